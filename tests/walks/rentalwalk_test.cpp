@@ -12,6 +12,7 @@
 #include "kit/db/field.h"
 #include "kit/db/sqlquery.h"
 #include "reporting/engine/kelvoreport.h"
+#include "rental/frmmoverent.h"
 #include "rental/frmrenttrans.h"
 #include "rental/frmstartrent.h"
 #include "sales/frmsalestrans.h"
@@ -21,10 +22,13 @@
 #include <QDateTimeEdit>
 #include <QDoubleSpinBox>
 #include <QPushButton>
+#include <QSpinBox>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QToolButton>
 
+#include <algorithm>
+#include <cmath>
 #include <functional>
 #include <iostream>
 
@@ -87,6 +91,76 @@ protected:
         type(box, Q(text));
         key(window, Qt::Key_Tab);
     }
+    // Numbers typed wrong: each attempt typed into each box shown and open,
+    // left with Tab, the box's value put back by keys after. A box keeps its
+    // keys to what its number may hold (no letter, no sign below its least,
+    // no digit past its greatest), so each leaves the number it held or one
+    // the box holds, never 10^15 or more.
+    struct tattempt {
+        const char *typed;
+        std::vector<double> taken; // besides the value held before
+    };
+    const std::vector<tattempt> attempts = {
+        {"abc", {}}, {"12x", {12}}, {"99999999999999999999", {}}, {"-99999999999999999999", {}}, {"-5", {-5, 5}}};
+    std::vector<std::string> tried;
+    void spins(QWidget *window, const std::vector<QAbstractSpinBox *> &boxes)
+    {
+        for (QAbstractSpinBox *b : boxes) {
+            if (!b->isVisible() || b->isReadOnly() || !b->isEnabled())
+                continue;
+            tried.push_back(s(b->objectName()));
+            auto *d = qobject_cast<QDoubleSpinBox *>(b);
+            auto *i = qobject_cast<QSpinBox *>(b);
+            ASSERT_TRUE(d || i) << s(b->objectName());
+            auto value = [&] { return d ? d->value() : double(i->value()); };
+            const double greatest = d ? d->maximum() : i->maximum(), least = d ? d->minimum() : i->minimum();
+            for (const tattempt &a : attempts) {
+                const double before = value();
+                SCOPED_TRACE(s(b->objectName()) + " typed " + a.typed);
+                messages.clear();
+                type(b, Q(a.typed));
+                key(window, Qt::Key_Tab);
+                const double after = value();
+                EXPECT_LT(std::fabs(after), 1e15);
+                EXPECT_TRUE(after >= least && after <= greatest) << after;
+                const bool astyped = std::find(a.taken.begin(), a.taken.end(), after) != a.taken.end();
+                // a run of nines stops at the box's greatest number
+                const bool nines = std::string(a.typed).find('9') != std::string::npos &&
+                                   QString::number(std::fabs(after), 'f', 0).count(u'9') ==
+                                       QString::number(std::fabs(after), 'f', 0).size();
+                EXPECT_TRUE(after == before || astyped || nines || !messages.isEmpty())
+                    << "taken as " << after << " from " << before;
+                if (after != before) {
+                    type(b, QString::number(before, 'f', d ? d->decimals() : 0));
+                    key(window, Qt::Key_Tab);
+                    EXPECT_EQ(value(), before);
+                }
+            }
+        }
+    }
+    // The start dialog's customer and salesman typed, its "unlimited" box
+    // cleared by Space.
+    void customerandsalesman(tfrmstartrentfo *d)
+    {
+        typetab(d, d->wcustomerid, "C0002");
+        typetab(d, d->wsalesmanid, "S001");
+        if (d->wunlimited->isChecked()) {
+            d->wunlimited->setFocus();
+            QTest::keyClick(d->wunlimited, Qt::Key_Space);
+        }
+    }
+    // Escape where the dialog's focus is; the dialog closed by hand when it
+    // stays open.
+    static void escape(QWidget *d, bool &shown, bool &closed)
+    {
+        shown = d->isVisible();
+        QWidget *at = QApplication::focusWidget();
+        QTest::keyClick(at && d->isAncestorOf(at) ? at : d, Qt::Key_Escape);
+        QApplication::processEvents();
+        closed = !d->isVisible();
+        if (!closed)
+            d->close();
+    }
     static void contains(const QString &text, std::initializer_list<const char *> parts)
     {
         for (const char *p : parts)
@@ -110,12 +184,7 @@ TEST_F(RentalWalk, ATableRentedAnotherReservedAndPrintedTheFirstCheckedOutAndPai
     QTimer::singleShot(50, w, [&] {
         tfrmstartrentfo *d = w->frmstartrentfo;
         dialogshown = d->isVisible();
-        typetab(d, d->wcustomerid, "C0002");
-        typetab(d, d->wsalesmanid, "S001");
-        if (d->wunlimited->isChecked()) {
-            d->wunlimited->setFocus();
-            QTest::keyClick(d->wunlimited, Qt::Key_Space);
-        }
+        customerandsalesman(d);
         typetab(d, d->wdelay, "2");
         ztest::screenshot(d, Q("walk-rent-2-start-dialog"));
         d->wmemo->setFocus();
@@ -264,15 +333,8 @@ TEST_F(RentalWalk, EscapeInTheStartDialogStartsNoRentAndF1OpensItAgain)
         SCOPED_TRACE(round);
         bool shown = false, closed = false;
         QTimer::singleShot(50, w, [&] {
-            tfrmstartrentfo *d = w->frmstartrentfo;
-            shown = d->isVisible();
-            type(d->wcustomerid, Q("C00"));
-            QWidget *at = QApplication::focusWidget();
-            QTest::keyClick(at && d->isAncestorOf(at) ? at : d, Qt::Key_Escape);
-            QApplication::processEvents();
-            closed = !d->isVisible();
-            if (!closed)
-                d->close();
+            type(w->frmstartrentfo->wcustomerid, Q("C00"));
+            escape(w->frmstartrentfo, shown, closed);
         });
         key(w, Qt::Key_F1);
         EXPECT_TRUE(shown);
@@ -282,6 +344,193 @@ TEST_F(RentalWalk, EscapeInTheStartDialogStartsNoRentAndF1OpensItAgain)
         EXPECT_TRUE(w->isAncestorOf(QApplication::focusWidget()))
             << (QApplication::focusWidget() ? QApplication::focusWidget()->metaObject()->className() : "none");
     }
+}
+
+// Numbers typed wrong into every number box of the desk, of its start
+// dialog, of its reservation page and of its payment page: the customer
+// typed first stays, the rent, the reservation and the payment saved hold no
+// amount of 10^15 or more, and Escape in the customer finder keeps the
+// reservation typed.
+TEST_F(RentalWalk, LettersMinusSignsAndHugeNumbersInEveryBoxAreRefusedAndLoseNothingElse)
+{
+    start();
+    auto *w = openmenu<tfrmrenttransfo>("rent|renttrans");
+    ASSERT_NE(w, nullptr) << s(messages.join(u'\n'));
+    activate(w);
+    spins(w, {w->wrefreshtime});
+
+    // the start dialog: customer and salesman first, then every number box
+    ASSERT_TRUE(clickrow(w->gridproduct, Q("T1")));
+    bool dialogshown = false;
+    std::string customer;
+    QTimer::singleShot(50, w, [&] {
+        tfrmstartrentfo *d = w->frmstartrentfo;
+        dialogshown = d->isVisible();
+        customerandsalesman(d);
+        spins(d, {d->wdelay, d->wremain, d->wprice, d->wvaluedisc, d->wtotdisc, d->wratedefault, d->wrateused,
+                  d->wdp, d->wperson});
+        customer = s(d->wcustomerid->text());
+        typetab(d, d->wdelay, "2");
+        d->wmemo->setFocus();
+        QTest::keyClick(d->wmemo, Qt::Key_Return); // OK
+        QApplication::processEvents();
+        if (d->isVisible()) {
+            ADD_FAILURE() << "the start dialog stays open: " << s(messages.join(u'\n'));
+            d->close();
+        }
+    });
+    activate(w->gridproduct);
+    w->gridproduct->setFocus();
+    key(w, Qt::Key_F1);
+    ASSERT_TRUE(dialogshown);
+    EXPECT_EQ(customer, "C0002");
+    EXPECT_EQ(value("select concat(status,'|',customerid) from rentproduct where id='T1'"), "1|C0002")
+        << s(messages.join(u'\n'));
+
+    // the reservation page: the down payment box, then Escape in the customer finder
+    activate(w);
+    w->ttabwidget1->setCurrentWidget(w->tabreserv);
+    press(w->btnreservnew);
+    w->wrentid->setFocus();
+    QTest::keyClicks(w->wrentid, Q("T2"));
+    const QDate tomorrow = QDate::currentDate().addDays(1);
+    typedatetime(w, w->wfrom, QDateTime(tomorrow, QTime(19, 0)));
+    typedatetime(w, w->wto, QDateTime(tomorrow, QTime(21, 0)));
+    typetab(w, w->wrmemo, "Two tables");
+    spins(w, {w->wrdp});
+    typetab(w, w->wrdp, "50000");
+    bool findershown = false, closed = false;
+    QTimer::singleShot(50, w, [&] {
+        escape(frmfindcustomerfo(), findershown, closed);
+    });
+    w->wrcustomer->setFocus();
+    QTest::keyClick(w->wrcustomer, Qt::Key_Return);
+    EXPECT_TRUE(findershown);
+    EXPECT_TRUE(closed) << "the customer finder stays open after Escape";
+    EXPECT_EQ(s(w->wrentid->currentData().toString()), "T2");
+    EXPECT_EQ(s(w->wrmemo->text()), "Two tables");
+    EXPECT_EQ(w->wrdp->value(), 50000);
+    type(w->wrcustomer, Q("C0002"));
+    key(w, Qt::Key_Tab);
+    messages.clear();
+    press(w->btnreservsave);
+    EXPECT_EQ(value("select concat(productrentid,'|',customerid,'|',0e0+downpayment) from productrentreserv"),
+              "T2|C0002|50000")
+        << s(messages.join(u'\n'));
+    // the running rent checked out into the payment page: its amount cell
+    activate(w);
+    w->ttabwidget1->setCurrentWidget(w->tabtrans);
+    ASSERT_TRUE(clickrow(w->gridproduct, Q("T1")));
+    activate(w->gridproduct);
+    w->gridproduct->setFocus();
+    messages.clear();
+    key(w, Qt::Key_F7);
+    ASSERT_EQ(w->ttabwidget1->currentWidget(), w->tabpayment) << s(messages.join(u'\n'));
+    tfrmsalestransfo *pw = w->paymentwindow;
+    kit::DbGrid *pay = pw->wgridpayments;
+    const int row = std::max(0, pay->dataSet()->currentDisplayRow());
+    ASSERT_TRUE(typecell(pay, row, "paymenttype", Q("1")));
+    int debit = -1;
+    for (int c = 0; c < pay->columnCountDefined(); ++c)
+        if (pay->column(c).field == Q("debit"))
+            debit = c;
+    ASSERT_GE(debit, 0);
+    auto shown = [&] {
+        QString t = pay->gridmodel().index(row, debit).data().toString();
+        return t.remove(u',').trimmed();
+    };
+    for (const tattempt &a : attempts) {
+        SCOPED_TRACE(std::string("payment typed ") + a.typed);
+        ASSERT_TRUE(typecell(pay, row, "debit", Q("1000")));
+        messages.clear();
+        typecell(pay, row, "debit", Q(a.typed));
+        const QString after = shown();
+        bool ok = false;
+        const double v = after.toDouble(&ok);
+        EXPECT_TRUE(ok) << s(after);
+        EXPECT_LT(std::fabs(v), 1e15);
+        if (std::string(a.typed).find('9') != std::string::npos)
+            EXPECT_TRUE(v == 1000 && !messages.isEmpty()) << "a number too large taken as " << s(after);
+        else
+            EXPECT_TRUE(v == 1000 || std::find(a.taken.begin(), a.taken.end(), v) != a.taken.end() ||
+                        !messages.isEmpty())
+                << "taken as " << s(after);
+    }
+    tried.push_back("wgridpayments.debit");
+    ASSERT_TRUE(typecell(pay, row, "debit", Q("120000")));
+    activate(pw);
+    pw->setFocus();
+    messages.clear();
+    key(pw, Qt::Key_F3);
+    EXPECT_FALSE(pw->module().sqlsales->editing()) << s(messages.join(u'\n'));
+    EXPECT_EQ(value("select 0e0+sum(debit) from salespayments"), "120000");
+    std::cout << tried.size() << " number boxes:";
+    for (const std::string &t : tried)
+        std::cout << ' ' << t;
+    std::cout << std::endl;
+    EXPECT_GE(tried.size(), 3u);
+    EXPECT_EQ(value("select (select count(*) from salesorderdetail where greatest(abs(salesqty),abs(price),"
+                    "abs(netamount))>=1e15)+(select count(*) from productrentreserv where abs(downpayment)>=1e15)+"
+                    "(select count(*) from salespayments where abs(debit)>=1e15)+"
+                    "(select count(*) from journaltrans where greatest(abs(debit),abs(credit))>=1e15)"),
+              "0");
+}
+
+// A running rent's edit dialog (F2) and move dialog (F5) closed with
+// Escape after numbers typed wrong into the move dialog's boxes: the rent
+// keeps its table, its duration and its order, and the desk keeps the
+// keyboard.
+TEST_F(RentalWalk, EscapeInTheEditAndMoveDialogsChangesNothing)
+{
+    start();
+    auto *w = openmenu<tfrmrenttransfo>("rent|renttrans");
+    ASSERT_NE(w, nullptr) << s(messages.join(u'\n'));
+    ASSERT_TRUE(clickrow(w->gridproduct, Q("T1")));
+    QTimer::singleShot(50, w, [&] {
+        tfrmstartrentfo *d = w->frmstartrentfo;
+        customerandsalesman(d);
+        typetab(d, d->wdelay, "2");
+        d->wmemo->setFocus();
+        QTest::keyClick(d->wmemo, Qt::Key_Return);
+    });
+    activate(w->gridproduct);
+    w->gridproduct->setFocus();
+    key(w, Qt::Key_F1);
+    const std::string rent = "select concat(r.status,'|',r.customerid,'|',r.salesid,'|',0e0+d.salesqty) from rentproduct "
+                             "r join salesorderdetail d on d.salesid=r.salesid where r.id='T1'";
+    const std::string before = value(rent);
+    ASSERT_EQ(before.substr(0, 8), "1|C0002|") << s(messages.join(u'\n'));
+    for (const Qt::Key k : {Qt::Key_F2, Qt::Key_F5}) {
+        SCOPED_TRACE(k == Qt::Key_F2 ? "edit" : "move");
+        bool shown = false, closed = false;
+        QTimer::singleShot(50, w, [&] {
+            if (k == Qt::Key_F2) {
+                tfrmstartrentfo *d = w->frmstartrentfo;
+                type(d->wdelay, Q("5"));
+                type(d->wcustomerid, Q("C0001"));
+                escape(d, shown, closed);
+            } else {
+                tfrmmoverentfo *d = w->frmmoverentfo;
+                spins(d, {d->wvaluedisc1, d->wprice, d->wvaluedisc});
+                escape(d, shown, closed);
+            }
+        });
+        ASSERT_TRUE(clickrow(w->gridproduct, Q("T1")));
+        activate(w->gridproduct);
+        w->gridproduct->setFocus();
+        messages.clear();
+        key(w, k);
+        EXPECT_TRUE(shown) << s(messages.join(u'\n'));
+        EXPECT_TRUE(closed) << "the dialog stays open after Escape";
+        EXPECT_EQ(value(rent), before);
+        EXPECT_EQ(value("select count(*) from rentproduct where status<>0"), "1");
+        EXPECT_TRUE(w->isAncestorOf(QApplication::focusWidget()))
+            << (QApplication::focusWidget() ? QApplication::focusWidget()->metaObject()->className() : "none");
+    }
+    std::cout << tried.size() << " number boxes of the move dialog:";
+    for (const std::string &t : tried)
+        std::cout << ' ' << t;
+    std::cout << std::endl;
 }
 
 } // namespace
