@@ -158,10 +158,10 @@ TEST_F(SalaryWalk, AGroupWithNobodyActiveSaysSoAndComputesNothing)
     EXPECT_EQ(value("select count(*) from journaltrans where jtid in (select refid from salaryperiod)"), "0");
 }
 
-// Bad formulas, one after another in the same run: each refused with the
-// window's message, no row computed, the group and division kept; a good
-// formula then computes.
-TEST_F(SalaryWalk, BadFormulasAreRefusedAndLoseNothing)
+// Bad formulas and times, one after another in the same run: each refused
+// with the window's or the kit's message, no row computed, the group and
+// division kept; a good formula then computes.
+TEST_F(SalaryWalk, BadFormulasAndTimesAreRefusedAndLoseNothing)
 {
     start();
     tprocesssalariesfo *w = newrun();
@@ -187,6 +187,21 @@ TEST_F(SalaryWalk, BadFormulasAreRefusedAndLoseNothing)
         EXPECT_EQ(w->wexpression->toPlainText(), Q(c.formula));
         EXPECT_EQ(s(w->module().sqlperiod->fieldByName(Q("division"))->asString()), "HO");
     }
+    // letters, minus signs and huge numbers in the time boxes: refused
+    // with the kit's message, the box back to its time
+    for (kit::DbLineEdit *box : {w->wtime1, w->wtime2, w->wtime})
+        for (const char *bad : {"abc", "-5", "99999999999999999999", "25:99:00"}) {
+            SCOPED_TRACE(s(box->objectName()) + " " + bad);
+            const QString before = box->text();
+            messages.clear();
+            type(box, Q(bad));
+            key(w, Qt::Key_Tab);
+            ASSERT_EQ(messages.size(), 1);
+            EXPECT_TRUE(messages[0].endsWith(Q("\"%1\" is not a valid time").arg(Q(bad)))) << s(messages[0]);
+            EXPECT_EQ(box->text(), before);
+            EXPECT_EQ(w->wexpression->toPlainText(), Q("-2500000")); // the last formula typed
+            EXPECT_EQ(w->wgroups->text(), Q("GENERAL"));
+        }
     typeformula(w, Q("2500000"));
     messages.clear();
     process(w);
