@@ -345,10 +345,16 @@ bool tsalaryrunmodule::process()
         if (!formula.isEmpty()) {
             try {
                 evaluator_->evaluate();
-                amount = evaluator_->evalresult().toDouble() * sign;
+                amount = evaluator_->evalresult().toDouble();
             } catch (const std::exception &e) {
                 return refuse(QStringLiteral("str_formula"), QString::fromUtf8(e.what()), QStringLiteral("wexpression"));
             }
+            // the type's kind gives the direction: a formula below zero
+            // would turn an addition into a deduction and back
+            if (amount < 0)
+                return refuse(QStringLiteral("str_formulanegative"), fstr(sqlemployee, "id"),
+                              QStringLiteral("wexpression"));
+            amount *= sign;
         } else {
             amount = fnum(sqlemployee, "salaryvalue") * sign;
         }

@@ -293,7 +293,7 @@ TEST_F(Payroll, RefusedRunsSaveNothing)
         const char *key;
     };
     for (const tcase &c : {tcase{"1 +* ", 1, "str_formula"}, tcase{"dsEmployee.nosuchfield", 1, "str_formula"},
-                           tcase{" ", 2, "str_type"}}) {
+                           tcase{"-2500", 1, "str_formulanegative"}, tcase{" ", 2, "str_type"}}) {
         SCOPED_TRACE(c.formula);
         tsalaryrunmodule &b = newrun(c.type, "", c.formula);
         EXPECT_FALSE(b.process());

@@ -1,0 +1,212 @@
+// A month's basic salary, through the program as a new user goes: the
+// salary calculation window opened from the payroll menu, a new run, its
+// division typed, the employee group picked in its list, a formula typed,
+// Process clicked and the run saved; a group with nobody active in it says
+// so and computes nothing; bad formulas are refused with the window's
+// message and leave what was typed elsewhere.
+#include "dataentry/frmselectcommon.h"
+#include "kit/db/field.h"
+#include "kit/db/sqlquery.h"
+#include "kit/widgets/dbeditors.h"
+#include "kit/widgets/dbgrid.h"
+#include "payroll/frmprocesssalaries.h"
+#include "tests/walks/programwalk.h"
+
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QToolButton>
+
+namespace {
+
+std::string s(const QString &q) { return q.toStdString(); }
+QString Q(const char *t) { return QString::fromLatin1(t); }
+
+class SalaryWalk : public ztest::ProgramWalk {
+protected:
+    void SetUp() override
+    {
+        ProgramWalk::SetUp();
+        // Dewi and Budi earn a basic salary; Sari has left; the drivers'
+        // group holds only a driver who has left
+        exec("insert into employeegroup (id,description,parent,isgroup) values ('DRIVER','Drivers','',0)");
+        exec("insert into employee (id,name,employeegroup,country,registerdate,activeuntil,isactive) values "
+             "('E002','Budi Gudang','GENERAL','ID','2026-01-01','2099-12-31',1),"
+             "('E003','Sari Keluar','GENERAL','ID','2026-01-01','2099-12-31',0),"
+             "('E004','Tono Sopir','DRIVER','ID','2026-01-01','2099-12-31',0)");
+        exec("insert into employeesalaries (employeeid,salaryid,salaryvalue) values ('E001',1,3000000),"
+             "('E002',1,2000000),('E003',1,2000000),('E004',1,1500000)");
+    }
+    // The window opened from the menu and a new run started by F1, its
+    // division typed.
+    tprocesssalariesfo *newrun()
+    {
+        auto *w = openmenu<tprocesssalariesfo>("payroll|processsalaries");
+        EXPECT_NE(w, nullptr) << s(messages.join(u'\n'));
+        if (!w)
+            return nullptr;
+        barkey(w, Qt::Key_F1);
+        EXPECT_TRUE(w->module().sqlperiod->editing()) << s(messages.join(u'\n'));
+        typetab(w, w->wdivision, "HO");
+        return w;
+    }
+    // The group's "..." button clicked, its row checked by Space in the
+    // list and OK clicked.
+    void pickgroup(tprocesssalariesfo *w, const QString &group)
+    {
+        bool picked = false;
+        QTimer::singleShot(0, [&] {
+            auto *d = qobject_cast<tfrmselectcommonfo *>(QApplication::activeModalWidget());
+            if (!d)
+                return;
+            QApplication::processEvents();
+            if (clickrow(d->wgrid, group)) {
+                QTest::keyClick(d->wgrid, Qt::Key_Space);
+                picked = true;
+            }
+            QTest::mouseClick(d->btnok, Qt::LeftButton);
+        });
+        activate(w);
+        QTest::mouseClick(w->btngroups, Qt::LeftButton);
+        QApplication::processEvents();
+        EXPECT_TRUE(picked) << s(group);
+        EXPECT_EQ(w->wgroups->text(), group);
+    }
+    void typeformula(tprocesssalariesfo *w, const QString &formula)
+    {
+        activate(w);
+        w->wexpression->setFocus();
+        QTest::keyClick(w->wexpression, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClick(w->wexpression, Qt::Key_Delete);
+        QTest::keyClicks(w->wexpression, formula);
+        QApplication::processEvents();
+    }
+    void process(tprocesssalariesfo *w)
+    {
+        activate(w);
+        QTest::mouseClick(w->btnpost, Qt::LeftButton);
+        QApplication::processEvents();
+    }
+    // The grid's rows as "employee:name:amount", one after another.
+    static QString gridrows(kit::DbGrid *grid)
+    {
+        QStringList rows;
+        QAbstractItemModel *m = grid->model();
+        for (int r = 0; r < m->rowCount(); ++r) {
+            QStringList cells;
+            for (int c = 0; c < m->columnCount(); ++c)
+                if (!grid->isColumnHidden(c))
+                    cells << m->index(r, c).data(Qt::DisplayRole).toString();
+            rows << cells.join(u':');
+        }
+        return rows.join(u' ');
+    }
+};
+
+TEST_F(SalaryWalk, AGroupsBasicSalaryProcessedAndSaved)
+{
+    start();
+    tprocesssalariesfo *w = newrun();
+    ASSERT_NE(w, nullptr);
+    const QString ref = w->wref->text();
+    ASSERT_FALSE(ref.isEmpty()) << s(messages.join(u'\n'));
+    pickgroup(w, Q("GENERAL"));
+    typeformula(w, Q("2500000"));
+    messages.clear();
+    process(w);
+    ASSERT_TRUE(messages.isEmpty()) << s(messages.join(u'\n'));
+    // the two active employees with the salary type, Sari not
+    EXPECT_EQ(s(gridrows(w->gridsalaries)), "E001:Dewi Purchasing:2,500,000.0 E002:Budi Gudang:2,500,000.0");
+    EXPECT_EQ(s(w->wsumpayroll->text()), "5,000,000.0");
+    EXPECT_EQ(value("select count(*) from salariesrecord"), "0"); // nothing stored yet
+    shot("walk-salary-processed");
+    barkey(w, Qt::Key_F3); // "Save changes?" answered Yes
+    ASSERT_EQ(messages, QStringList{Q("Save changes?")});
+    EXPECT_FALSE(w->module().sqlperiod->editing());
+    EXPECT_EQ(value("select concat_ws('|',refid,division,groups,formula,salaryid,posted) from salaryperiod"),
+              s(ref) + "|HO|GENERAL|2500000|1|0");
+    EXPECT_EQ(value("select group_concat(concat_ws(':',employeeid,salaryid,0e0+debit,0e0+credit) order by employeeid)"
+                    " from salariesrecord where refid='" +
+                    s(ref) + "'"),
+              "E001:1:2500000:0,E002:1:2500000:0");
+    EXPECT_EQ(value("select count(*) from salariesrecord where transdate=(select postdate from salaryperiod)"), "2");
+    shot("walk-salary-saved");
+}
+
+TEST_F(SalaryWalk, AGroupWithNobodyActiveSaysSoAndComputesNothing)
+{
+    start();
+    tprocesssalariesfo *w = newrun();
+    ASSERT_NE(w, nullptr);
+    pickgroup(w, Q("DRIVER"));
+    typeformula(w, Q("2500000"));
+    messages.clear();
+    process(w);
+    ASSERT_EQ(messages.size(), 1);
+    EXPECT_TRUE(messages[0].contains(Q("No active employee belongs to the chosen employee groups"))) << s(messages[0]);
+    EXPECT_EQ(w->gridsalaries->model()->rowCount(), 0);
+    EXPECT_FALSE(w->btnsavepayroll->isEnabled());
+    EXPECT_TRUE(w->module().sqlperiod->editing()); // the run stays as typed
+    EXPECT_EQ(w->wgroups->text(), Q("DRIVER"));
+    EXPECT_EQ(w->wexpression->toPlainText(), Q("2500000"));
+    shot("walk-salary-nobody");
+    // the bar's save keeps the run as typed, without a ledger row or a
+    // journal line
+    barkey(w, Qt::Key_F3);
+    EXPECT_EQ(value("select concat_ws('|',groups,posted) from salaryperiod"), "DRIVER|0");
+    EXPECT_EQ(value("select count(*) from salariesrecord"), "0");
+    EXPECT_EQ(value("select count(*) from journaltrans where jtid in (select refid from salaryperiod)"), "0");
+}
+
+// Bad formulas and times, one after another in the same run: each refused
+// with the window's or the kit's message, no row computed, the group and
+// division kept; a good formula then computes.
+TEST_F(SalaryWalk, BadFormulasAndTimesAreRefusedAndLoseNothing)
+{
+    start();
+    tprocesssalariesfo *w = newrun();
+    ASSERT_NE(w, nullptr);
+    pickgroup(w, Q("GENERAL"));
+    struct tbad {
+        const char *formula, *says;
+    };
+    for (const tbad &c :
+         {tbad{"abc", "Formula Unknown identifier: abc"}, tbad{"2500000-", "Formula Syntax error"},
+          tbad{"--", "Formula Syntax error"}, tbad{"99999999999999999999", "Formula Type conversion error"},
+          tbad{"1e400", "Formula Type conversion error"}, tbad{"-2500000", "The formula gives an amount below 0"}}) {
+        SCOPED_TRACE(c.formula);
+        typeformula(w, Q(c.formula));
+        messages.clear();
+        process(w);
+        ASSERT_EQ(messages.size(), 1);
+        EXPECT_TRUE(messages[0].startsWith(Q(c.says))) << s(messages[0]);
+        EXPECT_EQ(w->gridsalaries->model()->rowCount(), 0);
+        EXPECT_FALSE(w->btnsavepayroll->isEnabled());
+        EXPECT_TRUE(w->module().sqlperiod->editing());
+        EXPECT_EQ(w->wgroups->text(), Q("GENERAL"));
+        EXPECT_EQ(w->wexpression->toPlainText(), Q(c.formula));
+        EXPECT_EQ(s(w->module().sqlperiod->fieldByName(Q("division"))->asString()), "HO");
+    }
+    // letters, minus signs and huge numbers in the time boxes: refused
+    // with the kit's message, the box back to its time
+    for (kit::DbLineEdit *box : {w->wtime1, w->wtime2, w->wtime})
+        for (const char *bad : {"abc", "-5", "99999999999999999999", "25:99:00"}) {
+            SCOPED_TRACE(s(box->objectName()) + " " + bad);
+            const QString before = box->text();
+            messages.clear();
+            type(box, Q(bad));
+            key(w, Qt::Key_Tab);
+            ASSERT_EQ(messages.size(), 1);
+            EXPECT_TRUE(messages[0].endsWith(Q("\"%1\" is not a valid time").arg(Q(bad)))) << s(messages[0]);
+            EXPECT_EQ(box->text(), before);
+            EXPECT_EQ(w->wexpression->toPlainText(), Q("-2500000")); // the last formula typed
+            EXPECT_EQ(w->wgroups->text(), Q("GENERAL"));
+        }
+    typeformula(w, Q("2500000"));
+    messages.clear();
+    process(w);
+    EXPECT_TRUE(messages.isEmpty()) << s(messages.join(u'\n'));
+    EXPECT_EQ(w->gridsalaries->model()->rowCount(), 2);
+}
+
+} // namespace
