@@ -1350,6 +1350,14 @@ public:
             return {};
         return QString::fromUtf8(t_.tokens[i_++].text).toLower();
     }
+    // A table's name as written: the server tells table names apart by
+    // case, as the import's statement check does.
+    QString tablename()
+    {
+        if (i_ >= t_.tokens.size() || !t_.tokens[i_].isname())
+            return {};
+        return QString::fromUtf8(t_.tokens[i_++].text);
+    }
     // One quoted text or unsigned number.
     std::optional<QString> value()
     {
@@ -1448,7 +1456,7 @@ tuserstatement readuserstatement(const QString &statement, QString &problem)
     bool ok = false;
     if (r.word("INSERT")) {
         r.word("INTO");
-        const QString table = r.name();
+        const QString table = r.tablename();
         const QStringList columns = r.names();
         std::vector<QStringList> rows;
         if (!columns.isEmpty() && r.rows(int(columns.size()), rows)) {
@@ -1478,7 +1486,7 @@ tuserstatement readuserstatement(const QString &statement, QString &problem)
             }
         }
     } else if (r.word("UPDATE")) {
-        const QString table = r.name();
+        const QString table = r.tablename();
         QHash<QString, QString> set, where;
         if (r.word("SET") && r.assignments(nullptr, set) && r.word("WHERE") && r.assignments("AND", where) &&
             r.atend()) {

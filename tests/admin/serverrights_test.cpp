@@ -763,6 +763,12 @@ TEST(UserStatements, OnlyTheFormsTheRoutinesCarryOutAreRead)
         {"insert into users (id,name) values ('a','b','c')", std::nullopt, ""},
         {"update users set userpassword='ab' where id='kim' and name='Kim'", std::nullopt, ""},
         {"update users set name='x' where id='kim' -- and more", std::nullopt, ""},
+        // Table names count by case, as on the server: another table.
+        {"insert into usersconfiG (useriD,userconfigrulesid,configvalues) values ('kim','002002','True') "
+         "on duplicate key update configvalues=values(configvalues)",
+         std::nullopt, ""},
+        {"update Users set name='Lee' where id='kim'", std::nullopt, ""},
+        {"update `users` set name='Lee' where ID='kim'", k::edituser, "name=Lee"},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.sql);
