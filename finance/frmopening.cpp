@@ -170,60 +170,88 @@ bool pick(tfrmfindmasterfo *finder, QLineEdit *edit)
     return true;
 }
 
+// A column of a grid's columns; returns its place.
+size_t addcolumn(std::vector<kit::GridColumn> &cols, const char *field, kit::GridColumnKind kind)
+{
+    kit::GridColumn g;
+    g.field = L(field);
+    g.kind = kind;
+    cols.push_back(g);
+    return cols.size() - 1;
+}
+
+// A code column whose button (and Return) picks from `finder`.
+void pickcolumn(kit::GridColumn &column, tfrmfindmasterfo *(*finder)())
+{
+    column.returnpicks = true;
+    column.onbutton = [finder](QString &value, bool &accepted) {
+        if (tfrmfindmasterfo *f = finder())
+            accepted = f->findmaster(value);
+    };
+}
+
 } // namespace
 
-// Opening stock
+// What the opening windows share
 
-tfrminventorybalancefo::tfrminventorybalancefo(QWidget *parent) : tdockform(parent)
+topeningframe::topeningframe(QWidget *parent) : tdockform(parent) {}
+
+topeningframe::~topeningframe() = default;
+
+void topeningframe::makedate()
 {
-    setObjectName(QStringLiteral("frminventorybalancefo"));
-    setcaptionkey(QStringLiteral("cap_inputinventorybal"));
-    module_ = std::make_unique<topeningstock>(connection(), transaction(), tdocframefo::doccontext(true), this);
-    if (frmoptionsfo)
-        module_->opendivisions();
-
-    auto *top = new QVBoxLayout(this);
-    auto *head = new QGridLayout;
-    auto label = [this, head](const char *name, int row, int col) {
-        auto *l = new QLabel(this);
-        l->setObjectName(L(name));
-        head->addWidget(l, row, col);
-    };
     wdate = new QDateTimeEdit(this);
     wdate->setObjectName(QStringLiteral("wdate"));
     wdate->setDisplayFormat(QStringLiteral("dd/MM/yyyy HH:mm:ss"));
+}
+
+void topeningframe::maketransid()
+{
     wtransid = new QLineEdit(this);
     wtransid->setObjectName(QStringLiteral("wtransid"));
     wtransid->setMaxLength(30);
     wtransid->setReadOnly(true);
-    wdivision = new QComboBox(this);
-    wdivision->setObjectName(QStringLiteral("wdivision"));
-    wdepartement = new QComboBox(this);
-    wdepartement->setObjectName(QStringLiteral("wdepartement"));
-    wproductgroup = new QComboBox(this);
-    wproductgroup->setObjectName(QStringLiteral("wproductgroup"));
+}
+
+QComboBox *topeningframe::makelist(const char *name)
+{
+    auto *box = new QComboBox(this);
+    box->setObjectName(L(name));
+    return box;
+}
+
+void topeningframe::makeaccount()
+{
     waccountid = new QLineEdit(this);
     waccountid->setObjectName(QStringLiteral("waccountid"));
     waccountname = new QLineEdit(this);
     waccountname->setObjectName(QStringLiteral("waccountname"));
     waccountname->setReadOnly(true);
-    label("lbldate", 0, 0);
-    head->addWidget(wdate, 0, 1);
-    label("lbltransid", 0, 2);
-    head->addWidget(wtransid, 0, 3);
-    label("lbldivision", 1, 0);
-    head->addWidget(wdivision, 1, 1);
-    label("lbldepartement", 1, 2);
-    head->addWidget(wdepartement, 1, 3);
-    label("lblproductgroup", 2, 0);
-    head->addWidget(wproductgroup, 2, 1);
-    label("lblcapitalaccount", 2, 2);
+    connect(waccountid, &QLineEdit::editingFinished, this, &topeningframe::waccountid_ondataentered);
+    connect(waccountid, &QLineEdit::returnPressed, this, [this] {
+        if (waccountid->text().isEmpty() && pick(frmfindaccountfo(), waccountid))
+            waccountid_ondataentered();
+    });
+}
+
+void topeningframe::headerlabel(QGridLayout *head, const char *name, int row, int column)
+{
+    auto *l = new QLabel(this);
+    l->setObjectName(L(name));
+    head->addWidget(l, row, column);
+}
+
+void topeningframe::placeaccount(QGridLayout *head)
+{
+    headerlabel(head, "lblcapitalaccount", 2, 2);
     auto *acc = new QHBoxLayout;
     acc->addWidget(waccountid);
     acc->addWidget(waccountname, 1);
     head->addLayout(acc, 2, 3);
-    top->addLayout(head);
+}
 
+void topeningframe::buildbuttons(QVBoxLayout *top)
+{
     auto *row = new QHBoxLayout;
     btncreate = button(this, row, "btncreate");
     btnrefresh = button(this, row, "btnrefresh");
@@ -234,48 +262,23 @@ tfrminventorybalancefo::tfrminventorybalancefo(QWidget *parent) : tdockform(pare
     row->addStretch(1);
     btnclose = button(this, row, "btnclose");
     top->addLayout(row);
+    connect(btncreate, &QPushButton::clicked, this, &topeningframe::btncreate_onexecute);
+    connect(btnrefresh, &QPushButton::clicked, this, &topeningframe::btnrefresh_onexecute);
+    connect(btnsynchron, &QPushButton::clicked, this, &topeningframe::btnsynchron_onexecute);
+    connect(btnsave, &QPushButton::clicked, this, &topeningframe::btnsave_onexecute);
+    connect(btncancel, &QPushButton::clicked, this, &topeningframe::btncancel_onexecute);
+    connect(btndelete, &QPushButton::clicked, this, &topeningframe::btndelete_onexecute);
+    connect(btnclose, &QPushButton::clicked, this, [this] { tdockform::closeform(); });
+}
 
+void topeningframe::buildgrid(QVBoxLayout *top, kit::DataSet *rows, std::vector<kit::GridColumn> columns,
+                              std::initializer_list<int> readonly)
+{
     wgrid = new kit::DbGrid(this);
     wgrid->setObjectName(QStringLiteral("wgrid"));
-    std::vector<kit::GridColumn> cols;
-    auto col = [&cols](const char *field, kit::GridColumnKind kind) {
-        kit::GridColumn g;
-        g.field = L(field);
-        g.kind = kind;
-        cols.push_back(g);
-        return cols.size() - 1;
-    };
-    const size_t product = col("productid", kit::GridColumnKind::Button);
-    col("productname", kit::GridColumnKind::Text);
-    const size_t supplier = col("supplier", kit::GridColumnKind::Button);
-    col("snproduct", kit::GridColumnKind::Text);
-    col("expireddate", kit::GridColumnKind::Date);
-    col("invvalue", kit::GridColumnKind::Real);
-    col("invin", kit::GridColumnKind::Real);
-    col("defunit", kit::GridColumnKind::Text);
-    col("memo", kit::GridColumnKind::Text);
-    cols[product].returnpicks = true;
-    cols[product].onbutton = [](QString &value, bool &accepted) {
-        if (tfrmfindmasterfo *f = frmfindproductfo())
-            accepted = f->findmaster(value);
-    };
-    cols[supplier].returnpicks = true;
-    cols[supplier].onbutton = [](QString &value, bool &accepted) {
-        if (tfrmfindmasterfo *f = frmfindsupplierfo())
-            accepted = f->findmaster(value);
-    };
-    kit::SqlQuery *rows = module_->sqlinventorybalance;
-    wgrid->setDataSet(rows, std::move(cols));
-    for (int c : {1, 7})
+    wgrid->setDataSet(rows, std::move(columns));
+    for (int c : readonly)
         wgrid->gridmodel().setColumnReadOnly(c, true);
-    // a product typed into the row fills it, or is refused with the module's text
-    rows->AfterOpen = [this](kit::DataSet &ds) {
-        ds.fieldByName(QStringLiteral("productid"))->ondataentered = [this](kit::Field &f) {
-            if (module_->enterproduct(f.asString()) != tdocentry::ok && !f.asString().isEmpty())
-                tell();
-        };
-        getsummary();
-    };
     // a run of rows posted with the controls off (Synchron) is summed once
     // at its end, not again after every row
     rows->AfterPost = [this](kit::DataSet &ds) {
@@ -284,33 +287,174 @@ tfrminventorybalancefo::tfrminventorybalancefo(QWidget *parent) : tdockform(pare
     };
     rows->AfterDelete = [this](kit::DataSet &) { getsummary(); };
     top->addWidget(wgrid, 1);
+}
 
+QLineEdit *topeningframe::buildfoot(QVBoxLayout *top, kit::DataSet *rows, const char *middle)
+{
     auto *foot = new QHBoxLayout;
     auto *totallabel = new QLabel(QStringLiteral("TOTAL"), this);
     totallabel->setObjectName(QStringLiteral("lbltotal"));
     foot->addWidget(totallabel);
     wamtitem = total(this, foot, "wamtitem");
-    wamtqty = total(this, foot, "wamtqty");
+    QLineEdit *between = middle ? total(this, foot, middle) : nullptr;
     wtotal = total(this, foot, "wtotal");
     top->addLayout(foot);
     wbuttonsdetail = rowsbar(this, rows, this);
     top->addWidget(wbuttonsdetail);
+    return between;
+}
 
-    connect(btncreate, &QPushButton::clicked, this, &tfrminventorybalancefo::btncreate_onexecute);
-    connect(btnrefresh, &QPushButton::clicked, this, &tfrminventorybalancefo::btnrefresh_onexecute);
-    connect(btnsynchron, &QPushButton::clicked, this, &tfrminventorybalancefo::btnsynchron_onexecute);
-    connect(btnsave, &QPushButton::clicked, this, &tfrminventorybalancefo::btnsave_onexecute);
-    connect(btncancel, &QPushButton::clicked, this, &tfrminventorybalancefo::btncancel_onexecute);
-    connect(btndelete, &QPushButton::clicked, this, &tfrminventorybalancefo::btndelete_onexecute);
-    connect(btnclose, &QPushButton::clicked, this, [this] { tdockform::closeform(); });
+void topeningframe::finish(const QString &unit, const std::vector<std::pair<const char *, kit::DataSet *>> &sets,
+                           int width)
+{
+    tstatfile1 = statfile(this, unit, wgrid);
+    TKelvo1 = makereport(this, tstatfile1, sets, reportsources_);
+    updatelang();
+    resize(width, 600);
+    tstatfile1->readStat();
+}
+
+void topeningframe::printas(const QString &templatename) { runreport(TKelvo1, templatename, windowTitle()); }
+
+void topeningframe::settexts(const std::vector<std::pair<const char *, const char *>> &labels, const char *synckey)
+{
+    for (const auto &[name, key] : labels)
+        if (auto *l = findChild<QLabel *>(L(name)))
+            l->setText(getlabel(L(key)));
+    const std::pair<QPushButton *, const char *> texts[] = {
+        {btncreate, "lbl_new"}, {btnrefresh, "lbl_openid"}, {btnsynchron, synckey}, {btnsave, "lbl_save"},
+        {btncancel, "lbl_cancel"}, {btndelete, "lbl_del"}, {btnclose, "lbl_close"}};
+    for (const auto &[b, key] : texts)
+        b->setText(getlabel(L(key)));
+}
+
+void topeningframe::buttons(bool create, bool open, bool synchron, bool save, bool cancel, bool remove)
+{
+    btncreate->setEnabled(create);
+    btnrefresh->setEnabled(open);
+    btnsynchron->setEnabled(synchron);
+    btnsave->setEnabled(save);
+    btncancel->setEnabled(cancel);
+    btndelete->setEnabled(remove);
+}
+
+void topeningframe::tell() { showmessagesound(resulttext(result()), {}, 1); }
+
+void topeningframe::waccountid_ondataentered()
+{
+    const QString id = waccountid->text().trimmed();
+    waccountname->clear();
+    if (id.isEmpty() || !connection())
+        return;
+    kit::SqlQuery q(QStringLiteral("sqlfindaccount"), connection(), transaction());
+    q.setSql(QStringLiteral("select * from account where id=:pid"));
+    q.setParam(QStringLiteral("pid"), id);
+    q.open();
+    if (q.isEmpty())
+        showmessagesound(id + getstr(QStringLiteral("str_notfound")), {}, 1);
+    else
+        waccountname->setText(q.fieldByName(QStringLiteral("name"))->asString());
+}
+
+void topeningframe::btnsave_onexecute()
+{
+    header();
+    if (!confirmsave())
+        return;
+    if (!savebalance()) {
+        tell();
+        if (result().key() == QLatin1String("str_acccontranotempty"))
+            waccountid->setFocus();
+        return;
+    }
+    if (!result().ok())
+        tell(); // saved, though the connection went with the commit's answer
+    makereadonly(true);
+    buttons(true, true, false, false, false, true);
+    getsummary();
+}
+
+void topeningframe::btncancel_onexecute()
+{
+    if (!confirmcancel())
+        return;
+    cancelbalance();
+    buttons(true, true, false, false, false, false);
+    getsummary();
+}
+
+void topeningframe::btndelete_onexecute()
+{
+    if (!confirmdelete())
+        return;
+    if (!removebalance()) {
+        if (!result().ok())
+            tell();
+        return;
+    }
+    wtransid->clear();
+    buttons(true, true, false, false, false, false);
+    getsummary();
+}
+
+// Opening stock
+
+tfrminventorybalancefo::tfrminventorybalancefo(QWidget *parent) : topeningframe(parent)
+{
+    setObjectName(QStringLiteral("frminventorybalancefo"));
+    setcaptionkey(QStringLiteral("cap_inputinventorybal"));
+    module_ = std::make_unique<topeningstock>(connection(), transaction(), tdocframefo::doccontext(true), this);
+    if (frmoptionsfo)
+        module_->opendivisions();
+
+    auto *top = new QVBoxLayout(this);
+    auto *head = new QGridLayout;
+    makedate();
+    maketransid();
+    wdivision = makelist("wdivision");
+    wdepartement = makelist("wdepartement");
+    wproductgroup = makelist("wproductgroup");
+    makeaccount();
+    headerlabel(head, "lbldate", 0, 0);
+    head->addWidget(wdate, 0, 1);
+    headerlabel(head, "lbltransid", 0, 2);
+    head->addWidget(wtransid, 0, 3);
+    headerlabel(head, "lbldivision", 1, 0);
+    head->addWidget(wdivision, 1, 1);
+    headerlabel(head, "lbldepartement", 1, 2);
+    head->addWidget(wdepartement, 1, 3);
+    headerlabel(head, "lblproductgroup", 2, 0);
+    head->addWidget(wproductgroup, 2, 1);
+    placeaccount(head);
+    top->addLayout(head);
+    buildbuttons(top);
+
+    std::vector<kit::GridColumn> cols;
+    const size_t product = addcolumn(cols, "productid", kit::GridColumnKind::Button);
+    addcolumn(cols, "productname", kit::GridColumnKind::Text);
+    const size_t supplier = addcolumn(cols, "supplier", kit::GridColumnKind::Button);
+    addcolumn(cols, "snproduct", kit::GridColumnKind::Text);
+    addcolumn(cols, "expireddate", kit::GridColumnKind::Date);
+    addcolumn(cols, "invvalue", kit::GridColumnKind::Real);
+    addcolumn(cols, "invin", kit::GridColumnKind::Real);
+    addcolumn(cols, "defunit", kit::GridColumnKind::Text);
+    addcolumn(cols, "memo", kit::GridColumnKind::Text);
+    pickcolumn(cols[product], frmfindproductfo);
+    pickcolumn(cols[supplier], frmfindsupplierfo);
+    kit::SqlQuery *rows = module_->sqlinventorybalance;
+    buildgrid(top, rows, std::move(cols), {1, 7});
+    // a product typed into the row fills it, or is refused with the module's text
+    rows->AfterOpen = [this](kit::DataSet &ds) {
+        ds.fieldByName(QStringLiteral("productid"))->ondataentered = [this](kit::Field &f) {
+            if (module_->enterproduct(f.asString()) != tdocentry::ok && !f.asString().isEmpty())
+                tell();
+        };
+        getsummary();
+    };
+    wamtqty = buildfoot(top, rows, "wamtqty");
+
     connect(wdivision, &QComboBox::activated, this, &tfrminventorybalancefo::wdivision_ondataentered);
     connect(wdepartement, &QComboBox::activated, this, &tfrminventorybalancefo::wdivision_ondataentered);
-    connect(waccountid, &QLineEdit::editingFinished, this, &tfrminventorybalancefo::waccountid_ondataentered);
-    connect(waccountid, &QLineEdit::returnPressed, this, [this] {
-        if (waccountid->text().isEmpty() && pick(frmfindaccountfo(), waccountid))
-            waccountid_ondataentered();
-    });
-
     filllist(wdivision, module_->sqldivision, "description", false);
     filllist(wproductgroup, module_->sqlproductgroup, "name", true);
     if (frmoptionsfo) {
@@ -321,54 +465,32 @@ tfrminventorybalancefo::tfrminventorybalancefo(QWidget *parent) : tdockform(pare
     wdate->setDateTime(QDateTime::currentDateTime());
     buttons(true, true, false, false, false, false);
     makereadonly(true);
-    tstatfile1 = statfile(this, QStringLiteral("frminventorybalance"), wgrid);
-    TKelvo1 = makereport(this, tstatfile1,
-                         {{"dsinventorybalance", module_->sqlinventorybalance},
-                          {"dsproduct", module_->sqlfindproduct},
-                          {"dsdivision", module_->sqldivision},
-                          {"dsdepartement", module_->sqldepartement}},
-                         reportsources_);
-    updatelang();
-    resize(900, 600);
-    tstatfile1->readStat();
+    finish(QStringLiteral("frminventorybalance"),
+           {{"dsinventorybalance", module_->sqlinventorybalance},
+            {"dsproduct", module_->sqlfindproduct},
+            {"dsdivision", module_->sqldivision},
+            {"dsdepartement", module_->sqldepartement}},
+           900);
 }
 
 tfrminventorybalancefo::~tfrminventorybalancefo() { tstatfile1->writeBeforeDestroy(); }
 
-void tfrminventorybalancefo::printrecord(tqvdbbutton &)
-{
-    runreport(TKelvo1, QStringLiteral("report/inventorybalance"), windowTitle());
-}
+void tfrminventorybalancefo::printrecord(tqvdbbutton &) { printas(QStringLiteral("report/inventorybalance")); }
 
 void tfrminventorybalancefo::updatelang()
 {
     tdockform::updatelang();
-    const std::pair<const char *, const char *> labels[] = {
-        {"lbldate", "lbl_date"},         {"lbltransid", "lbl_transid"},
-        {"lbldivision", "lbl_division"}, {"lbldepartement", "lbl_departement"},
-        {"lblproductgroup", "lbl_productgroup"}, {"lblcapitalaccount", "lbl_capitalaccount"}};
-    for (const auto &[name, key] : labels)
-        if (auto *l = findChild<QLabel *>(L(name)))
-            l->setText(getlabel(L(key)));
-    const std::pair<QPushButton *, const char *> texts[] = {
-        {btncreate, "lbl_new"}, {btnrefresh, "lbl_openid"}, {btnsynchron, "lbl_syncproduct"}, {btnsave, "lbl_save"},
-        {btncancel, "lbl_cancel"}, {btndelete, "lbl_del"}, {btnclose, "lbl_close"}};
-    for (const auto &[b, key] : texts)
-        b->setText(getlabel(L(key)));
+    settexts({{"lbldate", "lbl_date"},
+              {"lbltransid", "lbl_transid"},
+              {"lbldivision", "lbl_division"},
+              {"lbldepartement", "lbl_departement"},
+              {"lblproductgroup", "lbl_productgroup"},
+              {"lblcapitalaccount", "lbl_capitalaccount"}},
+             "lbl_syncproduct");
     const char *titles[] = {"str_product", "str_name", "str_supplier", "str_serialnumber", "str_expireddate",
                             "str_costprice", "str_quantity", "str_unit", "str_memo"};
     for (int i = 0; i < 9; ++i)
         wgrid->setColumnTitle(i, getstr(L(titles[i])));
-}
-
-void tfrminventorybalancefo::buttons(bool create, bool open, bool synchron, bool save, bool cancel, bool remove)
-{
-    btncreate->setEnabled(create);
-    btnrefresh->setEnabled(open);
-    btnsynchron->setEnabled(synchron);
-    btnsave->setEnabled(save);
-    btncancel->setEnabled(cancel);
-    btndelete->setEnabled(remove);
 }
 
 void tfrminventorybalancefo::makereadonly(bool readonly)
@@ -391,8 +513,6 @@ void tfrminventorybalancefo::header()
     module_->accountid = waccountid->text().trimmed();
 }
 
-void tfrminventorybalancefo::tell() { showmessagesound(resulttext(module_->result()), {}, 1); }
-
 void tfrminventorybalancefo::getsummary()
 {
     const topeningstock::tsummary s = module_->summary();
@@ -411,22 +531,6 @@ void tfrminventorybalancefo::wdivision_ondataentered()
         module_->departement = wdepartement->currentData().toString();
     }
     module_->relocate();
-}
-
-void tfrminventorybalancefo::waccountid_ondataentered()
-{
-    const QString id = waccountid->text().trimmed();
-    waccountname->clear();
-    if (id.isEmpty() || !connection())
-        return;
-    kit::SqlQuery q(QStringLiteral("sqlfindaccount"), connection(), transaction());
-    q.setSql(QStringLiteral("select * from account where id=:pid"));
-    q.setParam(QStringLiteral("pid"), id);
-    q.open();
-    if (q.isEmpty())
-        showmessagesound(id + getstr(QStringLiteral("str_notfound")), {}, 1);
-    else
-        waccountname->setText(q.fieldByName(QStringLiteral("name"))->asString());
 }
 
 void tfrminventorybalancefo::btncreate_onexecute()
@@ -489,58 +593,27 @@ void tfrminventorybalancefo::btnsynchron_onexecute()
     getsummary();
 }
 
-void tfrminventorybalancefo::btnsave_onexecute()
-{
-    header();
-    if (!confirmsave())
-        return;
-    if (!module_->save()) {
-        tell();
-        if (module_->result().key() == QLatin1String("str_acccontranotempty"))
-            waccountid->setFocus();
-        return;
-    }
-    if (!module_->result().ok())
-        tell(); // saved, though the connection went with the commit's answer
-    makereadonly(true);
-    buttons(true, true, false, false, false, true);
-    getsummary();
-}
-
-void tfrminventorybalancefo::btncancel_onexecute()
-{
-    if (!confirmcancel())
-        return;
-    module_->cancel();
-    if (!module_->result().ok())
-        tell();
-    buttons(true, true, false, false, false, false);
-    getsummary();
-}
-
-void tfrminventorybalancefo::btndelete_onexecute()
-{
-    if (!confirmdelete())
-        return;
-    if (!module_->deletedocument()) {
-        if (!module_->result().ok())
-            tell();
-        return;
-    }
-    wtransid->clear();
-    buttons(true, true, false, false, false, false);
-    getsummary();
-}
-
 void tfrminventorybalancefo::newrecord(tqvdbbutton &)
 {
     header();
     wgrid->setFocus();
 }
 
+bool tfrminventorybalancefo::savebalance() { return module_->save(); }
+
+void tfrminventorybalancefo::cancelbalance()
+{
+    module_->cancel();
+    if (!module_->result().ok())
+        tell();
+}
+
+bool tfrminventorybalancefo::removebalance() { return module_->deletedocument(); }
+
 // Opening receivables and payables
 
-topeningbalanceframe::topeningbalanceframe(const topeningside &side, QWidget *parent) : tdockform(parent), side_(side)
+topeningbalanceframe::topeningbalanceframe(const topeningside &side, QWidget *parent)
+    : topeningframe(parent), side_(side)
 {
     setObjectName(L(side.unit) + QStringLiteral("fo"));
     setcaptionkey(L(side.captionkey));
@@ -552,41 +625,24 @@ topeningbalanceframe::topeningbalanceframe(const topeningside &side, QWidget *pa
 
     auto *top = new QVBoxLayout(this);
     auto *head = new QGridLayout;
-    auto label = [this, head](const char *name, int row, int col) {
-        auto *l = new QLabel(this);
-        l->setObjectName(L(name));
-        head->addWidget(l, row, col);
-    };
-    wtransid = new QLineEdit(this);
-    wtransid->setObjectName(QStringLiteral("wtransid"));
-    wtransid->setMaxLength(30);
-    wtransid->setReadOnly(true);
-    wdate = new QDateTimeEdit(this);
-    wdate->setObjectName(QStringLiteral("wdate"));
-    wdate->setDisplayFormat(QStringLiteral("dd/MM/yyyy HH:mm:ss"));
-    wdivision = new QComboBox(this);
-    wdivision->setObjectName(QStringLiteral("wdivision"));
-    wcurrency = new QComboBox(this);
-    wcurrency->setObjectName(QStringLiteral("wcurrency"));
+    maketransid();
+    makedate();
+    wdivision = makelist("wdivision");
+    wcurrency = makelist("wcurrency");
     wrateused = new QLineEdit(this);
     wrateused->setObjectName(QStringLiteral("wrateused"));
     wratedefault = new QLineEdit(this);
     wratedefault->setObjectName(QStringLiteral("wratedefault"));
     wratedefault->setReadOnly(true);
-    wgroup = new QComboBox(this);
-    wgroup->setObjectName(side.presetgroup ? QStringLiteral("wsuppliergroup") : QStringLiteral("wcustomergroup"));
-    waccountid = new QLineEdit(this);
-    waccountid->setObjectName(QStringLiteral("waccountid"));
-    waccountname = new QLineEdit(this);
-    waccountname->setObjectName(QStringLiteral("waccountname"));
-    waccountname->setReadOnly(true);
-    label("lbltransid", 0, 0);
+    wgroup = makelist(side.presetgroup ? "wsuppliergroup" : "wcustomergroup");
+    makeaccount();
+    headerlabel(head, "lbltransid", 0, 0);
     head->addWidget(wtransid, 0, 1);
-    label("lbldate", 0, 2);
+    headerlabel(head, "lbldate", 0, 2);
     head->addWidget(wdate, 0, 3);
-    label("lbldivision", 1, 0);
+    headerlabel(head, "lbldivision", 1, 0);
     head->addWidget(wdivision, 1, 1);
-    label("lblcurrency", 1, 2);
+    headerlabel(head, "lblcurrency", 1, 2);
     auto *rates = new QHBoxLayout;
     rates->addWidget(wcurrency);
     rates->addWidget(wrateused);
@@ -595,62 +651,29 @@ topeningbalanceframe::topeningbalanceframe(const topeningside &side, QWidget *pa
     rates->addWidget(eq);
     rates->addWidget(wratedefault);
     head->addLayout(rates, 1, 3);
-    label("lblgroup", 2, 0);
+    headerlabel(head, "lblgroup", 2, 0);
     head->addWidget(wgroup, 2, 1);
-    label("lblcapitalaccount", 2, 2);
-    auto *acc = new QHBoxLayout;
-    acc->addWidget(waccountid);
-    acc->addWidget(waccountname, 1);
-    head->addLayout(acc, 2, 3);
+    placeaccount(head);
     top->addLayout(head);
+    buildbuttons(top);
 
-    auto *row = new QHBoxLayout;
-    btncreate = button(this, row, "btncreate");
-    btnrefresh = button(this, row, "btnrefresh");
-    btnsynchron = button(this, row, "btnsynchron");
-    btnsave = button(this, row, "btnsave");
-    btncancel = button(this, row, "btncancel");
-    btndelete = button(this, row, "btndelete");
-    row->addStretch(1);
-    btnclose = button(this, row, "btnclose");
-    top->addLayout(row);
-
-    wgrid = new kit::DbGrid(this);
-    wgrid->setObjectName(QStringLiteral("wgrid"));
     std::vector<kit::GridColumn> cols;
-    auto col = [&cols](const char *field, kit::GridColumnKind kind) {
-        kit::GridColumn g;
-        g.field = L(field);
-        g.kind = kind;
-        cols.push_back(g);
-        return cols.size() - 1;
-    };
-    const size_t party = col(side.partyfield, kit::GridColumnKind::Button);
-    col(side.partyname, kit::GridColumnKind::Text);
-    col("transid", kit::GridColumnKind::Text);
-    const size_t person = col(side.personfield, kit::GridColumnKind::Button);
-    col(side.personname, kit::GridColumnKind::Text);
-    col("transdate", kit::GridColumnKind::Date);
-    col("duedate", kit::GridColumnKind::Date);
-    col("balance", kit::GridColumnKind::Real);
-    col("earlydiscdays", kit::GridColumnKind::Integer);
-    col("earlydiscvalue", kit::GridColumnKind::Integer);
-    col("memo", kit::GridColumnKind::Text);
+    const size_t party = addcolumn(cols, side.partyfield, kit::GridColumnKind::Button);
+    addcolumn(cols, side.partyname, kit::GridColumnKind::Text);
+    addcolumn(cols, "transid", kit::GridColumnKind::Text);
+    const size_t person = addcolumn(cols, side.personfield, kit::GridColumnKind::Button);
+    addcolumn(cols, side.personname, kit::GridColumnKind::Text);
+    addcolumn(cols, "transdate", kit::GridColumnKind::Date);
+    addcolumn(cols, "duedate", kit::GridColumnKind::Date);
+    addcolumn(cols, "balance", kit::GridColumnKind::Real);
+    addcolumn(cols, "earlydiscdays", kit::GridColumnKind::Integer);
+    addcolumn(cols, "earlydiscvalue", kit::GridColumnKind::Integer);
+    addcolumn(cols, "memo", kit::GridColumnKind::Text);
     const bool receivables = &side == &receivablesside;
-    cols[party].returnpicks = true;
-    cols[party].onbutton = [receivables](QString &value, bool &accepted) {
-        if (tfrmfindmasterfo *f = receivables ? frmfindcustomerfo() : frmfindsupplierfo())
-            accepted = f->findmaster(value);
-    };
-    cols[person].returnpicks = true;
-    cols[person].onbutton = [receivables](QString &value, bool &accepted) {
-        if (tfrmfindmasterfo *f = receivables ? frmfindsalesmanfo() : frmfindemployeefo())
-            accepted = f->findmaster(value);
-    };
+    pickcolumn(cols[party], receivables ? frmfindcustomerfo : frmfindsupplierfo);
+    pickcolumn(cols[person], receivables ? frmfindsalesmanfo : frmfindemployeefo);
     kit::DataSet *rows = module_->sqlrows;
-    wgrid->setDataSet(rows, std::move(cols));
-    for (int c : {1, 4})
-        wgrid->gridmodel().setColumnReadOnly(c, true);
+    buildgrid(top, rows, std::move(cols), {1, 4});
     auto bind = [this, rows](const char *field, std::function<tdocentry(const QString &)> enter) {
         rows->fieldByName(L(field))->ondataentered = [this, enter](kit::Field &f) {
             const tdocentry e = enter(f.asString());
@@ -661,39 +684,9 @@ topeningbalanceframe::topeningbalanceframe(const topeningside &side, QWidget *pa
     bind(side.partyfield, [this](const QString &v) { return module_->enterparty(v); });
     bind(side.personfield, [this](const QString &v) { return module_->enterperson(v); });
     bind("transid", [this](const QString &v) { return module_->enternumber(v); });
-    // a run of rows posted with the controls off (Synchron) is summed once
-    // at its end, not again after every row
-    rows->AfterPost = [this](kit::DataSet &ds) {
-        if (!ds.controlsDisabled())
-            getsummary();
-    };
-    rows->AfterDelete = [this](kit::DataSet &) { getsummary(); };
-    top->addWidget(wgrid, 1);
+    buildfoot(top, rows);
 
-    auto *foot = new QHBoxLayout;
-    auto *totallabel = new QLabel(QStringLiteral("TOTAL"), this);
-    totallabel->setObjectName(QStringLiteral("lbltotal"));
-    foot->addWidget(totallabel);
-    wamtitem = total(this, foot, "wamtitem");
-    wtotal = total(this, foot, "wtotal");
-    top->addLayout(foot);
-    wbuttonsdetail = rowsbar(this, rows, this);
-    top->addWidget(wbuttonsdetail);
-
-    connect(btncreate, &QPushButton::clicked, this, &topeningbalanceframe::btncreate_onexecute);
-    connect(btnrefresh, &QPushButton::clicked, this, &topeningbalanceframe::btnrefresh_onexecute);
-    connect(btnsynchron, &QPushButton::clicked, this, &topeningbalanceframe::btnsynchron_onexecute);
-    connect(btnsave, &QPushButton::clicked, this, &topeningbalanceframe::btnsave_onexecute);
-    connect(btncancel, &QPushButton::clicked, this, &topeningbalanceframe::btncancel_onexecute);
-    connect(btndelete, &QPushButton::clicked, this, &topeningbalanceframe::btndelete_onexecute);
-    connect(btnclose, &QPushButton::clicked, this, [this] { tdockform::closeform(); });
     connect(wcurrency, &QComboBox::activated, this, &topeningbalanceframe::wcurrency_ondataentered);
-    connect(waccountid, &QLineEdit::editingFinished, this, &topeningbalanceframe::waccountid_ondataentered);
-    connect(waccountid, &QLineEdit::returnPressed, this, [this] {
-        if (waccountid->text().isEmpty() && pick(frmfindaccountfo(), waccountid))
-            waccountid_ondataentered();
-    });
-
     filllist(wdivision, module_->sqldivision, "description", false);
     filllist(wcurrency, module_->sqlcurrency, "name", false);
     filllist(wgroup, module_->sqlgroup, "description", true);
@@ -704,36 +697,24 @@ topeningbalanceframe::topeningbalanceframe(const topeningside &side, QWidget *pa
     wdate->setDateTime(QDateTime::currentDateTime());
     buttons(true, true, false, false, false, false);
     makereadonly(true);
-    tstatfile1 = statfile(this, L(side.unit), wgrid);
     const QByteArray rowsname = QByteArray("ds") + QByteArray(side.gridname).mid(3);
-    TKelvo1 = makereport(this, tstatfile1, {{"dsbalance", module_->sqlbal}, {rowsname.constData(), module_->sqlrows}},
-                         reportsources_);
-    updatelang();
-    resize(960, 600);
-    tstatfile1->readStat();
+    finish(L(side.unit), {{"dsbalance", module_->sqlbal}, {rowsname.constData(), module_->sqlrows}}, 960);
 }
 
 topeningbalanceframe::~topeningbalanceframe() { tstatfile1->writeBeforeDestroy(); }
 
-void topeningbalanceframe::printrecord(tqvdbbutton &)
-{
-    runreport(TKelvo1, L(side_.reporttemplate), windowTitle());
-}
+void topeningbalanceframe::printrecord(tqvdbbutton &) { printas(L(side_.reporttemplate)); }
 
 void topeningbalanceframe::updatelang()
 {
     tdockform::updatelang();
-    const std::pair<const char *, const char *> labels[] = {
-        {"lbldate", "lbl_date"},           {"lbltransid", "lbl_transid"},    {"lbldivision", "lbl_division"},
-        {"lblcurrency", "lbl_currency"},   {"lblgroup", side_.grouplabel},   {"lblcapitalaccount", "lbl_capitalaccount"}};
-    for (const auto &[name, key] : labels)
-        if (auto *l = findChild<QLabel *>(L(name)))
-            l->setText(getlabel(L(key)));
-    const std::pair<QPushButton *, const char *> texts[] = {
-        {btncreate, "lbl_new"}, {btnrefresh, "lbl_openid"}, {btnsynchron, side_.synckey}, {btnsave, "lbl_save"},
-        {btncancel, "lbl_cancel"}, {btndelete, "lbl_del"}, {btnclose, "lbl_close"}};
-    for (const auto &[b, key] : texts)
-        b->setText(getlabel(L(key)));
+    settexts({{"lbldate", "lbl_date"},
+              {"lbltransid", "lbl_transid"},
+              {"lbldivision", "lbl_division"},
+              {"lblcurrency", "lbl_currency"},
+              {"lblgroup", side_.grouplabel},
+              {"lblcapitalaccount", "lbl_capitalaccount"}},
+             side_.synckey);
     const QString titles[] = {getstr(L(side_.partykey)),       getstr(QStringLiteral("str_name")),
                               getstr(QStringLiteral("str_transid")), getstr(L(side_.personkey)),
                               getstr(QStringLiteral("str_name")),    getstr(QStringLiteral("str_date")),
@@ -742,16 +723,6 @@ void topeningbalanceframe::updatelang()
                               getstr(QStringLiteral("str_discount")) + QStringLiteral(" (%)"), QStringLiteral("Memo")};
     for (int i = 0; i < 11; ++i)
         wgrid->setColumnTitle(i, titles[i]);
-}
-
-void topeningbalanceframe::buttons(bool create, bool open, bool synchron, bool save, bool cancel, bool remove)
-{
-    btncreate->setEnabled(create);
-    btnrefresh->setEnabled(open);
-    btnsynchron->setEnabled(synchron);
-    btnsave->setEnabled(save);
-    btncancel->setEnabled(cancel);
-    btndelete->setEnabled(remove);
 }
 
 void topeningbalanceframe::makereadonly(bool readonly)
@@ -777,8 +748,6 @@ void topeningbalanceframe::header()
     module_->accountid = waccountid->text().trimmed();
 }
 
-void topeningbalanceframe::tell() { showmessagesound(resulttext(module_->result()), {}, 1); }
-
 void topeningbalanceframe::getsummary()
 {
     const topeningbalance::tsummary s = module_->summary();
@@ -795,22 +764,6 @@ void topeningbalanceframe::wcurrency_ondataentered()
     for (QWidget *w : std::initializer_list<QWidget *>{wrateused, wratedefault, findChild<QLabel *>(QStringLiteral("tlabel3"))})
         if (w)
             w->setVisible(other);
-}
-
-void topeningbalanceframe::waccountid_ondataentered()
-{
-    const QString id = waccountid->text().trimmed();
-    waccountname->clear();
-    if (id.isEmpty() || !connection())
-        return;
-    kit::SqlQuery q(QStringLiteral("sqlfindaccount"), connection(), transaction());
-    q.setSql(QStringLiteral("select * from account where id=:pid"));
-    q.setParam(QStringLiteral("pid"), id);
-    q.open();
-    if (q.isEmpty())
-        showmessagesound(id + getstr(QStringLiteral("str_notfound")), {}, 1);
-    else
-        waccountname->setText(q.fieldByName(QStringLiteral("name"))->asString());
 }
 
 void topeningbalanceframe::btncreate_onexecute()
@@ -879,45 +832,18 @@ void topeningbalanceframe::btnsynchron_onexecute()
     getsummary();
 }
 
-void topeningbalanceframe::btnsave_onexecute()
-{
-    header();
-    if (!confirmsave())
-        return;
-    if (!module_->save()) {
-        tell();
-        if (module_->result().key() == QLatin1String("str_acccontranotempty"))
-            waccountid->setFocus();
-        return;
-    }
-    if (!module_->result().ok())
-        tell(); // saved, though the connection went with the commit's answer
-    makereadonly(true);
-    buttons(true, true, false, false, false, true);
-    getsummary();
-}
+bool topeningbalanceframe::savebalance() { return module_->save(); }
 
-void topeningbalanceframe::btncancel_onexecute()
+void topeningbalanceframe::cancelbalance()
 {
-    if (!confirmcancel())
-        return;
     module_->cancel();
     wtransid->setReadOnly(true);
-    buttons(true, true, false, false, false, false);
-    getsummary();
 }
 
-void topeningbalanceframe::btndelete_onexecute()
+bool topeningbalanceframe::removebalance()
 {
-    if (!confirmdelete())
-        return;
-    if (!module_->deletebalance()) {
-        if (!module_->result().ok())
-            tell();
-        return;
-    }
-    wtransid->clear();
+    if (!module_->deletebalance())
+        return false;
     wtransid->setReadOnly(false);
-    buttons(true, true, false, false, false, false);
-    getsummary();
+    return true;
 }

@@ -16,13 +16,17 @@
 #include <vector>
 
 class QComboBox;
+class QGridLayout;
+class QVBoxLayout;
 class QDateTimeEdit;
 class QLabel;
 class QLineEdit;
 class QPushButton;
 class tqvdbbutton;
 namespace kit {
+class DataSet;
 class DbGrid;
+struct GridColumn;
 class StatFile;
 } // namespace kit
 namespace kelvo {
@@ -30,78 +34,31 @@ class TKelvo;
 class tkelvodatasource;
 } // namespace kelvo
 
-class tfrminventorybalancefo : public tdockform, public tdbbuttonhandler {
+// What the opening windows share: the date, number, division and capital
+// account of the header, the document's buttons, the grid of rows with its
+// totals and the button bar below it, the save, cancel and delete of the
+// document and the texts.
+class topeningframe : public tdockform, public tdbbuttonhandler {
     Q_OBJECT
 public:
-    explicit tfrminventorybalancefo(QWidget *parent = nullptr);
-    ~tfrminventorybalancefo() override;
+    ~topeningframe() override;
 
-    topeningstock &module() { return *module_; }
-    void updatelang() override;
-    void makereadonly(bool readonly);
-    void getsummary();
+    virtual void makereadonly(bool readonly) = 0;
+    virtual void getsummary() = 0;
 
-    void btncreate_onexecute();
-    void btnrefresh_onexecute();
-    void btnsynchron_onexecute();
+    virtual void btncreate_onexecute() = 0;
+    virtual void btnrefresh_onexecute() = 0;
+    virtual void btnsynchron_onexecute() = 0;
     void btnsave_onexecute();
     void btncancel_onexecute();
     void btndelete_onexecute();
-    void wdivision_ondataentered();
     void waccountid_ondataentered();
 
-    void newrecord(tqvdbbutton &bar) override;
     void closeform(tqvdbbutton &) override { tdockform::closeform(); }
-    // The printout of the document, as the user's report rights allow.
-    void printrecord(tqvdbbutton &) override;
 
     QDateTimeEdit *wdate = nullptr;
     QLineEdit *wtransid = nullptr, *waccountid = nullptr, *waccountname = nullptr;
-    QComboBox *wdivision = nullptr, *wdepartement = nullptr, *wproductgroup = nullptr;
-    QPushButton *btncreate = nullptr, *btnrefresh = nullptr, *btnsynchron = nullptr, *btnsave = nullptr,
-                *btncancel = nullptr, *btndelete = nullptr, *btnclose = nullptr;
-    kit::DbGrid *wgrid = nullptr;
-    tqvdbbutton *wbuttonsdetail = nullptr;
-    QLineEdit *wamtitem = nullptr, *wamtqty = nullptr, *wtotal = nullptr;
-    kit::StatFile *tstatfile1 = nullptr;
-    kelvo::TKelvo *TKelvo1 = nullptr;
-
-private:
-    void buttons(bool create, bool open, bool synchron, bool save, bool cancel, bool remove);
-    void header();
-    void tell();
-    std::unique_ptr<topeningstock> module_;
-    std::vector<std::unique_ptr<kelvo::tkelvodatasource>> reportsources_;
-};
-
-class topeningbalanceframe : public tdockform, public tdbbuttonhandler {
-    Q_OBJECT
-public:
-    topeningbalanceframe(const topeningside &side, QWidget *parent = nullptr);
-    ~topeningbalanceframe() override;
-
-    topeningbalance &module() { return *module_; }
-    void updatelang() override;
-    void makereadonly(bool readonly);
-    void getsummary();
-
-    void btncreate_onexecute();
-    void btnrefresh_onexecute();
-    void btnsynchron_onexecute();
-    void btnsave_onexecute();
-    void btncancel_onexecute();
-    void btndelete_onexecute();
-    void wcurrency_ondataentered();
-    void waccountid_ondataentered();
-
-    void closeform(tqvdbbutton &) override { tdockform::closeform(); }
-    // The printout of the document, as the user's report rights allow.
-    void printrecord(tqvdbbutton &) override;
-
-    QDateTimeEdit *wdate = nullptr;
-    QLineEdit *wtransid = nullptr, *waccountid = nullptr, *waccountname = nullptr, *wrateused = nullptr,
-              *wratedefault = nullptr;
-    QComboBox *wdivision = nullptr, *wcurrency = nullptr, *wgroup = nullptr;
+    QComboBox *wdivision = nullptr;
     QPushButton *btncreate = nullptr, *btnrefresh = nullptr, *btnsynchron = nullptr, *btnsave = nullptr,
                 *btncancel = nullptr, *btndelete = nullptr, *btnclose = nullptr;
     kit::DbGrid *wgrid = nullptr;
@@ -110,13 +67,113 @@ public:
     kit::StatFile *tstatfile1 = nullptr;
     kelvo::TKelvo *TKelvo1 = nullptr;
 
-private:
+protected:
+    explicit topeningframe(QWidget *parent = nullptr);
+
+    // The header's editors, each made where the window's Tab order wants it.
+    void makedate();
+    void maketransid();
+    QComboBox *makelist(const char *name);
+    void makeaccount();
+    // A label of the header, and the capital account at its place.
+    void headerlabel(QGridLayout *head, const char *name, int row, int column);
+    void placeaccount(QGridLayout *head);
+    // The document's buttons in a row below the header, bound to the steps.
+    void buildbuttons(QVBoxLayout *top);
+    // The grid of `rows` over `columns` (the columns `readonly` never typed
+    // into), summed after each post and delete.
+    void buildgrid(QVBoxLayout *top, kit::DataSet *rows, std::vector<kit::GridColumn> columns,
+                   std::initializer_list<int> readonly);
+    // The totals below the grid (the item count, the box `middle` when
+    // named, which it returns, and the total) and the bar over the rows.
+    QLineEdit *buildfoot(QVBoxLayout *top, kit::DataSet *rows, const char *middle = nullptr);
+    // The window's last steps: the state file of `unit`, the printout over
+    // `sets`, the texts and the size.
+    void finish(const QString &unit, const std::vector<std::pair<const char *, kit::DataSet *>> &sets, int width);
+    void printas(const QString &templatename);
+    // The texts of the header's labels and of the buttons; `synckey` the
+    // Synchron button's.
+    void settexts(const std::vector<std::pair<const char *, const char *>> &labels, const char *synckey);
+
     void buttons(bool create, bool open, bool synchron, bool save, bool cancel, bool remove);
-    void header();
     void tell();
+    // What each window's module does its own way.
+    virtual const tdocresult &result() const = 0;
+    virtual void header() = 0;
+    virtual bool savebalance() = 0;
+    virtual void cancelbalance() = 0;
+    virtual bool removebalance() = 0;
+
+private:
+    std::vector<std::unique_ptr<kelvo::tkelvodatasource>> reportsources_;
+};
+
+class tfrminventorybalancefo : public topeningframe {
+    Q_OBJECT
+public:
+    explicit tfrminventorybalancefo(QWidget *parent = nullptr);
+    ~tfrminventorybalancefo() override;
+
+    topeningstock &module() { return *module_; }
+    void updatelang() override;
+    void makereadonly(bool readonly) override;
+    void getsummary() override;
+
+    void btncreate_onexecute() override;
+    void btnrefresh_onexecute() override;
+    void btnsynchron_onexecute() override;
+    void wdivision_ondataentered();
+
+    void newrecord(tqvdbbutton &bar) override;
+    // The printout of the document, as the user's report rights allow.
+    void printrecord(tqvdbbutton &) override;
+
+    QComboBox *wdepartement = nullptr, *wproductgroup = nullptr;
+    QLineEdit *wamtqty = nullptr;
+
+protected:
+    const tdocresult &result() const override { return module_->result(); }
+    void header() override;
+    bool savebalance() override;
+    void cancelbalance() override;
+    bool removebalance() override;
+
+private:
+    std::unique_ptr<topeningstock> module_;
+};
+
+class topeningbalanceframe : public topeningframe {
+    Q_OBJECT
+public:
+    topeningbalanceframe(const topeningside &side, QWidget *parent = nullptr);
+    ~topeningbalanceframe() override;
+
+    topeningbalance &module() { return *module_; }
+    void updatelang() override;
+    void makereadonly(bool readonly) override;
+    void getsummary() override;
+
+    void btncreate_onexecute() override;
+    void btnrefresh_onexecute() override;
+    void btnsynchron_onexecute() override;
+    void wcurrency_ondataentered();
+
+    // The printout of the document, as the user's report rights allow.
+    void printrecord(tqvdbbutton &) override;
+
+    QLineEdit *wrateused = nullptr, *wratedefault = nullptr;
+    QComboBox *wcurrency = nullptr, *wgroup = nullptr;
+
+protected:
+    const tdocresult &result() const override { return module_->result(); }
+    void header() override;
+    bool savebalance() override;
+    void cancelbalance() override;
+    bool removebalance() override;
+
+private:
     const topeningside &side_;
     std::unique_ptr<topeningbalance> module_;
-    std::vector<std::unique_ptr<kelvo::tkelvodatasource>> reportsources_;
 };
 
 class tfrmcustomerbalancefo : public topeningbalanceframe {
