@@ -48,29 +48,16 @@ tfrmproductassemblefo::tfrmproductassemblefo(QWidget *parent) : tproductgroupfra
         return ok;
     };
     // components are stock items and services; selling packages take no part
-    buildbody(true, [this] { return buildheader(); }, linecolumns, {.services = true},
-              {{"wamtitem", [this] { return QString::number(module_->totals().amtitem); }},
-               {"wsumqty", [this] { return qtytext(module_->totals().sumqty); }},
-               {"wsumcogs", [this] { return money(module_->totals().sumcogs); }}});
-    wsumcogs = totalline("wsumcogs");
+    buildgroupbody(*module_, [this] { return buildheader(); }, linecolumns, {.services = true},
+                   [this](double v) { return money(v); });
     gatelines(true, true);
     buildpopup();
-    buildprint({
-        {"dsProductAssemble", module_->sqlproductassemble},
-        {"dsDivision", module_->sqldivision},
-        {"dsDepartement", module_->sqldepartement},
-        {"dsAssembleDetail", module_->sqlassembledetail},
-        {"dsProductGroup", module_->sqlfindproduct2},
-        {"dsProductDetail", module_->sqlfindproduct},
-        {"dsCompany", frmoptionsfo ? frmoptionsfo->sqlcompany : nullptr},
-    });
+    buildgroupprint("dsProductAssemble", "dsAssembleDetail", module_->sqlfindproduct2);
     bindheader();
     kit::SqlQuery *h = module_->sqlproductassemble;
     for (kit::DataSet::Event *e : {&h->AfterPost, &h->AfterDelete, &h->AfterCancel})
         *e = [this](kit::DataSet &) { approvaldone(); };
     bindlines();
-    setnewfocus({wdivision, wdepartement, wtransid, wdate}, wmemonew);
-    savefocus_ = wmemonew;
     const tdocfamily &f = *productassemblemode.family;
     fieldtitles(module_->sqlproductassemble, {{f.idcolumn, "str_transid"},
                                               {"productid", "str_id"},
@@ -100,24 +87,9 @@ QString tfrmproductassemblefo::money(double v) const
 
 QWidget *tfrmproductassemblefo::buildheader()
 {
-    auto *w = new QWidget(this);
-    w->setObjectName(QStringLiteral("wheader"));
-    auto *top = new QHBoxLayout(w);
-    top->setContentsMargins(4, 4, 4, 4);
-
-    auto *doc = new QWidget(w);
-    auto *g = new QGridLayout(doc);
-    g->setContentsMargins(0, 0, 0, 0);
-    buildheadereditors(doc, true, true);
-    formrows(g, doc,
-             {{"lbldivision", "lbl_division", wdivision}, {"lbldepartement", "lbl_departement", wdepartement},
-              {"lbltransid", "lbl_transid", wtransid},    {"lbldate", "lbl_date", wdate},
-              {"lbltime", "lbl_time", wtime},             {"lblmemo", "lbl_memo", wmemonew}});
-    g->setColumnStretch(1, 1);
-    top->addWidget(doc, 1);
-
     // the finished product
-    top->addWidget(buildgroupbox(w, true), 1);
+    QHBoxLayout *top = nullptr;
+    QWidget *w = buildgroupheader(top, true, true, true);
 
     // the selling price
     tgroupbox2 = new QGroupBox(w);

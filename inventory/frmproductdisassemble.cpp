@@ -38,27 +38,13 @@ tfrmproductdisassemblefo::tfrmproductdisassemblefo(QWidget *parent) : tproductgr
     module_ = std::make_unique<tproductdisassemblemodule>(connection(), transaction(), doccontext(true), this);
     setstockmodule(*module_, module_->sqlproductdisassemblecount);
     // the components of stocked products only: no services, no packages
-    buildbody(true, [this] { return buildheader(); }, linecolumns, {},
-              {{"wamtitem", [this] { return QString::number(module_->totals().amtitem); }},
-               {"wsumqty", [this] { return qtytext(module_->totals().sumqty); }},
-               {"wsumcogs", [this] { return money(module_->totals().sumcogs); }}});
-    wsumcogs = totalline("wsumcogs");
+    buildgroupbody(*module_, [this] { return buildheader(); }, linecolumns, {}, [this](double v) { return money(v); });
     // the grid starts the first line itself
     gatelines(false, false);
     buildpopup();
-    buildprint({
-        {"dsProductDisassemble", module_->sqlproductdisassemble},
-        {"dsDivision", module_->sqldivision},
-        {"dsDepartement", module_->sqldepartement},
-        {"dsDisassembleDetail", module_->sqldisassembledetail},
-        {"dsProductGroup", module_->sqlfindproduct2},
-        {"dsProductDetail", module_->sqlfindproduct},
-        {"dsCompany", frmoptionsfo ? frmoptionsfo->sqlcompany : nullptr},
-    });
+    buildgroupprint("dsProductDisassemble", "dsDisassembleDetail", module_->sqlfindproduct2);
     bindheader();
     bindlines();
-    setnewfocus({wdivision, wdepartement, wtransid, wdate}, wmemonew);
-    savefocus_ = wmemonew;
     const tdocfamily &f = *productdisassemblemode.family;
     fieldtitles(module_->sqlproductdisassemble, {{f.idcolumn, "str_transid"},
                                                  {f.datecolumn, "str_transdate"},
@@ -93,31 +79,14 @@ QString tfrmproductdisassemblefo::money(double v) const
     return format ? format(v) : kit::formatFloat(v, QStringLiteral("#,##0.00"));
 }
 
+// The product taken apart, with its total value.
 QWidget *tfrmproductdisassemblefo::buildheader()
 {
-    auto *w = new QWidget(this);
-    w->setObjectName(QStringLiteral("wheader"));
-    auto *top = new QHBoxLayout(w);
-    top->setContentsMargins(4, 4, 4, 4);
-    auto *doc = new QWidget(w);
-    auto *g = new QGridLayout(doc);
-    g->setContentsMargins(0, 0, 0, 0);
-    buildheadereditors(doc, false, false);
-    formrows(g, doc,
-             {{"lbldivision", "lbl_division", wdivision}, {"lbldepartement", "lbl_departement", wdepartement},
-              {"lbltransid", "lbl_transid", wtransid},    {"lbldate", "lbl_date", wdate},
-              {"lbltime", "lbl_time", wtime},             {"lblmemo", "lbl_memo", wmemonew}});
-    g->setColumnStretch(1, 1);
-    top->addWidget(doc, 1);
-
-    // the product taken apart
-    top->addWidget(buildgroupbox(w, false,
-                                 [this](QWidget *box) -> std::vector<tformrow> {
-                                     wtotal = addtotal(box, {"wtotal", [this] { return money(module_->total()); }});
-                                     return {{"lbltotalvalue", "str_total", wtotal}};
-                                 }),
-                   1);
-    return w;
+    QHBoxLayout *top = nullptr;
+    return buildgroupheader(top, false, false, false, [this](QWidget *box) -> std::vector<tformrow> {
+        wtotal = addtotal(box, {"wtotal", [this] { return money(module_->total()); }});
+        return {{"lbltotalvalue", "str_total", wtotal}};
+    });
 }
 
 void tfrmproductdisassemblefo::bindheaderfields(kit::DataSet &header)

@@ -1,5 +1,6 @@
 #include "inventory/stockdocframe.h"
 
+#include "app/frmoptions.h"
 #include "app/langtexts.h"
 #include "dataentry/frmfindmaster.h"
 #include "dataentry/inputqtyhook.h"
@@ -461,10 +462,27 @@ void tstockdocframe::makereadonly(bool readonly)
 
 // The product made or taken apart
 
-QGroupBox *tproductgroupframe::buildgroupbox(QWidget *parent, bool typedexpiry,
-                                             const std::function<std::vector<tformrow>(QWidget *box)> &more)
+QWidget *tproductgroupframe::buildgroupheader(QHBoxLayout *&top, bool preset, bool typedtime, bool typedexpiry,
+                                              const std::function<std::vector<tformrow>(QWidget *box)> &more)
 {
-    tgroupbox1 = new QGroupBox(parent);
+    auto *w = new QWidget(this);
+    w->setObjectName(QStringLiteral("wheader"));
+    top = new QHBoxLayout(w);
+    top->setContentsMargins(4, 4, 4, 4);
+    auto *doc = new QWidget(w);
+    auto *dg = new QGridLayout(doc);
+    dg->setContentsMargins(0, 0, 0, 0);
+    buildheadereditors(doc, preset, typedtime);
+    formrows(dg, doc,
+             {{"lbldivision", "lbl_division", wdivision}, {"lbldepartement", "lbl_departement", wdepartement},
+              {"lbltransid", "lbl_transid", wtransid},    {"lbldate", "lbl_date", wdate},
+              {"lbltime", "lbl_time", wtime},             {"lblmemo", "lbl_memo", wmemonew}});
+    dg->setColumnStretch(1, 1);
+    top->addWidget(doc, 1);
+    setnewfocus({wdivision, wdepartement, wtransid, wdate}, wmemonew);
+    savefocus_ = wmemonew;
+
+    tgroupbox1 = new QGroupBox(w);
     tgroupbox1->setObjectName(QStringLiteral("tgroupbox1"));
     auto *g = new QGridLayout(tgroupbox1);
     QWidget *idbox = pickerbox(tgroupbox1, wgroupid, btngroupid, "wgroupid", "btngroupid", "productid", 1,
@@ -504,7 +522,21 @@ QGroupBox *tproductgroupframe::buildgroupbox(QWidget *parent, bool typedexpiry,
                  wgroupsn, wgroupexpired, tgroupbox1->findChild<QLabel *>(QStringLiteral("lblgroupsn")),
                  tgroupbox1->findChild<QLabel *>(QStringLiteral("lblgroupexpired"))})
             x->setVisible(false);
-    return tgroupbox1;
+    top->addWidget(tgroupbox1, 1);
+    return w;
+}
+
+void tproductgroupframe::buildgroupprint(const char *header, const char *lines, kit::DataSet *product)
+{
+    buildprint({
+        {header, headerset()},
+        {"dsDivision", stock().sqldivision},
+        {"dsDepartement", stock().sqldepartement},
+        {lines, this->lines()},
+        {"dsProductGroup", product},
+        {"dsProductDetail", stock().sqlfindproduct},
+        {"dsCompany", frmoptionsfo ? frmoptionsfo->sqlcompany : nullptr},
+    });
 }
 
 void tproductgroupframe::wgroupid_onexecute()

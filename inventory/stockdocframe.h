@@ -18,6 +18,7 @@
 
 class QAction;
 class QGridLayout;
+class QHBoxLayout;
 class QGroupBox;
 class QLineEdit;
 class QMenu;
@@ -205,12 +206,31 @@ public:
 protected:
     using tstockdocframe::tstockdocframe;
 
-    // The box of the header's product: code and finder, name, serial,
-    // expiry (typed with `typedexpiry`, else following the serial),
-    // quantity, unit and unit cost, then the rows `more` makes; the serial
-    // and expiry shown only where the company keeps serials.
-    QGroupBox *buildgroupbox(QWidget *parent, bool typedexpiry,
-                             const std::function<std::vector<tformrow>(QWidget *box)> &more = {});
+    // The body in a splitter: the header, the lines and their totals (the
+    // count, the quantity and the costs as `money` writes them).
+    template <class Module>
+    void buildgroupbody(Module &module, const std::function<QWidget *()> &buildheader,
+                        const std::vector<tdoclinecolumn> &columns, tproductkinds kinds,
+                        std::function<QString(double)> money)
+    {
+        buildbody(true, buildheader, columns, kinds,
+                  {{"wamtitem", [&module] { return QString::number(module.totals().amtitem); }},
+                   {"wsumqty", [&module] { return qtytext(module.totals().sumqty); }},
+                   {"wsumcogs", [&module, money] { return money(module.totals().sumcogs); }}});
+        wsumcogs = totalline("wsumcogs");
+    }
+    // The header: the document's editors in a column (see
+    // buildheadereditors; a new document's keyboard at the first of them
+    // open, else at the memo, as after a failed save), then the box of the header's product: code and
+    // finder, name, serial, expiry (typed with `typedexpiry`, else
+    // following the serial), quantity, unit and unit cost, then the rows
+    // `more` makes; the serial and expiry shown only where the company
+    // keeps serials. `top` is the header's row, for what the window adds.
+    QWidget *buildgroupheader(QHBoxLayout *&top, bool preset, bool typedtime, bool typedexpiry,
+                              const std::function<std::vector<tformrow>(QWidget *box)> &more = {});
+    // The printout over the header (`header`), the lines (`lines`), the
+    // product (`product`, as dsProductGroup) and the line's product.
+    void buildgroupprint(const char *header, const char *lines, kit::DataSet *product);
     // The header's number entered shows its lines; the product entered runs
     // wgroupid_ondataentered.
     void bindheaderfields(kit::DataSet &header) override;
