@@ -170,6 +170,23 @@ bool pick(tfrmfindmasterfo *finder, QLineEdit *edit)
     return true;
 }
 
+// A number asked of the user (`caption`, `prompt`); false when cancelled.
+bool asknumber(QWidget *owner, const char *caption, const char *prompt, QString &typed)
+{
+    bool ok = false;
+    typed = QInputDialog::getText(owner, getcaption(L(caption)), getstr(L(prompt)), QLineEdit::Normal, {}, &ok);
+    return ok;
+}
+
+// The header's fields every opening module takes the same way.
+template <class Module>
+void readheader(const topeningframe &w, Module &m)
+{
+    m.date = w.wdate->dateTime();
+    m.division = w.wdivision->currentData().toString();
+    m.accountid = w.waccountid->text().trimmed();
+}
+
 // A column of a grid's columns; returns its place.
 size_t addcolumn(std::vector<kit::GridColumn> &cols, const char *field, kit::GridColumnKind kind)
 {
@@ -239,6 +256,12 @@ void topeningframe::headerlabel(QGridLayout *head, const char *name, int row, in
     auto *l = new QLabel(this);
     l->setObjectName(L(name));
     head->addWidget(l, row, column);
+}
+
+void topeningframe::headerrow(QGridLayout *head, const char *name, QWidget *editor, int row, int column)
+{
+    headerlabel(head, name, row, column);
+    head->addWidget(editor, row, column + 1);
 }
 
 void topeningframe::placeaccount(QGridLayout *head)
@@ -338,6 +361,12 @@ void topeningframe::buttons(bool create, bool open, bool synchron, bool save, bo
     btndelete->setEnabled(remove);
 }
 
+void topeningframe::showsummary(int items, double total)
+{
+    wamtitem->setText(QString::number(items));
+    wtotal->setText(QString::number(total, 'f', 2));
+}
+
 void topeningframe::tell() { showmessagesound(resulttext(result()), {}, 1); }
 
 void topeningframe::waccountid_ondataentered()
@@ -415,16 +444,11 @@ tfrminventorybalancefo::tfrminventorybalancefo(QWidget *parent) : topeningframe(
     wdepartement = makelist("wdepartement");
     wproductgroup = makelist("wproductgroup");
     makeaccount();
-    headerlabel(head, "lbldate", 0, 0);
-    head->addWidget(wdate, 0, 1);
-    headerlabel(head, "lbltransid", 0, 2);
-    head->addWidget(wtransid, 0, 3);
-    headerlabel(head, "lbldivision", 1, 0);
-    head->addWidget(wdivision, 1, 1);
-    headerlabel(head, "lbldepartement", 1, 2);
-    head->addWidget(wdepartement, 1, 3);
-    headerlabel(head, "lblproductgroup", 2, 0);
-    head->addWidget(wproductgroup, 2, 1);
+    headerrow(head, "lbldate", wdate, 0, 0);
+    headerrow(head, "lbltransid", wtransid, 0, 2);
+    headerrow(head, "lbldivision", wdivision, 1, 0);
+    headerrow(head, "lbldepartement", wdepartement, 1, 2);
+    headerrow(head, "lblproductgroup", wproductgroup, 2, 0);
     placeaccount(head);
     top->addLayout(head);
     buildbuttons(top);
@@ -506,19 +530,16 @@ void tfrminventorybalancefo::makereadonly(bool readonly)
 
 void tfrminventorybalancefo::header()
 {
-    module_->date = wdate->dateTime();
-    module_->division = wdivision->currentData().toString();
+    readheader(*this, *module_);
     module_->departement = wdepartement->currentData().toString();
     module_->productgroup = wproductgroup->currentData().toString();
-    module_->accountid = waccountid->text().trimmed();
 }
 
 void tfrminventorybalancefo::getsummary()
 {
     const topeningstock::tsummary s = module_->summary();
-    wamtitem->setText(QString::number(s.items));
+    showsummary(s.items, s.total);
     wamtqty->setText(QString::number(s.qty, 'f', 2));
-    wtotal->setText(QString::number(s.total, 'f', 2));
 }
 
 void tfrminventorybalancefo::wdivision_ondataentered()
@@ -537,13 +558,8 @@ void tfrminventorybalancefo::btncreate_onexecute()
 {
     header();
     QString typed;
-    if (!module_->autonumbered()) {
-        bool ok = false;
-        typed = QInputDialog::getText(this, getcaption(QStringLiteral("cap_newtransid")),
-                                      getstr(QStringLiteral("str_asknewtransid")), QLineEdit::Normal, {}, &ok);
-        if (!ok)
-            return;
-    }
+    if (!module_->autonumbered() && !asknumber(this, "cap_newtransid", "str_asknewtransid", typed))
+        return;
     const bool started = module_->newdocument(typed);
     wtransid->setText(module_->transid);
     if (!started) {
@@ -559,11 +575,8 @@ void tfrminventorybalancefo::btncreate_onexecute()
 
 void tfrminventorybalancefo::btnrefresh_onexecute()
 {
-    bool ok = false;
-    const QString typed = QInputDialog::getText(this, getcaption(QStringLiteral("cap_opentransid")),
-                                                getstr(QStringLiteral("str_askexiststransid")), QLineEdit::Normal,
-                                                {}, &ok);
-    if (!ok)
+    QString typed;
+    if (!asknumber(this, "cap_opentransid", "str_askexiststransid", typed))
         return;
     if (typed.trimmed().isEmpty()) {
         showmessagesound(getstr(QStringLiteral("str_transid")) + u' ' + getstr(QStringLiteral("str_notblank")), {}, 1);
@@ -636,12 +649,9 @@ topeningbalanceframe::topeningbalanceframe(const topeningside &side, QWidget *pa
     wratedefault->setReadOnly(true);
     wgroup = makelist(side.presetgroup ? "wsuppliergroup" : "wcustomergroup");
     makeaccount();
-    headerlabel(head, "lbltransid", 0, 0);
-    head->addWidget(wtransid, 0, 1);
-    headerlabel(head, "lbldate", 0, 2);
-    head->addWidget(wdate, 0, 3);
-    headerlabel(head, "lbldivision", 1, 0);
-    head->addWidget(wdivision, 1, 1);
+    headerrow(head, "lbltransid", wtransid, 0, 0);
+    headerrow(head, "lbldate", wdate, 0, 2);
+    headerrow(head, "lbldivision", wdivision, 1, 0);
     headerlabel(head, "lblcurrency", 1, 2);
     auto *rates = new QHBoxLayout;
     rates->addWidget(wcurrency);
@@ -651,8 +661,7 @@ topeningbalanceframe::topeningbalanceframe(const topeningside &side, QWidget *pa
     rates->addWidget(eq);
     rates->addWidget(wratedefault);
     head->addLayout(rates, 1, 3);
-    headerlabel(head, "lblgroup", 2, 0);
-    head->addWidget(wgroup, 2, 1);
+    headerrow(head, "lblgroup", wgroup, 2, 0);
     placeaccount(head);
     top->addLayout(head);
     buildbuttons(top);
@@ -740,19 +749,16 @@ void topeningbalanceframe::makereadonly(bool readonly)
 
 void topeningbalanceframe::header()
 {
-    module_->date = wdate->dateTime();
-    module_->division = wdivision->currentData().toString();
+    readheader(*this, *module_);
     module_->currency = wcurrency->currentData().toString();
     module_->rateused = wrateused->text().toDouble();
     module_->group = wgroup->currentData().toString();
-    module_->accountid = waccountid->text().trimmed();
 }
 
 void topeningbalanceframe::getsummary()
 {
     const topeningbalance::tsummary s = module_->summary();
-    wamtitem->setText(QString::number(s.items));
-    wtotal->setText(QString::number(s.total, 'f', 2));
+    showsummary(s.items, s.total);
 }
 
 void topeningbalanceframe::wcurrency_ondataentered()
@@ -766,24 +772,26 @@ void topeningbalanceframe::wcurrency_ondataentered()
             w->setVisible(other);
 }
 
-void topeningbalanceframe::btncreate_onexecute()
+void topeningbalanceframe::showbalance()
 {
-    bool ok = false;
-    const QString typed = QInputDialog::getText(this, getcaption(QStringLiteral("cap_newtransid")),
-                                                getstr(QStringLiteral("str_asknewtransid")), QLineEdit::Normal, {},
-                                                &ok);
-    if (!ok)
-        return;
-    if (!module_->newbalance(typed)) {
-        tell();
-        return;
-    }
     wtransid->setText(module_->transid);
     wdate->setDateTime(module_->date);
     choose(wdivision, module_->division);
     choose(wcurrency, module_->currency);
     wrateused->setText(QString::number(module_->rateused, 'g', 12));
     wratedefault->setText(QString::number(module_->ratedefault, 'g', 12));
+}
+
+void topeningbalanceframe::btncreate_onexecute()
+{
+    QString typed;
+    if (!asknumber(this, "cap_newtransid", "str_asknewtransid", typed))
+        return;
+    if (!module_->newbalance(typed)) {
+        tell();
+        return;
+    }
+    showbalance();
     wcurrency_ondataentered();
     makereadonly(false);
     buttons(false, false, true, true, true, false);
@@ -793,11 +801,8 @@ void topeningbalanceframe::btncreate_onexecute()
 
 void topeningbalanceframe::btnrefresh_onexecute()
 {
-    bool ok = false;
-    const QString typed = QInputDialog::getText(this, getcaption(QStringLiteral("cap_opentransid")),
-                                                getstr(QStringLiteral("str_askexiststransid")), QLineEdit::Normal,
-                                                {}, &ok);
-    if (!ok)
+    QString typed;
+    if (!asknumber(this, "cap_opentransid", "str_askexiststransid", typed))
         return;
     if (!module_->openbalance(typed)) {
         if (!module_->result().ok())
@@ -806,12 +811,7 @@ void topeningbalanceframe::btnrefresh_onexecute()
         buttons(true, true, false, false, false, false);
         return;
     }
-    wtransid->setText(module_->transid);
-    wdate->setDateTime(module_->date);
-    choose(wdivision, module_->division);
-    choose(wcurrency, module_->currency);
-    wrateused->setText(QString::number(module_->rateused, 'g', 12));
-    wratedefault->setText(QString::number(module_->ratedefault, 'g', 12));
+    showbalance();
     wtransid->setReadOnly(true);
     buttons(false, false, true, true, true, true);
     getsummary();
@@ -820,11 +820,8 @@ void topeningbalanceframe::btnrefresh_onexecute()
 void topeningbalanceframe::btnsynchron_onexecute()
 {
     header();
-    bool ok = false;
-    const QString prefix = QInputDialog::getText(this, getcaption(QStringLiteral("cap_newtransid")),
-                                                 getstr(QStringLiteral("str_asknewprefixtransid")),
-                                                 QLineEdit::Normal, {}, &ok);
-    if (!ok)
+    QString prefix;
+    if (!asknumber(this, "cap_newtransid", "str_asknewprefixtransid", prefix))
         return;
     module_->synchron(prefix);
     if (!module_->result().ok())

@@ -77,6 +77,8 @@ protected:
     void makeaccount();
     // A label of the header, and the capital account at its place.
     void headerlabel(QGridLayout *head, const char *name, int row, int column);
+    // A label and its editor right of it.
+    void headerrow(QGridLayout *head, const char *name, QWidget *editor, int row, int column);
     void placeaccount(QGridLayout *head);
     // The document's buttons in a row below the header, bound to the steps.
     void buildbuttons(QVBoxLayout *top);
@@ -96,6 +98,8 @@ protected:
     void settexts(const std::vector<std::pair<const char *, const char *>> &labels, const char *synckey);
 
     void buttons(bool create, bool open, bool synchron, bool save, bool cancel, bool remove);
+    // The item count and the total below the grid.
+    void showsummary(int items, double total);
     void tell();
     // What each window's module does its own way.
     virtual const tdocresult &result() const = 0;
@@ -172,6 +176,8 @@ protected:
     bool removebalance() override;
 
 private:
+    // The document's number, date, division, currency and rates as the module has them.
+    void showbalance();
     const topeningside &side_;
     std::unique_ptr<topeningbalance> module_;
 };
