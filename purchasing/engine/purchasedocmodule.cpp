@@ -1814,6 +1814,38 @@ void tpurchasedocmodule::appendsourceline(kit::SqlQuery *ds, const tsourceline &
     postorcancel(ds);
 }
 
+void tpurchasedocmodule::takelines(const tpurchasesources &src)
+{
+    if (!src.lines.empty()) {
+        clearrows(sqlpurchasedetail);
+        for (const tsourceline &l : src.lines)
+            appendsourceline(sqlpurchasedetail, l, false);
+    }
+    if (!src.rewards.empty()) {
+        clearrows(sqlRewardDetail);
+        for (const tsourceline &l : src.rewards)
+            appendsourceline(sqlRewardDetail, l, true);
+    }
+}
+
+void tpurchasedocmodule::takepayments(const tpurchasesources &src)
+{
+    if (!src.payments.empty()) {
+        clearrows(sqlpaymentdetail);
+        for (const tpurchasepaysource &p : src.payments) {
+            sqlpaymentdetail->append();
+            setfield(sqlpaymentdetail, "kind", 2);
+            setfield(sqlpaymentdetail, "paymenttype", p.paymenttype);
+            setfield(sqlpaymentdetail, amount_, p.debit);
+            setfield(sqlpaymentdetail, "duedate", p.duedate);
+            setfield(sqlpaymentdetail, "accepted", p.accepted);
+            setfield(sqlpaymentdetail, "refpayment", p.refpayment);
+            setfield(sqlpaymentdetail, "discountpercent", p.discountpercent);
+            sqlpaymentdetail->post();
+        }
+    }
+}
+
 tdocentry tpurchasedocmodule::takeoverorders(const QString &text)
 {
     clearresult();
@@ -1847,16 +1879,7 @@ tdocentry tpurchasedocmodule::takeoverorders(const QString &text)
         setfield(h, "purchasevaluedisc", hv("purchasevaluedisc"));
         convertcurrency();
     }
-    if (!src.lines.empty()) {
-        clearrows(sqlpurchasedetail);
-        for (const tsourceline &l : src.lines)
-            appendsourceline(sqlpurchasedetail, l, false);
-    }
-    if (!src.rewards.empty()) {
-        clearrows(sqlRewardDetail);
-        for (const tsourceline &l : src.rewards)
-            appendsourceline(sqlRewardDetail, l, true);
-    }
+    takelines(src);
     if (!src.extras.empty()) {
         clearrows(sqlextratax);
         for (const tpurchaseextrasource &x : src.extras) {
@@ -1881,20 +1904,7 @@ tdocentry tpurchasedocmodule::takeoverorders(const QString &text)
             sqlexpensesdetail->post();
         }
     }
-    if (!src.payments.empty()) {
-        clearrows(sqlpaymentdetail);
-        for (const tpurchasepaysource &p : src.payments) {
-            sqlpaymentdetail->append();
-            setfield(sqlpaymentdetail, "kind", 2);
-            setfield(sqlpaymentdetail, "paymenttype", p.paymenttype);
-            setfield(sqlpaymentdetail, amount_, p.debit);
-            setfield(sqlpaymentdetail, "duedate", p.duedate);
-            setfield(sqlpaymentdetail, "accepted", p.accepted);
-            setfield(sqlpaymentdetail, "refpayment", p.refpayment);
-            setfield(sqlpaymentdetail, "discountpercent", p.discountpercent);
-            sqlpaymentdetail->post();
-        }
-    }
+    takepayments(src);
     if (!requisitions) {
         if (!src.points || !(*src.points != 0)) { // no row without points
             clearrows(sqlpoint);
@@ -1940,30 +1950,8 @@ tdocentry tpurchasedocmodule::takeoverreceipts(const QString &text)
     setfield(h, "purchasetime", hv("purchasetime"));
     if (!src.orderid.isEmpty())
         setfield(h, "orderid", src.orderid);
-    if (!src.payments.empty()) {
-        clearrows(sqlpaymentdetail);
-        for (const tpurchasepaysource &p : src.payments) {
-            sqlpaymentdetail->append();
-            setfield(sqlpaymentdetail, "kind", 2);
-            setfield(sqlpaymentdetail, "paymenttype", p.paymenttype);
-            setfield(sqlpaymentdetail, amount_, p.debit);
-            setfield(sqlpaymentdetail, "duedate", p.duedate);
-            setfield(sqlpaymentdetail, "accepted", p.accepted);
-            setfield(sqlpaymentdetail, "refpayment", p.refpayment);
-            setfield(sqlpaymentdetail, "discountpercent", p.discountpercent);
-            sqlpaymentdetail->post();
-        }
-    }
-    if (!src.lines.empty()) {
-        clearrows(sqlpurchasedetail);
-        for (const tsourceline &l : src.lines)
-            appendsourceline(sqlpurchasedetail, l, false);
-    }
-    if (!src.rewards.empty()) {
-        clearrows(sqlRewardDetail);
-        for (const tsourceline &l : src.rewards)
-            appendsourceline(sqlRewardDetail, l, true);
-    }
+    takepayments(src);
+    takelines(src);
     emit totalschanged();
     return tdocentry::ok;
 }

@@ -38,6 +38,7 @@ namespace kit {
 class DataSet;
 class SqlQuery;
 } // namespace kit
+struct tpurchasesources;
 
 // Where a purchase kind differs from the other, beside its mode row.
 struct tpurchasekind {
@@ -303,6 +304,10 @@ private:
     QStringList storedsources(const char *column) const;
     tdocentry refusesource(int state, const QString &id);
     void appendsourceline(kit::SqlQuery *ds, const tsourceline &l, bool reward);
+    // The goods and reward goods of the sources taken over, each in place of
+    // the document's when they have any; likewise their down payments.
+    void takelines(const tpurchasesources &src);
+    void takepayments(const tpurchasesources &src);
     // The documents taken over, locked for the save: open (or this
     // document's as stored) and of its supplier and division.
     bool locksources();
