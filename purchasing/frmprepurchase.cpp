@@ -5,11 +5,9 @@
 #include "app/main.h"
 #include "app/messages.h"
 #include "dataentry/frmfinddocument.h"
-#include "dataentry/frmfindmaster.h"
 #include "dataentry/inputqtyhook.h"
 #include "dataentry/qvdbbuttons.h"
 #include "kit/db/field.h"
-#include "kit/db/lookupbuffer.h"
 #include "kit/db/mysqlconnection.h"
 #include "kit/db/sqlquery.h"
 #include "kit/format.h"
@@ -22,9 +20,7 @@
 
 #include <QAction>
 #include <QGridLayout>
-#include <QHBoxLayout>
 #include <QHeaderView>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>

@@ -460,24 +460,20 @@ void tfrmpurchasefo::bindheaderfields(kit::DataSet &ds)
     for (const char *c : {"orderid", "goodreceiptid"})
         if (kit::Field *f = on(c))
             f->onsetvalue = [this](kit::Field &fl, QVariant &, bool &) { sourcebefore_ = fl.asString(); };
+    auto takesources = [this](tdocentry (tpurchasedocmodule::*take)(const QString &)) {
+        return [this, take](kit::Field &fl) {
+            if ((*module_.*take)(fl.asString()) == tdocentry::refused) {
+                message(messagetext());
+                fl.setAsString(sourcebefore_);
+            }
+            supplierentered();
+            showtotals();
+        };
+    };
     if (kit::Field *f = on("orderid"); f && !module_->isreturn())
-        f->ondataentered = [this](kit::Field &fl) {
-            if (module_->takeoverorders(fl.asString()) == tdocentry::refused) {
-                message(messagetext());
-                fl.setAsString(sourcebefore_);
-            }
-            supplierentered();
-            showtotals();
-        };
+        f->ondataentered = takesources(&tpurchasedocmodule::takeoverorders);
     if (kit::Field *f = on("goodreceiptid"); f && module_->purchasekind().hasgoodsreceipt)
-        f->ondataentered = [this](kit::Field &fl) {
-            if (module_->takeoverreceipts(fl.asString()) == tdocentry::refused) {
-                message(messagetext());
-                fl.setAsString(sourcebefore_);
-            }
-            supplierentered();
-            showtotals();
-        };
+        f->ondataentered = takesources(&tpurchasedocmodule::takeoverreceipts);
 }
 
 void tfrmpurchasefo::bindlines()
@@ -630,31 +626,8 @@ void tfrmpurchasefo::headershown() { showreturn(); }
 
 void tfrmpurchasefo::buildparty(QWidget *w, QGridLayout *g)
 {
-    auto *purchaserbox = new QWidget(w);
-    auto *ph = new QHBoxLayout(purchaserbox);
-    ph->setContentsMargins(0, 0, 0, 0);
-    ph->setSpacing(1);
-    wpurchaserid = headereditor<kit::DbLineEdit>(purchaserbox, "wpurchaserid", QStringLiteral("purchaser"));
-    btnpurchaser = new QToolButton(purchaserbox);
-    btnpurchaser->setObjectName(QStringLiteral("btnpurchaser"));
-    btnpurchaser->setText(QStringLiteral("..."));
-    btnpurchaser->setFocusPolicy(Qt::NoFocus);
-    wpurchasername = new QLineEdit(purchaserbox);
-    wpurchasername->setObjectName(QStringLiteral("wpurchasername"));
-    wpurchasername->setReadOnly(true);
-    wpurchasername->setFocusPolicy(Qt::NoFocus);
-    ph->addWidget(wpurchaserid, 1);
-    ph->addWidget(btnpurchaser);
-    ph->addWidget(wpurchasername, 2);
-    connect(btnpurchaser, &QToolButton::clicked, this, [this] {
-        kit::SqlQuery *hd = module_->sqlpurchase;
-        tfrmfindmasterfo *finder = frmfindemployeefo();
-        if (!finder || !hd->editing())
-            return;
-        QString id = text(hd, "purchaser");
-        if (finder->findmaster(id))
-            hd->fieldByName(QStringLiteral("purchaser"))->enterText(id);
-    });
+    QWidget *purchaserbox = partybox(w, "purchaser", "purchaser", {}, frmfindemployeefo, wpurchaserid,
+                                     btnpurchaser, wpurchasername);
     buildshipment(w, QStringLiteral("shipment"));
 
     auto *termsbox = new QWidget(w);

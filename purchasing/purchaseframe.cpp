@@ -124,29 +124,47 @@ void tpurchaseframefo::buildshipment(QWidget *w, const QString &field)
     wshipment->setLookup(lbshipment_, QStringLiteral("id"), QStringLiteral("name"));
 }
 
+QWidget *tpurchaseframefo::partybox(QWidget *w, const char *what, const char *field, const QString &lockright,
+                                    tfrmfindmasterfo *(*finder)(), kit::DbLineEdit *&editor, QToolButton *&button,
+                                    QLineEdit *&name)
+{
+    const QByteArray w_ = QByteArray("w") + what, btn = QByteArray("btn") + what;
+    auto *box = new QWidget(w);
+    auto *bh = new QHBoxLayout(box);
+    bh->setContentsMargins(0, 0, 0, 0);
+    bh->setSpacing(1);
+    editor = headereditor<kit::DbLineEdit>(box, (w_ + "id").constData(), L(field), lockright);
+    button = new QToolButton(box);
+    button->setObjectName(L(btn.constData()));
+    button->setText(QStringLiteral("..."));
+    button->setFocusPolicy(Qt::NoFocus);
+    name = new QLineEdit(box);
+    name->setObjectName(L((w_ + "name").constData()));
+    name->setReadOnly(true);
+    name->setFocusPolicy(Qt::NoFocus);
+    bh->addWidget(editor, 1);
+    bh->addWidget(button);
+    bh->addWidget(name, 2);
+    connect(button, &QToolButton::clicked, this, [this, finder, field] {
+        kit::SqlQuery *hd = pmodule_->sqlpurchase;
+        tfrmfindmasterfo *f = finder();
+        if (!f || !hd->editing())
+            return;
+        QString id = text(hd, field);
+        if (f->findmaster(id))
+            hd->fieldByName(L(field))->enterText(id);
+    });
+    return box;
+}
+
 QWidget *tpurchaseframefo::buildsupplier(QWidget *w)
 {
     const tdocfamily &f = *mode()->family;
     wtransid = lineeditor(w, "wtransid", f.idcolumn, moderightid(mode()->rights.autonumber));
     wdate = headereditor<kit::DbDateEdit>(w, "wdate", L(f.datecolumn), QLatin1String(docright::datelocked));
     wtime = lineeditor(w, "wtime", f.timecolumn, QLatin1String(docright::datelocked));
-    auto *supplierbox = new QWidget(w);
-    auto *sh = new QHBoxLayout(supplierbox);
-    sh->setContentsMargins(0, 0, 0, 0);
-    sh->setSpacing(1);
-    wsupplierid = headereditor<kit::DbLineEdit>(supplierbox, "wsupplierid", QStringLiteral("supplierid"),
-                                                QStringLiteral("022003"));
-    btnsupplier = new QToolButton(supplierbox);
-    btnsupplier->setObjectName(QStringLiteral("btnsupplier"));
-    btnsupplier->setText(QStringLiteral("..."));
-    btnsupplier->setFocusPolicy(Qt::NoFocus);
-    wsuppliername = new QLineEdit(supplierbox);
-    wsuppliername->setObjectName(QStringLiteral("wsuppliername"));
-    wsuppliername->setReadOnly(true);
-    wsuppliername->setFocusPolicy(Qt::NoFocus);
-    sh->addWidget(wsupplierid, 1);
-    sh->addWidget(btnsupplier);
-    sh->addWidget(wsuppliername, 2);
+    QWidget *supplierbox = partybox(w, "supplier", "supplierid", QStringLiteral("022003"), frmfindsupplierfo,
+                                    wsupplierid, btnsupplier, wsuppliername);
     wratedefault = lineeditor(w, "wratedefault", "ratedefault", QStringLiteral("005002"));
     wrateused = lineeditor(w, "wrateused", "rateused", QStringLiteral("005002"));
     return supplierbox;
@@ -161,15 +179,6 @@ void tpurchaseframefo::bindcommonheader()
         lbdivision_->load();
         return true;
     };
-    connect(btnsupplier, &QToolButton::clicked, this, [this] {
-        kit::SqlQuery *hd = pmodule_->sqlpurchase;
-        tfrmfindmasterfo *finder = frmfindsupplierfo();
-        if (!finder || !hd->editing())
-            return;
-        QString id = text(hd, "supplierid");
-        if (finder->findmaster(id))
-            hd->fieldByName(QStringLiteral("supplierid"))->enterText(id);
-    });
     h->AfterScroll = [this](kit::DataSet &) { showheader(); };
     h->AfterCancel = [this](kit::DataSet &) { approvaldone(); };
     auto previous = h->AfterOpen;

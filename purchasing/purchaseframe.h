@@ -15,6 +15,7 @@
 #include <vector>
 
 class QGridLayout;
+class tfrmfindmasterfo;
 class QLineEdit;
 class QToolButton;
 namespace kit {
@@ -63,13 +64,20 @@ protected:
     void buildlookups(QWidget *parent);
     void buildshipment(QWidget *parent, const QString &field);
     QWidget *buildsupplier(QWidget *parent);
+    // The editor of a party of the header (`what`: "supplier" makes
+    // wsupplierid bound to `field`, its finder button btnsupplier and its
+    // name box wsuppliername) in one box on `parent`; the button picks from
+    // `finder` into the field as if typed, while the header is entered.
+    QWidget *partybox(QWidget *parent, const char *what, const char *field, const QString &lockright,
+                      tfrmfindmasterfo *(*finder)(), kit::DbLineEdit *&editor, QToolButton *&button,
+                      QLineEdit *&name);
     // A labelled editor in the header's grid.
     void place(QGridLayout *grid, int row, int col, const char *labelname, const char *key, QWidget *editor,
                int span = 1);
     kit::DbLineEdit *lineeditor(QWidget *parent, const char *name, const char *field, const QString &lockright = {});
 
     // The header's common rules: the division list's number given back
-    // before it opens, the supplier finder, the list's moves followed, and
+    // before it opens, the list's moves followed, and
     // the division, number, supplier and rates entered.
     void bindcommonheader();
     // Return in the empty take-over box `box` opens its finder (`open`).
