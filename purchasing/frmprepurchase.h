@@ -6,8 +6,8 @@
 // the window binds its editors and line grid to the module's datasets and
 // runs the module's rules from them. A goods receipt takes a purchase
 // order over through its order number.
-#include "dataentry/docframe.h"
 #include "purchasing/engine/prepurchasedocmodule.h"
+#include "purchasing/purchaseframe.h"
 
 #include <memory>
 
@@ -26,7 +26,7 @@ class DbLookupCombo;
 class LookupBuffer;
 } // namespace kit
 
-class tfrmprepurchasefo : public tdocframefo {
+class tfrmprepurchasefo : public tpurchaseframefo {
     Q_OBJECT
 public:
     explicit tfrmprepurchasefo(QWidget *parent = nullptr);
@@ -39,43 +39,35 @@ public:
     void makereadonly(bool readonly) override;
     void mnuinputqty_onexecute();
 
-    kit::DbLookupCombo *wdivision = nullptr, *wcurrency = nullptr, *wshipment = nullptr;
-    kit::DbLineEdit *wtransid = nullptr, *wtime = nullptr, *wsupplierid = nullptr, *wratedefault = nullptr,
-                    *wrateused = nullptr, *wmemonew = nullptr, *wmemoedit = nullptr, *worderid = nullptr;
-    kit::DbDateEdit *wdate = nullptr;
+    kit::DbLineEdit *wmemonew = nullptr, *wmemoedit = nullptr, *worderid = nullptr;
     kit::DbCheckBox *wbought = nullptr, *wprinted = nullptr;
-    QToolButton *btnsupplier = nullptr;
     // The order box's finder button and its finder (made at first use).
     QToolButton *btnorderid = nullptr;
     tfrmfinddocumentfo *orderfinder = nullptr;
     void worderid_onexecute();
-    QLineEdit *wsuppliername = nullptr, *wsupplieraddress = nullptr;
+    QLineEdit *wsupplieraddress = nullptr;
     kit::DbGrid *wgrid = nullptr;
     QLineEdit *wamtitem = nullptr, *wamtqty = nullptr;
     QAction *menuinputqty = nullptr;
 
 protected:
-    void showheader() override;
+    void headershown() override;
+    void bindheaderfields(kit::DataSet &header) override;
     void documentstarted() override;
     void editstarted() override;
     bool beforeprint(kelvo::TKelvo &report) override;
-    void afterprint(kelvo::TKelvo &report, bool printed) override;
     bool checkbeforesave() override;
     QString saveerror() const override;
     void aftersave() override;
 
 private:
-    void build();
+    void build() override;
     QWidget *buildheader();
     void bindheader();
     void bindlines();
-    void supplierentered();
+    void supplierentered() override;
     void showmemoedit(bool on);
-    QString messagetext() const;
 
     std::unique_ptr<tprepurchasedocmodule> module_;
-    kit::LookupBuffer *lbdivision_ = nullptr, *lbcurrency_ = nullptr, *lbshipment_ = nullptr;
-    bool scrolling_ = false;
-    bool entering_ = false;
     QString orderbefore_;
 };

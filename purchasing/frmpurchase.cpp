@@ -49,34 +49,9 @@ namespace {
 
 QString L(const char *s) { return QString::fromLatin1(s); }
 
-QString text(kit::DataSet *ds, const char *field)
-{
-    kit::Field *f = ds->active() ? ds->findField(L(field)) : nullptr;
-    return f && !f->isNull() ? f->asString() : QString();
-}
-
 QVariant companyvalue(const char *column)
 {
     return frmoptionsfo ? frmoptionsfo->companyvalue(L(column)) : QVariant();
-}
-
-// The shared display format of real numbers.
-QString displayrealformat()
-{
-    if (frmoptionsfo && frmoptionsfo->wformdispreal && !frmoptionsfo->wformdispreal->currentText().isEmpty())
-        return frmoptionsfo->wformdispreal->currentText();
-    return QStringLiteral("#,##0.00");
-}
-
-// What the module needs of the program; its questions ask for a confirmation.
-tdoccontext makecontext()
-{
-    tdoccontext c = tdocframefo::doccontext(false);
-    if (frmoptionsfo)
-        c.ask = [](const QString &key) {
-            return askyesnosound(getstr(key), getcaption(QStringLiteral("cap_confirmation")), QMessageBox::No, 0);
-        };
-    return c;
 }
 
 tpurchasesettings makesettings()
@@ -86,23 +61,20 @@ tpurchasesettings makesettings()
     return s;
 }
 
-// The goods lines' columns.
-const std::vector<tdoclinecolumn> linecolumns = {
-    {"departement", kit::GridColumnKind::Lookup, "str_departement"},
-    {"productid", kit::GridColumnKind::Button, "str_id"},
-    {"productname", kit::GridColumnKind::Text, "str_name", true},
-    {"snproduct", kit::GridColumnKind::Text, "str_serialnumber"},
-    {"expireddate", kit::GridColumnKind::Date, "str_expireddate"},
-    {"purchaseqty", kit::GridColumnKind::Real, "str_quantity"},
-    {"unit", kit::GridColumnKind::Lookup, "str_unit"},
-    {"price", kit::GridColumnKind::Real, "str_price"},
+// The goods lines' columns: the goods columns, then prices, taxes and the note.
+const std::vector<tdoclinecolumn> linecolumns = [] {
+    std::vector<tdoclinecolumn> c = purchasegoodscolumns();
+    c.insert(c.end(), {
+                          {"price", kit::GridColumnKind::Real, "str_price"},
     {"percentdisc", kit::GridColumnKind::Text, "str_percentdisc"},
     {"valuedisc", kit::GridColumnKind::Real, "str_valuedisc"},
     {"taxid", kit::GridColumnKind::Lookup, "str_tax"},
     {"purchasetax", kit::GridColumnKind::Real, "str_tax"},
-    {"netamount", kit::GridColumnKind::Real, "str_net", true},
-    {"memo", kit::GridColumnKind::Text, "str_memo"},
-};
+                          {"netamount", kit::GridColumnKind::Real, "str_net", true},
+                          {"memo", kit::GridColumnKind::Text, "str_memo"},
+                      });
+    return c;
+}();
 
 // The columns of the other grids: field, kind letter, title key.
 using tcolumn = const char *const[3];
@@ -134,35 +106,15 @@ tfrmpurchasefo::tfrmpurchasefo(QWidget *parent)
 {
 }
 
-tfrmpurchasefo::tfrmpurchasefo(int mode, QWidget *parent) : tdocframefo(parent)
+tfrmpurchasefo::tfrmpurchasefo(int mode, QWidget *parent) : tpurchaseframefo(parent)
 {
     const tdocmode &row = purchasemoderow(mode);
     module_ = std::make_unique<tpurchasedocmodule>(row, purchasekindrow(row), connection(), transaction(),
-                                                   makecontext(), makesettings(), this);
-    setmodule(*module_, module_->sqlpurchasecount);
-    build();
-    updatelang();
-    applyframeoptions();
-    makereadonly(true);
-    if (connection() && connection()->connected()) {
-        module_->openlists();
-        lbdivision_->load();
-        lbcurrency_->load();
-        lbshipment_->load();
-        wbuttonsdetail->doopenrecordset();
-    }
+                                                   purchasecontext(), makesettings(), this);
+    startwindow(*module_);
 }
 
 tfrmpurchasefo::~tfrmpurchasefo() { tstatfile1->writeBeforeDestroy(); }
-
-QString tfrmpurchasefo::messagetext() const
-{
-    const tdocresult &r = module_->result();
-    if (r.keys == QStringList{QStringLiteral("str_notfound")} ||
-        r.keys == QStringList{QStringLiteral("str_productnotfound")})
-        return r.detail + getstr(r.keys.first()); // "P9 : product not found."
-    return tdocframefo::saveerror();
-}
 
 // The lookups of the grids' columns, the units from the product's chain.
 namespace {
@@ -294,66 +246,29 @@ QWidget *tfrmpurchasefo::buildheader()
     w->setObjectName(QStringLiteral("wheader"));
     auto *g = new QGridLayout(w);
     g->setContentsMargins(4, 4, 4, 4);
-    auto add = [&](int row, int col, const char *labelname, const char *key, QWidget *editor, int span = 1) {
-        g->addWidget(textlabel(w, labelname, key), row, col);
-        g->addWidget(editor, row, col + 1, 1, span);
-    };
-    auto edit = [this, w](const char *name, const char *field, const QString &lockright = {}) {
-        return headereditor<kit::DbLineEdit>(w, name, L(field), lockright);
-    };
-    const tdocfamily &f = *mode()->family;
-    lbdivision_ = new kit::LookupBuffer(QStringLiteral("lbdivision"), this);
-    lbdivision_->setDataSet(module_->sqldivision, {QStringLiteral("id"), QStringLiteral("description")});
-    wdivision = headereditor<kit::DbLookupCombo>(w, "wdivision", QStringLiteral("division"),
-                                                 QLatin1String(docright::divisionlocked));
-    wdivision->setLookup(lbdivision_, QStringLiteral("id"), QStringLiteral("description"));
-    lbcurrency_ = new kit::LookupBuffer(QStringLiteral("lbcurrency"), this);
-    lbcurrency_->setDataSet(module_->sqlcurrency, {QStringLiteral("id"), QStringLiteral("name")});
-    wcurrency = headereditor<kit::DbLookupCombo>(w, "wcurrency", QStringLiteral("currtrans"), QStringLiteral("005002"));
-    wcurrency->setLookup(lbcurrency_, QStringLiteral("id"), QStringLiteral("name"));
-    wtransid = edit("wtransid", f.idcolumn, moderightid(mode()->rights.autonumber));
-    wdate = headereditor<kit::DbDateEdit>(w, "wdate", L(f.datecolumn), QLatin1String(docright::datelocked));
-    wtime = edit("wtime", f.timecolumn, QLatin1String(docright::datelocked));
-    auto *supplierbox = new QWidget(w);
-    auto *sh = new QHBoxLayout(supplierbox);
-    sh->setContentsMargins(0, 0, 0, 0);
-    sh->setSpacing(1);
-    wsupplierid = headereditor<kit::DbLineEdit>(supplierbox, "wsupplierid", QStringLiteral("supplierid"),
-                                                QStringLiteral("022003"));
-    btnsupplier = new QToolButton(supplierbox);
-    btnsupplier->setObjectName(QStringLiteral("btnsupplier"));
-    btnsupplier->setText(QStringLiteral("..."));
-    btnsupplier->setFocusPolicy(Qt::NoFocus);
-    wsuppliername = new QLineEdit(supplierbox);
-    wsuppliername->setObjectName(QStringLiteral("wsuppliername"));
-    wsuppliername->setReadOnly(true);
-    wsuppliername->setFocusPolicy(Qt::NoFocus);
-    sh->addWidget(wsupplierid, 1);
-    sh->addWidget(btnsupplier);
-    sh->addWidget(wsuppliername, 2);
-    wratedefault = edit("wratedefault", "ratedefault", QStringLiteral("005002"));
-    wrateused = edit("wrateused", "rateused", QStringLiteral("005002"));
-    wmemo = edit("wmemo", "memo");
-    wmemoedit = edit("wmemoedit", "memoedit");
-    worderid = edit("worderid", "orderid");
-    wriid = edit("wriid", module_->purchasekind().hasgoodsreceipt ? "goodreceiptid" : "");
+    buildlookups(w);
+    QWidget *supplierbox = buildsupplier(w);
+    wmemo = lineeditor(w, "wmemo", "memo");
+    wmemoedit = lineeditor(w, "wmemoedit", "memoedit");
+    worderid = lineeditor(w, "worderid", "orderid");
+    wriid = lineeditor(w, "wriid", module_->purchasekind().hasgoodsreceipt ? "goodreceiptid" : "");
     // the take-over boxes with their finder buttons
     QWidget *orderbox = finderbox(w, worderid, btnorderid, "btnorderid");
     QWidget *receiptbox = finderbox(w, wriid, btnriid, "btnriid");
 
-    add(0, 0, "lbldivision", "lbl_division", wdivision);
-    add(1, 0, "lbltransid", "lbl_transid", wtransid);
-    add(2, 0, "lbldate", "lbl_date", wdate);
-    add(3, 0, "lbltime", "lbl_time", wtime);
-    add(0, 2, "lblsupplier", "lbl_supplier", supplierbox);
-    add(1, 2, "lblcurrency", "lbl_currency", wcurrency);
-    add(2, 2, "lblratedefault", "lbl_ratedefault", wratedefault);
-    add(3, 2, "lblrateused", "lbl_rateused", wrateused);
-    add(4, 0, "lblmemo", "lbl_memo", wmemo, 3);
-    add(5, 0, "lblmemoedit", "lbl_memoedit", wmemoedit, 3);
-    add(6, 0, "lblorderid",
+    place(g, 0, 0, "lbldivision", "lbl_division", wdivision);
+    place(g, 1, 0, "lbltransid", "lbl_transid", wtransid);
+    place(g, 2, 0, "lbldate", "lbl_date", wdate);
+    place(g, 3, 0, "lbltime", "lbl_time", wtime);
+    place(g, 0, 2, "lblsupplier", "lbl_supplier", supplierbox);
+    place(g, 1, 2, "lblcurrency", "lbl_currency", wcurrency);
+    place(g, 2, 2, "lblratedefault", "lbl_ratedefault", wratedefault);
+    place(g, 3, 2, "lblrateused", "lbl_rateused", wrateused);
+    place(g, 4, 0, "lblmemo", "lbl_memo", wmemo, 3);
+    place(g, 5, 0, "lblmemoedit", "lbl_memoedit", wmemoedit, 3);
+    place(g, 6, 0, "lblorderid",
         module_->purchasekind().receivesgoods ? "str_purchaseorder" : "str_purchaserequisition", orderbox);
-    add(6, 2, "lblgoodsreceipt", "lbl_goodsreceipt", receiptbox);
+    place(g, 6, 2, "lblgoodsreceipt", "lbl_goodsreceipt", receiptbox);
     if (!module_->purchasekind().hasgoodsreceipt) {
         wriid->hide();
         receiptbox->hide();
@@ -387,7 +302,7 @@ QWidget *tfrmpurchasefo::buildtotals()
     };
     auto add = [&](const char *labelname, const char *key, const char *name, double tpurchasetotals::*value) {
         QLineEdit *e = addtotal(w, {name, [this, value] {
-                                        return kit::formatFloat(module_->totals().*value, displayrealformat());
+                                        return kit::formatFloat(module_->totals().*value, realformat());
                                     }});
         place(labelname, key, e);
         return e;
@@ -408,13 +323,13 @@ QWidget *tfrmpurchasefo::buildtotals()
     connect(wpurchasepoint, &QLineEdit::editingFinished, this, [this] { pointsentered(); });
     place("lblpurchasepoint", "lbl_point", wpurchasepoint);
     wamtpointbefore = addtotal(w, {"wamtpointbefore", [this] {
-                                       return kit::formatFloat(pointsbefore_, displayrealformat());
+                                       return kit::formatFloat(pointsbefore_, realformat());
                                    }});
     place("lblamtpointbefore", "lbl_pointbalance", wamtpointbefore);
     wamtallpoint = addtotal(w, {"wamtallpoint", [this] {
                                     const double p = module_->points();
                                     return kit::formatFloat(pointsbefore_ + (module_->isreturn() ? -p : p),
-                                                            displayrealformat());
+                                                            realformat());
                                 }});
     place("lblamtallpoint", "lbl_totalpoint", wamtallpoint);
     return w;
@@ -435,11 +350,11 @@ void tfrmpurchasefo::pointsentered()
     }
     if (!typed) {
         message(getstr(QStringLiteral("str_invalidnumber")) + u' ' + text);
-        wpurchasepoint->setText(kit::formatFloat(module_->points(), displayrealformat()));
+        wpurchasepoint->setText(kit::formatFloat(module_->points(), realformat()));
         return;
     }
     const double taken = module_->enterpoints(*typed);
-    wpurchasepoint->setText(kit::formatFloat(taken, displayrealformat()));
+    wpurchasepoint->setText(kit::formatFloat(taken, realformat()));
     showtotals();
 }
 
@@ -508,115 +423,57 @@ void tfrmpurchasefo::makereadonly(bool readonly)
 
 void tfrmpurchasefo::bindheader()
 {
-    kit::SqlQuery *h = module_->sqlpurchase;
-    // the number this new document drew goes back before another division is chosen
-    wdivision->onbeforedropdown = [this] {
-        module_->givebacknumber();
-        lbdivision_->load();
-        return true;
-    };
-    connect(btnsupplier, &QToolButton::clicked, this, [this] {
-        kit::SqlQuery *hd = module_->sqlpurchase;
-        tfrmfindmasterfo *finder = frmfindsupplierfo();
-        if (!finder || !hd->editing())
-            return;
-        QString id = text(hd, "supplierid");
-        if (finder->findmaster(id))
-            hd->fieldByName(QStringLiteral("supplierid"))->enterText(id);
-    });
     connect(btnorderid, &QToolButton::clicked, this, &tfrmpurchasefo::worderid_onexecute);
     connect(btnriid, &QToolButton::clicked, this, &tfrmpurchasefo::wriid_onexecute);
     // Return in an empty take-over box opens its finder.
-    for (kit::DbLineEdit *box : {worderid, wriid}) {
-        QToolButton *button = box == worderid ? btnorderid : btnriid;
-        box->installEventFilter(new tkeyfilter(box, [this, box, button](QKeyEvent *e) {
-            if ((e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) && box->text().isEmpty() &&
-                !box->isReadOnly() && module_->sqlpurchase->editing()) {
-                button->click();
-                return true;
+    returnopensfinder(worderid, [this] { btnorderid->click(); });
+    returnopensfinder(wriid, [this] { btnriid->click(); });
+    bindcommonheader();
+}
+
+void tfrmpurchasefo::bindheaderfields(kit::DataSet &ds)
+{
+    auto on = [&ds](const char *name) { return ds.findField(L(name)); };
+    if (kit::Field *f = on("currtrans"))
+        f->ondataentered = [this](kit::Field &fl) {
+            module_->entercurrency(fl.asString());
+            showrates();
+            showtotals();
+        };
+    if (kit::Field *f = on("purchaser"))
+        f->ondataentered = [this](kit::Field &fl) {
+            if (module_->enterpurchaser(fl.asString()) == tdocentry::notfound) {
+                message(messagetext());
+                wpurchaserid->setFocus();
             }
-            return false;
-        }));
-    }
-    h->AfterScroll = [this](kit::DataSet &) { showheader(); };
-    h->AfterCancel = [this](kit::DataSet &) { approvaldone(); };
-    auto previous = h->AfterOpen;
-    h->AfterOpen = [this, previous](kit::DataSet &ds) {
-        if (previous)
-            previous(ds);
-        auto on = [&ds](const char *name) { return ds.findField(L(name)); };
-        if (kit::Field *f = on("division"))
-            f->ondataentered = [this](kit::Field &fl) {
-                if (module_->choosedivision(fl.asString()) == tdocentry::refused)
-                    message(messagetext());
-                lbdivision_->load();
-            };
-        if (kit::Field *f = on("purchaseid"))
-            f->onsetvalue = [this](kit::Field &fl, QVariant &v, bool &accept) {
-                const QString typed = v.toString().trimmed();
-                if (!typed.isEmpty() && typed != fl.asString() && module_->numberexists(typed)) {
-                    message(getstr(QStringLiteral("str_transidexists")));
-                    accept = false;
-                }
-            };
-        if (kit::Field *f = on("supplierid"))
-            f->ondataentered = [this](kit::Field &fl) {
-                if (entering_)
-                    return;
-                entering_ = true;
-                if (module_->entersupplier(fl.asString()) != tdocentry::ok && !module_->result().ok())
-                    message(messagetext());
-                entering_ = false;
-                supplierentered();
-            };
-        if (kit::Field *f = on("currtrans"))
-            f->ondataentered = [this](kit::Field &fl) {
-                module_->entercurrency(fl.asString());
-                showrates();
-                showtotals();
-            };
-        if (kit::Field *f = on("purchaser"))
-            f->ondataentered = [this](kit::Field &fl) {
-                if (module_->enterpurchaser(fl.asString()) == tdocentry::notfound) {
-                    message(messagetext());
-                    wpurchaserid->setFocus();
-                }
-                wpurchasername->setText(module_->purchasername());
-            };
-        for (const char *term : {"earlydiscvalue", "earlydiscdays", "duedays"})
-            if (kit::Field *f = on(term))
-                f->ondataentered = [this](kit::Field &) { showbalance(); };
-        for (const char *rate : {"ratedefault", "rateused"})
-            if (kit::Field *f = on(rate))
-                f->ondataentered = [this](kit::Field &) { module_->convertcurrency(); };
-        if (kit::Field *f = on(module_->headervaluecolumn()))
-            f->ondataentered = [this](kit::Field &) { showtotals(); };
-        if (kit::Field *f = on("purchaseidref"); f && module_->isreturn())
-            f->ondataentered = [this](kit::Field &fl) { takeover(fl.asString()); };
-        // orders (requisitions into an order) and goods receipts taken over
-        // a source refused leaves the field as it was
-        for (const char *c : {"orderid", "goodreceiptid"})
-            if (kit::Field *f = on(c))
-                f->onsetvalue = [this](kit::Field &fl, QVariant &, bool &) { sourcebefore_ = fl.asString(); };
-        if (kit::Field *f = on("orderid"); f && !module_->isreturn())
-            f->ondataentered = [this](kit::Field &fl) {
-                if (module_->takeoverorders(fl.asString()) == tdocentry::refused) {
-                    message(messagetext());
-                    fl.setAsString(sourcebefore_);
-                }
-                supplierentered();
-                showtotals();
-            };
-        if (kit::Field *f = on("goodreceiptid"); f && module_->purchasekind().hasgoodsreceipt)
-            f->ondataentered = [this](kit::Field &fl) {
-                if (module_->takeoverreceipts(fl.asString()) == tdocentry::refused) {
-                    message(messagetext());
-                    fl.setAsString(sourcebefore_);
-                }
-                supplierentered();
-                showtotals();
-            };
+            wpurchasername->setText(module_->purchasername());
+        };
+    for (const char *term : {"earlydiscvalue", "earlydiscdays", "duedays"})
+        if (kit::Field *f = on(term))
+            f->ondataentered = [this](kit::Field &) { showbalance(); };
+    if (kit::Field *f = on(module_->headervaluecolumn()))
+        f->ondataentered = [this](kit::Field &) { showtotals(); };
+    if (kit::Field *f = on("purchaseidref"); f && module_->isreturn())
+        f->ondataentered = [this](kit::Field &fl) { takeover(fl.asString()); };
+    // orders (requisitions into an order) and goods receipts taken over
+    // a source refused leaves the field as it was
+    for (const char *c : {"orderid", "goodreceiptid"})
+        if (kit::Field *f = on(c))
+            f->onsetvalue = [this](kit::Field &fl, QVariant &, bool &) { sourcebefore_ = fl.asString(); };
+    auto takesources = [this](tdocentry (tpurchasedocmodule::*take)(const QString &)) {
+        return [this, take](kit::Field &fl) {
+            if ((*module_.*take)(fl.asString()) == tdocentry::refused) {
+                message(messagetext());
+                fl.setAsString(sourcebefore_);
+            }
+            supplierentered();
+            showtotals();
+        };
     };
+    if (kit::Field *f = on("orderid"); f && !module_->isreturn())
+        f->ondataentered = takesources(&tpurchasedocmodule::takeoverorders);
+    if (kit::Field *f = on("goodreceiptid"); f && module_->purchasekind().hasgoodsreceipt)
+        f->ondataentered = takesources(&tpurchasedocmodule::takeoverreceipts);
 }
 
 void tfrmpurchasefo::bindlines()
@@ -637,31 +494,9 @@ void tfrmpurchasefo::bindlines()
     d->AfterOpen = [this, previous](kit::DataSet &ds) {
         if (previous)
             previous(ds);
-        if (kit::Field *f = ds.findField(QStringLiteral("productname")))
-            f->setReadOnly(true);
+        // a return's serial from its own list
+        bindproduct(ds, [this] { module_->fillreturnserial(false); });
         auto on = [&ds](const char *name) { return ds.findField(L(name)); };
-        if (kit::Field *f = on("productid")) {
-            f->onsetvalue = [this](kit::Field &, QVariant &v, bool &accept) {
-                QString code = v.toString().trimmed();
-                switch (module_->checkproduct(code)) {
-                case tdocentry::notfound:
-                case tdocentry::refused:
-                    message(messagetext());
-                    accept = false;
-                    break;
-                case tdocentry::duplicate:
-                    v = QString();
-                    break;
-                default:
-                    v = code;
-                }
-            };
-            f->ondataentered = [this](kit::Field &fl) {
-                if (module_->enterproduct(fl.asString()) != tdocentry::ok && !module_->result().ok())
-                    message(messagetext());
-                module_->fillreturnserial(false); // a return's serial from its own list
-            };
-        }
         if (kit::Field *f = on("unit"))
             f->ondataentered = [this](kit::Field &fl) {
                 if (module_->enterunit(fl.asString()) == tdocentry::refused)
@@ -761,21 +596,15 @@ void tfrmpurchasefo::bindlines()
 
 void tfrmpurchasefo::supplierentered()
 {
-    kit::SqlQuery *s = module_->sqlsupplier;
+    showsupplier();
     const QString id = text(module_->sqlpurchase, "supplierid");
-    if (!id.isEmpty() && (!s->active() || s->paramValue(QStringLiteral("pid")).toString() != id)) {
-        s->close();
-        s->setParam(QStringLiteral("pid"), id);
-        s->open();
-    }
-    wsuppliername->setText(!id.isEmpty() && s->active() && !s->isEmpty() ? text(s, "name") : QString());
     wpurchasername->setText(module_->purchasername());
     limit_ = !id.isEmpty() ? module_->creditlimit() : 0;
     owed_ = !id.isEmpty() ? module_->supplierbalance() : 0;
     showbalance();
     pointsbefore_ = !id.isEmpty() ? module_->pointsbefore() : 0;
     if (wpurchasepoint)
-        wpurchasepoint->setText(kit::formatFloat(module_->points(), displayrealformat()));
+        wpurchasepoint->setText(kit::formatFloat(module_->points(), realformat()));
     showrates();
 }
 
@@ -793,50 +622,13 @@ void tfrmpurchasefo::showrates()
 
 // The frame's hooks
 
-void tfrmpurchasefo::showheader()
-{
-    kit::SqlQuery *h = module_->sqlpurchase;
-    if (scrolling_ || saving() || !h->active() || h->editing() || wbuttonsdetail->infind)
-        return;
-    scrolling_ = true;
-    module_->showdetail();
-    supplierentered();
-    showreturn();
-    showtotals();
-    scrolling_ = false;
-}
+void tfrmpurchasefo::headershown() { showreturn(); }
 
 void tfrmpurchasefo::buildparty(QWidget *w, QGridLayout *g)
 {
-    auto *purchaserbox = new QWidget(w);
-    auto *ph = new QHBoxLayout(purchaserbox);
-    ph->setContentsMargins(0, 0, 0, 0);
-    ph->setSpacing(1);
-    wpurchaserid = headereditor<kit::DbLineEdit>(purchaserbox, "wpurchaserid", QStringLiteral("purchaser"));
-    btnpurchaser = new QToolButton(purchaserbox);
-    btnpurchaser->setObjectName(QStringLiteral("btnpurchaser"));
-    btnpurchaser->setText(QStringLiteral("..."));
-    btnpurchaser->setFocusPolicy(Qt::NoFocus);
-    wpurchasername = new QLineEdit(purchaserbox);
-    wpurchasername->setObjectName(QStringLiteral("wpurchasername"));
-    wpurchasername->setReadOnly(true);
-    wpurchasername->setFocusPolicy(Qt::NoFocus);
-    ph->addWidget(wpurchaserid, 1);
-    ph->addWidget(btnpurchaser);
-    ph->addWidget(wpurchasername, 2);
-    connect(btnpurchaser, &QToolButton::clicked, this, [this] {
-        kit::SqlQuery *hd = module_->sqlpurchase;
-        tfrmfindmasterfo *finder = frmfindemployeefo();
-        if (!finder || !hd->editing())
-            return;
-        QString id = text(hd, "purchaser");
-        if (finder->findmaster(id))
-            hd->fieldByName(QStringLiteral("purchaser"))->enterText(id);
-    });
-    lbshipment_ = new kit::LookupBuffer(QStringLiteral("lbshipment"), this);
-    lbshipment_->setDataSet(module_->sqlshipments, {QStringLiteral("id"), QStringLiteral("name")});
-    wshipment = headereditor<kit::DbLookupCombo>(w, "wshipment", QStringLiteral("shipment"));
-    wshipment->setLookup(lbshipment_, QStringLiteral("id"), QStringLiteral("name"));
+    QWidget *purchaserbox = partybox(w, "purchaser", "purchaser", {}, frmfindemployeefo, wpurchaserid,
+                                     btnpurchaser, wpurchasername);
+    buildshipment(w, QStringLiteral("shipment"));
 
     auto *termsbox = new QWidget(w);
     auto *th = new QHBoxLayout(termsbox);
@@ -884,7 +676,7 @@ void tfrmpurchasefo::showbalance()
     if (!wcreditlimit)
         return;
     const bool known = !text(module_->sqlpurchase, "supplierid").isEmpty();
-    const QString format = displayrealformat();
+    const QString format = realformat();
     wcreditlimit->setText(known ? kit::formatFloat(limit_, format) : QString());
     const double owed = known ? owed_ : 0;
     const double sign = module_->isreturn() ? -1 : 1; // a return lowers what is owed
@@ -1091,7 +883,7 @@ void tfrmpurchasefo::showreturn()
     wperinvoice->setChecked(on);
     wpurchaseidref->setEnabled(on);
     btnpurchaseidref->setEnabled(on && module_->sqlpurchase->editing());
-    winvoicebalance->setText(on ? kit::formatFloat(module_->invoicebalance(), displayrealformat()) : QString());
+    winvoicebalance->setText(on ? kit::formatFloat(module_->invoicebalance(), realformat()) : QString());
     wwarning->setText(getstr(QStringLiteral("str_noninvoicewarning")));
     wwarning->setVisible(!on);
     wpages->setTabVisible(1, on); // reward goods go back with their invoice only
@@ -1213,11 +1005,9 @@ void printmodelpages(kelvo::TKelvo &report, std::vector<kit::DataSet *> summarie
 
 bool tfrmpurchasefo::beforeprint(kelvo::TKelvo &report)
 {
-    // a printed document is printed again with the reprint right or a supervisor's approval
-    kit::SqlQuery *h = module_->sqlpurchase;
-    if (!h->editing() && h->fieldByName(QStringLiteral("printed"))->asInteger() != 0 &&
-        !needright(moderightid(mode()->rights.reprint), module_->documentid()))
+    if (!mayprint())
         return false;
+    kit::SqlQuery *h = module_->sqlpurchase;
     // the grouped line summaries of the print model chosen
     const bool groupdetail = frmoptionsfo && frmoptionsfo->wgroupdetail && frmoptionsfo->wgroupdetail->isChecked();
     const bool groupsn = frmoptionsfo && frmoptionsfo->wgroupsn && frmoptionsfo->wgroupsn->isChecked();
@@ -1248,14 +1038,6 @@ bool tfrmpurchasefo::beforeprint(kelvo::TKelvo &report)
     set("ExpenseTotal", t.expenses);
     setunitvariables(&report, module_->sqlpurchasedetail, module_->sqlfindproduct);
     return true;
-}
-
-void tfrmpurchasefo::afterprint(kelvo::TKelvo &, bool printed)
-{
-    if (!printed)
-        return; // a cancelled run leaves a reprint's approval pending
-    module_->markprinted();
-    approvaldone();
 }
 
 // Line tools and shortcuts

@@ -7,8 +7,8 @@
 // cancel, delete and print; the window binds its editors and grids to the
 // module's datasets and runs the module's rules from them. Own documents
 // and other users' take rights of their own to edit and delete.
-#include "dataentry/docframe.h"
 #include "purchasing/engine/purchasedocmodule.h"
+#include "purchasing/purchaseframe.h"
 
 #include <functional>
 #include <memory>
@@ -40,7 +40,7 @@ namespace rules {
 class tkelvodatasources;
 }
 
-class tfrmpurchasefo : public tdocframefo {
+class tfrmpurchasefo : public tpurchaseframefo {
     Q_OBJECT
 public:
     // The mode the menu handler chose ("purchasemode").
@@ -56,13 +56,8 @@ public:
     // The totals as the window shows them.
     void getsummary() { showtotals(); }
 
-    kit::DbLookupCombo *wdivision = nullptr, *wcurrency = nullptr;
-    kit::DbLineEdit *wtransid = nullptr, *wtime = nullptr, *wsupplierid = nullptr, *wratedefault = nullptr,
-                    *wrateused = nullptr, *wmemo = nullptr, *wmemoedit = nullptr, *worderid = nullptr,
-                    *wriid = nullptr, *wvaluedisc2 = nullptr;
-    kit::DbDateEdit *wdate = nullptr;
-    QToolButton *btnsupplier = nullptr;
-    QLineEdit *wsuppliername = nullptr;
+    kit::DbLineEdit *wmemo = nullptr, *wmemoedit = nullptr, *worderid = nullptr, *wriid = nullptr,
+                    *wvaluedisc2 = nullptr;
     // The finder buttons of the order and goods-receipt boxes and their
     // finders (made at first use).
     QToolButton *btnorderid = nullptr, *btnriid = nullptr;
@@ -78,7 +73,6 @@ public:
                     *wduedays = nullptr;
     QToolButton *btnpurchaser = nullptr;
     QLineEdit *wpurchasername = nullptr, *wtopstring = nullptr, *wcreditlimit = nullptr, *wcurbalance = nullptr;
-    kit::DbLookupCombo *wshipment = nullptr;
     // F11 in the payment grid: the current payment takes what is left.
     void fillremainder();
 
@@ -126,25 +120,25 @@ public:
 protected:
     // Editing a purchase whose goods were sold since asks first.
     void beforeeditrecord(tqvdbbutton &bar) override;
-    void showheader() override;
+    void headershown() override;
+    void bindheaderfields(kit::DataSet &header) override;
     void documentstarted() override;
     void editstarted() override;
     bool beforeprint(kelvo::TKelvo &report) override;
-    void afterprint(kelvo::TKelvo &report, bool printed) override;
     bool checkbeforesave() override;
     bool savedocument() override;
     QString saveerror() const override;
     void aftersave() override;
 
 private:
-    void build();
+    void build() override;
     void buildpopup();
     QWidget *buildheader();
     QWidget *buildtotals();
     kit::DbGrid *makegrid(const char *name, kit::DataSet *ds, const char *const (*columns)[3], int count);
     void bindheader();
     void bindlines();
-    void supplierentered();
+    void supplierentered() override;
     void showrates();
     void showbalance();
     void buildparty(QWidget *header, class QGridLayout *grid);
@@ -153,17 +147,13 @@ private:
     void lockreturnlines(bool locked);
     void takeover(const QString &invoice);
     void picksources(bool receipts);
-    QString messagetext() const;
 
     std::unique_ptr<tpurchasedocmodule> module_;
-    kit::LookupBuffer *lbdivision_ = nullptr, *lbcurrency_ = nullptr, *lbshipment_ = nullptr;
     kit::DataSet *sqlunits_ = nullptr;
-    bool scrolling_ = false;
     bool consumedwarned_ = false; // the edit goes on although its goods were sold
     bool askconsumed() const;
     double limit_ = 0, owed_ = 0; // of the supplier shown
     double pointsbefore_ = 0;     // the supplier's points before the document shown
     void pointsentered();
-    bool entering_ = false;
     QString sourcebefore_; // the take-over field's text before an entry
 };

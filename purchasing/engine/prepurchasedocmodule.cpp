@@ -16,19 +16,7 @@
 
 namespace {
 
-using purchasefields::L;
-using purchasefields::hasrow;
-using purchasefields::str;
-using purchasefields::num;
-using purchasefields::integer;
-using purchasefields::isnull;
-using purchasefields::setfield;
-using purchasefields::inlist;
-using purchasefields::bindall;
-using purchasefields::notinupdate;
-
-const char *const defaultproductsql =
-    "select a.* from product a where a.isactive=1 and (a.id=:pid or a.aliasid=:pid)";
+using namespace purchasefields;
 
 } // namespace
 
@@ -132,33 +120,15 @@ struct tprepurchasedocmodule::tsaverun {
 
 tprepurchasedocmodule::tprepurchasedocmodule(const tdocmode &mode, kit::tmysqlconnection *connection,
                                              kit::SqlTransaction *transaction, tdoccontext context, QObject *parent)
-    : tdocmodule(mode, connection, transaction, std::move(context), parent),
-      sqlpurchase(new kit::SqlQuery(QStringLiteral("sqlpurchase"), connection, transaction, this)),
-      sqlpurchasecount(new kit::SqlQuery(QStringLiteral("sqlpurchasecount"), connection, transaction, this)),
-      sqlpurchasedetail(new kit::SqlQuery(QStringLiteral("sqlpurchasedetail"), connection, transaction, this)),
-      sqldivision(new kit::SqlQuery(QStringLiteral("sqldivision"), connection, transaction, this)),
-      sqldepartement(new kit::SqlQuery(QStringLiteral("sqldepartement"), connection, transaction, this)),
-      sqlsupplier(new kit::SqlQuery(QStringLiteral("sqlsupplier"), connection, transaction, this)),
-      sqlfindproduct(new kit::SqlQuery(QStringLiteral("sqlfindproduct"), connection, transaction, this)),
-      sqlcurrency(new kit::SqlQuery(QStringLiteral("sqlcurrency"), connection, transaction, this)),
-      sqlshipments(new kit::SqlQuery(QStringLiteral("sqlshipments"), connection, transaction, this))
+    : tpurchaseheadermodule(mode, connection, transaction, std::move(context), {}, parent)
 {
     const tdocfamily &f = family();
     const tdoclist l = doclist();
     sqlpurchase->setSql(l.headersql);
-    sqlpurchase->setUpdateTable(L(f.headertable));
-    sqlpurchase->setKeyFields(QStringLiteral("purchaseid"));
     sqlpurchasecount->setSql(l.countsql);
-    sqlpurchase->AfterOpen = [](kit::DataSet &ds) { notinupdate(ds, {"updatetimestamp"}); };
     sqlpurchase->BeforePost = [this](kit::DataSet &ds) {
-        if (stamping_)
-            return;
-        if (ds.state() == kit::DataSetState::Edit) {
-            setfield(&ds, "useredit", ctx_.userid);
-        } else {
-            setfield(&ds, "usercreate", ctx_.userid);
-            setfield(&ds, "useredit", QString());
-        }
+        if (!stamping_)
+            stampuser(ds);
     };
 
     const QString receiptcols = isreceipt() ? QStringLiteral(",a.reward,a.price,a.taxid,a.percentdisc,a.valuedisc")
@@ -196,15 +166,9 @@ tprepurchasedocmodule::tprepurchasedocmodule(const tdocmode &mode, kit::tmysqlco
         if (str(&ds, "productid").isEmpty() || !(num(&ds, "purchaseqty") > 0))
             kit::abortAction();
         setfield(&ds, "transdate", documentmoment());
-        if (ds.state() == kit::DataSetState::Edit) {
-            setfield(&ds, "useredit", ctx_.userid);
-        } else {
-            setfield(&ds, "usercreate", ctx_.userid);
-            setfield(&ds, "useredit", QString());
-        }
+        stampuser(ds);
     };
 
-    sqlfindproduct->setSql(ctx_.productsql.isEmpty() ? L(defaultproductsql) : ctx_.productsql);
     sqlsupplier->setSql(QStringLiteral("select id,name,suppliergroup,address,telephone,taxid,activeuntil,isactive from "
                                        "supplier where id=:pid and isactive=1"));
     sqlcurrency->setSql(QStringLiteral("select id,name,symbol,rate from currencies where isactive=1 order by id"));
@@ -214,15 +178,6 @@ tprepurchasedocmodule::tprepurchasedocmodule(const tdocmode &mode, kit::tmysqlco
 tprepurchasedocmodule::~tprepurchasedocmodule() = default;
 
 std::vector<kit::DataSet *> tprepurchasedocmodule::details() const { return {sqlpurchasedetail}; }
-
-QDateTime tprepurchasedocmodule::now() const
-{
-    return settings_.now.isValid() ? settings_.now : QDateTime::currentDateTime();
-}
-
-bool tprepurchasedocmodule::own() const { return str(sqlpurchase, "usercreate") == ctx_.userid; }
-QString tprepurchasedocmodule::editright() const { return moderight(own() ? "003" : "004"); }
-QString tprepurchasedocmodule::deleteright() const { return moderight(own() ? "005" : "006"); }
 
 // Lists
 
@@ -242,56 +197,16 @@ tdoclist tprepurchasedocmodule::doclist() const
         if (!in.isEmpty())
             where << in;
     }
-    const QString cond = where.isEmpty() ? QString() : QStringLiteral(" where ") + where.join(QStringLiteral(" and "));
-    l.countsql = L(mode().countsql) + cond;
-    // the number breaks ties, so that pages of documents of one moment
-    // never overlap
-    l.headersql = L(mode().listsql) + cond + QStringLiteral(" order by purchasedate,purchasetime,purchaseid");
-    return l;
+    return orderedlist(where, l);
 }
 
 void tprepurchasedocmodule::openlists()
 {
-    QVariantMap binds;
-    const QString where =
-        inlist(QStringLiteral("id"), listright(L(docright::divisions)), QStringLiteral("pdiv"), binds);
-    sqldivision->close();
-    sqldivision->setSql(QStringLiteral("select id,description,frmpurchaserequisitionid,purchaserequisitionidno,"
-                                       "frmgoodsreceiptid,goodsreceiptidno from division where isgroup=0") +
-                        (where.isEmpty() ? QString() : QStringLiteral(" and ") + where) +
-                        QStringLiteral(" order by id"));
-    bindall(*sqldivision, binds);
-    sqldivision->open();
+    opendivisions("frmpurchaserequisitionid,purchaserequisitionidno,frmgoodsreceiptid,goodsreceiptidno");
     sqlcurrency->close();
     sqlcurrency->open();
     sqlshipments->close();
     sqlshipments->open();
-}
-
-void tprepurchasedocmodule::opendepartements(const QString &division)
-{
-    QVariantMap binds;
-    const QString where =
-        inlist(QStringLiteral("id"), listright(L(docright::departements)), QStringLiteral("pdep"), binds);
-    sqldepartement->close();
-    sqldepartement->setSql(QStringLiteral("select id,name from departement where (isactive=1) and division=:pdivision") +
-                           (where.isEmpty() ? QString() : QStringLiteral(" and ") + where) +
-                           QStringLiteral(" order by id"));
-    sqldepartement->setParam(QStringLiteral("pdivision"), division);
-    bindall(*sqldepartement, binds);
-    sqldepartement->open();
-}
-
-void tprepurchasedocmodule::openlist()
-{
-    const tdoclist l = doclist();
-    sqlpurchase->close();
-    sqlpurchase->setSql(l.headersql);
-    bindall(*sqlpurchase, l.binds);
-    sqlpurchase->open();
-    if (!sqlpurchase->isEmpty())
-        sqlpurchase->last();
-    showdetail();
 }
 
 void tprepurchasedocmodule::showdetail()
@@ -314,121 +229,21 @@ void tprepurchasedocmodule::showdetail()
 
 // Header
 
-QDate tprepurchasedocmodule::documentdate() const
-{
-    const QDate d = hasrow(sqlpurchase) ? sqlpurchase->fieldByName(QStringLiteral("purchasedate"))->asDate() : QDate();
-    return d.isValid() ? d : now().date();
-}
-
-QDateTime tprepurchasedocmodule::documentmoment() const
-{
-    const QTime t = hasrow(sqlpurchase) ? sqlpurchase->fieldByName(QStringLiteral("purchasetime"))->asTime() : QTime();
-    return QDateTime(documentdate(), t.isValid() ? QTime(t.hour(), t.minute(), t.second()) : QTime(0, 0));
-}
-
 void tprepurchasedocmodule::newdocument()
 {
-    clearresult();
-    seteditingsaved(false);
-    setsavefailed(false);
-    forgetnumber();
-    if (!sqlpurchase->active())
-        openlist();
-    if (sqlpurchasedetail->active()) {
-        if (sqlpurchasedetail->editing())
-            sqlpurchasedetail->cancel();
-        sqlpurchasedetail->cancelUpdates();
-    }
-    if (sqlpurchase->editing())
-        sqlpurchase->cancel();
-    sqlpurchase->cancelUpdates();
-    sqlpurchase->append();
+    appendheader();
     kit::DataSet *h = sqlpurchase;
-    const QDate day =
-        righton(L(docright::workingdate)) && ctx_.currentdate.isValid() ? ctx_.currentdate : now().date();
-    const QTime t = now().time();
-    setfield(h, "purchasedate", day);
-    setfield(h, "purchasetime", QTime(t.hour(), t.minute(), t.second()));
-    setfield(h, "purchaseid", QString());
     setfield(h, "kind", 0);
     setfield(h, "printed", 0);
     for (const char *c : {"memo", "memoedit", "orderid"})
         setfield(h, c, QString());
-    const QString division = listright(L(docright::defaultdivision)).section(u';', 0, 0).trimmed();
-    setfield(h, "division", division);
-    setfield(h, "supplierid", listright(QStringLiteral("022002")));
-    QString currency = listright(QStringLiteral("005001"));
-    if (currency.isEmpty())
-        currency = settings_.defcurrency;
-    setfield(h, "currtrans", currency);
+    const QString currency = presetparty();
     if (isreceipt()) {
         bool ok = false;
         const int shipment = right(QStringLiteral("010001")).toString().toInt(&ok);
         setfield(h, "shipment", ok ? QVariant(shipment) : QVariant());
     }
-    if (!sqlcurrency->active())
-        sqlcurrency->open();
-    double ratedefault = 1, rateused = 0;
-    if (sqlcurrency->locate(QStringLiteral("id"), settings_.defcurrency))
-        ratedefault = num(sqlcurrency, "rate");
-    if (sqlcurrency->locate(QStringLiteral("id"), currency))
-        rateused = num(sqlcurrency, "rate");
-    setfield(h, "ratedefault", ratedefault);
-    setfield(h, "rateused", rateused);
-    convertcurrency();
-    if (!division.isEmpty())
-        opendepartements(division);
-    showdetail();
-}
-
-tdocentry tprepurchasedocmodule::choosedivision(const QString &division)
-{
-    clearresult();
-    try {
-        releasenumber();
-    } catch (const std::exception &e) {
-        refuse(QStringLiteral("str_transid"), QString::fromUtf8(e.what()));
-        return tdocentry::refused;
-    }
-    setfield(sqlpurchase, "division", division);
-    if (division.isEmpty())
-        return tdocentry::empty;
-    opendepartements(division);
-    if (!autonumbered() || sqlpurchase->state() != kit::DataSetState::Insert ||
-        !str(sqlpurchase, "orderid").isEmpty())
-        return tdocentry::ok;
-    if (!drawnumber(division))
-        return tdocentry::refused;
-    if (sqldivision->active())
-        sqldivision->refresh();
-    return tdocentry::ok;
-}
-
-void tprepurchasedocmodule::releasenumber()
-{
-    if (givebacknumber() && sqldivision->active())
-        sqldivision->refresh();
-}
-
-void tprepurchasedocmodule::startedit()
-{
-    if (savefailed())
-        return;
-    seteditingsaved(true);
-}
-
-void tprepurchasedocmodule::aftercancel()
-{
-    if (sqlpurchasedetail->active()) {
-        if (sqlpurchasedetail->editing())
-            sqlpurchasedetail->cancel();
-        sqlpurchasedetail->cancelUpdates();
-    }
-    if (savefailed())
-        sqlpurchase->cancelUpdates();
-    seteditingsaved(false);
-    setsavefailed(false);
-    forgetnumber();
+    finishnewdocument(currency, false);
 }
 
 QStringList tprepurchasedocmodule::auditvalues()
@@ -439,80 +254,12 @@ QStringList tprepurchasedocmodule::auditvalues()
     return {str(sqlpurchase, "supplierid"), ctx_.formatreal ? ctx_.formatreal(total) : QString::number(total)};
 }
 
-tdocentry tprepurchasedocmodule::entersupplier(const QString &id)
-{
-    clearresult();
-    if (id.isEmpty())
-        return tdocentry::empty;
-    sqlsupplier->close();
-    sqlsupplier->setParam(QStringLiteral("pid"), id);
-    sqlsupplier->open();
-    if (sqlsupplier->isEmpty()) {
-        refuse(QStringLiteral("str_notfound"), id);
-        return tdocentry::notfound;
-    }
-    const QDateTime until = sqlsupplier->fieldByName(QStringLiteral("activeuntil"))->asDateTime();
-    if (sqlpurchase->state() == kit::DataSetState::Insert && until.isValid() && until <= now()) {
-        refuse(QStringLiteral("str_supplierexpired"), id);
-        setfield(sqlpurchase, "supplierid", QString());
-        return tdocentry::expired;
-    }
-    setfield(sqlpurchase, "supplierid", str(sqlsupplier, "id"));
-    return tdocentry::ok;
-}
-
-tdocentry tprepurchasedocmodule::entercurrency(const QString &currency)
-{
-    clearresult();
-    if (!sqlcurrency->active())
-        sqlcurrency->open();
-    if (!sqlcurrency->locate(QStringLiteral("id"), currency)) {
-        refuse(QStringLiteral("str_notfound"), currency);
-        return tdocentry::notfound;
-    }
-    setfield(sqlpurchase, "currtrans", currency);
-    setfield(sqlpurchase, "rateused", num(sqlcurrency, "rate"));
-    convertcurrency();
-    return tdocentry::ok;
-}
-
-void tprepurchasedocmodule::convertcurrency()
-{
-    const double rd = num(sqlpurchase, "ratedefault"), ru = num(sqlpurchase, "rateused");
-    ratetodefault_ = ru > 0 ? rd / ru : 1;
-    ratetoused_ = rd > 0 ? ru / rd : 1;
-}
-
 bool tprepurchasedocmodule::showsrates() const
 {
     return hasrow(sqlpurchase) && str(sqlpurchase, "currtrans") != settings_.defcurrency;
 }
 
 // Lines
-
-void tprepurchasedocmodule::lookupproduct(const QString &code)
-{
-    sqlfindproduct->close();
-    sqlfindproduct->setParam(QStringLiteral("pid"), code);
-    sqlfindproduct->open();
-}
-
-QStringList tprepurchasedocmodule::otherproducts() const
-{
-    QStringList out;
-    kit::SqlQuery *d = sqlpurchasedetail;
-    kit::Field *f = d->active() ? d->findField(QStringLiteral("productid")) : nullptr;
-    if (!f)
-        return out;
-    const int current = d->currentDisplayRow();
-    for (int r = 0; r < d->displayRowCount(); ++r)
-        if (r != current) {
-            const QString v = d->displayValue(r, f->index()).toString();
-            if (!v.isEmpty())
-                out << v;
-        }
-    return out;
-}
 
 void tprepurchasedocmodule::newline()
 {
@@ -522,47 +269,13 @@ void tprepurchasedocmodule::newline()
         sqlpurchasedetail->append();
 }
 
-tdocentry tprepurchasedocmodule::checkproduct(QString &code)
-{
-    clearresult();
-    code = code.trimmed();
-    if (code.isEmpty())
-        return tdocentry::empty;
-    if (!ctx_.usesnproduct && otherproducts().contains(code)) {
-        if (!ctx_.ask || !ctx_.ask(QStringLiteral("str_duplicateid"))) {
-            refuse(QStringLiteral("str_duplicateid"), code);
-            code.clear();
-            return tdocentry::duplicate;
-        }
-        return tdocentry::ok;
-    }
-    lookupproduct(code);
-    if (sqlfindproduct->isEmpty()) {
-        refuse(QStringLiteral("str_productnotfound"), code);
-        return tdocentry::notfound;
-    }
-    if (integer(sqlfindproduct, "category") == 1) {
-        refuse(QStringLiteral("str_servicecantpurchased"), code);
-        return tdocentry::refused;
-    }
-    code = str(sqlfindproduct, "id");
-    return tdocentry::ok;
-}
-
 tdocentry tprepurchasedocmodule::enterproduct(const QString &code)
 {
     clearresult();
     kit::DataSet *d = sqlpurchasedetail;
-    if (!code.isEmpty())
-        lookupproduct(code);
-    const bool found = !code.isEmpty() && !sqlfindproduct->isEmpty();
-    if (!found || integer(sqlfindproduct, "category") == 1) {
-        refuse(found ? QStringLiteral("str_servicecantpurchased") : QStringLiteral("str_productnotfound"), code);
-        setfield(d, "productname", QString());
-        setfield(d, "purchaseqty", 0.0);
-        setfield(d, "unit", QString());
-        return code.isEmpty() ? tdocentry::empty : found ? tdocentry::refused : tdocentry::notfound;
-    }
+    tdocentry refused = tdocentry::ok;
+    if (!findlineproduct(code, "purchaseqty", refused))
+        return refused;
     setfield(d, "productid", str(sqlfindproduct, "id"));
     setfield(d, "productname", str(sqlfindproduct, "name"));
     setfield(d, "unit", str(sqlfindproduct, "defunit"));
@@ -589,33 +302,14 @@ double tprepurchasedocmodule::checkstock(double qty)
     if (product.isEmpty())
         return qty;
     const QString division = str(sqlpurchase, "division"), departement = str(d, "departement");
-    kit::SqlQuery pm(QStringLiteral("sqlcheckstock"), conn_, trans_);
-    pm.setSql(QStringLiteral("select maximum from productmanagement where productid=:pproductid and "
-                             "divisionid=:pdivisionid and departementid=:pdepartementid"));
-    pm.setParam(QStringLiteral("pproductid"), product);
-    pm.setParam(QStringLiteral("pdivisionid"), division);
-    pm.setParam(QStringLiteral("pdepartementid"), departement);
-    pm.open();
-    kit::SqlQuery p(QStringLiteral("sqlmaximum"), conn_, trans_);
-    p.setSql(QStringLiteral("select defunit,maximum from product where id=:pid"));
-    p.setParam(QStringLiteral("pid"), product);
-    p.open();
-    if (p.isEmpty())
+    const tproductmaximum m = productmaximum(product, division, departement);
+    if (!m.found)
         return qty;
-    const double maximum = pm.isEmpty() ? num(&p, "maximum") : num(&pm, "maximum");
-    const QString unit = str(d, "unit"), defunit = str(&p, "defunit");
-    const double ratio = unit == defunit ? 1 : unitRatio(ctx_.units, unit, defunit);
-    std::optional<double> balance;
-    if (!departement.isEmpty() && !division.isEmpty()) {
-        tstockplace place;
-        place.productid = product;
-        place.division = division;
-        place.departement = departement;
-        place.at = QDateTime(documentdate(), QTime(23, 59, 59));
-        place.owntransid = documentid();
-        balance = tstockledger(*conn_).onhand(place);
-    }
-    const double r = purchasestockqty(qty, ratio, maximum, balance);
+    const QString unit = str(d, "unit");
+    const double ratio = unit == m.defunit ? 1 : unitRatio(ctx_.units, unit, m.defunit);
+    const std::optional<double> balance =
+        heldat(product, division, departement, QDateTime(documentdate(), QTime(23, 59, 59)));
+    const double r = purchasestockqty(qty, ratio, m.maximum, balance);
     return r > 0 ? r : 0;
 }
 
@@ -669,11 +363,7 @@ void tprepurchasedocmodule::appendline(const tsourceline &l, bool reward)
     setfield(d, "percentdisc", reward ? QString() : l.percentdisc);
     setfield(d, "valuedisc", reward ? 0.0 : l.valuedisc);
     setfield(d, "reward", reward ? 1 : 0);
-    try {
-        d->post();
-    } catch (const kit::SilentAbort &) {
-        d->cancel();
-    }
+    postorcancel(d);
 }
 
 tdocentry tprepurchasedocmodule::takeoverorder(const QString &orderid)
@@ -724,12 +414,7 @@ tdocentry tprepurchasedocmodule::takeoverorder(const QString &orderid)
     if (!d->active())
         showdetail();
     if (!r.lines.empty()) {
-        if (d->editing())
-            d->cancel();
-        while (!d->isEmpty()) {
-            d->first();
-            d->remove();
-        }
+        clearrows(d);
         for (const tsourceline &l : r.lines)
             appendline(l, false);
     }
@@ -741,21 +426,10 @@ tdocentry tprepurchasedocmodule::takeoverorder(const QString &orderid)
 
 // Saving
 
-void tprepurchasedocmodule::settle()
-{
-    kit::DataSet *d = sqlpurchasedetail;
-    if (d->active() && d->editing()) {
-        try {
-            d->post();
-        } catch (const kit::SilentAbort &) {
-            d->cancel();
-        }
-    }
-}
-
 bool tprepurchasedocmodule::beforesave()
 {
-    settle();
+    if (sqlpurchasedetail->active() && sqlpurchasedetail->editing())
+        postorcancel(sqlpurchasedetail);
     kit::SqlQuery *h = sqlpurchase;
     // The division preset on a new document drew no number: with automatic
     // numbering the document takes the next one now.
@@ -969,32 +643,5 @@ bool tprepurchasedocmodule::deletechecks()
     if (!isreceipt() || id.isEmpty())
         return true;
     // goods another document already drew from the receipt's lots
-    kit::SqlQuery q(QStringLiteral("sqlcheckdelete"), conn_, trans_);
-    q.setSql(QStringLiteral("select transid from inventory where reference=:pid and transid<>:pid limit 1"));
-    q.setParam(QStringLiteral("pid"), id);
-    q.open();
-    if (!q.isEmpty())
-        return refuse(QStringLiteral("str_usedlater"), str(&q, "transid"));
-    return true;
-}
-
-bool tprepurchasedocmodule::markprinted()
-{
-    kit::SqlQuery *h = sqlpurchase;
-    if (!hasrow(h) || h->editing() || integer(h, "printed") != 0)
-        return false;
-    stamping_ = true; // the mark is no edit of the document
-    try {
-        h->edit();
-        setfield(h, "printed", 1);
-        h->post();
-        h->applyUpdates();
-    } catch (...) {
-        stamping_ = false;
-        throw;
-    }
-    stamping_ = false;
-    if (trans_)
-        trans_->commitRetaining();
-    return true;
+    return nolotsdrawn(id);
 }

@@ -17,14 +17,10 @@
 //
 // Messages are not shown here: a refusal leaves the keys of its text in
 // result().
-#include "dataentry/engine/docmodule.h"
 #include "dataentry/engine/takeoverlines.h"
+#include "purchasing/engine/purchaseheader.h"
 
-#include <QDate>
-#include <QDateTime>
-#include <QTime>
-
-#include <optional>
+#include <memory>
 
 namespace kit {
 class DataSet;
@@ -45,12 +41,9 @@ struct torderreceipt {
 };
 torderreceipt orderstillopen(kit::tmysqlconnection &conn, const UnitList &units, const QString &orderid);
 
-struct tprepurchasesettings {
-    QString defcurrency; // the company's default currency
-    QDateTime now;       // invalid: the clock (tests fix the moment)
-};
+using tprepurchasesettings = tpurchaseheadersettings;
 
-class tprepurchasedocmodule : public tdocmodule {
+class tprepurchasedocmodule : public tpurchaseheadermodule {
     Q_OBJECT
 public:
     tprepurchasedocmodule(const tdocmode &mode, kit::tmysqlconnection *connection, kit::SqlTransaction *transaction,
@@ -58,40 +51,23 @@ public:
     ~tprepurchasedocmodule() override;
 
     bool isreceipt() const { return mode().value == 1; }
-    tprepurchasesettings &settings() { return settings_; }
-    kit::SqlQuery *header() const override { return sqlpurchase; }
     std::vector<kit::DataSet *> details() const override;
 
     // The choice lists: divisions and departements as the rights allow,
     // currencies and shipments.
-    void openlists();
+    void openlists() override;
     tdoclist doclist() const override;
-    void openlist() override;
     void showdetail() override;
 
     // Header.
     void newdocument() override;
-    tdocentry choosedivision(const QString &division);
-    void releasenumber() override;
-    void startedit() override;
-    void aftercancel() override;
-    QString editright() const override;
-    QString deleteright() const override;
     QStringList auditvalues() override;
-    tdocentry entersupplier(const QString &id);
-    tdocentry entercurrency(const QString &currency);
-    void convertcurrency();
     // The rate fields show only for a currency other than the company's.
     bool showsrates() const;
-    double ratetodefault() const { return ratetodefault_; }
-    double ratetoused() const { return ratetoused_; }
-    QDate documentdate() const;
-    QDateTime documentmoment() const;
 
     // Lines (the current row of sqlpurchasedetail).
     void newline();
-    tdocentry checkproduct(QString &code); // alias to code, duplicate, service, not found
-    tdocentry enterproduct(const QString &code);
+    tdocentry enterproduct(const QString &code) override;
     // The quantity the current line may take under its product's maximum.
     double checkstock(double qty);
     bool postline() override; // false: not posted (no product or no quantity)
@@ -104,20 +80,6 @@ public:
     // order or one received in full is refused with the entries kept; an
     // order not found changes nothing.
     tdocentry takeoverorder(const QString &orderid);
-
-    // The current saved document printed for the first time: its mark set
-    // and committed at once; false when it was marked already.
-    bool markprinted();
-
-    kit::SqlQuery *const sqlpurchase;
-    kit::SqlQuery *const sqlpurchasecount;
-    kit::SqlQuery *const sqlpurchasedetail;
-    kit::SqlQuery *const sqldivision;
-    kit::SqlQuery *const sqldepartement;
-    kit::SqlQuery *const sqlsupplier;
-    kit::SqlQuery *const sqlfindproduct;
-    kit::SqlQuery *const sqlcurrency;
-    kit::SqlQuery *const sqlshipments;
 
 protected:
     bool beforesave() override;
@@ -132,16 +94,7 @@ protected:
 
 private:
     struct tsaverun;
-    bool own() const;
-    void lookupproduct(const QString &code);
-    void opendepartements(const QString &division);
-    QStringList otherproducts() const;
-    QDateTime now() const;
-    void settle();
     void appendline(const tsourceline &l, bool reward);
-    bool stamping_ = false;
 
-    tprepurchasesettings settings_;
     std::unique_ptr<tsaverun> run_;
-    double ratetodefault_ = 1, ratetoused_ = 1;
 };

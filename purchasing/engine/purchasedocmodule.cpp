@@ -27,45 +27,25 @@
 
 namespace {
 
-using purchasefields::L;
-using purchasefields::hasrow;
-using purchasefields::str;
-using purchasefields::num;
-using purchasefields::integer;
-using purchasefields::setfield;
-using purchasefields::inlist;
-using purchasefields::bindall;
-using purchasefields::notinupdate;
-
-const char *const defaultproductsql =
-    "select a.* from product a where a.isactive=1 and (a.id=:pid or a.aliasid=:pid)";
+using namespace purchasefields;
 
 } // namespace
 
 tpurchasedocmodule::tpurchasedocmodule(const tdocmode &mode, const tpurchasekind &kind,
                                        kit::tmysqlconnection *connection, kit::SqlTransaction *transaction,
                                        tdoccontext context, tpurchasesettings settings, QObject *parent)
-    : tdocmodule(mode, connection, transaction, std::move(context), parent),
-      sqlpurchase(new kit::SqlQuery(QStringLiteral("sqlpurchase"), connection, transaction, this)),
-      sqlpurchasecount(new kit::SqlQuery(QStringLiteral("sqlpurchasecount"), connection, transaction, this)),
-      sqlpurchasedetail(new kit::SqlQuery(QStringLiteral("sqlpurchasedetail"), connection, transaction, this)),
+    : tpurchaseheadermodule(mode, connection, transaction, std::move(context), std::move(settings), parent),
       sqlRewardDetail(new kit::SqlQuery(QStringLiteral("sqlRewardDetail"), connection, transaction, this)),
       sqlextratax(new kit::SqlQuery(QStringLiteral("sqlextratax"), connection, transaction, this)),
       sqlexpensesdetail(new kit::SqlQuery(QStringLiteral("sqlexpensesdetail"), connection, transaction, this)),
       sqlpaymentdetail(new kit::SqlQuery(QStringLiteral("sqlpaymentdetail"), connection, transaction, this)),
       sqlpoint(new kit::SqlQuery(QStringLiteral("sqlpoint"), connection, transaction, this)),
-      sqldivision(new kit::SqlQuery(QStringLiteral("sqldivision"), connection, transaction, this)),
-      sqldepartement(new kit::SqlQuery(QStringLiteral("sqldepartement"), connection, transaction, this)),
-      sqlsupplier(new kit::SqlQuery(QStringLiteral("sqlsupplier"), connection, transaction, this)),
-      sqlfindproduct(new kit::SqlQuery(QStringLiteral("sqlfindproduct"), connection, transaction, this)),
       sqltaxes(new kit::SqlQuery(QStringLiteral("sqltaxes"), connection, transaction, this)),
-      sqlcurrency(new kit::SqlQuery(QStringLiteral("sqlcurrency"), connection, transaction, this)),
       sqlpayments(new kit::SqlQuery(QStringLiteral("sqlpayments"), connection, transaction, this)),
       sqlexpenses(new kit::SqlQuery(QStringLiteral("sqlexpenses"), connection, transaction, this)),
-      sqlshipments(new kit::SqlQuery(QStringLiteral("sqlshipments"), connection, transaction, this)),
       sqlPurchaseGroup(new kit::SqlQuery(QStringLiteral("sqlPurchaseGroup"), connection, transaction, this)),
       sqlPurchaseGroupSN(new kit::SqlQuery(QStringLiteral("sqlPurchaseGroupSN"), connection, transaction, this)),
-      pkind_(kind), settings_(std::move(settings))
+      pkind_(kind)
 {
     {
         const tdocfamily &fm = *mode.family;
@@ -79,8 +59,6 @@ tpurchasedocmodule::tpurchasedocmodule(const tdocmode &mode, const tpurchasekind
     const tdocfamily &f = *mode.family;
     const tlisttexts l = listtexts();
     sqlpurchase->setSql(l.headersql);
-    sqlpurchase->setUpdateTable(L(f.headertable));
-    sqlpurchase->setKeyFields(QStringLiteral("purchaseid"));
     sqlpurchasecount->setSql(l.countsql);
 
     struct tlinetable {
@@ -104,7 +82,6 @@ tpurchasedocmodule::tpurchasedocmodule(const tdocmode &mode, const tpurchasekind
         t.q->setKeyFields(QStringLiteral("transid"));
         t.q->AfterOpen = [](kit::DataSet &ds) { notinupdate(ds, {"productname", "updatetimestamp"}); };
     }
-    sqlpurchase->AfterOpen = [](kit::DataSet &ds) { notinupdate(ds, {"updatetimestamp"}); };
     sqlpurchase->BeforePost = [this](kit::DataSet &ds) {
         if (stamping_)
             return;
@@ -113,12 +90,7 @@ tpurchasedocmodule::tpurchasedocmodule(const tdocmode &mode, const tpurchasekind
         for (const char *c : {"orderid", "goodreceiptid"})
             if (kit::Field *fl = ds.findField(L(c)); fl && fl->isNull())
                 fl->setAsString(QString());
-        if (ds.state() == kit::DataSetState::Edit) {
-            setfield(&ds, "useredit", ctx_.userid);
-        } else {
-            setfield(&ds, "usercreate", ctx_.userid);
-            setfield(&ds, "useredit", QString());
-        }
+        stampuser(ds);
     };
     for (kit::SqlQuery *q : {sqlpurchasedetail, sqlRewardDetail}) {
         q->AfterInsert = [this](kit::DataSet &ds) {
@@ -152,12 +124,7 @@ tpurchasedocmodule::tpurchasedocmodule(const tdocmode &mode, const tpurchasekind
             if (q == sqlpoint && !(num(&ds, point_) != 0))
                 kit::abortAction(); // a point row without points
             setfield(&ds, "transdate", documentmoment());
-            if (ds.state() == kit::DataSetState::Edit) {
-                setfield(&ds, "useredit", ctx_.userid);
-            } else {
-                setfield(&ds, "usercreate", ctx_.userid);
-                setfield(&ds, "useredit", QString());
-            }
+            stampuser(ds);
         };
     }
     sqlpaymentdetail->AfterInsert = [this](kit::DataSet &ds) {
@@ -185,7 +152,6 @@ tpurchasedocmodule::tpurchasedocmodule(const tdocmode &mode, const tpurchasekind
         setfield(&ds, "rateused", num(sqlpurchase, "rateused"));
     };
 
-    sqlfindproduct->setSql(ctx_.productsql.isEmpty() ? L(defaultproductsql) : ctx_.productsql);
     sqlsupplier->setSql(QStringLiteral(
         "select id,name,suppliergroup,address,telephone,creditlimit,activeuntil,isactive,payableacc,downpaymentacc,"
         "rewardacc,purchasediscacc,termofpayment from supplier where id=:pid and isactive=1"));
@@ -198,16 +164,9 @@ tpurchasedocmodule::tpurchasedocmodule(const tdocmode &mode, const tpurchasekind
 
 tpurchasedocmodule::~tpurchasedocmodule() = default;
 
-kit::SqlQuery *tpurchasedocmodule::header() const { return sqlpurchase; }
-
 std::vector<kit::DataSet *> tpurchasedocmodule::details() const
 {
     return {sqlpurchasedetail, sqlexpensesdetail, sqlpaymentdetail, sqlRewardDetail, sqlpoint, sqlextratax};
-}
-
-QDateTime tpurchasedocmodule::now() const
-{
-    return settings_.now.isValid() ? settings_.now : QDateTime::currentDateTime();
 }
 
 // Lists
@@ -225,25 +184,14 @@ tpurchasedocmodule::tlisttexts tpurchasedocmodule::listtexts() const
     const QString in = inlist(QStringLiteral("division"), divisions, QStringLiteral("pdiv"), l.binds);
     if (!in.isEmpty())
         where << in;
-    const QString cond = where.isEmpty() ? QString() : QStringLiteral(" where ") + where.join(QStringLiteral(" and "));
-    l.countsql = L(mode().countsql) + cond;
-    l.headersql = L(mode().listsql) + cond + QStringLiteral(" order by purchasedate,purchasetime,purchaseid");
-    return l;
+    const tdoclist o = orderedlist(where, {{}, {}, l.binds});
+    return {o.countsql, o.headersql, o.binds};
 }
 
 void tpurchasedocmodule::openlists()
 {
-    QVariantMap binds;
-    const QString where =
-        inlist(QStringLiteral("id"), listright(L(docright::divisions)), QStringLiteral("pdiv"), binds);
-    sqldivision->close();
-    sqldivision->setSql(QStringLiteral("select id,description,frmpurchaseid,purchaseidno,frmpurchaseorderid,"
-                                       "purchaseorderidno,frmpurchasereturnid,purchasereturnidno from division "
-                                       "where isgroup=0") +
-                        (where.isEmpty() ? QString() : QStringLiteral(" and ") + where) +
-                        QStringLiteral(" order by id"));
-    bindall(*sqldivision, binds);
-    sqldivision->open();
+    opendivisions("frmpurchaseid,purchaseidno,frmpurchaseorderid,purchaseorderidno,frmpurchasereturnid,"
+                  "purchasereturnidno");
     sqltaxes->close();
     sqltaxes->open();
     sqlcurrency->close();
@@ -272,32 +220,6 @@ void tpurchasedocmodule::openlists()
     sqlshipments->open();
 }
 
-void tpurchasedocmodule::opendepartements(const QString &division)
-{
-    QVariantMap binds;
-    const QString where =
-        inlist(QStringLiteral("id"), listright(L(docright::departements)), QStringLiteral("pdep"), binds);
-    sqldepartement->close();
-    sqldepartement->setSql(QStringLiteral("select id,name from departement where (isactive=1) and division=:pdivision") +
-                           (where.isEmpty() ? QString() : QStringLiteral(" and ") + where) +
-                           QStringLiteral(" order by id"));
-    sqldepartement->setParam(QStringLiteral("pdivision"), division);
-    bindall(*sqldepartement, binds);
-    sqldepartement->open();
-}
-
-void tpurchasedocmodule::openlist()
-{
-    const tlisttexts l = listtexts();
-    sqlpurchase->close();
-    sqlpurchase->setSql(l.headersql);
-    bindall(*sqlpurchase, l.binds);
-    sqlpurchase->open();
-    if (!sqlpurchase->isEmpty())
-        sqlpurchase->last();
-    showdetail();
-}
-
 void tpurchasedocmodule::showdetail()
 {
     const QString id = hasrow(sqlpurchase) ? str(sqlpurchase, "purchaseid") : QString();
@@ -313,9 +235,7 @@ void tpurchasedocmodule::showdetail()
         const QString division = str(sqlpurchase, "division");
         if (!division.isEmpty())
             opendepartements(division);
-        const double rd = num(sqlpurchase, "ratedefault"), ru = num(sqlpurchase, "rateused");
-        ratetodefault_ = ru > 0 ? rd / ru : 1;
-        ratetoused_ = rd > 0 ? ru / rd : 1;
+        followrates();
     }
     if (pkind_.isreturn && !sqlpurchase->editing()) {
         // a saved return per invoice names another document
@@ -326,46 +246,10 @@ void tpurchasedocmodule::showdetail()
 
 // Header
 
-QDate tpurchasedocmodule::documentdate() const
-{
-    const QDate d = hasrow(sqlpurchase) ? sqlpurchase->fieldByName(QStringLiteral("purchasedate"))->asDate() : QDate();
-    return d.isValid() ? d : now().date();
-}
-
-QTime tpurchasedocmodule::documenttime() const
-{
-    const QTime t = hasrow(sqlpurchase) ? sqlpurchase->fieldByName(QStringLiteral("purchasetime"))->asTime() : QTime();
-    return t.isValid() ? QTime(t.hour(), t.minute(), t.second()) : QTime(0, 0);
-}
-
-QDateTime tpurchasedocmodule::documentmoment() const { return QDateTime(documentdate(), documenttime()); }
-
 void tpurchasedocmodule::newdocument()
 {
-    clearresult();
-    seteditingsaved(false);
-    setsavefailed(false);
-    forgetnumber();
-    if (!sqlpurchase->active())
-        openlist();
-    // what a refused or failed save left in the caches was rolled back
-    for (kit::DataSet *ds : details())
-        if (ds->active()) {
-            if (ds->editing())
-                ds->cancel();
-            ds->cancelUpdates();
-        }
-    if (sqlpurchase->editing())
-        sqlpurchase->cancel();
-    sqlpurchase->cancelUpdates();
-    sqlpurchase->append();
+    const QDate day = appendheader();
     kit::DataSet *h = sqlpurchase;
-    const QDate day =
-        righton(L(docright::workingdate)) && ctx_.currentdate.isValid() ? ctx_.currentdate : now().date();
-    const QTime t = now().time();
-    setfield(h, "purchasedate", day);
-    setfield(h, "purchasetime", QTime(t.hour(), t.minute(), t.second()));
-    setfield(h, "purchaseid", QString());
     for (const char *c : {"purchasetype", "earlydiscdays", "duedays", "paidinfull", "printed", "kind", "shipment"})
         setfield(h, c, 0);
     setfield(h, "kind", pkind_.headerkind);
@@ -385,85 +269,20 @@ void tpurchasedocmodule::newdocument()
     setfield(h, "accepted", pkind_.newaccepted);
     setfield(h, "dateaccepted", pkind_.newaccepted ? QVariant(QDateTime(day, QTime(0, 0))) : QVariant());
     // presets from the user's rights
-    const QString division = listright(L(docright::defaultdivision)).section(u';', 0, 0).trimmed();
-    setfield(h, "division", division);
-    setfield(h, "supplierid", listright(QStringLiteral("022002")));
+    const QString currency = presetparty();
     setfield(h, "purchaser", listright(QStringLiteral("024002")));
-    QString currency = listright(QStringLiteral("005001"));
-    if (currency.isEmpty())
-        currency = settings_.defcurrency;
-    setfield(h, "currtrans", currency);
-    double ratedefault = 1, rateused = 1;
-    if (!sqlcurrency->active())
-        sqlcurrency->open();
-    if (sqlcurrency->locate(QStringLiteral("id"), settings_.defcurrency))
-        ratedefault = num(sqlcurrency, "rate");
-    rateused = ratedefault;
-    if (currency != settings_.defcurrency && sqlcurrency->locate(QStringLiteral("id"), currency))
-        rateused = num(sqlcurrency, "rate");
-    setfield(h, "ratedefault", ratedefault);
-    setfield(h, "rateused", rateused);
-    convertcurrency();
-    if (!division.isEmpty())
-        opendepartements(division);
-    showdetail();
+    finishnewdocument(currency, true);
 }
 
-tdocentry tpurchasedocmodule::choosedivision(const QString &division)
+bool tpurchasedocmodule::keepsnumber() const
 {
-    clearresult();
-    try {
-        givebacknumber(); // the number of the division chosen before is not this document's any more
-    } catch (const std::exception &e) {
-        refuse(QStringLiteral("str_transid"), QString::fromUtf8(e.what()));
-        return tdocentry::refused;
-    }
-    setfield(sqlpurchase, "division", division);
-    if (division.isEmpty())
-        return tdocentry::empty;
-    opendepartements(division);
-    if (!autonumbered() || sqlpurchase->state() != kit::DataSetState::Insert ||
-        !str(sqlpurchase, "orderid").isEmpty())
-        return tdocentry::ok;
-    // a return taking its division from the invoice keeps the number it has
-    if (pkind_.isreturn && !str(sqlpurchase, "purchaseid").isEmpty())
-        return tdocentry::ok;
-    if (!drawnumber(division))
-        return tdocentry::refused;
+    return pkind_.isreturn && !str(sqlpurchase, "purchaseid").isEmpty();
+}
+
+void tpurchasedocmodule::numberdrawn()
+{
     if (!pkind_.isreturn || !perinvoice_)
         setfield(sqlpurchase, "purchaseidref", str(sqlpurchase, "purchaseid"));
-    if (sqldivision->active())
-        sqldivision->refresh();
-    return tdocentry::ok;
-}
-
-void tpurchasedocmodule::givebacknumber()
-{
-    if (tdocmodule::givebacknumber() && sqldivision->active())
-        sqldivision->refresh();
-}
-
-void tpurchasedocmodule::startedit()
-{
-    if (savefailed())
-        return;
-    seteditingsaved(true);
-    setsavefailed(false);
-}
-
-void tpurchasedocmodule::aftercancel()
-{
-    for (kit::DataSet *ds : details())
-        if (ds->active()) {
-            if (ds->editing())
-                ds->cancel();
-            ds->cancelUpdates();
-        }
-    if (savefailed())
-        sqlpurchase->cancelUpdates();
-    seteditingsaved(false);
-    setsavefailed(false);
-    forgetnumber();
 }
 
 bool tpurchasedocmodule::writeeditlog(const QString &total)
@@ -486,14 +305,6 @@ QStringList tpurchasedocmodule::auditvalues()
     return {str(sqlpurchase, "supplierid"), text};
 }
 
-bool tpurchasedocmodule::ownpurchase() const
-{
-    return str(sqlpurchase, "usercreate") == ctx_.userid;
-}
-
-QString tpurchasedocmodule::editright() const { return moderight(ownpurchase() ? "003" : "004"); }
-QString tpurchasedocmodule::deleteright() const { return moderight(ownpurchase() ? "005" : "006"); }
-
 tdoclist tpurchasedocmodule::doclist() const
 {
     const tlisttexts l = listtexts();
@@ -502,23 +313,9 @@ tdoclist tpurchasedocmodule::doclist() const
 
 tdocentry tpurchasedocmodule::entersupplier(const QString &id)
 {
-    clearresult();
-    if (id.isEmpty())
-        return tdocentry::empty;
-    sqlsupplier->close();
-    sqlsupplier->setParam(QStringLiteral("pid"), id);
-    sqlsupplier->open();
-    if (sqlsupplier->isEmpty()) {
-        refuse(QStringLiteral("str_notfound"), id);
-        return tdocentry::notfound;
-    }
-    const QDateTime until = sqlsupplier->fieldByName(QStringLiteral("activeuntil"))->asDateTime();
-    if (sqlpurchase->state() == kit::DataSetState::Insert && until.isValid() && until <= now()) {
-        refuse(QStringLiteral("str_supplierexpired"), id);
-        setfield(sqlpurchase, "supplierid", QString());
-        return tdocentry::refused;
-    }
-    setfield(sqlpurchase, "supplierid", str(sqlsupplier, "id"));
+    const tdocentry e = takesupplier(id, tdocentry::refused);
+    if (e != tdocentry::ok)
+        return e;
     if (sqlpurchase->editing()) {
         int discdays = 0, duedays = 0;
         double discpercent = 0;
@@ -532,26 +329,10 @@ tdocentry tpurchasedocmodule::entersupplier(const QString &id)
     return tdocentry::ok;
 }
 
-tdocentry tpurchasedocmodule::entercurrency(const QString &currency)
-{
-    clearresult();
-    if (!sqlcurrency->active())
-        sqlcurrency->open();
-    if (!sqlcurrency->locate(QStringLiteral("id"), currency)) {
-        refuse(QStringLiteral("str_notfound"), currency);
-        return tdocentry::notfound;
-    }
-    setfield(sqlpurchase, "currtrans", currency);
-    setfield(sqlpurchase, "rateused", num(sqlcurrency, "rate"));
-    convertcurrency();
-    return tdocentry::ok;
-}
-
 void tpurchasedocmodule::convertcurrency()
 {
+    followrates();
     const double rd = num(sqlpurchase, "ratedefault"), ru = num(sqlpurchase, "rateused");
-    ratetodefault_ = ru > 0 ? rd / ru : 1;
-    ratetoused_ = rd > 0 ? ru / rd : 1;
     // Every expense and payment line follows the document's currency and
     // rates, the down payments of an order taken over included.
     const QString cur = str(sqlpurchase, "currtrans");
@@ -574,30 +355,6 @@ void tpurchasedocmodule::convertcurrency()
 
 // Lines
 
-void tpurchasedocmodule::lookupproduct(const QString &code)
-{
-    sqlfindproduct->close();
-    sqlfindproduct->setParam(QStringLiteral("pid"), code);
-    sqlfindproduct->open();
-}
-
-QStringList tpurchasedocmodule::otherproducts() const
-{
-    QStringList out;
-    kit::SqlQuery *d = sqlpurchasedetail;
-    kit::Field *f = d->active() ? d->findField(QStringLiteral("productid")) : nullptr;
-    if (!f)
-        return out;
-    const int current = d->currentDisplayRow();
-    for (int r = 0; r < d->displayRowCount(); ++r)
-        if (r != current) {
-            const QString v = d->displayValue(r, f->index()).toString();
-            if (!v.isEmpty())
-                out << v;
-        }
-    return out;
-}
-
 void tpurchasedocmodule::newline()
 {
     kit::DataSet *d = sqlpurchasedetail;
@@ -605,30 +362,8 @@ void tpurchasedocmodule::newline()
         d->append();
 }
 
-tdocentry tpurchasedocmodule::checkproduct(QString &code)
+tdocentry tpurchasedocmodule::acceptproduct(const QString &code)
 {
-    clearresult();
-    code = code.trimmed();
-    if (code.isEmpty())
-        return tdocentry::empty;
-    if (!ctx_.usesnproduct && otherproducts().contains(code)) {
-        if (!ctx_.ask || !ctx_.ask(QStringLiteral("str_duplicateid"))) {
-            refuse(QStringLiteral("str_duplicateid"), code);
-            code.clear();
-            return tdocentry::duplicate;
-        }
-        return tdocentry::ok;
-    }
-    lookupproduct(code);
-    if (sqlfindproduct->isEmpty()) {
-        refuse(QStringLiteral("str_productnotfound"), code);
-        return tdocentry::notfound;
-    }
-    if (integer(sqlfindproduct, "category") == 1) {
-        refuse(QStringLiteral("str_servicecantpurchased"), code);
-        return tdocentry::refused;
-    }
-    code = str(sqlfindproduct, "id");
     if (pkind_.isreturn && perinvoice_) {
         // a return per invoice sends back what the invoice brought
         bool onit = false;
@@ -646,16 +381,10 @@ tdocentry tpurchasedocmodule::enterproduct(const QString &code)
 {
     clearresult();
     kit::DataSet *d = sqlpurchasedetail;
-    if (!code.isEmpty())
-        lookupproduct(code);
-    const bool found = !code.isEmpty() && !sqlfindproduct->isEmpty();
-    if (!found || integer(sqlfindproduct, "category") == 1) {
-        refuse(found ? QStringLiteral("str_servicecantpurchased") : QStringLiteral("str_productnotfound"), code);
-        setfield(d, "productname", QString());
+    tdocentry refused = tdocentry::ok;
+    if (!findlineproduct(code, qty_, refused)) {
         setfield(d, "price", 0.0);
-        setfield(d, qty_, 0.0);
-        setfield(d, "unit", QString());
-        return code.isEmpty() ? tdocentry::empty : found ? tdocentry::refused : tdocentry::notfound;
+        return refused;
     }
     if (str(d, "productid") != str(sqlfindproduct, "id"))
         setfield(d, "productid", str(sqlfindproduct, "id"));
@@ -910,37 +639,17 @@ double tpurchasedocmodule::limitqty(double qty, bool ask)
     if (product.isEmpty() || !str(sqlpurchase, "goodreceiptid").isEmpty())
         return qty;
     const QString division = str(sqlpurchase, "division"), departement = str(d, "departement");
-    kit::SqlQuery pm(QStringLiteral("sqlcheckstock"), conn_, trans_);
-    pm.setSql(QStringLiteral("select maximum from productmanagement where productid=:pproductid and "
-                             "divisionid=:pdivisionid and departementid=:pdepartementid"));
-    pm.setParam(QStringLiteral("pproductid"), product);
-    pm.setParam(QStringLiteral("pdivisionid"), division);
-    pm.setParam(QStringLiteral("pdepartementid"), departement);
-    pm.open();
-    kit::SqlQuery p(QStringLiteral("sqlmaximum"), conn_, trans_);
-    p.setSql(QStringLiteral("select defunit,maximum from product where id=:pid"));
-    p.setParam(QStringLiteral("pid"), product);
-    p.open();
-    if (p.isEmpty())
+    const tproductmaximum m = productmaximum(product, division, departement);
+    if (!m.found)
         return qty;
-    const double maximum = pm.isEmpty() ? num(&p, "maximum") : num(&pm, "maximum");
     double ratio = 0;
-    if (!todefaultunit(ctx_.units, str(d, "unit"), str(&p, "defunit"), 1, ratio))
+    if (!todefaultunit(ctx_.units, str(d, "unit"), m.defunit, 1, ratio))
         return qty; // a unit outside the list leaves the quantity as typed
-    std::optional<double> balance;
-    if (!departement.isEmpty() && !division.isEmpty()) {
-        tstockplace place;
-        place.productid = product;
-        place.division = division;
-        place.departement = departement;
-        place.at = documentmoment();
-        place.owntransid = documentid();
-        balance = tstockledger(*conn_).onhand(place);
-    }
+    const std::optional<double> balance = heldat(product, division, departement, documentmoment());
     const std::function<bool()> allowover = [this, ask] {
         return ask && ctx_.ask && ctx_.ask(QStringLiteral("str_overmaxinventory"));
     };
-    const double r = purchasestockqty(qty, ratio, maximum, balance, allowover);
+    const double r = purchasestockqty(qty, ratio, m.maximum, balance, allowover);
     return r > 0 ? r : 0;
 }
 
@@ -1282,13 +991,8 @@ bool tpurchasedocmodule::beforesave()
         h->post();
     // an open line is posted when it is complete, else left out
     for (kit::DataSet *ds : details())
-        if (ds->active() && ds->editing()) {
-            try {
-                ds->post();
-            } catch (const kit::SilentAbort &) {
-                ds->cancel();
-            }
-        }
+        if (ds->active() && ds->editing())
+            postorcancel(ds);
     run_ = std::make_unique<tsaverun>();
     tsaverun &run = *run_;
     run.id = str(h, "purchaseid");
@@ -1992,27 +1696,6 @@ bool tpurchasedocmodule::consumedlater() const
     return !q.isEmpty();
 }
 
-bool tpurchasedocmodule::markprinted()
-{
-    kit::SqlQuery *h = sqlpurchase;
-    if (!hasrow(h) || h->editing() || integer(h, "printed") != 0)
-        return false;
-    stamping_ = true; // the mark is no edit of the document
-    try {
-        h->edit();
-        setfield(h, "printed", 1);
-        h->post();
-        h->applyUpdates();
-    } catch (...) {
-        stamping_ = false;
-        throw;
-    }
-    stamping_ = false;
-    if (trans_)
-        trans_->commitRetaining();
-    return true;
-}
-
 bool tpurchasedocmodule::deletechecks()
 {
     const QString id = documentid();
@@ -2020,12 +1703,8 @@ bool tpurchasedocmodule::deletechecks()
         return true; // nothing stands on a return
     if (pkind_.receivesgoods && !id.isEmpty()) {
         // goods another document already drew from this purchase's lots
-        kit::SqlQuery q(QStringLiteral("sqlcheckdelete"), conn_, trans_);
-        q.setSql(QStringLiteral("select transid from inventory where reference=:pid and transid<>:pid limit 1"));
-        q.setParam(QStringLiteral("pid"), id);
-        q.open();
-        if (!q.isEmpty())
-            return refuse(QStringLiteral("str_usedlater"), str(&q, "transid"));
+        if (!nolotsdrawn(id))
+            return false;
     }
     if (id.isEmpty())
         return true;
@@ -2132,26 +1811,40 @@ void tpurchasedocmodule::appendsourceline(kit::SqlQuery *ds, const tsourceline &
         setfield(ds, "percentdisc", l.percentdisc);
         calcdisc(); // discount amount and gross from the text, then tax and net
     }
-    try {
-        ds->post();
-    } catch (const kit::SilentAbort &) {
-        ds->cancel();
+    postorcancel(ds);
+}
+
+void tpurchasedocmodule::takelines(const tpurchasesources &src)
+{
+    if (!src.lines.empty()) {
+        clearrows(sqlpurchasedetail);
+        for (const tsourceline &l : src.lines)
+            appendsourceline(sqlpurchasedetail, l, false);
+    }
+    if (!src.rewards.empty()) {
+        clearrows(sqlRewardDetail);
+        for (const tsourceline &l : src.rewards)
+            appendsourceline(sqlRewardDetail, l, true);
     }
 }
 
-namespace {
-void clearrows(kit::DataSet *ds)
+void tpurchasedocmodule::takepayments(const tpurchasesources &src)
 {
-    if (!ds->active())
-        return;
-    if (ds->editing())
-        ds->cancel();
-    while (!ds->isEmpty()) {
-        ds->first();
-        ds->remove();
+    if (!src.payments.empty()) {
+        clearrows(sqlpaymentdetail);
+        for (const tpurchasepaysource &p : src.payments) {
+            sqlpaymentdetail->append();
+            setfield(sqlpaymentdetail, "kind", 2);
+            setfield(sqlpaymentdetail, "paymenttype", p.paymenttype);
+            setfield(sqlpaymentdetail, amount_, p.debit);
+            setfield(sqlpaymentdetail, "duedate", p.duedate);
+            setfield(sqlpaymentdetail, "accepted", p.accepted);
+            setfield(sqlpaymentdetail, "refpayment", p.refpayment);
+            setfield(sqlpaymentdetail, "discountpercent", p.discountpercent);
+            sqlpaymentdetail->post();
+        }
     }
 }
-} // namespace
 
 tdocentry tpurchasedocmodule::takeoverorders(const QString &text)
 {
@@ -2186,16 +1879,7 @@ tdocentry tpurchasedocmodule::takeoverorders(const QString &text)
         setfield(h, "purchasevaluedisc", hv("purchasevaluedisc"));
         convertcurrency();
     }
-    if (!src.lines.empty()) {
-        clearrows(sqlpurchasedetail);
-        for (const tsourceline &l : src.lines)
-            appendsourceline(sqlpurchasedetail, l, false);
-    }
-    if (!src.rewards.empty()) {
-        clearrows(sqlRewardDetail);
-        for (const tsourceline &l : src.rewards)
-            appendsourceline(sqlRewardDetail, l, true);
-    }
+    takelines(src);
     if (!src.extras.empty()) {
         clearrows(sqlextratax);
         for (const tpurchaseextrasource &x : src.extras) {
@@ -2220,20 +1904,7 @@ tdocentry tpurchasedocmodule::takeoverorders(const QString &text)
             sqlexpensesdetail->post();
         }
     }
-    if (!src.payments.empty()) {
-        clearrows(sqlpaymentdetail);
-        for (const tpurchasepaysource &p : src.payments) {
-            sqlpaymentdetail->append();
-            setfield(sqlpaymentdetail, "kind", 2);
-            setfield(sqlpaymentdetail, "paymenttype", p.paymenttype);
-            setfield(sqlpaymentdetail, amount_, p.debit);
-            setfield(sqlpaymentdetail, "duedate", p.duedate);
-            setfield(sqlpaymentdetail, "accepted", p.accepted);
-            setfield(sqlpaymentdetail, "refpayment", p.refpayment);
-            setfield(sqlpaymentdetail, "discountpercent", p.discountpercent);
-            sqlpaymentdetail->post();
-        }
-    }
+    takepayments(src);
     if (!requisitions) {
         if (!src.points || !(*src.points != 0)) { // no row without points
             clearrows(sqlpoint);
@@ -2279,30 +1950,8 @@ tdocentry tpurchasedocmodule::takeoverreceipts(const QString &text)
     setfield(h, "purchasetime", hv("purchasetime"));
     if (!src.orderid.isEmpty())
         setfield(h, "orderid", src.orderid);
-    if (!src.payments.empty()) {
-        clearrows(sqlpaymentdetail);
-        for (const tpurchasepaysource &p : src.payments) {
-            sqlpaymentdetail->append();
-            setfield(sqlpaymentdetail, "kind", 2);
-            setfield(sqlpaymentdetail, "paymenttype", p.paymenttype);
-            setfield(sqlpaymentdetail, amount_, p.debit);
-            setfield(sqlpaymentdetail, "duedate", p.duedate);
-            setfield(sqlpaymentdetail, "accepted", p.accepted);
-            setfield(sqlpaymentdetail, "refpayment", p.refpayment);
-            setfield(sqlpaymentdetail, "discountpercent", p.discountpercent);
-            sqlpaymentdetail->post();
-        }
-    }
-    if (!src.lines.empty()) {
-        clearrows(sqlpurchasedetail);
-        for (const tsourceline &l : src.lines)
-            appendsourceline(sqlpurchasedetail, l, false);
-    }
-    if (!src.rewards.empty()) {
-        clearrows(sqlRewardDetail);
-        for (const tsourceline &l : src.rewards)
-            appendsourceline(sqlRewardDetail, l, true);
-    }
+    takepayments(src);
+    takelines(src);
     emit totalschanged();
     return tdocentry::ok;
 }

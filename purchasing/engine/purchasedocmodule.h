@@ -19,10 +19,10 @@
 //
 // Messages are not shown here: a refusal leaves the keys of its text in
 // result(); the line rules tell the window through the context's hooks.
-#include "dataentry/engine/docmodule.h"
 #include "dataentry/engine/takeoverlines.h"
 #include "finance/engine/journallines.h"
 #include "purchasing/engine/purchasechecks.h"
+#include "purchasing/engine/purchaseheader.h"
 #include "purchasing/engine/purchasepostings.h"
 #include "purchasing/engine/purchasereturnsource.h"
 
@@ -38,6 +38,7 @@ namespace kit {
 class DataSet;
 class SqlQuery;
 } // namespace kit
+struct tpurchasesources;
 
 // Where a purchase kind differs from the other, beside its mode row.
 struct tpurchasekind {
@@ -55,13 +56,9 @@ struct tpurchasekind {
     int headerkind = 0; // the `kind` a new header gets
 };
 
-// What the module needs beside the shared context.
-struct tpurchasesettings {
-    QString defcurrency; // the company's default currency
-    QDateTime now;       // invalid: the clock (tests fix the moment)
-};
+using tpurchasesettings = tpurchaseheadersettings;
 
-class tpurchasedocmodule : public tdocmodule {
+class tpurchasedocmodule : public tpurchaseheadermodule {
     Q_OBJECT
 public:
     tpurchasedocmodule(const tdocmode &mode, const tpurchasekind &kind, kit::tmysqlconnection *connection,
@@ -70,61 +67,40 @@ public:
     ~tpurchasedocmodule() override;
 
     const tpurchasekind &purchasekind() const { return pkind_; }
-    tpurchasesettings &settings() { return settings_; }
-    kit::SqlQuery *header() const override;
     std::vector<kit::DataSet *> details() const override;
 
     // The choice lists: divisions and departements as the user's rights
     // allow, taxes, currencies, payment types, expense kinds, shipments.
-    void openlists();
+    void openlists() override;
     struct tlisttexts {
         QString countsql, headersql;
         QVariantMap binds;
     };
     tlisttexts listtexts() const;
-    void openlist() override; // the whole list, unpaged, its last document current
     void showdetail() override;
 
     // Header.
     // Appends the header with its presets (what a refused or failed save
     // left pending is dropped first); no number is drawn by the presets.
     void newdocument() override;
-    // A division entered: its departements, and for a new document with
-    // automatic numbering and no order taken over a number drawn.
-    tdocentry choosedivision(const QString &division);
-    void givebacknumber(); // before the division list opens and on cancel
-    void releasenumber() override { givebacknumber(); }
-    // A saved document is being edited (after a failed save the entry goes on).
-    void startedit() override;
-    void aftercancel() override;
+    void givebacknumber() { releasenumber(); } // before the division list opens and on cancel
     // The supplier and the document's total in the display format.
     QStringList auditvalues() override;
     tdoclist doclist() const override;
-    // Own documents and other users' have rights of their own.
-    QString editright() const override;
-    QString deleteright() const override;
     // A supplier entered: unknown ("str_notfound") or, on a new document,
     // no longer active ("str_supplierexpired") refuses it; its payment terms
     // fill the header.
-    tdocentry entersupplier(const QString &id);
-    // The currency entered: its rate becomes the rate used; the expense and
-    // payment lines take the currency.
-    tdocentry entercurrency(const QString &currency);
-    // Either rate changed: the factors follow, and the expense and payment
-    // lines (protected down payments too) take the document's rates.
-    void convertcurrency();
-    double ratetodefault() const { return ratetodefault_; }
-    double ratetoused() const { return ratetoused_; }
-    QDate documentdate() const;
-    QTime documenttime() const;
-    QDateTime documentmoment() const;
+    tdocentry entersupplier(const QString &id) override;
+    // Either rate changed (the currency entered: its rate is the rate used):
+    // the factors follow, and the expense and payment lines (protected down
+    // payments too) take the document's currency and rates.
+    void convertcurrency() override;
     // The audit row of editing a saved document; `total` as the window shows it.
     bool writeeditlog(const QString &total);
 
     // Lines (the current row of sqlpurchasedetail).
     void newline();
-    tdocentry checkproduct(QString &code); // alias to code, duplicate, service, not found
-    tdocentry enterproduct(const QString &code);
+    tdocentry enterproduct(const QString &code) override;
     // A unit of the product's chain; another is refused ("str_unitnotfound").
     tdocentry enterunit(const QString &unit);
     // The price the current line's unit has from its product's cost price
@@ -216,10 +192,6 @@ public:
     tdocentry takeoverorders(const QString &ids);
     tdocentry takeoverreceipts(const QString &ids);
 
-    // The current saved document printed for the first time: its mark set
-    // and committed at once; false when it was marked already.
-    bool markprinted();
-
     // Returns. A return per invoice names the invoice in `purchaseidref`;
     // one without an invoice names itself.
     bool isreturn() const { return pkind_.isreturn; }
@@ -283,23 +255,14 @@ public:
     // The journal of the last save.
     const std::vector<tjournalline> &lastjournal() const { return lastjournal_; }
 
-    kit::SqlQuery *const sqlpurchase;
-    kit::SqlQuery *const sqlpurchasecount;
-    kit::SqlQuery *const sqlpurchasedetail;
     kit::SqlQuery *const sqlRewardDetail;
     kit::SqlQuery *const sqlextratax;
     kit::SqlQuery *const sqlexpensesdetail;
     kit::SqlQuery *const sqlpaymentdetail;
     kit::SqlQuery *const sqlpoint;
-    kit::SqlQuery *const sqldivision;
-    kit::SqlQuery *const sqldepartement;
-    kit::SqlQuery *const sqlsupplier;
-    kit::SqlQuery *const sqlfindproduct;
     kit::SqlQuery *const sqltaxes;
-    kit::SqlQuery *const sqlcurrency;
     kit::SqlQuery *const sqlpayments;
     kit::SqlQuery *const sqlexpenses;
-    kit::SqlQuery *const sqlshipments;
     // The grouped line summaries a printout may use: one row per product
     // group, and one per product, unit, tax and departement with its serial
     // numbers; a return sums its returned quantities and tax.
@@ -332,10 +295,19 @@ private:
     // numbering it takes the next one before its checks. False when none
     // could be drawn (the result says why).
     bool drawpresetnumber();
-    bool ownpurchase() const;
+    // A return taking its division from the invoice keeps the number it
+    // has; a number drawn is the reference of all but a return per invoice.
+    bool keepsnumber() const override;
+    void numberdrawn() override;
+    // A return per invoice takes only the invoice's products ("str_productnotmatch").
+    tdocentry acceptproduct(const QString &code) override;
     QStringList storedsources(const char *column) const;
     tdocentry refusesource(int state, const QString &id);
     void appendsourceline(kit::SqlQuery *ds, const tsourceline &l, bool reward);
+    // The goods and reward goods of the sources taken over, each in place of
+    // the document's when they have any; likewise their down payments.
+    void takelines(const tpurchasesources &src);
+    void takepayments(const tpurchasesources &src);
     // The documents taken over, locked for the save: open (or this
     // document's as stored) and of its supplier and division.
     bool locksources();
@@ -360,18 +332,11 @@ private:
     struct tsaverun;
     // The cost prices of the save's lines, in two statements at most.
     void writecostprices(const tsaverun &run);
-    void lookupproduct(const QString &code);
-    void opendepartements(const QString &division);
     void stamp(kit::DataSet *ds, bool keeptransdate = false);
-    QStringList otherproducts() const;
-    QDateTime now() const;
 
     const tpurchasekind &pkind_;
-    tpurchasesettings settings_;
     std::unique_ptr<tsaverun> run_;
     QStringList deletingdocuments_; // the documents the rows of the delete under way belonged to
-    double ratetodefault_ = 1, ratetoused_ = 1;
-    bool stamping_ = false;
     std::vector<tjournalline> lastjournal_;
     const char *qty_, *tax_, *amount_, *hvalue_, *hpercent_, *point_;
     bool perinvoice_ = true;

@@ -1,7 +1,8 @@
 #pragma once
 // The field readers and list binders the purchase document modules share:
 // a field's text or number (empty or 0 without a row, a field or a value),
-// a field set by name, a ";"-separated list as bound "in" parameters.
+// a field set by name, a ";"-separated list as bound "in" parameters, the
+// rows of a line table emptied, a row posted unless its rules refuse it.
 #include "dataentry/engine/idlist.h"
 #include "kit/db/dataset.h"
 #include "kit/db/field.h"
@@ -79,6 +80,29 @@ inline void notinupdate(kit::DataSet &ds, std::initializer_list<const char *> na
     for (const char *n : names)
         if (kit::Field *f = ds.findField(L(n)))
             f->setInUpdate(false);
+}
+
+// Every row of a line table removed (the one being typed dropped).
+inline void clearrows(kit::DataSet *ds)
+{
+    if (!ds->active())
+        return;
+    if (ds->editing())
+        ds->cancel();
+    while (!ds->isEmpty()) {
+        ds->first();
+        ds->remove();
+    }
+}
+
+// The row being entered posted; one its rules refuse silently is dropped.
+inline void postorcancel(kit::DataSet *ds)
+{
+    try {
+        ds->post();
+    } catch (const kit::SilentAbort &) {
+        ds->cancel();
+    }
 }
 
 } // namespace purchasefields

@@ -41,6 +41,47 @@ double ratio(const tpurchasedocument &doc, const QString &unit, const QString &d
     return unitRatio(doc.units, unit, defunit);
 }
 
+// A line's tax (`tax` in the document's currency, `r` its rate): on the
+// tax account, and out of the goods' value when the price included it;
+// `back` posts both on the other side.
+void posttax(tjournalbuilder &j, const tpurchaseproduct &p, double tax, double r, bool inclusive, bool back)
+{
+    if (!(tax > 0))
+        return;
+    const tside in = back ? tside::credit : tside::debit, out = back ? tside::debit : tside::credit;
+    if (inclusive)
+        j.add(p.inventoryacc, out, tax * r);
+    j.add(p.taxacc, in, tax * r);
+}
+
+// The stock row of a line received: `qty` default units valued at
+// `value` each.
+tstockrow receivedrow(const tpurchasegoods &l, double qty, double value, int transtype)
+{
+    tstockrow s;
+    s.productid = l.productid;
+    s.snproduct = l.snproduct;
+    s.expireddate = l.expireddate;
+    s.departement = l.departement;
+    s.invin = qty;
+    s.invvalue = value;
+    s.transtype = transtype;
+    return s;
+}
+
+// The extra taxes, as posttax() posts a line's.
+void postextras(tjournalbuilder &j, const tpurchasedocument &doc, double r, bool back)
+{
+    for (const tpurchaseextra &x : doc.extras) {
+        const tpurchaseproduct *p = productof(doc, x.productid);
+        if (x.productid.isEmpty() || !p)
+            continue;
+        bool inclusive = false;
+        const double t = purchasesavetax(taxof(doc, x.taxid), x.gross, x.tax, inclusive);
+        posttax(j, *p, t, r, inclusive, back);
+    }
+}
+
 } // namespace
 
 tpurchaseposting postpurchase(const tpurchasedocument &doc)
@@ -64,22 +105,10 @@ tpurchaseposting postpurchase(const tpurchasedocument &doc)
             const double t = purchasesavetax(taxof(doc, l.taxid), l.gross - l.valuedisc, l.tax, inclusive);
             if (l.gross > 0)
                 j.debit(p->inventoryacc, (l.gross - l.valuedisc) * r);
-            if (t > 0) {
-                if (inclusive)
-                    j.credit(p->inventoryacc, t * r);
-                j.debit(p->taxacc, t * r);
-            }
+            posttax(j, *p, t, r, inclusive, false);
             if (l.qty > 0) {
                 const double d = l.valuedisc + (inclusive ? t : 0);
-                tstockrow s;
-                s.productid = l.productid;
-                s.snproduct = l.snproduct;
-                s.expireddate = l.expireddate;
-                s.departement = l.departement;
-                s.invin = l.qty * u;
-                s.invvalue = (l.price - d / l.qty) / u * r;
-                s.transtype = stockcode::purchase;
-                out.stock.push_back(s);
+                out.stock.push_back(receivedrow(l, l.qty * u, (l.price - d / l.qty) / u * r, stockcode::purchase));
                 // a quantity of 0 or less has no unit cost to set
                 tpurchasecost c;
                 c.productid = l.productid;
@@ -107,21 +136,11 @@ tpurchaseposting postpurchase(const tpurchasedocument &doc)
                 j.debit(p->inventoryacc, l.gross * r);
                 j.credit(doc.rewardacc, l.gross * r);
             }
-            if (t > 0) {
-                if (inclusive)
-                    j.credit(p->inventoryacc, t * r);
-                j.debit(p->taxacc, t * r);
-            }
+            posttax(j, *p, t, r, inclusive, false);
             if (l.qty > 0) {
-                tstockrow s;
-                s.productid = l.productid;
-                s.snproduct = l.snproduct;
-                s.expireddate = l.expireddate;
-                s.departement = l.departement;
-                s.invin = l.qty * u;
-                s.invvalue = (inclusive && t > 0 ? l.price - t / l.qty : l.price) / u * r;
-                s.transtype = stockcode::purchasereward;
-                out.stock.push_back(s);
+                out.stock.push_back(receivedrow(l, l.qty * u,
+                                                (inclusive && t > 0 ? l.price - t / l.qty : l.price) / u * r,
+                                                stockcode::purchasereward));
                 tpurchasecost c;
                 c.productid = l.productid;
                 c.departement = l.departement;
@@ -165,19 +184,7 @@ tpurchaseposting postpurchase(const tpurchasedocument &doc)
                 }
             }
         }
-        // extra taxes
-        for (const tpurchaseextra &x : doc.extras) {
-            const tpurchaseproduct *p = productof(doc, x.productid);
-            if (x.productid.isEmpty() || !p)
-                continue;
-            bool inclusive = false;
-            const double t = purchasesavetax(taxof(doc, x.taxid), x.gross, x.tax, inclusive);
-            if (t > 0) {
-                if (inclusive)
-                    j.credit(p->inventoryacc, t * r);
-                j.debit(p->taxacc, t * r);
-            }
-        }
+        postextras(j, doc, r, false);
         if (doc.headerdiscount > 0)
             j.adddirect(doc.purchasediscacc, tside::credit, doc.headerdiscount * r);
         const double open = doc.payable + out.girosum;
@@ -266,18 +273,7 @@ tpurchasereturnposting postpurchasereturn(const tpurchasedocument &doc, const st
             out.giros.push_back(i);
         }
     }
-    for (const tpurchaseextra &x : doc.extras) {
-        const tpurchaseproduct *p = productof(doc, x.productid);
-        if (x.productid.isEmpty() || !p)
-            continue;
-        bool inclusive = false;
-        const double t = purchasesavetax(taxof(doc, x.taxid), x.gross, x.tax, inclusive);
-        if (t > 0) {
-            if (inclusive)
-                j.debit(p->inventoryacc, t * r);
-            j.credit(p->taxacc, t * r);
-        }
-    }
+    postextras(j, doc, r, true);
     if (doc.headerdiscount > 0)
         j.adddirect(doc.purchasediscacc, tside::debit, doc.headerdiscount * r);
     const double open = doc.payable + out.girosum;

@@ -18,24 +18,7 @@
 
 namespace {
 
-using purchasefields::L;
-using purchasefields::hasrow;
-using purchasefields::str;
-using purchasefields::num;
-using purchasefields::integer;
-using purchasefields::setfield;
-
-void emptyall(kit::DataSet *ds)
-{
-    if (!ds->active())
-        return;
-    if (ds->editing())
-        ds->cancel();
-    while (!ds->isEmpty()) {
-        ds->first();
-        ds->remove();
-    }
-}
+using namespace purchasefields;
 
 QString amounttext(double v) { return QString::number(v, 'g', 10); }
 
@@ -119,7 +102,7 @@ tdocentry tpurchasedocmodule::takeoverinvoice(const QString &invoice, bool autof
     loadinvoice();
 
     kit::SqlQuery *d = sqlpurchasedetail;
-    emptyall(d);
+    clearrows(d);
     if (autofill)
         for (const treturnableline &l : returnable_) {
             if (!(l.qty > 0))
@@ -145,7 +128,7 @@ tdocentry tpurchasedocmodule::takeoverinvoice(const QString &invoice, bool autof
         }
 
     kit::SqlQuery *rw = sqlRewardDetail;
-    emptyall(rw);
+    clearrows(rw);
     if (autofill) {
         kit::SqlQuery q(QStringLiteral("sqlreturnreward"), conn_, trans_);
         q.setSql(QStringLiteral(
@@ -170,16 +153,12 @@ tdocentry tpurchasedocmodule::takeoverinvoice(const QString &invoice, bool autof
             setfield(rw, "taxid", integer(&q, "taxid"));
             setfield(rw, tax_, num(&q, "taxbal"));
             setfield(rw, "netamount", num(&q, "price") * qty + num(&q, "taxbal"));
-            try {
-                rw->post();
-            } catch (const kit::SilentAbort &) {
-                rw->cancel(); // nothing of value to send back
-            }
+            postorcancel(rw); // refused: nothing of value to send back
         }
     }
 
     kit::SqlQuery *ex = sqlexpensesdetail;
-    emptyall(ex);
+    clearrows(ex);
     if (autofill) {
         kit::SqlQuery q(QStringLiteral("sqlreturnexpenses"), conn_, trans_);
         q.setSql(QStringLiteral("select purchaseexpid,sum(debit-credit) as balance from purchaseexpensesdetail where "
@@ -201,7 +180,7 @@ tdocentry tpurchasedocmodule::takeoverinvoice(const QString &invoice, bool autof
         pt.setParam(QStringLiteral("pexcept"), str(h, "purchaseid"));
         pt.open();
         kit::SqlQuery *po = sqlpoint;
-        emptyall(po);
+        clearrows(po);
         if (po->active() && num(&pt, "balance") > 0) {
             po->append();
             setfield(po, "purchaseid", str(h, "purchaseid"));
