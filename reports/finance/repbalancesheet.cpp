@@ -44,8 +44,10 @@ template <S section> reports::tsqlandparams accounts(treportrun &run)
     const reports::treportrequest &r = run.request;
     QDateTime asof = r.asof;
     asof.setTime(QTime(asof.time().hour(), asof.time().minute(), asof.time().second()));
-    return reports::balancesheetsql(r, section, asof, r.choice == 1,
-                                    section == S::capital ? retained(r) : std::vector<reports::tretainedaccount>{});
+    const std::vector<reports::tledgeraccount> chart = keptledgeraccounts(run);
+    return reports::balancesheetsql(run.request, section, asof, r.choice == 1,
+                                    section == S::capital ? retained(r) : std::vector<reports::tretainedaccount>{},
+                                    chart);
 }
 
 // The liabilities and the capital as the sheet lists them, group by group,
@@ -58,9 +60,10 @@ void filltotals(treportrun &run, kit::DataSet &ds)
     } sides[] = {{1, S::liability}, {2, S::capital}};
     double total = 0;
     for (const auto &side : sides) {
+        const reports::tsqlandparams statement =
+            side.section == S::liability ? accounts<S::liability>(run) : accounts<S::capital>(run);
         for (const QStringList &group : run.read(reports::accountgroupsql(side.category))) {
-            reports::tsqlandparams s =
-                side.section == S::liability ? accounts<S::liability>(run) : accounts<S::capital>(run);
+            reports::tsqlandparams s = statement;
             s.params << qMakePair(QStringLiteral("pid"), QVariant(group.value(0)));
             for (const QStringList &row : run.read(s))
                 total += row.value(2).toDouble();
