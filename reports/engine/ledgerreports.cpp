@@ -162,13 +162,18 @@ QString keptboundary(treportsql &q, const QString &account, const QString &month
 // For each account, its kept months before its boundary (journalmonth "m")
 // or its lines from the boundary on (journaltrans "j"): one condition per
 // account, or'ed, so that each account's range on its index is bounded.
-QString keptsplit(treportsql &q, const QStringList &accounts, const QString &month, bool months)
+// With `from` (a first day) the months start there; the lines' own start
+// is the scope's.
+QString keptsplit(treportsql &q, const QStringList &accounts, const QString &month, bool months,
+                  const QString &from = {})
 {
     if (accounts.isEmpty())
         return QStringLiteral("1=0");
     QStringList parts;
     for (const QString &a : accounts)
-        parts << (months ? QStringLiteral("(m.accountid=") + q.bind(a) + QStringLiteral(" and m.month<")
+        parts << (months ? QStringLiteral("(m.accountid=") + q.bind(a) +
+                               (from.isEmpty() ? QString() : QStringLiteral(" and m.month>=") + q.bind(from)) +
+                               QStringLiteral(" and m.month<")
                          : QStringLiteral("(j.accountid=") + q.bind(a) + QStringLiteral(" and j.jtdate>=")) +
                      keptboundary(q, a, month) + QLatin1Char(')');
     return parts.size() == 1 ? parts.front() : QLatin1Char('(') + parts.join(QStringLiteral(" or ")) + QLatin1Char(')');
@@ -240,7 +245,8 @@ tsqlandparams ledgeraccountssql(const QDate &keptuntil)
     treportsql q;
     return {QStringLiteral("select a.id,a.accountgroup,coalesce(g.accountcategory,-1),coalesce(k.keptbefore<") +
                 q.bind(keptuntil.toString(QStringLiteral("yyyy-MM-dd"))) +
-                QStringLiteral(",1) from account a left join accountgroup g on g.id=a.accountgroup left join "
+                QStringLiteral(",1),a.accountcategory from account a left join accountgroup g on g.id=a.accountgroup "
+                               "left join "
                                "journalmonthkept k on k.accountid=a.id order by a.id"),
             q.params()};
 }
@@ -250,7 +256,8 @@ std::vector<tledgeraccount> ledgeraccountsof(const QList<QStringList> &rows)
     std::vector<tledgeraccount> out;
     out.reserve(size_t(rows.size()));
     for (const QStringList &row : rows)
-        out.push_back({row.value(0), row.value(1), row.value(2).toInt(), row.value(3).toInt() != 0});
+        out.push_back({row.value(0), row.value(1), row.value(2).toInt(), row.value(3).toInt() != 0,
+                       row.value(4).toInt()});
     return out;
 }
 
@@ -365,21 +372,33 @@ tsqlandparams balancesheetsql(const treportrequest &r, tbalancesection section, 
         return out;
     }
     // The accounts' own lines, then each retained-earnings account with the
-    // profit of its divisions in the as-of year, read once for the account.
+    // profit of its divisions in the as-of year (the revenue and expense
+    // accounts' kept months of the year, then their lines), read once for
+    // the account.
     QString text = lines;
     const QDateTime yearstart(QDate(asof.date().year(), 1, 1), QTime(0, 0, 0));
+    QStringList results;
+    for (const tledgeraccount &a : accounts)
+        if (a.accountcategory == 3 || a.accountcategory == 4)
+            results << a.id;
+    const QString yearmonth = monthday(yearstart.date());
     for (const tretainedaccount &ra : retained) {
         q.takewhere();
         tjournalscope p;
-        p.categories = {3, 4};
         p.from = yearstart;
         p.to = asof;
         p.owndivisions = true;
         p.divisions = ra.divisions;
-        addjournalscope(q, r, p);
-        const QString profit = q.statement(QStringLiteral("select coalesce(sum(j.credit-j.debit),0)") + journalfrom(p),
-                                           {}, {})
-                                   .sql;
+        const QString profit =
+            QStringLiteral("select coalesce(sum(v),0) from (") +
+            keptandlines(
+                q, r, p, [&](bool months) { return keptsplit(q, results, month, months, yearmonth); },
+                [](const QString &alias) {
+                    return QStringLiteral("sum(") + alias + QStringLiteral(".credit-") + alias +
+                           QStringLiteral(".debit) as v");
+                },
+                false) +
+            QStringLiteral(") p");
         text += QStringLiteral(" union all select ra.id,ra.name,(") + profit +
                 QStringLiteral(") from account ra where ra.accountgroup=:pid and ra.id=") + q.bind(ra.account);
     }

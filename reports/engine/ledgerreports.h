@@ -72,11 +72,13 @@ tsqlandparams ledgeropeningsql(const treportrequest &r, const QString &account, 
 // boundary and its lines only from there on: the account, its group and the
 // group's category (-1 without one), and whether months closed since it was
 // last summed (keptbefore before `keptuntil`, or none kept): those are
-// filled (journalmonths::fill) before the statement runs. Ordered by id.
+// filled (journalmonths::fill) before the statement runs; then the
+// account's own category. Ordered by id.
 struct tledgeraccount {
     QString id, group;
     int category = -1;
     bool unkept = false;
+    int accountcategory = -1;
 };
 tsqlandparams ledgeraccountssql(const QDate &keptuntil);
 std::vector<tledgeraccount> ledgeraccountsof(const QList<QStringList> &rows);
@@ -108,8 +110,9 @@ std::vector<tretainedaccount> retainedaccounts(const QStringList &divisions,
 // debit less credit, liabilities and capital credit less debit; `withoutzero`
 // drops assets and liabilities whose sum is 0. The capital section adds to
 // each retained-earnings account the profit of its divisions from the first
-// of the as-of year up to the moment, and lists the account with its profit
-// also when it has no line. The accounts are those of `accounts` whose
+// of the as-of year up to the moment (the accounts of `accounts` of
+// categories 3 and 4), and lists the account with its profit also when it
+// has no line. The accounts are those of `accounts` whose
 // group is of the section's category; each reads its kept months before the
 // as-of month and its lines from there on.
 enum class tbalancesection { asset, liability, capital };

@@ -76,7 +76,7 @@ protected:
         QList<QStringList> rows;
         for (q->first(); !q->eof(); q->next())
             rows << QStringList{q->field(0)->asString(), q->field(1)->asString(), q->field(2)->asString(),
-                                q->field(3)->asString()};
+                                q->field(3)->asString(), q->field(4)->asString()};
         return reports::ledgeraccountsof(rows);
     }
     reports::tsqlandparams balancesheet(const treportrequest &r, reports::tbalancesection section,
