@@ -97,6 +97,32 @@ int readall(const reports::tsqlandparams &s)
     return rows;
 }
 
+// Every row of a statement, each value as text.
+QList<QStringList> rowsof(const reports::tsqlandparams &s)
+{
+    kit::SqlQuery q(QStringLiteral("sqlrows"), env().conn.get());
+    q.setSql(s.sql);
+    for (const auto &[name, value] : s.params)
+        q.setParam(name, value);
+    q.open();
+    QList<QStringList> rows;
+    for (q.first(); !q.eof(); q.next()) {
+        QStringList row;
+        for (int i = 0; i < q.fieldCount(); ++i)
+            row << q.field(i)->asString();
+        rows << row;
+    }
+    return rows;
+}
+
+QStringList idsof(const reports::tsqlandparams &s)
+{
+    QStringList ids;
+    for (const QStringList &row : rowsof(s))
+        ids << row.value(0);
+    return ids;
+}
+
 int ledgerof(bool kept)
 {
     // As the window runs it: the months closed since the last run summed,
@@ -104,18 +130,7 @@ int ledgerof(bool kept)
     if (kept)
         journalmonths::fill(*env().conn, QStringLiteral("1201"), QDate::currentDate());
     reports::treportrequest r = march();
-    QStringList ids;
-    {
-        const reports::tsqlandparams d = reports::usabledivisionsql(r);
-        kit::SqlQuery q(QStringLiteral("sqldivisions"), env().conn.get());
-        q.setSql(d.sql);
-        for (const auto &[name, value] : d.params)
-            q.setParam(name, value);
-        q.open();
-        for (q.first(); !q.eof(); q.next())
-            ids << q.field(0)->asString();
-    }
-    r.usabledivisions = ids;
+    r.usabledivisions = idsof(reports::usabledivisionsql(r));
     return readall(reports::ledgerlinessql(r, QStringLiteral("1201"))) +
            readall(reports::ledgeropeningsql(r, QStringLiteral("1201"), 0));
 }
@@ -136,36 +151,13 @@ int bare() { return readall(bareledger()); }
 std::vector<reports::tledgeraccount> chartof(bool kept)
 {
     const QDate today = QDate::currentDate();
-    const reports::tsqlandparams s = reports::ledgeraccountssql(journalmonths::keptuntil(today));
-    kit::SqlQuery q(QStringLiteral("sqlaccounts"), env().conn.get());
-    q.setSql(s.sql);
-    for (const auto &[name, value] : s.params)
-        q.setParam(name, value);
-    q.open();
-    QList<QStringList> rows;
-    for (q.first(); !q.eof(); q.next())
-        rows << QStringList{q.field(0)->asString(), q.field(1)->asString(), q.field(2)->asString(),
-                            q.field(3)->asString(), q.field(4)->asString()};
-    q.close();
-    std::vector<reports::tledgeraccount> accounts = reports::ledgeraccountsof(rows);
+    std::vector<reports::tledgeraccount> accounts =
+        reports::ledgeraccountsof(rowsof(reports::ledgeraccountssql(journalmonths::keptuntil(today))));
     if (kept)
         for (const reports::tledgeraccount &a : accounts)
             if (a.unkept)
                 journalmonths::fill(*env().conn, a.id, today);
     return accounts;
-}
-
-QStringList idsof(const reports::tsqlandparams &s)
-{
-    kit::SqlQuery q(QStringLiteral("sqlids"), env().conn.get());
-    q.setSql(s.sql);
-    for (const auto &[name, value] : s.params)
-        q.setParam(name, value);
-    q.open();
-    QStringList ids;
-    for (q.first(); !q.eof(); q.next())
-        ids << q.field(0)->asString();
-    return ids;
 }
 
 // As the window runs it: each section's statement for every group of its
@@ -215,40 +207,16 @@ reports::tsqlandparams baremonthsums()
 }
 int baresum() { return readall(baremonthsums()); }
 
-void BM_LedgerOneAccountOneMonth(benchmark::State &state)
+void BM_Run(benchmark::State &state, int (*read)())
 {
     for (auto _ : state)
-        benchmark::DoNotOptimize(ledger());
+        benchmark::DoNotOptimize(read());
 }
-BENCHMARK(BM_LedgerOneAccountOneMonth)->Unit(benchmark::kMillisecond);
-
-void BM_BareSelectOfItsLines(benchmark::State &state)
-{
-    for (auto _ : state)
-        benchmark::DoNotOptimize(bare());
-}
-BENCHMARK(BM_BareSelectOfItsLines)->Unit(benchmark::kMillisecond);
-
-void BM_CashFlowSumsOfTheMonth(benchmark::State &state)
-{
-    for (auto _ : state)
-        benchmark::DoNotOptimize(cashflow());
-}
-BENCHMARK(BM_CashFlowSumsOfTheMonth)->Unit(benchmark::kMillisecond);
-
-void BM_BalanceSheetEndOfMonth(benchmark::State &state)
-{
-    for (auto _ : state)
-        benchmark::DoNotOptimize(balancesheet());
-}
-BENCHMARK(BM_BalanceSheetEndOfMonth)->Unit(benchmark::kMillisecond);
-
-void BM_OneGroupedSumPerAccountOfTheMonth(benchmark::State &state)
-{
-    for (auto _ : state)
-        benchmark::DoNotOptimize(baresum());
-}
-BENCHMARK(BM_OneGroupedSumPerAccountOfTheMonth)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Run, LedgerOneAccountOneMonth, ledger)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Run, BareSelectOfItsLines, bare)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Run, CashFlowSumsOfTheMonth, cashflow)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Run, BalanceSheetEndOfMonth, balancesheet)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Run, OneGroupedSumPerAccountOfTheMonth, baresum)->Unit(benchmark::kMillisecond);
 
 double wallNow() { return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count(); }
 

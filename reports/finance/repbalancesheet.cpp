@@ -1,7 +1,8 @@
 // The balance sheet: the asset, liability and capital accounts under their
 // groups as of a moment; each retained-earnings account of the run's
 // divisions carries their profit of the year up to that moment, also when
-// it has no line of its own. The window writes nothing.
+// it has no line of its own. The window writes nothing but the journal's
+// kept month sums (filled for the months closed since the last read).
 #include "reports/finance/ledgerrows.h"
 
 #include "reports/engine/ledgerreports.h"
