@@ -8,9 +8,13 @@
 // lines alone (aim: the refresh within 2 times it, the lot table keeping
 // what was drawn from each layer), and the bare reads without the write:
 // what a refresh summing the ledger rows must read.
+// "--ledger N" sets the other documents' ledger rows (one document each);
+// run it at 50,000 and at 500,000 to see the refresh keep its ratio as the
+// ledger grows (aim: the larger's ratio at most 1.2 times the smaller's).
 // Needs the test server: run through
 //   scripts/mariadb start DIR; ZOMREL_TEST_DB_DIR=DIR build/bench/consignreport_bench
 #include "app/companyconnection.h"
+#include "bench/benchledger.h"
 #include "consignment/engine/consignreports.h"
 #include "kit/db/field.h"
 #include "kit/db/mysqlconnection.h"
@@ -32,7 +36,8 @@
 
 namespace {
 
-constexpr int kPurchases = 1000, kLines = 10, kOtherRows = 300000;
+constexpr int kPurchases = 1000, kLines = 10;
+long kOtherRows = 300000;
 
 struct Env {
     std::unique_ptr<ztest::TestDatabase> db;
@@ -175,6 +180,7 @@ double wallNow() { return std::chrono::duration<double>(std::chrono::steady_cloc
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
+    zbench::takeledgerarg(argc, argv, kOtherRows);
     benchmark::Initialize(&argc, argv);
     // the sides in turn, so a busy machine weighs on each alike; medians of
     // the rounds
@@ -201,7 +207,7 @@ int main(int argc, char **argv)
                 .push_back(wallNow() - t0);
         }
     const double r = median(refreshed), b = median(bare), l = median(lines), w = median(reads), a = median(again);
-    std::printf("%d purchases of %d lines, %d other ledger rows (medians of %d rounds):\n", kPurchases, kLines,
+    std::printf("%d purchases of %d lines, %ld other ledger rows (medians of %d rounds):\n", kPurchases, kLines,
                 kOtherRows, rounds);
     std::printf("  refresh, every line written: %.1f ms; the same reads and write bare %.1f ms (%.2f)\n", r * 1e3,
                 b * 1e3, r / b);

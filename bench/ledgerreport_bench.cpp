@@ -1,12 +1,14 @@
 // The ledger reports over a large journal: 200,000 approved lines over a
 // thousand days on twelve accounts. One account's ledger for one month
-// (lines and opening balance) beside a bare select of its lines, and the
-// cash flow statement's sums by type (one statement: opening, closing and
-// period) beside one grouped sum by type. The ledger is measured again at
-// ten times the lines over the same days: its opening reads the account's
-// kept month sums, so its ratio to the bare select should stay near the one
-// of the smaller journal (medians of three rounds; aim: the larger ratio at
-// most 1.2 times the smaller).
+// (lines and opening balance) beside a bare select of its lines; the
+// balance sheet at the end of that month (every group of its three
+// sections, as the window runs it) and the cash flow statement's sums of
+// the month, each beside one grouped sum per account of the month's lines.
+// Each is measured with the months kept and with none kept (every earlier
+// line), and again at ten times the lines over the same days: the kept
+// months should hold each ratio to its bare read near the one of the smaller
+// journal (medians of three rounds; aim: the larger ratio at most 1.2 times
+// the smaller).
 // Needs the test server: run through
 //   scripts/mariadb start DIR; ZOMREL_TEST_DB_DIR=DIR build/bench/ledgerreport_bench
 // The first lines print the plans (the account and date index should serve)
@@ -31,6 +33,7 @@
 #include <cstdio>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -94,6 +97,32 @@ int readall(const reports::tsqlandparams &s)
     return rows;
 }
 
+// Every row of a statement, each value as text.
+QList<QStringList> rowsof(const reports::tsqlandparams &s)
+{
+    kit::SqlQuery q(QStringLiteral("sqlrows"), env().conn.get());
+    q.setSql(s.sql);
+    for (const auto &[name, value] : s.params)
+        q.setParam(name, value);
+    q.open();
+    QList<QStringList> rows;
+    for (q.first(); !q.eof(); q.next()) {
+        QStringList row;
+        for (int i = 0; i < q.fieldCount(); ++i)
+            row << q.field(i)->asString();
+        rows << row;
+    }
+    return rows;
+}
+
+QStringList idsof(const reports::tsqlandparams &s)
+{
+    QStringList ids;
+    for (const QStringList &row : rowsof(s))
+        ids << row.value(0);
+    return ids;
+}
+
 int ledgerof(bool kept)
 {
     // As the window runs it: the months closed since the last run summed,
@@ -101,18 +130,7 @@ int ledgerof(bool kept)
     if (kept)
         journalmonths::fill(*env().conn, QStringLiteral("1201"), QDate::currentDate());
     reports::treportrequest r = march();
-    QStringList ids;
-    {
-        const reports::tsqlandparams d = reports::usabledivisionsql(r);
-        kit::SqlQuery q(QStringLiteral("sqldivisions"), env().conn.get());
-        q.setSql(d.sql);
-        for (const auto &[name, value] : d.params)
-            q.setParam(name, value);
-        q.open();
-        for (q.first(); !q.eof(); q.next())
-            ids << q.field(0)->asString();
-    }
-    r.usabledivisions = ids;
+    r.usabledivisions = idsof(reports::usabledivisionsql(r));
     return readall(reports::ledgerlinessql(r, QStringLiteral("1201"))) +
            readall(reports::ledgeropeningsql(r, QStringLiteral("1201"), 0));
 }
@@ -128,47 +146,77 @@ reports::tsqlandparams bareledger()
 }
 int bare() { return readall(bareledger()); }
 
-int cashflow()
+// The chart as the windows read it; with `kept` the months closed since an
+// account's last sums summed first, as the windows do.
+std::vector<reports::tledgeraccount> chartof(bool kept)
 {
-    const reports::treportrequest r = march();
-    return readall(reports::cashflowsumssql(r));
+    const QDate today = QDate::currentDate();
+    std::vector<reports::tledgeraccount> accounts =
+        reports::ledgeraccountsof(rowsof(reports::ledgeraccountssql(journalmonths::keptuntil(today))));
+    if (kept)
+        for (const reports::tledgeraccount &a : accounts)
+            if (a.unkept)
+                journalmonths::fill(*env().conn, a.id, today);
+    return accounts;
 }
 
-reports::tsqlandparams baretypes()
+// As the window runs it: each section's statement for every group of its
+// category, the retained-earnings accounts of both divisions.
+int balancesheetof(bool kept)
 {
-    return {QStringLiteral("select a.accounttype,sum(j.debit-j.credit) from journaltrans j join account a on "
-                           "a.id=j.accountid where j.jtdate<'2026-04-01' group by a.accounttype"),
+    const std::vector<reports::tledgeraccount> accounts = chartof(kept);
+    reports::treportrequest r = march();
+    r.usabledivisions = idsof(reports::usabledivisionsql(r));
+    const QDateTime asof(QDate(2026, 3, 31), QTime(23, 59, 59));
+    const auto retained = reports::retainedaccounts({"BR", "HO"}, {{"BR", "RE1"}, {"HO", "RE2"}});
+    using S = reports::tbalancesection;
+    int rows = 0;
+    for (const auto &[section, category] : {std::pair{S::asset, 0}, {S::liability, 1}, {S::capital, 2}}) {
+        const reports::tsqlandparams statement = reports::balancesheetsql(
+            r, section, asof, false, section == S::capital ? retained : std::vector<reports::tretainedaccount>{},
+            accounts);
+        for (const QString &group : idsof(reports::accountgroupsql(category))) {
+            reports::tsqlandparams s = statement;
+            s.params << qMakePair(QStringLiteral("pid"), QVariant(group));
+            rows += readall(s);
+        }
+    }
+    return rows;
+}
+int balancesheet() { return balancesheetof(true); }
+int balancesheetfromlines() { return balancesheetof(false); }
+
+int cashflowof(bool kept)
+{
+    const std::vector<reports::tledgeraccount> accounts = chartof(kept);
+    reports::treportrequest r = march();
+    r.usabledivisions = idsof(reports::usabledivisionsql(r));
+    return readall(reports::cashflowsumssql(r, accounts));
+}
+int cashflow() { return cashflowof(true); }
+int cashflowfromlines() { return cashflowof(false); }
+
+// One grouped sum per account of the month's lines, through the account
+// and date index.
+reports::tsqlandparams baremonthsums()
+{
+    return {QStringLiteral("select accountid,sum(debit-credit) from journaltrans where accountid in ('1101','1201',"
+                           "'1202','2101','3101','RE1','RE2','4101','5101','6101','6201','7101') and "
+                           "jtdate>='2026-03-01' and jtdate<'2026-04-01' group by accountid"),
             {}};
 }
-int baresum() { return readall(baretypes()); }
+int baresum() { return readall(baremonthsums()); }
 
-void BM_LedgerOneAccountOneMonth(benchmark::State &state)
+void BM_Run(benchmark::State &state, int (*read)())
 {
     for (auto _ : state)
-        benchmark::DoNotOptimize(ledger());
+        benchmark::DoNotOptimize(read());
 }
-BENCHMARK(BM_LedgerOneAccountOneMonth)->Unit(benchmark::kMillisecond);
-
-void BM_BareSelectOfItsLines(benchmark::State &state)
-{
-    for (auto _ : state)
-        benchmark::DoNotOptimize(bare());
-}
-BENCHMARK(BM_BareSelectOfItsLines)->Unit(benchmark::kMillisecond);
-
-void BM_CashFlowSumsByType(benchmark::State &state)
-{
-    for (auto _ : state)
-        benchmark::DoNotOptimize(cashflow());
-}
-BENCHMARK(BM_CashFlowSumsByType)->Unit(benchmark::kMillisecond);
-
-void BM_OneGroupedSumByType(benchmark::State &state)
-{
-    for (auto _ : state)
-        benchmark::DoNotOptimize(baresum());
-}
-BENCHMARK(BM_OneGroupedSumByType)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Run, LedgerOneAccountOneMonth, ledger)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Run, BareSelectOfItsLines, bare)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Run, CashFlowSumsOfTheMonth, cashflow)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Run, BalanceSheetEndOfMonth, balancesheet)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Run, OneGroupedSumPerAccountOfTheMonth, baresum)->Unit(benchmark::kMillisecond);
 
 double wallNow() { return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count(); }
 
@@ -204,20 +252,43 @@ struct tsizeratios {
     double kept, fromlines;
 };
 
-// The ledger beside its bare select at the journal's present size: with the
-// months kept, then with none kept (the opening from every earlier line).
-tsizeratios ledgerratios(int lines)
+// A report beside its bare read at the journal's present size: with the
+// months kept, then with none kept (every earlier line).
+tsizeratios sizeratios(const char *what, int lines, int (*kept)(), int (*fromlines)(), int (*bareread)(),
+                       const char *barewhat)
 {
     Env &e = env();
-    ledger(); // the first read keeps the months
-    const double kept = median3(ledger, bare);
+    kept(); // the first read keeps the months
+    const double k = median3(kept, bareread);
     e.raw->exec("delete from journalmonthkept");
-    const double fromlines = median3(ledgerfromlines, bare);
-    ledger();
-    std::printf("%d lines: ledger of one account for one month / bare select of its lines: %.2f with the months "
-                "kept, %.2f from every earlier line (medians of three rounds)\n",
-                lines, kept, fromlines);
-    return {kept, fromlines};
+    const double f = median3(fromlines, bareread);
+    kept();
+    std::printf("%d lines: %s / %s: %.2f with the months kept, %.2f from every earlier line (medians of three "
+                "rounds)\n",
+                lines, what, barewhat, k, f);
+    return {k, f};
+}
+
+struct tallratios {
+    tsizeratios ledger, balance, cash;
+};
+
+tallratios allratios(int lines)
+{
+    return {sizeratios("ledger of one account for one month", lines, ledger, ledgerfromlines, bare,
+                       "bare select of its lines"),
+            sizeratios("balance sheet at the month's end", lines, balancesheet, balancesheetfromlines, baresum,
+                       "grouped sum per account of the month's lines"),
+            sizeratios("cash flow's sums of the month", lines, cashflow, cashflowfromlines, baresum,
+                       "grouped sum per account of the month's lines")};
+}
+
+void growth(const char *what, const tsizeratios &small, const tsizeratios &large)
+{
+    const double g = large.kept / small.kept;
+    std::printf("%s at ten times the lines / at today's size: %.2f with the months kept (aim at most 1.2)%s, %.2f "
+                "from every earlier line\n",
+                what, g, g <= 1.2 ? "" : "  OVER THE AIM", large.fromlines / small.fromlines);
 }
 
 } // namespace
@@ -231,18 +302,26 @@ int main(int argc, char **argv)
     ledger();
     plan("opening balance", reports::ledgeropeningsql(march(), QStringLiteral("1201"), 0));
     plan("bare select", bareledger());
-    const tsizeratios small = ledgerratios(kLines);
-    const double c = ratio(cashflow, baresum);
-    std::printf("cash flow's sums by type / one grouped sum by type: %.2f (aim below 3)%s\n", c,
-                c < 3 ? "" : "  OVER THE AIM");
+    {
+        balancesheet();
+        reports::tsqlandparams asset =
+            reports::balancesheetsql(march(), reports::tbalancesection::asset,
+                                     QDateTime(QDate(2026, 3, 31), QTime(23, 59, 59)), false, {}, chartof(true));
+        asset.params << qMakePair(QStringLiteral("pid"), QVariant(QStringLiteral("AR")));
+        plan("balance sheet, one asset group", asset);
+        plan("cash flow sums", reports::cashflowsumssql(march(), chartof(true)));
+        plan("grouped sum per account", baremonthsums());
+    }
+    const tallratios small = allratios(kLines);
     addlines(*e.raw, kLines + 1, 10 * kLines);
-    const tsizeratios large = ledgerratios(10 * kLines);
-    const double growth = large.kept / small.kept;
-    std::printf("ledger at ten times the lines / at today's size: %.2f with the months kept (aim at most 1.2)%s, "
-                "%.2f from every earlier line\n",
-                growth, growth <= 1.2 ? "" : "  OVER THE AIM", large.fromlines / small.fromlines);
-    std::printf("ledger with the months kept: %.2f at today's size (aim below 2)%s\n", small.kept,
-                small.kept < 2 ? "" : "  OVER THE AIM");
+    const tallratios large = allratios(10 * kLines);
+    growth("ledger", small.ledger, large.ledger);
+    growth("balance sheet", small.balance, large.balance);
+    growth("cash flow", small.cash, large.cash);
+    std::printf("ledger with the months kept: %.2f at today's size (aim below 2)%s\n", small.ledger.kept,
+                small.ledger.kept < 2 ? "" : "  OVER THE AIM");
+    std::printf("cash flow with the months kept: %.2f at today's size (aim below 3)%s\n", small.cash.kept,
+                small.cash.kept < 3 ? "" : "  OVER THE AIM");
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     e.conn.reset();

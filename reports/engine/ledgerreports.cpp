@@ -143,6 +143,76 @@ tsqlandparams ledgerlinessql(const treportrequest &r, const QString &account)
                        {}, order);
 }
 
+namespace {
+
+QString monthday(const QDate &d) { return QDate(d.year(), d.month(), 1).toString(QStringLiteral("yyyy-MM-dd")); }
+
+// Where an account's kept months end for a sum before `month` (a first
+// day): the earlier of that month and the account's keptbefore, read in
+// the statement itself (a scalar subquery, which the server reads first
+// and bounds the range with), so the months and the lines of one
+// statement agree with one another.
+QString keptboundary(treportsql &q, const QString &account, const QString &month)
+{
+    return QStringLiteral("least(cast(") + q.bind(month) +
+           QStringLiteral(" as date),coalesce((select keptbefore from journalmonthkept where accountid=") +
+           q.bind(account) + QStringLiteral("),date'1000-01-01'))");
+}
+
+// For each account, its kept months before its boundary (journalmonth "m")
+// or its lines from the boundary on (journaltrans "j"): one condition per
+// account, or'ed, so that each account's range on its index is bounded.
+// With `from` (a first day) the months start there; the lines' own start
+// is the scope's.
+QString keptsplit(treportsql &q, const QStringList &accounts, const QString &month, bool months,
+                  const QString &from = {})
+{
+    if (accounts.isEmpty())
+        return QStringLiteral("1=0");
+    QStringList parts;
+    for (const QString &a : accounts)
+        parts << (months ? QStringLiteral("(m.accountid=") + q.bind(a) +
+                               (from.isEmpty() ? QString() : QStringLiteral(" and m.month>=") + q.bind(from)) +
+                               QStringLiteral(" and m.month<")
+                         : QStringLiteral("(j.accountid=") + q.bind(a) + QStringLiteral(" and j.jtdate>=")) +
+                     keptboundary(q, a, month) + QLatin1Char(')');
+    return parts.size() == 1 ? parts.front() : QLatin1Char('(') + parts.join(QStringLiteral(" or ")) + QLatin1Char(')');
+}
+
+// The kept sums of some accounts beside their later lines, as two selects
+// joined by "union all": the months each account keeps before `month`
+// (those before the earlier of its keptbefore and `month`) read from
+// journalmonth "m", its lines from there on up to the scope's end read
+// from journaltrans "j". `split` gives the accounts' condition on either
+// side (keptsplit, or several of them); `columns` the select list of
+// either side ("m" or "j"); with `peraccount` each side is grouped by
+// account.
+QString keptandlines(treportsql &q, const treportrequest &r, const tjournalscope &s,
+                     const std::function<QString(bool months)> &split,
+                     const std::function<QString(const QString &alias)> &columns, bool peraccount)
+{
+    q.where(split(true));
+    {
+        treportcolumns c;
+        c.division = "m.division";
+        if (s.owndivisions)
+            q.where(q.inlist(QStringLiteral("m.division"), s.divisions));
+        else
+            addfilterconditions(q, r, c);
+    }
+    const QString kept = QStringLiteral("select ") + columns(QStringLiteral("m")) +
+                         QStringLiteral(" from journalmonth m where ") + q.takewhere().join(QStringLiteral(" and ")) +
+                         (peraccount ? QStringLiteral(" group by m.accountid") : QString());
+    q.where(split(false));
+    addjournalscope(q, r, s);
+    const QString lines = QStringLiteral("select ") + columns(QStringLiteral("j")) + journalfrom(s) +
+                          QStringLiteral(" where ") + q.takewhere().join(QStringLiteral(" and ")) +
+                          (peraccount ? QStringLiteral(" group by j.accountid") : QString());
+    return kept + QStringLiteral(" union all ") + lines;
+}
+
+} // namespace
+
 tsqlandparams ledgeropeningsql(const treportrequest &r, const QString &account, int category)
 {
     treportsql q;
@@ -157,33 +227,38 @@ tsqlandparams ledgeropeningsql(const treportrequest &r, const QString &account, 
                                journalfrom(s),
                            {}, {});
     }
-    // The months the account keeps (finance/engine/journalmonths.h) before
-    // the period's month read their sums, the rest its lines: both parts
-    // read the account's kept boundary in the same statement (a scalar
-    // subquery, which the server reads first and bounds the range with).
-    const QString month = QDate(r.date1.year(), r.date1.month(), 1).toString(QStringLiteral("yyyy-MM-dd"));
-    auto boundary = [&q, &account, &month] {
-        return QStringLiteral("least(cast(") + q.bind(month) +
-               QStringLiteral(" as date),coalesce((select keptbefore from journalmonthkept where accountid=") +
-               q.bind(account) + QStringLiteral("),date'1000-01-01'))");
-    };
-    q.where(QStringLiteral("m.accountid=") + q.bind(account));
-    q.where(QStringLiteral("m.month<") + boundary());
-    {
-        treportcolumns c;
-        c.division = "m.division";
-        addfilterconditions(q, r, c);
-    }
-    const QString kept = QStringLiteral("select sum(") + balanceexpression(sign, QStringLiteral("m")) +
-                         QStringLiteral(") as v from journalmonth m where ") +
-                         q.takewhere().join(QStringLiteral(" and "));
-    q.where(QStringLiteral("j.jtdate>=") + boundary());
-    addjournalscope(q, r, s);
-    const QString lines = QStringLiteral("select sum(") + balanceexpression(sign) + QStringLiteral(") as v") +
-                          journalfrom(s) + QStringLiteral(" where ") + q.takewhere().join(QStringLiteral(" and "));
-    return {QStringLiteral("select sum(v) as balance from (") + kept + QStringLiteral(" union all ") + lines +
-                QStringLiteral(") x"),
+    // The months the account keeps before the period's month read their
+    // sums, the rest its lines.
+    s.account.clear();
+    const QString month = monthday(r.date1);
+    const QString both = keptandlines(
+        q, r, s, [&](bool months) { return keptsplit(q, {account}, month, months); },
+        [&](const QString &alias) {
+            return QStringLiteral("sum(") + balanceexpression(sign, alias) + QStringLiteral(") as v");
+        },
+        false);
+    return {QStringLiteral("select sum(v) as balance from (") + both + QStringLiteral(") x"), q.params()};
+}
+
+tsqlandparams ledgeraccountssql(const QDate &keptuntil)
+{
+    treportsql q;
+    return {QStringLiteral("select a.id,a.accountgroup,coalesce(g.accountcategory,-1),coalesce(k.keptbefore<") +
+                q.bind(keptuntil.toString(QStringLiteral("yyyy-MM-dd"))) +
+                QStringLiteral(",1),a.accountcategory from account a left join accountgroup g on g.id=a.accountgroup "
+                               "left join "
+                               "journalmonthkept k on k.accountid=a.id order by a.id"),
             q.params()};
+}
+
+std::vector<tledgeraccount> ledgeraccountsof(const QList<QStringList> &rows)
+{
+    std::vector<tledgeraccount> out;
+    out.reserve(size_t(rows.size()));
+    for (const QStringList &row : rows)
+        out.push_back({row.value(0), row.value(1), row.value(2).toInt(), row.value(3).toInt() != 0,
+                       row.value(4).toInt()});
+    return out;
 }
 
 tsqlandparams ledgergroupsql(int categoryentry, int type, const QString &allowedgroups)
@@ -246,39 +321,84 @@ std::vector<tretainedaccount> retainedaccounts(const QStringList &divisions,
 }
 
 tsqlandparams balancesheetsql(const treportrequest &r, tbalancesection section, const QDateTime &asof,
-                              bool withoutzero, const std::vector<tretainedaccount> &retained)
+                              bool withoutzero, const std::vector<tretainedaccount> &retained,
+                              const std::vector<tledgeraccount> &accounts)
 {
     treportsql q;
     const tbalancesign sign =
         section == tbalancesection::asset ? tbalancesign::debitcredit : tbalancesign::creditdebit;
-    const QString sum = QStringLiteral("sum(") + balanceexpression(sign) + QLatin1Char(')');
+    const int category = section == tbalancesection::asset ? 0 : section == tbalancesection::liability ? 1 : 2;
+    // The section's accounts group by group: the statement runs for one
+    // group at a time (the parameter "pid"), and the server, comparing the
+    // bound group with each, keeps only that group's accounts and ranges.
+    std::vector<std::pair<QString, QStringList>> groups;
+    for (const tledgeraccount &a : accounts) {
+        if (a.category != category)
+            continue;
+        auto it = std::find_if(groups.begin(), groups.end(), [&](const auto &g) { return g.first == a.group; });
+        if (it == groups.end())
+            groups.push_back({a.group, {a.id}});
+        else
+            it->second << a.id;
+    }
+    const QString month = monthday(asof.date());
+    auto split = [&](bool months) {
+        QStringList parts;
+        for (const auto &[group, ids] : groups)
+            parts << QStringLiteral("(:pid=") + q.bind(group) + QStringLiteral(" and ") +
+                         keptsplit(q, ids, month, months) + QLatin1Char(')');
+        return parts.isEmpty() ? QStringLiteral("1=0")
+                               : QLatin1Char('(') + parts.join(QStringLiteral(" or ")) + QLatin1Char(')');
+    };
     tjournalscope s;
     s.to = asof;
-    q.where(QStringLiteral("account.accountgroup=:pid"));
-    scopeconditions(q, r, s, QStringLiteral("j"), QString());
-    const QString lines = QStringLiteral("select account.id,account.name,") + sum +
-                          QStringLiteral(" as balance from account left join journaltrans j on j.accountid=account.id");
+    const QString both = keptandlines(
+        q, r, s, split,
+        [&](const QString &alias) {
+            return alias + QStringLiteral(".accountid,sum(") + balanceexpression(sign, alias) +
+                   QStringLiteral(") as v");
+        },
+        true);
+    // An account with no line up to the moment has no kept month either,
+    // and gives no row.
+    const QString lines = QStringLiteral("select account.id,account.name,sum(b.v) as balance from account join (") +
+                          both + QStringLiteral(") b on b.accountid=account.id where account.accountgroup=:pid "
+                                                "group by account.id");
     if (section != tbalancesection::capital) {
+        tsqlandparams out{lines, q.params()};
         if (withoutzero)
-            q.having(sum + QStringLiteral("<>0"));
-        return q.statement(lines, QStringLiteral("account.id"), QStringLiteral("account.id"));
+            out.sql += QStringLiteral(" having sum(b.v)<>0");
+        out.sql += QStringLiteral(" order by account.id");
+        return out;
     }
     // The accounts' own lines, then each retained-earnings account with the
-    // profit of its divisions in the as-of year, read once for the account.
-    QString text = q.statement(lines, QStringLiteral("account.id"), {}).sql;
+    // profit of its divisions in the as-of year (the revenue and expense
+    // accounts' kept months of the year, then their lines), read once for
+    // the account.
+    QString text = lines;
     const QDateTime yearstart(QDate(asof.date().year(), 1, 1), QTime(0, 0, 0));
+    QStringList results;
+    for (const tledgeraccount &a : accounts)
+        if (a.accountcategory == 3 || a.accountcategory == 4)
+            results << a.id;
+    const QString yearmonth = monthday(yearstart.date());
     for (const tretainedaccount &ra : retained) {
         q.takewhere();
         tjournalscope p;
-        p.categories = {3, 4};
         p.from = yearstart;
         p.to = asof;
         p.owndivisions = true;
         p.divisions = ra.divisions;
-        addjournalscope(q, r, p);
-        const QString profit = q.statement(QStringLiteral("select coalesce(sum(j.credit-j.debit),0)") + journalfrom(p),
-                                           {}, {})
-                                   .sql;
+        const QString profit =
+            QStringLiteral("select coalesce(sum(v),0) from (") +
+            keptandlines(
+                q, r, p, [&](bool months) { return keptsplit(q, results, month, months, yearmonth); },
+                [](const QString &alias) {
+                    return QStringLiteral("sum(") + alias + QStringLiteral(".credit-") + alias +
+                           QStringLiteral(".debit) as v");
+                },
+                false) +
+            QStringLiteral(") p");
         text += QStringLiteral(" union all select ra.id,ra.name,(") + profit +
                 QStringLiteral(") from account ra where ra.accountgroup=:pid and ra.id=") + q.bind(ra.account);
     }
@@ -394,24 +514,38 @@ const std::vector<tcashflowline> &cashflowlines()
     return lines;
 }
 
-tsqlandparams cashflowsumssql(const treportrequest &r)
+tsqlandparams cashflowsumssql(const treportrequest &r, const std::vector<tledgeraccount> &accounts)
 {
     // One pass over the lines up to the later of the two bounds (a reversed
-    // period reads its lines too: its changes come out negated).
+    // period reads its lines too: its changes come out negated); the months
+    // each account keeps before the earlier bound count to both balances.
     treportsql q;
     tjournalscope s;
     s.toexclusive = true;
     const QDateTime first = daystart(r.date1), after = dayafter(r.date2);
     s.to = std::max(first, after);
     const QString f = q.bind(moment(first)), a = q.bind(moment(after));
-    scopeconditions(q, r, s, QStringLiteral("j"), QStringLiteral("a"));
-    const QString select =
-        QStringLiteral("select a.accounttype,sum(case when j.jtdate<%1 then j.debit-j.credit else 0 end) as opening,"
-                       "sum(case when j.jtdate<%2 then j.debit-j.credit else 0 end) as closing,"
-                       "sum(case when j.jtdate>=%1 and j.jtdate<%2 then j.credit-j.debit else 0 end) as period")
-            .arg(f, a);
-    return q.statement(select + QStringLiteral(" from journaltrans j join account a on a.id=j.accountid"),
-                       QStringLiteral("a.accounttype"), QStringLiteral("a.accounttype"));
+    QStringList ids;
+    for (const tledgeraccount &account : accounts)
+        ids << account.id;
+    const QString month = monthday(std::min(first, after).date());
+    const QString both = keptandlines(
+        q, r, s, [&](bool months) { return keptsplit(q, ids, month, months); },
+        [&](const QString &alias) {
+            if (alias == QLatin1String("m"))
+                return QStringLiteral("m.accountid,sum(m.debit-m.credit) as opening,sum(m.debit-m.credit) as "
+                                      "closing,0e0 as period");
+            return QStringLiteral("j.accountid,sum(case when j.jtdate<%1 then j.debit-j.credit else 0 end),"
+                                  "sum(case when j.jtdate<%2 then j.debit-j.credit else 0 end),"
+                                  "sum(case when j.jtdate>=%1 and j.jtdate<%2 then j.credit-j.debit else 0 end)")
+                .arg(f, a);
+        },
+        true);
+    return {QStringLiteral("select a.accounttype,sum(x.opening) as opening,sum(x.closing) as closing,sum(x.period) "
+                           "as period from (") +
+                both + QStringLiteral(") x join account a on a.id=x.accountid group by a.accounttype order by "
+                                      "a.accounttype"),
+            q.params()};
 }
 
 tcashflowsums cashflowsumsof(const QList<QStringList> &rows)

@@ -67,6 +67,22 @@ tsqlandparams ledgerlinessql(const treportrequest &r, const QString &account);
 // lines.
 tsqlandparams ledgeropeningsql(const treportrequest &r, const QString &account, int category);
 
+// The accounts a statement over several accounts names one by one, so that
+// each reads its kept month sums (finance/engine/journalmonths.h) before its
+// boundary and its lines only from there on: the account, its group and the
+// group's category (-1 without one), and whether months closed since it was
+// last summed (keptbefore before `keptuntil`, or none kept): those are
+// filled (journalmonths::fill) before the statement runs; then the
+// account's own category. Ordered by id.
+struct tledgeraccount {
+    QString id, group;
+    int category = -1;
+    bool unkept = false;
+    int accountcategory = -1;
+};
+tsqlandparams ledgeraccountssql(const QDate &keptuntil);
+std::vector<tledgeraccount> ledgeraccountsof(const QList<QStringList> &rows);
+
 // The groups the ledger's group list offers: those holding an account of
 // the category (entry n above 0 of the category list is category n - 1) and
 // type (above 0), within the groups the user may see (right "100023").
@@ -94,11 +110,15 @@ std::vector<tretainedaccount> retainedaccounts(const QStringList &divisions,
 // debit less credit, liabilities and capital credit less debit; `withoutzero`
 // drops assets and liabilities whose sum is 0. The capital section adds to
 // each retained-earnings account the profit of its divisions from the first
-// of the as-of year up to the moment, and lists the account with its profit
-// also when it has no line.
+// of the as-of year up to the moment (the accounts of `accounts` of
+// categories 3 and 4), and lists the account with its profit also when it
+// has no line. The accounts are those of `accounts` whose
+// group is of the section's category; each reads its kept months before the
+// as-of month and its lines from there on.
 enum class tbalancesection { asset, liability, capital };
 tsqlandparams balancesheetsql(const treportrequest &r, tbalancesection section, const QDateTime &asof,
-                              bool withoutzero, const std::vector<tretainedaccount> &retained);
+                              bool withoutzero, const std::vector<tretainedaccount> &retained,
+                              const std::vector<tledgeraccount> &accounts);
 
 // The profit and loss statement's sections and their account types.
 struct tincomesection {
@@ -136,8 +156,10 @@ struct tcashflowsums {
     std::map<int, double> opening, closing, period;
 };
 // One statement grouped by type: "accounttype", "opening", "closing",
-// "period", in that order.
-tsqlandparams cashflowsumssql(const treportrequest &r);
+// "period", in that order, over the lines of `accounts`: each reads its
+// kept months before the month of the earlier bound and its lines from
+// there on.
+tsqlandparams cashflowsumssql(const treportrequest &r, const std::vector<tledgeraccount> &accounts);
 // The sums of that statement's rows (each column as text).
 tcashflowsums cashflowsumsof(const QList<QStringList> &rows);
 struct tcashflowrow {

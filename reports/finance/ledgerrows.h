@@ -1,5 +1,6 @@
 #pragma once
 // The rows of the ledger report windows, one per window unit.
+#include "reports/engine/ledgerreports.h"
 #include "reports/reportframe.h"
 
 struct tequityfilter;
@@ -9,6 +10,11 @@ const treportdef &repjournalreportdef();
 // One account's lines with its opening balance, the account picked through
 // the account chain; print-all runs it for every account of the list.
 const treportdef &repgeneralledgerdef();
+// Every account of the chart for the statements that name them one by one,
+// the months closed since an account's last sums summed first (each in a
+// transaction of its own, before the report's reads); an empty division box
+// is read into its ids once.
+std::vector<reports::tledgeraccount> keptledgeraccounts(treportrun &run);
 // Assets, liabilities and capital as of a moment, the retained-earnings
 // accounts carrying the year's profit.
 const treportdef &repbalancesheetdef();

@@ -1,7 +1,8 @@
 // The balance sheet: the asset, liability and capital accounts under their
 // groups as of a moment; each retained-earnings account of the run's
 // divisions carries their profit of the year up to that moment, also when
-// it has no line of its own. The window writes nothing.
+// it has no line of its own. The window writes nothing but the journal's
+// kept month sums (filled for the months closed since the last read).
 #include "reports/finance/ledgerrows.h"
 
 #include "reports/engine/ledgerreports.h"
@@ -44,8 +45,10 @@ template <S section> reports::tsqlandparams accounts(treportrun &run)
     const reports::treportrequest &r = run.request;
     QDateTime asof = r.asof;
     asof.setTime(QTime(asof.time().hour(), asof.time().minute(), asof.time().second()));
-    return reports::balancesheetsql(r, section, asof, r.choice == 1,
-                                    section == S::capital ? retained(r) : std::vector<reports::tretainedaccount>{});
+    const std::vector<reports::tledgeraccount> chart = keptledgeraccounts(run);
+    return reports::balancesheetsql(run.request, section, asof, r.choice == 1,
+                                    section == S::capital ? retained(r) : std::vector<reports::tretainedaccount>{},
+                                    chart);
 }
 
 // The liabilities and the capital as the sheet lists them, group by group,
@@ -58,9 +61,10 @@ void filltotals(treportrun &run, kit::DataSet &ds)
     } sides[] = {{1, S::liability}, {2, S::capital}};
     double total = 0;
     for (const auto &side : sides) {
+        const reports::tsqlandparams statement =
+            side.section == S::liability ? accounts<S::liability>(run) : accounts<S::capital>(run);
         for (const QStringList &group : run.read(reports::accountgroupsql(side.category))) {
-            reports::tsqlandparams s =
-                side.section == S::liability ? accounts<S::liability>(run) : accounts<S::capital>(run);
+            reports::tsqlandparams s = statement;
             s.params << qMakePair(QStringLiteral("pid"), QVariant(group.value(0)));
             for (const QStringList &row : run.read(s))
                 total += row.value(2).toDouble();

@@ -15,7 +15,9 @@ using F = treportfilter;
 
 void fillrows(treportrun &run, kit::DataSet &ds)
 {
-    const reports::tcashflowsums sums = reports::cashflowsumsof(run.read(reports::cashflowsumssql(run.request)));
+    const std::vector<reports::tledgeraccount> chart = keptledgeraccounts(run);
+    const reports::tcashflowsums sums =
+        reports::cashflowsumsof(run.read(reports::cashflowsumssql(run.request, chart)));
     const auto text = [](const char *key) { return getstr(QString::fromLatin1(key)); };
     for (const reports::tcashflowrow &r : reports::cashflowrows(sums, text)) {
         ds.append();

@@ -11,20 +11,26 @@ using F = treportfilter;
 
 reports::tsqlandparams lines(const reports::treportrequest &r) { return reports::ledgerlinessql(r, r.account); }
 
+// An empty division box read into its ids once: the lines and the kept
+// months bind them.
+void readdivisions(treportrun &run)
+{
+    if (!run.request.division.isEmpty() || run.request.usabledivisions)
+        return;
+    QStringList ids;
+    for (const QStringList &row : run.read(reports::usabledivisionsql(run.request)))
+        ids << row.value(0);
+    run.request.usabledivisions = ids;
+}
+
 bool opening(treportrun &run)
 {
-    // The opening sums the account's kept months and its later lines: an
-    // empty division box is read into its ids once, and the lines and the
-    // opening bind them. The months closed since the last run are summed
-    // first (a transaction of its own, before the report's reads).
+    // The opening sums the account's kept months and its later lines. The
+    // months closed since the last run are summed first (a transaction of
+    // its own, before the report's reads).
     if (run.connection && !run.request.account.isEmpty())
         journalmonths::fill(*run.connection, run.request.account, QDate::currentDate());
-    if (run.request.division.isEmpty()) {
-        QStringList ids;
-        for (const QStringList &row : run.read(reports::usabledivisionsql(run.request)))
-            ids << row.value(0);
-        run.request.usabledivisions = ids;
-    }
+    readdivisions(run);
     const QList<QStringList> rows =
         run.read(reports::ledgeropeningsql(run.request, run.request.account, run.request.accountcategory));
     // No line before the period: the sum is null and counts 0.
@@ -41,6 +47,19 @@ bool opening(treportrun &run)
 }
 
 } // namespace
+
+std::vector<reports::tledgeraccount> keptledgeraccounts(treportrun &run)
+{
+    const QDate today = QDate::currentDate();
+    std::vector<reports::tledgeraccount> accounts =
+        reports::ledgeraccountsof(run.read(reports::ledgeraccountssql(journalmonths::keptuntil(today))));
+    if (run.connection)
+        for (const reports::tledgeraccount &a : accounts)
+            if (a.unkept)
+                journalmonths::fill(*run.connection, a.id, today);
+    readdivisions(run);
+    return accounts;
+}
 
 const treportdef &repgeneralledgerdef()
 {

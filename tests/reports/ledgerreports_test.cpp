@@ -16,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <memory>
 #include <string>
 #include <vector>
@@ -67,9 +68,26 @@ protected:
         auto q = open(s);
         return q->fieldByName(QStringLiteral("balance"))->asFloat();
     }
+    // The chart as the windows read it before the statements that name its
+    // accounts one by one.
+    std::vector<reports::tledgeraccount> chart()
+    {
+        auto q = open(reports::ledgeraccountssql(QDate::currentDate()));
+        QList<QStringList> rows;
+        for (q->first(); !q->eof(); q->next())
+            rows << QStringList{q->field(0)->asString(), q->field(1)->asString(), q->field(2)->asString(),
+                                q->field(3)->asString(), q->field(4)->asString()};
+        return reports::ledgeraccountsof(rows);
+    }
+    reports::tsqlandparams balancesheet(const treportrequest &r, reports::tbalancesection section,
+                                        const QDateTime &asof, bool withoutzero,
+                                        const std::vector<reports::tretainedaccount> &retained)
+    {
+        return reports::balancesheetsql(r, section, asof, withoutzero, retained, chart());
+    }
     reports::tcashflowsums cashsums(const treportrequest &r)
     {
-        auto c = open(reports::cashflowsumssql(r));
+        auto c = open(reports::cashflowsumssql(r, chart()));
         QList<QStringList> rows;
         for (c->first(); !c->eof(); c->next()) {
             QStringList row;
@@ -207,10 +225,10 @@ TEST_F(LedgerReportTest, TheBalanceSheetAddsEachRetainedAccountsYearProfitOnceAn
     r.division = divisions.join(QLatin1Char(';'));
     const QDateTime asof(QDate(2026, 6, 30), QTime(23, 59, 59, 999));
     using S = reports::tbalancesection;
-    auto capital = open(reports::balancesheetsql(r, S::capital, asof, true, retained), QStringLiteral("EQ"));
+    auto capital = open(balancesheet(r, S::capital, asof, true, retained), QStringLiteral("EQ"));
     EXPECT_EQ(rows(*capital, {"id", "balance"}), (QStringList{"RE1/1100", "RE2/250"}));
     auto assets = [&](bool withoutzero, const char *group) {
-        return rows(*open(reports::balancesheetsql(r, S::asset, asof, withoutzero, retained), QString::fromLatin1(group)),
+        return rows(*open(balancesheet(r, S::asset, asof, withoutzero, retained), QString::fromLatin1(group)),
                     {"id", "balance"});
     };
     EXPECT_EQ(assets(false, "CA"), QStringList{"1101/10"});
@@ -218,12 +236,12 @@ TEST_F(LedgerReportTest, TheBalanceSheetAddsEachRetainedAccountsYearProfitOnceAn
     EXPECT_EQ(assets(true, "AR"), QStringList{});
     // The order of the divisions does not move a profit to another account.
     const auto reversed = reports::retainedaccounts({"XX", "BR", "HO"}, {{"HO", "RE1"}, {"BR", "RE1"}, {"XX", "RE2"}});
-    EXPECT_EQ(rows(*open(reports::balancesheetsql(r, S::capital, asof, false, reversed), QStringLiteral("EQ")),
+    EXPECT_EQ(rows(*open(balancesheet(r, S::capital, asof, false, reversed), QStringLiteral("EQ")),
                    {"id", "balance"}),
               (QStringList{"RE1/1100", "RE2/250"}));
     // A division the user may not see adds nothing.
     r.alloweddivisions = QStringLiteral("HO;BR");
-    EXPECT_EQ(rows(*open(reports::balancesheetsql(r, S::capital, asof, false, reports::retainedaccounts(
+    EXPECT_EQ(rows(*open(balancesheet(r, S::capital, asof, false, reports::retainedaccounts(
                                                                                    {"HO", "BR"}, {{"HO", "RE1"},
                                                                                                   {"BR", "RE1"}})),
                          QStringLiteral("EQ")),
@@ -379,9 +397,9 @@ TEST_F(LedgerReportTest, TheCashFlowOfASmallCompanyEndsWithItsCashAndAReversedPe
     EXPECT_DOUBLE_EQ(reports::openingcash(none), 0.0);
 }
 
-// The opening balance from the kept month sums and the later lines gives
-// what the lines alone give, for any day and after the lines changed under
-// sums already kept.
+// The opening balance, the balance sheet and the cash flow from the kept
+// month sums and the later lines give what the lines alone give, for any
+// day and after the lines changed under sums already kept.
 enum class tchange { none, backdated, removed, unapproved };
 struct tkeptcase {
     const char *what;
@@ -454,6 +472,50 @@ protected:
         }
         conn.executeDirect(QStringLiteral("COMMIT"));
     }
+    // The balance sheet's cash, payable and capital groups as of the case's
+    // first day and the cash flow's sums of its period, as text.
+    std::string reports(const tkeptcase &c)
+    {
+        treportrequest r = period(c.date1, c.date1.addDays(10));
+        r.division = QString::fromLatin1(c.division);
+        const std::vector<reports::tledgeraccount> accounts = chart();
+        const auto retained = reports::retainedaccounts({"HO", "BR"}, {{"HO", "RE1"}, {"BR", "RE1"}});
+        auto number = [](double v) { return QString::number(std::abs(v) < 5e-7 ? 0 : v, 'f', 6).toStdString(); };
+        using S = reports::tbalancesection;
+        std::string out;
+        for (const auto &[section, group] : {std::pair{S::asset, "CA"}, {S::liability, "AP"}, {S::capital, "EQ"}}) {
+            auto q = open(reports::balancesheetsql(r, section, QDateTime(c.date1, QTime(0, 0)), false, retained,
+                                                   accounts),
+                          QString::fromLatin1(group));
+            for (q->first(); !q->eof(); q->next())
+                out += q->fieldByName(QStringLiteral("id"))->asString().toStdString() + '/' +
+                       number(q->fieldByName(QStringLiteral("balance"))->asFloat()) + ' ';
+        }
+        const reports::tcashflowsums sums = cashsums(r);
+        for (const auto *m : {&sums.opening, &sums.closing, &sums.period})
+            for (const auto &[type, v] : *m)
+                out += std::to_string(type) + ':' + number(v) + ' ';
+        return out;
+    }
+    // The same read after a statement that is then rolled back.
+    std::string reportsafter(const tkeptcase &c, const QString &sql)
+    {
+        conn.executeDirect(QStringLiteral("START TRANSACTION"));
+        conn.executeDirect(sql);
+        const std::string out = reports(c);
+        conn.executeDirect(QStringLiteral("ROLLBACK"));
+        return out;
+    }
+    // ... with no month kept: every line read.
+    std::string reportsfromlines(const tkeptcase &c)
+    {
+        return reportsafter(c, QStringLiteral("delete from journalmonthkept"));
+    }
+    void fillall()
+    {
+        for (const reports::tledgeraccount &a : chart())
+            journalmonths::fill(conn, a.id, readday());
+    }
     std::string keptbefore()
     {
         return raw().value("select coalesce((select keptbefore from journalmonthkept where accountid='1101'),'none')");
@@ -464,18 +526,28 @@ TEST_P(LedgerKeptMonths, TheOpeningFromTheKeptMonthsIsTheOpeningFromTheLines)
 {
     const tkeptcase &c = GetParam();
     const std::string bare = opening(c);
+    const std::string barereports = reports(c);
     EXPECT_EQ(keptbefore(), "none");
     EXPECT_EQ(journalmonths::fill(conn, QStringLiteral("1101"), readday()), QDate(2025, 6, 1));
     EXPECT_EQ(keptbefore(), "2025-06-01");
     EXPECT_EQ(raw().value("select count(*) from journalmonth where accountid='1101'"), "14")
         << "seven months of two divisions";
     EXPECT_EQ(opening(c), bare);
+    fillall();
+    EXPECT_EQ(reports(c), barereports) << "the balance sheet and the cash flow from the kept months";
+    // The kept months serve where the case's day has some before it.
+    const bool monthsbefore = c.date1 >= QDate(2024, 12, 1);
+    EXPECT_EQ(reportsafter(c, QStringLiteral("update journalmonth set debit=debit+1000")) != barereports,
+              monthsbefore);
     change(c.change);
     EXPECT_EQ(opening(c), fromlines(c.date1, c.division)) << "the lines changed under the kept sums";
+    EXPECT_EQ(reports(c), reportsfromlines(c)) << "the lines changed under the kept sums";
     EXPECT_TRUE(differing().empty());
     journalmonths::fill(conn, QStringLiteral("1101"), readday());
     EXPECT_EQ(keptbefore(), "2025-06-01") << "filled again";
     EXPECT_EQ(opening(c), fromlines(c.date1, c.division));
+    fillall();
+    EXPECT_EQ(reports(c), reportsfromlines(c));
     EXPECT_TRUE(differing().empty());
     if (c.change == tchange::none)
         EXPECT_EQ(bare, fromlines(c.date1, c.division));
