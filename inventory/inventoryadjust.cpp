@@ -1,9 +1,9 @@
 #include "inventory/inventoryadjust.h"
 
 #include "dataentry/dbsave.h"
-#include "inventory/engine/fifostock.h"
-#include "inventory/engine/serialstock.h"
-#include "inventory/engine/stockledger.h"
+#include "ledger/stock/fifostock.h"
+#include "ledger/stock/serialstock.h"
+#include "ledger/stock/stockledger.h"
 #include "kit/db/field.h"
 #include "kit/db/mysqlconnection.h"
 #include "kit/db/saveguard.h"

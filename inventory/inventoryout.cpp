@@ -5,8 +5,8 @@
 
 #include "app/langtexts.h"
 #include "dataentry/engine/stockdocfields.h"
-#include "inventory/engine/fifostock.h"
-#include "inventory/engine/serialstock.h"
+#include "ledger/stock/fifostock.h"
+#include "ledger/stock/serialstock.h"
 #include "kit/db/field.h"
 #include "kit/db/mysqlconnection.h"
 #include "kit/db/sqlquery.h"

@@ -7,7 +7,7 @@
 #include "app/logtransactions.h"
 #include "dataentry/engine/divisioncounter.h"
 #include "dataentry/engine/stockdocfields.h"
-#include "inventory/engine/serialstock.h"
+#include "ledger/stock/serialstock.h"
 #include "kit/db/field.h"
 #include "kit/format.h"
 #include "kit/db/mysqlconnection.h"

@@ -10,7 +10,7 @@
 #include "app/langtexts.h"
 #include "app/logtransactions.h"
 #include "dataentry/engine/stockdocfields.h"
-#include "inventory/engine/fifostock.h"
+#include "ledger/stock/fifostock.h"
 #include "kit/db/field.h"
 #include "kit/db/mysqlconnection.h"
 #include "kit/db/saveguard.h"

@@ -5,7 +5,7 @@
 #include "inventory/productdisassemble.h"
 
 #include "dataentry/engine/stockdocfields.h"
-#include "inventory/engine/serialstock.h"
+#include "ledger/stock/serialstock.h"
 #include "kit/db/field.h"
 #include "kit/db/mysqlconnection.h"
 #include "kit/db/sqlquery.h"

@@ -8,8 +8,8 @@
 
 #include "app/langtexts.h"
 #include "dataentry/engine/stockdocfields.h"
-#include "inventory/engine/fifostock.h"
-#include "inventory/engine/stockreprice.h"
+#include "ledger/stock/fifostock.h"
+#include "ledger/stock/stockreprice.h"
 #include "kit/db/field.h"
 #include "kit/db/mysqlconnection.h"
 #include "kit/db/sqlquery.h"

@@ -21,7 +21,7 @@
 // result(); the line rules tell the window through the context's hooks.
 #include "dataentry/engine/docmodule.h"
 #include "dataentry/engine/takeoverlines.h"
-#include "finance/engine/journallines.h"
+#include "ledger/journal/journallines.h"
 #include "purchasing/engine/purchasechecks.h"
 #include "purchasing/engine/purchasepostings.h"
 #include "purchasing/engine/purchasereturnsource.h"

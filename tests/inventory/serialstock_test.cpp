@@ -3,8 +3,8 @@
 // by serial number and expiry date, as of the document's moment, without
 // its own rows and the rows the switches leave out; those a purchase
 // return may send back, as of the end of its day.
-#include "inventory/engine/serialstock.h"
-#include "inventory/engine/stockledger.h"
+#include "ledger/stock/serialstock.h"
+#include "ledger/stock/stockledger.h"
 #include "inventory/inventoryadjust.h"
 #include "inventory/inventorymoving.h"
 #include "inventory/inventoryout.h"
