@@ -5,7 +5,7 @@
 // and quantity. It binds its editors to the stock issue module's datasets
 // and runs the module's rules from its handlers.
 #include "dataentry/docframe.h"
-#include "inventory/inventoryout.h"
+#include "inventory/engine/inventoryout.h"
 
 #include <memory>
 

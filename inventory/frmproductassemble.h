@@ -6,7 +6,7 @@
 // datasets and runs the module's rules from its handlers; the stock, costs,
 // numbers and postings live in the module.
 #include "dataentry/docframe.h"
-#include "inventory/productassemble.h"
+#include "inventory/engine/productassemble.h"
 
 #include <functional>
 #include <memory>

@@ -6,7 +6,7 @@
 // to the disassembly module's datasets and runs the module's rules from its
 // handlers; stock, costs, numbers and postings live in the module.
 #include "dataentry/docframe.h"
-#include "inventory/productdisassemble.h"
+#include "inventory/engine/productdisassemble.h"
 
 #include <memory>
 

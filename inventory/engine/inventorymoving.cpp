@@ -1,7 +1,7 @@
-#include "inventory/inventorymoving.h"
+#include "inventory/engine/inventorymoving.h"
 
 #include "app/logtransactions.h"
-#include "dataentry/dbsave.h"
+#include "dataentry/engine/unsaved.h"
 #include "ledger/journal/journallines.h"
 #include "ledger/stock/fifostock.h"
 #include "ledger/stock/serialstock.h"

@@ -4,7 +4,7 @@
 // average cost), the transfer between the inventory accounts, the
 // components' cost prices and the re-costing of what other documents drew
 // from this document's lots, the header and the lines, in one transaction.
-#include "inventory/productdisassemble.h"
+#include "inventory/engine/productdisassemble.h"
 
 #include "app/langtexts.h"
 #include "dataentry/engine/stockdocfields.h"

@@ -1,7 +1,7 @@
 // The stock issue document: its datasets, the header with its numbering
 // and contra account, the lines with their stock limits, and the save and
 // delete.
-#include "inventory/inventoryout.h"
+#include "inventory/engine/inventoryout.h"
 
 #include "app/langtexts.h"
 #include "dataentry/engine/stockdocfields.h"

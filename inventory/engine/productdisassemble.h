@@ -16,7 +16,7 @@
 //
 // The window binds its editors to the datasets here and calls the rules
 // from its handlers; tests drive the same rules on a database.
-#include "inventory/stockdocmodule.h"
+#include "inventory/engine/stockdocmodule.h"
 
 #include <map>
 

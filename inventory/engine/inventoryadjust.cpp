@@ -1,6 +1,6 @@
-#include "inventory/inventoryadjust.h"
+#include "inventory/engine/inventoryadjust.h"
 
-#include "dataentry/dbsave.h"
+#include "dataentry/engine/unsaved.h"
 #include "ledger/stock/fifostock.h"
 #include "ledger/stock/serialstock.h"
 #include "ledger/stock/stockledger.h"

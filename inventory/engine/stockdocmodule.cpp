@@ -1,7 +1,7 @@
 // What the stock documents at one location share: their datasets, the
 // divisions, departements and list the user may see, the division chosen
 // and its number, the date and time, the line entry and the audit row.
-#include "inventory/stockdocmodule.h"
+#include "inventory/engine/stockdocmodule.h"
 
 #include "dataentry/engine/stockdocfields.h"
 #include "dataentry/engine/unsaved.h"
