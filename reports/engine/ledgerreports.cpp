@@ -157,7 +157,7 @@ tsqlandparams ledgeropeningsql(const treportrequest &r, const QString &account, 
                                journalfrom(s),
                            {}, {});
     }
-    // The months the account keeps (finance/engine/journalmonths.h) before
+    // The months the account keeps (ledger/journal/journalmonths.h) before
     // the period's month read their sums, the rest its lines: both parts
     // read the account's kept boundary in the same statement (a scalar
     // subquery, which the server reads first and bounds the range with).
