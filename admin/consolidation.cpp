@@ -5,7 +5,7 @@
 #include "admin/sqltokens.h"
 #include "admin/userrights.h"
 #include "app/keptbalances.h"
-#include "finance/engine/journalmonths.h"
+#include "ledger/journal/journalmonths.h"
 #include "app/version.h"
 #include "kit/db/mysqlconnection.h"
 #include "kit/db/sqlite.h"

@@ -2,8 +2,8 @@
 
 #include "app/langtexts.h"
 #include "app/version.h"
-#include "finance/engine/journallines.h"
-#include "inventory/engine/stockledger.h"
+#include "ledger/journal/journallines.h"
+#include "ledger/stock/stockledger.h"
 #include "kit/db/field.h"
 #include "kit/db/mysqlconnection.h"
 #include "kit/db/sqlite.h"

@@ -2,7 +2,7 @@
 
 #include "admin/userrights.h"
 #include "app/logtransactions.h"
-#include "finance/engine/journalmonths.h"
+#include "ledger/journal/journalmonths.h"
 #include "kit/db/mysqlconnection.h"
 #include "kit/db/sqlscript.h"
 #include "kit/db/sqlquery.h"

@@ -112,7 +112,7 @@ namespace zadmin {
 // for more than a few seconds) keeps its indexes until a later login; the
 // failure is logged, never raised.
 void addlookupindexes(kit::tmysqlconnection &connection);
-// The stock ledger's lot table (inventory/engine/stocklots.h), made and
+// The stock ledger's lot table (ledger/stock/stocklots.h), made and
 // filled from the ledger at every login to a database that lacks it or has
 // it empty beside counted ledger rows; a failure is logged, never raised.
 void addstocklots(kit::tmysqlconnection &connection);
@@ -122,7 +122,7 @@ void addstocklots(kit::tmysqlconnection &connection);
 // (an upgrade, which also mends amounts an older version or a hand left
 // wrong). A failure is logged, never raised.
 void addkeptbalances(kit::tmysqlconnection &connection, bool everything);
-// The month sums of the journal (finance/engine/journalmonths.h): made where
+// The month sums of the journal (ledger/journal/journalmonths.h): made where
 // missing; with everything emptied (an upgrade or a restore: lines written
 // without them), to be filled again by the next reads. A failure is logged,
 // never raised.

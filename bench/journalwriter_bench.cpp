@@ -7,7 +7,7 @@
 //   scripts/mariadb start DIR; ZOMREL_TEST_DB_DIR=DIR build/bench/journalwriter_bench
 // The last line prints the ratio of the writer with and without the check.
 #include "app/companyconnection.h"
-#include "finance/engine/journallines.h"
+#include "ledger/journal/journallines.h"
 #include "kit/db/mysqlconnection.h"
 #include "kit/db/saveguard.h"
 #include "kit/db/sqltransaction.h"

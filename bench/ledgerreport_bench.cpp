@@ -15,7 +15,7 @@
 // and the ratios (aims: ledger below 2, cash flow below 3).
 #include "app/companyconnection.h"
 #include "bench/benchplan.h"
-#include "finance/engine/journalmonths.h"
+#include "ledger/journal/journalmonths.h"
 #include "kit/db/field.h"
 #include "kit/db/mysqlconnection.h"
 #include "kit/db/sqlquery.h"

@@ -14,8 +14,8 @@
 //   date (the journal writer reads it for every posting) beside the save
 //   with no closing at all (aim: within 5%).
 #include "app/companyconnection.h"
-#include "inventory/engine/fifostock.h"
-#include "inventory/engine/stockledger.h"
+#include "ledger/stock/fifostock.h"
+#include "ledger/stock/stockledger.h"
 #include "kit/db/field.h"
 #include "kit/db/mysqlapi.h"
 #include "kit/db/mysqlconnection.h"

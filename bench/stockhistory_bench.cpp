@@ -12,8 +12,8 @@
 // none (aim: no more than 1.2 times; save at most 2x the bare batch, FIFO
 // wall 1.5x, FIFO client CPU 3x).
 #include "app/companyconnection.h"
-#include "inventory/engine/fifostock.h"
-#include "inventory/engine/stockledger.h"
+#include "ledger/stock/fifostock.h"
+#include "ledger/stock/stockledger.h"
 #include "kit/db/field.h"
 #include "kit/db/mysqlconnection.h"
 #include "kit/db/sqlquery.h"

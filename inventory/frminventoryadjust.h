@@ -5,7 +5,7 @@
 // figures, the save and the posting live in the adjustment module; the
 // window binds its editors to the module's datasets and calls its rules.
 #include "dataentry/docframe.h"
-#include "inventory/inventoryadjust.h"
+#include "inventory/engine/inventoryadjust.h"
 
 #include <functional>
 #include <memory>

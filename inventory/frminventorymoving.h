@@ -6,7 +6,7 @@
 // module's rules from its handlers; the stock, numbers and checks live in
 // the module.
 #include "dataentry/docframe.h"
-#include "inventory/inventorymoving.h"
+#include "inventory/engine/inventorymoving.h"
 
 #include <functional>
 #include <memory>

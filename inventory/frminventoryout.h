@@ -4,7 +4,7 @@
 // grid of lines (product, serial, expiry, quantity, unit, memo) with their
 // count and quantity. It binds its editors to the stock issue module's
 // datasets and runs the module's rules from its handlers.
-#include "inventory/inventoryout.h"
+#include "inventory/engine/inventoryout.h"
 #include "inventory/stockdocframe.h"
 
 #include <memory>

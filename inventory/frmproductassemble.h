@@ -5,7 +5,7 @@
 // and the grid of component lines. It binds its editors to the assembly
 // module's datasets and runs the module's rules from its handlers; the
 // stock, costs, numbers and postings live in the module.
-#include "inventory/productassemble.h"
+#include "inventory/engine/productassemble.h"
 #include "inventory/stockdocframe.h"
 
 #include <functional>

@@ -5,7 +5,7 @@
 // of component lines with their costs and sub-totals. It binds its editors
 // to the disassembly module's datasets and runs the module's rules from its
 // handlers; stock, costs, numbers and postings live in the module.
-#include "inventory/productdisassemble.h"
+#include "inventory/engine/productdisassemble.h"
 #include "inventory/stockdocframe.h"
 
 #include <memory>

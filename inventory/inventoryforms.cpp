@@ -19,11 +19,11 @@ const std::vector<const tmasterdef *> &inventorymasterdefs()
     static const std::vector<const tmasterdef *> rows{&packageproductdef(), &groupiddef()};
     return rows;
 }
-#include "inventory/inventoryadjust.h"
-#include "inventory/inventorymoving.h"
-#include "inventory/productassemble.h"
-#include "inventory/inventoryout.h"
-#include "inventory/productdisassemble.h"
+#include "inventory/engine/inventoryadjust.h"
+#include "inventory/engine/inventorymoving.h"
+#include "inventory/engine/productassemble.h"
+#include "inventory/engine/inventoryout.h"
+#include "inventory/engine/productdisassemble.h"
 
 // Registration: each window class the menu names, opened by the main window.
 void registerinventoryforms()

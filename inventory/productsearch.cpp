@@ -1,7 +1,7 @@
 #include "inventory/productsearch.h"
 
 #include "dataentry/engine/idlist.h"
-#include "inventory/engine/locationstock.h"
+#include "ledger/stock/locationstock.h"
 #include "kit/db/mysqlconnection.h"
 #include "kit/db/sqlparams.h"
 #include "kit/db/sqlquery.h"

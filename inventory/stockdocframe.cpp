@@ -6,7 +6,7 @@
 #include "dataentry/inputqtyhook.h"
 #include "dataentry/qvdbbuttons.h"
 #include "dataentry/texim.h"
-#include "inventory/stockdocmodule.h"
+#include "inventory/engine/stockdocmodule.h"
 #include "kit/db/field.h"
 #include "kit/db/lookupbuffer.h"
 #include "kit/db/mysqlconnection.h"

@@ -3,7 +3,7 @@
 #include "app/frmoptions.h"
 #include "app/langtexts.h"
 #include "app/messages.h"
-#include "inventory/engine/stockledger.h"
+#include "ledger/stock/stockledger.h"
 #include "kit/db/mysqlconnection.h"
 #include "kit/db/saveguard.h"
 #include "kit/db/sqltransaction.h"

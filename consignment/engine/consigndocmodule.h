@@ -23,8 +23,8 @@
 // Each save and delete is one save guard. Messages are not shown here: a
 // refusal leaves the keys of its text in result().
 #include "consignment/engine/consignheader.h"
-#include "finance/engine/journallines.h"
-#include "inventory/engine/stockledger.h"
+#include "ledger/journal/journallines.h"
+#include "ledger/stock/stockledger.h"
 #include "purchasing/engine/purchasepostings.h"
 
 #include <map>

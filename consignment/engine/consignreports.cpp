@@ -3,7 +3,7 @@
 #include "consignment/engine/consignreports.h"
 
 #include "dataentry/engine/stockdocfields.h"
-#include "inventory/engine/stockledger.h"
+#include "ledger/stock/stockledger.h"
 #include "sales/engine/stockcheck.h"
 #include "kit/db/mysqlconnection.h"
 #include "kit/db/rowreader.h"

@@ -6,7 +6,7 @@
 #include "app/langtexts.h"
 #include "dataentry/engine/stockdocfields.h"
 #include "dataentry/engine/unsaved.h"
-#include "inventory/engine/serialstock.h"
+#include "ledger/stock/serialstock.h"
 #include "kit/db/dataset.h"
 #include "kit/db/field.h"
 #include "kit/db/mysqlconnection.h"

@@ -3,7 +3,7 @@
 #include "app/datasetsource.h"
 #include "app/rulevariables.h"
 #include "dataentry/engine/idlist.h"
-#include "finance/engine/journallines.h"
+#include "ledger/journal/journallines.h"
 #include "kit/db/field.h"
 #include "kit/db/mysqlconnection.h"
 #include "kit/db/saveguard.h"

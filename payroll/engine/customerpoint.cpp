@@ -1,7 +1,7 @@
 #include "payroll/engine/customerpoint.h"
 
-#include "finance/engine/journallines.h"
-#include "inventory/engine/fifostock.h"
+#include "ledger/journal/journallines.h"
+#include "ledger/stock/fifostock.h"
 #include "kit/db/field.h"
 #include "kit/db/mysqlconnection.h"
 #include "kit/db/saveguard.h"

@@ -16,7 +16,7 @@
 // The delete gives the points back and removes the stock rows, the journal
 // lines and the row, in one transaction.
 #include "dataentry/engine/docmodule.h"
-#include "inventory/engine/stockledger.h"
+#include "ledger/stock/stockledger.h"
 #include "payroll/engine/salaryrun.h"
 
 #include <QDate>

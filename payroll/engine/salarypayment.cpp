@@ -1,6 +1,6 @@
 #include "payroll/engine/salarypayment.h"
 
-#include "finance/engine/journallines.h"
+#include "ledger/journal/journallines.h"
 #include "kit/db/field.h"
 #include "kit/db/mysqlconnection.h"
 #include "kit/db/saveguard.h"

@@ -1,7 +1,7 @@
 #include "payroll/engine/salaryrun.h"
 
 #include "app/datasetsource.h"
-#include "finance/engine/journallines.h"
+#include "ledger/journal/journallines.h"
 #include "kit/db/field.h"
 #include "kit/db/mysqlconnection.h"
 #include "kit/db/saveguard.h"

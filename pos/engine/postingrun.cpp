@@ -1,8 +1,8 @@
 #include "pos/engine/postingrun.h"
 
 #include "dataentry/engine/idlist.h"
-#include "inventory/engine/fifostock.h"
-#include "inventory/engine/stockledger.h"
+#include "ledger/stock/fifostock.h"
+#include "ledger/stock/stockledger.h"
 #include "kit/db/field.h"
 #include "kit/db/mysqlconnection.h"
 #include "kit/db/sqlquery.h"

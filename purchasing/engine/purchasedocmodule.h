@@ -20,7 +20,7 @@
 // Messages are not shown here: a refusal leaves the keys of its text in
 // result(); the line rules tell the window through the context's hooks.
 #include "dataentry/engine/takeoverlines.h"
-#include "finance/engine/journallines.h"
+#include "ledger/journal/journallines.h"
 #include "purchasing/engine/purchasechecks.h"
 #include "purchasing/engine/purchaseheader.h"
 #include "purchasing/engine/purchasepostings.h"

@@ -1,7 +1,7 @@
 #include "purchasing/engine/purchaseheader.h"
 #include "purchasing/engine/purchasefields.h"
 
-#include "inventory/engine/stockledger.h"
+#include "ledger/stock/stockledger.h"
 #include "kit/db/field.h"
 #include "kit/db/mysqlconnection.h"
 #include "kit/db/sqlquery.h"

@@ -10,8 +10,8 @@
 // in the company's currency (times the rate factor), except the giro and
 // down-payment amounts, which keep the document's.
 #include "app/helpers.h"
-#include "finance/engine/journallines.h"
-#include "inventory/engine/stockledger.h"
+#include "ledger/journal/journallines.h"
+#include "ledger/stock/stockledger.h"
 
 #include <QDate>
 #include <QString>

@@ -4,8 +4,8 @@
 // refunds left open as giros and the invoice's paid-in-full mark.
 #include "app/dmsupplierbalance.h"
 #include "purchasing/engine/purchasefields.h"
-#include "inventory/engine/fifostock.h"
-#include "inventory/engine/stockledger.h"
+#include "ledger/stock/fifostock.h"
+#include "ledger/stock/stockledger.h"
 #include "kit/db/field.h"
 #include "kit/db/mysqlconnection.h"
 #include "kit/db/sqlquery.h"

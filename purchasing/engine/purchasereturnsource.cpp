@@ -1,7 +1,7 @@
 #include "purchasing/engine/purchasereturnsource.h"
 
-#include "inventory/engine/fifostock.h"
-#include "inventory/engine/stockledger.h"
+#include "ledger/stock/fifostock.h"
+#include "ledger/stock/stockledger.h"
 #include "kit/db/field.h"
 #include "kit/db/sqlquery.h"
 #include "purchasing/engine/purchasechecks.h"

@@ -11,8 +11,8 @@
 // the re-costing rule. A purchase edited again does the same with its own
 // earlier lots, and one deleted gives the receipts their rows back.
 #include "app/helpers.h"
-#include "inventory/engine/stockledger.h"
-#include "inventory/engine/stockreprice.h"
+#include "ledger/stock/stockledger.h"
+#include "ledger/stock/stockreprice.h"
 
 #include <QDate>
 #include <QDateTime>

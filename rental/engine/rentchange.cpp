@@ -7,7 +7,7 @@
 #include "rental/engine/rentdesk.h"
 #include "rental/engine/reservation.h"
 
-#include "finance/engine/journallines.h"
+#include "ledger/journal/journallines.h"
 #include "kit/db/field.h"
 #include "kit/db/mysqlconnection.h"
 #include "kit/db/saveguard.h"

@@ -3,7 +3,7 @@
 #include "app/logtransactions.h"
 #include "dataentry/engine/divisioncounter.h"
 #include "dataentry/engine/savewitness.h"
-#include "finance/engine/journallines.h"
+#include "ledger/journal/journallines.h"
 #include "kit/db/field.h"
 #include "kit/db/mysqlconnection.h"
 #include "kit/db/saveguard.h"

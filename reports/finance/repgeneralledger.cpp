@@ -2,7 +2,7 @@
 // opening balance, signed by the category of the list's account.
 #include "reports/finance/ledgerrows.h"
 
-#include "finance/engine/journalmonths.h"
+#include "ledger/journal/journalmonths.h"
 #include "reports/engine/ledgerreports.h"
 
 namespace {

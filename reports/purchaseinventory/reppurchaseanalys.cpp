@@ -11,7 +11,7 @@
 #include "app/messages.h"
 #include "dataentry/docframe.h"
 #include "dataentry/qvdbbuttons.h"
-#include "inventory/inventorymoving.h"
+#include "inventory/engine/inventorymoving.h"
 #include "kit/db/field.h"
 #include "kit/db/sqlquery.h"
 #include "purchasing/engine/purchasedocmodule.h"

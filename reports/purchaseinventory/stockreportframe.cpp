@@ -6,7 +6,7 @@
 #include "app/mainmenu.h"
 #include "dataentry/docframe.h"
 #include "dataentry/qvdbbuttons.h"
-#include "inventory/inventorymoving.h"
+#include "inventory/engine/inventorymoving.h"
 #include "purchasing/engine/purchasedocmodule.h"
 #include "dataentry/frmfinddocument.h"
 #include "dataentry/frmselecttrans.h"

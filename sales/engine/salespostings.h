@@ -17,7 +17,7 @@
 //   giro posts nothing until it is cleared;
 // - a receivable or header discount below 0 goes to the other side instead
 //   of being dropped.
-#include "finance/engine/journallines.h"
+#include "ledger/journal/journallines.h"
 #include "sales/engine/salestotals.h"
 
 #include <optional>

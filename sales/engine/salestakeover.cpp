@@ -3,7 +3,7 @@
 
 #include "app/productquery.h"
 #include "dataentry/engine/idlist.h"
-#include "inventory/engine/stockledger.h"
+#include "ledger/stock/stockledger.h"
 #include "kit/db/field.h"
 #include "kit/db/sqlquery.h"
 #include "sales/engine/fieldvalues.h"

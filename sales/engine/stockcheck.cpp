@@ -2,7 +2,7 @@
 #include "sales/engine/stockcheck.h"
 
 #include "app/productquery.h"
-#include "inventory/engine/stockledger.h"
+#include "ledger/stock/stockledger.h"
 #include "kit/db/field.h"
 #include "kit/db/sqlquery.h"
 #include "sales/engine/fieldvalues.h"

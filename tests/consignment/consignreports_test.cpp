@@ -4,8 +4,8 @@
 #include "consignfixture.h"
 
 #include "consignment/engine/consignreports.h"
-#include "inventory/engine/stockledger.h"
-#include "inventory/engine/stocklots.h"
+#include "ledger/stock/stockledger.h"
+#include "ledger/stock/stocklots.h"
 #include "sales/engine/salesdocmodule.h"
 #include "sales/engine/salestransmodes.h"
 

@@ -5,7 +5,7 @@
 #include "consignfixture.h"
 
 #include "consignment/engine/consignreports.h"
-#include "inventory/engine/stockledger.h"
+#include "ledger/stock/stockledger.h"
 #include "kit/db/saveguard.h"
 #include "sales/engine/salesdocmodule.h"
 #include "sales/engine/salestransmodes.h"

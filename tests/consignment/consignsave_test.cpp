@@ -2,7 +2,7 @@
 // and deleted: their stock rows, prices, marks and refusals.
 #include "consignfixture.h"
 
-#include "inventory/engine/stockledger.h"
+#include "ledger/stock/stockledger.h"
 
 namespace {
 

@@ -26,7 +26,7 @@
 #include "sales/frmsalestrans.h"
 #include "sales/engine/salestransmodes.h"
 #include "kit/widgets/dbeditors.h"
-#include "inventory/engine/stockledger.h"
+#include "ledger/stock/stockledger.h"
 #include "kit/db/saveguard.h"
 
 #include <QApplication>

@@ -2,7 +2,7 @@
 // The one balance check of posting tests: the debits of a document's
 // journal equal its credits, and every line carries its amount on one side
 // only and never below zero.
-#include "finance/engine/journallines.h"
+#include "ledger/journal/journallines.h"
 #include "support/testdb.h"
 
 #include <gtest/gtest.h>

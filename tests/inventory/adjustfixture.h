@@ -3,7 +3,7 @@
 // on it, and the products, lots and departements its tests need written
 // straight into their tables.
 #include "app/companyconnection.h"
-#include "inventory/inventoryadjust.h"
+#include "inventory/engine/inventoryadjust.h"
 #include "kit/db/field.h"
 #include "kit/db/sqlquery.h"
 #include "kit/db/sqltransaction.h"

@@ -4,10 +4,10 @@
 // first out at the lots' average, splits the value over its lines, and
 // re-costs what was drawn from its lots when saved again.
 #include "finance/journalassert.h"
-#include "inventory/engine/stockledger.h"
-#include "inventory/engine/stockreprice.h"
-#include "inventory/inventoryout.h"
-#include "inventory/productdisassemble.h"
+#include "ledger/stock/stockledger.h"
+#include "ledger/stock/stockreprice.h"
+#include "inventory/engine/inventoryout.h"
+#include "inventory/engine/productdisassemble.h"
 #include "kit/db/field.h"
 #include "kit/db/mysqlconnection.h"
 #include "kit/db/saveguard.h"

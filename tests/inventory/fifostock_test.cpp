@@ -2,8 +2,8 @@
 // stock out, on a company database.
 #include "app/companyconnection.h"
 #include "app/helpers.h"
-#include "inventory/engine/fifostock.h"
-#include "inventory/engine/stockledger.h"
+#include "ledger/stock/fifostock.h"
+#include "ledger/stock/stockledger.h"
 #include "kit/db/mysqlconnection.h"
 #include "support/templatedb.h"
 

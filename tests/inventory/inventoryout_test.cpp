@@ -1,7 +1,7 @@
 // The stock issue document on a company database: what a line may take,
 // the save's lots, costs and journal, and its refusals.
 #include "finance/journalassert.h"
-#include "inventory/inventoryout.h"
+#include "inventory/engine/inventoryout.h"
 #include "kit/db/field.h"
 #include "kit/db/mysqlconnection.h"
 #include "kit/db/sqlquery.h"

@@ -17,8 +17,7 @@ TEST(LedgerWriters, NoStatementOutsideTheLedgersWritesStockOrJournalRows)
     const QString root = zomreltest::sourcePath("/");
     // The engines themselves, and writers of other files than the company
     // database: the shipment file is an SQLite file of its own.
-    const QStringList owners{QStringLiteral("inventory/engine/"), QStringLiteral("finance/engine/"),
-                             QStringLiteral("inventory/productshipment.cpp")};
+    const QStringList owners{QStringLiteral("ledger/"), QStringLiteral("inventory/engine/productshipment.cpp")};
     // The unit change of a product rescales the quantities of its rows.
     const QStringList allowed{QStringLiteral("masterdata/products.cpp")};
     const QRegularExpression writes(QStringLiteral("\\b(delete\\s+from|insert\\s+into|update)\\s+(inventory|journaltrans)\\b"),

@@ -3,8 +3,8 @@
 // ledger's own routines as well as by hand; the product search's stock per
 // location, serial number and expiry date over the lots that hold any.
 #include "dataentry/engine/idlist.h"
-#include "inventory/engine/locationstock.h"
-#include "inventory/engine/stockledger.h"
+#include "ledger/stock/locationstock.h"
+#include "ledger/stock/stockledger.h"
 #include "inventory/productsearch.h"
 #include "kit/db/field.h"
 #include "kit/db/sqlquery.h"

@@ -3,7 +3,7 @@
 // "SH", BR with "BW"), products on two inventory accounts, and a stock
 // move module of a chosen mode driven as the window drives it.
 #include "app/companyconnection.h"
-#include "inventory/inventorymoving.h"
+#include "inventory/engine/inventorymoving.h"
 #include "kit/db/field.h"
 #include "kit/db/sqlquery.h"
 #include "kit/db/sqltransaction.h"

@@ -5,7 +5,7 @@
 #include "app/companyconnection.h"
 #include "app/langtexts.h"
 #include "finance/journalassert.h"
-#include "inventory/productassemble.h"
+#include "inventory/engine/productassemble.h"
 #include "kit/db/field.h"
 #include "kit/db/mysqlconnection.h"
 #include "kit/db/sqlquery.h"

@@ -3,7 +3,7 @@
 // of the same name whole; the day numbers of its dates.
 #include "movefixture.h"
 
-#include "inventory/productshipment.h"
+#include "inventory/engine/productshipment.h"
 #include "kit/db/sqlite.h"
 
 #include <QDir>

@@ -3,13 +3,13 @@
 // by serial number and expiry date, as of the document's moment, without
 // its own rows and the rows the switches leave out; those a purchase
 // return may send back, as of the end of its day.
-#include "inventory/engine/serialstock.h"
-#include "inventory/engine/stockledger.h"
-#include "inventory/inventoryadjust.h"
-#include "inventory/inventorymoving.h"
-#include "inventory/inventoryout.h"
-#include "inventory/productassemble.h"
-#include "inventory/productdisassemble.h"
+#include "ledger/stock/serialstock.h"
+#include "ledger/stock/stockledger.h"
+#include "inventory/engine/inventoryadjust.h"
+#include "inventory/engine/inventorymoving.h"
+#include "inventory/engine/inventoryout.h"
+#include "inventory/engine/productassemble.h"
+#include "inventory/engine/productdisassemble.h"
 #include "kit/db/field.h"
 #include "kit/db/sqlquery.h"
 #include "tests/inventory/planreads.h"

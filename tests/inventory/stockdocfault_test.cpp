@@ -2,8 +2,8 @@
 // statement of their save or delete, in turn: whole or none, and the next
 // attempt saves (or deletes) exactly once.
 #include "finance/journalassert.h"
-#include "inventory/inventoryout.h"
-#include "inventory/productdisassemble.h"
+#include "inventory/engine/inventoryout.h"
+#include "inventory/engine/productdisassemble.h"
 #include "kit/db/field.h"
 #include "kit/db/mysqlconnection.h"
 #include "kit/db/statementhook.h"

@@ -2,7 +2,7 @@
 // round after round: one issue goes through, the other is refused for
 // want of stock; the product never goes below zero and no lot is taken
 // twice.
-#include "inventory/inventoryout.h"
+#include "inventory/engine/inventoryout.h"
 #include "kit/db/field.h"
 #include "kit/db/sqlquery.h"
 #include "tests/inventory/stockdocfixture.h"

@@ -6,9 +6,9 @@
 #include "admin/upgradesteps.h"
 #include "app/companyconnection.h"
 #include "app/helpers.h"
-#include "inventory/engine/fifostock.h"
-#include "inventory/engine/stocklots.h"
-#include "inventory/engine/stockledger.h"
+#include "ledger/stock/fifostock.h"
+#include "ledger/stock/stocklots.h"
+#include "ledger/stock/stockledger.h"
 #include "kit/db/mysqlconnection.h"
 #include "support/templatedb.h"
 

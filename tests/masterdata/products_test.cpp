@@ -4,7 +4,7 @@
 // one transaction with the product row, the stock guard, posting accounts,
 // pictures, brands and the product management grid.
 #include "app/helpers.h"
-#include "inventory/engine/stockledger.h"
+#include "ledger/stock/stockledger.h"
 #include "dataentry/frmselectmaster.h"
 #include "dataentry/qvdbbuttons.h"
 #include "kit/db/fieldparamlink.h"

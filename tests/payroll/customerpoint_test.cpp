@@ -4,9 +4,9 @@
 // that save nothing, every save and delete whole or not at all, and two
 // stations numbering, spending the same points or the last pieces at once.
 #include "app/companyconnection.h"
-#include "finance/engine/journallines.h"
+#include "ledger/journal/journallines.h"
 #include "finance/journalassert.h"
-#include "inventory/engine/stockledger.h"
+#include "ledger/stock/stockledger.h"
 #include "kit/db/field.h"
 #include "kit/db/mysqlconnection.h"
 #include "kit/db/saveguard.h"

@@ -5,7 +5,7 @@
 #include "app/langtexts.h"
 #include "dataentry/qvdbbuttons.h"
 #include "finance/journalassert.h"
-#include "inventory/engine/stockledger.h"
+#include "ledger/stock/stockledger.h"
 #include "kit/db/field.h"
 #include "kit/db/saveguard.h"
 #include "kit/db/sqlquery.h"

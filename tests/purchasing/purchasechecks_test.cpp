@@ -3,7 +3,7 @@
 // purchase and of a return, what an invoice still lets go back, the gain or
 // loss of a return and whether it settles its invoice; and the lots a
 // return takes when it is held to the lots of its invoice.
-#include "inventory/engine/fifostock.h"
+#include "ledger/stock/fifostock.h"
 #include "purchasing/engine/purchasechecks.h"
 
 #include <gtest/gtest.h>

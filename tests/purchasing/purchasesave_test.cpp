@@ -4,8 +4,8 @@
 // numbering, and the refusals that leave nothing saved.
 #include "purchasefixture.h"
 
-#include "inventory/engine/fifostock.h"
-#include "inventory/engine/stockledger.h"
+#include "ledger/stock/fifostock.h"
+#include "ledger/stock/stockledger.h"
 #include "kit/db/mysqlconnection.h"
 #include "kit/db/saveguard.h"
 #include "kit/db/saveretry.h"

@@ -7,7 +7,7 @@
 #include "purchasefixture.h"
 #include "support/failtriggers.h"
 
-#include "inventory/engine/stockledger.h"
+#include "ledger/stock/stockledger.h"
 
 #include <barrier>
 #include <thread>

@@ -8,8 +8,8 @@
 #include "support/ledgerchecks.h"
 #include "support/templatedb.h"
 
-#include "finance/engine/journallines.h"
-#include "finance/engine/journalmonths.h"
+#include "ledger/journal/journallines.h"
+#include "ledger/journal/journalmonths.h"
 #include "kit/db/field.h"
 #include "kit/db/sqlquery.h"
 

@@ -13,7 +13,7 @@
 #include "dataentry/frmselecttrans.h"
 #include "dataentry/frmselectmaster.h"
 #include "inventory/inventoryforms.h"
-#include "inventory/inventorymoving.h"
+#include "inventory/engine/inventorymoving.h"
 #include "kit/db/field.h"
 #include "kit/db/sqlquery.h"
 #include "purchasing/engine/purchasedocmodule.h"

@@ -10,7 +10,7 @@
 #include "dataentry/frmselectcommon.h"
 #include "dataentry/frmselectmaster.h"
 #include "inventory/inventoryforms.h"
-#include "inventory/inventorymoving.h"
+#include "inventory/engine/inventorymoving.h"
 #include "kit/db/field.h"
 #include "kit/db/sqlquery.h"
 #include "purchasing/engine/purchasedocmodule.h"

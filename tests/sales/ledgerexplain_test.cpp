@@ -5,8 +5,8 @@
 // history at other places.
 #include "salesfixture.h"
 
-#include "inventory/engine/fifostock.h"
-#include "inventory/engine/stockledger.h"
+#include "ledger/stock/fifostock.h"
+#include "ledger/stock/stockledger.h"
 #include "tests/inventory/planreads.h"
 
 #include <regex>

@@ -9,7 +9,7 @@
 #include "dataentry/engine/docmodule.h"
 #include "rowchecks.h"
 #include "sales/engine/salestransmodes.h"
-#include "sales/salesforms.h"
+#include "sales/forms/salesforms.h"
 #include "salesfixture.h"
 
 #include <QFile>

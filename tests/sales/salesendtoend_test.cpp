@@ -24,7 +24,7 @@
 #include "kit/widgets/dbgrid.h"
 #include "reporting/engine/kelvoreport.h"
 #include "sales/frmsalestrans.h"
-#include "sales/salesforms.h"
+#include "sales/forms/salesforms.h"
 #include "sales/salesprint.h"
 #include "support/testdb.h"
 #include "support/testpaths.h"

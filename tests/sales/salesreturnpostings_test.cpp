@@ -2,7 +2,7 @@
 // every entry balances, each account nets what a bookkeeper expects, and
 // the goods go back into the lots the invoice took, at their cost.
 #include "finance/journalassert.h"
-#include "inventory/engine/fifostock.h"
+#include "ledger/stock/fifostock.h"
 #include "sales/engine/salespostings.h"
 
 #include <functional>

@@ -1,7 +1,7 @@
 #include "support/ledgerchecks.h"
 
 #include "app/keptbalances.h"
-#include "finance/engine/journalmonths.h"
+#include "ledger/journal/journalmonths.h"
 
 #include <gtest/gtest.h>
 

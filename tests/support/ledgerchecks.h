@@ -29,7 +29,7 @@ std::vector<std::string> keptbalancesdiffering(RawConnection &c);
 // one of the tables the amounts come from or the kept tables themselves.
 void checkkeptbalances(RawConnection &c, const std::function<bool(const std::vector<std::string> &)> &wrote);
 
-// The kept journal months (finance/engine/journalmonths.h) their lines
+// The kept journal months (ledger/journal/journalmonths.h) their lines
 // contradict (at most ten); empty where the database has no such table.
 std::vector<std::string> journalmonthsdiffering(RawConnection &c);
 // That check as a test failure, made only when `wrote` says the case wrote

@@ -3,7 +3,7 @@
 
 #include "dbpool.h"
 
-#include "inventory/engine/stocklots.h"
+#include "ledger/stock/stocklots.h"
 #include "kit/db/mysqlapi.h"
 #include "kit/db/sqlparams.h"
 #include "kit/db/sqlscript.h"

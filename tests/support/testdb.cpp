@@ -4,8 +4,8 @@
 #include "ledgerchecks.h"
 
 #include "app/keptbalances.h"
-#include "finance/engine/journalmonths.h"
-#include "inventory/engine/stocklots.h"
+#include "ledger/journal/journalmonths.h"
+#include "ledger/stock/stocklots.h"
 #include "kit/db/mysqlapi.h"
 
 #include <atomic>

@@ -35,7 +35,7 @@
 #include "purchasing/purchaseforms.h"
 #include "reports/reportframe.h"
 #include "rental/rentalforms.h"
-#include "sales/salesforms.h"
+#include "sales/forms/salesforms.h"
 #include "support/screenshot.h"
 #include "support/testdb.h"
 #include "support/testpaths.h"

@@ -21,7 +21,7 @@
 // again inside the save under the division's lock, so two workstations
 // depreciate a month once.
 #include "dataentry/engine/divisioncounter.h"
-#include "finance/engine/journallines.h"
+#include "ledger/journal/journallines.h"
 
 #include <QDate>
 #include <QString>

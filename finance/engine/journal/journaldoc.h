@@ -25,7 +25,7 @@
 // delete or approval of lines in a closed period is refused and names the
 // closing.
 #include "dataentry/engine/docmodule.h"
-#include "finance/engine/journallines.h"
+#include "ledger/journal/journallines.h"
 
 #include <QDate>
 #include <QDateTime>

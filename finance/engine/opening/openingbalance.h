@@ -22,7 +22,7 @@
 // along.
 #include "app/keptbalances.h"
 #include "dataentry/engine/docmodule.h"
-#include "finance/engine/journallines.h"
+#include "ledger/journal/journallines.h"
 
 #include <QDateTime>
 #include <QObject>

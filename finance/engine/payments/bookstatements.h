@@ -6,7 +6,7 @@
 #include "app/dmcustomerbalance.h"
 #include "app/dmsupplierbalance.h"
 #include "app/logtransactions.h"
-#include "finance/engine/journallines.h"
+#include "ledger/journal/journallines.h"
 #include "kit/db/dataset.h"
 #include "kit/db/field.h"
 #include "kit/db/mysqlconnection.h"

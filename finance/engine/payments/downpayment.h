@@ -18,7 +18,7 @@
 // the party first, so two stations giving back one balance at once never
 // both give it back.
 #include "dataentry/engine/docmodule.h"
-#include "finance/engine/journallines.h"
+#include "ledger/journal/journallines.h"
 
 #include <QDateTime>
 #include <QString>

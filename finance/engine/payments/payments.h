@@ -20,7 +20,7 @@
 //   invoices again inside its transaction, after it has locked them, so two
 //   stations paying one invoice never both pay what is left of it.
 #include "dataentry/engine/docmodule.h"
-#include "finance/engine/journallines.h"
+#include "ledger/journal/journallines.h"
 
 #include <QDate>
 #include <QDateTime>

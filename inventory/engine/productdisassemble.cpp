@@ -2,10 +2,10 @@
 // numbering, the product taken apart with its lots, serials, quantity and
 // FIFO average cost, the auto-fill from the latest earlier disassembly,
 // the component lines with their costs and sub-totals, and the totals.
-#include "inventory/productdisassemble.h"
+#include "inventory/engine/productdisassemble.h"
 
 #include "dataentry/engine/stockdocfields.h"
-#include "inventory/engine/serialstock.h"
+#include "ledger/stock/serialstock.h"
 #include "kit/db/field.h"
 #include "kit/db/mysqlconnection.h"
 #include "kit/db/sqlquery.h"

@@ -1,4 +1,4 @@
-#include "finance/engine/journalmonths.h"
+#include "ledger/journal/journalmonths.h"
 
 #include "kit/db/field.h"
 #include "kit/db/mysqlconnection.h"

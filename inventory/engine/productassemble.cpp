@@ -2,12 +2,12 @@
 // numbering, the finished product with the auto-fill from the newest
 // earlier assembly, the component lines with the stock check and the
 // entry-time costs, the totals and the selling-price check.
-#include "inventory/productassemble.h"
+#include "inventory/engine/productassemble.h"
 
 #include "app/logtransactions.h"
 #include "dataentry/engine/divisioncounter.h"
 #include "dataentry/engine/stockdocfields.h"
-#include "inventory/engine/serialstock.h"
+#include "ledger/stock/serialstock.h"
 #include "kit/db/field.h"
 #include "kit/format.h"
 #include "kit/db/mysqlconnection.h"

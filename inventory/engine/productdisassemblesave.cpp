@@ -4,12 +4,12 @@
 // average cost), the transfer between the inventory accounts, the
 // components' cost prices and the re-costing of what other documents drew
 // from this document's lots, the header and the lines, in one transaction.
-#include "inventory/productdisassemble.h"
+#include "inventory/engine/productdisassemble.h"
 
 #include "app/langtexts.h"
 #include "dataentry/engine/stockdocfields.h"
-#include "inventory/engine/fifostock.h"
-#include "inventory/engine/stockreprice.h"
+#include "ledger/stock/fifostock.h"
+#include "ledger/stock/stockreprice.h"
 #include "kit/db/field.h"
 #include "kit/db/mysqlconnection.h"
 #include "kit/db/sqlquery.h"

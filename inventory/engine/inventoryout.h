@@ -9,7 +9,7 @@
 // line's cost, and posts the cost from the products' inventory accounts to
 // the contra account, in one transaction. A contra account that is also an
 // inventory account keeps both its sides.
-#include "inventory/stockdocmodule.h"
+#include "inventory/engine/stockdocmodule.h"
 
 extern const tdocfamily inventoryoutfamily;
 extern const tdocmode inventoryoutmode;

@@ -10,8 +10,8 @@
 // its own header fields, line rules, totals and save.
 #include "app/helpers.h"
 #include "dataentry/engine/docmodule.h"
-#include "finance/engine/journallines.h"
-#include "inventory/engine/stockledger.h"
+#include "ledger/journal/journallines.h"
+#include "ledger/stock/stockledger.h"
 
 #include <QDate>
 #include <QTime>

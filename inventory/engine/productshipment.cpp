@@ -1,4 +1,4 @@
-#include "inventory/productshipment.h"
+#include "inventory/engine/productshipment.h"
 
 #include "app/version.h"
 #include "kit/db/sqlite.h"

@@ -19,7 +19,7 @@
 #include "app/helpers.h"
 #include "app/logtransactions.h"
 #include "dataentry/engine/docmodule.h"
-#include "finance/engine/journallines.h"
+#include "ledger/journal/journallines.h"
 
 #include <QDate>
 #include <QDateTime>

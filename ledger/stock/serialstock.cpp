@@ -1,4 +1,4 @@
-#include "inventory/engine/serialstock.h"
+#include "ledger/stock/serialstock.h"
 
 namespace {
 

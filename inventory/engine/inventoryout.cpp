@@ -1,12 +1,12 @@
 // The stock issue document: its datasets, the header with its numbering
 // and contra account, the lines with their stock limits, and the save and
 // delete.
-#include "inventory/inventoryout.h"
+#include "inventory/engine/inventoryout.h"
 
 #include "app/langtexts.h"
 #include "dataentry/engine/stockdocfields.h"
-#include "inventory/engine/fifostock.h"
-#include "inventory/engine/serialstock.h"
+#include "ledger/stock/fifostock.h"
+#include "ledger/stock/serialstock.h"
 #include "kit/db/field.h"
 #include "kit/db/mysqlconnection.h"
 #include "kit/db/sqlquery.h"

@@ -1,4 +1,4 @@
-#include "sales/salesforms.h"
+#include "sales/forms/salesforms.h"
 
 #include "app/main.h"
 #include "sales/engine/salestransmodes.h"

@@ -10,8 +10,8 @@
 // commits its own work, and only then puts the file in place. A save that
 // fails leaves no file to import; a file of that name from before stays
 // until a save replaces it.
-#include "finance/engine/journallines.h"
-#include "inventory/engine/stockledger.h"
+#include "ledger/journal/journallines.h"
+#include "ledger/stock/stockledger.h"
 
 #include <QDateTime>
 #include <QString>

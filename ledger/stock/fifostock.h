@@ -12,7 +12,7 @@
 // Used by every document that takes stock out: sales and their rewards,
 // the point of sale, adjustments, moves, assemblies.
 #include "app/helpers.h"
-#include "inventory/engine/stockledger.h"
+#include "ledger/stock/stockledger.h"
 
 #include <map>
 #include <tuple>

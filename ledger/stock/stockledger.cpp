@@ -1,6 +1,6 @@
-#include "inventory/engine/stockledger.h"
+#include "ledger/stock/stockledger.h"
 
-#include "inventory/engine/stocklots.h"
+#include "ledger/stock/stocklots.h"
 #include "kit/db/field.h"
 #include "kit/db/mysqlapi.h"
 #include "kit/db/mysqlconnection.h"

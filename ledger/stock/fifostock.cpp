@@ -1,4 +1,4 @@
-#include "inventory/engine/fifostock.h"
+#include "ledger/stock/fifostock.h"
 
 #include "app/productquery.h"
 

@@ -1,6 +1,6 @@
-#include "inventory/engine/stockreprice.h"
+#include "ledger/stock/stockreprice.h"
 
-#include "inventory/engine/stockledger.h"
+#include "ledger/stock/stockledger.h"
 #include "kit/db/field.h"
 #include "kit/db/mysqlconnection.h"
 #include "kit/db/sqlquery.h"

@@ -1,6 +1,6 @@
-#include "finance/engine/journallines.h"
+#include "ledger/journal/journallines.h"
 
-#include "finance/engine/journalmonths.h"
+#include "ledger/journal/journalmonths.h"
 
 #include "kit/db/field.h"
 #include "kit/db/mysqlconnection.h"

@@ -5,12 +5,12 @@
 // cost price and a selling price asked for, the header and the lines, all
 // in one transaction. Whatever refuses or fails rolls the whole attempt
 // back; the datasets keep the user's changes for another attempt.
-#include "inventory/productassemble.h"
+#include "inventory/engine/productassemble.h"
 
 #include "app/langtexts.h"
 #include "app/logtransactions.h"
 #include "dataentry/engine/stockdocfields.h"
-#include "inventory/engine/fifostock.h"
+#include "ledger/stock/fifostock.h"
 #include "kit/db/field.h"
 #include "kit/db/mysqlconnection.h"
 #include "kit/db/saveguard.h"

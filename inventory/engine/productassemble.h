@@ -14,7 +14,7 @@
 // not shown here: a refusal leaves the key of its text in message(), and a
 // notice (a quantity lowered to the stock on hand) goes to the context's
 // notify hook.
-#include "inventory/stockdocmodule.h"
+#include "inventory/engine/stockdocmodule.h"
 
 // The kind's row.
 extern const tdocmode productassemblemode;

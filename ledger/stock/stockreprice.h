@@ -21,7 +21,7 @@
 // the lots, takes them along; they are dated on the re-pricing document
 // and name it. Since the rows keep the value they were corrected to, a
 // second re-pricing corrects only the change.
-#include "finance/engine/journallines.h"
+#include "ledger/journal/journallines.h"
 
 #include <QDateTime>
 #include <QString>

@@ -20,7 +20,7 @@
 // and a question goes to the context's ask hook.
 #include "app/helpers.h"
 #include "dataentry/engine/docmodule.h"
-#include "inventory/productshipment.h"
+#include "inventory/engine/productshipment.h"
 
 #include <QDate>
 #include <QObject>

@@ -1,6 +1,6 @@
-#include "inventory/engine/locationstock.h"
+#include "ledger/stock/locationstock.h"
 
-#include "inventory/engine/stockledger.h"
+#include "ledger/stock/stockledger.h"
 #include "kit/db/field.h"
 #include "kit/db/sqlquery.h"
 

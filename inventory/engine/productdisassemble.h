@@ -8,7 +8,7 @@
 // the value taken out, within 0.01. The save posts the transfer between the
 // inventory accounts, makes each component's cost its cost price, and
 // re-costs what other documents have already drawn from this document's
-// lots (the one re-costing rule, inventory/engine/stockreprice.h), all in
+// lots (the one re-costing rule, ledger/stock/stockreprice.h), all in
 // one transaction. A lot keeps its identity across saves, so the rows drawn
 // from it stay in it; a save that would take away or shrink a lot below
 // what other documents drew from it is refused naming them, and so is a
@@ -16,7 +16,7 @@
 //
 // The window binds its editors to the datasets here and calls the rules
 // from its handlers; tests drive the same rules on a database.
-#include "inventory/stockdocmodule.h"
+#include "inventory/engine/stockdocmodule.h"
 
 #include <map>
 

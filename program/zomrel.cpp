@@ -20,7 +20,7 @@
 #include "masterdata/products.h"
 #include "masterdata/ruleframe.h"
 #include "sales/inputqtybarcode.h"
-#include "sales/salesforms.h"
+#include "sales/forms/salesforms.h"
 #include "pos/frmsalespos.h"
 #include "finance/financeforms.h"
 #include "inventory/inventoryforms.h"

@@ -1,11 +1,11 @@
 // What the stock documents at one location share: their datasets, the
 // divisions, departements and list the user may see, the division chosen
 // and its number, the date and time, the line entry and the audit row.
-#include "inventory/stockdocmodule.h"
+#include "inventory/engine/stockdocmodule.h"
 
 #include "dataentry/engine/stockdocfields.h"
 #include "dataentry/engine/unsaved.h"
-#include "inventory/engine/serialstock.h"
+#include "ledger/stock/serialstock.h"
 #include "kit/db/field.h"
 #include "kit/db/mysqlconnection.h"
 #include "kit/db/sqlquery.h"
