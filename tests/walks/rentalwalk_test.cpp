@@ -20,9 +20,7 @@
 
 #include <QCheckBox>
 #include <QDateTimeEdit>
-#include <QDoubleSpinBox>
 #include <QPushButton>
-#include <QSpinBox>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QToolButton>
@@ -92,10 +90,12 @@ protected:
         key(window, Qt::Key_Tab);
     }
     // Numbers typed wrong: each attempt typed into each box shown and open,
-    // left with Tab, the box's value put back by keys after. A box keeps its
-    // keys to what its number may hold (no letter, no sign below its least,
-    // no digit past its greatest), so each leaves the number it held or one
-    // the box holds, never 10^15 or more.
+    // left with Tab, the box's value put back by keys after. A box takes no
+    // key its number cannot hold (no letter, no sign below its least), and
+    // refuses a number it cannot hold (a run of twenty nines) with the
+    // reader's message, keeping the number it held and the refused digits,
+    // with the focus, to be typed over; so each leaves the number it held
+    // or one within the box, never 10^15 or more.
     struct tattempt {
         const char *typed;
         std::vector<double> taken; // besides the value held before
@@ -103,37 +103,35 @@ protected:
     const std::vector<tattempt> attempts = {
         {"abc", {}}, {"12x", {12}}, {"99999999999999999999", {}}, {"-99999999999999999999", {}}, {"-5", {-5, 5}}};
     std::vector<std::string> tried;
-    void spins(QWidget *window, const std::vector<QAbstractSpinBox *> &boxes)
+    void spins(QWidget *window, const std::vector<kit::NumberBox *> &boxes)
     {
-        for (QAbstractSpinBox *b : boxes) {
+        for (kit::NumberBox *b : boxes) {
             if (!b->isVisible() || b->isReadOnly() || !b->isEnabled())
                 continue;
             tried.push_back(s(b->objectName()));
-            auto *d = qobject_cast<QDoubleSpinBox *>(b);
-            auto *i = qobject_cast<QSpinBox *>(b);
-            ASSERT_TRUE(d || i) << s(b->objectName());
-            auto value = [&] { return d ? d->value() : double(i->value()); };
-            const double greatest = d ? d->maximum() : i->maximum(), least = d ? d->minimum() : i->minimum();
             for (const tattempt &a : attempts) {
-                const double before = value();
+                const double before = b->value();
                 SCOPED_TRACE(s(b->objectName()) + " typed " + a.typed);
                 messages.clear();
                 type(b, Q(a.typed));
                 key(window, Qt::Key_Tab);
-                const double after = value();
-                EXPECT_LT(std::fabs(after), 1e15);
-                EXPECT_TRUE(after >= least && after <= greatest) << after;
-                const bool astyped = std::find(a.taken.begin(), a.taken.end(), after) != a.taken.end();
-                // a run of nines stops at the box's greatest number
-                const bool nines = std::string(a.typed).find('9') != std::string::npos &&
-                                   QString::number(std::fabs(after), 'f', 0).count(u'9') ==
-                                       QString::number(std::fabs(after), 'f', 0).size();
-                EXPECT_TRUE(after == before || astyped || nines || !messages.isEmpty())
-                    << "taken as " << after << " from " << before;
-                if (after != before) {
-                    type(b, QString::number(before, 'f', d ? d->decimals() : 0));
+                const double after = b->value();
+                EXPECT_TRUE(after >= b->minimum() && after <= b->maximum()) << after;
+                if (std::string(a.typed).find('9') != std::string::npos) {
+                    EXPECT_EQ(after, before);
+                    EXPECT_EQ(s(messages.join(u'\n')), "\"99999999999999999999\" is an invalid float");
+                    EXPECT_EQ(s(b->text()), "99999999999999999999");
+                    EXPECT_TRUE(b->hasFocus()) << "the focus left a refused number";
+                } else {
+                    const bool astyped = std::find(a.taken.begin(), a.taken.end(), after) != a.taken.end();
+                    EXPECT_TRUE(after == before || astyped) << "taken as " << after << " from " << before;
+                    EXPECT_TRUE(messages.isEmpty()) << s(messages.join(u'\n'));
+                }
+                if (after != before || b->typing()) {
+                    type(b, QString::number(before, 'f', b->decimals()));
                     key(window, Qt::Key_Tab);
-                    EXPECT_EQ(value(), before);
+                    EXPECT_EQ(b->value(), before);
+                    EXPECT_FALSE(b->typing());
                 }
             }
         }
@@ -148,6 +146,16 @@ protected:
             d->wunlimited->setFocus();
             QTest::keyClick(d->wunlimited, Qt::Key_Space);
         }
+    }
+    // A currency of the start dialog picked by typing its name into the list.
+    void pickcurrency(tfrmstartrentfo *d, const char *name)
+    {
+        activate(d->wcurrency);
+        d->wcurrency->setFocus();
+        QTest::qWait(QApplication::keyboardInputInterval() + 50); // a search of its own
+        QTest::keyClicks(d->wcurrency, Q(name).left(3));
+        QApplication::processEvents();
+        EXPECT_EQ(s(d->wcurrency->currentText()), name);
     }
     // Escape where the dialog's focus is; the dialog closed by hand when it
     // stays open.
@@ -367,8 +375,13 @@ TEST_F(RentalWalk, LettersMinusSignsAndHugeNumbersInEveryBoxAreRefusedAndLoseNot
         tfrmstartrentfo *d = w->frmstartrentfo;
         dialogshown = d->isVisible();
         customerandsalesman(d);
-        spins(d, {d->wdelay, d->wremain, d->wprice, d->wvaluedisc, d->wtotdisc, d->wratedefault, d->wrateused,
-                  d->wdp, d->wperson});
+        spins(d, {d->wdelay, d->wremain, d->wprice, d->wvaluedisc, d->wtotdisc, d->wdp, d->wperson});
+        // a foreign currency shows the two rate boxes; the company's own after
+        EXPECT_FALSE(d->wrateused->isVisible());
+        pickcurrency(d, "US Dollar");
+        EXPECT_TRUE(d->wratedefault->isVisible() && d->wrateused->isVisible());
+        spins(d, {d->wratedefault, d->wrateused});
+        pickcurrency(d, "Rupiah");
         customer = s(d->wcustomerid->text());
         typetab(d, d->wdelay, "2");
         d->wmemo->setFocus();
@@ -468,7 +481,8 @@ TEST_F(RentalWalk, LettersMinusSignsAndHugeNumbersInEveryBoxAreRefusedAndLoseNot
     for (const std::string &t : tried)
         std::cout << ' ' << t;
     std::cout << std::endl;
-    EXPECT_GE(tried.size(), 3u);
+    for (const char *box : {"wrefreshtime", "wdelay", "wprice", "wperson", "wdp", "wratedefault", "wrateused", "wrdp"})
+        EXPECT_NE(std::find(tried.begin(), tried.end(), std::string(box)), tried.end()) << box << " not tried";
     EXPECT_EQ(value("select (select count(*) from salesorderdetail where greatest(abs(salesqty),abs(price),"
                     "abs(netamount))>=1e15)+(select count(*) from productrentreserv where abs(downpayment)>=1e15)+"
                     "(select count(*) from salespayments where abs(debit)>=1e15)+"
