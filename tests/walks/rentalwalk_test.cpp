@@ -20,6 +20,7 @@
 
 #include <QCheckBox>
 #include <QDateTimeEdit>
+#include <QKeySequenceEdit>
 #include <QPushButton>
 #include <QTabBar>
 #include <QTabWidget>
@@ -29,6 +30,7 @@
 #include <cmath>
 #include <functional>
 #include <iostream>
+#include <memory>
 
 namespace {
 
@@ -162,12 +164,62 @@ protected:
     static void escape(QWidget *d, bool &shown, bool &closed)
     {
         shown = d->isVisible();
+        // the keyboard is the dialog's once the desktop made it active (a
+        // key meant for it must not reach the window under it)
+        (void)QTest::qWaitFor([d] { return QApplication::activeWindow() == d; }, 3000);
         QWidget *at = QApplication::focusWidget();
-        QTest::keyClick(at && d->isAncestorOf(at) ? at : d, Qt::Key_Escape);
+        if (!at || !d->isAncestorOf(at)) {
+            d->setFocus();
+            at = d;
+        }
+        QTest::keyClick(at, Qt::Key_Escape);
         QApplication::processEvents();
         closed = !d->isVisible();
         if (!closed)
             d->close();
+    }
+    // Escape pressed in the next modal window once it shows, where its
+    // focus is; the window closed by hand if it stays open. `seen` waits
+    // for it up to two seconds (no dialog: not shown).
+    struct tescaped {
+        std::string dialog;
+        bool shown = false, closed = false, given = false;
+    };
+    static std::shared_ptr<tescaped> escapenext()
+    {
+        auto seen = std::make_shared<tescaped>();
+        escapepoll(seen, 60);
+        return seen;
+    }
+    static void escapepoll(const std::shared_ptr<tescaped> &seen, int tries)
+    {
+        QTimer::singleShot(30, [seen, tries] {
+            if (seen->given)
+                return;
+            QWidget *modal = QApplication::activeModalWidget();
+            if (!modal) {
+                if (tries > 0)
+                    escapepoll(seen, tries - 1);
+                return;
+            }
+            activate(modal);
+            seen->dialog = modal->metaObject()->className();
+
+            escape(modal, seen->shown, seen->closed);
+        });
+    }
+    static void waitfor(tescaped &seen)
+    {
+        (void)QTest::qWaitFor([&seen] { return seen.shown; }, 2000);
+        seen.given = true;
+    }
+    // The windows shown (a print preview that came up counts).
+    static int shownwindows()
+    {
+        int n = 0;
+        for (QWidget *t : QApplication::topLevelWidgets())
+            n += t->isVisible() ? 1 : 0;
+        return n;
     }
     static void contains(const QString &text, std::initializer_list<const char *> parts)
     {
@@ -490,11 +542,16 @@ TEST_F(RentalWalk, LettersMinusSignsAndHugeNumbersInEveryBoxAreRefusedAndLoseNot
               "0");
 }
 
-// A running rent's edit dialog (F2) and move dialog (F5) closed with
-// Escape after numbers typed wrong into the move dialog's boxes: the rent
-// keeps its table, its duration and its order, and the desk keeps the
-// keyboard.
-TEST_F(RentalWalk, EscapeInTheEditAndMoveDialogsChangesNothing)
+// Every dialog of the desk closed with Escape over a running rent: the
+// shortcut editor, the rent order's print dialog, the edit dialog (F2,
+// after a duration and a customer typed) and the move dialog (F5, after
+// numbers typed wrong into its boxes). The rent keeps its table, its
+// duration, its customer and its order, and the desk keeps the keyboard:
+// the next dialog comes by its key. Then the rent checked out into the
+// payment page (F7), its payment typed, and the page's own finders closed
+// with Escape: the payment typed stays, F3 saves it, and the invoice's print
+// dialog closes with Escape too.
+TEST_F(RentalWalk, EscapeInEveryDialogOfTheDeskChangesNothingAndTheDeskKeepsItsKeys)
 {
     start();
     auto *w = openmenu<tfrmrenttransfo>("rent|renttrans");
@@ -514,28 +571,58 @@ TEST_F(RentalWalk, EscapeInTheEditAndMoveDialogsChangesNothing)
                              "r join salesorderdetail d on d.salesid=r.salesid where r.id='T1'";
     const std::string before = value(rent);
     ASSERT_EQ(before.substr(0, 8), "1|C0002|") << s(messages.join(u'\n'));
-    for (const Qt::Key k : {Qt::Key_F2, Qt::Key_F5}) {
-        SCOPED_TRACE(k == Qt::Key_F2 ? "edit" : "move");
-        bool shown = false, closed = false;
-        QTimer::singleShot(50, w, [&] {
-            if (k == Qt::Key_F2) {
-                tfrmstartrentfo *d = w->frmstartrentfo;
-                type(d->wdelay, Q("5"));
-                type(d->wcustomerid, Q("C0001"));
-                escape(d, shown, closed);
-            } else {
-                tfrmmoverentfo *d = w->frmmoverentfo;
-                spins(d, {d->wvaluedisc1, d->wprice, d->wvaluedisc});
-                escape(d, shown, closed);
-            }
-        });
+    enum tdialog { shortcuts, print, edit, move };
+    for (const tdialog k : {shortcuts, print, edit, move}) {
+        const char *names[] = {"shortcut editor", "print dialog", "edit", "move"};
+        SCOPED_TRACE(names[k]);
+        const int windows = shownwindows();
+        const bool typed = k != print; // a dialog typed into first
+        const auto seen = typed ? std::make_shared<tescaped>() : escapenext();
+        if (typed) {
+            QTimer::singleShot(50, w, [&] {
+                if (k == shortcuts) {
+                    // F9 typed as the first action's new key
+                    QWidget *d = QApplication::activeModalWidget();
+                    ASSERT_NE(d, nullptr);
+                    activate(d);
+                    auto *first = d->findChild<QKeySequenceEdit *>();
+                    ASSERT_NE(first, nullptr);
+                    first->setFocus();
+                    QTest::keyClick(first, Qt::Key_F9);
+                    // the box takes it as the whole key once no other follows
+                    EXPECT_TRUE(QTest::qWaitFor([first] { return first->keySequence() == QKeySequence(Qt::Key_F9); },
+                                                3000));
+                    escape(d, seen->shown, seen->closed);
+                } else if (k == edit) {
+                    tfrmstartrentfo *d = w->frmstartrentfo;
+                    type(d->wdelay, Q("5"));
+                    type(d->wcustomerid, Q("C0001"));
+                    escape(d, seen->shown, seen->closed);
+                } else {
+                    tfrmmoverentfo *d = w->frmmoverentfo;
+                    spins(d, {d->wvaluedisc1, d->wprice, d->wvaluedisc});
+                    escape(d, seen->shown, seen->closed);
+                }
+            });
+        }
         ASSERT_TRUE(clickrow(w->gridproduct, Q("T1")));
         activate(w->gridproduct);
         w->gridproduct->setFocus();
         messages.clear();
-        key(w, k);
-        EXPECT_TRUE(shown) << s(messages.join(u'\n'));
-        EXPECT_TRUE(closed) << "the dialog stays open after Escape";
+        // the order's print asks next whether its tax invoice prints too: No
+        answer = k == print ? QMessageBox::No : QMessageBox::Yes;
+        if (k == shortcuts)
+            press(w->btnshortcut);
+        else if (k == print)
+            press(w->btnprint);
+        else
+            key(w, k == edit ? Qt::Key_F2 : Qt::Key_F5);
+        waitfor(*seen);
+        answer = QMessageBox::Yes;
+        std::cout << names[k] << ": " << seen->dialog << " " << s(messages.join(u'|')) << std::endl;
+        EXPECT_TRUE(seen->shown) << s(messages.join(u'\n'));
+        EXPECT_TRUE(seen->closed) << seen->dialog << " stays open after Escape";
+        EXPECT_EQ(shownwindows(), windows) << "a window came up after Escape";
         EXPECT_EQ(value(rent), before);
         EXPECT_EQ(value("select count(*) from rentproduct where status<>0"), "1");
         EXPECT_TRUE(w->isAncestorOf(QApplication::focusWidget()))
@@ -545,6 +632,73 @@ TEST_F(RentalWalk, EscapeInTheEditAndMoveDialogsChangesNothing)
     for (const std::string &t : tried)
         std::cout << ' ' << t;
     std::cout << std::endl;
+
+    // the payment page: the payment typed, then each finder of the page
+    ASSERT_TRUE(clickrow(w->gridproduct, Q("T1")));
+    activate(w->gridproduct);
+    w->gridproduct->setFocus();
+    messages.clear();
+    key(w, Qt::Key_F7);
+    ASSERT_EQ(w->ttabwidget1->currentWidget(), w->tabpayment) << s(messages.join(u'\n'));
+    tfrmsalestransfo *pw = w->paymentwindow;
+    kit::SqlQuery *h = pw->module().sqlsales;
+    ASSERT_TRUE(h->editing());
+    kit::DbGrid *pay = pw->wgridpayments;
+    const int row = std::max(0, pay->dataSet()->currentDisplayRow());
+    ASSERT_TRUE(typecell(pay, row, "paymenttype", Q("1")));
+    ASSERT_TRUE(typecell(pay, row, "debit", Q("120000")));
+    auto paid = [&] {
+        QStringList cells;
+        for (int c = 0; c < pay->columnCountDefined(); ++c)
+            cells << pay->gridmodel().index(row, c).data().toString();
+        return s(cells.join(u'|'));
+    };
+    const std::string typed = paid();
+    int finders = 0;
+    for (QToolButton *b : pw->findChildren<QToolButton *>()) {
+        if (!b->isVisible() || !b->isEnabled() || !b->objectName().startsWith(Q("btn")))
+            continue;
+        SCOPED_TRACE(s(b->objectName()));
+        const auto seen = escapenext();
+        messages.clear();
+        activate(b);
+        QTest::mouseClick(b, Qt::LeftButton);
+        waitfor(*seen);
+        if (!seen->shown)
+            continue; // a button of the page that opens nothing here
+        ++finders;
+        std::cout << s(b->objectName()) << ": " << seen->dialog << std::endl;
+        EXPECT_TRUE(seen->closed) << seen->dialog << " stays open after Escape";
+        EXPECT_TRUE(h->editing()) << s(messages.join(u'\n'));
+        EXPECT_EQ(paid(), typed);
+        EXPECT_TRUE(w->isAncestorOf(QApplication::focusWidget()))
+            << (QApplication::focusWidget() ? QApplication::focusWidget()->metaObject()->className() : "none");
+    }
+    EXPECT_GE(finders, 1);
+    activate(pw);
+    pw->setFocus();
+    messages.clear();
+    key(pw, Qt::Key_F3);
+    ASSERT_FALSE(h->editing()) << s(messages.join(u'\n'));
+    EXPECT_EQ(value("select 0e0+sum(debit) from salespayments"), "120000");
+    // the invoice's print dialog
+    {
+        const int windows = shownwindows();
+        const auto seen = escapenext();
+        messages.clear();
+        answer = QMessageBox::No; // no tax invoice asked for after it
+        activate(pw);
+        pw->setFocus();
+        key(pw, Qt::Key_F6);
+        waitfor(*seen);
+        answer = QMessageBox::Yes;
+        std::cout << "invoice print: " << seen->dialog << " " << s(messages.join(u'|')) << std::endl;
+        EXPECT_TRUE(seen->shown) << "F6 on the payment page opens no print dialog: " << s(messages.join(u'\n'));
+        EXPECT_TRUE(seen->closed) << seen->dialog << " stays open after Escape";
+        EXPECT_EQ(shownwindows(), windows) << "a window came up after Escape";
+        EXPECT_TRUE(w->isAncestorOf(QApplication::focusWidget()))
+            << (QApplication::focusWidget() ? QApplication::focusWidget()->metaObject()->className() : "none");
+    }
 }
 
 } // namespace
