@@ -124,6 +124,8 @@ protected:
                     EXPECT_EQ(s(messages.join(u'\n')), "\"99999999999999999999\" is an invalid float");
                     EXPECT_EQ(s(b->text()), "99999999999999999999");
                     EXPECT_TRUE(b->hasFocus()) << "the focus left a refused number";
+                    if (b->objectName() == Q("wprice") && a.typed[0] == '9')
+                        ztest::screenshot(window, Q("88-rent-") + window->objectName() + Q("-price-refused"));
                 } else {
                     const bool astyped = std::find(a.taken.begin(), a.taken.end(), after) != a.taken.end();
                     EXPECT_TRUE(after == before || astyped) << "taken as " << after << " from " << before;
