@@ -223,6 +223,32 @@ protected:
             n += t->isVisible() ? 1 : 0;
         return n;
     }
+    // Table 1 checked out with F7 from the item list (its questions
+    // answered Yes) into the payment page, its invoice being entered.
+    void checkout(tfrmrenttransfo *w)
+    {
+        ASSERT_TRUE(clickrow(w->gridproduct, Q("T1")));
+        ASSERT_EQ(s(w->sqlrentproduct->fieldByName(Q("id"))->asString()), "T1");
+        activate(w->gridproduct);
+        w->gridproduct->setFocus();
+        messages.clear();
+        key(w, Qt::Key_F7);
+        ASSERT_EQ(w->ttabwidget1->currentWidget(), w->tabpayment) << s(messages.join(u'\n'));
+        ASSERT_TRUE(w->paymentwindow->module().sqlsales->editing());
+    }
+    // A new reservation of Table 2 for tomorrow 19:00 to 21:00 typed on
+    // the reservation page.
+    void newreservation(tfrmrenttransfo *w)
+    {
+        activate(w);
+        w->ttabwidget1->setCurrentWidget(w->tabreserv);
+        press(w->btnreservnew);
+        w->wrentid->setFocus();
+        QTest::keyClicks(w->wrentid, Q("T2"));
+        const QDate tomorrow = QDate::currentDate().addDays(1);
+        typedatetime(w, w->wfrom, QDateTime(tomorrow, QTime(19, 0)));
+        typedatetime(w, w->wto, QDateTime(tomorrow, QTime(21, 0)));
+    }
     static void contains(const QString &text, std::initializer_list<const char *> parts)
     {
         for (const char *p : parts)
@@ -335,16 +361,9 @@ TEST_F(RentalWalk, ATableRentedAnotherReservedAndPrintedTheFirstCheckedOutAndPai
     key(w, Qt::Key_Left);
     key(w, Qt::Key_Left);
     ASSERT_EQ(w->ttabwidget1->currentWidget(), w->tabtrans);
-    ASSERT_TRUE(clickrow(w->gridproduct, Q("T1")));
-    ASSERT_EQ(s(w->sqlrentproduct->fieldByName(Q("id"))->asString()), "T1");
-    activate(w->gridproduct);
-    w->gridproduct->setFocus();
-    messages.clear();
-    key(w, Qt::Key_F7);
-    ASSERT_EQ(w->ttabwidget1->currentWidget(), w->tabpayment) << s(messages.join(u'\n'));
+    ASSERT_NO_FATAL_FAILURE(checkout(w));
     tfrmsalestransfo *pw = w->paymentwindow;
     kit::SqlQuery *h = pw->module().sqlsales;
-    ASSERT_TRUE(h->editing());
     const QString invoice = h->fieldByName(Q("salesid"))->asString();
     EXPECT_EQ(value("select status from rentproduct where id='T1'"), "0");
     QApplication::processEvents();
@@ -455,14 +474,7 @@ TEST_F(RentalWalk, LettersMinusSignsAndHugeNumbersInEveryBoxAreRefusedAndLoseNot
         << s(messages.join(u'\n'));
 
     // the reservation page: the down payment box, then Escape in the customer finder
-    activate(w);
-    w->ttabwidget1->setCurrentWidget(w->tabreserv);
-    press(w->btnreservnew);
-    w->wrentid->setFocus();
-    QTest::keyClicks(w->wrentid, Q("T2"));
-    const QDate tomorrow = QDate::currentDate().addDays(1);
-    typedatetime(w, w->wfrom, QDateTime(tomorrow, QTime(19, 0)));
-    typedatetime(w, w->wto, QDateTime(tomorrow, QTime(21, 0)));
+    newreservation(w);
     typetab(w, w->wrmemo, "Two tables");
     spins(w, {w->wrdp});
     typetab(w, w->wrdp, "50000");
@@ -487,12 +499,7 @@ TEST_F(RentalWalk, LettersMinusSignsAndHugeNumbersInEveryBoxAreRefusedAndLoseNot
     // the running rent checked out into the payment page: its amount cell
     activate(w);
     w->ttabwidget1->setCurrentWidget(w->tabtrans);
-    ASSERT_TRUE(clickrow(w->gridproduct, Q("T1")));
-    activate(w->gridproduct);
-    w->gridproduct->setFocus();
-    messages.clear();
-    key(w, Qt::Key_F7);
-    ASSERT_EQ(w->ttabwidget1->currentWidget(), w->tabpayment) << s(messages.join(u'\n'));
+    ASSERT_NO_FATAL_FAILURE(checkout(w));
     tfrmsalestransfo *pw = w->paymentwindow;
     kit::DbGrid *pay = pw->wgridpayments;
     const int row = std::max(0, pay->dataSet()->currentDisplayRow());
@@ -552,7 +559,7 @@ TEST_F(RentalWalk, LettersMinusSignsAndHugeNumbersInEveryBoxAreRefusedAndLoseNot
 // the next dialog comes by its key. Then the rent checked out into the
 // payment page (F7), its payment typed, and the page's own finders closed
 // with Escape: the payment typed stays, F3 saves it, and the invoice's print
-// dialog closes with Escape too.
+// dialog closes with Escape too, as does a saved reservation's.
 TEST_F(RentalWalk, EscapeInEveryDialogOfTheDeskChangesNothingAndTheDeskKeepsItsKeys)
 {
     start();
@@ -636,15 +643,9 @@ TEST_F(RentalWalk, EscapeInEveryDialogOfTheDeskChangesNothingAndTheDeskKeepsItsK
     std::cout << std::endl;
 
     // the payment page: the payment typed, then each finder of the page
-    ASSERT_TRUE(clickrow(w->gridproduct, Q("T1")));
-    activate(w->gridproduct);
-    w->gridproduct->setFocus();
-    messages.clear();
-    key(w, Qt::Key_F7);
-    ASSERT_EQ(w->ttabwidget1->currentWidget(), w->tabpayment) << s(messages.join(u'\n'));
+    ASSERT_NO_FATAL_FAILURE(checkout(w));
     tfrmsalestransfo *pw = w->paymentwindow;
     kit::SqlQuery *h = pw->module().sqlsales;
-    ASSERT_TRUE(h->editing());
     kit::DbGrid *pay = pw->wgridpayments;
     const int row = std::max(0, pay->dataSet()->currentDisplayRow());
     ASSERT_TRUE(typecell(pay, row, "paymenttype", Q("1")));
@@ -698,6 +699,27 @@ TEST_F(RentalWalk, EscapeInEveryDialogOfTheDeskChangesNothingAndTheDeskKeepsItsK
         EXPECT_TRUE(seen->shown) << "F6 on the payment page opens no print dialog: " << s(messages.join(u'\n'));
         EXPECT_TRUE(seen->closed) << seen->dialog << " stays open after Escape";
         EXPECT_EQ(shownwindows(), windows) << "a window came up after Escape";
+        EXPECT_TRUE(w->isAncestorOf(QApplication::focusWidget()))
+            << (QApplication::focusWidget() ? QApplication::focusWidget()->metaObject()->className() : "none");
+    }
+    // a reservation saved, then its print dialog
+    newreservation(w);
+    typetab(w, w->wrcustomer, "C0002");
+    typetab(w, w->wrmemo, "Two tables");
+    messages.clear();
+    press(w->btnreservsave);
+    const std::string reservation = "select concat(productrentid,'|',customerid,'|',memo,'|',done) from productrentreserv";
+    ASSERT_EQ(value(reservation), "T2|C0002|Two tables|0") << s(messages.join(u'\n'));
+    {
+        const int windows = shownwindows();
+        const auto seen = escapenext();
+        ASSERT_TRUE(w->btnreservprint->isEnabled());
+        press(w->btnreservprint);
+        waitfor(*seen);
+        EXPECT_TRUE(seen->shown) << "no print dialog for the reservation: " << s(messages.join(u'\n'));
+        EXPECT_TRUE(seen->closed) << seen->dialog << " stays open after Escape";
+        EXPECT_EQ(shownwindows(), windows) << "a window came up after Escape";
+        EXPECT_EQ(value(reservation), "T2|C0002|Two tables|0");
         EXPECT_TRUE(w->isAncestorOf(QApplication::focusWidget()))
             << (QApplication::focusWidget() ? QApplication::focusWidget()->metaObject()->className() : "none");
     }
