@@ -117,8 +117,9 @@ std::optional<double> parseFloat(const QString &text, const QString &picture = {
 // "3500,5" and "3500.5" both read as 3500.5. Any other text, such as one with
 // two marks ("1.000,5", "1,234.50"), a blank inside or a letter ("12x",
 // "Rp 5"), raises FormatError ("\"%s\" is an invalid float"): it is never
-// read as some other number. Blanks around it are ignored; an empty or blank
-// text gives no value.
+// read as some other number. So does a number of 10^15 or more, of either sign
+// (a run of twenty nines): a double no longer holds its digits as typed.
+// Blanks around it are ignored; an empty or blank text gives no value.
 std::optional<double> parseTypedFloat(const QString &text);
 
 // An invalid (null) value gives an empty text; an empty picture means "c".

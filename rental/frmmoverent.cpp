@@ -10,7 +10,6 @@
 #include "rental/engine/deskrules.h"
 
 #include <QComboBox>
-#include <QDoubleSpinBox>
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -24,9 +23,9 @@ using namespace rental;
 namespace {
 QString L(const char *s) { return QString::fromLatin1(s); }
 
-QDoubleSpinBox *number(QWidget *parent, const char *name)
+kit::NumberBox *number(QWidget *parent, const char *name)
 {
-    auto *e = new QDoubleSpinBox(parent);
+    auto *e = new kit::NumberBox(parent);
     e->setObjectName(L(name));
     e->setRange(0, 1e12);
     e->setDecimals(2);
@@ -129,9 +128,9 @@ tfrmmoverentfo::tfrmmoverentfo(trentdesk *desk, kit::tmysqlconnection *connectio
 
     connect(wgroup, &QComboBox::activated, this, [this] { wgroup_ondataentered(); });
     connect(wproductid2, &QComboBox::activated, this, [this] { wproductid2_ondataentered(); });
-    connect(wvaluedisc1, &QDoubleSpinBox::valueChanged, this, [this] { subtotals(); });
-    connect(wprice, &QDoubleSpinBox::valueChanged, this, [this] { subtotals(); });
-    connect(wvaluedisc, &QDoubleSpinBox::valueChanged, this, [this] { subtotals(); });
+    connect(wvaluedisc1, &kit::NumberBox::valueChanged, this, [this] { subtotals(); });
+    connect(wprice, &kit::NumberBox::valueChanged, this, [this] { subtotals(); });
+    connect(wvaluedisc, &kit::NumberBox::valueChanged, this, [this] { subtotals(); });
     connect(wpercentdisc, &QLineEdit::textEdited, this, [this] { wpercentdisc2_onchange(); });
     connect(btnok, &QPushButton::clicked, this, [this] { btnok_onexecute(); });
     connect(btncancel, &QPushButton::clicked, this, &QDialog::reject);

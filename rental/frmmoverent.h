@@ -3,12 +3,12 @@
 // line's price and discounts, its duration) and the target, a free item of
 // a group, priced by the desk for the rent's duration. The move itself is
 // the desk's; OK needs a chosen target.
+#include "kit/widgets/numberbox.h"
 #include "rental/engine/rentdesk.h"
 
 #include <QDialog>
 
 class QComboBox;
-class QDoubleSpinBox;
 class QLineEdit;
 class QPushButton;
 namespace kit {
@@ -34,7 +34,7 @@ public:
 
     QLineEdit *wtransid, *wcurrency, *wproductid, *wdelay, *wremain, *wdp, *wpaymentid, *worigprice1, *wprice1,
         *wpercentdisc1, *wsubtotal1, *worigprice, *wpercentdisc, *wsubtotal;
-    QDoubleSpinBox *wvaluedisc1, *wprice, *wvaluedisc;
+    kit::NumberBox *wvaluedisc1, *wprice, *wvaluedisc;
     QComboBox *wgroup, *wproductid2, *wcustguide2;
     QPushButton *btnok, *btncancel;
 

@@ -30,7 +30,6 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
-#include <QSpinBox>
 #include <QSplitter>
 #include <QTabWidget>
 #include <QTimer>
@@ -240,9 +239,8 @@ void tfrmrenttransfo::build()
     auto *lblrefresh = new QLabel(tabtrans);
     lblrefresh->setObjectName(QStringLiteral("lblrefreshtime"));
     side->addWidget(lblrefresh);
-    wrefreshtime = new QSpinBox(tabtrans);
+    wrefreshtime = kit::NumberBox::whole(tabtrans, 0, 1440);
     wrefreshtime->setObjectName(QStringLiteral("wrefreshtime"));
-    wrefreshtime->setRange(0, 1440);
     wrefreshtime->setValue(5);
     side->addWidget(wrefreshtime);
     wrefreshnote = new QLabel(tabtrans);
@@ -291,7 +289,7 @@ void tfrmrenttransfo::build()
     ttimer1 = new QTimer(this);
     ttimer1->setObjectName(QStringLiteral("ttimer1"));
     connect(ttimer1, &QTimer::timeout, this, [this] { ttimer1_ontimer(); });
-    connect(wrefreshtime, &QSpinBox::valueChanged, this, [this] { wrefreshtime_onchange(); });
+    connect(wrefreshtime, &kit::NumberBox::valueChanged, this, [this] { wrefreshtime_onchange(); });
     connect(btncalc, &QPushButton::clicked, this, [this] { btncalc_onexecute(); });
     connect(btnnew, &QPushButton::clicked, this, [this] { btnnew_onexecute(); });
     connect(btnedit, &QPushButton::clicked, this, [this] { btnedit_onexecute(); });
@@ -572,7 +570,7 @@ void tfrmrenttransfo::findentered(const char *field, const QString &text, bool c
 
 void tfrmrenttransfo::wrefreshtime_onchange()
 {
-    const int ms = refreshinterval(wrefreshtime->value());
+    const int ms = refreshinterval(wrefreshtime->intValue());
     if (ms > 0) {
         ttimer1->setInterval(ms);
         ttimer1->start();
@@ -583,10 +581,10 @@ void tfrmrenttransfo::wrefreshtime_onchange()
 
 void tfrmrenttransfo::settimer(bool on)
 {
-    if (wrefreshtime->value() <= 0)
+    if (wrefreshtime->intValue() <= 0)
         return;
     if (on) {
-        ttimer1->setInterval(refreshinterval(wrefreshtime->value()));
+        ttimer1->setInterval(refreshinterval(wrefreshtime->intValue()));
         ttimer1->start();
     } else {
         ttimer1->stop();

@@ -6,6 +6,7 @@
 // runs the refresh timer and hands a check-out's invoice to the payment
 // page, a sales window in its rental-payment kind.
 #include "app/childform.h"
+#include "kit/widgets/numberbox.h"
 #include "rental/engine/deskrules.h"
 #include "rental/engine/rentdesk.h"
 #include "rental/engine/reservation.h"
@@ -20,12 +21,10 @@ class QAction;
 class QCheckBox;
 class QDateEdit;
 class QDateTimeEdit;
-class QDoubleSpinBox;
 class QComboBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
-class QSpinBox;
 class QTabWidget;
 class QTimer;
 class QToolButton;
@@ -98,7 +97,7 @@ public:
     kit::DbGrid *gridproduct = nullptr, *wgrid = nullptr;
     QLineEdit *wfindid = nullptr, *wfindname = nullptr, *wfindcustid = nullptr, *wfindcustname = nullptr;
     QComboBox *wdivision = nullptr, *wdepartement = nullptr, *wgroup = nullptr;
-    QSpinBox *wrefreshtime = nullptr;
+    kit::NumberBox *wrefreshtime = nullptr;
     QLabel *wrefreshnote = nullptr, *wsummary = nullptr;
     QPushButton *btnnew = nullptr, *btnedit = nullptr, *btncancel = nullptr, *btnmove = nullptr,
                 *btnpayment = nullptr, *btnexecreserv = nullptr, *btnprint = nullptr, *btnrefresh = nullptr,
@@ -116,7 +115,7 @@ public:
     QToolButton *btnrcustomer = nullptr;
     QDateTimeEdit *wfrom = nullptr, *wto = nullptr;
     QDateEdit *wduedate = nullptr;
-    QDoubleSpinBox *wrdp = nullptr;
+    kit::NumberBox *wrdp = nullptr;
     QCheckBox *waccepted = nullptr;
     QPushButton *btnreservnew = nullptr, *btnreservsave = nullptr, *btnreservdelete = nullptr,
                 *btnreservprint = nullptr;

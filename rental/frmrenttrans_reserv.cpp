@@ -22,7 +22,6 @@
 #include <QComboBox>
 #include <QDateEdit>
 #include <QDateTimeEdit>
-#include <QDoubleSpinBox>
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -145,7 +144,7 @@ void tfrmrenttransfo::buildreservations()
     wto->setObjectName(QStringLiteral("wto"));
     wto->setDisplayFormat(QStringLiteral("dd/MM/yyyy HH:mm:ss"));
     row("lblto", wto);
-    wrdp = new QDoubleSpinBox(editor);
+    wrdp = new kit::NumberBox(editor);
     wrdp->setObjectName(QStringLiteral("wrdp"));
     wrdp->setRange(0, 1e12);
     wrdp->setGroupSeparatorShown(true);

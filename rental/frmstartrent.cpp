@@ -15,14 +15,12 @@
 #include <QDateEdit>
 #include <QDateTimeEdit>
 #include <QDialogButtonBox>
-#include <QDoubleSpinBox>
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QSpinBox>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -31,9 +29,9 @@ using namespace rental;
 namespace {
 QString L(const char *s) { return QString::fromLatin1(s); }
 
-QDoubleSpinBox *number(QWidget *parent, const char *name, double min = 0)
+kit::NumberBox *number(QWidget *parent, const char *name, double min = 0)
 {
-    auto *e = new QDoubleSpinBox(parent);
+    auto *e = new kit::NumberBox(parent);
     e->setObjectName(L(name));
     e->setRange(min, 1e12);
     e->setDecimals(2);
@@ -90,9 +88,8 @@ tfrmstartrentfo::tfrmstartrentfo(trentdesk *desk, kit::tmysqlconnection *connect
     wsntaxid = text(this, "wsntaxid", true);
     wcreditlimit = text(this, "wcreditlimit", true);
     wbalance = text(this, "wbalance", true);
-    wperson = new QSpinBox(this);
+    wperson = kit::NumberBox::whole(this, 0, 9999);
     wperson->setObjectName(QStringLiteral("wperson"));
-    wperson->setRange(0, 9999);
     wsalesmanid = text(this, "wsalesmanid");
     wsalesmanname = text(this, "wsalesmanname", true);
     wsalesmanaddress = text(this, "wsalesmanaddress", true);
@@ -172,17 +169,17 @@ tfrmstartrentfo::tfrmstartrentfo(trentdesk *desk, kit::tmysqlconnection *connect
     box->addLayout(form);
     box->addLayout(buttons);
 
-    connect(wdelay, &QDoubleSpinBox::valueChanged, this, [this] {
+    connect(wdelay, &kit::NumberBox::valueChanged, this, [this] {
         wdelay_ondataentered();
         wdelay_onchange();
     });
-    connect(wremain, &QDoubleSpinBox::valueChanged, this, [this] {
+    connect(wremain, &kit::NumberBox::valueChanged, this, [this] {
         wdelay_ondataentered();
         wdelay_onchange();
     });
-    connect(wprice, &QDoubleSpinBox::valueChanged, this, [this] { subtotal(); });
+    connect(wprice, &kit::NumberBox::valueChanged, this, [this] { subtotal(); });
     connect(wpercentdisc, &QLineEdit::textChanged, this, [this] { wpercentdisc_onchange(); });
-    connect(wvaluedisc, &QDoubleSpinBox::valueChanged, this, [this] {
+    connect(wvaluedisc, &kit::NumberBox::valueChanged, this, [this] {
         subtotal();
         if (!wtotdisc->hasFocus() && !loading_)
             wtotdisc->setValue(renttotaldisc(wdelay->value(), wvaluedisc->value()));
@@ -332,7 +329,7 @@ trentstart tfrmstartrentfo::take() const
     s.rateused = wrateused->value();
     s.customerid = wcustomerid->text().trimmed();
     s.salesmanid = wsalesmanid->text().trimmed();
-    s.person = wperson->value();
+    s.person = wperson->intValue();
     s.paymenttype = wpaymentid->currentData().toInt();
     s.downpayment = wdp->value();
     s.accepted = waccepted->isChecked();

@@ -3,6 +3,7 @@
 // end, price and discounts, currency and rates, down payment and guide. It
 // edits a start of the rental desk; the end time, amounts, percent texts,
 // prices and the customer check at OK are the desk's rules.
+#include "kit/widgets/numberbox.h"
 #include "rental/engine/rentdesk.h"
 
 #include <QDialog>
@@ -11,11 +12,9 @@ class QCheckBox;
 class QComboBox;
 class QDateEdit;
 class QDateTimeEdit;
-class QDoubleSpinBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
-class QSpinBox;
 class QToolButton;
 namespace kit {
 class StatFile;
@@ -59,8 +58,8 @@ public:
         *wsalesmanid, *wsalesmanname, *wsalesmanaddress, *wpercentdisc, *wmemo, *worigprice, *wsubtotal,
         *wcreditlimit, *wbalance, *wunit, *wremainunit;
     QDateTimeEdit *wtimestart, *wtimeend;
-    QDoubleSpinBox *wdelay, *wremain, *wprice, *wvaluedisc, *wtotdisc, *wratedefault, *wrateused, *wdp;
-    QSpinBox *wperson;
+    kit::NumberBox *wdelay, *wremain, *wprice, *wvaluedisc, *wtotdisc, *wratedefault, *wrateused, *wdp;
+    kit::NumberBox *wperson;
     QCheckBox *wunlimited, *waccepted;
     QComboBox *wcurrency, *wpaymentid, *wcustguide;
     QDateEdit *wduedate;

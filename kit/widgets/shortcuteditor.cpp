@@ -3,12 +3,36 @@
 #include <QAction>
 #include <QDialogButtonBox>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QKeySequenceEdit>
 #include <QMap>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
 namespace kit {
+
+namespace {
+// Escape in a key box closes the dialog, as it does anywhere else in it,
+// instead of being taken as the new key (a box takes every other key).
+class EscapeCloses : public QObject {
+public:
+    explicit EscapeCloses(QDialog *dialog) : QObject(dialog), dialog_(dialog) {}
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::KeyPress) {
+            const auto *k = static_cast<QKeyEvent *>(event);
+            if (k->key() == Qt::Key_Escape && k->modifiers() == Qt::NoModifier) {
+                dialog_->reject();
+                return true;
+            }
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    QDialog *dialog_;
+};
+} // namespace
 
 ShortcutEditor::ShortcutEditor(const QList<Item> &items, QWidget *parent) : QDialog(parent), items_(items)
 {
@@ -20,6 +44,7 @@ ShortcutEditor::ShortcutEditor(const QList<Item> &items, QWidget *parent) : QDia
     tree_->header()->setSectionResizeMode(0, QHeaderView::ResizeToContents);
     v->addWidget(tree_);
     QMap<QString, QTreeWidgetItem *> groups;
+    auto *escape = new EscapeCloses(this);
     for (int i = 0; i < items_.size(); ++i) {
         const Item &it = items_[i];
         chosen_ << it.action->shortcut();
@@ -33,6 +58,7 @@ ShortcutEditor::ShortcutEditor(const QList<Item> &items, QWidget *parent) : QDia
         auto *row = new QTreeWidgetItem(g, {it.displayname});
         auto *edit = new QKeySequenceEdit(it.action->shortcut(), tree_);
         edit->setObjectName(it.action->objectName());
+        edit->installEventFilter(escape);
         connect(edit, &QKeySequenceEdit::keySequenceChanged, this,
                 [this, i](const QKeySequence &k) { chosen_[i] = k; });
         tree_->setItemWidget(row, 1, edit);

@@ -7,10 +7,13 @@
 #include "kit/format.h"
 #include "kit/widgets/dbeditors.h"
 #include "kit/widgets/dbgrid.h"
+#include "kit/widgets/numberbox.h"
 
 #include <QApplication>
+#include <QDialog>
 #include <QLineEdit>
 #include <QLocale>
+#include <QPushButton>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -215,6 +218,123 @@ TEST_F(TypedNumbers, NumberEditorsReadEitherMarkAndRefuseOtherTexts)
                 }
             }
         }
+    }
+}
+
+// A number box bound to no field: focused it shows its number ungrouped,
+// what is typed is read with either mark, and a text that does not read is
+// refused with the reader's message when the box is left by Tab or Return,
+// the number it held kept and the refused text left in it, with the focus,
+// to be typed over.
+TEST_F(TypedNumbers, NumberBoxesReadEitherMarkAndRefuseOtherTextsKeepingThem)
+{
+    for (const Desktop &desktop : desktops()) {
+        SCOPED_TRACE(desktop.name);
+        use(desktop);
+        QWidget window;
+        auto *box = new kit::NumberBox(&window);
+        box->setRange(-1e12, 1e12);
+        box->setDecimals(4);
+        box->setGroupSeparatorShown(true);
+        auto *other = new QLineEdit(&window);
+        other->move(0, 40);
+        window.resize(300, 100);
+        window.show();
+        window.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+        for (const Qt::Key leave : {Qt::Key_Tab, Qt::Key_Return}) {
+            for (const Case &c : cases) {
+                SCOPED_TRACE(testing::Message() << c.typed << (leave == Qt::Key_Tab ? " Tab" : " Return"));
+                other->setFocus();
+                box->setValue(before);
+                EXPECT_EQ(s(box->text()), "1,234.5678");
+                shown_.clear();
+                box->setFocus();
+                EXPECT_EQ(s(box->text()), "1234.5678");
+                QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier);
+                QTest::keyClicks(box, QString::fromLatin1(c.typed));
+                EXPECT_EQ(s(box->text()), c.typed); // every character of a number is typed
+                QTest::keyClick(box, leave);
+                QApplication::processEvents();
+                if (c.value) {
+                    EXPECT_DOUBLE_EQ(box->value(), *c.value);
+                    EXPECT_TRUE(shown_.isEmpty()) << s(shown_.join(u'\n'));
+                    EXPECT_FALSE(box->typing());
+                } else {
+                    EXPECT_DOUBLE_EQ(box->value(), before);
+                    ASSERT_EQ(shown_.size(), 1);
+                    EXPECT_EQ(s(shown_[0]), s(QStringLiteral("\"%1\" is an invalid float").arg(c.typed)));
+                    EXPECT_EQ(s(box->text()), c.typed);
+                    EXPECT_TRUE(box->hasFocus());
+                    EXPECT_TRUE(box->typing());
+                    // typed over by nothing: the number held, and no second word
+                    QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier);
+                    QTest::keyClick(box, Qt::Key_Delete);
+                    QTest::keyClick(box, leave);
+                    QApplication::processEvents();
+                    EXPECT_FALSE(box->typing());
+                    EXPECT_DOUBLE_EQ(box->value(), before);
+                    EXPECT_EQ(shown_.size(), 1);
+                }
+            }
+        }
+    }
+}
+
+// A box of whole numbers from 0 in a dialog: the keys no such number holds
+// are not taken, a number outside its range is refused naming the range,
+// Return over a refused text presses no default button, and Escape closes
+// the dialog with the box back at the number it held.
+TEST_F(TypedNumbers, AWholeNumberBoxTakesNoSignNorMarkAndRefusesWhatIsOutOfRange)
+{
+    struct WholeCase {
+        const char *typed;
+        const char *shown; // what the box shows after the typing
+        std::optional<int> value; // nullopt: refused with `message`
+        const char *message;
+    };
+    const WholeCase wholes[] = {
+        {"abc", "7", 7, nullptr},  {"-5", "5", 5, nullptr},         {"2.5", "25", 25, nullptr},
+        {"1e3", "13", 13, nullptr}, {"12345", "12345", std::nullopt, "12345 is not between 0 and 9,999"},
+        {"-99999999999999999999", "99999999999999999999", std::nullopt, "\"99999999999999999999\" is an invalid float"},
+    };
+    QDialog dialog;
+    auto *box = kit::NumberBox::whole(&dialog, 0, 9999);
+    auto *ok = new QPushButton(QStringLiteral("OK"), &dialog);
+    ok->move(0, 40);
+    ok->setDefault(true);
+    QObject::connect(ok, &QPushButton::clicked, &dialog, &QDialog::accept);
+    for (const WholeCase &c : wholes) {
+        SCOPED_TRACE(c.typed);
+        box->setValue(7);
+        dialog.show();
+        dialog.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
+        shown_.clear();
+        box->setFocus();
+        QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(box, QString::fromLatin1(c.typed));
+        EXPECT_EQ(s(box->text()), c.shown);
+        QTest::keyClick(box, Qt::Key_Return);
+        QApplication::processEvents();
+        if (c.value) {
+            EXPECT_EQ(box->intValue(), *c.value);
+            EXPECT_TRUE(shown_.isEmpty()) << s(shown_.join(u'\n'));
+            EXPECT_EQ(dialog.result(), QDialog::Accepted);
+            EXPECT_FALSE(dialog.isVisible());
+            continue;
+        }
+        EXPECT_EQ(s(shown_.join(u'\n')), c.message);
+        EXPECT_TRUE(dialog.isVisible()) << "Return went on to the default button";
+        EXPECT_EQ(s(box->text()), c.shown);
+        EXPECT_EQ(box->intValue(), 7);
+        QTest::keyClick(box, Qt::Key_Escape);
+        QApplication::processEvents();
+        EXPECT_FALSE(dialog.isVisible());
+        EXPECT_EQ(dialog.result(), QDialog::Rejected);
+        EXPECT_EQ(box->intValue(), 7);
+        EXPECT_FALSE(box->typing());
+        EXPECT_EQ(s(box->text()), "7");
     }
 }
 

@@ -148,6 +148,35 @@ protected:
             seen.closed = !modal->isVisible();
         });
     }
+    // F6 on a saved document: its print dialog closed with Escape prints
+    // nothing (no preview or other window comes up), the document stays as
+    // saved, and the window keeps its keys: F1 starts the next, F4 ends it.
+    void printescaped(QWidget *w, kit::DataSet *h)
+    {
+        auto shown = [] {
+            int n = 0;
+            for (QWidget *t : QApplication::topLevelWidgets())
+                n += t->isVisible() ? 1 : 0;
+            return n;
+        };
+        const int windows = shown();
+        tescaped seen;
+        escapenext(seen);
+        messages.clear();
+        answer = QMessageBox::No; // a tax invoice offered after it: No
+        press(Qt::Key_F6);
+        QApplication::processEvents();
+        answer = QMessageBox::Yes;
+        EXPECT_EQ(seen.dialog, "kelvo::TKelvoDialog") << "F6: " << s(messages.join(u'\n'));
+        EXPECT_TRUE(seen.closed) << seen.dialog << " stays open after Escape";
+        EXPECT_EQ(shown(), windows) << "a window came up after Escape";
+        EXPECT_FALSE(h->editing());
+        EXPECT_TRUE(within(QApplication::focusWidget(), w)) << "the keyboard went to " << focusname();
+        press(Qt::Key_F1);
+        EXPECT_TRUE(h->editing()) << focusname() << " " << s(messages.join(u'\n'));
+        press(Qt::Key_F4);
+        EXPECT_FALSE(h->editing()) << focusname() << " " << s(messages.join(u'\n'));
+    }
     void sta(const char *file, const QByteArray &text)
     {
         QFile f(appdir.filePath(Q(file)));
@@ -316,7 +345,8 @@ TEST_F(KeysWalk, TheCashiersQuantityAndTenderRefuseWhatIsNoNumber)
 
 // A sale whose pages were all looked at before the save: the pages that
 // open a first row for typing (expenses, extra tax) leave it blank, and F3
-// saves the sale with its line, without those rows.
+// saves the sale with its line, without those rows. Its print dialog (F6)
+// then closes with Escape and the window's keys work after it.
 TEST_F(KeysWalk, ASaleSavesAfterEachOfItsPagesWasLookedAt)
 {
     start();
@@ -343,6 +373,8 @@ TEST_F(KeysWalk, ASaleSavesAfterEachOfItsPagesWasLookedAt)
     EXPECT_EQ(value("select group_concat(concat(productid,':',round(salesqty))) from salesdetail where salesid='" +
                     id + "'"),
               "P0001:2");
+    printescaped(w, h);
+    EXPECT_EQ(value("select count(*) from sales"), "1");
 }
 
 // The journal window: F1 as soon as it shows, then F3 from a box of the
@@ -369,7 +401,8 @@ TEST_F(KeysWalk, TheJournalStartsWithF1AndRunsTheSaveWithF3FromAnyBox)
 
 // A journal typed by keys alone: division, memo, then two lines in the
 // grid (account, Tab to the amount, Ctrl+Insert for the next line), saved
-// with F3 from the last cell still open; the entry is stored balanced.
+// with F3 from the last cell still open; the entry is stored balanced. Its
+// print dialog (F6) then closes with Escape and the window's keys work.
 TEST_F(KeysWalk, AJournalTypedByKeysIsSavedWithItsLinesBalanced)
 {
     tfrmjournalfo *w = nullptr;
@@ -406,6 +439,8 @@ TEST_F(KeysWalk, AJournalTypedByKeysIsSavedWithItsLinesBalanced)
     EXPECT_EQ(value("select group_concat(concat(accountid,':',0e0+debit,':',0e0+credit) order by accountid) from "
                     "journaltrans where jtid='" + id + "'"),
               "11.001:250000:0,31.001:0:250000");
+    printescaped(w, h);
+    EXPECT_EQ(value("select count(*) from journaltrans where jtid='" + id + "'"), "2");
 }
 
 // A sales return without an invoice: its payment page (Ctrl+5) takes the

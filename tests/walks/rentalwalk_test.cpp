@@ -20,9 +20,8 @@
 
 #include <QCheckBox>
 #include <QDateTimeEdit>
-#include <QDoubleSpinBox>
+#include <QKeySequenceEdit>
 #include <QPushButton>
-#include <QSpinBox>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QToolButton>
@@ -31,6 +30,7 @@
 #include <cmath>
 #include <functional>
 #include <iostream>
+#include <memory>
 
 namespace {
 
@@ -92,10 +92,12 @@ protected:
         key(window, Qt::Key_Tab);
     }
     // Numbers typed wrong: each attempt typed into each box shown and open,
-    // left with Tab, the box's value put back by keys after. A box keeps its
-    // keys to what its number may hold (no letter, no sign below its least,
-    // no digit past its greatest), so each leaves the number it held or one
-    // the box holds, never 10^15 or more.
+    // left with Tab, the box's value put back by keys after. A box takes no
+    // key its number cannot hold (no letter, no sign below its least), and
+    // refuses a number it cannot hold (a run of twenty nines) with the
+    // reader's message, keeping the number it held and the refused digits,
+    // with the focus, to be typed over; so each leaves the number it held
+    // or one within the box, never 10^15 or more.
     struct tattempt {
         const char *typed;
         std::vector<double> taken; // besides the value held before
@@ -103,37 +105,37 @@ protected:
     const std::vector<tattempt> attempts = {
         {"abc", {}}, {"12x", {12}}, {"99999999999999999999", {}}, {"-99999999999999999999", {}}, {"-5", {-5, 5}}};
     std::vector<std::string> tried;
-    void spins(QWidget *window, const std::vector<QAbstractSpinBox *> &boxes)
+    void spins(QWidget *window, const std::vector<kit::NumberBox *> &boxes)
     {
-        for (QAbstractSpinBox *b : boxes) {
+        for (kit::NumberBox *b : boxes) {
             if (!b->isVisible() || b->isReadOnly() || !b->isEnabled())
                 continue;
             tried.push_back(s(b->objectName()));
-            auto *d = qobject_cast<QDoubleSpinBox *>(b);
-            auto *i = qobject_cast<QSpinBox *>(b);
-            ASSERT_TRUE(d || i) << s(b->objectName());
-            auto value = [&] { return d ? d->value() : double(i->value()); };
-            const double greatest = d ? d->maximum() : i->maximum(), least = d ? d->minimum() : i->minimum();
             for (const tattempt &a : attempts) {
-                const double before = value();
+                const double before = b->value();
                 SCOPED_TRACE(s(b->objectName()) + " typed " + a.typed);
                 messages.clear();
                 type(b, Q(a.typed));
                 key(window, Qt::Key_Tab);
-                const double after = value();
-                EXPECT_LT(std::fabs(after), 1e15);
-                EXPECT_TRUE(after >= least && after <= greatest) << after;
-                const bool astyped = std::find(a.taken.begin(), a.taken.end(), after) != a.taken.end();
-                // a run of nines stops at the box's greatest number
-                const bool nines = std::string(a.typed).find('9') != std::string::npos &&
-                                   QString::number(std::fabs(after), 'f', 0).count(u'9') ==
-                                       QString::number(std::fabs(after), 'f', 0).size();
-                EXPECT_TRUE(after == before || astyped || nines || !messages.isEmpty())
-                    << "taken as " << after << " from " << before;
-                if (after != before) {
-                    type(b, QString::number(before, 'f', d ? d->decimals() : 0));
+                const double after = b->value();
+                EXPECT_TRUE(after >= b->minimum() && after <= b->maximum()) << after;
+                if (std::string(a.typed).find('9') != std::string::npos) {
+                    EXPECT_EQ(after, before);
+                    EXPECT_EQ(s(messages.join(u'\n')), "\"99999999999999999999\" is an invalid float");
+                    EXPECT_EQ(s(b->text()), "99999999999999999999");
+                    EXPECT_TRUE(b->hasFocus()) << "the focus left a refused number";
+                    if (b->objectName() == Q("wprice") && a.typed[0] == '9')
+                        ztest::screenshot(window, Q("88-rent-") + window->objectName() + Q("-price-refused"));
+                } else {
+                    const bool astyped = std::find(a.taken.begin(), a.taken.end(), after) != a.taken.end();
+                    EXPECT_TRUE(after == before || astyped) << "taken as " << after << " from " << before;
+                    EXPECT_TRUE(messages.isEmpty()) << s(messages.join(u'\n'));
+                }
+                if (after != before || b->typing()) {
+                    type(b, QString::number(before, 'f', b->decimals()));
                     key(window, Qt::Key_Tab);
-                    EXPECT_EQ(value(), before);
+                    EXPECT_EQ(b->value(), before);
+                    EXPECT_FALSE(b->typing());
                 }
             }
         }
@@ -149,17 +151,103 @@ protected:
             QTest::keyClick(d->wunlimited, Qt::Key_Space);
         }
     }
+    // A currency of the start dialog picked by typing its name into the list.
+    void pickcurrency(tfrmstartrentfo *d, const char *name)
+    {
+        activate(d->wcurrency);
+        d->wcurrency->setFocus();
+        QTest::qWait(QApplication::keyboardInputInterval() + 50); // a search of its own
+        QTest::keyClicks(d->wcurrency, Q(name).left(3));
+        QApplication::processEvents();
+        EXPECT_EQ(s(d->wcurrency->currentText()), name);
+    }
     // Escape where the dialog's focus is; the dialog closed by hand when it
     // stays open.
     static void escape(QWidget *d, bool &shown, bool &closed)
     {
         shown = d->isVisible();
+        // the keyboard is the dialog's once the desktop made it active (a
+        // key meant for it must not reach the window under it)
+        (void)QTest::qWaitFor([d] { return QApplication::activeWindow() == d; }, 3000);
         QWidget *at = QApplication::focusWidget();
-        QTest::keyClick(at && d->isAncestorOf(at) ? at : d, Qt::Key_Escape);
+        if (!at || !d->isAncestorOf(at)) {
+            d->setFocus();
+            at = d;
+        }
+        QTest::keyClick(at, Qt::Key_Escape);
         QApplication::processEvents();
         closed = !d->isVisible();
         if (!closed)
             d->close();
+    }
+    // Escape pressed in the next modal window once it shows, where its
+    // focus is; the window closed by hand if it stays open. `seen` waits
+    // for it up to two seconds (no dialog: not shown).
+    struct tescaped {
+        std::string dialog;
+        bool shown = false, closed = false, given = false;
+    };
+    static std::shared_ptr<tescaped> escapenext()
+    {
+        auto seen = std::make_shared<tescaped>();
+        escapepoll(seen, 60);
+        return seen;
+    }
+    static void escapepoll(const std::shared_ptr<tescaped> &seen, int tries)
+    {
+        QTimer::singleShot(30, [seen, tries] {
+            if (seen->given)
+                return;
+            QWidget *modal = QApplication::activeModalWidget();
+            if (!modal) {
+                if (tries > 0)
+                    escapepoll(seen, tries - 1);
+                return;
+            }
+            activate(modal);
+            seen->dialog = modal->metaObject()->className();
+
+            escape(modal, seen->shown, seen->closed);
+        });
+    }
+    static void waitfor(tescaped &seen)
+    {
+        (void)QTest::qWaitFor([&seen] { return seen.shown; }, 2000);
+        seen.given = true;
+    }
+    // The windows shown (a print preview that came up counts).
+    static int shownwindows()
+    {
+        int n = 0;
+        for (QWidget *t : QApplication::topLevelWidgets())
+            n += t->isVisible() ? 1 : 0;
+        return n;
+    }
+    // Table 1 checked out with F7 from the item list (its questions
+    // answered Yes) into the payment page, its invoice being entered.
+    void checkout(tfrmrenttransfo *w)
+    {
+        ASSERT_TRUE(clickrow(w->gridproduct, Q("T1")));
+        ASSERT_EQ(s(w->sqlrentproduct->fieldByName(Q("id"))->asString()), "T1");
+        activate(w->gridproduct);
+        w->gridproduct->setFocus();
+        messages.clear();
+        key(w, Qt::Key_F7);
+        ASSERT_EQ(w->ttabwidget1->currentWidget(), w->tabpayment) << s(messages.join(u'\n'));
+        ASSERT_TRUE(w->paymentwindow->module().sqlsales->editing());
+    }
+    // A new reservation of Table 2 for tomorrow 19:00 to 21:00 typed on
+    // the reservation page.
+    void newreservation(tfrmrenttransfo *w)
+    {
+        activate(w);
+        w->ttabwidget1->setCurrentWidget(w->tabreserv);
+        press(w->btnreservnew);
+        w->wrentid->setFocus();
+        QTest::keyClicks(w->wrentid, Q("T2"));
+        const QDate tomorrow = QDate::currentDate().addDays(1);
+        typedatetime(w, w->wfrom, QDateTime(tomorrow, QTime(19, 0)));
+        typedatetime(w, w->wto, QDateTime(tomorrow, QTime(21, 0)));
     }
     static void contains(const QString &text, std::initializer_list<const char *> parts)
     {
@@ -273,16 +361,9 @@ TEST_F(RentalWalk, ATableRentedAnotherReservedAndPrintedTheFirstCheckedOutAndPai
     key(w, Qt::Key_Left);
     key(w, Qt::Key_Left);
     ASSERT_EQ(w->ttabwidget1->currentWidget(), w->tabtrans);
-    ASSERT_TRUE(clickrow(w->gridproduct, Q("T1")));
-    ASSERT_EQ(s(w->sqlrentproduct->fieldByName(Q("id"))->asString()), "T1");
-    activate(w->gridproduct);
-    w->gridproduct->setFocus();
-    messages.clear();
-    key(w, Qt::Key_F7);
-    ASSERT_EQ(w->ttabwidget1->currentWidget(), w->tabpayment) << s(messages.join(u'\n'));
+    ASSERT_NO_FATAL_FAILURE(checkout(w));
     tfrmsalestransfo *pw = w->paymentwindow;
     kit::SqlQuery *h = pw->module().sqlsales;
-    ASSERT_TRUE(h->editing());
     const QString invoice = h->fieldByName(Q("salesid"))->asString();
     EXPECT_EQ(value("select status from rentproduct where id='T1'"), "0");
     QApplication::processEvents();
@@ -367,8 +448,13 @@ TEST_F(RentalWalk, LettersMinusSignsAndHugeNumbersInEveryBoxAreRefusedAndLoseNot
         tfrmstartrentfo *d = w->frmstartrentfo;
         dialogshown = d->isVisible();
         customerandsalesman(d);
-        spins(d, {d->wdelay, d->wremain, d->wprice, d->wvaluedisc, d->wtotdisc, d->wratedefault, d->wrateused,
-                  d->wdp, d->wperson});
+        spins(d, {d->wdelay, d->wremain, d->wprice, d->wvaluedisc, d->wtotdisc, d->wdp, d->wperson});
+        // a foreign currency shows the two rate boxes; the company's own after
+        EXPECT_FALSE(d->wrateused->isVisible());
+        pickcurrency(d, "US Dollar");
+        EXPECT_TRUE(d->wratedefault->isVisible() && d->wrateused->isVisible());
+        spins(d, {d->wratedefault, d->wrateused});
+        pickcurrency(d, "Rupiah");
         customer = s(d->wcustomerid->text());
         typetab(d, d->wdelay, "2");
         d->wmemo->setFocus();
@@ -388,14 +474,7 @@ TEST_F(RentalWalk, LettersMinusSignsAndHugeNumbersInEveryBoxAreRefusedAndLoseNot
         << s(messages.join(u'\n'));
 
     // the reservation page: the down payment box, then Escape in the customer finder
-    activate(w);
-    w->ttabwidget1->setCurrentWidget(w->tabreserv);
-    press(w->btnreservnew);
-    w->wrentid->setFocus();
-    QTest::keyClicks(w->wrentid, Q("T2"));
-    const QDate tomorrow = QDate::currentDate().addDays(1);
-    typedatetime(w, w->wfrom, QDateTime(tomorrow, QTime(19, 0)));
-    typedatetime(w, w->wto, QDateTime(tomorrow, QTime(21, 0)));
+    newreservation(w);
     typetab(w, w->wrmemo, "Two tables");
     spins(w, {w->wrdp});
     typetab(w, w->wrdp, "50000");
@@ -420,12 +499,7 @@ TEST_F(RentalWalk, LettersMinusSignsAndHugeNumbersInEveryBoxAreRefusedAndLoseNot
     // the running rent checked out into the payment page: its amount cell
     activate(w);
     w->ttabwidget1->setCurrentWidget(w->tabtrans);
-    ASSERT_TRUE(clickrow(w->gridproduct, Q("T1")));
-    activate(w->gridproduct);
-    w->gridproduct->setFocus();
-    messages.clear();
-    key(w, Qt::Key_F7);
-    ASSERT_EQ(w->ttabwidget1->currentWidget(), w->tabpayment) << s(messages.join(u'\n'));
+    ASSERT_NO_FATAL_FAILURE(checkout(w));
     tfrmsalestransfo *pw = w->paymentwindow;
     kit::DbGrid *pay = pw->wgridpayments;
     const int row = std::max(0, pay->dataSet()->currentDisplayRow());
@@ -468,7 +542,8 @@ TEST_F(RentalWalk, LettersMinusSignsAndHugeNumbersInEveryBoxAreRefusedAndLoseNot
     for (const std::string &t : tried)
         std::cout << ' ' << t;
     std::cout << std::endl;
-    EXPECT_GE(tried.size(), 3u);
+    for (const char *box : {"wrefreshtime", "wdelay", "wprice", "wperson", "wdp", "wratedefault", "wrateused", "wrdp"})
+        EXPECT_NE(std::find(tried.begin(), tried.end(), std::string(box)), tried.end()) << box << " not tried";
     EXPECT_EQ(value("select (select count(*) from salesorderdetail where greatest(abs(salesqty),abs(price),"
                     "abs(netamount))>=1e15)+(select count(*) from productrentreserv where abs(downpayment)>=1e15)+"
                     "(select count(*) from salespayments where abs(debit)>=1e15)+"
@@ -476,11 +551,16 @@ TEST_F(RentalWalk, LettersMinusSignsAndHugeNumbersInEveryBoxAreRefusedAndLoseNot
               "0");
 }
 
-// A running rent's edit dialog (F2) and move dialog (F5) closed with
-// Escape after numbers typed wrong into the move dialog's boxes: the rent
-// keeps its table, its duration and its order, and the desk keeps the
-// keyboard.
-TEST_F(RentalWalk, EscapeInTheEditAndMoveDialogsChangesNothing)
+// Every dialog of the desk closed with Escape over a running rent: the
+// shortcut editor, the rent order's print dialog, the edit dialog (F2,
+// after a duration and a customer typed) and the move dialog (F5, after
+// numbers typed wrong into its boxes). The rent keeps its table, its
+// duration, its customer and its order, and the desk keeps the keyboard:
+// the next dialog comes by its key. Then the rent checked out into the
+// payment page (F7), its payment typed, and the page's own finders closed
+// with Escape: the payment typed stays, F3 saves it, and the invoice's print
+// dialog closes with Escape too, as does a saved reservation's.
+TEST_F(RentalWalk, EscapeInEveryDialogOfTheDeskChangesNothingAndTheDeskKeepsItsKeys)
 {
     start();
     auto *w = openmenu<tfrmrenttransfo>("rent|renttrans");
@@ -500,28 +580,58 @@ TEST_F(RentalWalk, EscapeInTheEditAndMoveDialogsChangesNothing)
                              "r join salesorderdetail d on d.salesid=r.salesid where r.id='T1'";
     const std::string before = value(rent);
     ASSERT_EQ(before.substr(0, 8), "1|C0002|") << s(messages.join(u'\n'));
-    for (const Qt::Key k : {Qt::Key_F2, Qt::Key_F5}) {
-        SCOPED_TRACE(k == Qt::Key_F2 ? "edit" : "move");
-        bool shown = false, closed = false;
-        QTimer::singleShot(50, w, [&] {
-            if (k == Qt::Key_F2) {
-                tfrmstartrentfo *d = w->frmstartrentfo;
-                type(d->wdelay, Q("5"));
-                type(d->wcustomerid, Q("C0001"));
-                escape(d, shown, closed);
-            } else {
-                tfrmmoverentfo *d = w->frmmoverentfo;
-                spins(d, {d->wvaluedisc1, d->wprice, d->wvaluedisc});
-                escape(d, shown, closed);
-            }
-        });
+    enum tdialog { shortcuts, print, edit, move };
+    for (const tdialog k : {shortcuts, print, edit, move}) {
+        const char *names[] = {"shortcut editor", "print dialog", "edit", "move"};
+        SCOPED_TRACE(names[k]);
+        const int windows = shownwindows();
+        const bool typed = k != print; // a dialog typed into first
+        const auto seen = typed ? std::make_shared<tescaped>() : escapenext();
+        if (typed) {
+            QTimer::singleShot(50, w, [&] {
+                if (k == shortcuts) {
+                    // F9 typed as the first action's new key
+                    QWidget *d = QApplication::activeModalWidget();
+                    ASSERT_NE(d, nullptr);
+                    activate(d);
+                    auto *first = d->findChild<QKeySequenceEdit *>();
+                    ASSERT_NE(first, nullptr);
+                    first->setFocus();
+                    QTest::keyClick(first, Qt::Key_F9);
+                    // the box takes it as the whole key once no other follows
+                    EXPECT_TRUE(QTest::qWaitFor([first] { return first->keySequence() == QKeySequence(Qt::Key_F9); },
+                                                3000));
+                    escape(d, seen->shown, seen->closed);
+                } else if (k == edit) {
+                    tfrmstartrentfo *d = w->frmstartrentfo;
+                    type(d->wdelay, Q("5"));
+                    type(d->wcustomerid, Q("C0001"));
+                    escape(d, seen->shown, seen->closed);
+                } else {
+                    tfrmmoverentfo *d = w->frmmoverentfo;
+                    spins(d, {d->wvaluedisc1, d->wprice, d->wvaluedisc});
+                    escape(d, seen->shown, seen->closed);
+                }
+            });
+        }
         ASSERT_TRUE(clickrow(w->gridproduct, Q("T1")));
         activate(w->gridproduct);
         w->gridproduct->setFocus();
         messages.clear();
-        key(w, k);
-        EXPECT_TRUE(shown) << s(messages.join(u'\n'));
-        EXPECT_TRUE(closed) << "the dialog stays open after Escape";
+        // the order's print asks next whether its tax invoice prints too: No
+        answer = k == print ? QMessageBox::No : QMessageBox::Yes;
+        if (k == shortcuts)
+            press(w->btnshortcut);
+        else if (k == print)
+            press(w->btnprint);
+        else
+            key(w, k == edit ? Qt::Key_F2 : Qt::Key_F5);
+        waitfor(*seen);
+        answer = QMessageBox::Yes;
+        std::cout << names[k] << ": " << seen->dialog << " " << s(messages.join(u'|')) << std::endl;
+        EXPECT_TRUE(seen->shown) << s(messages.join(u'\n'));
+        EXPECT_TRUE(seen->closed) << seen->dialog << " stays open after Escape";
+        EXPECT_EQ(shownwindows(), windows) << "a window came up after Escape";
         EXPECT_EQ(value(rent), before);
         EXPECT_EQ(value("select count(*) from rentproduct where status<>0"), "1");
         EXPECT_TRUE(w->isAncestorOf(QApplication::focusWidget()))
@@ -531,6 +641,88 @@ TEST_F(RentalWalk, EscapeInTheEditAndMoveDialogsChangesNothing)
     for (const std::string &t : tried)
         std::cout << ' ' << t;
     std::cout << std::endl;
+
+    // the payment page: the payment typed, then each finder of the page
+    ASSERT_NO_FATAL_FAILURE(checkout(w));
+    tfrmsalestransfo *pw = w->paymentwindow;
+    kit::SqlQuery *h = pw->module().sqlsales;
+    kit::DbGrid *pay = pw->wgridpayments;
+    const int row = std::max(0, pay->dataSet()->currentDisplayRow());
+    ASSERT_TRUE(typecell(pay, row, "paymenttype", Q("1")));
+    ASSERT_TRUE(typecell(pay, row, "debit", Q("120000")));
+    auto paid = [&] {
+        QStringList cells;
+        for (int c = 0; c < pay->columnCountDefined(); ++c)
+            cells << pay->gridmodel().index(row, c).data().toString();
+        return s(cells.join(u'|'));
+    };
+    const std::string typed = paid();
+    int finders = 0;
+    for (QToolButton *b : pw->findChildren<QToolButton *>()) {
+        if (!b->isVisible() || !b->isEnabled() || !b->objectName().startsWith(Q("btn")))
+            continue;
+        SCOPED_TRACE(s(b->objectName()));
+        const auto seen = escapenext();
+        messages.clear();
+        activate(b);
+        QTest::mouseClick(b, Qt::LeftButton);
+        waitfor(*seen);
+        if (!seen->shown)
+            continue; // a button of the page that opens nothing here
+        ++finders;
+        std::cout << s(b->objectName()) << ": " << seen->dialog << std::endl;
+        EXPECT_TRUE(seen->closed) << seen->dialog << " stays open after Escape";
+        EXPECT_TRUE(h->editing()) << s(messages.join(u'\n'));
+        EXPECT_EQ(paid(), typed);
+        EXPECT_TRUE(w->isAncestorOf(QApplication::focusWidget()))
+            << (QApplication::focusWidget() ? QApplication::focusWidget()->metaObject()->className() : "none");
+    }
+    EXPECT_GE(finders, 1);
+    activate(pw);
+    pw->setFocus();
+    messages.clear();
+    key(pw, Qt::Key_F3);
+    ASSERT_FALSE(h->editing()) << s(messages.join(u'\n'));
+    EXPECT_EQ(value("select 0e0+sum(debit) from salespayments"), "120000");
+    // the invoice's print dialog
+    {
+        const int windows = shownwindows();
+        const auto seen = escapenext();
+        messages.clear();
+        answer = QMessageBox::No; // no tax invoice asked for after it
+        activate(pw);
+        pw->setFocus();
+        key(pw, Qt::Key_F6);
+        waitfor(*seen);
+        answer = QMessageBox::Yes;
+        std::cout << "invoice print: " << seen->dialog << " " << s(messages.join(u'|')) << std::endl;
+        EXPECT_TRUE(seen->shown) << "F6 on the payment page opens no print dialog: " << s(messages.join(u'\n'));
+        EXPECT_TRUE(seen->closed) << seen->dialog << " stays open after Escape";
+        EXPECT_EQ(shownwindows(), windows) << "a window came up after Escape";
+        EXPECT_TRUE(w->isAncestorOf(QApplication::focusWidget()))
+            << (QApplication::focusWidget() ? QApplication::focusWidget()->metaObject()->className() : "none");
+    }
+    // a reservation saved, then its print dialog
+    newreservation(w);
+    typetab(w, w->wrcustomer, "C0002");
+    typetab(w, w->wrmemo, "Two tables");
+    messages.clear();
+    press(w->btnreservsave);
+    const std::string reservation = "select concat(productrentid,'|',customerid,'|',memo,'|',done) from productrentreserv";
+    ASSERT_EQ(value(reservation), "T2|C0002|Two tables|0") << s(messages.join(u'\n'));
+    {
+        const int windows = shownwindows();
+        const auto seen = escapenext();
+        ASSERT_TRUE(w->btnreservprint->isEnabled());
+        press(w->btnreservprint);
+        waitfor(*seen);
+        EXPECT_TRUE(seen->shown) << "no print dialog for the reservation: " << s(messages.join(u'\n'));
+        EXPECT_TRUE(seen->closed) << seen->dialog << " stays open after Escape";
+        EXPECT_EQ(shownwindows(), windows) << "a window came up after Escape";
+        EXPECT_EQ(value(reservation), "T2|C0002|Two tables|0");
+        EXPECT_TRUE(w->isAncestorOf(QApplication::focusWidget()))
+            << (QApplication::focusWidget() ? QApplication::focusWidget()->metaObject()->className() : "none");
+    }
 }
 
 } // namespace
