@@ -21,12 +21,13 @@ using F = tconsignfield;
 // right, the party's editor, column, label, lock right and name box.
 struct tgoodsheader {
     const char *number, *numberright, *date, *time, *partyeditor, *party, *partylabel, *partyright, *partyname;
-    // A return names the document it draws on: its editor, column and label.
-    const char *refeditor = nullptr, *ref = nullptr, *reflabel = nullptr;
+    // What a return names the document it draws on by: editor, column, label.
+    const char *refeditor, *ref, *reflabel;
 };
 
-// The header fields of a goods document, in the window's order.
-std::vector<tconsignfield> goodsheader(const tgoodsheader &n)
+// The header fields of a goods document, in the window's order; a return's
+// (`withreference`) with the document it draws on.
+std::vector<tconsignfield> goodsheader(const tgoodsheader &n, bool withreference)
 {
     std::vector<tconsignfield> h{
         {"wdivision", "division", "lbl_division", F::division, "003003"},
@@ -43,7 +44,7 @@ std::vector<tconsignfield> goodsheader(const tgoodsheader &n)
         {"wprinted", "printed", "lbl_printed", F::check, "000000"},
         {"wpaidinfull", "paidinfull", "lbl_paidinfull", F::check, "000000"},
     };
-    if (n.ref) {
+    if (withreference) {
         h.push_back({n.refeditor, n.ref, n.reflabel, F::text, nullptr});
         h.push_back({"winvoicebalance", nullptr, "str_invoicebalance", F::readonly, nullptr});
     }
@@ -52,14 +53,10 @@ std::vector<tconsignfield> goodsheader(const tgoodsheader &n)
 
 std::vector<tconsignfield> documentheader(bool withreference)
 {
-    tgoodsheader n{"purchaseid",  nullptr,      "purchasedate", "purchasetime", "wsupplierid",
-                   "supplierid",  "lbl_supplier", "022003",      "wsuppliername"};
-    if (withreference) {
-        n.refeditor = "wpurchaseidref";
-        n.ref = "purchaseidref";
-        n.reflabel = "lbl_returnedid";
-    }
-    return goodsheader(n);
+    return goodsheader({"purchaseid", nullptr, "purchasedate", "purchasetime", "wsupplierid", "supplierid",
+                        "lbl_supplier", "022003", "wsuppliername", "wpurchaseidref", "purchaseidref",
+                        "lbl_returnedid"},
+                       withreference);
 }
 
 // What entering a header field runs in every consignment document: the
@@ -301,14 +298,10 @@ tconsignwindow paymentwindow{
 
 std::vector<tconsignfield> salesheader(bool isreturn)
 {
-    tgoodsheader n{"salesid",    isreturn ? "054014" : "053018", "salesdate", "salestime", "wcustomerid",
-                   "customerid", "lbl_customer",                 "023003",    "wcustomername"};
-    if (isreturn) {
-        n.refeditor = "wsalesidref";
-        n.ref = "salesidref";
-        n.reflabel = "lbl_salesconsignid";
-    }
-    return goodsheader(n);
+    return goodsheader({"salesid", isreturn ? "054014" : "053018", "salesdate", "salestime", "wcustomerid",
+                        "customerid", "lbl_customer", "023003", "wcustomername", "wsalesidref", "salesidref",
+                        "lbl_salesconsignid"},
+                       isreturn);
 }
 
 std::vector<tdoclinecolumn> saleslines(bool isreturn)

@@ -55,6 +55,17 @@ void tfrmpartydocfo::setpartymodule(tpartydocmodule &module)
                                        dbb_close});
 }
 
+void tfrmpartydocfo::openlists(kit::LookupBuffer *types)
+{
+    if (!connection() || !connection()->connected())
+        return;
+    party_->openlists();
+    lbdivision_->load();
+    lbcurrency_->load();
+    types->load();
+    wbuttonsdetail->doopenrecordset();
+}
+
 int tfrmpartydocfo::buildheader(QWidget *box, QGridLayout *g)
 {
     tpartydocmodule &m = *party_;
@@ -236,13 +247,7 @@ tfrmpaymentfo::tfrmpaymentfo(const tdocmode &mode, QWidget *parent) : tfrmpartyd
     updatelang();
     applyframeoptions();
     makereadonly(true);
-    if (connection() && connection()->connected()) {
-        module_->openlists();
-        lbdivision_->load();
-        lbcurrency_->load();
-        lbpayments_->load();
-        wbuttonsdetail->doopenrecordset();
-    }
+    openlists(lbpayments_);
 }
 
 tfrmpaymentfo::~tfrmpaymentfo()
@@ -574,13 +579,7 @@ tfrmadjustfo::tfrmadjustfo(const tdocmode &mode, QWidget *parent) : tfrmpartydoc
     updatelang();
     applyframeoptions();
     makereadonly(true);
-    if (connection() && connection()->connected()) {
-        module_->openlists();
-        lbdivision_->load();
-        lbcurrency_->load();
-        lbtypes_->load();
-        wbuttonsdetail->doopenrecordset();
-    }
+    openlists(lbtypes_);
 }
 
 tfrmadjustfo::~tfrmadjustfo()

@@ -57,6 +57,9 @@ protected:
     explicit tfrmpartydocfo(QWidget *parent = nullptr);
     // The module made, the frame set over it; then build().
     void setpartymodule(tpartydocmodule &module);
+    // The module's lists, the lookups and the window's `types`, then the
+    // list of documents.
+    void openlists(kit::LookupBuffer *types);
     // The header's common editors into `grid` from row 0; returns the next row.
     int buildheader(QWidget *box, class QGridLayout *grid);
     void bindheader();

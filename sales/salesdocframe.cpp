@@ -1,5 +1,6 @@
 #include "sales/salesdocframe.h"
 
+#include "app/frmoptions.h"
 #include "app/langtexts.h"
 #include "dataentry/frmfindmaster.h"
 #include "dataentry/qvdbbuttons.h"
@@ -43,6 +44,13 @@ double tsalesdocframefo::number(kit::DataSet *ds, const char *field)
 {
     kit::Field *f = ds && ds->active() ? ds->findField(L(field)) : nullptr;
     return f ? f->asFloat() : 0;
+}
+
+QString tsalesdocframefo::realformat(const QString &fallback)
+{
+    if (frmoptionsfo && frmoptionsfo->wformdispreal && !frmoptionsfo->wformdispreal->currentText().isEmpty())
+        return frmoptionsfo->wformdispreal->currentText();
+    return fallback;
 }
 
 tdocframefo::tlisttexts tsalesdocframefo::listtexts() const

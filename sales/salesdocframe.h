@@ -54,6 +54,8 @@ protected:
     // A field of `ds` as text ("" when null) and as a number.
     static QString text(kit::DataSet *ds, const char *field);
     static double number(kit::DataSet *ds, const char *field);
+    // The program's real format, else `fallback`.
+    static QString realformat(const QString &fallback);
 
     // The parts of the header.
     kit::DbLineEdit *lineeditor(QWidget *parent, const char *name, const char *field, const QString &lockright = {});

@@ -36,13 +36,6 @@ namespace {
 
 QString L(const char *s) { return QString::fromLatin1(s); }
 
-QString qtyformat()
-{
-    if (frmoptionsfo && frmoptionsfo->wformdispreal && !frmoptionsfo->wformdispreal->currentText().isEmpty())
-        return frmoptionsfo->wformdispreal->currentText();
-    return QStringLiteral("#,##0.0");
-}
-
 using K = kit::GridColumnKind;
 
 // The lines as the delivery order shows them: no amounts.
@@ -77,7 +70,7 @@ tfrmpresalesfo::tfrmpresalesfo(QWidget *parent) : tsalesdocframefo(deliveryorder
     lv->addWidget(wgrid, 1);
     lv->addWidget(totalsbar(lines, {{"wamtitem", [this] { return QString::number(module_->totals().linecount); }},
                                     {"wamtqty", [this] {
-                                         return kit::formatFloat(module_->totals().amtitem, qtyformat());
+                                         return kit::formatFloat(module_->totals().amtitem, realformat(QStringLiteral("#,##0.0")));
                                      }}}));
     wamtitem = totalline("wamtitem");
     wamtqty = totalline("wamtqty");

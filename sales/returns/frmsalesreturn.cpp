@@ -38,13 +38,6 @@ namespace {
 
 QString L(const char *s) { return QString::fromLatin1(s); }
 
-QString displayrealformat()
-{
-    if (frmoptionsfo && frmoptionsfo->wformdispreal && !frmoptionsfo->wformdispreal->currentText().isEmpty())
-        return frmoptionsfo->wformdispreal->currentText();
-    return QStringLiteral("#,##0.00");
-}
-
 using K = kit::GridColumnKind;
 
 // The return lines: the sale's line columns on the return's quantity and tax.
@@ -104,7 +97,7 @@ tfrmsalesreturnfo::tfrmsalesreturnfo(QWidget *parent) : tsalesdocframefo(salesre
 
 tfrmsalesreturnfo::~tfrmsalesreturnfo() { tstatfile1->writeBeforeDestroy(); }
 
-QString tfrmsalesreturnfo::money(double v) const { return kit::formatFloat(v, displayrealformat()); }
+QString tfrmsalesreturnfo::money(double v) const { return kit::formatFloat(v, realformat(QStringLiteral("#,##0.00"))); }
 
 kit::DbGrid *tfrmsalesreturnfo::makegrid(QWidget *parent, const char *name, kit::DataSet *ds,
                                          const std::vector<tdoclinecolumn> &columns)
