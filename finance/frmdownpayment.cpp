@@ -78,14 +78,12 @@ void tfrmdownpaymentfo::build()
     auto *pg = new QGridLayout(party);
     pg->setContentsMargins(4, 4, 4, 4);
     int pr = 0;
-    pg->addWidget(textlabel(party, "lblid", "lbl_id"), pr, 0);
-    pg->addWidget(wpartyid->parentWidget(), pr++, 1);
-    pg->addWidget(textlabel(party, "lblname", "lbl_name"), pr, 0);
-    pg->addWidget(wpartyname, pr++, 1);
-    pg->addWidget(textlabel(party, "lbltaxid", "lbl_taxid"), pr, 0);
-    pg->addWidget(wsntaxid, pr++, 1);
-    pg->addWidget(textlabel(party, "lbladdress", "lbl_address"), pr, 0);
-    pg->addWidget(wpartyaddress, pr++, 1);
+    placerows(pg, party,
+              {{"lblid", "lbl_id", wpartyid->parentWidget()},
+               {"lblname", "lbl_name", wpartyname},
+               {"lbltaxid", "lbl_taxid", wsntaxid},
+               {"lbladdress", "lbl_address", wpartyaddress}},
+              pr);
     pg->setColumnStretch(1, 1);
 
     wmemocreate = headereditor<kit::DbLineEdit>(head, "wmemocreate", QStringLiteral("memo"));
@@ -102,27 +100,22 @@ void tfrmdownpaymentfo::build()
     wcredit = headereditor<kit::DbNumberEdit>(dp, "wcredit", QStringLiteral("credit"));
     wcurbalance = totalbox(dp, "wcurbalance");
     int dr = 0;
-    dg->addWidget(textlabel(dp, "lblpaymenttype", "lbl_paymenttype"), dr, 0);
-    dg->addWidget(wpaymenttype, dr++, 1);
-    dg->addWidget(textlabel(dp, "lblbalance", "lbl_balance"), dr, 0);
-    dg->addWidget(wbalance, dr++, 1);
-    dg->addWidget(textlabel(dp, "lblin", "str_in"), dr, 0);
-    dg->addWidget(wdebit, dr++, 1);
-    dg->addWidget(textlabel(dp, "lblout", "str_out"), dr, 0);
-    dg->addWidget(wcredit, dr++, 1);
-    dg->addWidget(textlabel(dp, "lblcurbalance", "str_currentbalance"), dr, 0);
-    dg->addWidget(wcurbalance, dr++, 1);
+    placerows(dg, dp,
+              {{"lblpaymenttype", "lbl_paymenttype", wpaymenttype},
+               {"lblbalance", "lbl_balance", wbalance},
+               {"lblin", "str_in", wdebit},
+               {"lblout", "str_out", wcredit},
+               {"lblcurbalance", "str_currentbalance", wcurbalance}},
+              dr);
     dg->setColumnStretch(1, 1);
 
     int r = 0;
-    g->addWidget(textlabel(head, "lbldivision", "lbl_division"), r, 0);
-    g->addWidget(wdivision, r++, 1);
-    g->addWidget(textlabel(head, "lbltransid", "lbl_transid"), r, 0);
-    g->addWidget(wtransid, r++, 1);
-    g->addWidget(textlabel(head, "lbldate", "str_transdate"), r, 0);
-    g->addWidget(wdate, r++, 1);
-    g->addWidget(textlabel(head, "lblcurrency", "lbl_currency"), r, 0);
-    g->addWidget(rates, r++, 1);
+    placerows(g, head,
+              {{"lbldivision", "lbl_division", wdivision},
+               {"lbltransid", "lbl_transid", wtransid},
+               {"lbldate", "str_transdate", wdate},
+               {"lblcurrency", "lbl_currency", rates}},
+              r);
     g->addWidget(party, 0, 2, r, 2);
     g->addWidget(textlabel(head, "lblmemo", "lbl_memo"), r, 0);
     g->addWidget(wmemocreate, r++, 1, 1, 3);
@@ -143,26 +136,18 @@ void tfrmdownpaymentfo::build()
                 module_->entercurrency();
                 showrates();
             };
-        if (kit::Field *f = ds.findField(QStringLiteral("paymenttype")))
-            f->ondataentered = [this](kit::Field &) {
-                module_->enterpaymenttype();
-                calculate_currbalance();
-            };
-        if (kit::Field *f = ds.findField(QStringLiteral("transdate")))
-            f->ondataentered = [this](kit::Field &) {
-                module_->enterpaymenttype();
-                calculate_currbalance();
-            };
-        if (kit::Field *f = ds.findField(QStringLiteral("debit")))
-            f->ondataentered = [this](kit::Field &) {
-                module_->enterdebit();
-                calculate_currbalance();
-            };
-        if (kit::Field *f = ds.findField(QStringLiteral("credit")))
-            f->ondataentered = [this](kit::Field &) {
-                module_->entercredit();
-                calculate_currbalance();
-            };
+        // the type, the date and the amounts move the balance after
+        using tenter = void (tdownpaymentdocmodule::*)();
+        const std::pair<const char *, tenter> amounts[] = {{"paymenttype", &tdownpaymentdocmodule::enterpaymenttype},
+                                                           {"transdate", &tdownpaymentdocmodule::enterpaymenttype},
+                                                           {"debit", &tdownpaymentdocmodule::enterdebit},
+                                                           {"credit", &tdownpaymentdocmodule::entercredit}};
+        for (const auto &[field, enter] : amounts)
+            if (kit::Field *f = ds.findField(L(field)))
+                f->ondataentered = [this, enter](kit::Field &) {
+                    (module_.get()->*enter)();
+                    calculate_currbalance();
+                };
     });
     fieldtitles(h, {{"id", "str_transid"},
                     {"division", "str_division"},

@@ -83,29 +83,23 @@ int tfrmpartydocfo::buildheader(QWidget *box, QGridLayout *g)
     pg->setContentsMargins(4, 4, 4, 4);
     wbalance = totalbox(party, "wbalance");
     int pr = 0;
-    pg->addWidget(textlabel(party, "lblid", "lbl_id"), pr, 0);
-    pg->addWidget(wpartyid->parentWidget(), pr++, 1);
-    pg->addWidget(textlabel(party, "lblname", "lbl_name"), pr, 0);
-    pg->addWidget(wpartyname, pr++, 1);
-    pg->addWidget(textlabel(party, "lbladdress", "lbl_address"), pr, 0);
-    pg->addWidget(wpartyaddress, pr++, 1);
-    pg->addWidget(textlabel(party, "lbltaxid", "lbl_taxid"), pr, 0);
-    pg->addWidget(wsntaxid, pr++, 1);
-    pg->addWidget(textlabel(party, "lblbalance", "lbl_balance"), pr, 0);
-    pg->addWidget(wbalance, pr++, 1);
+    placerows(pg, party,
+              {{"lblid", "lbl_id", wpartyid->parentWidget()},
+               {"lblname", "lbl_name", wpartyname},
+               {"lbladdress", "lbl_address", wpartyaddress},
+               {"lbltaxid", "lbl_taxid", wsntaxid},
+               {"lblbalance", "lbl_balance", wbalance}},
+              pr);
     pg->setColumnStretch(1, 1);
 
     int r = 0;
-    g->addWidget(textlabel(box, "lbldivision", "lbl_division"), r, 0);
-    g->addWidget(wdivision, r++, 1);
-    g->addWidget(textlabel(box, "lbltransid", "lbl_transid"), r, 0);
-    g->addWidget(wtransid, r++, 1);
-    g->addWidget(textlabel(box, "lbldate", "lbl_date"), r, 0);
-    g->addWidget(wdate, r++, 1);
-    g->addWidget(textlabel(box, "lbltime", "lbl_time"), r, 0);
-    g->addWidget(wtime, r++, 1);
-    g->addWidget(textlabel(box, "lblcurrency", "lbl_currency"), r, 0);
-    g->addWidget(rates, r++, 1);
+    placerows(g, box,
+              {{"lbldivision", "lbl_division", wdivision},
+               {"lbltransid", "lbl_transid", wtransid},
+               {"lbldate", "lbl_date", wdate},
+               {"lbltime", "lbl_time", wtime},
+               {"lblcurrency", "lbl_currency", rates}},
+              r);
     g->addWidget(party, 0, 2, r, 2);
     g->setColumnStretch(1, 1);
     g->setColumnStretch(3, 1);

@@ -11,6 +11,7 @@
 #include "kit/widgets/dbeditors.h"
 
 #include <QAbstractButton>
+#include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -113,6 +114,14 @@ QGroupBox *tfrmpartyframefo::makeparty(QWidget *box, bool customer, const char *
     wpartyaddress = infobox(party, customer ? "wcustomeraddress" : "wsupplieraddress");
     wsntaxid = infobox(party, "wsntaxid");
     return party;
+}
+
+void tfrmpartyframefo::placerows(QGridLayout *grid, QWidget *parent, std::initializer_list<trow> rows, int &r)
+{
+    for (const trow &row : rows) {
+        grid->addWidget(textlabel(parent, row.labelname, row.key), r, 0);
+        grid->addWidget(row.editor, r++, 1);
+    }
 }
 
 void tfrmpartyframefo::bindparty(kit::DataSet *party)

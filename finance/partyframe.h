@@ -12,6 +12,7 @@
 #include <QPointer>
 
 #include <functional>
+#include <initializer_list>
 #include <utility>
 #include <vector>
 
@@ -66,6 +67,13 @@ protected:
     // and the boxes of his name, address and tax id; the code binds the
     // header's `partycolumn` with its lock right.
     QGroupBox *makeparty(QWidget *box, bool customer, const char *partycolumn, const QString &lockright);
+    // Labelled rows into `grid` from row `r` on (label name, key, editor);
+    // `r` then stands below them.
+    struct trow {
+        const char *labelname, *key;
+        QWidget *editor;
+    };
+    void placerows(class QGridLayout *grid, QWidget *parent, std::initializer_list<trow> rows, int &r);
     // The finder's button and Return in an empty code open the finder;
     // the party's picture below the bar.
     void bindparty(kit::DataSet *party);
