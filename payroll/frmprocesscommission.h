@@ -11,19 +11,11 @@
 #include <list>
 #include <memory>
 
-class QLabel;
-class QLineEdit;
 class QPushButton;
 class QTabWidget;
-class QToolButton;
 namespace kit {
 class DbCheckBox;
-class DbDateEdit;
 class DbGrid;
-class DbLineEdit;
-class DbLookupCombo;
-class DbMemo;
-class LookupBuffer;
 } // namespace kit
 
 class tprocesscommissionfo : public tpayperiodframefo {
