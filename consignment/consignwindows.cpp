@@ -16,63 +16,160 @@ QString L(const char *s) { return QString::fromLatin1(s); }
 
 using F = tconsignfield;
 
-// The header fields both consignment documents share, in the window's order.
-std::vector<tconsignfield> documentheader(bool withreference)
+// What the header of goods bought from a supplier or placed at a customer
+// names in its own words: the number, date and time columns, the number's
+// right, the party's editor, column, label, lock right and name box.
+struct tgoodsheader {
+    const char *number, *numberright, *date, *time, *partyeditor, *party, *partylabel, *partyright, *partyname;
+    // What a return names the document it draws on by: editor, column, label.
+    const char *refeditor, *ref, *reflabel;
+};
+
+// The header fields of a goods document, in the window's order; a return's
+// (`withreference`) with the document it draws on.
+std::vector<tconsignfield> goodsheader(const tgoodsheader &n, bool withreference)
 {
     std::vector<tconsignfield> h{
         {"wdivision", "division", "lbl_division", F::division, "003003"},
-        {"wtransid", "purchaseid", "lbl_transid", F::text, nullptr},
-        {"wdate", "purchasedate", "lbl_date", F::date, "001001"},
-        {"wtime", "purchasetime", "lbl_time", F::text, "001001"},
+        {"wtransid", n.number, "lbl_transid", F::text, n.numberright},
+        {"wdate", n.date, "lbl_date", F::date, "001001"},
+        {"wtime", n.time, "lbl_time", F::text, "001001"},
         {"wcurrency", "currtrans", "lbl_currency", F::currency, "005002"},
         {"wrateused", "rateused", "lbl_rateused", F::number, "005002"},
         {"wratedefault", "ratedefault", "lbl_ratedefault", F::number, "005002"},
-        {"wsupplierid", "supplierid", "lbl_supplier", F::text, "022003"},
-        {"wsuppliername", nullptr, "lbl_name", F::readonly, nullptr},
+        {n.partyeditor, n.party, n.partylabel, F::text, n.partyright},
+        {n.partyname, nullptr, "lbl_name", F::readonly, nullptr},
         {"wmemonew", "memo", "lbl_memo", F::text, nullptr},
         {"wmemoedit", "memoedit", "lbl_memoedit", F::text, nullptr},
         {"wprinted", "printed", "lbl_printed", F::check, "000000"},
         {"wpaidinfull", "paidinfull", "lbl_paidinfull", F::check, "000000"},
     };
     if (withreference) {
-        h.push_back({"wpurchaseidref", "purchaseidref", "lbl_returnedid", F::text, nullptr});
+        h.push_back({n.refeditor, n.ref, n.reflabel, F::text, nullptr});
         h.push_back({"winvoicebalance", nullptr, "str_invoicebalance", F::readonly, nullptr});
     }
     return h;
 }
 
-// What entering a header field of a consignment document runs.
-void bindheader(tfrmconsignfo &w, std::function<void(kit::DataSet &)> more = {})
+std::vector<tconsignfield> documentheader(bool withreference)
 {
-    auto &m = w.modulekind<tconsigndocmodule>();
-    m.sqlpurchase->AfterOpen = [&w, &m, more](kit::DataSet &ds) {
-        auto on = [&ds](const char *name) { return ds.findField(L(name)); };
-        if (kit::Field *f = on("division"))
-            f->ondataentered = [&w, &m](kit::Field &fl) {
-                if (m.choosedivision(fl.asString()) == tdocentry::refused)
-                    w.tellresult();
-                w.refreshlists();
-            };
-        if (kit::Field *f = on("purchaseid"))
-            f->onsetvalue = [&w, &m](kit::Field &, QVariant &v, bool &accept) {
-                if (m.sqlpurchase->editing() && m.enternumber(v.toString()) == tdocentry::refused) {
-                    w.tellresult();
-                    accept = false;
-                }
-            };
-        if (kit::Field *f = on("supplierid"))
-            f->ondataentered = [&w, &m](kit::Field &fl) {
-                if (m.entersupplier(fl.asString()) == tdocentry::notfound)
-                    w.tellresult();
-                w.showbalance();
-            };
-        if (kit::Field *f = on("currtrans"))
-            f->ondataentered = [&m](kit::Field &fl) { m.entercurrency(fl.asString()); };
+    return goodsheader({"purchaseid", nullptr, "purchasedate", "purchasetime", "wsupplierid", "supplierid",
+                        "lbl_supplier", "022003", "wsuppliername", "wpurchaseidref", "purchaseidref",
+                        "lbl_returnedid"},
+                       withreference);
+}
+
+// What entering a header field runs in every consignment document: the
+// division (its number drawn), a typed number (refused when in use), the
+// party, the currency and, `Rates`, the rates converting the amounts.
+template <bool Rates, class Module>
+void bindpartyfields(tfrmconsignfo &w, Module &m, kit::SqlQuery *header, kit::DataSet &ds, const char *number,
+                     const char *party, tdocentry (Module::*enterparty)(const QString &))
+{
+    auto on = [&ds](const char *name) { return ds.findField(L(name)); };
+    if (kit::Field *f = on("division"))
+        f->ondataentered = [&w, &m](kit::Field &fl) {
+            if (m.choosedivision(fl.asString()) == tdocentry::refused)
+                w.tellresult();
+            w.refreshlists();
+        };
+    if (kit::Field *f = on(number))
+        f->onsetvalue = [&w, &m, header](kit::Field &, QVariant &v, bool &accept) {
+            if (header->editing() && m.enternumber(v.toString()) == tdocentry::refused) {
+                w.tellresult();
+                accept = false;
+            }
+        };
+    if (kit::Field *f = on(party))
+        f->ondataentered = [&w, &m, enterparty](kit::Field &fl) {
+            if ((m.*enterparty)(fl.asString()) == tdocentry::notfound)
+                w.tellresult();
+            w.showbalance();
+        };
+    if (kit::Field *f = on("currtrans"))
+        f->ondataentered = [&m](kit::Field &fl) { m.entercurrency(fl.asString()); };
+    if constexpr (Rates)
         for (const char *rate : {"rateused", "ratedefault"})
             if (kit::Field *f = on(rate))
                 f->onchange = [&m](kit::Field &) { m.convertcurrency(); };
+}
+
+// What entering a header field of a consignment document runs: the shared
+// fields, then the kind's own (`more`).
+void bindheader(tfrmconsignfo &w, kit::SqlQuery *header, const char *number, const char *party,
+                std::function<void(kit::DataSet &)> more = {})
+{
+    auto &m = w.modulekind<tconsignheadermodule>();
+    header->AfterOpen = [&w, &m, header, number, party, more](kit::DataSet &ds) {
+        bindpartyfields<true>(w, m, header, ds, number, party, &tconsignheadermodule::enterparty);
         if (more)
             more(ds);
+    };
+}
+
+// The entries of a line's fields: a field the lines lack is passed over.
+void onentered(kit::DataSet &ds, std::initializer_list<std::pair<const char *, std::function<void(kit::Field &)>>> rows)
+{
+    for (const auto &[name, entered] : rows)
+        if (kit::Field *f = ds.findField(L(name)))
+            f->ondataentered = entered;
+}
+
+// The lines of goods bought or placed: a new line takes the module's
+// defaults, a posted or browsed line notes its product as the last one,
+// the quantity is held to what may be taken, and while lines are imported
+// every product written is entered.
+template <class Module, class Noting>
+void bindgoodslines(tfrmconsignfo &w, Module &m, kit::SqlQuery *d, const char *qty, void (Noting::*notelast)(),
+                    std::function<void(kit::DataSet &)> more)
+{
+    d->AfterInsert = [&m](kit::DataSet &) { m.newline(); };
+    d->AfterPost = [&w, &m, notelast](kit::DataSet &) {
+        (m.*notelast)();
+        w.showtotals();
+    };
+    d->AfterDelete = [&w](kit::DataSet &) { w.showtotals(); };
+    d->AfterScroll = [&m, notelast](kit::DataSet &ds) {
+        if (!ds.editing())
+            (m.*notelast)();
+    };
+    d->AfterOpen = [&w, &m, qty, more](kit::DataSet &ds) {
+        if (kit::Field *f = ds.findField(QStringLiteral("productid")))
+            f->onchange = [&w, &m](kit::Field &fl) {
+                static bool entering = false;
+                if (!w.importing() || entering || fl.asString().trimmed().isEmpty())
+                    return;
+                entering = true;
+                m.enterproduct(fl.asString());
+                entering = false;
+            };
+        if (kit::Field *f = ds.findField(L(qty)))
+            f->onsetvalue = [&m](kit::Field &, QVariant &v, bool &) { v = m.limitqty(v.toDouble()); };
+        onentered(ds, {{qty, [&m](kit::Field &fl) { m.enterqty(fl.asFloat()); }},
+                       {"unit",
+                        [&w, &m](kit::Field &fl) {
+                            if (m.enterunit(fl.asString()) == tdocentry::refused)
+                                w.tellresult();
+                        }},
+                       {"price", [&m](kit::Field &fl) { m.enterprice(fl.asFloat()); }},
+                       {"snproduct", [&w](kit::Field &fl) { w.serialentered(fl.asString()); }}});
+        if (more)
+            more(ds);
+        w.showtotals();
+    };
+}
+
+// The lines of a return: a new line takes the module's defaults; a posted
+// or removed one shows the totals again; `more` binds the kind's fields.
+template <class Module>
+void bindreturnlines(tfrmconsignfo &w, Module &m, kit::SqlQuery *d, std::function<void(kit::DataSet &)> more)
+{
+    d->AfterInsert = [&m](kit::DataSet &) { m.newline(); };
+    d->AfterPost = [&w](kit::DataSet &) { w.showtotals(); };
+    d->AfterDelete = d->AfterPost;
+    d->AfterOpen = [&w, more](kit::DataSet &ds) {
+        more(ds);
+        w.showtotals();
     };
 }
 
@@ -98,55 +195,17 @@ tconsignwindow purchasewindow{
         {"salesvaluedisc", kit::GridColumnKind::Real, "str_valuedisc"},
     },
     [](tfrmconsignfo &w) {
-        bindheader(w);
         auto &m = w.modulekind<tconsignpurchasemodule>();
-        kit::SqlQuery *d = m.sqlpurchasedetail;
-        d->AfterInsert = [&m](kit::DataSet &) { m.newline(); };
-        d->AfterPost = [&w, &m](kit::DataSet &) {
-            m.notelastproduct();
-            w.showtotals();
-        };
-        d->AfterDelete = [&w](kit::DataSet &) { w.showtotals(); };
-        d->AfterScroll = [&m](kit::DataSet &ds) {
-            if (!ds.editing())
-                m.notelastproduct();
-        };
-        d->AfterOpen = [&w, &m](kit::DataSet &ds) {
-            auto on = [&ds](const char *name) { return ds.findField(L(name)); };
-            if (kit::Field *f = on("productid")) {
-                f->ondataentered = [&m](kit::Field &fl) { m.enterproduct(fl.asString()); };
-                // while lines are imported, every product written is entered
-                f->onchange = [&w, &m](kit::Field &fl) {
-                    static bool entering = false;
-                    if (!w.importing() || entering || fl.asString().trimmed().isEmpty())
-                        return;
-                    entering = true;
-                    m.enterproduct(fl.asString());
-                    entering = false;
-                };
-            }
-            if (kit::Field *f = on("snproduct"))
-                f->ondataentered = [&w](kit::Field &fl) { w.serialentered(fl.asString()); };
-            if (kit::Field *f = on("purchaseqty"))
-                f->onsetvalue = [&m](kit::Field &, QVariant &v, bool &) { v = m.limitqty(v.toDouble()); };
-            if (kit::Field *f = on("purchaseqty"))
-                f->ondataentered = [&m](kit::Field &fl) { m.enterqty(fl.asFloat()); };
-            if (kit::Field *f = on("unit"))
-                f->ondataentered = [&w, &m](kit::Field &fl) {
-                    if (m.enterunit(fl.asString()) == tdocentry::refused)
-                        w.tellresult();
-                };
-            if (kit::Field *f = on("price"))
-                f->ondataentered = [&m](kit::Field &fl) { m.enterprice(fl.asFloat()); };
-            if (kit::Field *f = on("taxid"))
-                f->ondataentered = [&m](kit::Field &fl) { m.entertax(fl.asInteger()); };
-            for (const char *c : {"salesprice", "salespercentdisc"})
-                if (kit::Field *f = on(c))
-                    f->ondataentered = [&m](kit::Field &) { m.calcdisc(); };
-            if (kit::Field *f = on("salesvaluedisc"))
-                f->ondataentered = [&m](kit::Field &fl) { m.entermarginvalue(fl.asFloat()); };
-            w.showtotals();
-        };
+        bindheader(w, m.sqlpurchase, "purchaseid", "supplierid");
+        bindgoodslines(w, m, m.sqlpurchasedetail, "purchaseqty", &tconsignpurchasemodule::notelastproduct,
+                       [&m](kit::DataSet &ds) {
+                           onentered(ds, {{"productid", [&m](kit::Field &fl) { m.enterproduct(fl.asString()); }},
+                                          {"taxid", [&m](kit::Field &fl) { m.entertax(fl.asInteger()); }},
+                                          {"salesprice", [&m](kit::Field &) { m.calcdisc(); }},
+                                          {"salespercentdisc", [&m](kit::Field &) { m.calcdisc(); }},
+                                          {"salesvaluedisc",
+                                           [&m](kit::Field &fl) { m.entermarginvalue(fl.asFloat()); }}});
+                       });
     },
     {}};
 
@@ -170,28 +229,19 @@ tconsignwindow returnwindow{
     },
     [](tfrmconsignfo &w) {
         auto &m = w.modulekind<tconsignreturnmodule>();
-        bindheader(w, [&w, &m](kit::DataSet &ds) {
-            if (kit::Field *f = ds.findField(QStringLiteral("purchaseidref")))
-                f->ondataentered = [&w, &m](kit::Field &fl) {
-                    if (!fl.asString().trimmed().isEmpty() && m.choosepurchase(fl.asString(), w.autofill) != tdocentry::ok)
-                        w.tellresult();
-                    w.showbalance();
-                };
+        bindheader(w, m.sqlpurchase, "purchaseid", "supplierid", [&w, &m](kit::DataSet &ds) {
+            onentered(ds, {{"purchaseidref", [&w, &m](kit::Field &fl) {
+                                if (!fl.asString().trimmed().isEmpty() &&
+                                    m.choosepurchase(fl.asString(), w.autofill) != tdocentry::ok)
+                                    w.tellresult();
+                                w.showbalance();
+                            }}});
         });
-        kit::SqlQuery *d = m.sqlpurchasedetail;
-        d->AfterInsert = [&m](kit::DataSet &) { m.newline(); };
-        d->AfterPost = [&w](kit::DataSet &) { w.showtotals(); };
-        d->AfterDelete = d->AfterPost;
-        d->AfterOpen = [&w, &m](kit::DataSet &ds) {
-            auto on = [&ds](const char *name) { return ds.findField(L(name)); };
-            if (kit::Field *f = on("productid"))
-                f->ondataentered = [&m](kit::Field &fl) { m.enterproduct(fl.asString()); };
-            if (kit::Field *f = on("returnqty"))
-                f->ondataentered = [&m](kit::Field &fl) { m.enterqty(fl.asFloat()); };
-            if (kit::Field *f = on("taxid"))
-                f->ondataentered = [&m](kit::Field &fl) { m.entertax(fl.asInteger()); };
-            w.showtotals();
-        };
+        bindreturnlines(w, m, m.sqlpurchasedetail, [&m](kit::DataSet &ds) {
+            onentered(ds, {{"productid", [&m](kit::Field &fl) { m.enterproduct(fl.asString()); }},
+                           {"returnqty", [&m](kit::Field &fl) { m.enterqty(fl.asFloat()); }},
+                           {"taxid", [&m](kit::Field &fl) { m.entertax(fl.asInteger()); }}});
+        });
     },
     [](tfrmconsignfo &w) {
         return kit::formatFloat(w.modulekind<tconsignreturnmodule>().invoicebalance(), QStringLiteral("#,##0.##"));
@@ -223,43 +273,22 @@ tconsignwindow paymentwindow{
     [](tfrmconsignfo &w) {
         auto &m = w.modulekind<tconsignpaymentmodule>();
         m.sqlPayablePayment->AfterOpen = [&w, &m](kit::DataSet &ds) {
-            auto on = [&ds](const char *name) { return ds.findField(L(name)); };
-            if (kit::Field *f = on("division"))
-                f->ondataentered = [&w, &m](kit::Field &fl) {
-                    if (m.choosedivision(fl.asString()) == tdocentry::refused)
-                        w.tellresult();
-                    w.refreshlists();
-                };
-            if (kit::Field *f = on("purchaseid"))
-                f->onsetvalue = [&w, &m](kit::Field &, QVariant &v, bool &accept) {
-                    if (m.sqlPayablePayment->editing() && m.enternumber(v.toString()) == tdocentry::refused) {
-                        w.tellresult();
-                        accept = false;
-                    }
-                };
-            if (kit::Field *f = on("supplierid"))
-                f->ondataentered = [&w, &m](kit::Field &fl) {
-                    if (m.entersupplier(fl.asString()) == tdocentry::notfound)
-                        w.tellresult();
-                    w.showbalance();
-                };
-            if (kit::Field *f = on("currtrans"))
-                f->ondataentered = [&m](kit::Field &fl) { m.entercurrency(fl.asString()); };
-            if (kit::Field *f = on("purchaseidref"))
-                f->ondataentered = [&w, &m](kit::Field &fl) {
-                    if (!fl.asString().trimmed().isEmpty() && m.choosepurchase(fl.asString()) != tdocentry::ok)
-                        w.tellresult();
-                    w.showbalance();
-                };
-            if (kit::Field *f = on("paymenttype"))
-                f->ondataentered = [&w, &m](kit::Field &fl) {
-                    m.enterpaymenttype(fl.asInteger());
-                    w.showpaymenttype();
-                };
-            if (kit::Field *f = on("duedate"))
-                f->ondataentered = [&m](kit::Field &fl) { m.enterduedate(fl.asDate()); };
-            if (kit::Field *f = on("paymentvalue"))
+            bindpartyfields<false>(w, m, m.sqlPayablePayment, ds, "purchaseid", "supplierid",
+                                   &tconsignpaymentmodule::entersupplier);
+            if (kit::Field *f = ds.findField(QStringLiteral("paymentvalue")))
                 f->onsetvalue = [&m](kit::Field &, QVariant &v, bool &) { v = m.limitpayment(v.toDouble()); };
+            onentered(ds, {{"purchaseidref",
+                            [&w, &m](kit::Field &fl) {
+                                if (!fl.asString().trimmed().isEmpty() && m.choosepurchase(fl.asString()) != tdocentry::ok)
+                                    w.tellresult();
+                                w.showbalance();
+                            }},
+                           {"paymenttype",
+                            [&w, &m](kit::Field &fl) {
+                                m.enterpaymenttype(fl.asInteger());
+                                w.showpaymenttype();
+                            }},
+                           {"duedate", [&m](kit::Field &fl) { m.enterduedate(fl.asDate()); }}});
         };
     },
     [](tfrmconsignfo &w) {
@@ -267,29 +296,12 @@ tconsignwindow paymentwindow{
         return b ? kit::formatFloat(*b, QStringLiteral("#,##0.##")) : QString();
     }};
 
-// The header fields of goods placed at a customer, in the window's order.
 std::vector<tconsignfield> salesheader(bool isreturn)
 {
-    std::vector<tconsignfield> h{
-        {"wdivision", "division", "lbl_division", F::division, "003003"},
-        {"wtransid", "salesid", "lbl_transid", F::text, isreturn ? "054014" : "053018"},
-        {"wdate", "salesdate", "lbl_date", F::date, "001001"},
-        {"wtime", "salestime", "lbl_time", F::text, "001001"},
-        {"wcurrency", "currtrans", "lbl_currency", F::currency, "005002"},
-        {"wrateused", "rateused", "lbl_rateused", F::number, "005002"},
-        {"wratedefault", "ratedefault", "lbl_ratedefault", F::number, "005002"},
-        {"wcustomerid", "customerid", "lbl_customer", F::text, "023003"},
-        {"wcustomername", nullptr, "lbl_name", F::readonly, nullptr},
-        {"wmemonew", "memo", "lbl_memo", F::text, nullptr},
-        {"wmemoedit", "memoedit", "lbl_memoedit", F::text, nullptr},
-        {"wprinted", "printed", "lbl_printed", F::check, "000000"},
-        {"wpaidinfull", "paidinfull", "lbl_paidinfull", F::check, "000000"},
-    };
-    if (isreturn) {
-        h.push_back({"wsalesidref", "salesidref", "lbl_salesconsignid", F::text, nullptr});
-        h.push_back({"winvoicebalance", nullptr, "str_invoicebalance", F::readonly, nullptr});
-    }
-    return h;
+    return goodsheader({"salesid", isreturn ? "054014" : "053018", "salesdate", "salestime", "wcustomerid",
+                        "customerid", "lbl_customer", "023003", "wcustomername", "wsalesidref", "salesidref",
+                        "lbl_salesconsignid"},
+                       isreturn);
 }
 
 std::vector<tdoclinecolumn> saleslines(bool isreturn)
@@ -308,91 +320,20 @@ std::vector<tdoclinecolumn> saleslines(bool isreturn)
     };
 }
 
-// What entering a header field of goods placed at a customer runs.
-void bindsalesheader(tfrmconsignfo &w, std::function<void(kit::DataSet &)> more = {})
-{
-    auto &m = w.modulekind<tconsignsalesdocmodule>();
-    m.sqlsales->AfterOpen = [&w, &m, more](kit::DataSet &ds) {
-        auto on = [&ds](const char *name) { return ds.findField(L(name)); };
-        if (kit::Field *f = on("division"))
-            f->ondataentered = [&w, &m](kit::Field &fl) {
-                if (m.choosedivision(fl.asString()) == tdocentry::refused)
-                    w.tellresult();
-                w.refreshlists();
-            };
-        if (kit::Field *f = on("salesid"))
-            f->onsetvalue = [&w, &m](kit::Field &, QVariant &v, bool &accept) {
-                if (m.sqlsales->editing() && m.enternumber(v.toString()) == tdocentry::refused) {
-                    w.tellresult();
-                    accept = false;
-                }
-            };
-        if (kit::Field *f = on("customerid"))
-            f->ondataentered = [&w, &m](kit::Field &fl) {
-                if (m.entercustomer(fl.asString()) == tdocentry::notfound)
-                    w.tellresult();
-                w.showbalance();
-            };
-        if (kit::Field *f = on("currtrans"))
-            f->ondataentered = [&m](kit::Field &fl) { m.entercurrency(fl.asString()); };
-        for (const char *rate : {"rateused", "ratedefault"})
-            if (kit::Field *f = on(rate))
-                f->onchange = [&m](kit::Field &) { m.convertcurrency(); };
-        if (more)
-            more(ds);
-    };
-}
-
 tconsignwindow saleswindow{
     &consignsalesmode,
     salesheader(false),
     saleslines(false),
     [](tfrmconsignfo &w) {
-        bindsalesheader(w);
         auto &m = w.modulekind<tconsignsalesmodule>();
-        kit::SqlQuery *d = m.sqlsalesdetail;
-        d->AfterInsert = [&m](kit::DataSet &) { m.newline(); };
-        d->AfterPost = [&w, &m](kit::DataSet &) {
-            m.notelastline();
-            w.showtotals();
-        };
-        d->AfterDelete = [&w](kit::DataSet &) { w.showtotals(); };
-        d->AfterScroll = [&m](kit::DataSet &ds) {
-            if (!ds.editing())
-                m.notelastline();
-        };
-        d->AfterOpen = [&w, &m](kit::DataSet &ds) {
-            auto on = [&ds](const char *name) { return ds.findField(L(name)); };
-            if (kit::Field *f = on("productid")) {
-                f->ondataentered = [&w, &m](kit::Field &fl) {
-                    if (m.enterproduct(fl.asString()) != tdocentry::ok)
-                        w.tellresult();
-                };
-                // while lines are imported, every product written is entered
-                f->onchange = [&w, &m](kit::Field &fl) {
-                    static bool entering = false;
-                    if (!w.importing() || entering || fl.asString().trimmed().isEmpty())
-                        return;
-                    entering = true;
-                    m.enterproduct(fl.asString());
-                    entering = false;
-                };
-            }
-            if (kit::Field *f = on("salesconsignqty"))
-                f->onsetvalue = [&m](kit::Field &, QVariant &v, bool &) { v = m.limitqty(v.toDouble()); };
-            if (kit::Field *f = on("salesconsignqty"))
-                f->ondataentered = [&m](kit::Field &fl) { m.enterqty(fl.asFloat()); };
-            if (kit::Field *f = on("unit"))
-                f->ondataentered = [&w, &m](kit::Field &fl) {
-                    if (m.enterunit(fl.asString()) == tdocentry::refused)
-                        w.tellresult();
-                };
-            if (kit::Field *f = on("price"))
-                f->ondataentered = [&m](kit::Field &fl) { m.enterprice(fl.asFloat()); };
-            if (kit::Field *f = on("snproduct"))
-                f->ondataentered = [&w](kit::Field &fl) { w.serialentered(fl.asString()); };
-            w.showtotals();
-        };
+        bindheader(w, m.sqlsales, "salesid", "customerid");
+        bindgoodslines(w, m, m.sqlsalesdetail, "salesconsignqty", &tconsignsalesmodule::notelastline,
+                       [&w, &m](kit::DataSet &ds) {
+                           onentered(ds, {{"productid", [&w, &m](kit::Field &fl) {
+                                               if (m.enterproduct(fl.asString()) != tdocentry::ok)
+                                                   w.tellresult();
+                                           }}});
+                       });
     },
     {}};
 
@@ -402,21 +343,16 @@ tconsignwindow salesreturnwindow{
     saleslines(true),
     [](tfrmconsignfo &w) {
         auto &m = w.modulekind<tconsignsalesreturnmodule>();
-        bindsalesheader(w, [&w, &m](kit::DataSet &ds) {
-            if (kit::Field *f = ds.findField(QStringLiteral("salesidref")))
-                f->ondataentered = [&w, &m](kit::Field &fl) {
-                    if (!fl.asString().trimmed().isEmpty() && m.choosesale(fl.asString(), true) != tdocentry::ok)
-                        w.tellresult();
-                    w.showbalance();
-                };
+        bindheader(w, m.sqlsales, "salesid", "customerid", [&w, &m](kit::DataSet &ds) {
+            onentered(ds, {{"salesidref", [&w, &m](kit::Field &fl) {
+                                if (!fl.asString().trimmed().isEmpty() &&
+                                    m.choosesale(fl.asString(), true) != tdocentry::ok)
+                                    w.tellresult();
+                                w.showbalance();
+                            }}});
         });
-        kit::SqlQuery *d = m.sqlsalesdetail;
-        d->AfterInsert = [&m](kit::DataSet &) { m.newline(); };
-        d->AfterPost = [&w](kit::DataSet &) { w.showtotals(); };
-        d->AfterDelete = d->AfterPost;
-        d->AfterOpen = [&w, &m](kit::DataSet &ds) {
-            auto on = [&ds](const char *name) { return ds.findField(L(name)); };
-            if (kit::Field *f = on("productid")) {
+        bindreturnlines(w, m, m.sqlsalesdetail, [&w, &m](kit::DataSet &ds) {
+            if (kit::Field *f = ds.findField(QStringLiteral("productid")))
                 // a typed code of no product, or of a service, is not taken
                 f->onsetvalue = [&w, &m](kit::Field &, QVariant &v, bool &accept) {
                     const tdocentry e = m.checkproduct(v.toString());
@@ -425,19 +361,15 @@ tconsignwindow salesreturnwindow{
                         accept = false;
                     }
                 };
-                f->ondataentered = [&w, &m](kit::Field &fl) {
-                    if (m.enterproduct(fl.asString()) != tdocentry::ok)
-                        w.tellresult();
-                };
-            }
-            if (kit::Field *f = on("returnqty"))
+            if (kit::Field *f = ds.findField(QStringLiteral("returnqty")))
                 f->onsetvalue = [&m](kit::Field &, QVariant &v, bool &) { v = m.limitqty(v.toDouble()); };
-            if (kit::Field *f = on("returnqty"))
-                f->ondataentered = [&m](kit::Field &fl) { m.enterqty(fl.asFloat()); };
-            if (kit::Field *f = on("price"))
-                f->ondataentered = [&m](kit::Field &fl) { m.enterprice(fl.asFloat()); };
-            w.showtotals();
-        };
+            onentered(ds, {{"productid", [&w, &m](kit::Field &fl) {
+                                if (m.enterproduct(fl.asString()) != tdocentry::ok)
+                                    w.tellresult();
+                            }},
+                           {"returnqty", [&m](kit::Field &fl) { m.enterqty(fl.asFloat()); }},
+                           {"price", [&m](kit::Field &fl) { m.enterprice(fl.asFloat()); }}});
+        });
     },
     [](tfrmconsignfo &w) {
         return kit::formatFloat(w.modulekind<tconsignsalesreturnmodule>().salebalance(), QStringLiteral("#,##0.##"));

@@ -28,30 +28,9 @@ namespace {
 
 QString L(const char *s) { return QString::fromLatin1(s); }
 
-QString text(kit::DataSet *ds, const char *field)
-{
-    kit::Field *f = ds && ds->active() && (!ds->isEmpty() || ds->editing()) ? ds->findField(L(field)) : nullptr;
-    return f && !f->isNull() ? f->asString() : QString();
-}
-
-double number(kit::DataSet *ds, const char *field)
-{
-    kit::Field *f = ds && ds->active() && (!ds->isEmpty() || ds->editing()) ? ds->findField(L(field)) : nullptr;
-    return f && !f->isNull() ? f->asFloat() : 0;
-}
-
-QLineEdit *infobox(QWidget *parent, const char *name)
-{
-    auto *e = new QLineEdit(parent);
-    e->setObjectName(L(name));
-    e->setReadOnly(true);
-    e->setFocusPolicy(Qt::NoFocus);
-    return e;
-}
-
 } // namespace
 
-tfrmdownpaymentfo::tfrmdownpaymentfo(const tdocmode &mode, QWidget *parent) : tdocframefo(parent)
+tfrmdownpaymentfo::tfrmdownpaymentfo(const tdocmode &mode, QWidget *parent) : tfrmpartyframefo(parent)
 {
     module_ = std::make_unique<tdownpaymentdocmodule>(mode, connection(), transaction(), doccontext(false), this);
     setmodule(*module_, module_->sqlcount);
@@ -76,23 +55,12 @@ tfrmdownpaymentfo::tfrmdownpaymentfo(const tdocmode &mode, QWidget *parent) : td
 
 tfrmdownpaymentfo::~tfrmdownpaymentfo() { tstatfile1->writeBeforeDestroy(); }
 
-QString tfrmdownpaymentfo::money(double v) const
-{
-    QString format = QStringLiteral("#,##0.00");
-    if (frmoptionsfo && frmoptionsfo->wformdispreal && !frmoptionsfo->wformdispreal->currentText().isEmpty())
-        format = frmoptionsfo->wformdispreal->currentText();
-    return kit::formatFloat(v, format);
-}
-
 void tfrmdownpaymentfo::build()
 {
     tdownpaymentdocmodule &m = *module_;
     const tdownpaymentside &side = m.side();
     const bool customer = side.customer;
-    lbdivision_ = new kit::LookupBuffer(QStringLiteral("lbdivision"), this);
-    lbdivision_->setDataSet(m.sqldivision, {QStringLiteral("id"), QStringLiteral("description")});
-    lbcurrency_ = new kit::LookupBuffer(QStringLiteral("lbcurrency"), this);
-    lbcurrency_->setDataSet(m.sqlcurrency, {QStringLiteral("id"), QStringLiteral("name")});
+    makelookups(m.sqldivision, m.sqlcurrency);
     lbpayment_ = new kit::LookupBuffer(QStringLiteral("lbpayment"), this);
     lbpayment_->setDataSet(m.sqlpayment, {QStringLiteral("id"), QStringLiteral("name")});
 
@@ -100,59 +68,22 @@ void tfrmdownpaymentfo::build()
     head->setObjectName(QStringLiteral("wheader"));
     auto *g = new QGridLayout(head);
     g->setContentsMargins(4, 4, 4, 4);
-    wdivision = headereditor<kit::DbLookupCombo>(head, "wdivision", QStringLiteral("division"),
-                                                 L(docright::divisionlocked));
-    wdivision->setLookup(lbdivision_, QStringLiteral("id"), QStringLiteral("description"));
+    makedivision(head);
     // the number is typed only for a new document without automatic numbering
     wtransid = headereditor<kit::DbLineEdit>(head, "wtransid", QStringLiteral("id"), moderightid("013"));
     wdate = headereditor<kit::DbDateEdit>(head, "wdate", QStringLiteral("transdate"), L(docright::datelocked));
-    wcurrency = headereditor<kit::DbLookupCombo>(head, "wcurrency", QStringLiteral("currtrans"), QStringLiteral("005002"));
-    wcurrency->setLookup(lbcurrency_, QStringLiteral("id"), QStringLiteral("name"));
-    wrateused = headereditor<kit::DbNumberEdit>(head, "wrateused", QStringLiteral("rateused"), QStringLiteral("005002"));
-    wratedefault =
-        headereditor<kit::DbNumberEdit>(head, "wratedefault", QStringLiteral("ratedefault"), QStringLiteral("005002"));
-    tlabel3 = new QLabel(QStringLiteral("="), head);
-    tlabel3->setObjectName(QStringLiteral("tlabel3"));
-    tdblabel1 = new QLabel(head);
-    tdblabel1->setObjectName(QStringLiteral("tdblabel1"));
-    auto *rates = new QWidget(head);
-    auto *rh = new QHBoxLayout(rates);
-    rh->setContentsMargins(0, 0, 0, 0);
-    rh->addWidget(wcurrency, 2);
-    rh->addWidget(wrateused, 1);
-    rh->addWidget(tlabel3);
-    rh->addWidget(wratedefault, 1);
-    rh->addWidget(tdblabel1);
+    QWidget *rates = makerates(head);
 
-    auto *party = new QGroupBox(head);
-    party->setObjectName(customer ? QStringLiteral("wcustomer") : QStringLiteral("wsupplier"));
-    titles_.emplace_back(party, customer ? "lbl_customer" : "lbl_supplier");
+    QGroupBox *party = makeparty(head, customer, side.party, L(side.lockright));
     auto *pg = new QGridLayout(party);
     pg->setContentsMargins(4, 4, 4, 4);
-    auto *idrow = new QWidget(party);
-    auto *ih = new QHBoxLayout(idrow);
-    ih->setContentsMargins(0, 0, 0, 0);
-    ih->setSpacing(1);
-    wpartyid = headereditor<kit::DbLineEdit>(idrow, customer ? "wcustomerid" : "wsupplierid", L(side.party),
-                                             L(side.lockright));
-    btnparty = new QToolButton(idrow);
-    btnparty->setObjectName(QStringLiteral("btnparty"));
-    btnparty->setText(QStringLiteral("..."));
-    btnparty->setFocusPolicy(Qt::NoFocus);
-    ih->addWidget(wpartyid, 1);
-    ih->addWidget(btnparty);
-    wpartyname = infobox(party, customer ? "wcustomername" : "wsuppliername");
-    wpartyaddress = infobox(party, customer ? "wcustomeraddress" : "wsupplieraddress");
-    wsntaxid = infobox(party, "wsntaxid");
     int pr = 0;
-    pg->addWidget(textlabel(party, "lblid", "lbl_id"), pr, 0);
-    pg->addWidget(idrow, pr++, 1);
-    pg->addWidget(textlabel(party, "lblname", "lbl_name"), pr, 0);
-    pg->addWidget(wpartyname, pr++, 1);
-    pg->addWidget(textlabel(party, "lbltaxid", "lbl_taxid"), pr, 0);
-    pg->addWidget(wsntaxid, pr++, 1);
-    pg->addWidget(textlabel(party, "lbladdress", "lbl_address"), pr, 0);
-    pg->addWidget(wpartyaddress, pr++, 1);
+    placerows(pg, party,
+              {{"lblid", "lbl_id", wpartyid->parentWidget()},
+               {"lblname", "lbl_name", wpartyname},
+               {"lbltaxid", "lbl_taxid", wsntaxid},
+               {"lbladdress", "lbl_address", wpartyaddress}},
+              pr);
     pg->setColumnStretch(1, 1);
 
     wmemocreate = headereditor<kit::DbLineEdit>(head, "wmemocreate", QStringLiteral("memo"));
@@ -169,27 +100,22 @@ void tfrmdownpaymentfo::build()
     wcredit = headereditor<kit::DbNumberEdit>(dp, "wcredit", QStringLiteral("credit"));
     wcurbalance = totalbox(dp, "wcurbalance");
     int dr = 0;
-    dg->addWidget(textlabel(dp, "lblpaymenttype", "lbl_paymenttype"), dr, 0);
-    dg->addWidget(wpaymenttype, dr++, 1);
-    dg->addWidget(textlabel(dp, "lblbalance", "lbl_balance"), dr, 0);
-    dg->addWidget(wbalance, dr++, 1);
-    dg->addWidget(textlabel(dp, "lblin", "str_in"), dr, 0);
-    dg->addWidget(wdebit, dr++, 1);
-    dg->addWidget(textlabel(dp, "lblout", "str_out"), dr, 0);
-    dg->addWidget(wcredit, dr++, 1);
-    dg->addWidget(textlabel(dp, "lblcurbalance", "str_currentbalance"), dr, 0);
-    dg->addWidget(wcurbalance, dr++, 1);
+    placerows(dg, dp,
+              {{"lblpaymenttype", "lbl_paymenttype", wpaymenttype},
+               {"lblbalance", "lbl_balance", wbalance},
+               {"lblin", "str_in", wdebit},
+               {"lblout", "str_out", wcredit},
+               {"lblcurbalance", "str_currentbalance", wcurbalance}},
+              dr);
     dg->setColumnStretch(1, 1);
 
     int r = 0;
-    g->addWidget(textlabel(head, "lbldivision", "lbl_division"), r, 0);
-    g->addWidget(wdivision, r++, 1);
-    g->addWidget(textlabel(head, "lbltransid", "lbl_transid"), r, 0);
-    g->addWidget(wtransid, r++, 1);
-    g->addWidget(textlabel(head, "lbldate", "str_transdate"), r, 0);
-    g->addWidget(wdate, r++, 1);
-    g->addWidget(textlabel(head, "lblcurrency", "lbl_currency"), r, 0);
-    g->addWidget(rates, r++, 1);
+    placerows(g, head,
+              {{"lbldivision", "lbl_division", wdivision},
+               {"lbltransid", "lbl_transid", wtransid},
+               {"lbldate", "str_transdate", wdate},
+               {"lblcurrency", "lbl_currency", rates}},
+              r);
     g->addWidget(party, 0, 2, r, 2);
     g->addWidget(textlabel(head, "lblmemo", "lbl_memo"), r, 0);
     g->addWidget(wmemocreate, r++, 1, 1, 3);
@@ -201,79 +127,28 @@ void tfrmdownpaymentfo::build()
     l->setContentsMargins(0, 0, 0, 0);
     l->addWidget(head);
 
-    connect(btnparty, &QToolButton::clicked, this, &tfrmdownpaymentfo::wpartyid_onexecute);
-    connect(wpartyid, &QLineEdit::returnPressed, this, [this] {
-        if (wpartyid->text().isEmpty())
-            wpartyid_onexecute();
-    });
-    addpicture(m.sqlparty, QStringLiteral("image"), false);
+    bindparty(m.sqlparty);
 
     kit::SqlQuery *h = m.sqlheader;
-    // the number drawn for a new document goes back before another division is chosen
-    wdivision->onbeforedropdown = [this] {
-        if (module_->sqlheader->state() == kit::DataSetState::Insert && module_->numberdrawn()) {
-            try {
-                module_->givebacknumber();
-            } catch (const std::exception &e) {
-                message(QString::fromUtf8(e.what()));
-            }
-        }
-        return true;
-    };
-    h->AfterScroll = [this](kit::DataSet &) {
-        if (!wbuttonsdetail->infind && !saving())
-            showheader();
-    };
-    h->AfterOpen = [this](kit::DataSet &ds) {
-        if (kit::Field *f = ds.findField(QStringLiteral("division")))
-            f->ondataentered = [this](kit::Field &fl) {
-                if (fl.asString().isEmpty())
-                    return;
-                if (module_->choosedivision(fl.asString()) == tdocentry::refused)
-                    message(getstr(module_->result().key()) + u'\n' + module_->result().detail);
-                lbdivision_->load();
-            };
-        if (kit::Field *f = ds.findField(QStringLiteral("id")))
-            f->onsetvalue = [this](kit::Field &fl, QVariant &v, bool &accept) {
-                // a typed number in use is refused at once (the save checks again)
-                const QString typed = v.toString().trimmed();
-                if (typed.isEmpty() || typed == fl.asString() ||
-                    module_->sqlheader->state() != kit::DataSetState::Insert)
-                    return;
-                tdownpaymentbook book(module_->side(), *connection(), *transaction(), {});
-                if (book.numberused(typed)) {
-                    message(getstr(QStringLiteral("str_transidexists")));
-                    accept = false;
-                }
-            };
-        if (kit::Field *f = ds.findField(QLatin1String(module_->side().party)))
-            f->ondataentered = [this](kit::Field &) { wpartyid_ondataentered(); };
+    bindheaderevents("id", [this](kit::DataSet &ds) {
         if (kit::Field *f = ds.findField(QStringLiteral("currtrans")))
             f->ondataentered = [this](kit::Field &) {
                 module_->entercurrency();
                 showrates();
             };
-        if (kit::Field *f = ds.findField(QStringLiteral("paymenttype")))
-            f->ondataentered = [this](kit::Field &) {
-                module_->enterpaymenttype();
-                calculate_currbalance();
-            };
-        if (kit::Field *f = ds.findField(QStringLiteral("transdate")))
-            f->ondataentered = [this](kit::Field &) {
-                module_->enterpaymenttype();
-                calculate_currbalance();
-            };
-        if (kit::Field *f = ds.findField(QStringLiteral("debit")))
-            f->ondataentered = [this](kit::Field &) {
-                module_->enterdebit();
-                calculate_currbalance();
-            };
-        if (kit::Field *f = ds.findField(QStringLiteral("credit")))
-            f->ondataentered = [this](kit::Field &) {
-                module_->entercredit();
-                calculate_currbalance();
-            };
-    };
+        // the type, the date and the amounts move the balance after
+        using tenter = void (tdownpaymentdocmodule::*)();
+        const std::pair<const char *, tenter> amounts[] = {{"paymenttype", &tdownpaymentdocmodule::enterpaymenttype},
+                                                           {"transdate", &tdownpaymentdocmodule::enterpaymenttype},
+                                                           {"debit", &tdownpaymentdocmodule::enterdebit},
+                                                           {"credit", &tdownpaymentdocmodule::entercredit}};
+        for (const auto &[field, enter] : amounts)
+            if (kit::Field *f = ds.findField(L(field)))
+                f->ondataentered = [this, enter](kit::Field &) {
+                    (module_.get()->*enter)();
+                    calculate_currbalance();
+                };
+    });
     fieldtitles(h, {{"id", "str_transid"},
                     {"division", "str_division"},
                     {side.party, customer ? "str_customerid" : "str_supplierid"}});
@@ -285,17 +160,9 @@ void tfrmdownpaymentfo::build()
     TKelvo1 = report(0);
 }
 
-void tfrmdownpaymentfo::updatelang()
-{
-    tdocframefo::updatelang();
-    for (const auto &[w, key] : titles_)
-        if (auto *b = qobject_cast<QGroupBox *>(w))
-            b->setTitle(getlabel(L(key)));
-}
-
 void tfrmdownpaymentfo::makereadonly(bool readonly)
 {
-    tdocframefo::makereadonly(readonly);
+    tfrmpartyframefo::makereadonly(readonly);
     if (btnparty)
         btnparty->setEnabled(!readonly && !userright(L(module_->side().lockright)));
     // the number of a saved document stays what its journal lines bear
@@ -303,32 +170,10 @@ void tfrmdownpaymentfo::makereadonly(bool readonly)
         wtransid->setReadOnly(true);
 }
 
-void tfrmdownpaymentfo::wpartyid_onexecute()
+bool tfrmdownpaymentfo::numberused(const QString &number)
 {
-    if (wpartyid->isReadOnly() || !module_->sqlheader->editing())
-        return;
-    tfrmfindmasterfo *f = module_->side().customer ? frmfindcustomerfo() : frmfindsupplierfo();
-    if (!f)
-        return;
-    QString id = wpartyid->text();
-    if (f->findmaster(id)) {
-        wpartyid->setFocus();
-        module_->sqlheader->fieldByName(QLatin1String(module_->side().party))->enterValue(id);
-    }
-}
-
-void tfrmdownpaymentfo::wpartyid_ondataentered()
-{
-    kit::SqlQuery *h = module_->sqlheader;
-    if (!h->active() || !h->editing())
-        return;
-    module_->enterparty();
-    showparty();
-    const QString id = text(h, module_->side().party);
-    if (!id.isEmpty() && !module_->partyfound()) {
-        message(id + u' ' + getstr(QStringLiteral("str_notfound")));
-        wpartyid->setFocus();
-    }
+    tdownpaymentbook book(module_->side(), *connection(), *transaction(), {});
+    return book.numberused(number);
 }
 
 void tfrmdownpaymentfo::calculate_currbalance()
@@ -339,22 +184,8 @@ void tfrmdownpaymentfo::calculate_currbalance()
 
 void tfrmdownpaymentfo::showparty()
 {
-    kit::SqlQuery *p = module_->sqlparty;
-    const bool found = module_->partyfound();
-    wpartyname->setText(found ? text(p, "name") : QString());
-    wpartyaddress->setText(found ? text(p, "address") : QString());
-    wsntaxid->setText(found ? text(p, "taxid") : QString());
+    showpartyfacts(module_->sqlparty);
     calculate_currbalance();
-}
-
-void tfrmdownpaymentfo::showrates()
-{
-    // the rates only for another currency than the company's
-    const QString c = text(module_->sqlheader, "currtrans");
-    const bool foreign = !c.isEmpty() && c != module_->defcurrency();
-    for (QWidget *w : std::initializer_list<QWidget *>{wrateused, wratedefault, tlabel3, tdblabel1})
-        w->setVisible(foreign);
-    tdblabel1->setText(module_->defcurrency());
 }
 
 void tfrmdownpaymentfo::showheader()
@@ -372,7 +203,7 @@ void tfrmdownpaymentfo::documentstarted()
     kit::SqlQuery *h = module_->sqlheader;
     const QString division = text(h, "division");
     if (!division.isEmpty() && module_->choosedivision(division) == tdocentry::refused)
-        message(getstr(module_->result().key()) + u'\n' + module_->result().detail);
+        tellrefusal();
     showparty();
     showrates();
     setnewfocus({wdivision, wtransid, wcurrency, wpartyid}, nullptr);
@@ -381,12 +212,6 @@ void tfrmdownpaymentfo::documentstarted()
 void tfrmdownpaymentfo::editstarted() { showheader(); }
 
 void tfrmdownpaymentfo::cancelled() { showheader(); }
-
-void tfrmdownpaymentfo::aftersave()
-{
-    makereadonly(true);
-    showheader();
-}
 
 bool tfrmdownpaymentfo::checkbeforesave()
 {

@@ -6,23 +6,19 @@
 // in or out, and the balance after. The rules live in the module
 // (finance/engine/payments/downpaymentdoc.h); the window binds its editors
 // and tells what the module refuses.
-#include "dataentry/docframe.h"
 #include "finance/engine/payments/downpaymentdoc.h"
+#include "finance/partyframe.h"
 
 #include <memory>
 
-class QLabel;
 class QLineEdit;
-class QToolButton;
 namespace kit {
-class DbDateEdit;
-class DbLineEdit;
 class DbLookupCombo;
 class DbNumberEdit;
 class LookupBuffer;
 } // namespace kit
 
-class tfrmdownpaymentfo : public tdocframefo {
+class tfrmdownpaymentfo : public tfrmpartyframefo {
     Q_OBJECT
 public:
     explicit tfrmdownpaymentfo(const tdocmode &mode, QWidget *parent = nullptr);
@@ -30,21 +26,12 @@ public:
 
     tdownpaymentdocmodule &module() { return *module_; }
     void makereadonly(bool readonly) override;
-    void updatelang() override;
 
-    void wpartyid_onexecute();
-    void wpartyid_ondataentered();
     void calculate_currbalance();
 
-    kit::DbLookupCombo *wdivision = nullptr, *wcurrency = nullptr, *wpaymenttype = nullptr;
-    kit::DbLineEdit *wtransid = nullptr, *wpartyid = nullptr, *wmemocreate = nullptr;
-    kit::DbDateEdit *wdate = nullptr;
-    kit::DbNumberEdit *wrateused = nullptr, *wratedefault = nullptr, *wdebit = nullptr, *wcredit = nullptr;
-    QLineEdit *wpartyname = nullptr, *wpartyaddress = nullptr, *wsntaxid = nullptr, *wbalance = nullptr,
-              *wcurbalance = nullptr;
-    QToolButton *btnparty = nullptr;
-    QLabel *tlabel3 = nullptr, *tdblabel1 = nullptr;
-    kelvo::TKelvo *TKelvo1 = nullptr;
+    kit::DbLookupCombo *wpaymenttype = nullptr;
+    kit::DbNumberEdit *wdebit = nullptr, *wcredit = nullptr;
+    QLineEdit *wbalance = nullptr, *wcurbalance = nullptr;
 
 protected:
     void showheader() override;
@@ -52,16 +39,18 @@ protected:
     void editstarted() override;
     void cancelled() override;
     bool checkbeforesave() override;
-    void aftersave() override;
     bool beforeprint(kelvo::TKelvo &report) override;
     void afterprint(kelvo::TKelvo &report, bool printed) override;
 
+    tdocentry choosedivision(const QString &division) override { return module_->choosedivision(division); }
+    bool numberused(const QString &number) override;
+    bool partyfound() const override { return module_->partyfound(); }
+    QString defcurrency() const override { return module_->defcurrency(); }
+    void partyentered() override { module_->enterparty(); }
+    void showparty() override;
+
 private:
     void build();
-    void showparty();
-    void showrates();
-    QString money(double v) const;
     std::unique_ptr<tdownpaymentdocmodule> module_;
-    kit::LookupBuffer *lbdivision_ = nullptr, *lbcurrency_ = nullptr, *lbpayment_ = nullptr;
-    std::vector<std::pair<QWidget *, const char *>> titles_;
+    kit::LookupBuffer *lbpayment_ = nullptr;
 };

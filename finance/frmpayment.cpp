@@ -36,27 +36,6 @@ namespace {
 
 QString L(const char *s) { return QString::fromLatin1(s); }
 
-QString text(kit::DataSet *ds, const char *field)
-{
-    kit::Field *f = ds && ds->active() && (!ds->isEmpty() || ds->editing()) ? ds->findField(L(field)) : nullptr;
-    return f && !f->isNull() ? f->asString() : QString();
-}
-
-double number(kit::DataSet *ds, const char *field)
-{
-    kit::Field *f = ds && ds->active() && (!ds->isEmpty() || ds->editing()) ? ds->findField(L(field)) : nullptr;
-    return f && !f->isNull() ? f->asFloat() : 0;
-}
-
-QLineEdit *infobox(QWidget *parent, const char *name)
-{
-    auto *e = new QLineEdit(parent);
-    e->setObjectName(L(name));
-    e->setReadOnly(true);
-    e->setFocusPolicy(Qt::NoFocus);
-    return e;
-}
-
 // The party's rights of a side: the default party and its lock.
 QString defaultpartyright(bool receivable) { return L(receivable ? "023002" : "022002"); }
 QString partylockright(bool receivable) { return L(receivable ? "023003" : "022003"); }
@@ -65,15 +44,7 @@ QString partylockright(bool receivable) { return L(receivable ? "023003" : "0220
 
 // The frame of both windows
 
-tfrmpartydocfo::tfrmpartydocfo(QWidget *parent) : tdocframefo(parent) {}
-
-QString tfrmpartydocfo::money(double v) const
-{
-    QString format = QStringLiteral("#,##0.00");
-    if (frmoptionsfo && frmoptionsfo->wformdispreal && !frmoptionsfo->wformdispreal->currentText().isEmpty())
-        format = frmoptionsfo->wformdispreal->currentText();
-    return kit::formatFloat(v, format);
-}
+tfrmpartydocfo::tfrmpartydocfo(QWidget *parent) : tfrmpartyframefo(parent) {}
 
 void tfrmpartydocfo::setpartymodule(tpartydocmodule &module)
 {
@@ -84,84 +55,51 @@ void tfrmpartydocfo::setpartymodule(tpartydocmodule &module)
                                        dbb_close});
 }
 
+void tfrmpartydocfo::openlists(kit::LookupBuffer *types)
+{
+    if (!connection() || !connection()->connected())
+        return;
+    party_->openlists();
+    lbdivision_->load();
+    lbcurrency_->load();
+    types->load();
+    wbuttonsdetail->doopenrecordset();
+}
+
 int tfrmpartydocfo::buildheader(QWidget *box, QGridLayout *g)
 {
     tpartydocmodule &m = *party_;
     const tdocfamily &f = m.family();
     const bool rec = m.receivable();
-    lbdivision_ = new kit::LookupBuffer(QStringLiteral("lbdivision"), this);
-    lbdivision_->setDataSet(m.sqldivision, {QStringLiteral("id"), QStringLiteral("description")});
-    lbcurrency_ = new kit::LookupBuffer(QStringLiteral("lbcurrency"), this);
-    lbcurrency_->setDataSet(m.sqlcurrency, {QStringLiteral("id"), QStringLiteral("name")});
-    wdivision = headereditor<kit::DbLookupCombo>(box, "wdivision", QStringLiteral("division"),
-                                                 L(docright::divisionlocked));
-    wdivision->setLookup(lbdivision_, QStringLiteral("id"), QStringLiteral("description"));
+    makelookups(m.sqldivision, m.sqlcurrency);
+    makedivision(box);
     wtransid = headereditor<kit::DbLineEdit>(box, "wtransid", L(f.idcolumn), moderightid(mode()->rights.autonumber));
     wdate = headereditor<kit::DbDateEdit>(box, "wdate", L(f.datecolumn), L(docright::datelocked));
     wtime = headereditor<kit::DbLineEdit>(box, "wtime", L(f.timecolumn), L(docright::datelocked));
-    wcurrency = headereditor<kit::DbLookupCombo>(box, "wcurrency", QStringLiteral("currtrans"), QStringLiteral("005002"));
-    wcurrency->setLookup(lbcurrency_, QStringLiteral("id"), QStringLiteral("name"));
-    wrateused = headereditor<kit::DbNumberEdit>(box, "wrateused", QStringLiteral("rateused"), QStringLiteral("005002"));
-    wratedefault =
-        headereditor<kit::DbNumberEdit>(box, "wratedefault", QStringLiteral("ratedefault"), QStringLiteral("005002"));
-    tlabel3 = new QLabel(QStringLiteral("="), box);
-    tlabel3->setObjectName(QStringLiteral("tlabel3"));
-    tdblabel1 = new QLabel(box);
-    tdblabel1->setObjectName(QStringLiteral("tdblabel1"));
-    auto *rates = new QWidget(box);
-    auto *rh = new QHBoxLayout(rates);
-    rh->setContentsMargins(0, 0, 0, 0);
-    rh->addWidget(wcurrency, 2);
-    rh->addWidget(wrateused, 1);
-    rh->addWidget(tlabel3);
-    rh->addWidget(wratedefault, 1);
-    rh->addWidget(tdblabel1);
+    QWidget *rates = makerates(box);
 
-    auto *party = new QGroupBox(box);
-    party->setObjectName(rec ? QStringLiteral("wcustomer") : QStringLiteral("wsupplier"));
-    labels(party, rec ? "lbl_customer" : "lbl_supplier");
+    QGroupBox *party = makeparty(box, rec, f.partycolumn, partylockright(rec));
     auto *pg = new QGridLayout(party);
     pg->setContentsMargins(4, 4, 4, 4);
-    auto *idrow = new QWidget(party);
-    auto *ih = new QHBoxLayout(idrow);
-    ih->setContentsMargins(0, 0, 0, 0);
-    ih->setSpacing(1);
-    wpartyid = headereditor<kit::DbLineEdit>(idrow, rec ? "wcustomerid" : "wsupplierid", L(f.partycolumn),
-                                             partylockright(rec));
-    btnparty = new QToolButton(idrow);
-    btnparty->setObjectName(QStringLiteral("btnparty"));
-    btnparty->setText(QStringLiteral("..."));
-    btnparty->setFocusPolicy(Qt::NoFocus);
-    ih->addWidget(wpartyid, 1);
-    ih->addWidget(btnparty);
-    wpartyname = infobox(party, rec ? "wcustomername" : "wsuppliername");
-    wpartyaddress = infobox(party, rec ? "wcustomeraddress" : "wsupplieraddress");
-    wsntaxid = infobox(party, "wsntaxid");
     wbalance = totalbox(party, "wbalance");
     int pr = 0;
-    pg->addWidget(textlabel(party, "lblid", "lbl_id"), pr, 0);
-    pg->addWidget(idrow, pr++, 1);
-    pg->addWidget(textlabel(party, "lblname", "lbl_name"), pr, 0);
-    pg->addWidget(wpartyname, pr++, 1);
-    pg->addWidget(textlabel(party, "lbladdress", "lbl_address"), pr, 0);
-    pg->addWidget(wpartyaddress, pr++, 1);
-    pg->addWidget(textlabel(party, "lbltaxid", "lbl_taxid"), pr, 0);
-    pg->addWidget(wsntaxid, pr++, 1);
-    pg->addWidget(textlabel(party, "lblbalance", "lbl_balance"), pr, 0);
-    pg->addWidget(wbalance, pr++, 1);
+    placerows(pg, party,
+              {{"lblid", "lbl_id", wpartyid->parentWidget()},
+               {"lblname", "lbl_name", wpartyname},
+               {"lbladdress", "lbl_address", wpartyaddress},
+               {"lbltaxid", "lbl_taxid", wsntaxid},
+               {"lblbalance", "lbl_balance", wbalance}},
+              pr);
     pg->setColumnStretch(1, 1);
 
     int r = 0;
-    g->addWidget(textlabel(box, "lbldivision", "lbl_division"), r, 0);
-    g->addWidget(wdivision, r++, 1);
-    g->addWidget(textlabel(box, "lbltransid", "lbl_transid"), r, 0);
-    g->addWidget(wtransid, r++, 1);
-    g->addWidget(textlabel(box, "lbldate", "lbl_date"), r, 0);
-    g->addWidget(wdate, r++, 1);
-    g->addWidget(textlabel(box, "lbltime", "lbl_time"), r, 0);
-    g->addWidget(wtime, r++, 1);
-    g->addWidget(textlabel(box, "lblcurrency", "lbl_currency"), r, 0);
-    g->addWidget(rates, r++, 1);
+    placerows(g, box,
+              {{"lbldivision", "lbl_division", wdivision},
+               {"lbltransid", "lbl_transid", wtransid},
+               {"lbldate", "lbl_date", wdate},
+               {"lbltime", "lbl_time", wtime},
+               {"lblcurrency", "lbl_currency", rates}},
+              r);
     g->addWidget(party, 0, 2, r, 2);
     g->setColumnStretch(1, 1);
     g->setColumnStretch(3, 1);
@@ -175,74 +113,13 @@ int tfrmpartydocfo::buildheader(QWidget *box, QGridLayout *g)
     kit::showonly(wprinted);
     labels(wprinted, "lbl_printed");
 
-    connect(btnparty, &QToolButton::clicked, this, &tfrmpartydocfo::wpartyid_onexecute);
-    connect(wpartyid, &QLineEdit::returnPressed, this, [this] {
-        if (wpartyid->text().isEmpty())
-            wpartyid_onexecute();
-    });
-    addpicture(m.sqlparty, QStringLiteral("image"), false);
+    bindparty(m.sqlparty);
     return r;
-}
-
-void tfrmpartydocfo::labels(QWidget *w, const char *key)
-{
-    boxtitles_.emplace_back(w, L(key));
-}
-
-void tfrmpartydocfo::updatelang()
-{
-    tdocframefo::updatelang();
-    for (const auto &[w, key] : boxtitles_) {
-        if (!w)
-            continue;
-        const QString t = key.startsWith(QLatin1String("lbl_")) ? getlabel(key) : getstr(key);
-        if (auto *b = qobject_cast<QGroupBox *>(w.data()))
-            b->setTitle(t);
-        else if (auto *c = qobject_cast<QAbstractButton *>(w.data()))
-            c->setText(t);
-    }
 }
 
 void tfrmpartydocfo::bindheader()
 {
-    kit::SqlQuery *h = party_->sqlheader;
-    // the number drawn for a new document goes back before another division is chosen
-    wdivision->onbeforedropdown = [this] {
-        if (party_->sqlheader->state() == kit::DataSetState::Insert && party_->numberdrawn()) {
-            try {
-                party_->givebacknumber();
-            } catch (const std::exception &e) {
-                message(QString::fromUtf8(e.what()));
-            }
-        }
-        return true;
-    };
-    h->AfterScroll = [this](kit::DataSet &) {
-        if (!wbuttonsdetail->infind && !saving())
-            showheader();
-    };
-    h->AfterOpen = [this](kit::DataSet &ds) {
-        if (kit::Field *f = ds.findField(QStringLiteral("division")))
-            f->ondataentered = [this](kit::Field &fl) {
-                if (fl.asString().isEmpty())
-                    return;
-                if (party_->choosedivision(fl.asString()) == tdocentry::refused)
-                    message(getstr(party_->result().key()) + u'\n' + party_->result().detail);
-                lbdivision_->load();
-            };
-        if (kit::Field *f = ds.findField(L(party_->family().idcolumn)))
-            f->onsetvalue = [this](kit::Field &fl, QVariant &v, bool &accept) {
-                // a typed number that is used already is refused at once
-                const QString typed = v.toString().trimmed();
-                if (typed.isEmpty() || typed == fl.asString() || party_->sqlheader->state() != kit::DataSetState::Insert)
-                    return;
-                if (party_->numberexists(typed)) {
-                    message(getstr(QStringLiteral("str_transidexists")));
-                    accept = false;
-                }
-            };
-        if (kit::Field *f = ds.findField(L(party_->family().partycolumn)))
-            f->ondataentered = [this](kit::Field &) { wpartyid_ondataentered(); };
+    bindheaderevents(party_->family().idcolumn, [this](kit::DataSet &ds) {
         if (kit::Field *f = ds.findField(QStringLiteral("currtrans")))
             f->ondataentered = [this](kit::Field &) {
                 party_->entercurrency();
@@ -252,55 +129,13 @@ void tfrmpartydocfo::bindheader()
         for (const char *rate : {"rateused", "ratedefault", "transdate"})
             if (kit::Field *f = ds.findField(L(rate)))
                 f->ondataentered = [this](kit::Field &) { partyentered(); };
-    };
-}
-
-void tfrmpartydocfo::wpartyid_onexecute()
-{
-    if (wpartyid->isReadOnly() || !party_->sqlheader->editing())
-        return;
-    tfrmfindmasterfo *f = party_->receivable() ? frmfindcustomerfo() : frmfindsupplierfo();
-    if (!f)
-        return;
-    QString id = wpartyid->text();
-    if (f->findmaster(id)) {
-        wpartyid->setFocus();
-        party_->sqlheader->fieldByName(L(party_->family().partycolumn))->enterValue(id);
-    }
-}
-
-void tfrmpartydocfo::wpartyid_ondataentered()
-{
-    kit::SqlQuery *h = party_->sqlheader;
-    if (!h->active() || !h->editing())
-        return;
-    partyentered();
-    showparty();
-    const QString id = text(h, party_->family().partycolumn);
-    if (!id.isEmpty() && !party_->partyfound()) {
-        message(id + u' ' + getstr(QStringLiteral("str_notfound")));
-        wpartyid->setFocus();
-    }
+    });
 }
 
 void tfrmpartydocfo::showparty()
 {
-    kit::SqlQuery *p = party_->sqlparty;
-    const bool found = party_->partyfound();
-    wpartyname->setText(found ? text(p, "name") : QString());
-    wpartyaddress->setText(found ? text(p, "address") : QString());
-    wsntaxid->setText(found ? text(p, "taxid") : QString());
-    wbalance->setText(money(found ? balance() : 0));
-}
-
-void tfrmpartydocfo::showrates()
-{
-    // the rates only for another currency than the company's
-    const QString c = text(party_->sqlheader, "currtrans");
-    const bool foreign = !c.isEmpty() && c != party_->defcurrency();
-    for (QWidget *w : std::initializer_list<QWidget *>{wrateused, wratedefault, tlabel3, tdblabel1})
-        w->setVisible(foreign);
-    tdblabel1->setText(party_->defcurrency());
+    showpartyfacts(party_->sqlparty);
+    wbalance->setText(money(party_->partyfound() ? balance() : 0));
 }
 
 void tfrmpartydocfo::showheader()
@@ -322,7 +157,7 @@ void tfrmpartydocfo::documentstarted()
     // the user's presets take effect as if typed: the number, the rate, the party
     const QString division = text(h, "division");
     if (!division.isEmpty() && party_->choosedivision(division) == tdocentry::refused)
-        message(getstr(party_->result().key()) + u'\n' + party_->result().detail);
+        tellrefusal();
     party_->entercurrency();
     const QString partyid = userconfig(defaultpartyright(party_->receivable())).toString().trimmed();
     if (!partyid.isEmpty())
@@ -340,12 +175,6 @@ void tfrmpartydocfo::editstarted()
 }
 
 void tfrmpartydocfo::cancelled() { showheader(); }
-
-void tfrmpartydocfo::aftersave()
-{
-    makereadonly(true);
-    showheader();
-}
 
 bool tfrmpartydocfo::checkbeforesave()
 {
@@ -374,7 +203,7 @@ bool tfrmpartydocfo::beforeprint(kelvo::TKelvo &)
 
 void tfrmpartydocfo::makereadonly(bool readonly)
 {
-    tdocframefo::makereadonly(readonly);
+    tfrmpartyframefo::makereadonly(readonly);
     if (btnparty)
         btnparty->setEnabled(!readonly && !userright(partylockright(party_->receivable())));
 }
@@ -412,13 +241,7 @@ tfrmpaymentfo::tfrmpaymentfo(const tdocmode &mode, QWidget *parent) : tfrmpartyd
     updatelang();
     applyframeoptions();
     makereadonly(true);
-    if (connection() && connection()->connected()) {
-        module_->openlists();
-        lbdivision_->load();
-        lbcurrency_->load();
-        lbpayments_->load();
-        wbuttonsdetail->doopenrecordset();
-    }
+    openlists(lbpayments_);
 }
 
 tfrmpaymentfo::~tfrmpaymentfo()
@@ -750,13 +573,7 @@ tfrmadjustfo::tfrmadjustfo(const tdocmode &mode, QWidget *parent) : tfrmpartydoc
     updatelang();
     applyframeoptions();
     makereadonly(true);
-    if (connection() && connection()->connected()) {
-        module_->openlists();
-        lbdivision_->load();
-        lbcurrency_->load();
-        lbtypes_->load();
-        wbuttonsdetail->doopenrecordset();
-    }
+    openlists(lbtypes_);
 }
 
 tfrmadjustfo::~tfrmadjustfo()

@@ -12,8 +12,8 @@
 //
 // The rules live in the modules (finance/engine/payments/paymentdoc.h); the
 // windows bind their editors and tell what the modules refuse.
-#include "dataentry/docframe.h"
 #include "finance/engine/payments/paymentdoc.h"
+#include "finance/partyframe.h"
 
 #include <QPointer>
 
@@ -39,62 +39,44 @@ class DbNumberEdit;
 class LookupBuffer;
 } // namespace kit
 
-// What both windows share: the header's division, number, date and time,
-// currency and rates, the party with its name, address, tax id and balance,
-// the memos and the printed mark.
-class tfrmpartydocfo : public tdocframefo {
+// What both windows share beside the party frame: the header's time, the
+// memos, the printed mark and the party's balance, over the payment
+// family's module.
+class tfrmpartydocfo : public tfrmpartyframefo {
     Q_OBJECT
 public:
     tpartydocmodule &partymodule() { return *party_; }
     void makereadonly(bool readonly) override;
-    void updatelang() override;
 
-    // The party's code typed or picked.
-    void wpartyid_ondataentered();
-    void wpartyid_onexecute();
-
-    kit::DbLookupCombo *wdivision = nullptr, *wcurrency = nullptr;
-    kit::DbLineEdit *wtransid = nullptr, *wtime = nullptr, *wpartyid = nullptr, *wmemocreate = nullptr,
-                    *wmemoedit = nullptr;
-    kit::DbNumberEdit *wrateused = nullptr, *wratedefault = nullptr;
-    kit::DbDateEdit *wdate = nullptr;
+    kit::DbLineEdit *wtime = nullptr, *wmemoedit = nullptr;
     kit::DbCheckBox *wprinted = nullptr;
-    QToolButton *btnparty = nullptr;
-    QLineEdit *wpartyname = nullptr, *wpartyaddress = nullptr, *wsntaxid = nullptr, *wbalance = nullptr;
-    QLabel *lblmemoedit = nullptr, *tlabel3 = nullptr, *tdblabel1 = nullptr;
-    kelvo::TKelvo *TKelvo1 = nullptr;
+    QLineEdit *wbalance = nullptr;
+    QLabel *lblmemoedit = nullptr;
 
 protected:
     explicit tfrmpartydocfo(QWidget *parent = nullptr);
     // The module made, the frame set over it; then build().
     void setpartymodule(tpartydocmodule &module);
+    // The module's lists, the lookups and the window's `types`, then the
+    // list of documents.
+    void openlists(kit::LookupBuffer *types);
     // The header's common editors into `grid` from row 0; returns the next row.
     int buildheader(QWidget *box, class QGridLayout *grid);
     void bindheader();
-    // The party's facts and balance shown.
-    void showparty();
+    void showparty() override;
     virtual double balance() const = 0;
-    void showrates();
-    QString money(double v) const;
+    tdocentry choosedivision(const QString &division) override { return party_->choosedivision(division); }
+    bool numberused(const QString &number) override { return party_->numberexists(number); }
+    bool partyfound() const override { return party_->partyfound(); }
+    QString defcurrency() const override { return party_->defcurrency(); }
     void showheader() override;
     void documentstarted() override;
     void editstarted() override;
     void cancelled() override;
     bool checkbeforesave() override;
-    // The saved document shown as the database has it.
-    void aftersave() override;
-    // The party entered (also after a rate or the date changed).
-    virtual void partyentered() {}
-
-    // A group box's title or a button's text from a language key.
-    void labels(QWidget *w, const char *key);
     bool beforeprint(kelvo::TKelvo &report) override;
 
     tpartydocmodule *party_ = nullptr;
-    kit::LookupBuffer *lbdivision_ = nullptr, *lbcurrency_ = nullptr;
-
-private:
-    std::vector<std::pair<QPointer<QWidget>, QString>> boxtitles_;
 };
 
 class tfrmpaymentfo : public tfrmpartydocfo {

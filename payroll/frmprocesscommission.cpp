@@ -2,7 +2,6 @@
 
 #include "app/frmoptions.h"
 #include "app/langtexts.h"
-#include "dataentry/frmselectcommon.h"
 #include "dataentry/qvdbbuttons.h"
 #include "kit/db/field.h"
 #include "kit/db/lookupbuffer.h"
@@ -12,7 +11,6 @@
 #include "kit/widgets/dbgrid.h"
 #include "payroll/payrollforms.h"
 #include "reporting/engine/kelvoreport.h"
-#include "reporting/rules/frmevaldialog.h"
 #include "reporting/rules/kelvoevaluator.h"
 
 #include <QGridLayout>
@@ -79,7 +77,7 @@ const char *const productfields[] = {"productid",    "name",       "defunit",   
 } // namespace
 
 tprocesscommissionfo::tprocesscommissionfo(const tcommissiontables &side, QWidget *parent)
-    : tdocframefo(parent), side_(side)
+    : tpayperiodframefo(side.groupkind, parent), side_(side)
 {
     module_ = std::make_unique<tcommissionmodule>(side, connection(), transaction(), doccontext(false), this);
     if (frmoptionsfo) {
@@ -104,9 +102,7 @@ tprocesscommissionfo::tprocesscommissionfo(const tcommissiontables &side, QWidge
     makereadonly(true);
     if (connection() && connection()->connected()) {
         module_->openlists();
-        lbdivision_->load();
-        lbcurrency_->load();
-        lbsalarytype_->load();
+        loadlookups();
         wbuttonsdetail->doopenrecordset();
     }
 }
@@ -121,24 +117,8 @@ QWidget *tprocesscommissionfo::buildheader(QWidget *parent)
     auto *g = new QGridLayout(head);
     g->setContentsMargins(4, 4, 4, 4);
     auto label = [this, head](const char *name, const char *key) { return textlabel(head, name, key); };
-    auto buffer = [this](const char *name, kit::DataSet *ds, const char *key, const char *shown) {
-        auto *b = new kit::LookupBuffer(L(name), this);
-        b->setDataSet(ds, {L(key), L(shown)});
-        return b;
-    };
-    lbdivision_ = buffer("lbdivision", m.sqldivision, "id", "description");
-    lbcurrency_ = buffer("lbcurrency", m.sqlcurrency, "id", "name");
-    lbsalarytype_ = buffer("lbsalarytype", m.sqlsalarytype, "id", "name");
-
-    wid = headereditor<kit::DbLineEdit>(head, "wid", L("id"));
-    wdate1 = headereditor<kit::DbDateEdit>(head, "wdate1", L("fromdate"));
-    wtime1 = headereditor<kit::DbLineEdit>(head, "wtime1", L("fromtime"));
-    wdate2 = headereditor<kit::DbDateEdit>(head, "wdate2", L("todate"));
-    wtime2 = headereditor<kit::DbLineEdit>(head, "wtime2", L("totime"));
-    wdivision = headereditor<kit::DbLookupCombo>(head, "wdivision", L("division"), L(docright::divisionlocked));
-    wdivision->setLookup(lbdivision_, L("id"), L("description"));
-    wcurrency = headereditor<kit::DbLookupCombo>(head, "wcurrency", L("currtrans"));
-    wcurrency->setLookup(lbcurrency_, L("id"), L("name"));
+    makelookups(m.sqldivision, m.sqlcurrency, m.sqlsalarytype);
+    makeperiodeditors(head);
     auto check = [this, head](const char *name, const char *field) {
         auto *c = new kit::DbCheckBox(head);
         c->setObjectName(L(name));
@@ -161,50 +141,11 @@ QWidget *tprocesscommissionfo::buildheader(QWidget *parent)
         wonlynotlate = check("wonlynotlate", "notlatereceivables");
         wonlypaidfull = check("wonlypaidfull", "onlypaidinfull");
     }
-    auto *groups = new QWidget(head);
-    auto *gh = new QHBoxLayout(groups);
-    gh->setContentsMargins(0, 0, 0, 0);
-    gh->setSpacing(1);
-    wgroups = headereditor<kit::DbLineEdit>(groups, "wgroups", L("groups"));
-    btngroups = new QToolButton(groups);
-    btngroups->setObjectName(QStringLiteral("btngroups"));
-    btngroups->setText(QStringLiteral("..."));
-    btngroups->setFocusPolicy(Qt::NoFocus);
-    gh->addWidget(wgroups, 1);
-    gh->addWidget(btngroups);
+    QWidget *groups = makegroups(head);
 
     int r = 0;
-    g->addWidget(label("lblid", "lbl_period"), r, 0);
-    g->addWidget(wid, r, 1);
-    g->addWidget(label("lblposted", "lbl_posted"), r, 2);
-    g->addWidget(wposted, r++, 3);
-    g->addWidget(label("lblfromdate", "lbl_fromdate"), r, 0);
-    g->addWidget(wdate1, r, 1);
-    g->addWidget(label("lblfromtime", "lbl_fromtime"), r, 2);
-    g->addWidget(wtime1, r++, 3);
-    g->addWidget(label("lbltodate", "lbl_todate"), r, 0);
-    g->addWidget(wdate2, r, 1);
-    g->addWidget(label("lbltotime", "lbl_totime"), r, 2);
-    g->addWidget(wtime2, r++, 3);
-    g->addWidget(label("lbldivision", "lbl_division"), r, 0);
-    g->addWidget(wdivision, r, 1);
-    g->addWidget(label("lblcurrency", "lbl_currency"), r, 2);
-    g->addWidget(wcurrency, r++, 3);
-    auto *rates = new QWidget(head);
-    auto *rh = new QHBoxLayout(rates);
-    rh->setContentsMargins(0, 0, 0, 0);
-    wrateused = new QLineEdit(rates);
-    wrateused->setObjectName(QStringLiteral("wrateused"));
-    wratedefault = new QLineEdit(rates);
-    wratedefault->setObjectName(QStringLiteral("wratedefault"));
-    wratedefault->setReadOnly(true);
-    lblrateused = new QLabel(rates);
-    lblrateequal = new QLabel(QStringLiteral("="), rates);
-    rh->addWidget(wrateused, 1);
-    rh->addWidget(lblrateequal);
-    rh->addWidget(wratedefault, 1);
-    rh->addWidget(lblrateused);
-    g->addWidget(rates, r++, 3);
+    placeperiod(g, head, r);
+    g->addWidget(makerates(head), r++, 3);
     connect(wrateused, &QLineEdit::textChanged, this, &tprocesscommissionfo::convertcurrency);
     connect(wratedefault, &QLineEdit::textChanged, this, &tprocesscommissionfo::convertcurrency);
     connect(wcurrency, &QComboBox::currentIndexChanged, this, &tprocesscommissionfo::wcurrency_onchange);
@@ -355,51 +296,17 @@ void tprocesscommissionfo::build()
     page2->setObjectName(QStringLiteral("ttabpage2"));
     auto *p2 = new QGridLayout(page2);
     auto label = [this, page2](const char *name, const char *key) { return textlabel(page2, name, key); };
-    auto *formula = new QWidget(page2);
-    auto *fh = new QHBoxLayout(formula);
-    fh->setContentsMargins(0, 0, 0, 0);
-    fh->setSpacing(1);
-    wexpression = headereditor<kit::DbMemo>(formula, "wexpression", L("formula"));
+    QWidget *formula = makeformula(page2);
     wexpression->setMaximumHeight(60);
-    btnexpression = new QToolButton(formula);
-    btnexpression->setObjectName(QStringLiteral("btnexpression"));
-    btnexpression->setText(QStringLiteral("..."));
-    btnexpression->setFocusPolicy(Qt::NoFocus);
-    fh->addWidget(wexpression, 1);
-    fh->addWidget(btnexpression, 0, Qt::AlignTop);
-    wref = headereditor<kit::DbLineEdit>(page2, "wref", L("refid"));
-    wdate = headereditor<kit::DbDateEdit>(page2, "wdate", L("postdate"));
-    wtime = headereditor<kit::DbLineEdit>(page2, "wtime", L("posttime"));
-    wsalarytype = headereditor<kit::DbLookupCombo>(page2, "wsalarytype", L("salaryid"));
-    wsalarytype->setLookup(lbsalarytype_, L("id"), L("name"));
+    makepostingeditors(page2);
     int r = 0;
     p2->addWidget(label("lblexpression", side_.salesside ? "str_formuladesc" : "str_formuladesc1"), r, 0, 1, 4);
     ++r;
     p2->addWidget(formula, r++, 0, 1, 4);
-    p2->addWidget(label("lblref", "lbl_transid"), r, 0);
-    p2->addWidget(wref, r, 1);
-    p2->addWidget(label("lblsalarytype", "lbl_listofsalaries"), r, 2);
-    p2->addWidget(wsalarytype, r++, 3);
-    p2->addWidget(label("lbldate", "lbl_date"), r, 0);
-    p2->addWidget(wdate, r, 1);
-    p2->addWidget(label("lbltime", "lbl_time"), r, 2);
-    p2->addWidget(wtime, r++, 3);
+    placeposting(p2, page2, r);
     p2->addWidget(label("wdescription2", side_.salesside ? "str_groupidlink" : "str_groupidlink1"), r++, 0, 1, 4);
-    auto *buttons = new QWidget(page2);
-    auto *bh = new QHBoxLayout(buttons);
-    bh->setContentsMargins(0, 0, 0, 0);
-    auto button = [buttons, bh](const char *name) {
-        auto *b = new QPushButton(buttons);
-        b->setObjectName(L(name));
-        bh->addWidget(b);
-        return b;
-    };
-    btnpost = button("btnpost");
-    btnsavepayroll = button("btnsavepayroll");
-    btncancel = button("btncancel");
-    bh->addStretch(1);
-    p2->addWidget(buttons, r++, 0, 1, 4);
-    gridsalaries = grid(page2, "gridsalaries", m.sqlsalaries, {"employeeid", "name", "debit"});
+    p2->addWidget(makepayrollbuttons(page2), r++, 0, 1, 4);
+    makesalariesgrid(page2, m.sqlsalaries);
     p2->addWidget(gridsalaries, r++, 0, 1, 4);
     p2->setRowStretch(r - 1, 1);
     p2->setColumnStretch(1, 1);
@@ -420,19 +327,7 @@ void tprocesscommissionfo::build()
     setnewfocus({wdate1}, wdate2);
 
     kit::SqlQuery *h = m.sqlperiod;
-    h->AfterScroll = [this](kit::DataSet &) {
-        if (!wbuttonsdetail->infind)
-            showheader();
-    };
-    h->AfterCancel = [this](kit::DataSet &) { approvaldone(); };
-    connect(h, &kit::DataSet::stateChanged, this, [this] { enablebuttons(); });
-    connect(m.sqlsalaries, &kit::DataSet::opened, this, [this] { enablebuttons(); });
-    h->AfterOpen = [this](kit::DataSet &ds) {
-        if (kit::Field *f = ds.findField(L("todate")))
-            f->ondataentered = [this](kit::Field &fl) {
-                if (module_->sqlperiod->editing())
-                    module_->sqlperiod->fieldByName(L("postdate"))->setValue(fl.value());
-            };
+    bindperiod(h, m.sqlsalaries, [this](kit::DataSet &ds) {
         // only accepted payments count only paid sales, which pay the products
         // only in proportion
         if (kit::Field *f = ds.findField(L("onlyacceptedpaid")))
@@ -445,7 +340,7 @@ void tprocesscommissionfo::build()
                 if (fl.asBoolean() && module_->sqlperiod->editing())
                     module_->sqlperiod->fieldByName(L("onlyproductpaid"))->setValue(true);
             };
-    };
+    });
     m.sqlrecords->AfterScroll = [this](kit::DataSet &) {
         module_->showperson();
         makereadonly(readonly());
@@ -461,11 +356,6 @@ void tprocesscommissionfo::build()
     }
     m.sqlcustomvariable->AfterAutoApply = [this](kit::DataSet &) { module_->declarecustomvariables(); };
     connect(btnprocess, &QPushButton::clicked, this, &tprocesscommissionfo::btnprocess_onexecute);
-    connect(btnpost, &QPushButton::clicked, this, &tprocesscommissionfo::btnpost_onexecute);
-    connect(btncancel, &QPushButton::clicked, this, &tprocesscommissionfo::btncancelpost_onexecute);
-    connect(btnsavepayroll, &QPushButton::clicked, this, &tprocesscommissionfo::btnsavepayroll_onexecute);
-    connect(btnexpression, &QToolButton::clicked, this, &tprocesscommissionfo::wexpression_onexecute);
-    connect(btngroups, &QToolButton::clicked, this, &tprocesscommissionfo::wgroups_onexecute);
 
     buildreports({{"dsPeriod", h},
                   {side_.recordsname, m.sqlrecords},
@@ -481,13 +371,10 @@ void tprocesscommissionfo::build()
 
 void tprocesscommissionfo::updatelang()
 {
-    tdocframefo::updatelang();
+    tpayperiodframefo::updatelang();
     if (!btnpost)
         return;
     btnprocess->setText(getlabel(L("lbl_calccommission")));
-    btnpost->setText(getlabel(L("lbl_payrollprocess")));
-    btnsavepayroll->setText(getlabel(L("lbl_payrollsave")));
-    btncancel->setText(getlabel(L("lbl_payrollcancel")));
     ttabwidget1->setTabText(0, getlabel(L("lbl_calccommission")));
     ttabwidget1->setTabText(1, getlabel(L("lbl_commtopayroll")));
     tabproducts->setTabText(0, getlabel(L("lbl_salescurrent")));
@@ -532,25 +419,16 @@ void tprocesscommissionfo::updatelang()
     c = 0;
     for (const char *key : {"str_varname", "str_varvalue", "str_description"})
         wcustomvar->setColumnHeader(c++, getstr(L(key)));
-    c = 0;
-    for (const char *key : {"str_employeeid", "str_employeename", "str_commision"})
-        gridsalaries->setColumnHeader(c++, getstr(L(key)));
 }
 
 void tprocesscommissionfo::makereadonly(bool readonly)
 {
-    tdocframefo::makereadonly(readonly);
-    if (btngroups)
-        btngroups->setEnabled(!readonly);
-    if (btnexpression)
-        btnexpression->setEnabled(!readonly);
+    tpayperiodframefo::makereadonly(readonly);
     for (kit::DbCheckBox *c : switches_)
         c->setEnabled(!readonly);
     if (wid) {
-        for (QLineEdit *e : {static_cast<QLineEdit *>(wid), static_cast<QLineEdit *>(wref)}) {
-            e->setReadOnly(true);
-            e->setFocusPolicy(Qt::NoFocus);
-        }
+        wid->setFocusPolicy(Qt::NoFocus);
+        wref->setFocusPolicy(Qt::NoFocus);
     }
     if (module_) {
         // the targets take typing while the period is edited; the
@@ -573,13 +451,6 @@ void tprocesscommissionfo::enablebuttons()
     const bool rows = module_->sqlsalaries->active() && !module_->sqlsalaries->isEmpty();
     btnsavepayroll->setEnabled(rows);
     btncancel->setEnabled(rows || posted(module_->sqlperiod));
-}
-
-void tprocesscommissionfo::tell()
-{
-    const QString t = saveerror();
-    if (!t.isEmpty())
-        message(t);
 }
 
 void tprocesscommissionfo::refreshall()
@@ -627,12 +498,6 @@ void tprocesscommissionfo::editstarted()
 }
 
 void tprocesscommissionfo::cancelled() { refreshall(); }
-
-void tprocesscommissionfo::aftersave()
-{
-    makereadonly(true);
-    showheader();
-}
 
 void tprocesscommissionfo::beforeeditrecord(tqvdbbutton &bar)
 {
@@ -686,40 +551,17 @@ void tprocesscommissionfo::btnpost_onexecute()
     refreshall();
 }
 
-void tprocesscommissionfo::btnsavepayroll_onexecute()
-{
-    if (!module_->savetopayroll()) {
-        tell();
-        return;
-    }
-    makereadonly(true);
-    showheader();
-}
+void tprocesscommissionfo::btnsavepayroll_onexecute() { afterstep(module_->savetopayroll()); }
 
 void tprocesscommissionfo::btncancelpost_onexecute()
 {
-    if (frmoptionsfo && frmoptionsfo->wconfirmcancel && frmoptionsfo->wconfirmcancel->isChecked() && !confirmcancel())
-        return;
-    if (!module_->takeback()) {
-        tell();
-        return;
-    }
-    makereadonly(true);
-    showheader();
+    if (confirmedcancel())
+        afterstep(module_->takeback());
 }
 
 void tprocesscommissionfo::wcurrency_onchange()
 {
-    const QString currency = text(module_->sqlperiod, "currtrans");
-    const QString company =
-        frmoptionsfo ? frmoptionsfo->companyvalue(QStringLiteral("defcurrency")).toString() : QString();
-    const bool other = !currency.isEmpty() && currency != company;
-    for (QWidget *w : std::initializer_list<QWidget *>{wrateused, wratedefault, lblrateused, lblrateequal})
-        w->setVisible(other);
-    lblrateused->setText(company);
-    kit::DataSet *c = module_->sqlcurrency;
-    if (c->active() && c->locate(L("id"), currency))
-        wrateused->setText(text(c, "rate"));
+    showcurrency(module_->sqlcurrency, wrateused);
     convertcurrency();
 }
 
@@ -735,51 +577,13 @@ void tprocesscommissionfo::wsumtargetvalue1_onchange()
         showtotals();
 }
 
-void tprocesscommissionfo::wexpression_onexecute()
-{
-    if (wexpression->isReadOnly())
-        return;
-    rules::tkelvoevaldialog dialog;
-    dialog.setevaluator(module_->payrollevaluator());
-    dialog.setexpression(wexpression->toPlainText());
-    if (dialog.execute(this) && module_->sqlperiod->editing())
-        module_->sqlperiod->fieldByName(L("formula"))->setValue(dialog.expression());
-}
-
-void tprocesscommissionfo::wgroups_onexecute()
-{
-    if (!module_->sqlperiod->editing())
-        return;
-    tfrmselectcommonfo *d = frmselectcommonfo();
-    d->kind = L(side_.groupkind);
-    d->allowedids = QString();
-    d->editable = true;
-    d->wselected->setText(text(module_->sqlperiod, "groups"));
-    if (!d->showmodal())
-        return;
-    module_->sqlperiod->fieldByName(L("groups"))->setValue(d->wselected->text());
-}
+void tprocesscommissionfo::wexpression_onexecute() { editformula(module_->payrollevaluator(), nullptr); }
 
 bool tprocesscommissionfo::beforeprint(kelvo::TKelvo &report)
 {
     kit::SqlQuery *h = module_->sqlperiod;
-    if (!h->active() || h->isEmpty())
+    if (!periodvariables(report, wdivision->currentText(), wcurrency->currentText()))
         return false;
-    auto var = [&report](const char *name, const QString &value) {
-        report.setreportvariable(L(name), rules::EvalValue::wideText(value));
-    };
-    auto date = [&report, h](const char *name, const char *field) {
-        const QDate d = h->fieldByName(L(field))->asDate();
-        report.setreportvariable(L(name), rules::EvalValue::date(QDate(1899, 12, 30).daysTo(d)));
-    };
-    date("FromDate", "fromdate");
-    date("ToDate", "todate");
-    date("PostedDate", "postdate");
-    var("FromTime", text(h, "fromtime"));
-    var("ToTime", text(h, "totime"));
-    var("Division", wdivision->currentText());
-    var("Currency", wcurrency->currentText());
-    var("Reference", text(h, "refid"));
     // every person's product rows of the period
     kit::SqlQuery *d = module_->sqldetailall;
     d->close();

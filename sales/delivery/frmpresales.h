@@ -6,8 +6,7 @@
 // binds its editors and its line grid to the module's datasets and calls
 // the module's rules from its handlers: the sales order taken over, the
 // lines checked against the stock, the printed mark after a printout.
-#include "dataentry/docframe.h"
-#include "sales/engine/salesdocmodule.h"
+#include "sales/salesdocframe.h"
 
 #include <memory>
 
@@ -15,20 +14,15 @@ class QCheckBox;
 class QLineEdit;
 class QToolButton;
 namespace kit {
-class DbDateEdit;
 class DbLineEdit;
-class DbLookupCombo;
-class LookupBuffer;
 } // namespace kit
 class tfrmfinddocumentfo;
 
-class tfrmpresalesfo : public tdocframefo {
+class tfrmpresalesfo : public tsalesdocframefo {
     Q_OBJECT
 public:
     explicit tfrmpresalesfo(QWidget *parent = nullptr);
     ~tfrmpresalesfo() override;
-
-    tsalesdocmodule &module() { return *module_; }
 
     void updatelang() override;
     void makereadonly(bool readonly) override;
@@ -39,21 +33,16 @@ public:
     // F10 in the grid: the quantity keypad for the current line.
     void mnuinputqty_onexecute();
 
-    // Header.
-    kit::DbLookupCombo *wdivision = nullptr, *wcurrency = nullptr, *wshipment = nullptr;
-    kit::DbLineEdit *wtransid = nullptr, *wtime = nullptr, *wcustomerid = nullptr, *wrateused = nullptr,
-                    *wratedefault = nullptr, *worderid = nullptr, *wmemonew = nullptr, *wmemoedit = nullptr;
-    kit::DbDateEdit *wdate = nullptr;
-    QToolButton *btncustomer = nullptr, *btnorderid = nullptr;
-    QLineEdit *wcustomername = nullptr, *wcustomeraddress = nullptr, *wsntaxid = nullptr;
+    // Header (beside the shared one).
+    kit::DbLineEdit *worderid = nullptr;
+    QToolButton *btnorderid = nullptr;
+    QLineEdit *wsntaxid = nullptr;
     QCheckBox *wbought = nullptr, *wprinted = nullptr;
     // Lines.
-    kit::DbGrid *wgrid = nullptr;
-    QLineEdit *wamtitem = nullptr, *wamtqty = nullptr;
+    QLineEdit *wamtqty = nullptr;
     kelvo::TKelvo *TKelvo1 = nullptr;
 
 protected:
-    tlisttexts listtexts() const override;
     void showheader() override;
     void documentstarted() override;
     void editstarted() override;
@@ -63,7 +52,6 @@ protected:
     bool savedocument() override { return module_->save(); }
     QString saveerror() const override;
     void aftersave() override;
-    void recordbeforedelete(tqvdbbutton &bar) override;
     // A delivery order a sales document took over is read only.
     void beforeeditrecord(tqvdbbutton &bar) override;
     bool beforeprint(kelvo::TKelvo &report) override;
@@ -71,17 +59,13 @@ protected:
 
 private:
     QWidget *buildheader();
-    void bindheader();
+    void headeropened(kit::DataSet &ds) override;
     void bindlines();
     void customerentered();
     void orderentered();
     void showrates();
     void showmarks();
-    QString resulttext() const;
+    QString resulttext() const override;
 
-    std::unique_ptr<tsalesdocmodule> module_;
     tfrmfinddocumentfo *orderfinder_ = nullptr;
-    kit::LookupBuffer *lbdivision_ = nullptr, *lbcurrency_ = nullptr, *lbshipment_ = nullptr;
-    kit::SqlQuery *sqlshipments_ = nullptr;
-    bool scrolling_ = false;
 };

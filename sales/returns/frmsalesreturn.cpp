@@ -38,25 +38,6 @@ namespace {
 
 QString L(const char *s) { return QString::fromLatin1(s); }
 
-QString text(kit::DataSet *ds, const char *field)
-{
-    kit::Field *f = ds && ds->active() ? ds->findField(L(field)) : nullptr;
-    return f && !f->isNull() ? f->asString() : QString();
-}
-
-double number(kit::DataSet *ds, const char *field)
-{
-    kit::Field *f = ds && ds->active() ? ds->findField(L(field)) : nullptr;
-    return f ? f->asFloat() : 0;
-}
-
-QString displayrealformat()
-{
-    if (frmoptionsfo && frmoptionsfo->wformdispreal && !frmoptionsfo->wformdispreal->currentText().isEmpty())
-        return frmoptionsfo->wformdispreal->currentText();
-    return QStringLiteral("#,##0.00");
-}
-
 using K = kit::GridColumnKind;
 
 // The return lines: the sale's line columns on the return's quantity and tax.
@@ -100,40 +81,23 @@ const std::vector<tdoclinecolumn> paymentcolumns = {
 
 } // namespace
 
-tfrmsalesreturnfo::tfrmsalesreturnfo(QWidget *parent) : tdocframefo(parent)
+tfrmsalesreturnfo::tfrmsalesreturnfo(QWidget *parent) : tsalesdocframefo(salesreturnmode(), parent)
 {
-    const tsalesmode &row = salesreturnmode();
-    tsalescontext c = makesalescontext();
-    module_ = std::make_unique<tsalesdocmodule>(row, connection(), transaction(), std::move(c), this);
-    setmodule(*module_, module_->sqlsalescount);
     build();
     updatelang();
     applyframeoptions();
     makereadonly(true);
-    if (connection() && connection()->connected()) {
-        module_->openlists();
+    openlists([this] {
         if (!module_->sqlpayments->active())
             module_->sqlpayments->open();
         if (!module_->sqlexpenses->active())
             module_->sqlexpenses->open();
-        sqlshipments_->open();
-        lbdivision_->load();
-        lbcurrency_->load();
-        lbshipment_->load();
-        wbuttonsdetail->doopenrecordset();
-    }
+    });
 }
 
 tfrmsalesreturnfo::~tfrmsalesreturnfo() { tstatfile1->writeBeforeDestroy(); }
 
-QString tfrmsalesreturnfo::money(double v) const { return kit::formatFloat(v, displayrealformat()); }
-
-// The list: returns (kind 1) as the user's rights limit it, paged.
-tdocframefo::tlisttexts tfrmsalesreturnfo::listtexts() const
-{
-    const tsalesdocmodule::tlistconditions c = module_->listconditions();
-    return {module_->countsql(), module_->listsql(), c.binds};
-}
+QString tfrmsalesreturnfo::money(double v) const { return kit::formatFloat(v, realformat(QStringLiteral("#,##0.00"))); }
 
 kit::DbGrid *tfrmsalesreturnfo::makegrid(QWidget *parent, const char *name, kit::DataSet *ds,
                                          const std::vector<tdoclinecolumn> &columns)
@@ -175,10 +139,6 @@ kit::DbGrid *tfrmsalesreturnfo::makegrid(QWidget *parent, const char *name, kit:
 
 void tfrmsalesreturnfo::build()
 {
-    sqlshipments_ = new kit::SqlQuery(QStringLiteral("sqlshipments"), connection(), transaction(), this);
-    sqlshipments_->setSql(QStringLiteral("select id,name,description from shipments order by id"));
-    sqlshipments_->setReadOnly(true);
-
     auto *body = new QSplitter(Qt::Vertical, wclient);
     body->setObjectName(QStringLiteral("tsplitter3"));
     body->addWidget(buildheader());
@@ -201,7 +161,12 @@ void tfrmsalesreturnfo::build()
     l->addWidget(body);
     tstatfile1->keep(body);
     addpicture(module_->sqlcustomer, QStringLiteral("image"), false);
-    bindheader();
+    bindheaderevents();
+    connect(btnsalesman, &QToolButton::clicked, this, [this] { pickinto(frmfindsalesmanfo(), "salesmanid"); });
+    connect(btnsalesidref, &QToolButton::clicked, this, [this] { wsalesidref_onexecute(); });
+    new treturnfinder(wsalesmanid, [this] { pickinto(frmfindsalesmanfo(), "salesmanid"); });
+    new treturnfinder(wsalesidref, [this] { wsalesidref_onexecute(); });
+    connect(wperinvoice, &QCheckBox::clicked, this, [this](bool on) { wperinvoice_ondataentered(on); });
     bindlines();
     setnewfocus({wdivision, wtransid, wcurrency, wcustomerid}, wsalesidref);
 
@@ -221,75 +186,20 @@ QWidget *tfrmsalesreturnfo::buildheader()
     w->setObjectName(QStringLiteral("wheader"));
     auto *g = new QGridLayout(w);
     g->setContentsMargins(4, 4, 4, 4);
-    auto add = [&](int row, int col, const char *labelname, const char *key, QWidget *editor, int span = 1) {
-        g->addWidget(textlabel(w, labelname, key), row, col);
-        g->addWidget(editor, row, col + 1, 1, span);
-    };
-    auto edit = [this](QWidget *parent, const char *name, const char *field, const QString &lockright = {}) {
-        return headereditor<kit::DbLineEdit>(parent, name, L(field), lockright);
-    };
-    auto shown = [](QWidget *parent, const char *name) {
-        auto *e = new QLineEdit(parent);
-        e->setObjectName(L(name));
-        e->setReadOnly(true);
-        e->setFocusPolicy(Qt::NoFocus);
-        return e;
-    };
-    auto button = [](QWidget *parent, const char *name) {
-        auto *b = new QToolButton(parent);
-        b->setObjectName(L(name));
-        b->setText(QStringLiteral("..."));
-        b->setFocusPolicy(Qt::NoFocus);
-        return b;
-    };
-    auto box = [](QWidget *parent) {
-        auto *b = new QWidget(parent);
-        auto *h = new QHBoxLayout(b);
-        h->setContentsMargins(0, 0, 0, 0);
-        h->setSpacing(1);
-        return std::make_pair(b, h);
-    };
-
-    lbdivision_ = new kit::LookupBuffer(QStringLiteral("lbdivision"), this);
-    lbdivision_->setDataSet(module_->sqldivision, {QStringLiteral("id"), QStringLiteral("description")});
-    wdivision = headereditor<kit::DbLookupCombo>(w, "wdivision", QStringLiteral("division"),
-                                                 QLatin1String(docright::divisionlocked));
-    wdivision->setLookup(lbdivision_, QStringLiteral("id"), QStringLiteral("description"));
-    wtransid = edit(w, "wtransid", "salesid", moderightid(mode()->rights.autonumber));
-    wdate = headereditor<kit::DbDateEdit>(w, "wdate", QStringLiteral("salesdate"), QLatin1String(docright::datelocked));
-    wtime = edit(w, "wtime", "salestime", QLatin1String(docright::datelocked));
-
-    auto [cbox, ch] = box(w);
-    wcustomerid = edit(cbox, "wcustomerid", "customerid", QStringLiteral("023003"));
-    btncustomer = button(cbox, "btncustomer");
-    wcustomername = shown(cbox, "wcustomername");
-    ch->addWidget(wcustomerid, 1);
-    ch->addWidget(btncustomer);
-    ch->addWidget(wcustomername, 2);
-    wcustomeraddress = shown(w, "wcustomeraddress");
-    auto [sbox, sh] = box(w);
-    wsalesmanid = edit(sbox, "wsalesmanid", "salesmanid");
-    btnsalesman = button(sbox, "btnsalesman");
-    wsalesmanname = shown(sbox, "wsalesmanname");
+    QWidget *cbox = makeheadtop(w);
+    auto [sbox, sh] = editorbox(w);
+    wsalesmanid = lineeditor(sbox, "wsalesmanid", "salesmanid");
+    btnsalesman = pickbutton(sbox, "btnsalesman");
+    wsalesmanname = shownbox(sbox, "wsalesmanname");
     sh->addWidget(wsalesmanid, 1);
     sh->addWidget(btnsalesman);
     sh->addWidget(wsalesmanname, 2);
 
-    lbcurrency_ = new kit::LookupBuffer(QStringLiteral("lbcurrency"), this);
-    lbcurrency_->setDataSet(module_->sqlcurrency, {QStringLiteral("id"), QStringLiteral("name")});
-    wcurrency = headereditor<kit::DbLookupCombo>(w, "wcurrency", QStringLiteral("currtrans"), QStringLiteral("005002"));
-    wcurrency->setLookup(lbcurrency_, QStringLiteral("id"), QStringLiteral("name"));
-    wrateused = edit(w, "wrateused", "rateused", QStringLiteral("005002"));
-    wratedefault = edit(w, "wratedefault", "ratedefault", QStringLiteral("005002"));
+    makecurrency(w);
     wcreditlimit = addtotal(w, {"wcreditlimit", [this] { return money(module_->creditlimit()); }});
     wbalance = addtotal(w, {"wbalance", [this] { return money(module_->balance()); }});
 
-    lbshipment_ = new kit::LookupBuffer(QStringLiteral("lbshipment"), this);
-    lbshipment_->setDataSet(sqlshipments_, {QStringLiteral("id"), QStringLiteral("name")});
-    wshipment = headereditor<kit::DbLookupCombo>(w, "wshipment", QStringLiteral("shipment"));
-    wshipment->setLookup(lbshipment_, QStringLiteral("id"), QStringLiteral("name"));
-    wmemonew = edit(w, "wmemonew", "memo");
-    wmemoedit = edit(w, "wmemoedit", "memoedit");
+    makeshipmentmemo(w);
 
     // The invoice returned against, or the note of a return without one.
     wperinvoice = new QCheckBox(w);
@@ -299,9 +209,9 @@ QWidget *tfrmsalesreturnfo::buildheader()
     wreturndetail = new QGroupBox(w);
     wreturndetail->setObjectName(QStringLiteral("wreturndetail"));
     auto *rg = new QGridLayout(wreturndetail);
-    auto [ibox, ih] = box(wreturndetail);
-    wsalesidref = edit(ibox, "wsalesidref", "salesidref");
-    btnsalesidref = button(ibox, "btnsalesidref");
+    auto [ibox, ih] = editorbox(wreturndetail);
+    wsalesidref = lineeditor(ibox, "wsalesidref", "salesidref");
+    btnsalesidref = pickbutton(ibox, "btnsalesidref");
     ih->addWidget(wsalesidref, 1);
     ih->addWidget(btnsalesidref);
     winvoicebalance = addtotal(wreturndetail, {"winvoicebalance", [this] { return money(module_->invoicebalance()); }});
@@ -321,21 +231,11 @@ QWidget *tfrmsalesreturnfo::buildheader()
     ng->addWidget(wwarning);
     wnoninvoice->hide();
 
-    add(0, 0, "lbldivision", "lbl_division", wdivision);
-    add(1, 0, "lbltransid", "lbl_transid", wtransid);
-    add(2, 0, "lbldate", "lbl_date", wdate);
-    add(3, 0, "lbltime", "lbl_time", wtime);
-    add(0, 2, "lblcustomer", "lbl_customer", cbox, 3);
-    add(1, 2, "lbladdress", "lbl_address", wcustomeraddress, 3);
-    add(2, 2, "lblsalesman", "lbl_salesman", sbox, 3);
-    add(3, 2, "lblcurrency", "lbl_currency", wcurrency);
-    add(3, 4, "lblrateused", "lbl_rateused", wrateused);
-    add(4, 2, "lblcreditlimit", "lbl_creditlimit", wcreditlimit);
-    add(4, 4, "lblratedefault", "lbl_ratedefault", wratedefault);
-    add(4, 0, "lblbalance", "lbl_balance", wbalance);
-    add(5, 0, "lblshipment", "lbl_shipment", wshipment);
-    add(5, 2, "lblmemo", "lbl_memo", wmemonew, 3);
-    add(6, 2, "lblmemoedit", "lbl_memoedit", wmemoedit, 3);
+    placeshared(g, w, cbox);
+    place(g, w, 2, 2, "lblsalesman", "lbl_salesman", sbox, 3);
+    place(g, w, 4, 2, "lblcreditlimit", "lbl_creditlimit", wcreditlimit);
+    place(g, w, 4, 0, "lblbalance", "lbl_balance", wbalance);
+    place(g, w, 5, 0, "lblshipment", "lbl_shipment", wshipment);
     g->addWidget(wperinvoice, 0, 6);
     g->addWidget(wreturndetail, 1, 6, 5, 1);
     g->addWidget(wnoninvoice, 1, 6, 5, 1);
@@ -465,10 +365,9 @@ void tfrmsalesreturnfo::updatelang()
 
 void tfrmsalesreturnfo::makereadonly(bool readonly)
 {
-    tdocframefo::makereadonly(readonly);
-    if (!btncustomer)
+    tsalesdocframefo::makereadonly(readonly);
+    if (!wperinvoice)
         return;
-    btncustomer->setEnabled(!wcustomerid->isReadOnly());
     // against an invoice the salesman is the invoice's; without one there is
     // no invoice to name (both then only show, out of the Tab order)
     if (wperinvoice->isChecked())
@@ -505,145 +404,84 @@ QString tfrmsalesreturnfo::resulttext() const
     return t;
 }
 
-void tfrmsalesreturnfo::bindheader()
+void tfrmsalesreturnfo::transidentered()
 {
-    kit::SqlQuery *h = module_->sqlsales;
-    // the number this new return drew goes back before another division is chosen
-    wdivision->onbeforedropdown = [this] {
-        module_->givebacknumber();
-        lbdivision_->load();
-        return true;
-    };
-    auto pick = [this](tfrmfindmasterfo *finder, const char *field) {
-        if (!finder || !module_->sqlsales->editing())
-            return;
-        kit::Field *f = module_->sqlsales->fieldByName(L(field));
-        QString id = f->asString();
-        if (finder->findmaster(id))
-            f->enterText(id);
-    };
-    connect(btncustomer, &QToolButton::clicked, this, [pick] { pick(frmfindcustomerfo(), "customerid"); });
-    connect(btnsalesman, &QToolButton::clicked, this, [pick] { pick(frmfindsalesmanfo(), "salesmanid"); });
-    connect(btnsalesidref, &QToolButton::clicked, this, [this] { wsalesidref_onexecute(); });
-    new treturnfinder(wcustomerid, [pick] { pick(frmfindcustomerfo(), "customerid"); });
-    new treturnfinder(wsalesmanid, [pick] { pick(frmfindsalesmanfo(), "salesmanid"); });
-    new treturnfinder(wsalesidref, [this] { wsalesidref_onexecute(); });
-    connect(wperinvoice, &QCheckBox::clicked, this, [this](bool on) { wperinvoice_ondataentered(on); });
+    if (!module_->perinvoice())
+        module_->setperinvoice(false); // the reference follows the number
+}
 
-    h->AfterScroll = [this, previous = h->AfterScroll](kit::DataSet &ds) {
-        if (previous)
-            previous(ds);
-        showheader();
-    };
-    h->AfterCancel = [this](kit::DataSet &) { approvaldone(); };
-    auto opened = h->AfterOpen;
-    h->AfterOpen = [this, opened](kit::DataSet &ds) {
-        if (opened)
-            opened(ds);
-        auto on = [&ds](const char *name) { return ds.findField(L(name)); };
-        if (kit::Field *f = on("division"))
-            f->ondataentered = [this](kit::Field &fl) {
-                // a number is drawn only while no invoice is named
-                if (text(module_->sqlsales, "salesidref").isEmpty()) {
-                    if (module_->choosedivision(fl.asString()) == tdocentry::refused)
-                        message(resulttext());
-                } else {
-                    module_->sqldepartement->close();
-                    module_->sqldepartement->setParam(QStringLiteral("pdivision"), fl.asString());
-                    module_->sqldepartement->open();
-                }
-                lbdivision_->load();
-            };
-        if (kit::Field *f = on("salesid")) {
-            f->onsetvalue = [this](kit::Field &fl, QVariant &v, bool &accept) {
-                const QString typed = v.toString().trimmed();
-                if (!typed.isEmpty() && typed != fl.asString() && module_->numberexists(typed)) {
-                    message(getstr(QStringLiteral("str_transidexists")));
-                    accept = false;
-                }
-            };
+void tfrmsalesreturnfo::headeropened(kit::DataSet &ds)
+{
+    auto on = [&ds](const char *name) { return ds.findField(L(name)); };
+    if (kit::Field *f = on("division"))
+        f->ondataentered = [this](kit::Field &fl) {
+            // a number is drawn only while no invoice is named
+            if (text(module_->sqlsales, "salesidref").isEmpty()) {
+                if (module_->choosedivision(fl.asString()) == tdocentry::refused)
+                    message(resulttext());
+            } else
+                opendepartements(fl.asString());
+            lbdivision_->load();
+        };
+    if (kit::Field *f = on("customerid"))
+        f->ondataentered = [this](kit::Field &) {
+            const tentry e = module_->entercustomer();
+            if (e == tentry::notfound || e == tentry::expired)
+                message(text(module_->sqlsales, "customerid") + getstr(module_->message()));
+            customerentered();
+        };
+    if (kit::Field *f = on("salesmanid"))
+        f->ondataentered = [this](kit::Field &) {
+            if (module_->entersalesman() == tentry::notfound)
+                message(text(module_->sqlsales, "salesmanid") + getstr(QStringLiteral("str_notfound")));
+            salesmanentered();
+        };
+    if (kit::Field *f = on("currtrans"))
+        f->ondataentered = [this](kit::Field &) {
+            module_->entercurrency();
+            showinvoice();
+            showtotals();
+        };
+    for (const char *rate : {"ratedefault", "rateused"})
+        if (kit::Field *f = on(rate))
             f->ondataentered = [this](kit::Field &) {
-                module_->entertransid();
-                if (!module_->perinvoice())
-                    module_->setperinvoice(false); // the reference follows the number
-            };
-        }
-        if (kit::Field *f = on("customerid"))
-            f->ondataentered = [this](kit::Field &) {
-                const tentry e = module_->entercustomer();
-                if (e == tentry::notfound || e == tentry::expired)
-                    message(text(module_->sqlsales, "customerid") + getstr(module_->message()));
+                module_->enterrates();
+                module_->entercustomer(true);
                 customerentered();
             };
-        if (kit::Field *f = on("salesmanid"))
-            f->ondataentered = [this](kit::Field &) {
-                if (module_->entersalesman() == tentry::notfound)
-                    message(text(module_->sqlsales, "salesmanid") + getstr(QStringLiteral("str_notfound")));
-                salesmanentered();
-            };
-        if (kit::Field *f = on("currtrans"))
-            f->ondataentered = [this](kit::Field &) {
-                module_->entercurrency();
-                showinvoice();
-                showtotals();
-            };
-        for (const char *rate : {"ratedefault", "rateused"})
-            if (kit::Field *f = on(rate))
-                f->ondataentered = [this](kit::Field &) {
-                    module_->enterrates();
-                    module_->entercustomer(true);
-                    customerentered();
-                };
-        if (kit::Field *f = on("salesidref"))
-            f->ondataentered = [this](kit::Field &) { invoiceentered(); };
-        if (kit::Field *f = on("returnpercentdisc"))
-            f->ondataentered = [this](kit::Field &fl) {
-                module_->getsummary();
-                const tsalestotals &t = module_->totals();
-                kit::Field *v = module_->sqlsales->fieldByName(QStringLiteral("returnvaluedisc"));
-                v->setAsFloat(fl.asFloat() / 100.0 * (t.amtbrutto - t.amtdisc));
-                module_->getsummary();
-                showtotals();
-            };
-        if (kit::Field *f = on("returnvaluedisc"))
-            f->ondataentered = [this](kit::Field &fl) {
-                module_->getsummary();
-                const tsalestotals &t = module_->totals();
-                const double base = t.amtbrutto - t.amtdisc;
-                if (base != 0)
-                    module_->sqlsales->fieldByName(QStringLiteral("returnpercentdisc"))
-                        ->setAsFloat(fl.asFloat() / base * 100.0);
-                module_->getsummary();
-                showtotals();
-            };
-    };
+    if (kit::Field *f = on("salesidref"))
+        f->ondataentered = [this](kit::Field &) { invoiceentered(); };
+    if (kit::Field *f = on("returnpercentdisc"))
+        f->ondataentered = [this](kit::Field &fl) {
+            module_->getsummary();
+            const tsalestotals &t = module_->totals();
+            kit::Field *v = module_->sqlsales->fieldByName(QStringLiteral("returnvaluedisc"));
+            v->setAsFloat(fl.asFloat() / 100.0 * (t.amtbrutto - t.amtdisc));
+            module_->getsummary();
+            showtotals();
+        };
+    if (kit::Field *f = on("returnvaluedisc"))
+        f->ondataentered = [this](kit::Field &fl) {
+            module_->getsummary();
+            const tsalestotals &t = module_->totals();
+            const double base = t.amtbrutto - t.amtdisc;
+            if (base != 0)
+                module_->sqlsales->fieldByName(QStringLiteral("returnpercentdisc"))
+                    ->setAsFloat(fl.asFloat() / base * 100.0);
+            module_->getsummary();
+            showtotals();
+        };
 }
 
 void tfrmsalesreturnfo::bindlines()
 {
     kit::SqlQuery *d = module_->sqlsalesdetail;
-    auto inserted = d->AfterInsert, posted = d->AfterPost;
+    auto inserted = d->AfterInsert;
     d->AfterInsert = [this, inserted](kit::DataSet &ds) {
         if (inserted)
             inserted(ds);
         const QString ref = text(module_->sqlsales, "salesidref");
         ds.fieldByName(QStringLiteral("salesidref"))->setAsString(ref);
-    };
-    d->AfterPost = [this, posted](kit::DataSet &ds) {
-        if (posted)
-            posted(ds);
-        module_->lineposted();
-        showtotals();
-    };
-    d->AfterDelete = [this](kit::DataSet &) {
-        module_->getsummary();
-        showtotals();
-    };
-    d->AfterScroll = [this, previous = d->AfterScroll](kit::DataSet &ds) {
-        if (previous)
-            previous(ds);
-        if (!saving())
-            module_->linescrolled();
     };
     for (kit::SqlQuery *q : {module_->sqlRewardDetail, module_->sqlextratax, module_->sqlexpensesdetail,
                              module_->sqlpaymentdetail}) {
@@ -665,21 +503,9 @@ void tfrmsalesreturnfo::bindlines()
         if (key == QLatin1String("str_notzero"))
             showmessagesound(getstr(key), getcaption(QStringLiteral("cap_error")), 1);
     });
-    auto opened = d->AfterOpen;
-    d->AfterOpen = [this, opened](kit::DataSet &ds) {
-        if (opened)
-            opened(ds);
+    bindlineevents(false, [this](kit::DataSet &ds) {
         auto on = [&ds](const char *name) { return ds.findField(L(name)); };
-        if (kit::Field *f = on("productid")) {
-            f->onsetvalue = [this](kit::Field &, QVariant &v, bool &accept) {
-                QString code = v.toString().trimmed();
-                const tentry e = module_->checkproduct(code);
-                if (e == tentry::notfound || e == tentry::refused) {
-                    message(module_->result().detail.isEmpty() ? code + getstr(module_->message()) : resulttext());
-                    accept = false;
-                } else
-                    v = code;
-            };
+        if (kit::Field *f = on("productid"))
             f->ondataentered = [this](kit::Field &fl) {
                 const tentry e = module_->enterproduct(fl.asString());
                 if (e == tentry::notfound)
@@ -687,7 +513,6 @@ void tfrmsalesreturnfo::bindlines()
                 else if (e == tentry::refused)
                     message(resulttext());
             };
-        }
         if (kit::Field *f = on("returnqty"))
             f->ondataentered = [this](kit::Field &fl) { module_->enterqty(fl.asFloat(), true); };
         if (kit::Field *f = on("unit"))
@@ -712,9 +537,7 @@ void tfrmsalesreturnfo::bindlines()
             f->ondataentered = [this](kit::Field &fl) { module_->entertaxid(fl.asInteger()); };
         if (kit::Field *f = on("returntax"))
             f->ondataentered = [this](kit::Field &fl) { module_->entertaxvalue(fl.asFloat()); };
-        module_->getsummary();
-        showtotals();
-    };
+    });
     // a new payment or expense row takes the defaults of the user's rights;
     // a payment's amount follows its type and discount rules
     module_->sqlpaymentdetail->AfterInsert = [this](kit::DataSet &ds) {
@@ -916,30 +739,22 @@ void tfrmsalesreturnfo::showinvoice()
                               : QString());
     // the rates only for a currency other than the company's
     const QString cur = text(module_->sqlsales, "currtrans");
-    const bool other = !cur.isEmpty() && cur != module_->context().defcurrency;
-    for (QWidget *e : std::initializer_list<QWidget *>{wrateused, wratedefault})
-        e->setVisible(other);
-    for (const char *name : {"lblrateused", "lblratedefault"})
-        if (auto *l = findChild<QLabel *>(L(name)))
-            l->setVisible(other);
+    showrateboxes(!cur.isEmpty() && cur != module_->context().defcurrency);
 }
 
 // The frame's hooks
 
 void tfrmsalesreturnfo::showheader()
 {
-    kit::SqlQuery *h = module_->sqlsales;
-    if (scrolling_ || saving() || !h->active() || h->editing() || wbuttonsdetail->infind)
+    if (!headershown())
         return;
+    kit::SqlQuery *h = module_->sqlsales;
     scrolling_ = true;
     module_->entercustomer(true);
     module_->entersalesman();
     module_->activatereturndata();
-    if (const QString d = text(h, "division"); !d.isEmpty()) {
-        module_->sqldepartement->close();
-        module_->sqldepartement->setParam(QStringLiteral("pdivision"), d);
-        module_->sqldepartement->open();
-    }
+    if (const QString d = text(h, "division"); !d.isEmpty())
+        opendepartements(d);
     showperinvoice(h->isEmpty() || text(h, "salesidref") != text(h, "salesid"));
     module_->showdetail();
     customerentered();
@@ -977,14 +792,8 @@ void tfrmsalesreturnfo::editstarted()
 
 void tfrmsalesreturnfo::cancelled()
 {
-    for (kit::SqlQuery *q : {module_->sqlsalesdetail, module_->sqlRewardDetail, module_->sqlextratax,
-                             module_->sqlexpensesdetail, module_->sqlpaymentdetail, module_->sqlpoint}) {
-        if (!q->active())
-            continue;
-        if (q->editing())
-            q->cancel();
-        q->cancelUpdates();
-    }
+    cancelall({module_->sqlsalesdetail, module_->sqlRewardDetail, module_->sqlextratax, module_->sqlexpensesdetail,
+               module_->sqlpaymentdetail, module_->sqlpoint});
     linesopen_ = false;
 }
 
@@ -1015,34 +824,11 @@ bool tfrmsalesreturnfo::preparesave()
 
 bool tfrmsalesreturnfo::checkbeforesave()
 {
-    if (module_->keeppresetdivision() == tdocentry::refused) {
-        message(resulttext());
+    if (!savechecks([this](const tsaverefusal &r) {
+            if (r.paytab)
+                ttabwidget1->setCurrentIndex(4);
+        }))
         return false;
-    }
-    module_->getsummary();
-    showtotals();
-    const tsaverefusal r = module_->savecheck();
-    auto focus = [this](const QString &name) {
-        if (QWidget *w = findChild<QWidget *>(name))
-            w->setFocus();
-    };
-    if (r.refused()) {
-        QStringList texts;
-        for (const QString &key : r.keys)
-            texts << getstr(key);
-        message(texts.join(u' '));
-        if (r.paytab)
-            ttabwidget1->setCurrentIndex(4);
-        focus(r.focus);
-        return false;
-    }
-    kit::Field *shipper = module_->sqlsales->findField(QStringLiteral("shipment"));
-    if (!shipper || shipper->isNull() ||
-        (sqlshipments_->active() && !sqlshipments_->locate(QStringLiteral("id"), shipper->asInteger()))) {
-        message(getstr(QStringLiteral("str_shipment")) + u' ' + getstr(QStringLiteral("str_notblank")));
-        wshipment->setFocus();
-        return false;
-    }
     // the reward goods and points as the rules give them for what goes back
     module_->calcreward();
     if (module_->message() == QLatin1String("str_rulefailed")) {
@@ -1080,22 +866,7 @@ void tfrmsalesreturnfo::aftersave()
     showtotals();
 }
 
-void tfrmsalesreturnfo::recordbeforedelete(tqvdbbutton &bar)
-{
-    bar.abortaction = true; // the whole return goes in one step
-    kit::SqlQuery *h = module_->sqlsales;
-    if (!h->active() || h->isEmpty())
-        return;
-    if (!needright(module_->deleteright(), module_->documentid()))
-        return;
-    const bool ok = module_->deletedocument(wsalesnet->text());
-    approvaldone();
-    if (!ok) {
-        message(resulttext());
-        return;
-    }
-    documentdeleted();
-}
+QString tfrmsalesreturnfo::deletedtotal() const { return wsalesnet->text(); }
 
 void tfrmsalesreturnfo::taction_onexecute(int number)
 {

@@ -7,8 +7,7 @@
 // the module's return rules from its handlers: the invoice taken over, the
 // lines held to what the invoice still has open, the refund the invoice
 // cannot absorb prepared as a payment row before the save.
-#include "dataentry/docframe.h"
-#include "sales/engine/salesdocmodule.h"
+#include "sales/salesdocframe.h"
 
 #include <functional>
 #include <memory>
@@ -31,13 +30,11 @@ class tfrmfinddocumentfo;
 class tpurchasepaymentreffo;
 class tsalesprint;
 
-class tfrmsalesreturnfo : public tdocframefo {
+class tfrmsalesreturnfo : public tsalesdocframefo {
     Q_OBJECT
 public:
     explicit tfrmsalesreturnfo(QWidget *parent = nullptr);
     ~tfrmsalesreturnfo() override;
-
-    tsalesdocmodule &module() { return *module_; }
 
     void updatelang() override;
     void makereadonly(bool readonly) override;
@@ -59,23 +56,17 @@ public:
     tpurchasepaymentreffo *paymentref = nullptr;
     std::function<void(tpurchasepaymentreffo &)> showpaymentref;
 
-    // Header.
-    kit::DbLookupCombo *wdivision = nullptr, *wcurrency = nullptr, *wshipment = nullptr;
-    kit::DbLineEdit *wtransid = nullptr, *wtime = nullptr, *wcustomerid = nullptr, *wsalesmanid = nullptr,
-                    *wrateused = nullptr, *wratedefault = nullptr, *wsalesidref = nullptr, *wmemonew = nullptr,
-                    *wmemoedit = nullptr, *wpercentdisc2 = nullptr, *wvaluedisc2 = nullptr;
-    kit::DbDateEdit *wdate = nullptr;
-    QToolButton *btncustomer = nullptr, *btnsalesman = nullptr, *btnsalesidref = nullptr;
-    QLineEdit *wcustomername = nullptr, *wcustomeraddress = nullptr, *wsalesmanname = nullptr,
-              *winvoicebalance = nullptr, *wcreditlimit = nullptr, *wbalance = nullptr;
+    // Header (beside the shared one).
+    kit::DbLineEdit *wsalesmanid = nullptr, *wsalesidref = nullptr, *wpercentdisc2 = nullptr, *wvaluedisc2 = nullptr;
+    QToolButton *btnsalesman = nullptr, *btnsalesidref = nullptr;
+    QLineEdit *wsalesmanname = nullptr, *winvoicebalance = nullptr, *wcreditlimit = nullptr, *wbalance = nullptr;
     QLabel *wtopstring = nullptr, *wwarning = nullptr;
     QCheckBox *wperinvoice = nullptr;
     QGroupBox *wreturndetail = nullptr, *wnoninvoice = nullptr;
     // Lines and pages.
-    kit::DbGrid *wgrid = nullptr, *wgridreward = nullptr, *wgridexpenses = nullptr, *wgridtax = nullptr,
-                *wgridpayments = nullptr;
+    kit::DbGrid *wgridreward = nullptr, *wgridexpenses = nullptr, *wgridtax = nullptr, *wgridpayments = nullptr;
     QTabWidget *ttabwidget1 = nullptr;
-    QLineEdit *wamtitem = nullptr, *wamtbrutto = nullptr, *wamtdisc = nullptr, *wamttax = nullptr,
+    QLineEdit *wamtbrutto = nullptr, *wamtdisc = nullptr, *wamttax = nullptr,
               *wamtnetto = nullptr, *wamtexpenses = nullptr, *wsalesnet = nullptr, *wamtpayment = nullptr,
               *wpayable = nullptr, *wcurbalance = nullptr;
     // The reward page's points: taken back (typed, held to what the
@@ -84,7 +75,6 @@ public:
     void pointsentered();
 
 protected:
-    tlisttexts listtexts() const override;
     void showheader() override;
     void documentstarted() override;
     void editstarted() override;
@@ -93,7 +83,7 @@ protected:
     bool checkbeforesave() override;
     QString saveerror() const override;
     void aftersave() override;
-    void recordbeforedelete(tqvdbbutton &bar) override;
+    QString deletedtotal() const override;
     void printrecord(tqvdbbutton &) override { printsales(); }
 
 private:
@@ -102,23 +92,20 @@ private:
     QWidget *buildpages();
     kit::DbGrid *makegrid(QWidget *parent, const char *name, kit::DataSet *ds,
                           const std::vector<tdoclinecolumn> &columns);
-    void bindheader();
+    void headeropened(kit::DataSet &ds) override;
+    void transidentered() override;
     void bindlines();
     void customerentered();
     void salesmanentered();
     void invoiceentered();
     void showinvoice(); // the invoice group, its balance and terms, the rates
     void showperinvoice(bool on);
-    QString resulttext() const;
+    QString resulttext() const override;
     QString money(double v) const;
 
-    std::unique_ptr<tsalesdocmodule> module_;
     tsalesprint *printer_ = nullptr;
     tfrmfinddocumentfo *salesfinder_ = nullptr;
-    kit::LookupBuffer *lbdivision_ = nullptr, *lbcurrency_ = nullptr, *lbshipment_ = nullptr;
-    kit::SqlQuery *sqlshipments_ = nullptr;
     bool takeover_ = false;  // choosing an invoice copies its open rows
     bool linesopen_ = false; // the grids take entries (an invoice or the switch given)
-    bool scrolling_ = false;
     double pointsbefore_ = 0; // the customer's points before this return
 };
