@@ -2,7 +2,7 @@
 
 #include "kit/db/dataset.h"
 #include "kit/db/field.h"
-#include "kit/format.h"
+#include "kit/text/format.h"
 
 tdatasetsource::tdatasetsource(const QString &name, kit::DataSet *dataset) : name_(name), dataset_(dataset) {}
 

@@ -1,7 +1,7 @@
 #include "app/displayformats.h"
 
 #include "kit/db/field.h"
-#include "kit/format.h"
+#include "kit/text/format.h"
 #include "kit/widgets/dbeditors.h"
 
 #include <QStringList>

@@ -19,7 +19,7 @@
 #include "kit/db/field.h"
 #include "kit/db/mysqlcursor.h"
 #include "kit/db/sqlparams.h"
-#include "kit/format.h"
+#include "kit/text/format.h"
 #include "reporting/rules/kelvofunctions.h"
 #include "kit/statfile.h"
 #include "kit/widgets/shortcuteditor.h"

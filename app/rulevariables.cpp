@@ -1,7 +1,7 @@
 #include "app/rulevariables.h"
 
 #include "app/langtexts.h"
-#include "kit/format.h"
+#include "kit/text/format.h"
 #include "reporting/rules/kelvoevaluator.h"
 
 #include <QDateTime>

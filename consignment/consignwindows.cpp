@@ -7,7 +7,7 @@
 #include "app/main.h"
 #include "kit/db/field.h"
 #include "kit/db/sqlquery.h"
-#include "kit/format.h"
+#include "kit/text/format.h"
 #include "kit/widgets/dbgrid.h"
 
 namespace {

@@ -16,7 +16,7 @@
 #include "kit/db/mysqlconnection.h"
 #include "kit/db/sqlquery.h"
 #include "kit/db/sqltransaction.h"
-#include "kit/format.h"
+#include "kit/text/format.h"
 #include "kit/statfile.h"
 #include "reporting/engine/kelvodatasource.h"
 #include "reporting/engine/kelvolookupbuffers.h"

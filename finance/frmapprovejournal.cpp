@@ -9,7 +9,7 @@
 #include "dataentry/qvdbbuttons.h"
 #include "kit/db/field.h"
 #include "kit/db/sqlquery.h"
-#include "kit/format.h"
+#include "kit/text/format.h"
 #include "kit/statfile.h"
 #include "kit/widgets/dbgrid.h"
 

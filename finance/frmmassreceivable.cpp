@@ -13,7 +13,7 @@
 #include "kit/db/dataset.h"
 #include "kit/db/field.h"
 #include "kit/db/sqlquery.h"
-#include "kit/format.h"
+#include "kit/text/format.h"
 #include "kit/statfile.h"
 #include "reporting/engine/kelvodatasource.h"
 #include "reporting/engine/kelvoreport.h"

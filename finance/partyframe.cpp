@@ -7,7 +7,7 @@
 #include "kit/db/field.h"
 #include "kit/db/lookupbuffer.h"
 #include "kit/db/sqlquery.h"
-#include "kit/format.h"
+#include "kit/text/format.h"
 #include "kit/widgets/dbeditors.h"
 
 #include <QAbstractButton>

@@ -8,7 +8,7 @@
 #include "kit/db/field.h"
 #include "kit/db/lookupbuffer.h"
 #include "kit/db/sqlquery.h"
-#include "kit/format.h"
+#include "kit/text/format.h"
 #include "kit/statfile.h"
 #include "kit/widgets/dbeditors.h"
 

@@ -6,7 +6,7 @@
 #include "app/messages.h"
 #include "kit/db/field.h"
 #include "kit/db/sqlquery.h"
-#include "kit/format.h"
+#include "kit/text/format.h"
 #include "kit/statfile.h"
 #include "kit/widgets/dbeditors.h"
 

@@ -2,7 +2,7 @@
 
 #include "app/frmoptions.h"
 #include "kit/db/sqlquery.h"
-#include "kit/format.h"
+#include "kit/text/format.h"
 
 #include <QComboBox>
 

@@ -5,7 +5,7 @@
 #include "masterdata/calendardays.h"
 
 #include "kit/db/sqlquery.h"
-#include "kit/format.h"
+#include "kit/text/format.h"
 #include "reporting/rules/kelvoevaluator.h"
 
 #include <QDateTime>

@@ -5,7 +5,7 @@
 #include "kit/db/dataset.h"
 #include "kit/db/field.h"
 #include "kit/db/sqlquery.h"
-#include "kit/format.h"
+#include "kit/text/format.h"
 #include "reporting/rules/kelvoengtexts.h"
 #include "reporting/rules/kelvoevaluatortype.h"
 

@@ -2,7 +2,7 @@
 
 #include "app/frmoptions.h"
 #include "app/main.h"
-#include "kit/format.h"
+#include "kit/text/format.h"
 #include "masterdata/masterforms.h"
 #include "payroll/engine/commission.h"
 #include "payroll/engine/salarypayment.h"

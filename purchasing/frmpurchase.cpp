@@ -18,7 +18,7 @@
 #include "kit/db/sqlquery.h"
 #include "kit/db/sqltransaction.h"
 #include "dataentry/paymentref.h"
-#include "kit/format.h"
+#include "kit/text/format.h"
 #include "kit/statfile.h"
 #include "kit/widgets/dbeditors.h"
 #include "kit/widgets/dbgrid.h"

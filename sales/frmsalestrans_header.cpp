@@ -13,7 +13,7 @@
 #include "kit/db/lookupbuffer.h"
 #include "kit/db/sqlquery.h"
 #include "kit/db/sqltransaction.h"
-#include "kit/format.h"
+#include "kit/text/format.h"
 #include "kit/widgets/dbeditors.h"
 #include "kit/widgets/dbgrid.h"
 

@@ -10,7 +10,7 @@
 #include "dataentry/paymentref.h"
 #include "kit/db/field.h"
 #include "kit/db/sqlquery.h"
-#include "kit/format.h"
+#include "kit/text/format.h"
 #include "kit/widgets/dbeditors.h"
 #include "kit/widgets/dbgrid.h"
 

@@ -5,7 +5,7 @@
 #include "app/texthelpers.h"
 #include "dataentry/dialogbuttons.h"
 #include "dataentry/inputqtyhook.h"
-#include "kit/format.h"
+#include "kit/text/format.h"
 
 #include <QAction>
 #include <QGridLayout>

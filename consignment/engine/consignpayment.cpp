@@ -13,7 +13,7 @@
 #include "kit/db/saveretry.h"
 #include "kit/db/sqlquery.h"
 #include "kit/db/sqltransaction.h"
-#include "kit/format.h"
+#include "kit/text/format.h"
 
 #include <algorithm>
 

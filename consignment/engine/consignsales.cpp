@@ -15,7 +15,7 @@
 #include "kit/db/sqlparams.h"
 #include "kit/db/sqlquery.h"
 #include "kit/db/sqltransaction.h"
-#include "kit/format.h"
+#include "kit/text/format.h"
 
 #include <algorithm>
 #include <cmath>

@@ -7,7 +7,7 @@
 #include "ledger/stock/serialstock.h"
 #include "ledger/stock/stockledger.h"
 #include "kit/db/field.h"
-#include "kit/format.h"
+#include "kit/text/format.h"
 #include "kit/db/mysqlconnection.h"
 #include "kit/db/saveguard.h"
 #include "kit/db/sqlite.h"

@@ -11,7 +11,7 @@
 #include "kit/db/mysqlconnection.h"
 #include "kit/db/sqlquery.h"
 #include "kit/db/sqltransaction.h"
-#include "kit/format.h"
+#include "kit/text/format.h"
 
 #include <QDateTime>
 

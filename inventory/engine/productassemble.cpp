@@ -9,7 +9,7 @@
 #include "dataentry/engine/stockdocfields.h"
 #include "ledger/stock/serialstock.h"
 #include "kit/db/field.h"
-#include "kit/format.h"
+#include "kit/text/format.h"
 #include "kit/db/mysqlconnection.h"
 #include "kit/db/sqlquery.h"
 #include "kit/db/sqltransaction.h"

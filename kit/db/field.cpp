@@ -1,6 +1,6 @@
 #include "kit/db/field.h"
 #include "kit/db/dataset.h"
-#include "kit/format.h"
+#include "kit/text/format.h"
 
 #include <cmath>
 

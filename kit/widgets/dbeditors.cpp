@@ -1,7 +1,7 @@
 #include "kit/widgets/dbeditors.h"
 
 #include "kit/application.h"
-#include "kit/format.h"
+#include "kit/text/format.h"
 
 #include <QCalendarWidget>
 #include <QPainter>

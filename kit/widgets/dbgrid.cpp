@@ -2,7 +2,7 @@
 
 #include "kit/db/field.h"
 #include "kit/db/mysqlconnection.h"
-#include "kit/format.h"
+#include "kit/text/format.h"
 
 #include <QCalendarWidget>
 

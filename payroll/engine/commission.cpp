@@ -11,7 +11,7 @@
 #include "kit/db/sqlparams.h"
 #include "kit/db/sqlquery.h"
 #include "kit/db/sqltransaction.h"
-#include "kit/format.h"
+#include "kit/text/format.h"
 #include "payroll/engine/payrollfields.h"
 #include "payroll/engine/payrollrules.h"
 #include "reporting/rules/evalvalue.h"

@@ -3,7 +3,7 @@
 #include "dataentry/engine/idlist.h"
 #include "kit/db/field.h"
 #include "kit/db/sqlquery.h"
-#include "kit/format.h"
+#include "kit/text/format.h"
 
 #include <cmath>
 

@@ -1,7 +1,7 @@
 #include "reporting/engine/kelvochart.h"
 
 #include "kit/dialogs.h"
-#include "kit/format.h"
+#include "kit/text/format.h"
 #include "reporting/engine/kelvodatasource.h"
 #include "reporting/engine/kelvolookupbuffers.h"
 #include "reporting/rules/kelvoengtexts.h"

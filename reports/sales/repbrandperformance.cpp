@@ -5,7 +5,7 @@
 #include "dataentry/texim.h"
 #include "kit/db/field.h"
 #include "kit/db/sqlquery.h"
-#include "kit/format.h"
+#include "kit/text/format.h"
 #include "kit/widgets/datasetmodel.h"
 #include "kit/widgets/dockpanel.h"
 

@@ -11,7 +11,7 @@
 
 #include <QDateTime>
 #include "kit/db/field.h"
-#include "kit/format.h"
+#include "kit/text/format.h"
 #include "kit/db/sqlquery.h"
 #include "reporting/rules/kelvoevaluator.h"
 

@@ -1,6 +1,6 @@
 #include "app/frmoptions.h"
 #include "kit/apppath.h"
-#include "kit/format.h"
+#include "kit/text/format.h"
 #include "reporting/rules/kelvoevaluator.h"
 #include "support/templatedb.h"
 

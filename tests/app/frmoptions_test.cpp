@@ -17,7 +17,7 @@
 #include "kit/db/sqlquery.h"
 #include "kit/db/sqltransaction.h"
 #include "kit/dialogs.h"
-#include "kit/format.h"
+#include "kit/text/format.h"
 #include "kit/sound.h"
 #include "kit/statfile.h"
 #include "kit/widgets/dbeditors.h"

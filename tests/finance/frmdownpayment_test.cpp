@@ -12,7 +12,7 @@
 #include "finance/frmdownpayment.h"
 #include "kit/db/field.h"
 #include "kit/db/sqlquery.h"
-#include "kit/format.h"
+#include "kit/text/format.h"
 #include "kit/widgets/dbeditors.h"
 #include "reporting/engine/kelvoreport.h"
 #include "support/appfixture.h"

@@ -13,7 +13,7 @@
 #include "kit/apppath.h"
 #include "kit/db/field.h"
 #include "kit/db/sqlquery.h"
-#include "kit/format.h"
+#include "kit/text/format.h"
 #include "reporting/engine/kelvoreport.h"
 #include "support/testpaths.h"
 #include "support/appfixture.h"

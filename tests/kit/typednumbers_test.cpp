@@ -4,7 +4,7 @@
 // keeping its value.
 #include "kit/application.h"
 #include "kit/db/dataset.h"
-#include "kit/format.h"
+#include "kit/text/format.h"
 #include "kit/widgets/dbeditors.h"
 #include "kit/widgets/dbgrid.h"
 #include "kit/widgets/numberbox.h"

@@ -3,7 +3,7 @@
 // payment types start as cash; holidays and discount days keep the
 // evaluator's day lists in step with what the database holds.
 #include "kit/db/sqlquery.h"
-#include "kit/format.h"
+#include "kit/text/format.h"
 #include "kit/widgets/dbgrid.h"
 #include "masterdata/calendardays.h"
 #include "masterdata/masterforms.h"

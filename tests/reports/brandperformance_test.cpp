@@ -9,7 +9,7 @@
 #include "dataentry/frmselectmaster.h"
 #include "dataentry/texim.h"
 #include "kit/db/field.h"
-#include "kit/format.h"
+#include "kit/text/format.h"
 #include "kit/db/sqlquery.h"
 #include "salesreportfixture.h"
 #include "support/appfixture.h"

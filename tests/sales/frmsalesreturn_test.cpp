@@ -17,7 +17,7 @@
 #include "kit/db/field.h"
 #include "kit/db/sqlquery.h"
 #include "kit/dialogs.h"
-#include "kit/format.h"
+#include "kit/text/format.h"
 #include "kit/widgets/dbgrid.h"
 #include "reporting/engine/kelvoreport.h"
 #include "sales/frmsalestrans.h"

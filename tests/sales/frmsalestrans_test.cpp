@@ -16,7 +16,7 @@
 #include "kit/db/mysqlconnection.h"
 #include "kit/db/sqlquery.h"
 #include "kit/db/statementhook.h"
-#include "kit/format.h"
+#include "kit/text/format.h"
 #include "kit/widgets/dbeditors.h"
 #include "kit/widgets/dbgrid.h"
 #include "support/appfixture.h"

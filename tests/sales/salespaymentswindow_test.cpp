@@ -8,7 +8,7 @@
 #include "finance/journalassert.h"
 #include "kit/db/field.h"
 #include "kit/db/sqlquery.h"
-#include "kit/format.h"
+#include "kit/text/format.h"
 #include "kit/widgets/dbgrid.h"
 #include "sales/frmsalestrans.h"
 #include "support/appfixture.h"

@@ -12,7 +12,7 @@
 #include "tests/walks/programwalk.h"
 
 #include "kit/db/sqlquery.h"
-#include "kit/format.h"
+#include "kit/text/format.h"
 
 #include <QCheckBox>
 #include <QHeaderView>

@@ -3,7 +3,7 @@
 // store, the chart's template properties and a chart drawn into a picture.
 #include "enginetestutil.h"
 
-#include "kit/format.h"
+#include "kit/text/format.h"
 #include "kit/objtext.h"
 #include "reporting/engine/kelvochart.h"
 #include "reporting/engine/kelvochartreport.h"

@@ -1,4 +1,4 @@
-#include "kit/format.h"
+#include "kit/text/format.h"
 
 #include <QStringList>
 
