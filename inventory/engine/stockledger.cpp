@@ -937,18 +937,20 @@ std::vector<tstockledger::tlotread> tstockledger::openlots(const QStringList &pr
         " and (stocklot.isopen=1 or (stocklot.isopen=0 and stocklot.lastdate>" + cut + "))";
     QByteArray sql;
     if (lockids) {
-        // every product locked in id order (the primary key's), each with its
-        // lots; a product without one comes as a row of nulls
+        // The products first, locked in id order (the primary key's: read
+        // through another index, the server would lock every product it
+        // passes), each a row without a lot; then their lots. (The parts
+        // run in turn: the lots are read once every product is held.)
         QByteArray locked;
         for (const QString &id : *lockids)
             locked += (locked.isEmpty() ? "" : ",") + q(id);
-        sql = "(select " + columns + ",0 as own" + expiry + " from product left join stocklot on stocklot.productid="
-              "product.id and " + within("stocklot.") + opencondition + " where product.id in (" + locked +
-              ") for update)";
-    } else {
-        sql = "(select " + columns + ",0 as own from stocklot where " + within("stocklot.") + opencondition +
-              lockclause + ')';
+        sql = "(select null as lotid,product.id as productid,null as departement,null as snproduct,null as "
+              "supplier,null as reference,null as datereference,null,null,null,null,null,null,null,0 as own,null "
+              "as expiry from product force index (primary) where product.id in (" +
+              locked + ") for update) union ";
     }
+    sql += "(select " + columns + ",0 as own" + expiry + " from stocklot where " + within("stocklot.") +
+           opencondition + lockclause + ')';
     // (the document's rows first, each finding its lot by the lot key: a
     // plan that starts from the lots' reference makes the server lose the
     // rows it joins)
