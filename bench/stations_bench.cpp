@@ -180,7 +180,8 @@ int runStation(const std::string &db, int station, int seconds, const Goods &goo
         t.what = statementlabel(sql);
         // the products locked alone, or with their lots in one statement
         t.lock = sql.contains(" for update") &&
-                 (sql.contains(" from product where id in (") || sql.contains(" from product where product.id in ("));
+                 (sql.contains(" from product where id in (") ||
+                  sql.contains(" from product force index (primary) where product.id in ("));
         sent.push_back(std::move(t));
     });
     std::ofstream f(out);
