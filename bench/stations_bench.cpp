@@ -97,7 +97,7 @@ std::string sharedProduct(int i) { return "S" + std::to_string(i); }
 struct tsent {
     double at = 0;
     std::string what;
-    bool lock = false; // the statement that locks the invoice's products
+    bool lock = false; // the statement that locks the invoice's products (the last such)
 };
 
 std::string statementlabel(const QByteArray &sql)
@@ -178,7 +178,10 @@ int runStation(const std::string &db, int station, int seconds, const Goods &goo
         tsent t;
         t.at = now();
         t.what = statementlabel(sql);
-        t.lock = sql.startsWith("select") && sql.endsWith("for update") && sql.contains(" from product where id in (");
+        // the products locked alone, or with their lots in one statement
+        t.lock = sql.contains(" for update") &&
+                 (sql.contains(" from product where id in (") ||
+                  sql.contains(" from product force index (primary) where product.id in ("));
         sent.push_back(std::move(t));
     });
     std::ofstream f(out);

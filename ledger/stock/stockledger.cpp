@@ -385,6 +385,7 @@ qint64 tstockledger::removedocuments(const QStringList &transids, const std::vec
     }
     if (!any)
         return 0;
+    locked_.clear();
     const qint64 n = conn_.execute("delete from inventory where transid in (" + in + ')').affectedrows;
     applylots(deltas, true);
     return n;
@@ -534,6 +535,7 @@ void tstockledger::releaseout(const QString &transid, std::map<tproductplace, do
                             r.real(8), static_cast<int>(r.integer(9)), r.integer(10) == 0 && !r.null(11),
                             r.datetime(11)});
     }
+    locked_.clear();
     std::map<tlotident, tlotdelta> deltas;
     for (const tout &o : outs) {
         auto it = quantities.find({o.lot[0], o.lot[2]});
@@ -590,11 +592,19 @@ std::map<std::array<QString, 7>, QDate> tstockledger::lotexpiries(const std::vec
         if (!e.isValid() || r.expireddate < e)
             e = r.expireddate;
     }
-    // the others from the ledger, found by their reference (indexed)
+    // the others as the lots' read under the lock gave them, else from the
+    // ledger, found by their reference (indexed)
     std::set<std::pair<QString, QString>> references;
-    for (const tlotident &k : wanted)
-        if (!out.count(k))
-            references.insert({k[5], k[6]});
+    for (const tlotident &k : wanted) {
+        if (out.count(k))
+            continue;
+        if (const auto kept = locked_.find(k); kept != locked_.end()) {
+            if (kept->second.expiry.isValid())
+                out.emplace(k, kept->second.expiry);
+            continue;
+        }
+        references.insert({k[5], k[6]});
+    }
     constexpr size_t batch = 200;
     auto at = references.begin();
     while (at != references.end()) {
@@ -733,6 +743,7 @@ void tstockledger::write(const std::vector<tstockrow> &rows) const
         conn_.execute(sql);
     }
     applylots(deltas, false);
+    locked_.clear(); // the rows written may change them
 }
 
 void tstockledger::applylots(std::map<tlotident, tlotdelta> &deltas, bool removal) const
@@ -770,12 +781,19 @@ void tstockledger::applylots(std::map<tlotident, tlotdelta> &deltas, bool remova
     std::array<tquoted, 7> parts;
     tnumbertext balance, ordered, received, invvalue, drawn;
     while (it != deltas.end()) {
-        sql = QByteArray("insert into stocklot (") + stocklots::columns() + ") values ";
-        sql.reserve(sql.size() + static_cast<qsizetype>(std::min(batch, deltas.size())) * 224 + 1024);
+        // A lot read under the lock is named by its row, so the server finds
+        // it by the primary key (an unnamed one is tried as a new row first);
+        // not while the statements are logged for another database, whose
+        // lots have rows of their own.
+        sql = QByteArray("insert into stocklot (id,") + stocklots::columns() + ") values ";
+        sql.reserve(sql.size() + static_cast<qsizetype>(std::min(batch, deltas.size())) * 240 + 1024);
         for (size_t n = 0; n < batch && it != deltas.end(); ++n, ++it) {
             const tlotident &k = it->first;
             const tlotdelta &d = it->second;
             sql += n > 0 ? ",(" : "(";
+            const auto known = conn_.changeLog() ? locked_.end() : locked_.find(k);
+            sql += known != locked_.end() ? QByteArray::number(known->second.id) : QByteArray("null");
+            sql += ',';
             for (size_t p = 0; p < k.size(); ++p) {
                 parts[p].append(sql, k[p], conn_);
                 sql += ',';
@@ -873,7 +891,8 @@ void tstockledger::applylots(std::map<tlotident, tlotdelta> &deltas, bool remova
 
 std::vector<tstockledger::tlotread> tstockledger::openlots(const QStringList &productids, const tstockplace &place,
                                                            bool onedepartement, const QString *snproduct,
-                                                           bool withserial, bool lock) const
+                                                           bool withserial, bool lock,
+                                                           const QStringList *lockids) const
 {
     std::vector<tlotread> out;
     if (productids.isEmpty())
@@ -903,17 +922,41 @@ std::vector<tstockledger::tlotread> tstockledger::openlots(const QStringList &pr
         "stocklot.datereference as datereference,stocklot.balance,stocklot.ordered,stocklot.received,"
         "stocklot.consigned,stocklot.invvalue,stocklot.lastdate>" +
         cut + " as later,stocklot.firstdate";
+    // With the lock: each lot's expiry, the lot's own while its rows are
+    // alike, else the earliest its rows carry (as write() reads it).
+    const QByteArray expiry =
+        lockids ? QByteArray(",if(stocklot.mixed=0,stocklot.expireddate,(select min(e.expireddate) from inventory e "
+                             "where e.reference=stocklot.reference and e.datereference=stocklot.datereference and "
+                             "e.productid=stocklot.productid and e.division=stocklot.division and "
+                             "e.departement=stocklot.departement and e.snproduct=stocklot.snproduct and "
+                             "e.supplier=stocklot.supplier and e.expireddate is not null)) as expiry")
+                : QByteArray();
     // The open lots, the lots with rows after the date, and the lots of the
     // document's own rows: only these can have stock for the document.
-    QByteArray sql = "(select " + columns + ",0 as own from stocklot where " + within("stocklot.") +
-                     " and (stocklot.isopen=1 or (stocklot.isopen=0 and stocklot.lastdate>" + cut + "))" +
-                     lockclause + ')';
+    const QByteArray opencondition =
+        " and (stocklot.isopen=1 or (stocklot.isopen=0 and stocklot.lastdate>" + cut + "))";
+    QByteArray sql;
+    if (lockids) {
+        // The products first, locked in id order (the primary key's: read
+        // through another index, the server would lock every product it
+        // passes), each a row without a lot; then their lots. (The parts
+        // run in turn: the lots are read once every product is held.)
+        QByteArray locked;
+        for (const QString &id : *lockids)
+            locked += (locked.isEmpty() ? "" : ",") + q(id);
+        sql = "(select null as lotid,product.id as productid,null as departement,null as snproduct,null as "
+              "supplier,null as reference,null as datereference,null,null,null,null,null,null,null,0 as own,null "
+              "as expiry from product force index (primary) where product.id in (" +
+              locked + ") for update) union ";
+    }
+    sql += "(select " + columns + ",0 as own" + expiry + " from stocklot where " + within("stocklot.") +
+           opencondition + lockclause + ')';
     // (the document's rows first, each finding its lot by the lot key: a
     // plan that starts from the lots' reference makes the server lose the
     // rows it joins)
     if (!place.owntransid.isEmpty())
-        sql += " union (select " + columns +
-               ",1 from inventory straight_join stocklot on stocklot.productid=inventory.productid and "
+        sql += " union (select " + columns + ",1" + expiry +
+               " from inventory straight_join stocklot on stocklot.productid=inventory.productid and "
                "stocklot.division=inventory.division and stocklot.departement=inventory.departement and "
                "stocklot.snproduct=inventory.snproduct and stocklot.supplier=inventory.supplier and "
                "stocklot.reference=inventory.reference and stocklot.datereference=inventory.datereference where "
@@ -942,7 +985,11 @@ std::vector<tstockledger::tlotread> tstockledger::openlots(const QStringList &pr
         // made once for a run of rows alike
         std::array<tsametext, 6> texts;
         const bool owned = !place.owntransid.isEmpty();
+        if (lockids)
+            locked_.clear();
         while (r.next()) {
+            if (r.null(0))
+                continue; // a locked product without lots
             const qint64 id = r.integer(0);
             own = own || r.integer(14) != 0;
             later = later || r.integer(12) != 0;
@@ -968,6 +1015,11 @@ std::vector<tstockledger::tlotread> tstockledger::openlots(const QStringList &pr
             f.balance = r.real(7) - (noorders ? r.real(8) : 0) - (noreceipts ? r.real(9) : 0);
             f.consigned = static_cast<int>(r.integer(10));
             f.read.lot.consigned = false;
+            if (lockids)
+                locked_[{l.productid, place.division, f.read.departement, l.snproduct, l.supplier, l.reference,
+                         l.datereference}] = {id, r.null(15) ? QDate()
+                                                             : QDate::fromString(QString::fromLatin1(r.raw(15)),
+                                                                                 QStringLiteral("yyyy-MM-dd"))};
         }
     }
     if (own || later) {
@@ -1097,6 +1149,24 @@ std::map<tstockledger::tlotskey, std::vector<tlot>> tstockledger::lotsof(const Q
     return out;
 }
 
+std::map<tstockledger::tlotskey, std::vector<tlot>>
+tstockledger::locklotsof(const QStringList &lockids, const QStringList &productids, const tstockplace &place) const
+{
+    QStringList ids = lockids;
+    ids.removeDuplicates();
+    ids.removeAll(QString());
+    std::sort(ids.begin(), ids.end());
+    bool noorders, noreceipts;
+    if (productids.isEmpty() || ids.isEmpty() || !switchesof(place.exclusion, noorders, noreceipts)) {
+        lockproducts(ids);
+        return lotsof(productids, place, true);
+    }
+    std::map<tlotskey, std::vector<tlot>> out;
+    for (tlotread &l : openlots(productids, place, false, nullptr, false, true, &ids))
+        out[{l.lot.productid, l.departement, l.lot.snproduct}].push_back(std::move(l.lot));
+    return out;
+}
+
 QStringList tstockledger::serials(const tstockplace &place) const
 {
     bool noorders, noreceipts;
@@ -1136,6 +1206,7 @@ void tstockledger::rebuildlots(const QStringList &productids) const
     for (const QString &id : productids)
         in += (in.isEmpty() ? "" : ",") + q(id);
     const QByteArray condition = in.isEmpty() ? QByteArray() : "productid in (" + in + ')';
+    locked_.clear();
     // Read, then written as plain rows: the statements replay on a copy of
     // the database that has the same ledger rows.
     std::vector<QByteArray> values;

@@ -142,6 +142,15 @@ public:
     };
     std::map<tlotskey, std::vector<tlot>> lotsof(const QStringList &productids, const tstockplace &place,
                                                  bool lock = false) const;
+    // The lock of lockproducts() on `lockids` and the lots of `productids`
+    // (among them) as lotsof() reads them, locked, in the one statement that
+    // takes the lock: a save that has nothing of its own to give back first
+    // waits once and holds the lock one statement shorter. The lots' expiry
+    // is read with them and kept with their row for this ledger's next
+    // write (its rows need not read the expiry again, and their lots are
+    // updated by their row), till then or a removal.
+    std::map<tlotskey, std::vector<tlot>> locklotsof(const QStringList &lockids, const QStringList &productids,
+                                                     const tstockplace &place) const;
     // Serial numbers with stock, in first-in first-out order of their lots.
     QStringList serials(const tstockplace &place) const;
 
@@ -227,8 +236,11 @@ public:
 private:
     struct tlotread;
     struct tlotdelta;
+    // With `lockids` the read locks those products (as lockproducts) in the
+    // same statement and keeps the lots it read (locked_).
     std::vector<tlotread> openlots(const QStringList &productids, const tstockplace &place, bool onedepartement,
-                                   const QString *snproduct, bool withserial, bool lock) const;
+                                   const QString *snproduct, bool withserial, bool lock,
+                                   const QStringList *lockids = nullptr) const;
     void applylots(std::map<std::array<QString, 7>, tlotdelta> &deltas, bool removal) const;
     // The expiry of each lot that outgoing rows without one take from.
     std::map<std::array<QString, 7>, QDate> lotexpiries(const std::vector<tstockrow> &written) const;
@@ -236,4 +248,11 @@ private:
     QByteArray q(const QString &text) const;
     void qa(QByteArray &sql, const QString &text) const; // q() appended to sql
     kit::tmysqlconnection &conn_;
+    // The lots locklotsof() read: their row in the lot table and their
+    // expiry (invalid: none), for the next write's rows that take from them.
+    struct tlockedlot {
+        qint64 id = 0;
+        QDate expiry;
+    };
+    mutable std::map<std::array<QString, 7>, tlockedlot> locked_;
 };

@@ -545,6 +545,9 @@ private:
     bool saveinvoice(tsaverun &run);
     bool releaseinvoicestock(tsaverun &run);
     bool takeinvoicestock(tsaverun &run);
+    bool takeinvoicelines(tsaverun &run, std::vector<double> &cogs);
+    void forecastinvoicestock(tsaverun &run);
+    void writepostings(tsaverun &run);
     void applydatasets();
     bool saveorder(tsaverun &run);
     void savequote(tsaverun &run);

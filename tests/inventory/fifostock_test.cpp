@@ -46,6 +46,18 @@ protected:
         r.transtype = code;
         return r;
     }
+    // The document's columns of its outgoing rows of P1 in HO/WH.
+    tstockrow sale() const
+    {
+        tstockrow r;
+        r.transid = QStringLiteral("DOC");
+        r.transdate = docat;
+        r.division = QStringLiteral("HO");
+        r.departement = QStringLiteral("WH");
+        r.productid = QStringLiteral("P1");
+        r.transtype = stockcode::sales;
+        return r;
+    }
     tstockplace place(const QString &exclusion = {}) const
     {
         return {QStringLiteral("P1"), QStringLiteral("HO"), QStringLiteral("WH"), docat, QStringLiteral("DOC"),
@@ -138,15 +150,8 @@ TEST_F(StockTest, BoxesOutOfPieceLotsWithTheExactCost)
     EXPECT_DOUBLE_EQ(out.cost, 40 * 5.5 + 20 * 7.25);
 
     // the rows carry the lots' identity and value
-    tstockrow base;
-    base.transid = QStringLiteral("DOC");
-    base.transdate = docat;
-    base.division = QStringLiteral("HO");
-    base.departement = QStringLiteral("WH");
-    base.productid = QStringLiteral("P1");
-    base.transtype = stockcode::sales;
     std::vector<tstockrow> rows;
-    appendstockrows(out, base, rows);
+    appendstockrows(out, sale(), rows);
     ledger->write(rows);
     EXPECT_EQ(raw().value("select group_concat(concat(reference,':',invout,':',invvalue,':',datereference) order by id) "
                           "from inventory where transid='DOC'"),
@@ -345,14 +350,8 @@ TEST_F(StockTest, AnOutgoingRowWithoutAnExpiryTakesItsLots)
             out = fifostockout(*ledger, taken, need(c.out), units);
             ASSERT_TRUE(out.ok());
         }
-        tstockrow base;
-        base.transid = QStringLiteral("DOC");
-        base.transdate = docat;
-        base.division = QStringLiteral("HO");
-        base.departement = QStringLiteral("WH");
-        base.productid = QStringLiteral("P1");
+        tstockrow base = sale();
         base.expireddate = c.lineexpiry;
-        base.transtype = stockcode::sales;
         if (c.samewrite)
             rows = in;
         appendstockrows(out, base, rows);
@@ -365,6 +364,71 @@ TEST_F(StockTest, AnOutgoingRowWithoutAnExpiryTakesItsLots)
                               "expireddate having b<>0) t"),
                   c.byexpiry);
     }
+}
+
+
+// The save's read of its lots in the statement that locks its products: the
+// same lots as the plain read, each with its expiry (a lot whose rows
+// differ gives the earliest they carry) for the rows then written, which
+// find their lots by their row; the lot table stays as its rows give it,
+// and the products stay locked for the transaction.
+TEST_F(StockTest, TheLockedReadOfTheLotsGivesTheirExpiryAndTheirRows)
+{
+    const QDate june(2027, 6, 30), december(2027, 12, 31);
+    raw().exec("set foreign_key_checks=0");
+    raw().exec("insert ignore into product (id,name,defunit,isactive,category) values ('P1','One','PCS',1,0),"
+               "('P9','Service','PCS',1,1)");
+    raw().exec("set foreign_key_checks=1");
+    tstockrow dated = lot("PI1", "2026050100000001", 480, 5);
+    dated.expireddate = june;
+    // an earlier sale of the dated lot that named its own expiry: the lot's rows differ
+    tstockrow earlier = dated;
+    earlier.transid = QStringLiteral("OLD");
+    earlier.invin = 0;
+    earlier.invout = 5;
+    earlier.expireddate = december;
+    earlier.transtype = stockcode::sales;
+    ledger->write({dated, lot("PI2", "2026050100000002", 20, 7), earlier});
+    ASSERT_EQ(raw().value("select group_concat(mixed order by reference) from stocklot"), "1,0");
+
+    tstockplace p = place();
+    p.taking = true;
+    const auto plain = ledger->lots(p, QString());
+    conn.executeDirect(QStringLiteral("start transaction"));
+    const auto read = ledger->locklotsof({QStringLiteral("P9"), QStringLiteral("P1")}, {QStringLiteral("P1")}, p);
+    ASSERT_EQ(read.size(), 1u);
+    const std::vector<tlot> &lots = read.begin()->second;
+    EXPECT_EQ(read.begin()->first.departement, QStringLiteral("WH"));
+    ASSERT_EQ(lots.size(), plain.size());
+    for (size_t i = 0; i < lots.size(); ++i) {
+        EXPECT_EQ(lots[i].lotid, plain[i].lotid);
+        EXPECT_DOUBLE_EQ(lots[i].balance, plain[i].balance);
+        EXPECT_EQ(lots[i].reference, plain[i].reference);
+    }
+    {
+        // both products are locked, the one without lots too
+        ztest::RawConnection other(dbname());
+        for (const char *id : {"P1", "P9"})
+            EXPECT_ANY_THROW(other.exec(std::string("select id from product where id='") + id + "' for update nowait"))
+                << id;
+    }
+    tfifolots taken;
+    const tfifoout out = fifostockout(lots, taken, need(480), units);
+    ASSERT_TRUE(out.ok());
+    std::vector<tstockrow> rows;
+    appendstockrows(out, sale(), rows);
+    ledger->write(rows);
+    conn.executeDirect(QStringLiteral("commit"));
+    EXPECT_EQ(raw().value("select group_concat(concat(invout,':',ifnull(expireddate,'null')) order by id) from "
+                          "inventory where transid='DOC'"),
+              "475:2027-06-30,5:null");
+    // the lot table as its rows give it
+    const std::string lotsql = "select group_concat(concat_ws(':',reference,balance,rowcount,drawn,isopen,"
+                               "ifnull(expireddate,'-'),mixed) order by reference) from stocklot";
+    const std::string kept = raw().value(lotsql);
+    EXPECT_EQ(kept, "PI1:0:3:480:0:2027-06-30:1,PI2:15:2:5:1:-:0");
+    ledger->rebuildlots();
+    EXPECT_EQ(raw().value(lotsql), kept);
 }
 
 } // namespace
