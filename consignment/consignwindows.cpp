@@ -405,7 +405,7 @@ tconsignwindow salesreturnwindow{
         bindsalesheader(w, [&w, &m](kit::DataSet &ds) {
             if (kit::Field *f = ds.findField(QStringLiteral("salesidref")))
                 f->ondataentered = [&w, &m](kit::Field &fl) {
-                    if (!fl.asString().trimmed().isEmpty() && m.choosesale(fl.asString(), true) != tdocentry::ok)
+                    if (!fl.asString().trimmed().isEmpty() && m.choosesale(fl.asString(), w.autofill) != tdocentry::ok)
                         w.tellresult();
                     w.showbalance();
                 };

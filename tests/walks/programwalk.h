@@ -47,11 +47,13 @@
 #include <QComboBox>
 #include <QDateTimeEdit>
 #include <QDir>
+#include <QFileDialog>
 #include <QFile>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPointer>
 #include <QProcess>
+#include <QPushButton>
 #include <QSpinBox>
 #include <QTabBar>
 #include <QTabWidget>
@@ -62,6 +64,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <iostream>
 #include <memory>
 
 #include <unistd.h>
@@ -437,6 +441,77 @@ protected:
         text.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), file, QStringLiteral("-")});
         text.waitForFinished(30000);
         return QString::fromUtf8(text.readAllStandardOutput());
+    }
+    // A report printed to a PDF file as the user does it: `button` (a
+    // report window's Process) clicked, "Save to PDF File" chosen with the
+    // keys in the report's action dialog and OK clicked, the file's name
+    // typed into the save box and Return. The file's text; empty, and a
+    // failure, when no file was written. The text is shown in the test's
+    // output too.
+    QString printtopdf(QAbstractButton *button, const QString &name)
+    {
+        return printtopdf(name, [button] {
+            activate(button);
+            QTest::mouseClick(button, Qt::LeftButton);
+        });
+    }
+    // The same after `print`, the keys or clicks that bring up the
+    // report's action dialog.
+    QString printtopdf(const QString &name, const std::function<void()> &print)
+    {
+        const QString pdf = appdir.filePath(name + QStringLiteral(".pdf"));
+        QFile::remove(pdf);
+        bool chosen = false, named = false;
+        std::function<void(int)> save = [&](int tries) {
+            auto *box = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
+            auto *file = box ? box->findChild<QLineEdit *>(QStringLiteral("fileNameEdit")) : nullptr;
+            if (!file) {
+                if (tries > 0)
+                    QTimer::singleShot(30, [&save, tries] { save(tries - 1); });
+                return;
+            }
+            file->setFocus();
+            QTest::keyClicks(file, pdf);
+            named = true;
+            // the first Return may only close the name's completion list
+            QPointer<QFileDialog> open(box);
+            for (int i = 0; i < 2 && open && open->isVisible(); ++i) {
+                QTest::keyClick(file, Qt::Key_Return);
+                QApplication::processEvents();
+            }
+        };
+        std::function<void(int)> choose = [&](int tries) {
+            QWidget *dialog = QApplication::activeModalWidget();
+            auto *actions = dialog ? dialog->findChild<QComboBox *>(QStringLiteral("cactions")) : nullptr;
+            auto *ok = dialog ? dialog->findChild<QPushButton *>(QStringLiteral("btnok")) : nullptr;
+            if (!actions || !ok) {
+                if (tries > 0)
+                    QTimer::singleShot(30, [&choose, tries] { choose(tries - 1); });
+                return;
+            }
+            actions->setFocus();
+            QTest::keyClick(actions, Qt::Key_Home);
+            // down the list to the entry that names a PDF file
+            const auto pdfentry = [actions] { return actions->currentText().contains(QLatin1String("PDF")); };
+            for (int i = 0; i < actions->count() && !pdfentry(); ++i)
+                QTest::keyClick(actions, Qt::Key_Down);
+            chosen = pdfentry();
+            QTimer::singleShot(30, [&save] { save(200); });
+            QTest::mouseClick(ok, Qt::LeftButton);
+        };
+        QTimer::singleShot(30, [&choose] { choose(100); });
+        print();
+        QApplication::processEvents();
+        EXPECT_TRUE(chosen) << "no action dialog";
+        EXPECT_TRUE(named) << "no save box";
+        if (!QFile::exists(pdf)) {
+            ADD_FAILURE() << "no " << name.toStdString() << ".pdf: " << messages.join(u'\n').toStdString();
+            return {};
+        }
+        keep(pdf);
+        const QString text = pdftext(pdf);
+        std::cout << "---- " << name.toStdString() << ".pdf\n" << text.toStdString() << "\n";
+        return text;
     }
     // Keeps a copy of a printout beside the pictures.
     static void keep(const QString &file)
