@@ -243,7 +243,10 @@ tfrmconsignfo::tfrmconsignfo(const tconsignwindow &row, QWidget *parent) : tdocf
                    {"wamtqty", [sm] { return kit::formatFloat(sm->totals().qty, QStringLiteral("#,##0.#####")); }},
                    {"wamtbrutto", [sm] { return kit::formatFloat(sm->totals().gross, QStringLiteral("#,##0.##")); }}}));
         tstatfile1->keep(wgrid);
-        connect(sm, &tdocmodule::totalschanged, this, [this] { showtotals(); });
+        connect(sm, &tdocmodule::totalschanged, this, [this] {
+            showtotals();
+            returnrows();
+        });
         if (row.mode == &consignsalesmode)
             buildpopup();
     } else {
@@ -736,6 +739,16 @@ void tfrmconsignfo::makereadonly(bool readonly)
     if (batchsn)
         checkbatchsn(batchsn->isChecked());
     showpaymenttype();
+    returnrows();
+}
+
+void tfrmconsignfo::returnrows()
+{
+    auto *r = dynamic_cast<tconsignsalesreturnmodule *>(module_.get());
+    if (!r || !wgrid)
+        return;
+    const bool open = !readonly() && !r->opengoods().empty();
+    wgrid->setRowOptions({.inserting = open, .deleting = open, .autofirstrow = open, .autoappend = open});
 }
 
 void tfrmconsignfo::updatelang()

@@ -121,6 +121,9 @@ public:
     void showpaymenttype();
 
     void makereadonly(bool readonly) override;
+    // A sales return starts, appends and removes lines only while the sale
+    // it is made against has goods open: none before the sale is entered.
+    void returnrows();
     void updatelang() override;
 
 protected:

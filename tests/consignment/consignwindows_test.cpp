@@ -702,6 +702,9 @@ TEST_F(ConsignTools, TheSaleOfAReturnFillsItsLinesAsTheFinderLastSaid)
     win.wbuttonsdetail->donew();
     m.sqlsales->fieldByName(L("division"))->enterText(L("HO"));
     m.sqlsales->fieldByName(L("customerid"))->enterText(L("C1"));
+    // no sale entered yet: the grid starts no line
+    EXPECT_FALSE(win.wgrid->rowOptions().autofirstrow);
+    EXPECT_FALSE(win.wgrid->appendRow());
     enum thow { typed, fillon, filloff, cancelled };
     struct tstep {
         const char *what;
@@ -725,9 +728,10 @@ TEST_F(ConsignTools, TheSaleOfAReturnFillsItsLinesAsTheFinderLastSaid)
         EXPECT_EQ(s(m.reference()), "SC1");
         EXPECT_EQ(lines->recordCount(), t.lines);
         EXPECT_EQ(s(win.winvoicebalance->text()), "80");
+        EXPECT_TRUE(win.wgrid->rowOptions().autofirstrow);
     }
     // the empty grid takes a line typed by hand: all that is open of it
-    lines->append();
+    ASSERT_TRUE(win.wgrid->appendRow());
     lines->fieldByName(L("productid"))->enterText(L("P1"));
     EXPECT_DOUBLE_EQ(lines->fieldByName(L("returnqty"))->asFloat(), 10);
     lines->fieldByName(L("returnqty"))->enterText(L("4"));
@@ -735,6 +739,47 @@ TEST_F(ConsignTools, TheSaleOfAReturnFillsItsLinesAsTheFinderLastSaid)
     EXPECT_TRUE(m.postline());
     EXPECT_EQ(lines->recordCount(), 1);
     win.wbuttonsdetail->docancel();
+    EXPECT_FALSE(win.wgrid->rowOptions().autofirstrow);
+}
+
+// Consignment-sold input at the sales window starts, appends and removes
+// lines only while the consignment its order field names has goods open:
+// none named, or one with nothing open, and the empty grid starts no line.
+TEST_F(ConsignTools, ConsignmentSoldLinesStartOnlyWhileTheConsignmentHasGoodsOpen)
+{
+    raw().exec("insert into salesconsign (salesid,salesidref,salesdate,salestime,kind,customerid,currtrans,"
+               "ratedefault,rateused,division) values ('SC1','SC1',curdate(),'09:00:00',0,'C1','IDR',1,1,'HO'),"
+               "('SC2','SC2',curdate(),'09:00:00',0,'C1','IDR',1,1,'HO')");
+    // SC2's two pieces all came back
+    raw().exec("insert into salesconsigndetail (transdate,salesid,salesidref,productid,salesconsignqty,returnqty,unit,"
+               "price,grossamount,departement) values (now(),'SC1','SC1','P1',10,0,'PCS',8,80,'WH'),"
+               "(now(),'SC2','SC2','P1',2,0,'PCS',8,16,'WH'),(now(),'SR2','SC2','P1',0,2,'PCS',8,16,'WH')");
+    tfrmsalestransfo sale(*salestransmode(1, true));
+    sale.approval().runmodal = [](tfrmreqauhorityfo &) { return 0; };
+    sale.show();
+    tsalesdocmodule &m = sale.module();
+    sale.wbuttonsdetail->donew();
+    ASSERT_TRUE(m.sqlsales->editing());
+    ASSERT_TRUE(m.sqlsales->fieldByName(L("division"))->enterText(L("HO")));
+    ASSERT_TRUE(m.sqlsales->fieldByName(L("customerid"))->enterText(L("C1")));
+    struct tstep {
+        const char *what, *consignment;
+        bool rows;
+    };
+    for (const tstep &t : {tstep{"none named yet", nullptr, false}, tstep{"goods open", "SC1", true},
+                           tstep{"nothing open", "SC2", false}, tstep{"goods open again", "SC1", true}}) {
+        SCOPED_TRACE(t.what);
+        if (t.consignment)
+            m.sqlsales->fieldByName(L("orderid"))->enterText(L(t.consignment));
+        EXPECT_EQ(sale.wgrid->rowOptions().autofirstrow, t.rows);
+        EXPECT_EQ(sale.wgrid->rowOptions().autoappend, t.rows);
+        EXPECT_EQ(sale.wgrid->appendRow(), t.rows);
+        EXPECT_EQ(m.sqlsalesdetail->recordCount() + (m.sqlsalesdetail->editing() ? 1 : 0) > 0, t.rows);
+        if (m.sqlsalesdetail->editing())
+            m.sqlsalesdetail->cancel();
+    }
+    sale.wbuttonsdetail->docancel();
+    EXPECT_FALSE(sale.wgrid->rowOptions().autofirstrow);
 }
 
 // The product column of the purchase and of the return: its button lists
