@@ -383,24 +383,20 @@ protected:
     static bool pickdocument(QWidget *button, const QString &number, bool fill)
     {
         bool picked = false;
-        std::function<void(int)> pick = [&](int tries) {
-            QWidget *modal = QApplication::activeModalWidget();
-            auto *find = modal ? modal->findChild<QLineEdit *>(QStringLiteral("wfind")) : nullptr;
-            auto *ok = modal ? modal->findChild<QPushButton *>(QStringLiteral("btnok")) : nullptr;
-            if (!find || !ok) {
-                if (tries > 0)
-                    QTimer::singleShot(30, [&pick, tries] { pick(tries - 1); });
-                return;
-            }
+        onmodal([&](QWidget &modal) {
+            auto *find = modal.findChild<QLineEdit *>(QStringLiteral("wfind"));
+            auto *ok = modal.findChild<QPushButton *>(QStringLiteral("btnok"));
+            if (!find || !ok)
+                return false;
             QTest::keyClicks(find, number);
-            if (auto *switch_ = modal->findChild<QCheckBox *>(QStringLiteral("wautofill"));
+            if (auto *switch_ = modal.findChild<QCheckBox *>(QStringLiteral("wautofill"));
                 switch_ && switch_->isChecked() != fill)
                 QTest::mouseClick(switch_, Qt::LeftButton, {}, QPoint(5, switch_->height() / 2));
             QApplication::processEvents();
             picked = true;
             QTest::mouseClick(ok, Qt::LeftButton);
-        };
-        QTimer::singleShot(30, [&pick] { pick(100); });
+            return true;
+        });
         activate(button);
         QTest::mouseClick(button, Qt::LeftButton);
         QApplication::processEvents();

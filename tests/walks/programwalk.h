@@ -46,6 +46,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateTimeEdit>
+#include <QDialog>
 #include <QDir>
 #include <QFileDialog>
 #include <QFile>
@@ -408,19 +409,27 @@ protected:
     }
     // The next modal prompt (a number asked for) answered by typing `text`
     // and Return, once it shows.
-    static void answerprompt(const QString &text, int tries = 100)
+    static void answerprompt(const QString &text)
     {
-        QTimer::singleShot(30, [text, tries] {
-            QWidget *modal = QApplication::activeModalWidget();
-            QLineEdit *edit = modal ? modal->findChild<QLineEdit *>() : nullptr;
-            if (!edit) {
-                if (tries > 0)
-                    answerprompt(text, tries - 1);
-                return;
-            }
+        onmodal([text](QWidget &modal) {
+            QLineEdit *edit = modal.findChild<QLineEdit *>();
+            if (!edit)
+                return false;
             edit->setFocus();
             QTest::keyClicks(edit, text);
             QTest::keyClick(edit, Qt::Key_Return);
+            return true;
+        });
+    }
+    // `act` run on the modal window once one shows: looked for every 30 ms,
+    // `tries` times at the most, until `act` finds in it what it works
+    // (true); no more once `context` is gone.
+    static void onmodal(std::function<bool(QWidget &modal)> act, int tries = 100, QObject *context = nullptr)
+    {
+        QTimer::singleShot(30, context ? context : qApp, [act = std::move(act), tries, context] {
+            QWidget *modal = QApplication::activeModalWidget();
+            if ((!modal || !act(*modal)) && tries > 0)
+                onmodal(act, tries - 1, context);
         });
     }
     void shot(const char *name) { screenshot(main.get(), QString::fromLatin1(name)); }
@@ -462,33 +471,43 @@ protected:
         const QString pdf = appdir.filePath(name + QStringLiteral(".pdf"));
         QFile::remove(pdf);
         bool chosen = false, named = false;
-        std::function<void(int)> save = [&](int tries) {
-            auto *box = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
-            auto *file = box ? box->findChild<QLineEdit *>(QStringLiteral("fileNameEdit")) : nullptr;
-            if (!file) {
-                if (tries > 0)
-                    QTimer::singleShot(30, [&save, tries] { save(tries - 1); });
-                return;
+        // the boxes are looked for while this runs; one left open fails the
+        // walk instead of holding it
+        QObject running;
+        std::string stuck;
+        QTimer watchdog;
+        watchdog.setInterval(20000);
+        QObject::connect(&watchdog, &QTimer::timeout, &running, [&stuck] {
+            if (QWidget *m = QApplication::activeModalWidget()) {
+                stuck += std::string(" ") + m->metaObject()->className();
+                if (auto *d = qobject_cast<QDialog *>(m))
+                    d->reject();
+                else
+                    m->close();
             }
+        });
+        watchdog.start();
+        const auto save = [&](QWidget &modal) {
+            auto *box = qobject_cast<QFileDialog *>(&modal);
+            auto *file = box ? box->findChild<QLineEdit *>(QStringLiteral("fileNameEdit")) : nullptr;
+            if (!file)
+                return false;
             file->setFocus();
             QTest::keyClicks(file, pdf);
             named = true;
             // the first Return may only close the name's completion list
             QPointer<QFileDialog> open(box);
-            for (int i = 0; i < 2 && open && open->isVisible(); ++i) {
+            for (int i = 0; i < 5 && open && open->isVisible(); ++i) {
                 QTest::keyClick(file, Qt::Key_Return);
                 QApplication::processEvents();
             }
+            return true;
         };
-        std::function<void(int)> choose = [&](int tries) {
-            QWidget *dialog = QApplication::activeModalWidget();
-            auto *actions = dialog ? dialog->findChild<QComboBox *>(QStringLiteral("cactions")) : nullptr;
-            auto *ok = dialog ? dialog->findChild<QPushButton *>(QStringLiteral("btnok")) : nullptr;
-            if (!actions || !ok) {
-                if (tries > 0)
-                    QTimer::singleShot(30, [&choose, tries] { choose(tries - 1); });
-                return;
-            }
+        onmodal([&](QWidget &modal) {
+            auto *actions = modal.findChild<QComboBox *>(QStringLiteral("cactions"));
+            auto *ok = modal.findChild<QPushButton *>(QStringLiteral("btnok"));
+            if (!actions || !ok)
+                return false;
             actions->setFocus();
             QTest::keyClick(actions, Qt::Key_Home);
             // down the list to the entry that names a PDF file
@@ -496,12 +515,19 @@ protected:
             for (int i = 0; i < actions->count() && !pdfentry(); ++i)
                 QTest::keyClick(actions, Qt::Key_Down);
             chosen = pdfentry();
-            QTimer::singleShot(30, [&save] { save(200); });
+            onmodal(save, 600, &running);
             QTest::mouseClick(ok, Qt::LeftButton);
-        };
-        QTimer::singleShot(30, [&choose] { choose(100); });
+            return true;
+        }, 600, &running);
+        QWidget *was = QApplication::activeWindow();
         print();
+        // the boxes closed leave no window active (no window manager): the
+        // one the user printed from is active again
         QApplication::processEvents();
+        if (was)
+            activate(was);
+        watchdog.stop();
+        EXPECT_TRUE(stuck.empty()) << "left open:" << stuck;
         EXPECT_TRUE(chosen) << "no action dialog";
         EXPECT_TRUE(named) << "no save box";
         if (!QFile::exists(pdf)) {
