@@ -157,18 +157,7 @@ std::map<std::string, std::string> renderboth(kelvo::TKelvo &report, const char 
 }
 
 // Closes the next modal dialog once it shows, after `look` has seen it.
-void whenmodal(std::function<void(QDialog &)> look, bool accept)
-{
-    QTimer::singleShot(0, [look = std::move(look), accept] {
-        auto *d = qobject_cast<QDialog *>(QApplication::activeModalWidget());
-        if (!d) {
-            ADD_FAILURE() << "no dialog shown";
-            return;
-        }
-        look(*d);
-        accept ? d->accept() : d->reject();
-    });
-}
+void whenmodal(std::function<void(QDialog &)> look, bool accept);
 
 // The next document finder confirmed with its fill-in switch as `fill` says.
 void whenfinder(bool fill)
@@ -585,6 +574,20 @@ TEST_F(ConsignWindows, TheCustomerReportsGroupsAndSerialBoxStartEmptyAndReachThe
     treportframefo bysale(*consignreportdefs()[2]);
     EXPECT_NE(bysale.wsngroup, nullptr);
     EXPECT_EQ(bysale.listedit(treportfilter::customergroup), nullptr);
+}
+
+// Closes the next modal dialog once it shows, after `look` has seen it.
+void whenmodal(std::function<void(QDialog &)> look, bool accept)
+{
+    QTimer::singleShot(0, [look = std::move(look), accept] {
+        auto *d = qobject_cast<QDialog *>(QApplication::activeModalWidget());
+        if (!d) {
+            ADD_FAILURE() << "no dialog shown";
+            return;
+        }
+        look(*d);
+        accept ? d->accept() : d->reject();
+    });
 }
 
 class ConsignTools : public ConsignWindows {
@@ -1192,7 +1195,7 @@ TEST_F(ConsignTools, ReceiveSellAtTheSalesWindowReturnThroughTheFinderAndPay)
         m.sqlpurchase->fieldByName(L("division"))->enterText(L("HO"));
         whenmodal([](QDialog &) {}, true);
         win.btnsupplier->click();
-        whenmodal([](QDialog &d) { qobject_cast<tfrmfinddocumentfo *>(&d)->wautofill->setChecked(true); }, true);
+        whenfinder(true);
         win.btnpurchaseidref->click();
         ASSERT_EQ(m.sqlpurchasedetail->recordCount(), 1);
         EXPECT_DOUBLE_EQ(m.sqlpurchasedetail->fieldByName(L("returnqty"))->asFloat(), 4);
