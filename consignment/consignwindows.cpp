@@ -346,7 +346,7 @@ tconsignwindow salesreturnwindow{
         bindheader(w, m.sqlsales, "salesid", "customerid", [&w, &m](kit::DataSet &ds) {
             onentered(ds, {{"salesidref", [&w, &m](kit::Field &fl) {
                                 if (!fl.asString().trimmed().isEmpty() &&
-                                    m.choosesale(fl.asString(), true) != tdocentry::ok)
+                                    m.choosesale(fl.asString(), w.autofill) != tdocentry::ok)
                                     w.tellresult();
                                 w.showbalance();
                             }}});

@@ -37,6 +37,27 @@ namespace {
 
 QString L(const char *s) { return QString::fromLatin1(s); }
 
+// The header boxes with a finder button beside them.
+struct tfinderbox {
+    const char *box, *button;
+    QToolButton *tfrmconsignfo::*member;
+    void (tfrmconsignfo::*find)();
+};
+
+const tfinderbox finderboxes[] = {
+    {"wsupplierid", "btnsupplier", &tfrmconsignfo::btnsupplier, &tfrmconsignfo::findsupplier},
+    {"wpurchaseidref", "btnpurchaseidref", &tfrmconsignfo::btnpurchaseidref, &tfrmconsignfo::findpurchase},
+    {"wsalesidref", "btnsalesidref", &tfrmconsignfo::btnsalesidref, &tfrmconsignfo::findsale},
+};
+
+const tfinderbox *finderbox(const QString &box)
+{
+    for (const tfinderbox &b : finderboxes)
+        if (box == QLatin1String(b.box))
+            return &b;
+    return nullptr;
+}
+
 tconsignsettings settings()
 {
     tconsignsettings s;
@@ -50,6 +71,8 @@ tconsignsettings settings()
 tfrmconsignfo::tfrmconsignfo(const tconsignwindow &row, QWidget *parent) : tdocframefo(parent), row_(row)
 {
     const tdocmode &mode = *row.mode;
+    if (row.mode == &consignsalesreturnmode)
+        autofill = false; // a sale fills the lines only once its finder said so
     module_.reset(mode.make(connection(), transaction(), doccontext(true)));
     module_->setParent(nullptr);
     if (auto *m = dynamic_cast<tconsigndocmodule *>(module_.get()))
@@ -126,10 +149,10 @@ tfrmconsignfo::tfrmconsignfo(const tconsignwindow &row, QWidget *parent) : tdocf
         }
         editors_[L(f.name)] = e;
         QWidget *cell = e;
-        // the supplier and the purchase have a finder button; Return in
-        // the empty box opens it too
+        // the supplier, the purchase and the sale have a finder button;
+        // Return in the empty box opens it too
         const QString name = L(f.name);
-        if (name == QLatin1String("wsupplierid") || name == QLatin1String("wpurchaseidref")) {
+        if (const tfinderbox *fb = finderbox(name)) {
             cell = new QWidget(head);
             auto *h = new QHBoxLayout(cell);
             h->setContentsMargins(0, 0, 0, 0);
@@ -137,14 +160,12 @@ tfrmconsignfo::tfrmconsignfo(const tconsignwindow &row, QWidget *parent) : tdocf
             e->setParent(cell);
             h->addWidget(e, 1);
             auto *b = new QToolButton(cell);
-            b->setObjectName(name == QLatin1String("wsupplierid") ? QStringLiteral("btnsupplier")
-                                                                  : QStringLiteral("btnpurchaseidref"));
+            b->setObjectName(L(fb->button));
             b->setText(QStringLiteral("..."));
             b->setFocusPolicy(Qt::NoFocus);
             h->addWidget(b);
-            (name == QLatin1String("wsupplierid") ? btnsupplier : btnpurchaseidref) = b;
-            connect(b, &QToolButton::clicked, this,
-                    [this, b] { b == btnsupplier ? findsupplier() : findpurchase(); });
+            this->*(fb->member) = b;
+            connect(b, &QToolButton::clicked, this, [this, find = fb->find] { (this->*find)(); });
             e->installEventFilter(this);
         }
         g->addWidget(textlabel(head, (QByteArray("lbl") + f.name).constData(), f.labelkey), r, c * 2);
@@ -222,7 +243,10 @@ tfrmconsignfo::tfrmconsignfo(const tconsignwindow &row, QWidget *parent) : tdocf
                    {"wamtqty", [sm] { return kit::formatFloat(sm->totals().qty, QStringLiteral("#,##0.#####")); }},
                    {"wamtbrutto", [sm] { return kit::formatFloat(sm->totals().gross, QStringLiteral("#,##0.##")); }}}));
         tstatfile1->keep(wgrid);
-        connect(sm, &tdocmodule::totalschanged, this, [this] { showtotals(); });
+        connect(sm, &tdocmodule::totalschanged, this, [this] {
+            showtotals();
+            returnrows();
+        });
         if (row.mode == &consignsalesmode)
             buildpopup();
     } else {
@@ -469,27 +493,46 @@ void tfrmconsignfo::findsupplier()
     h->fieldByName(QStringLiteral("supplierid"))->enterText(id);
 }
 
-void tfrmconsignfo::findpurchase()
+bool tfrmconsignfo::pickreference(tfrmfinddocumentfo *&finder, tdocfind kind, const char *field, QString &id)
 {
     kit::DataSet *h = module_->header();
     if (!h->editing() || readonly())
-        return;
-    if (!purchasefinder) {
-        purchasefinder = new tfrmfinddocumentfo(tdocfind::purchaseconsign, this);
+        return false;
+    if (!finder) {
+        finder = new tfrmfinddocumentfo(kind, this);
         // a payment pays the purchase; it has no lines to fill
-        if (purchasefinder->wautofill && !wgrid)
-            purchasefinder->wautofill->hide();
+        if (finder->wautofill && !wgrid)
+            finder->wautofill->hide();
     }
-    purchasefinder->supplierid = headertext(h, "supplierid");
-    purchasefinder->divisionid = headertext(h, "division");
-    QString id = headertext(h, "purchaseidref");
-    if (!purchasefinder->findone(id))
-        return;
-    if (QWidget *e = editor("wpurchaseidref"))
+    finder->supplierid = headertext(h, "supplierid");
+    finder->customerid = headertext(h, "customerid");
+    finder->divisionid = headertext(h, "division");
+    id = headertext(h, field);
+    if (!finder->findone(id))
+        return false;
+    if (QWidget *e = editor((QByteArray("w") + field).constData()))
         e->setFocus();
+    return true;
+}
+
+void tfrmconsignfo::findpurchase()
+{
+    QString id;
+    if (!pickreference(purchasefinder, tdocfind::purchaseconsign, "purchaseidref", id))
+        return;
     autofill = !wgrid || !purchasefinder->wautofill || purchasefinder->wautofill->isChecked();
-    h->fieldByName(QStringLiteral("purchaseidref"))->enterText(id);
+    module_->header()->fieldByName(QStringLiteral("purchaseidref"))->enterText(id);
     autofill = true; // a number typed later fills its lines
+}
+
+void tfrmconsignfo::findsale()
+{
+    QString id;
+    const bool picked = pickreference(salefinder, tdocfind::salesconsign, "salesidref", id);
+    // the choice of the finder's last OK; opened and cancelled, none
+    autofill = picked && salefinder->wautofill && salefinder->wautofill->isChecked();
+    if (picked)
+        module_->header()->fieldByName(QStringLiteral("salesidref"))->enterText(id);
 }
 
 bool tfrmconsignfo::eventFilter(QObject *watched, QEvent *event)
@@ -499,14 +542,11 @@ bool tfrmconsignfo::eventFilter(QObject *watched, QEvent *event)
         auto *box = qobject_cast<QLineEdit *>(watched);
         if (box && (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) && box->text().trimmed().isEmpty() &&
             module_->header()->editing() && !box->isReadOnly()) {
-            if (watched == editor("wsupplierid") && btnsupplier) {
-                findsupplier();
-                return true;
-            }
-            if (watched == editor("wpurchaseidref") && btnpurchaseidref) {
-                findpurchase();
-                return true;
-            }
+            for (const tfinderbox &fb : finderboxes)
+                if (this->*(fb.member) && watched == editor(fb.box)) {
+                    (this->*(fb.find))();
+                    return true;
+                }
         }
     }
     if (event->type() == QEvent::FocusIn && wpicture && frmoptionsfo &&
@@ -691,13 +731,24 @@ void tfrmconsignfo::makereadonly(bool readonly)
     if (btnsupplier)
         if (auto *e = qobject_cast<QLineEdit *>(editor("wsupplierid")))
             btnsupplier->setEnabled(!readonly && !e->isReadOnly());
-    if (btnpurchaseidref)
-        btnpurchaseidref->setEnabled(!readonly);
+    for (QToolButton *b : {btnpurchaseidref, btnsalesidref})
+        if (b)
+            b->setEnabled(!readonly);
     if (exim)
         exim->setEnabled(!readonly);
     if (batchsn)
         checkbatchsn(batchsn->isChecked());
     showpaymenttype();
+    returnrows();
+}
+
+void tfrmconsignfo::returnrows()
+{
+    auto *r = dynamic_cast<tconsignsalesreturnmodule *>(module_.get());
+    if (!r || !wgrid)
+        return;
+    const bool open = !readonly() && !r->opengoods().empty();
+    wgrid->setRowOptions({.inserting = open, .deleting = open, .autofirstrow = open, .autoappend = open});
 }
 
 void tfrmconsignfo::updatelang()

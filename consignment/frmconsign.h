@@ -18,6 +18,7 @@ class QMenu;
 class QToolButton;
 class texim;
 class tfrmfinddocumentfo;
+enum class tdocfind;
 namespace kit {
 class DbGrid;
 class DbImage;
@@ -73,10 +74,11 @@ public:
     void refreshlists();
     void showbalance();
 
-    // The finder buttons beside the supplier and the purchase (nullptr
-    // where the window has no such box).
+    // The finder buttons beside the supplier, the purchase and the
+    // consignment sale (nullptr where the window has no such box).
     QToolButton *btnsupplier = nullptr;
     QToolButton *btnpurchaseidref = nullptr;
+    QToolButton *btnsalesidref = nullptr;
     // The supplier finder; the supplier's id entered on OK.
     void findsupplier();
     // The finder of the supplier's open consignment purchases; the number
@@ -84,8 +86,15 @@ public:
     // says).
     void findpurchase();
     tfrmfinddocumentfo *purchasefinder = nullptr;
-    // Whether entering the purchase of a return fills its lines: typed, it
-    // does; through the finder, as its choice says.
+    // The finder of the customer's open consignment sales; the number
+    // entered on OK, the lines filled as the finder's choice says.
+    void findsale();
+    tfrmfinddocumentfo *salefinder = nullptr;
+    // Whether entering the purchase or the sale of a return fills its
+    // lines. A purchase typed fills them; through the finder, as its choice
+    // says. A sale, typed or found, as the sale finder's choice said at its
+    // last OK: none until the finder was confirmed with it on, so that a
+    // return of a few pieces starts from an empty grid.
     bool autofill = true;
 
     // The lines' menu: the quantity keypad (purchase and return); the
@@ -112,6 +121,9 @@ public:
     void showpaymenttype();
 
     void makereadonly(bool readonly) override;
+    // A sales return starts, appends and removes lines only while the sale
+    // it is made against has goods open: none before the sale is entered.
+    void returnrows();
     void updatelang() override;
 
 protected:
@@ -126,6 +138,10 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    // A reference box's document finder (made on first use) given the
+    // header's party and division; on OK true, `id` the document chosen
+    // and the focus back in the box.
+    bool pickreference(tfrmfinddocumentfo *&finder, tdocfind kind, const char *field, QString &id);
     void buildpopup();
     void buildexim();
     const tconsignwindow &row_;

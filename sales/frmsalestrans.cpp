@@ -743,6 +743,16 @@ void tfrmsalestransfo::makereadonly(bool readonly)
     }
     if (exim)
         exim->setEnabled(!readonly);
+    consignrows();
+}
+
+void tfrmsalestransfo::consignrows()
+{
+    if (!mode_.consignsold)
+        return;
+    const bool open = !readonly() && !module_->sqlsales->fieldByName(QStringLiteral("orderid"))->asString().trimmed().isEmpty() &&
+                      !module_->consigngoods()->isEmpty();
+    wgrid->setRowOptions({.inserting = open, .deleting = open, .autofirstrow = open, .autoappend = open});
 }
 
 void tfrmsalestransfo::makereadonlyproduct(bool readonly)

@@ -58,6 +58,11 @@ public:
     void updatelang() override;
     void makereadonly(bool readonly) override;
     void makereadonlyproduct(bool readonly);
+    // Consignment-sold input: lines are started, appended and removed only
+    // while the consignment the order field names has goods open (the
+    // lines come from them); the cells of lines already there stay as the
+    // window's state has them.
+    void consignrows();
     // One document only (the rental window): the list holds that id.
     void setid(const QString &id);
     const QString &fixedsalesid() const { return fixedsalesid_; }

@@ -118,6 +118,7 @@ void tfrmsalestransfo::worderid_ondataentered()
     const ttakeoverstatus s =
         mode_.consignsold ? module_->takeoverconsignment(copy) : module_->takeoverorders(copy, accumulated);
     aftertakeover(s);
+    consignrows();
     if (s != ttakeoverstatus::done || mode_.consignsold)
         return;
     if (mode_.chargesrent) {

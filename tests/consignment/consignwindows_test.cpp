@@ -156,6 +156,15 @@ std::map<std::string, std::string> renderboth(kelvo::TKelvo &report, const char 
     return ::testing::AssertionSuccess();
 }
 
+// Closes the next modal dialog once it shows, after `look` has seen it.
+void whenmodal(std::function<void(QDialog &)> look, bool accept);
+
+// The next document finder confirmed with its fill-in switch as `fill` says.
+void whenfinder(bool fill)
+{
+    whenmodal([fill](QDialog &d) { qobject_cast<tfrmfinddocumentfo *>(&d)->wautofill->setChecked(fill); }, true);
+}
+
 class ConsignWindows : public ztest::MasterDbTest {
 protected:
     void SetUp() override
@@ -480,7 +489,10 @@ TEST_F(ConsignWindows, PlaceSellPartAndTakeTheRestBackThroughTheWindows)
         win.wbuttonsdetail->donew();
         m.sqlsales->fieldByName(L("division"))->enterText(L("HO"));
         type(win.editor("wcustomerid"), "C1");
-        type(win.editor("wsalesidref"), "SC1");
+        ASSERT_TRUE(win.btnsalesidref);
+        whenfinder(true);
+        win.btnsalesidref->click();
+        EXPECT_EQ(s(m.reference()), "SC1");
         ASSERT_EQ(m.sqlsalesdetail->recordCount(), 1);
         EXPECT_DOUBLE_EQ(m.sqlsalesdetail->fieldByName(L("returnqty"))->asFloat(), 4);
         EXPECT_EQ(s(win.winvoicebalance->text()), "32");
@@ -666,6 +678,111 @@ TEST_F(ConsignTools, FinderButtonsPickTheSupplierAndItsOpenPurchase)
         }
         win.wbuttonsdetail->docancel();
     }
+}
+
+// The sale a return is made against fills its lines only as the sale
+// finder said at its last OK: typed before the finder was ever confirmed
+// the lines stay empty, to be typed by hand within what is open; confirmed
+// with its fill-in on, every entry of the sale, typed or found, brings the
+// open goods; opened and cancelled, the lines stay and the next entry
+// brings none.
+TEST_F(ConsignTools, TheSaleOfAReturnFillsItsLinesAsTheFinderLastSaid)
+{
+    raw().exec("insert into salesconsign (salesid,salesidref,salesdate,salestime,kind,customerid,currtrans,"
+               "ratedefault,rateused,division) values ('SC1','SC1',curdate(),'09:00:00',0,'C1','IDR',1,1,'HO')");
+    raw().exec("insert into salesconsigndetail (transdate,salesid,salesidref,productid,salesconsignqty,unit,price,"
+               "grossamount,departement) values (now(),'SC1','SC1','P1',10,'PCS',8,80,'WH')");
+    const tconsignwindow *back = nullptr;
+    for (const tconsignwindow *w : consignwindows())
+        if (w->mode == &consignsalesreturnmode)
+            back = w;
+    ASSERT_NE(back, nullptr);
+    tfrmconsignfo win(*back);
+    win.show();
+    ASSERT_NE(win.btnsalesidref, nullptr);
+    auto &m = win.modulekind<tconsignsalesreturnmodule>();
+    kit::SqlQuery *lines = m.sqlsalesdetail;
+    win.wbuttonsdetail->donew();
+    m.sqlsales->fieldByName(L("division"))->enterText(L("HO"));
+    m.sqlsales->fieldByName(L("customerid"))->enterText(L("C1"));
+    // no sale entered yet: the grid starts no line
+    EXPECT_FALSE(win.wgrid->rowOptions().autofirstrow);
+    EXPECT_FALSE(win.wgrid->appendRow());
+    enum thow { typed, fillon, filloff, cancelled };
+    struct tstep {
+        const char *what;
+        thow how;
+        int lines;
+    };
+    for (const tstep &t : {tstep{"typed before the finder was used", typed, 0},
+                           tstep{"found with the fill-in on", fillon, 1}, tstep{"typed again", typed, 1},
+                           tstep{"found with it off", filloff, 0}, tstep{"typed after that", typed, 0},
+                           tstep{"found with it on again", fillon, 1}, tstep{"the finder cancelled", cancelled, 1},
+                           tstep{"typed after the cancel", typed, 0}}) {
+        SCOPED_TRACE(t.what);
+        if (t.how == typed) {
+            m.sqlsales->fieldByName(L("salesidref"))->enterText(L("SC1"));
+        } else {
+            whenmodal([&t](QDialog &d) {
+                qobject_cast<tfrmfinddocumentfo *>(&d)->wautofill->setChecked(t.how == fillon);
+            }, t.how != cancelled);
+            win.btnsalesidref->click();
+        }
+        EXPECT_EQ(s(m.reference()), "SC1");
+        EXPECT_EQ(lines->recordCount(), t.lines);
+        EXPECT_EQ(s(win.winvoicebalance->text()), "80");
+        EXPECT_TRUE(win.wgrid->rowOptions().autofirstrow);
+    }
+    // the empty grid takes a line typed by hand: all that is open of it
+    ASSERT_TRUE(win.wgrid->appendRow());
+    lines->fieldByName(L("productid"))->enterText(L("P1"));
+    EXPECT_DOUBLE_EQ(lines->fieldByName(L("returnqty"))->asFloat(), 10);
+    lines->fieldByName(L("returnqty"))->enterText(L("4"));
+    EXPECT_DOUBLE_EQ(lines->fieldByName(L("grossamount"))->asFloat(), 32);
+    EXPECT_TRUE(m.postline());
+    EXPECT_EQ(lines->recordCount(), 1);
+    win.wbuttonsdetail->docancel();
+    EXPECT_FALSE(win.wgrid->rowOptions().autofirstrow);
+}
+
+// Consignment-sold input at the sales window starts, appends and removes
+// lines only while the consignment its order field names has goods open:
+// none named, or one with nothing open, and the empty grid starts no line.
+TEST_F(ConsignTools, ConsignmentSoldLinesStartOnlyWhileTheConsignmentHasGoodsOpen)
+{
+    raw().exec("insert into salesconsign (salesid,salesidref,salesdate,salestime,kind,customerid,currtrans,"
+               "ratedefault,rateused,division) values ('SC1','SC1',curdate(),'09:00:00',0,'C1','IDR',1,1,'HO'),"
+               "('SC2','SC2',curdate(),'09:00:00',0,'C1','IDR',1,1,'HO')");
+    // SC2's two pieces all came back
+    raw().exec("insert into salesconsigndetail (transdate,salesid,salesidref,productid,salesconsignqty,returnqty,unit,"
+               "price,grossamount,departement) values (now(),'SC1','SC1','P1',10,0,'PCS',8,80,'WH'),"
+               "(now(),'SC2','SC2','P1',2,0,'PCS',8,16,'WH'),(now(),'SR2','SC2','P1',0,2,'PCS',8,16,'WH')");
+    tfrmsalestransfo sale(*salestransmode(1, true));
+    sale.approval().runmodal = [](tfrmreqauhorityfo &) { return 0; };
+    sale.show();
+    tsalesdocmodule &m = sale.module();
+    sale.wbuttonsdetail->donew();
+    ASSERT_TRUE(m.sqlsales->editing());
+    ASSERT_TRUE(m.sqlsales->fieldByName(L("division"))->enterText(L("HO")));
+    ASSERT_TRUE(m.sqlsales->fieldByName(L("customerid"))->enterText(L("C1")));
+    struct tstep {
+        const char *what, *consignment;
+        bool rows;
+    };
+    for (const tstep &t : {tstep{"none named yet", nullptr, false}, tstep{"goods open", "SC1", true},
+                           tstep{"nothing open", "SC2", false}, tstep{"goods open again", "SC1", true}}) {
+        SCOPED_TRACE(t.what);
+        if (t.consignment)
+            m.sqlsales->fieldByName(L("orderid"))->enterText(L(t.consignment));
+        EXPECT_EQ(sale.wgrid->rowOptions().autofirstrow, t.rows);
+        EXPECT_EQ(sale.wgrid->rowOptions().autoappend, t.rows);
+        EXPECT_EQ(sale.wgrid->appendRow(), t.rows);
+        EXPECT_EQ(m.sqlsalesdetail->recordCount() + (m.sqlsalesdetail->editing() ? 1 : 0) > 0, t.rows);
+        if (m.sqlsalesdetail->editing())
+            m.sqlsalesdetail->cancel();
+    }
+    sale.wbuttonsdetail->docancel();
+    EXPECT_FALSE(sale.wgrid->rowOptions().autofirstrow);
 }
 
 // The product column of the purchase and of the return: its button lists
@@ -1016,7 +1133,8 @@ TEST_F(ConsignTools, SalesLinesTakeTheKeypadImportAndScannedSerials)
     win.wbuttonsdetail->donew();
     m.sqlsales->fieldByName(L("division"))->enterText(L("HO"));
     m.sqlsales->fieldByName(L("customerid"))->enterText(L("C1"));
-    m.sqlsales->fieldByName(L("salesidref"))->enterText(L("SC1"));
+    whenfinder(true);
+    win.btnsalesidref->click();
     ASSERT_EQ(m.sqlsalesdetail->recordCount(), 3); // the pieces without a serial, and each serial
     m.sqlsalesdetail->append();
     messages.clear();
@@ -1077,7 +1195,7 @@ TEST_F(ConsignTools, ReceiveSellAtTheSalesWindowReturnThroughTheFinderAndPay)
         m.sqlpurchase->fieldByName(L("division"))->enterText(L("HO"));
         whenmodal([](QDialog &) {}, true);
         win.btnsupplier->click();
-        whenmodal([](QDialog &d) { qobject_cast<tfrmfinddocumentfo *>(&d)->wautofill->setChecked(true); }, true);
+        whenfinder(true);
         win.btnpurchaseidref->click();
         ASSERT_EQ(m.sqlpurchasedetail->recordCount(), 1);
         EXPECT_DOUBLE_EQ(m.sqlpurchasedetail->fieldByName(L("returnqty"))->asFloat(), 4);

@@ -9,7 +9,6 @@
 #include "kit/db/field.h"
 #include "kit/db/sqlquery.h"
 #include "kit/widgets/dbgrid.h"
-#include "reporting/engine/kelvoreport.h"
 #include "reports/finance/dmanalysis.h"
 #include "reports/finance/frmanalysiscenter.h"
 #include "tests/walks/programwalk.h"
@@ -95,30 +94,6 @@ protected:
         }
         return out.join(u' ');
     }
-    QString printed(const QString &name, QPushButton *button)
-    {
-        const QString pdf = appdir.filePath(name + QStringLiteral(".pdf"));
-        const kelvo::KelvoOutputs saved = kelvo::kelvooutputs();
-        kelvo::KelvoOutputs outputs = saved;
-        outputs.dialog = [&pdf](kelvo::TKelvo &r) {
-            r.PrintDestination = kelvo::pd_PDF;
-            r.OutputFileName = pdf;
-            return true;
-        };
-        kelvo::setkelvooutputs(outputs);
-        button->setFocus();
-        QTest::keyClick(button, Qt::Key_Space);
-        QApplication::processEvents();
-        kelvo::setkelvooutputs(saved);
-        if (!QFile::exists(pdf)) {
-            ADD_FAILURE() << "no " << s(name) << ".pdf: " << s(messages.join(u'\n'));
-            return {};
-        }
-        keep(pdf);
-        const QString text = pdftext(pdf);
-        std::cout << "---- " << s(name) << "\n" << s(text) << "\n";
-        return text;
-    }
 };
 
 TEST_F(AnalysisWalk, EveryTabVisitedTheReceivablesPrintedAndNothingWritten)
@@ -181,13 +156,13 @@ TEST_F(AnalysisWalk, EveryTabVisitedTheReceivablesPrintedAndNothingWritten)
     clicktab(tabs, 2);
     auto *print = w->findChild<QPushButton *>(Q("btnreceivableprint"));
     ASSERT_NE(print, nullptr);
-    const QString receivables = printed(QStringLiteral("walk-analysis-receivable"), print);
+    const QString receivables = printtopdf(print, QStringLiteral("walk-analysis-receivable"));
     for (const char *id : {"I/SI-W00001", "I/SI-W00002", "I/SI-W00003", "Toko Makmur", "Hotel Sejahtera"})
         EXPECT_TRUE(receivables.contains(Q(id))) << id << "\n" << s(receivables);
     clicktab(tabs, 5);
     auto *rank = w->findChild<QPushButton *>(Q("btnproductrankprint"));
     ASSERT_NE(rank, nullptr);
-    const QString ranking = printed(QStringLiteral("walk-analysis-ranking"), rank);
+    const QString ranking = printtopdf(rank, QStringLiteral("walk-analysis-ranking"));
     // the month's sales: the rice invoice of 40 days ago is out of the range
     EXPECT_TRUE(ranking.contains(Q("Instant noodles"))) << s(ranking);
     EXPECT_FALSE(ranking.contains(Q("Rice 5 kg"))) << s(ranking);

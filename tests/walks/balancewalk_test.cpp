@@ -6,7 +6,6 @@
 // supplier balance from the purchase reports, the sales and purchase
 // summaries over the month with a condition typed on the net; each run
 // with F7 to a PDF file, read back and its figures checked.
-#include "reporting/engine/kelvoreport.h"
 #include "reports/engine/reportsql.h"
 #include "tests/walks/programwalk.h"
 
@@ -65,30 +64,6 @@ protected:
         exec("insert into purchasepayments (transdate,purchaseid,purchaseidref,debit,accepted,currtrans,ratedefault,"
              "rateused) values (curdate()-interval 8 day+interval 9 hour,'I/PI-W00001','I/PI-W00001',60000,1,'IDR',"
              "1,1)");
-    }
-    QString printed(const QString &name, const std::function<void()> &print)
-    {
-        const QString pdf = appdir.filePath(name + QStringLiteral(".pdf"));
-        QFile::remove(pdf);
-        const kelvo::KelvoOutputs saved = kelvo::kelvooutputs();
-        kelvo::KelvoOutputs outputs = saved;
-        outputs.dialog = [&pdf](kelvo::TKelvo &r) {
-            r.PrintDestination = kelvo::pd_PDF;
-            r.OutputFileName = pdf;
-            return true;
-        };
-        kelvo::setkelvooutputs(outputs);
-        print();
-        QApplication::processEvents();
-        kelvo::setkelvooutputs(saved);
-        if (!QFile::exists(pdf)) {
-            ADD_FAILURE() << "no " << s(name) << ".pdf: " << s(messages.join(u'\n'));
-            return {};
-        }
-        keep(pdf);
-        const QString text = pdftext(pdf);
-        std::cout << "---- " << s(name) << ".pdf\n" << s(text) << "\n";
-        return text;
     }
     void barkey(QWidget *window, Qt::Key k)
     {
@@ -158,7 +133,7 @@ TEST_F(BalanceWalk, BalancesSideBySideAndSummariesOverTheMonthPrintedWithTheirFi
     ASSERT_EQ(front("sales|reports|repcustomerbalance", "repcustomerbalance"), balance);
 
     // every customer: both invoices, with what is left of each
-    const QString all = printed(QStringLiteral("walk-balance-all"), [&] { barkey(balance, Qt::Key_F7); });
+    const QString all = printtopdf(QStringLiteral("walk-balance-all"), [&] { barkey(balance, Qt::Key_F7); });
     contains(all, {"I/SI-W00001", "I/SI-W00002", "Toko Makmur", "Hotel Sejahtera", "500,000", "730,000"});
     shot("walk-balance-all");
     // grouped by customer, one customer typed
@@ -169,20 +144,20 @@ TEST_F(BalanceWalk, BalancesSideBySideAndSummariesOverTheMonthPrintedWithTheirFi
     EXPECT_EQ(balance->wgroupby->currentIndex(), 1);
     type(balance->listedit(F::customer), Q("C0002"));
     key(balance, Qt::Key_Tab);
-    const QString one = printed(QStringLiteral("walk-balance-customer"), [&] { barkey(balance, Qt::Key_F7); });
+    const QString one = printtopdf(QStringLiteral("walk-balance-customer"), [&] { barkey(balance, Qt::Key_F7); });
     contains(one, {"I/SI-W00001", "Toko Makmur", "700,000", "200,000", "500,000"});
     // the customer's id and its name under headings of their own
     EXPECT_TRUE(QRegularExpression(QStringLiteral("Customer +Name +Document")).match(one).hasMatch()) << s(one);
     contains(one, {"I/SI-W00002", "Hotel Sejahtera", "730,000"}, false);
     // a balance condition the open invoice misses
     condition(balance, reports::ck_total, ">", "600000");
-    const QString none = printed(QStringLiteral("walk-balance-none"), [&] { barkey(balance, Qt::Key_F7); });
+    const QString none = printtopdf(QStringLiteral("walk-balance-none"), [&] { barkey(balance, Qt::Key_F7); });
     contains(none, {"I/SI-W00001"}, false);
     shot("walk-balance-customer");
 
     // billed to the buyer itself: the bill-to summary lists nothing
     ASSERT_EQ(front("sales|reports|repbilltolist", "repbilltosummary"), billto);
-    const QString bills = printed(QStringLiteral("walk-billto"), [&] { barkey(billto, Qt::Key_F7); });
+    const QString bills = printtopdf(QStringLiteral("walk-billto"), [&] { barkey(billto, Qt::Key_F7); });
     contains(bills, {"I/SI-W00001", "I/SI-W00002"}, false);
     shot("walk-billto");
 
@@ -191,7 +166,7 @@ TEST_F(BalanceWalk, BalancesSideBySideAndSummariesOverTheMonthPrintedWithTheirFi
     ASSERT_NE(supplier, nullptr) << s(messages.join(u'\n'));
     supplier = window("repsupplierbalance");
     ASSERT_NE(supplier, nullptr);
-    const QString owed = printed(QStringLiteral("walk-supplier-balance"), [&] { barkey(supplier, Qt::Key_F7); });
+    const QString owed = printtopdf(QStringLiteral("walk-supplier-balance"), [&] { barkey(supplier, Qt::Key_F7); });
     contains(owed, {"I/PI-W00001", "360,000", "60,000", "300,000"});
     shot("walk-supplier-balance");
 
@@ -200,10 +175,10 @@ TEST_F(BalanceWalk, BalancesSideBySideAndSummariesOverTheMonthPrintedWithTheirFi
     treportframefo *sales = window("repsalessummary");
     ASSERT_NE(sales, nullptr) << s(messages.join(u'\n'));
     typedatetime(sales, sales->wdate1, QDateTime(QDate::currentDate().addDays(-30), QTime(0, 0)));
-    const QString month = printed(QStringLiteral("walk-sales-summary"), [&] { barkey(sales, Qt::Key_F7); });
+    const QString month = printtopdf(QStringLiteral("walk-sales-summary"), [&] { barkey(sales, Qt::Key_F7); });
     contains(month, {"I/SI-W00001", "I/SI-W00002", "700,000", "730,000", "200,000"});
     condition(sales, reports::ck_net, ">=", "710000");
-    const QString big = printed(QStringLiteral("walk-sales-summary-net"), [&] { barkey(sales, Qt::Key_F7); });
+    const QString big = printtopdf(QStringLiteral("walk-sales-summary-net"), [&] { barkey(sales, Qt::Key_F7); });
     contains(big, {"I/SI-W00002", "730,000"});
     contains(big, {"I/SI-W00001"}, false);
     shot("walk-sales-summary");
@@ -213,7 +188,7 @@ TEST_F(BalanceWalk, BalancesSideBySideAndSummariesOverTheMonthPrintedWithTheirFi
     treportframefo *purchases = window("reppurchasesummary");
     ASSERT_NE(purchases, nullptr) << s(messages.join(u'\n'));
     typedatetime(purchases, purchases->wdate1, QDateTime(QDate::currentDate().addDays(-30), QTime(0, 0)));
-    const QString bought = printed(QStringLiteral("walk-purchase-summary"), [&] { barkey(purchases, Qt::Key_F7); });
+    const QString bought = printtopdf(QStringLiteral("walk-purchase-summary"), [&] { barkey(purchases, Qt::Key_F7); });
     contains(bought, {"I/PI-W00001", "360,000", "60,000"});
     shot("walk-purchase-summary");
     EXPECT_TRUE(messages.isEmpty()) << s(messages.join(u'\n'));

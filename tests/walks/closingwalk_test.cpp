@@ -14,7 +14,6 @@
 #include "kit/db/field.h"
 #include "kit/db/sqlquery.h"
 #include "kit/widgets/dbeditors.h"
-#include "reporting/engine/kelvoreport.h"
 #include "reports/reportframe.h"
 #include "sales/frmsalestrans.h"
 #include "tests/walks/programwalk.h"
@@ -219,23 +218,11 @@ TEST_F(ClosingWalk, TheHalfYearClosedASaleInItRefusedAndTheEquityStatementPrinte
     typedate(e, e->wdate1, QDate(2026, 1, 1));
     typedate(e, e->wdate2, QDate(2026, 12, 31));
     shot("walk-equity-filters");
-    const QString pdf = appdir.filePath(Q("walk-equity.pdf"));
-    const kelvo::KelvoOutputs saved = kelvo::kelvooutputs();
-    kelvo::KelvoOutputs outputs = saved;
-    outputs.dialog = [&pdf](kelvo::TKelvo &r) {
-        r.PrintDestination = kelvo::pd_PDF;
-        r.OutputFileName = pdf;
-        return true;
-    };
-    kelvo::setkelvooutputs(outputs);
-    activate(e);
-    e->setFocus();
-    key(e, Qt::Key_F7);
-    kelvo::setkelvooutputs(saved);
-    ASSERT_TRUE(QFile::exists(pdf)) << s(messages.join(u'\n'));
-    keep(pdf);
-    const QString printed = pdftext(pdf);
-    std::cout << s(printed) << "\n";
+    const QString printed = printtopdf(Q("walk-equity"), [&] {
+        activate(e);
+        e->setFocus();
+        key(e, Qt::Key_F7);
+    });
     shot("walk-equity-printed");
     EXPECT_TRUE(printed.contains(Q("Retained earnings"))) << s(printed);
 }

@@ -13,7 +13,6 @@
 #include "kit/db/sqlquery.h"
 #include "kit/widgets/dbeditors.h"
 #include "payroll/frmcustomerpoint.h"
-#include "reporting/engine/kelvoreport.h"
 #include "tests/walks/programwalk.h"
 
 #include <functional>
@@ -41,31 +40,6 @@ protected:
              "'I/SI-W00001','C0002',20,0),(curdate()-interval 5 day,'I/SI-W00002','C0002',10,0)");
         exec("insert into salesrewarddetail (salesid,salesidref,productid,salesqty,returnqty,unit,price,departement,"
              "memo) values ('I/SI-W00002','I/SI-W00002','P0001',2,0,'PCS',60000,'WH','')");
-    }
-    // `print` run with the printer's dialog answered by a PDF file; its text.
-    QString printed(const QString &name, const std::function<void()> &print)
-    {
-        const QString pdf = appdir.filePath(name + QStringLiteral(".pdf"));
-        QFile::remove(pdf);
-        const kelvo::KelvoOutputs saved = kelvo::kelvooutputs();
-        kelvo::KelvoOutputs outputs = saved;
-        outputs.dialog = [&pdf](kelvo::TKelvo &r) {
-            r.PrintDestination = kelvo::pd_PDF;
-            r.OutputFileName = pdf;
-            return true;
-        };
-        kelvo::setkelvooutputs(outputs);
-        print();
-        QApplication::processEvents();
-        kelvo::setkelvooutputs(saved);
-        if (!QFile::exists(pdf)) {
-            ADD_FAILURE() << "no " << s(name) << ".pdf: " << s(messages.join(u'\n'));
-            return {};
-        }
-        keep(pdf);
-        const QString text = pdftext(pdf);
-        std::cout << "---- " << s(name) << ".pdf\n" << s(text) << "\n";
-        return text;
     }
     void barkey(QWidget *window, Qt::Key k)
     {
@@ -139,7 +113,7 @@ TEST_F(CustomerPointWalk, TwentyPointsForABagOfRiceAndFiftyInCashSeenPrintedRepo
 
     // printed: the customer, the points before and after
     messages.clear();
-    const QString slip = printed(QStringLiteral("walk-point"), [&] { barkey(w, Qt::Key_F6); });
+    const QString slip = printtopdf(QStringLiteral("walk-point"), [&] { barkey(w, Qt::Key_F6); });
     contains(slip, {"Toko Makmur", "Before: 30", "Left: 10", "Rice 5 kg"});
     EXPECT_FALSE(slip.contains(Q("#,##0"))) << "a number format on a text"; // the product's name and unit
 
@@ -148,7 +122,7 @@ TEST_F(CustomerPointWalk, TwentyPointsForABagOfRiceAndFiftyInCashSeenPrintedRepo
     ASSERT_NE(points, nullptr) << s(messages.join(u'\n'));
     EXPECT_EQ(std::string(points->def().classname), "trepcustomerpointfo");
     shot("walk-point-report-filters");
-    const QString report = printed(QStringLiteral("walk-point-report"), [&] { barkey(points, Qt::Key_F7); });
+    const QString report = printtopdf(QStringLiteral("walk-point-report"), [&] { barkey(points, Qt::Key_F7); });
     contains(report, {"C0002", "10"});
     shot("walk-point-report");
 
@@ -160,7 +134,7 @@ TEST_F(CustomerPointWalk, TwentyPointsForABagOfRiceAndFiftyInCashSeenPrintedRepo
             reward = r;
     ASSERT_NE(reward, nullptr) << s(messages.join(u'\n'));
     typedatetime(reward, reward->wdate1, QDateTime(QDate::currentDate().addDays(-30), QTime(0, 0)));
-    const QString goods = printed(QStringLiteral("walk-reward-detail"), [&] { barkey(reward, Qt::Key_F7); });
+    const QString goods = printtopdf(QStringLiteral("walk-reward-detail"), [&] { barkey(reward, Qt::Key_F7); });
     contains(goods, {"P0001", "Rice 5 kg", "Toko Makmur", "I/SI-W00002", "120,000.00"});
     shot("walk-reward-detail");
 

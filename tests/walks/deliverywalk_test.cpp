@@ -9,7 +9,6 @@
 #include "kit/db/field.h"
 #include "kit/db/sqlquery.h"
 #include "kit/widgets/dbeditors.h"
-#include "reporting/engine/kelvoreport.h"
 #include "sales/delivery/frmpresales.h"
 #include "tests/walks/programwalk.h"
 
@@ -111,21 +110,7 @@ TEST_F(DeliveryWalk, PartOfASalesOrderDeliveredPrintedThenTheRest)
     shot("walk-delivery-saved");
 
     // printed to a PDF file
-    const QString pdf = appdir.filePath(Q("walk-delivery.pdf"));
-    const kelvo::KelvoOutputs saved = kelvo::kelvooutputs();
-    kelvo::KelvoOutputs outputs = saved;
-    outputs.dialog = [&pdf](kelvo::TKelvo &r) {
-        r.PrintDestination = kelvo::pd_PDF;
-        r.OutputFileName = pdf;
-        return true;
-    };
-    kelvo::setkelvooutputs(outputs);
-    barkey(w, Qt::Key_F6);
-    kelvo::setkelvooutputs(saved);
-    ASSERT_TRUE(QFile::exists(pdf)) << s(messages.join(u'\n'));
-    keep(pdf);
-    const QString printed = pdftext(pdf);
-    std::cout << s(printed) << "\n";
+    const QString printed = printtopdf(Q("walk-delivery"), [&] { barkey(w, Qt::Key_F6); });
     EXPECT_TRUE(printed.contains(first)) << s(printed);
     EXPECT_TRUE(printed.contains(Q("Rice 5 kg"))) << s(printed);
 

@@ -9,7 +9,6 @@
 #include "kit/db/sqlquery.h"
 #include "kit/widgets/dbeditors.h"
 #include "dataentry/qvdbbuttons.h"
-#include "reporting/engine/kelvoreport.h"
 #include "reports/reportframe.h"
 #include "tests/walks/programwalk.h"
 
@@ -59,17 +58,6 @@ protected:
                 return w;
         return nullptr;
     }
-    // A report window run to a PDF; its text.
-    QString reportpdf(treportframefo *w, const char *name)
-    {
-        const QString pdf = appdir.filePath(QString::fromLatin1(name) + QStringLiteral(".pdf"));
-        w->btnprocess_onexecute(false);
-        w->TKelvo1->PrintDestination = kelvo::pd_PDF;
-        w->TKelvo1->OutputFileName = pdf;
-        EXPECT_TRUE(w->TKelvo1->executereport(false)) << s(messages.join(u'\n'));
-        keep(pdf);
-        return pdftext(pdf);
-    }
 };
 
 TEST_F(DownPaymentWalk, ADownPaymentUsedSeenInTheReportAndTwoCustomersPaidInOneRun)
@@ -118,7 +106,7 @@ TEST_F(DownPaymentWalk, ADownPaymentUsedSeenInTheReportAndTwoCustomersPaidInOneR
     auto *rep = openreport("sales|reports|repcustomerdp", "trepcustomerdpfo");
     ASSERT_NE(rep, nullptr) << s(messages.join(u'\n'));
     EXPECT_EQ(s(rep->windowTitle()), "Customer Down Payment Balances");
-    const QString dptext = reportpdf(rep, "walk-repcustomerdp");
+    const QString dptext = printtopdf(rep->btnprocess, QStringLiteral("walk-repcustomerdp"));
     EXPECT_TRUE(dptext.contains(QStringLiteral("380.00"))) << s(dptext);
 
     // two customers' invoices paid in one collective run
@@ -147,14 +135,14 @@ TEST_F(DownPaymentWalk, ADownPaymentUsedSeenInTheReportAndTwoCustomersPaidInOneR
     invoice("I/WALK-3", "C0002", 75000);
     auto *summary = openreport("sales|reports|repaccountreceivablesummary", "trepcustomerbalancesummaryfo");
     ASSERT_NE(summary, nullptr) << s(messages.join(u'\n'));
-    const QString sumtext = reportpdf(summary, "walk-repcustomerbalancesummary");
+    const QString sumtext = printtopdf(summary->btnprocess, QStringLiteral("walk-repcustomerbalancesummary"));
     EXPECT_TRUE(sumtext.contains(QStringLiteral("75,000.00"))) << s(sumtext);
     auto *history = openreport("sales|reports|repcustomerhistories", "trepcustomerhistoriesfo");
     ASSERT_NE(history, nullptr) << s(messages.join(u'\n'));
     type(history->listedit(treportfilter::customer), QStringLiteral("C0002"));
     if (history->wcurrency)
         choose(history->wcurrency, "IDR");
-    const QString histtext = reportpdf(history, "walk-repcustomerhistories");
+    const QString histtext = printtopdf(history->btnprocess, QStringLiteral("walk-repcustomerhistories"));
     // the sale, and the collective payment that paid it
     EXPECT_TRUE(histtext.contains(QRegularExpression(QStringLiteral("I/WALK-1\\s+300,000.00\\s+0.00"))))
         << s(histtext);

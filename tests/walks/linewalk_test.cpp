@@ -22,6 +22,7 @@
 #include <algorithm>
 #include <map>
 #include <regex>
+#include <set>
 
 #include <functional>
 #include <vector>
@@ -49,9 +50,10 @@ struct tlinekind {
     const char *grid = "wgrid"; // the line grid (nullptr: the one line is typed into editors with the header)
     // a column of the lines (of the header when the family keeps no lines) as saved
     const char *savedcolumn = nullptr, *savedvalue = nullptr;
-    // an opening-balance window: its own New and Save buttons, the number
-    // typed when New asks for one, what the save wrote (savedsql, its %id%
-    // the number, giving savedvalue); the header holds the contra account
+    // what the save wrote besides (savedsql, its %id% the number, giving
+    // savedvalue); an opening-balance window: its own New and Save buttons,
+    // the number typed when New asks for one; the header holds the contra
+    // account
     bool opening = false;
     const char *asked = nullptr, *savedsql = nullptr;
 };
@@ -88,6 +90,21 @@ const std::string consignreceived =
     "insert into inventory (transid,transdate,division,departement,supplier,productid,snproduct,invin,invout,invvalue,"
     "reference,datereference,transtype,memo,isempty,usercreate,useredit) values ('I/CP-W00001','2026-01-02 09:00:00',"
     "'HO','WH','V0001','BTK01','',10,0,5000,'I/CP-W00001','2026010232400000',19,'',0,'','')";
+
+// rice and noodles placed with Toko Makmur on consignment three days ago,
+// still all there: what the customer sells is entered at the sales
+// window, what comes back at the consignment sales return
+const char *const consignplaced =
+    "insert into salesconsign (salesid,salesidref,salesdate,salestime,kind,customerid,currtrans,ratedefault,"
+    "rateused,division,memo,memoedit) values ('SCW-1','SCW-1',current_date - interval 3 day,'09:00:00',0,'C0002',"
+    "'IDR',1,1,'HO','','');"
+    "insert into salesconsigndetail (transdate,salesid,salesidref,productid,salesconsignqty,unit,price,grossamount,"
+    "departement,memo) values (current_date - interval 3 day,'SCW-1','SCW-1','P0001',5,'PCS',72000,360000,'WH',"
+    "'-'),(current_date - interval 3 day,'SCW-1','SCW-1','P0003',20,'PCS',3500,70000,'WH','-')";
+// what lines of the consignment a document holds, with the consignment
+const char *const consignlines =
+    "select group_concat(concat(productid,':',0e0+salesqty+returnqty,':',salesidref) order by productid) from "
+    "salesconsigndetail where salesid='%id%'";
 
 // two invoices open for the payments: of Toko Makmur and to PT Sumber Pangan
 const char *const openinvoices =
@@ -206,6 +223,19 @@ const tlinekind kinds[] = {
      {{"wdivision", "HO"}, {"wsupplierid", "V0001"}, {"btnpurchaseidref", "#pick I/CP-W00001"}},
      {{{"productid", "BTK01"}, {"returnqty", "3"}}, {{"productid", "BTK01"}, {"returnqty", "1"}}}, 2, false, false,
      nullptr, 0, false, consignreceived.c_str()},
+    // two of the rice and five packs of noodles sold by the customer, typed
+    // by hand after the consignment was named
+    {.name = "ConsignSold", .menu = "sales|salesconsign|inpsoldconsign", .window = "frmconsignsoldfo",
+     .header = {{"wdivision", "HO"}, {"wcustomerid", "C0002"}, {"worderid", "SCW-1"}},
+     .lines = {{{"productid", "P0001"}, {"salesqty", "2"}}, {{"productid", "P0003"}, {"salesqty", "5"}}},
+     .stockrows = 2, .journal = true, .sql = consignplaced, .savedvalue = "P0001:2:SCW-1,P0003:5:SCW-1",
+     .savedsql = consignlines},
+    // as many given back, the consignment found with its fill-in off
+    {.name = "ConsignSalesReturn", .menu = "sales|salesconsign|salesreturn", .window = "frmconsignsalesreturnfo",
+     .header = {{"wdivision", "HO"}, {"wcustomerid", "C0002"}, {"btnsalesidref", "#pick SCW-1"}},
+     .lines = {{{"productid", "P0001"}, {"returnqty", "2"}}, {{"productid", "P0003"}, {"returnqty", "5"}}},
+     .stockrows = 0, .journal = false, .shot = "87-consign-sales-return", .sql = consignplaced,
+     .savedvalue = "P0001:2:SCW-1,P0003:5:SCW-1", .savedsql = consignlines},
     {"Disassembly", "product|disassembly", "frmproductdisassemblefo",
      {{"wdivision", "HO"}, {"wgroupid", "HMP01"}, {"wgroupqty", "1"}},
      {{{"productid", "P0002"}, {"qty", "1"}, {"cogs", "30000"}}, {{"productid", "P0005"}, {"qty", "1"}, {"cogs", "25000"}}},
@@ -353,24 +383,20 @@ protected:
     static bool pickdocument(QWidget *button, const QString &number, bool fill)
     {
         bool picked = false;
-        std::function<void(int)> pick = [&](int tries) {
-            QWidget *modal = QApplication::activeModalWidget();
-            auto *find = modal ? modal->findChild<QLineEdit *>(QStringLiteral("wfind")) : nullptr;
-            auto *ok = modal ? modal->findChild<QPushButton *>(QStringLiteral("btnok")) : nullptr;
-            if (!find || !ok) {
-                if (tries > 0)
-                    QTimer::singleShot(30, [&pick, tries] { pick(tries - 1); });
-                return;
-            }
+        onmodal([&](QWidget &modal) {
+            auto *find = modal.findChild<QLineEdit *>(QStringLiteral("wfind"));
+            auto *ok = modal.findChild<QPushButton *>(QStringLiteral("btnok"));
+            if (!find || !ok)
+                return false;
             QTest::keyClicks(find, number);
-            if (auto *switch_ = modal->findChild<QCheckBox *>(QStringLiteral("wautofill"));
+            if (auto *switch_ = modal.findChild<QCheckBox *>(QStringLiteral("wautofill"));
                 switch_ && switch_->isChecked() != fill)
                 QTest::mouseClick(switch_, Qt::LeftButton, {}, QPoint(5, switch_->height() / 2));
             QApplication::processEvents();
             picked = true;
             QTest::mouseClick(ok, Qt::LeftButton);
-        };
-        QTimer::singleShot(30, [&pick] { pick(100); });
+            return true;
+        });
         activate(button);
         QTest::mouseClick(button, Qt::LeftButton);
         QApplication::processEvents();
@@ -524,6 +550,8 @@ protected:
                                          "'");
         EXPECT_EQ(stored, typed);
         EXPECT_EQ(count("inventory", "transid", id), std::to_string(k.stockrows));
+        if (k.savedsql)
+            EXPECT_EQ(value(std::regex_replace(k.savedsql, std::regex("%id%"), id)), k.savedvalue);
         w->close();
         QApplication::processEvents();
     }
@@ -618,10 +646,15 @@ TEST_F(LineWalk, LinesGoneWrongLeaveTheGoodLineAndTheHeaderAsTyped)
         const tlinekind *kind;
         const char *unknown; // a code nobody has
     };
+    std::set<const char *> seeded;
     for (const tbad &b : {tbad{&kind("PurchaseInvoice"), "ZZ999"}, tbad{&kind("SalesInvoice"), "ZZ999"},
-                              tbad{&kind("DeliveryOrder"), "ZZ999"}}) {
+                              tbad{&kind("DeliveryOrder"), "ZZ999"}, tbad{&kind("ConsignSold"), "ZZ999"},
+                              tbad{&kind("ConsignSalesReturn"), "ZZ999"}}) {
         const tlinekind &k = *b.kind;
         SCOPED_TRACE(k.name);
+        if (k.sql && seeded.insert(k.sql).second)
+            for (const QString &q : Q(k.sql).split(u';', Qt::SkipEmptyParts))
+                exec(q.toStdString());
         messages.clear();
         tdocframefo *w = window(k);
         ASSERT_NE(w, nullptr);

@@ -46,12 +46,15 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateTimeEdit>
+#include <QDialog>
 #include <QDir>
+#include <QFileDialog>
 #include <QFile>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPointer>
 #include <QProcess>
+#include <QPushButton>
 #include <QSpinBox>
 #include <QTabBar>
 #include <QTabWidget>
@@ -62,6 +65,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <iostream>
 #include <memory>
 
 #include <unistd.h>
@@ -404,19 +409,27 @@ protected:
     }
     // The next modal prompt (a number asked for) answered by typing `text`
     // and Return, once it shows.
-    static void answerprompt(const QString &text, int tries = 100)
+    static void answerprompt(const QString &text)
     {
-        QTimer::singleShot(30, [text, tries] {
-            QWidget *modal = QApplication::activeModalWidget();
-            QLineEdit *edit = modal ? modal->findChild<QLineEdit *>() : nullptr;
-            if (!edit) {
-                if (tries > 0)
-                    answerprompt(text, tries - 1);
-                return;
-            }
+        onmodal([text](QWidget &modal) {
+            QLineEdit *edit = modal.findChild<QLineEdit *>();
+            if (!edit)
+                return false;
             edit->setFocus();
             QTest::keyClicks(edit, text);
             QTest::keyClick(edit, Qt::Key_Return);
+            return true;
+        });
+    }
+    // `act` run on the modal window once one shows: looked for every 30 ms,
+    // `tries` times at the most, until `act` finds in it what it works
+    // (true); no more once `context` is gone.
+    static void onmodal(std::function<bool(QWidget &modal)> act, int tries = 100, QObject *context = nullptr)
+    {
+        QTimer::singleShot(30, context ? context : qApp, [act = std::move(act), tries, context] {
+            QWidget *modal = QApplication::activeModalWidget();
+            if ((!modal || !act(*modal)) && tries > 0)
+                onmodal(act, tries - 1, context);
         });
     }
     void shot(const char *name) { screenshot(main.get(), QString::fromLatin1(name)); }
@@ -437,6 +450,94 @@ protected:
         text.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), file, QStringLiteral("-")});
         text.waitForFinished(30000);
         return QString::fromUtf8(text.readAllStandardOutput());
+    }
+    // A report printed to a PDF file as the user does it: `button` (a
+    // report window's Process) clicked, "Save to PDF File" chosen with the
+    // keys in the report's action dialog and OK clicked, the file's name
+    // typed into the save box and Return. The file's text; empty, and a
+    // failure, when no file was written. The text is shown in the test's
+    // output too.
+    QString printtopdf(QAbstractButton *button, const QString &name)
+    {
+        return printtopdf(name, [button] {
+            activate(button);
+            QTest::mouseClick(button, Qt::LeftButton);
+        });
+    }
+    // The same after `print`, the keys or clicks that bring up the
+    // report's action dialog.
+    QString printtopdf(const QString &name, const std::function<void()> &print)
+    {
+        const QString pdf = appdir.filePath(name + QStringLiteral(".pdf"));
+        QFile::remove(pdf);
+        bool chosen = false, named = false;
+        // the boxes are looked for while this runs; one left open fails the
+        // walk instead of holding it
+        QObject running;
+        std::string stuck;
+        QTimer watchdog;
+        watchdog.setInterval(20000);
+        QObject::connect(&watchdog, &QTimer::timeout, &running, [&stuck] {
+            if (QWidget *m = QApplication::activeModalWidget()) {
+                stuck += std::string(" ") + m->metaObject()->className();
+                if (auto *d = qobject_cast<QDialog *>(m))
+                    d->reject();
+                else
+                    m->close();
+            }
+        });
+        watchdog.start();
+        const auto save = [&](QWidget &modal) {
+            auto *box = qobject_cast<QFileDialog *>(&modal);
+            auto *file = box ? box->findChild<QLineEdit *>(QStringLiteral("fileNameEdit")) : nullptr;
+            if (!file)
+                return false;
+            file->setFocus();
+            QTest::keyClicks(file, pdf);
+            named = true;
+            // the first Return may only close the name's completion list
+            QPointer<QFileDialog> open(box);
+            for (int i = 0; i < 5 && open && open->isVisible(); ++i) {
+                QTest::keyClick(file, Qt::Key_Return);
+                QApplication::processEvents();
+            }
+            return true;
+        };
+        onmodal([&](QWidget &modal) {
+            auto *actions = modal.findChild<QComboBox *>(QStringLiteral("cactions"));
+            auto *ok = modal.findChild<QPushButton *>(QStringLiteral("btnok"));
+            if (!actions || !ok)
+                return false;
+            actions->setFocus();
+            QTest::keyClick(actions, Qt::Key_Home);
+            // down the list to the entry that names a PDF file
+            const auto pdfentry = [actions] { return actions->currentText().contains(QLatin1String("PDF")); };
+            for (int i = 0; i < actions->count() && !pdfentry(); ++i)
+                QTest::keyClick(actions, Qt::Key_Down);
+            chosen = pdfentry();
+            onmodal(save, 600, &running);
+            QTest::mouseClick(ok, Qt::LeftButton);
+            return true;
+        }, 600, &running);
+        QWidget *was = QApplication::activeWindow();
+        print();
+        // the boxes closed leave no window active (no window manager): the
+        // one the user printed from is active again
+        QApplication::processEvents();
+        if (was)
+            activate(was);
+        watchdog.stop();
+        EXPECT_TRUE(stuck.empty()) << "left open:" << stuck;
+        EXPECT_TRUE(chosen) << "no action dialog";
+        EXPECT_TRUE(named) << "no save box";
+        if (!QFile::exists(pdf)) {
+            ADD_FAILURE() << "no " << name.toStdString() << ".pdf: " << messages.join(u'\n').toStdString();
+            return {};
+        }
+        keep(pdf);
+        const QString text = pdftext(pdf);
+        std::cout << "---- " << name.toStdString() << ".pdf\n" << text.toStdString() << "\n";
+        return text;
     }
     // Keeps a copy of a printout beside the pictures.
     static void keep(const QString &file)

@@ -2,14 +2,15 @@
 // in two batches and partly sold; the stock on hand opened from the product
 // menu, grouped by batch and sorted by age descending with the keys on its
 // lists, and printed to a PDF file; the purchase analysis of supplier V0001
-// turned into a purchase order that is left unsaved; the tea's stock card
-// printed to a PDF file and read back.
+// printed and turned into a purchase order that is left unsaved; the tea's
+// stock card printed to a PDF file and read back. Each report is printed
+// as the user prints it: Process, the PDF output chosen in the report's
+// dialog, the file named in the save box.
 #include "app/main.h"
 #include "dataentry/docframe.h"
 #include "kit/db/field.h"
 #include "kit/db/sqlquery.h"
 #include "purchasing/engine/purchasedocmodule.h"
-#include "reporting/engine/kelvoreport.h"
 #include "reports/purchaseinventory/stockreportframe.h"
 #include "tests/walks/programwalk.h"
 
@@ -63,24 +64,6 @@ protected:
         QTest::keyClick(b, Qt::Key_Space);
         QApplication::processEvents();
     }
-    // The window's run, its report sent to a PDF file instead of the
-    // preview; the file's text.
-    QString runtopdf(treportframefo *w, const char *name)
-    {
-        const QString pdf = appdir.filePath(Q(name) + QStringLiteral(".pdf"));
-        w->btnprocess_onexecute(false);
-        w->TKelvo1->PrintDestination = kelvo::pd_PDF;
-        w->TKelvo1->OutputFileName = pdf;
-        EXPECT_TRUE(w->TKelvo1->executereport(false)) << s(messages.join(u'\n'));
-        if (!QFile::exists(pdf)) {
-            ADD_FAILURE() << "no " << name << ".pdf: " << s(messages.join(u'\n'));
-            return {};
-        }
-        keep(pdf);
-        const QString text = pdftext(pdf);
-        std::cout << "---- " << name << "\n" << s(text) << "\n";
-        return text;
-    }
 };
 
 TEST_F(StockReportWalk, StockByBatchAnAnalysisIntoAnOrderAndACardPrinted)
@@ -100,7 +83,7 @@ TEST_F(StockReportWalk, StockByBatchAnAnalysisIntoAnOrderAndACardPrinted)
     EXPECT_EQ(inv->worderby->currentIndex(), 6);
     EXPECT_EQ(inv->wsortmode->currentIndex(), 1);
     shot("walk-stockreport-inventory-filters");
-    const QString stock = runtopdf(inv, "walk-stockreport-inventory");
+    const QString stock = printtopdf(inv->btnprocess, Q("walk-stockreport-inventory"));
     EXPECT_TRUE(stock.contains(Q("W001"))) << s(stock);
     // six left of the batch of 40 days ago, before the ten of 10 days ago
     QStringList batches;
@@ -118,7 +101,8 @@ TEST_F(StockReportWalk, StockByBatchAnAnalysisIntoAnOrderAndACardPrinted)
     typedatetime(a, a->wdate1, QDateTime(QDate::currentDate().addDays(-30), QTime(0, 0)));
     type(a->wsalesrange, Q("365"));
     std::cout << "range " << a->wsalesrange->value() << " from " << s(a->wdate1->date().toString()) << "\n";
-    a->btnprocess_onexecute(false);
+    const QString analysed = printtopdf(a->btnprocess, Q("walk-stockreport-analysis"));
+    EXPECT_TRUE(analysed.contains(Q("W001"))) << s(analysed);
     ASSERT_TRUE(a->sqlPurchaseAnalys->active()) << s(messages.join(u'\n'));
     QStringList analysis;
     for (a->sqlPurchaseAnalys->first(); !a->sqlPurchaseAnalys->eof(); a->sqlPurchaseAnalys->next()) {
@@ -154,7 +138,7 @@ TEST_F(StockReportWalk, StockByBatchAnAnalysisIntoAnOrderAndACardPrinted)
     ASSERT_NE(card, nullptr) << s(messages.join(u'\n'));
     type(card->listedit(treportfilter::product), Q("W001"));
     typedatetime(card, card->wdate1, QDateTime(QDate::currentDate().addDays(-60), QTime(0, 0)));
-    const QString printed = runtopdf(card, "walk-stockreport-card");
+    const QString printed = printtopdf(card->btnprocess, Q("walk-stockreport-card"));
     for (const char *t : {"W001", "I/PI-W00001", "I/PI-W00002", "I/SI-W00001"})
         EXPECT_TRUE(printed.contains(Q(t))) << t << "\n" << s(printed);
     shot("walk-stockreport-card");
