@@ -148,35 +148,6 @@ protected:
             seen.closed = !modal->isVisible();
         });
     }
-    // F6 on a saved document: its print dialog closed with Escape prints
-    // nothing (no preview or other window comes up), the document stays as
-    // saved, and the window keeps its keys: F1 starts the next, F4 ends it.
-    void printescaped(QWidget *w, kit::DataSet *h)
-    {
-        auto shown = [] {
-            int n = 0;
-            for (QWidget *t : QApplication::topLevelWidgets())
-                n += t->isVisible() ? 1 : 0;
-            return n;
-        };
-        const int windows = shown();
-        tescaped seen;
-        escapenext(seen);
-        messages.clear();
-        answer = QMessageBox::No; // a tax invoice offered after it: No
-        press(Qt::Key_F6);
-        QApplication::processEvents();
-        answer = QMessageBox::Yes;
-        EXPECT_EQ(seen.dialog, "kelvo::TKelvoDialog") << "F6: " << s(messages.join(u'\n'));
-        EXPECT_TRUE(seen.closed) << seen.dialog << " stays open after Escape";
-        EXPECT_EQ(shown(), windows) << "a window came up after Escape";
-        EXPECT_FALSE(h->editing());
-        EXPECT_TRUE(within(QApplication::focusWidget(), w)) << "the keyboard went to " << focusname();
-        press(Qt::Key_F1);
-        EXPECT_TRUE(h->editing()) << focusname() << " " << s(messages.join(u'\n'));
-        press(Qt::Key_F4);
-        EXPECT_FALSE(h->editing()) << focusname() << " " << s(messages.join(u'\n'));
-    }
     void sta(const char *file, const QByteArray &text)
     {
         QFile f(appdir.filePath(Q(file)));

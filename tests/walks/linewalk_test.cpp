@@ -530,6 +530,13 @@ protected:
             ztest::RawConnection raw(db.toStdString());
             EXPECT_TRUE(ztest::balancedentry(raw, id));
         }
+        // the saved document's print dialog closed with Escape, on the
+        // kinds printed from their own window once saved
+        static const std::set<std::string> printed = {"PurchaseOrder", "PurchaseInvoice", "PurchaseReturn",
+                                                      "SalesReturn",   "DeliveryOrder",   "ReceivablePayment",
+                                                      "PayablePayment"};
+        if (printed.count(k.name))
+            printescaped(w, w->docmodule()->header());
         if (!g) {
             w->close();
             QApplication::processEvents();

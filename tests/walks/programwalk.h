@@ -432,6 +432,50 @@ protected:
                 onmodal(act, tries - 1, context);
         });
     }
+    // F6 on a saved document: its print dialog closed with Escape prints
+    // nothing (no preview or other window comes up), the document stays as
+    // saved, and the window keeps its keys: F1 starts the next, F4 ends it.
+    void printescaped(QWidget *w, kit::DataSet *h)
+    {
+        auto shown = [] {
+            int n = 0;
+            for (QWidget *t : QApplication::topLevelWidgets())
+                n += t->isVisible() ? 1 : 0;
+            return n;
+        };
+        auto focusname = [] {
+            QWidget *f = QApplication::focusWidget();
+            return f ? f->objectName().toStdString() + " " + f->metaObject()->className() : std::string("(none)");
+        };
+        const int windows = shown();
+        std::string dialog;
+        bool closed = false;
+        QObject looking; // no more looking once this walk step is over
+        onmodal([&dialog, &closed](QWidget &modal) {
+            dialog = modal.metaObject()->className();
+            activate(&modal);
+            QWidget *at = QApplication::focusWidget();
+            QTest::keyClick(at && modal.isAncestorOf(at) ? at : &modal, Qt::Key_Escape);
+            QApplication::processEvents();
+            closed = !modal.isVisible();
+            return true;
+        }, 100, &looking);
+        messages.clear();
+        answer = QMessageBox::No; // a tax invoice offered after it: No
+        barkey(w, Qt::Key_F6);
+        QTest::qWaitFor([&dialog] { return !dialog.empty(); }, 3000);
+        answer = QMessageBox::Yes;
+        EXPECT_EQ(dialog, "kelvo::TKelvoDialog") << "F6: " << messages.join(u'\n').toStdString();
+        EXPECT_TRUE(closed) << dialog << " stays open after Escape";
+        EXPECT_EQ(shown(), windows) << "a window came up after Escape";
+        EXPECT_FALSE(h->editing());
+        QWidget *f = QApplication::focusWidget();
+        EXPECT_TRUE(f && (f == w || w->isAncestorOf(f))) << "the keyboard went to " << focusname();
+        barkey(w, Qt::Key_F1);
+        EXPECT_TRUE(h->editing()) << focusname() << " " << messages.join(u'\n').toStdString();
+        barkey(w, Qt::Key_F4);
+        EXPECT_FALSE(h->editing()) << focusname() << " " << messages.join(u'\n').toStdString();
+    }
     void shot(const char *name) { screenshot(main.get(), QString::fromLatin1(name)); }
     std::string value(const std::string &sql)
     {
