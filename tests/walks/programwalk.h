@@ -45,8 +45,10 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCompleter>
 #include <QDateTimeEdit>
 #include <QDialog>
+#include <QDialogButtonBox>
 #include <QDir>
 #include <QFileDialog>
 #include <QFile>
@@ -520,10 +522,12 @@ protected:
         QObject running;
         std::string stuck;
         QTimer watchdog;
-        watchdog.setInterval(20000);
+        watchdog.setInterval(60000);
         QObject::connect(&watchdog, &QTimer::timeout, &running, [&stuck] {
             if (QWidget *m = QApplication::activeModalWidget()) {
                 stuck += std::string(" ") + m->metaObject()->className();
+                if (auto *e = m->findChild<QLineEdit *>(QStringLiteral("fileNameEdit")))
+                    stuck += " holding \"" + e->text().toStdString() + "\"";
                 if (auto *d = qobject_cast<QDialog *>(m))
                     d->reject();
                 else
@@ -539,11 +543,30 @@ protected:
             file->setFocus();
             QTest::keyClicks(file, pdf);
             named = true;
-            // the first Return may only close the name's completion list
+            // The box fills the name's completion list while it reads the
+            // folder, and a Return there may pick another name: the list is
+            // closed with Escape when it shows, the name typed again when
+            // it is no longer the one typed, and Save clicked once the box
+            // takes the name (waiting a moment between tries).
             QPointer<QFileDialog> open(box);
-            for (int i = 0; i < 5 && open && open->isVisible(); ++i) {
-                QTest::keyClick(file, Qt::Key_Return);
-                QApplication::processEvents();
+            auto *buttons = box->findChild<QDialogButtonBox *>();
+            QPushButton *take = buttons ? buttons->button(QDialogButtonBox::Save) : nullptr;
+            const auto retype = [file, &pdf] {
+                file->setFocus();
+                QTest::keyClick(file, Qt::Key_A, Qt::ControlModifier);
+                QTest::keyClicks(file, pdf);
+            };
+            for (int i = 0; i < 100 && open && open->isVisible(); ++i) {
+                if (QCompleter *c = file->completer(); c && c->popup() && c->popup()->isVisible())
+                    QTest::keyClick(c->popup(), Qt::Key_Escape);
+                else if (file->text() != pdf)
+                    retype();
+                else if (take && take->isEnabled())
+                    QTest::mouseClick(take, Qt::LeftButton);
+                else if (i % 10 == 9)
+                    retype(); // the box judged the name before it had read the folder
+                if (open && open->isVisible())
+                    QTest::qWait(50);
             }
             return true;
         };
