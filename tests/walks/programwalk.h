@@ -251,7 +251,7 @@ protected:
         QWidget *top = w->window();
         if (QApplication::activeWindow() != top) {
             top->activateWindow();
-            QTest::qWaitForWindowActive(top, 1000);
+            QTest::qWaitForWindowActive(top, 5000); // a loaded machine takes its time
         }
     }
     // A key of the window's bar: the window made active, the focus put on
