@@ -561,6 +561,8 @@ protected:
                     QTest::keyClick(c->popup(), Qt::Key_Escape);
                 else if (file->text() != pdf)
                     retype();
+                else if (QFile::exists(pdf))
+                    break; // Save would only ask to replace it: the watchdog closes the box
                 else if (take && take->isEnabled())
                     QTest::mouseClick(take, Qt::LeftButton);
                 else if (i % 10 == 9)
