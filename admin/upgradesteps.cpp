@@ -1539,6 +1539,11 @@ void addstocklots(kit::tmysqlconnection &connection)
                 connection.executeDirect(QString::fromLatin1(stocklots::addshapesql()));
                 inonetransaction(connection, {stocklots::shaperepairsql()});
             }
+            // and before they kept which lots changed since the
+            // consignment refresh read them: every lot unread
+            if (count("select count(*) from information_schema.columns where table_schema=database() and "
+                      "table_name='stocklot' and column_name='unread'") == 0)
+                connection.executeDirect(QString::fromLatin1(stocklots::addunreadsql()));
             // (a second login filling it at once fails on the lot key)
             if (count("select exists(select 1 from stocklot)") == 0 &&
                 count("select exists(select 1 from inventory where isempty=0 and transdate is not null)") == 1)

@@ -5,9 +5,11 @@
 // the same reads and writes as bare statements: the lines by their
 // purchases, the ledger rows drawn from those purchases, one update of every
 // line; the line printed gives the ratio. Beside a bare select of the
-// lines alone (aim: the refresh within 2 times it, the lot table keeping
-// what was drawn from each layer), and the bare reads without the write:
-// what a refresh summing the ledger rows must read.
+// lines alone (aim: the refresh with nothing changed since the last one
+// within 2 times it, the lot table keeping what was drawn from each layer
+// and which lots changed since the refresh read them), and the bare reads
+// without the write: what a refresh summing the ledger rows must read.
+// Then the refresh after a tenth of the purchases were sold from.
 // "--ledger N" sets the other documents' ledger rows (one document each);
 // run it at 50,000 and at 500,000 to see the refresh keep its ratio as the
 // ledger grows (aim: the larger's ratio at most 1.2 times the smaller's).
@@ -93,14 +95,21 @@ Env &env()
 }
 
 // The refresh, with every line to write again (the stored sold quantity
-// put aside first, outside the timing).
+// put aside first, outside the timing, and the lots marked changed as a
+// save drawing from them marks them).
 void refresh()
 {
     Env &e = env();
     refreshconsignsold(*e.conn, *e.trans, {{QStringLiteral("PCS"), 1, {}, {}}}, e.ids);
 }
 
-void unrefresh() { env().raw->exec("update purchaseconsigndetail set salesqty=0"); }
+void unrefresh(int every = 1)
+{
+    env().raw->exec("update purchaseconsigndetail set salesqty=0 where cast(substr(purchaseid,3) as int)%" +
+                    std::to_string(every) + "=0");
+    env().raw->exec("update stocklot set unread=1 where reference like 'CP%' and cast(substr(reference,3) as int)%" +
+                    std::to_string(every) + "=0");
+}
 
 // The same lines read by one bare select.
 void bareselect()
@@ -190,23 +199,34 @@ int main(int argc, char **argv)
         std::sort(v.begin(), v.end());
         return v[v.size() / 2];
     };
+    std::vector<double> tenth;
     for (int k = 0; k < rounds; ++k)
-        for (int side = 0; side < 5; ++side) {
-            const int which = (side + k) % 5;
+        for (int side = 0; side < 6; ++side) {
+            const int which = (side + k) % 6;
             if (which < 2)
                 unrefresh();
             if (which == 4)
                 refresh(); // the sold quantities stored: nothing to write
+            if (which == 5) {
+                refresh();
+                unrefresh(10); // a tenth of the purchases sold from since
+            }
             const double t0 = wallNow();
             which == 0   ? refresh()
             : which == 1 ? barework()
             : which == 2 ? bareselect()
             : which == 3 ? barework(false)
                          : refresh();
-            (which == 0 ? refreshed : which == 1 ? bare : which == 2 ? lines : which == 3 ? reads : again)
+            (which == 0   ? refreshed
+             : which == 1 ? bare
+             : which == 2 ? lines
+             : which == 3 ? reads
+             : which == 4 ? again
+                          : tenth)
                 .push_back(wallNow() - t0);
         }
-    const double r = median(refreshed), b = median(bare), l = median(lines), w = median(reads), a = median(again);
+    const double r = median(refreshed), b = median(bare), l = median(lines), w = median(reads), a = median(again),
+                 t = median(tenth);
     std::printf("%d purchases of %d lines, %ld other ledger rows (medians of %d rounds):\n", kPurchases, kLines,
                 kOtherRows, rounds);
     std::printf("  refresh, every line written: %.1f ms; the same reads and write bare %.1f ms (%.2f)\n", r * 1e3,
@@ -217,6 +237,8 @@ int main(int argc, char **argv)
     std::printf("  the bare reads of the lines and the ledger rows drawn from them, without the write: %.1f ms "
                 "(%.2f times the select)\n",
                 w * 1e3, w / l);
+    std::printf("  the refresh after a tenth of the purchases changed: %.1f ms (%.2f times the select)\n", t * 1e3,
+                t / l);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     env().trans.reset();

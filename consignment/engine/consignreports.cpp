@@ -111,7 +111,7 @@ void writesold(kit::tmysqlconnection &connection, kit::SqlTransaction &transacti
 } // namespace
 
 int refreshconsignsold(kit::tmysqlconnection &connection, kit::SqlTransaction &transaction, const UnitList &units,
-                       const QStringList &purchases, tsoldwrite write)
+                       const QStringList &purchases, tsoldwrite write, tsoldscope scope)
 {
     // purchases of one pass: a list of a thousand values or more the server
     // reads as a table of its own, and sorts
@@ -129,7 +129,14 @@ int refreshconsignsold(kit::tmysqlconnection &connection, kit::SqlTransaction &t
             kit::SaveGuard guard(transaction);
             const tstockledger ledger(connection);
             for (qsizetype from = 0; from < purchases.size(); from += chunk) {
-                const QStringList ids = purchases.mid(from, chunk);
+                // the purchases whose lots changed since a refresh read
+                // them (their lines' edits and returns rewrite their rows
+                // too), or all of them
+                const QStringList ids = scope == tsoldscope::everything
+                                            ? purchases.mid(from, chunk)
+                                            : ledger.changedreferences(purchases.mid(from, chunk));
+                if (ids.isEmpty())
+                    continue;
                 // The purchases locked, as their returns, edits and deletes
                 // lock them: their lines then read as committed stay so.
                 kit::SqlQuery lock(QStringLiteral("sqllockpurchase"), &connection, &transaction);
@@ -138,6 +145,10 @@ int refreshconsignsold(kit::tmysqlconnection &connection, kit::SqlTransaction &t
                             QStringLiteral(" for update"));
                 lock.open();
                 lock.close();
+                // Their lots marked read before they are read: a save that
+                // draws from one after the mark marks it again, for the
+                // next refresh.
+                ledger.markread(ids);
                 // The purchases' own lines and their returns' lines by one
                 // statement; the own lines then in order, what the returns
                 // took back summed per product, serial, place and unit.

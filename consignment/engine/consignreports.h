@@ -24,9 +24,15 @@ class tmysqlconnection;
 // The changed lines are written through a temporary table of the
 // connection (`astable`), through a JSON table where the server reads one
 // (`asserver`), else by their values in the statement.
+// By default only the purchases whose lots the stock ledger marks as
+// changed since the last refresh are read (their lots then marked read);
+// `everything` reads every purchase named, and so also sets right sold
+// quantities written by hand (the check: it returns how many differed).
 enum class tsoldwrite { astable, asserver, values };
+enum class tsoldscope { changed, everything };
 int refreshconsignsold(kit::tmysqlconnection &connection, kit::SqlTransaction &transaction, const UnitList &units,
-                       const QStringList &purchases, tsoldwrite write = tsoldwrite::astable);
+                       const QStringList &purchases, tsoldwrite write = tsoldwrite::astable,
+                       tsoldscope scope = tsoldscope::changed);
 
 // Whether a server of this version text reads a JSON list as a table
 // (MariaDB 10.6 and later, MySQL 8); the refresh writes its lines so where

@@ -458,12 +458,7 @@ tstockledger::drawnkept(const QStringList &references) const
     std::map<QString, std::vector<tlayerdraw>> out;
     if (references.isEmpty())
         return out;
-    QByteArray in;
-    for (const QString &r : references) {
-        if (!in.isEmpty())
-            in += ',';
-        qa(in, r);
-    }
+    const QByteArray in = quotedlist(references);
     // the lots of one layer and place under several suppliers summed here
     // (read in the index's order, unsorted: a document's few lots searched)
     rows r(conn_, "select reference,productid,division,departement,snproduct,datereference,drawn from stocklot "
@@ -488,6 +483,36 @@ tstockledger::drawnkept(const QStringList &references) const
             at->push_back({product, division, departement, serial, date, r.real(6)});
     }
     return out;
+}
+
+QByteArray tstockledger::quotedlist(const QStringList &values) const
+{
+    QByteArray in;
+    for (const QString &v : values) {
+        if (!in.isEmpty())
+            in += ',';
+        qa(in, v);
+    }
+    return in;
+}
+
+QStringList tstockledger::changedreferences(const QStringList &references) const
+{
+    QStringList out;
+    if (references.isEmpty())
+        return out;
+    rows r(conn_, "select distinct reference from stocklot where reference in (" + quotedlist(references) +
+                      ") and unread=1");
+    while (r.next())
+        out << r.text(0);
+    return out;
+}
+
+void tstockledger::markread(const QStringList &references) const
+{
+    if (!references.isEmpty())
+        conn_.execute("update stocklot set unread=0 where reference in (" + quotedlist(references) +
+                      ") and unread=1");
 }
 
 std::vector<tstockledger::tdrawndiff> tstockledger::verifydrawn(bool repair) const
@@ -836,7 +861,7 @@ void tstockledger::applylots(std::map<tlotident, tlotdelta> &deltas, bool remova
                "greatest(lastdate,values(lastdate)))),"
                "balance=balance+values(balance),ordered=ordered+values(ordered),received=received+values(received),"
                "consigned=consigned+values(consigned),rowcount=rowcount+values(rowcount),drawn=drawn+values(drawn),"
-               "isopen=";
+               "unread=1,isopen=";
         sql += stocklots::isopensql();
         conn_.execute(sql);
     }
@@ -851,6 +876,7 @@ void tstockledger::applylots(std::map<tlotident, tlotdelta> &deltas, bool remova
     if (any.isEmpty())
         return;
     QByteArray empty;
+    QStringList gone; // the references of the lots emptied
     std::vector<std::pair<QByteArray, tlotident>> refirst;
     {
         rows r(conn_, "select id,productid,division,departement,snproduct,supplier,reference,datereference,rowcount,"
@@ -860,6 +886,8 @@ void tstockledger::applylots(std::map<tlotident, tlotdelta> &deltas, bool remova
             const QByteArray id = r.raw(0);
             if (r.integer(8) <= 0) {
                 empty += (empty.isEmpty() ? "" : ",") + id;
+                if (!r.raw(6).isEmpty() && !gone.contains(r.text(6)))
+                    gone << r.text(6);
                 continue;
             }
             const tlotident k{r.text(1), r.text(2), r.text(3), r.text(4), r.text(5), r.text(6), r.text(7)};
@@ -872,6 +900,10 @@ void tstockledger::applylots(std::map<tlotident, tlotdelta> &deltas, bool remova
     }
     if (!empty.isEmpty())
         conn_.execute("delete from stocklot where id in (" + empty + ')');
+    // what a reader last read of a reference went with the lots: the lots
+    // left of it are marked as changed
+    if (!gone.isEmpty())
+        conn_.execute("update stocklot set unread=1 where reference in (" + quotedlist(gone) + ") and unread<>1");
     for (const auto &[id, k] : refirst) {
         QByteArray value = "0", first = "null";
         {

@@ -189,6 +189,15 @@ public:
     // and returns (codes 19 and 20) left out, per layer as above (one
     // indexed read of the documents' lots, whatever the ledger's length).
     std::map<QString, std::vector<tlayerdraw>> drawnkept(const QStringList &references) const;
+    // Of `references`, those with a lot new or changed since markread()
+    // last named it: a lot is marked by every write or removal of its
+    // rows, and the lots of a reference by the removal of any of its lots
+    // (one indexed read).
+    QStringList changedreferences(const QStringList &references) const;
+    // The lots of `references` marked as read, before the caller reads
+    // them in the same transaction: the lots it marks stay locked until
+    // then, and a save that changes a lot after the mark marks it again.
+    void markread(const QStringList &references) const;
     // The lots whose kept draw differs from their rows (as the figures count
     // them), each with what is kept and what the rows give; with `repair`
     // the kept figures are then set from the rows (the caller's
@@ -247,6 +256,7 @@ private:
     QByteArray where(const tstockplace &place) const;
     QByteArray q(const QString &text) const;
     void qa(QByteArray &sql, const QString &text) const; // q() appended to sql
+    QByteArray quotedlist(const QStringList &values) const; // q() of each, comma-separated
     kit::tmysqlconnection &conn_;
     // The lots locklotsof() read: their row in the lot table and their
     // expiry (invalid: none), for the next write's rows that take from them.

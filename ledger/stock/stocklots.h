@@ -23,6 +23,11 @@
 //             does not set it back): while it is 0 every row of the lot
 //             carries the lot's expiry and value, so the stock reports read
 //             the lot for its rows; a mixed lot's rows are read one by one.
+//   unread    1 when the lot is new or changed since a reader of what was
+//             drawn from a document's layers last marked the document's
+//             lots read (the consignment refresh): every write or removal
+//             of the lot's rows sets it, and the removal of a lot sets it on
+//             the lots left of its reference.
 // Its `held` index finds the lots of a product whose balance is off 0 either
 // way (those below 0 too), for the readers that sum what they hold; its
 // `reference` index the lots of a document's layers.
@@ -59,6 +64,7 @@ inline const char *createsql()
            "  drawn double NOT NULL DEFAULT 0,\n"
            "  expireddate date DEFAULT NULL,\n"
            "  mixed int NOT NULL DEFAULT 0,\n"
+           "  unread int NOT NULL DEFAULT 1,\n"
            "  PRIMARY KEY (id),\n"
            "  UNIQUE KEY lot (productid, division, departement, snproduct, supplier, reference, datereference),\n"
            "  KEY open (productid, division, isopen, lastdate),\n"
@@ -87,6 +93,12 @@ inline const char *adddrawnsql()
 {
     return "ALTER TABLE stocklot ADD COLUMN IF NOT EXISTS drawn double NOT NULL DEFAULT 0, "
            "ADD KEY IF NOT EXISTS reference (reference)";
+}
+
+// The `unread` column added to a table made before it, every lot unread.
+inline const char *addunreadsql()
+{
+    return "ALTER TABLE stocklot ADD COLUMN IF NOT EXISTS unread int NOT NULL DEFAULT 1";
 }
 
 // What the rows of a lot give its `expireddate` and `mixed`.
@@ -154,7 +166,7 @@ inline QByteArray drawnrepairsql()
            "departement,snproduct,supplier,reference,datereference) r on r.productid=l.productid and "
            "r.division=l.division and r.departement=l.departement and r.snproduct=l.snproduct and "
            "r.supplier=l.supplier and r.reference=l.reference and r.datereference=l.datereference set "
-           "l.drawn=coalesce(r.drawn,0)";
+           "l.drawn=coalesce(r.drawn,0),l.unread=1";
 }
 
 // The lots of the ledger rows that match `condition` (a condition on

@@ -88,14 +88,56 @@ TEST_F(ConsignReports, TheSoldQuantityIsSharedOverThePurchasesLines)
         sell("INV1", c.sold);
         // written through a temporary table, the server's JSON table and by
         // plain values alike
+        // (the quantities put aside by hand: the whole check sets them)
         for (tsoldwrite how : {tsoldwrite::astable, tsoldwrite::asserver, tsoldwrite::values}) {
             raw().exec("update purchaseconsigndetail set salesqty=0");
-            EXPECT_GT(refreshconsignsold(conn, *trans, context().units, {Q("CP1")}, how), 0);
+            EXPECT_GT(refreshconsignsold(conn, *trans, context().units, {Q("CP1")}, how, tsoldscope::everything), 0);
             EXPECT_EQ(soldqty(), c.expected);
-            // a second refresh finds nothing to change
+            // a second refresh, and a second check, find nothing to change
             EXPECT_EQ(refreshconsignsold(conn, *trans, context().units, {Q("CP1")}, how), 0);
+            EXPECT_EQ(refreshconsignsold(conn, *trans, context().units, {Q("CP1")}, how, tsoldscope::everything), 0);
         }
     }
+}
+
+// A refresh reads the purchases whose lots changed since it last read
+// them, through the saves that change them; the whole check reads every
+// purchase named, and so also sets a quantity changed by hand.
+TEST_F(ConsignReports, ARefreshReadsThePurchasesWhoseLotsChangedAndTheCheckReadsAll)
+{
+    const std::string cp1 = received(10, 5), cp2 = received(5, 5);
+    ASSERT_EQ(cp1, "CP1");
+    ASSERT_EQ(cp2, "CP2");
+    const QStringList both{Q("CP1"), Q("CP2")};
+    auto refresh = [&](tsoldscope scope = tsoldscope::changed) {
+        return refreshconsignsold(conn, *trans, context().units, both, tsoldwrite::astable, scope);
+    };
+    auto sold = [this] {
+        return value("select group_concat(purchaseid,'=',salesqty+0 order by purchaseid) from purchaseconsigndetail");
+    };
+    const tstockledger ledger(conn);
+    sell("INV1", 3);
+    EXPECT_EQ(refresh(), 1);
+    EXPECT_EQ(sold(), "CP1=3,CP2=0");
+    EXPECT_TRUE(ledger.changedreferences(both).isEmpty());
+    EXPECT_EQ(refresh(), 0);
+    // a hand's change: no lot changed, so only the check sees it
+    raw().exec("update purchaseconsigndetail set salesqty=7 where purchaseid='CP1'");
+    EXPECT_EQ(refresh(), 0);
+    EXPECT_EQ(sold(), "CP1=7,CP2=0");
+    EXPECT_EQ(refresh(tsoldscope::everything), 1);
+    EXPECT_EQ(sold(), "CP1=3,CP2=0");
+    // a sale over both purchases' goods
+    sell("INV2", 8);
+    EXPECT_EQ(ledger.changedreferences(both), both);
+    EXPECT_EQ(refresh(), 2);
+    EXPECT_EQ(sold(), "CP1=10,CP2=1");
+    // a return of the second's goods: read again, nothing to change
+    ASSERT_TRUE(returned("CP2", 2)) << s(doc->result().key()) << " " << s(doc->result().detail);
+    EXPECT_EQ(ledger.changedreferences(both), QStringList{Q("CP2")});
+    EXPECT_EQ(refresh(), 0);
+    EXPECT_TRUE(ledger.changedreferences(both).isEmpty());
+    EXPECT_EQ(refresh(tsoldscope::everything), 0);
 }
 
 // A lot table made before the lots kept what was drawn from them gets the
@@ -214,7 +256,7 @@ TEST_F(ConsignReports, TheDrawsGoToTheirSerialThenOverThePlaceInOrder)
                          : how == tsoldwrite::asserver ? "as the server reads"
                                                        : "by values");
             raw().exec("update purchaseconsigndetail set salesqty=-1");
-            refreshconsignsold(conn, *trans, context().units, {Q("CP1"), Q("CP2")}, how);
+            refreshconsignsold(conn, *trans, context().units, {Q("CP1"), Q("CP2")}, how, tsoldscope::everything);
             EXPECT_EQ(soldqty(), c.expected);
             EXPECT_EQ(value("select salesqty+0 from purchaseconsigndetail where purchaseid='CP2'"), c.other);
             // a return's own lines are not the purchase's: left alone

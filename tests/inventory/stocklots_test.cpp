@@ -464,6 +464,51 @@ TEST_F(StockLotsTest, AnEarlierDatabaseGetsItsLotsAtLogin)
     zadmin::addstocklots(conn);
     EXPECT_EQ(raw().value("select group_concat(reference,'=',mixed order by id) from stocklot"), "PUR1=0,PUR2=1");
     expecttableright();
+    // and before they kept which lots changed since last read: every lot
+    // unread
+    raw().exec("update stocklot set unread=0");
+    raw().exec("alter table stocklot drop column unread");
+    zadmin::addstocklots(conn);
+    EXPECT_EQ(raw().value("select group_concat(unread order by id) from stocklot"), "1,1");
+    expecttableright();
+}
+
+// A document's lots read and marked so stay so until a write or removal
+// changes them: a draw, goods brought back at another place whose lot then
+// goes, and the verify's repair.
+TEST_F(StockLotsTest, TheLotsMarkedReadStaySoUntilTheyChange)
+{
+    const QStringList both{QStringLiteral("CON1"), QStringLiteral("CON2")};
+    auto readall = [this, &both] {
+        ledger->markread(both);
+        return ledger->drawnkept(both).size();
+    };
+    ledger->write({in("CON1", day0, "P1", 10, 5, stockcode::consignin),
+                   in("CON2", day0.addDays(1), "P1", 10, 5, stockcode::consignin)});
+    EXPECT_EQ(ledger->changedreferences(both), both) << "new lots";
+    EXPECT_EQ(readall(), 0u) << "nothing drawn yet";
+    EXPECT_TRUE(ledger->changedreferences(both).isEmpty());
+    ledger->write(out("SAL1", day0.addDays(2), "P1", 3));
+    EXPECT_EQ(ledger->changedreferences(both), QStringList{QStringLiteral("CON1")}) << "a draw";
+    readall();
+    // goods of CON1 brought in at another place: a lot of its own, which
+    // goes with the document, leaving CON1's first lot as it was
+    tstockrow back = in("ADJ1", day0.addDays(3), "P1", 2, 5, stockcode::salesreturn, {}, QStringLiteral("HO"),
+                        QStringLiteral("SH"));
+    back.reference = QStringLiteral("CON1");
+    back.datereference = lotdatereference(day0);
+    ledger->write({back});
+    EXPECT_EQ(ledger->changedreferences(both), QStringList{QStringLiteral("CON1")});
+    EXPECT_EQ(readall(), 1u);
+    ledger->removedocument(QStringLiteral("ADJ1"));
+    EXPECT_EQ(raw().value("select count(*) from stocklot where reference='CON1'"), "1");
+    EXPECT_EQ(ledger->changedreferences(both), QStringList{QStringLiteral("CON1")}) << "a lot gone";
+    readall();
+    conn.execute("update stocklot set drawn=4 where reference='CON2'");
+    EXPECT_TRUE(ledger->changedreferences(both).isEmpty()) << "a hand's change is no change the ledger saw";
+    ledger->verifydrawn(true);
+    EXPECT_EQ(ledger->changedreferences(both), both) << "the repair";
+    expecttableright();
 }
 
 } // namespace

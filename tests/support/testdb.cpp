@@ -283,7 +283,8 @@ void refilllots(MYSQL *m_, const std::string &keys)
         "lastdate=values(lastdate),isopen=values(isopen),drawn=values(drawn),expireddate=values(expireddate),"
         "mixed=values(mixed)";
     for (const std::string &step :
-         {"update stocklot set balance=0,ordered=0,received=0,consigned=0,rowcount=0,isopen=0,drawn=0,mixed=0 where 1" +
+         {"update stocklot set balance=0,ordered=0,received=0,consigned=0,rowcount=0,isopen=0,drawn=0,mixed=0,unread=1 "
+          "where 1" +
               where,
           fill,
           "delete from stocklot where rowcount=0" + where}) {

@@ -259,6 +259,7 @@ CREATE TABLE stocklot (
   drawn double NOT NULL DEFAULT 0,
   expireddate date DEFAULT NULL,
   mixed int NOT NULL DEFAULT 0,
+  unread int NOT NULL DEFAULT 1,
   PRIMARY KEY (id),
   UNIQUE KEY lot (productid, division, departement, snproduct, supplier, reference, datereference),
   KEY open (productid, division, isopen, lastdate),
