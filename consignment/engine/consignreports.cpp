@@ -120,6 +120,16 @@ int refreshconsignsold(kit::tmysqlconnection &connection, kit::SqlTransaction &t
         const double r = unit == defunit || defunit.isEmpty() ? 1 : unitRatio(units, unit, defunit);
         return r > 0 ? r : 1.0;
     };
+    // The sold quantities and the lots' read marks are this database's own
+    // working-out from its rows; a copy taking its changes works them out
+    // from the rows it takes, so they stay out of the change log (the
+    // refresh's temporary table is no table of the copy's).
+    struct tnolog {
+        kit::tmysqlconnection &c;
+        bool was;
+        ~tnolog() { c.setChangeLog(was); }
+    } nolog{connection, connection.changeLog()};
+    connection.setChangeLog(false);
     int changed = 0;
     kit::SaveRetry retry(connection);
     for (;;) {

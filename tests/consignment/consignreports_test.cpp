@@ -140,6 +140,25 @@ TEST_F(ConsignReports, ARefreshReadsThePurchasesWhoseLotsChangedAndTheCheckReads
     EXPECT_EQ(refresh(tsoldscope::everything), 0);
 }
 
+// With the change log on (a branch whose changes go to the head office),
+// the sale is logged and the refresh's writes are not: each database works
+// them out from its own rows.
+TEST_F(ConsignReports, TheRefreshWritesNothingIntoTheChangeLog)
+{
+    received(10, 5);
+    conn.setChangeLog(true);
+    sell("INV1", 3);
+    const std::string logged = value("select count(*) from general_log");
+    EXPECT_NE(logged, "0");
+    for (tsoldwrite how : {tsoldwrite::astable, tsoldwrite::asserver, tsoldwrite::values}) {
+        raw().exec("update purchaseconsigndetail set salesqty=0");
+        EXPECT_EQ(refreshconsignsold(conn, *trans, context().units, {Q("CP1")}, how, tsoldscope::everything), 1);
+    }
+    EXPECT_EQ(value("select count(*) from general_log"), logged);
+    EXPECT_TRUE(conn.changeLog());
+    conn.setChangeLog(false);
+}
+
 // A lot table made before the lots kept what was drawn from them gets the
 // figures from the ledger rows as the upgrade fills them: the refresh
 // finds the sold quantities it found before.
