@@ -540,6 +540,9 @@ protected:
             auto *file = box ? box->findChild<QLineEdit *>(QStringLiteral("fileNameEdit")) : nullptr;
             if (!file)
                 return false;
+            // (typed with the box active: the name box has the focus, so the
+            // box lets go of the folders it picked in its list on the way)
+            activate(box);
             file->setFocus();
             QTest::keyClicks(file, pdf);
             named = true;
@@ -552,14 +555,23 @@ protected:
             auto *buttons = box->findChild<QDialogButtonBox *>();
             QPushButton *take = buttons ? buttons->button(QDialogButtonBox::Save) : nullptr;
             const auto retype = [file, &pdf] {
+                activate(file);
                 file->setFocus();
                 QTest::keyClick(file, Qt::Key_A, Qt::ControlModifier);
                 QTest::keyClicks(file, pdf);
             };
-            for (int i = 0; i < 100 && open && open->isVisible(); ++i) {
+            // The box saves what is picked in its list before the name
+            // typed: something picked there is let go by typing the name
+            // again.
+            const auto saves = [box, &pdf] {
+                const QStringList files = box->selectedFiles();
+                return files.size() == 1 &&
+                       QFileInfo(files.first()).absoluteFilePath() == QFileInfo(pdf).absoluteFilePath();
+            };
+            for (int i = 0; i < 100 && open && open->isVisible() && stuck.empty(); ++i) {
                 if (QCompleter *c = file->completer(); c && c->popup() && c->popup()->isVisible())
                     QTest::keyClick(c->popup(), Qt::Key_Escape);
-                else if (file->text() != pdf)
+                else if (file->text() != pdf || !saves())
                     retype();
                 else if (QFile::exists(pdf))
                     break; // Save would only ask to replace it: the watchdog closes the box
