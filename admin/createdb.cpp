@@ -122,12 +122,7 @@ void createdatabase(kit::tmysqlconnection &c, const tnewdatabase &p, const std::
 
     // Change logging is off for the creation and back as it was when it
     // ends, also when it fails.
-    struct LogRestore {
-        kit::tmysqlconnection &c;
-        bool logging;
-        ~LogRestore() { c.setChangeLog(logging); }
-    } restore{c, c.changeLog()};
-    c.setChangeLog(false);
+    const kit::ChangeLogOff logoff(c);
     connectdbserver(c, p, QStringLiteral("mysql"));
     if (databaseexists(c, p.database))
         throw tcreatedbrefusal(QStringLiteral("str_dbexists"), p.database);

@@ -505,12 +505,7 @@ VersionGateResult versiongate(kit::tmysqlconnection &connection, const UpgradeCo
         return result;
     }
     // No upgrade statement belongs in the consolidation log.
-    struct ChangeLogOff {
-        kit::tmysqlconnection &c;
-        bool was;
-        ~ChangeLogOff() { c.setChangeLog(was); }
-    } off{connection, connection.changeLog()};
-    connection.setChangeLog(false);
+    const kit::ChangeLogOff logoff(connection);
     updaterevision(connection, context, v.major, v.minor, v.build);
     addmissingprimarykeys(connection);
     addlookupindexes(connection);

@@ -670,12 +670,7 @@ void restoredatabase(kit::tmysqlconnection &c, const QString &filename, const QS
     readbackupstatements(in, filename, check, [&lines](qint64 n) { lines = n; });
     in.rewind();
 
-    struct LogOff {
-        kit::tmysqlconnection &c;
-        bool was;
-        ~LogOff() { c.setChangeLog(was); }
-    } logoff{c, c.changeLog()};
-    c.setChangeLog(false);
+    const kit::ChangeLogOff logoff(c);
 
     const QString stamp = QString::number(QDateTime::currentMSecsSinceEpoch(), 36) +
                           QString::number(QCoreApplication::applicationPid(), 36);

@@ -1439,12 +1439,7 @@ void addlookupindexes(kit::tmysqlconnection &connection)
     if (statements.isEmpty())
         return;
     // No index statement belongs in the consolidation log.
-    struct ChangeLogOff {
-        kit::tmysqlconnection &c;
-        bool was;
-        ~ChangeLogOff() { c.setChangeLog(was); }
-    } off{connection, connection.changeLog()};
-    connection.setChangeLog(false);
+    const kit::ChangeLogOff logoff(connection);
     // A table another session holds waits a few seconds at most; the next
     // login tries again.
     try {
@@ -1466,8 +1461,7 @@ void addlookupindexes(kit::tmysqlconnection &connection)
 
 void addsavewitness(kit::tmysqlconnection &connection)
 {
-    const bool logging = connection.changeLog();
-    connection.setChangeLog(false);
+    const kit::ChangeLogOff logoff(connection);
     try {
         connection.executeDirect(QStringLiteral(
             "CREATE TABLE IF NOT EXISTS savewitness (station char(36) NOT NULL, token char(36) NOT NULL DEFAULT '', "
@@ -1476,7 +1470,6 @@ void addsavewitness(kit::tmysqlconnection &connection)
     } catch (const std::exception &e) {
         qInfo() << "save witnesses not made:" << e.what();
     }
-    connection.setChangeLog(logging);
 }
 
 namespace {
@@ -1519,8 +1512,7 @@ void addstocklots(kit::tmysqlconnection &connection)
     // (a database made before it, restored from an older backup, or cut off
     // into a new year). Nothing happens where it holds lots.
     auto count = [&connection](const QByteArray &sql) { return firstnumber(connection, sql); };
-    const bool logging = connection.changeLog();
-    connection.setChangeLog(false); // the copies fill their own table
+    const kit::ChangeLogOff logoff(connection); // the copies fill their own table
     try {
         if (count("select count(*) from information_schema.tables where table_schema=database() and "
                   "table_name='inventory'") == 1) {
@@ -1552,14 +1544,12 @@ void addstocklots(kit::tmysqlconnection &connection)
     } catch (const std::exception &e) {
         qInfo() << "stock lots not made:" << e.what();
     }
-    connection.setChangeLog(logging);
 }
 
 void addkeptbalances(kit::tmysqlconnection &connection, bool everything)
 {
     auto count = [&connection](const QByteArray &sql) { return firstnumber(connection, sql); };
-    const bool logging = connection.changeLog();
-    connection.setChangeLog(false); // the copies work out their own
+    const kit::ChangeLogOff logoff(connection); // the copies work out their own
     for (keptbalances::tside side : {keptbalances::tside::sales, keptbalances::tside::purchase}) {
         const keptbalances::tsidetables &t = keptbalances::tablesof(side);
         try {
@@ -1578,13 +1568,11 @@ void addkeptbalances(kit::tmysqlconnection &connection, bool everything)
             qInfo() << "kept balances not made:" << e.what();
         }
     }
-    connection.setChangeLog(logging);
 }
 
 void addjournalmonths(kit::tmysqlconnection &connection, bool everything)
 {
-    const bool logging = connection.changeLog();
-    connection.setChangeLog(false); // the copies keep their own
+    const kit::ChangeLogOff logoff(connection); // the copies keep their own
     try {
         // a database without a journal (an empty restore) gets none
         kit::SqlQuery journal(QStringLiteral("sqlhasjournal"), &connection);
@@ -1600,7 +1588,6 @@ void addjournalmonths(kit::tmysqlconnection &connection, bool everything)
     } catch (const std::exception &e) {
         qInfo() << "journal month sums not made:" << e.what();
     }
-    connection.setChangeLog(logging);
 }
 
 void addmissingcolumns(kit::tmysqlconnection &connection)
@@ -1633,17 +1620,10 @@ void addmissingcolumns(kit::tmysqlconnection &connection)
             }
             if (!missing)
                 continue;
-            const bool logging = connection.changeLog();
-            connection.setChangeLog(false); // no schema statement belongs in the consolidation log
-            try {
-                connection.executeDirect(QStringLiteral("ALTER TABLE %1 ADD COLUMN IF NOT EXISTS %2 %3")
-                                             .arg(QLatin1String(c.table), QLatin1String(c.column),
-                                                  QLatin1String(c.definition)));
-            } catch (...) {
-                connection.setChangeLog(logging);
-                throw;
-            }
-            connection.setChangeLog(logging);
+            const kit::ChangeLogOff logoff(connection); // no schema statement belongs in the consolidation log
+            connection.executeDirect(QStringLiteral("ALTER TABLE %1 ADD COLUMN IF NOT EXISTS %2 %3")
+                                         .arg(QLatin1String(c.table), QLatin1String(c.column),
+                                              QLatin1String(c.definition)));
         } catch (const std::exception &e) {
             qInfo() << "column not added:" << c.table << c.column << e.what();
         }

@@ -124,12 +124,7 @@ int refreshconsignsold(kit::tmysqlconnection &connection, kit::SqlTransaction &t
     // working-out from its rows; a copy taking its changes works them out
     // from the rows it takes, so they stay out of the change log (the
     // refresh's temporary table is no table of the copy's).
-    struct tnolog {
-        kit::tmysqlconnection &c;
-        bool was;
-        ~tnolog() { c.setChangeLog(was); }
-    } nolog{connection, connection.changeLog()};
-    connection.setChangeLog(false);
+    const kit::ChangeLogOff logoff(connection);
     int changed = 0;
     kit::SaveRetry retry(connection);
     for (;;) {

@@ -206,6 +206,21 @@ private:
     QByteArray loghost_;
 };
 
+// Keeps a connection's statements out of its change log while it lives,
+// and sets the log back as it was when it goes, also when the work it
+// covers ends by an error.
+class ChangeLogOff {
+public:
+    explicit ChangeLogOff(tmysqlconnection &c) : c_(c), was_(c.changeLog()) { c.setChangeLog(false); }
+    ~ChangeLogOff() { c_.setChangeLog(was_); }
+    ChangeLogOff(const ChangeLogOff &) = delete;
+    ChangeLogOff &operator=(const ChangeLogOff &) = delete;
+
+private:
+    tmysqlconnection &c_;
+    bool was_;
+};
+
 // True for the client errors that mean the server session is gone.
 bool isConnectionLost(int error);
 // True for the server errors after which the transaction that got them is

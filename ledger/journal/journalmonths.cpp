@@ -33,12 +33,7 @@ QDate fill(kit::tmysqlconnection &connection, const QString &account, const QDat
             return kept;
     }
     // A copy fed from the change log fills its own months from its lines.
-    struct tlogoff {
-        kit::tmysqlconnection &c;
-        bool was;
-        ~tlogoff() { c.setChangeLog(was); }
-    } logoff{connection, connection.changeLog()};
-    connection.setChangeLog(false);
+    const kit::ChangeLogOff logoff(connection);
     kit::SqlTransaction transaction(&connection, QStringLiteral("wmonths"));
     {
         kit::SaveGuard guard(transaction);
