@@ -382,26 +382,7 @@ bool tconsignheadermodule::writeeditlog(const QString &total)
     return true;
 }
 
-bool tconsignheadermodule::markprinted()
-{
-    kit::SqlQuery *h = headerq_;
-    if (!hasrow(h) || h->editing() || num(h, "printed") != 0)
-        return false;
-    stamping_ = true; // the mark is no edit of the document
-    try {
-        h->edit();
-        setf(h, "printed", 1);
-        h->post();
-        h->applyUpdates();
-    } catch (...) {
-        stamping_ = false;
-        throw;
-    }
-    stamping_ = false;
-    if (trans_)
-        trans_->commitRetaining();
-    return true;
-}
+bool tconsignheadermodule::markprinted() { return markheaderprinted(headerq_, stamping_); }
 
 void tconsignheadermodule::lookupproduct(const QString &code)
 {

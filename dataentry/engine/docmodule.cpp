@@ -204,6 +204,29 @@ bool tdocmodule::refuse(const QStringList &keys, const QString &detail, const QS
     return false;
 }
 
+bool tdocmodule::markheaderprinted(kit::SqlQuery *header, bool &stamping)
+{
+    if (!header->active() || header->isEmpty() || header->editing())
+        return false;
+    kit::Field *printed = header->findField(QStringLiteral("printed"));
+    if (!printed || printed->asInteger() != 0)
+        return false;
+    stamping = true;
+    try {
+        header->edit();
+        header->findField(QStringLiteral("printed"))->setValue(1);
+        header->post();
+        header->applyUpdates();
+    } catch (...) {
+        stamping = false;
+        throw;
+    }
+    stamping = false;
+    if (trans_)
+        trans_->commitRetaining();
+    return true;
+}
+
 void tdocmodule::step(const char *name)
 {
     if (savestep)

@@ -414,6 +414,11 @@ protected:
     tdocnumbering &numbering() { return numbering_; }
     bool lostconnection(const std::exception &e) const;
     void savedbutlost(const std::exception &e, bool reread);
+    // Marks the saved document of `header` printed, written and committed
+    // on its own; `stamping` is set while it is written (the mark is no
+    // edit of the document). False when the header holds no saved row, is
+    // being edited, has no such mark or is marked already.
+    bool markheaderprinted(kit::SqlQuery *header, bool &stamping);
 
     kit::tmysqlconnection *const conn_;
     kit::SqlTransaction *const trans_;

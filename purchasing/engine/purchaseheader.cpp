@@ -401,23 +401,4 @@ bool tpurchaseheadermodule::nolotsdrawn(const QString &id)
     return true;
 }
 
-bool tpurchaseheadermodule::markprinted()
-{
-    kit::SqlQuery *h = sqlpurchase;
-    if (!hasrow(h) || h->editing() || integer(h, "printed") != 0)
-        return false;
-    stamping_ = true; // the mark is no edit of the document
-    try {
-        h->edit();
-        setfield(h, "printed", 1);
-        h->post();
-        h->applyUpdates();
-    } catch (...) {
-        stamping_ = false;
-        throw;
-    }
-    stamping_ = false;
-    if (trans_)
-        trans_->commitRetaining();
-    return true;
-}
+bool tpurchaseheadermodule::markprinted() { return markheaderprinted(sqlpurchase, stamping_); }
