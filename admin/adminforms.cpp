@@ -16,6 +16,7 @@
 #include "admin/frmlogin.h"
 #include "admin/logincore.h"
 #include "admin/schemaupgrade.h"
+#include "admin/upgradesteps.h"
 #include "app/langtexts.h"
 #include "app/main.h"
 #include "app/messages.h"
@@ -46,6 +47,7 @@ void registeradminforms()
             showmessagesound(getstr(QStringLiteral("str_dbbeforefinal")).replace(QStringLiteral("%s"), versiontext),
                              {}, 1);
         }));
+    setloginrepairsdue([](kit::tmysqlconnection &connection) { return zadmin::repairsdue(connection); });
     tmainfo::registerform(QStringLiteral("tfrmloginfo"), [] { return new tfrmloginfo(); });
     tmainfo::registerform(QStringLiteral("tfrmchangepasswordfo"), [] { return new tfrmchangepasswordfo(); });
     tmainfo::registerform(QStringLiteral("tfrmchangedatefo"), [] { return new tfrmchangedatefo(); });

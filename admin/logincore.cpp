@@ -16,6 +16,12 @@ tversiongate &gate()
     return g;
 }
 
+tloginrepairsdue &repairsdue()
+{
+    static tloginrepairsdue g;
+    return g;
+}
+
 // The rows of a query, every column as text.
 std::vector<QStringList> rows(kit::tmysqlconnection &c, const QByteArray &sql)
 {
@@ -47,6 +53,8 @@ void setloginversiongate(tversiongate g)
 {
     gate() = std::move(g);
 }
+
+void setloginrepairsdue(tloginrepairsdue check) { repairsdue() = std::move(check); }
 
 QString accountpassword(const QString &user, const QString &typed)
 {
@@ -112,6 +120,25 @@ bool olderschema(const QString &versiontext)
             return a < b;
     }
     return false;
+}
+
+// Whether the company's account routines are the ones this version
+// installs, as far as the account can tell: the server administrator sees
+// them all, anyone else only those its role runs (information_schema shows
+// an account the routines it may execute), so those are the ones it checks.
+bool routinescurrentfor(kit::tmysqlconnection &c, unsigned role, bool serveradministrator)
+{
+    if (serveradministrator)
+        return accountroutinescurrent(c);
+    QStringList names{QStringLiteral("approverequest")};
+    if (role & accountuseradmin)
+        names << QStringLiteral("createaccount");
+    if (role & accountdbadmin)
+        names << QStringLiteral("companyuserpasswords");
+    for (const QString &name : names)
+        if (!companyroutine(c, name))
+            return false;
+    return true;
 }
 
 } // namespace
@@ -195,11 +222,14 @@ tloginsession startsession(kit::tmysqlconnection &c, const tloginsettings &s)
         if (paren >= 0)
             v = v.left(paren);
         session.versiontext = v.trimmed();
-        // The upgrade changes tables: a database administrator's work (or
-        // the server administrator's); anyone else works on as it is.
-        if (gate() && !s.hosting && !serveradministrator && !(role & accountdbadmin) &&
-            olderschema(session.versiontext)) {
-            session.notices << QStringLiteral("str_upgradebyadmin");
+        // The upgrade and the repairs of a current database change tables:
+        // a database administrator's work (or the server administrator's);
+        // anyone else works on as it is, told when something is due.
+        if (gate() && !s.hosting && !serveradministrator && !(role & accountdbadmin)) {
+            if (olderschema(session.versiontext))
+                session.notices << QStringLiteral("str_upgradebyadmin");
+            else if (repairsdue() && !repairsdue()(c).isEmpty())
+                session.notices << QStringLiteral("str_repairbyadmin");
         } else if (gate()) {
             const QString before = session.versiontext;
             const QStringList tables = s.hosting ? QStringList() : companytables(c);
@@ -223,7 +253,7 @@ tloginsession startsession(kit::tmysqlconnection &c, const tloginsettings &s)
     // administrator's login installs the account routines and brings every
     // user's accounts to its role; until then nothing of them changes, and
     // the company's administrators are told so.
-    if (!s.hosting && !accountroutinescurrent(c)) {
+    if (!s.hosting && !routinescurrentfor(c, role, serveradministrator)) {
         if (serveradministrator)
             session.accountsupgrade = upgradeaccounts(c);
         else if (role != accountuser)

@@ -62,7 +62,7 @@ struct tloginsession {
     QString connectionhint; // "Server : ...; Client : ...; Database Version : ..."
     bool hosted = false;
     // Language keys of what the window tells the user after the login
-    // ("str_upgradebyadmin", "str_accountsupgrade").
+    // ("str_upgradebyadmin", "str_repairbyadmin", "str_accountsupgrade").
     QStringList notices;
     // What the server administrator's first login did to the accounts.
     taccountsupgrade accountsupgrade;
@@ -74,6 +74,11 @@ struct tloginsession {
 // the version text the session then has.
 using tversiongate = std::function<QString(kit::tmysqlconnection &, const QString &userid, const QString &version)>;
 void setloginversiongate(tversiongate gate);
+// What the gate's repairs of a current database would change, as the
+// logged-in account sees it (set with the gate; empty: nothing). A user who
+// may not change tables is told when something is due, and nothing is run.
+using tloginrepairsdue = std::function<QStringList(kit::tmysqlconnection &)>;
+void setloginrepairsdue(tloginrepairsdue check);
 
 // The database account password: as typed for a user named "ROOT" in any
 // case, else the stored (transformed) form.

@@ -415,16 +415,10 @@ SchemaVersion parseschemaversion(const QString &versiontext)
 
 void addmissingprimarykeys(kit::tmysqlconnection &connection)
 {
-    auto lackskey = [&](const char *table) {
-        const std::vector<QStringList> rows = rowsof(
-            connection,
-            QStringLiteral("select (select count(*) from information_schema.tables where table_schema=database() "
-                           "and table_name='%1'), (select count(*) from information_schema.table_constraints "
-                           "where table_schema=database() and table_name='%1' and constraint_type='PRIMARY KEY')")
-                .arg(QLatin1String(table)));
-        return !rows.empty() && rows.front().size() == 2 && rows.front().at(0) != QLatin1String("0") &&
-               rows.front().at(1) == QLatin1String("0");
-    };
+    // The keys as the account reads them: information_schema's list of
+    // constraints shows an account that may only read and write the table
+    // none at all, which is no proof that the key is missing.
+    auto lackskey = [&](const char *table) { return primarykeymissing(connection, table); };
     if (lackskey("company")) {
         // Numbered first, so that every row stays even where there are
         // several; then the key of the one company row, as a new database
@@ -494,6 +488,11 @@ VersionGateResult versiongate(kit::tmysqlconnection &connection, const UpgradeCo
         v.build = 0;
     }
     if (!(v < SchemaVersion{schemamajor, schemaminor, schemabuild})) {
+        result.outcome = O::current;
+        // A current database is changed only where something can be seen
+        // to be missing.
+        if (repairsdue(connection).isEmpty())
+            return result;
         addmissingprimarykeys(connection);
         addlookupindexes(connection);
         addstocklots(connection);

@@ -1404,13 +1404,18 @@ QStringList lookupindexstatements(const std::map<QString, std::map<QString, QStr
     return out;
 }
 
-void addlookupindexes(kit::tmysqlconnection &connection)
+namespace {
+
+// The indexes of the tables of lookupindexes() that are there (table ->
+// index name -> its columns); false when they cannot be read. Read from
+// information_schema.statistics, which shows every account the indexes of
+// the tables it may use.
+bool readlookupindexes(kit::tmysqlconnection &connection, std::map<QString, std::map<QString, QString>> &existing)
 {
     QStringList tables;
     for (const LookupIndex &x : lookupindexes())
         if (!tables.contains(QLatin1String(x.table)))
             tables << QStringLiteral("'%1'").arg(QLatin1String(x.table));
-    std::map<QString, std::map<QString, QString>> existing;
     try {
         const auto &api = kit::mysqlapi();
         // Every table of the list that is there, with or without indexes.
@@ -1433,8 +1438,18 @@ void addlookupindexes(kit::tmysqlconnection &connection)
         }
     } catch (const std::exception &e) {
         qInfo() << "lookup indexes not read:" << e.what();
-        return;
+        return false;
     }
+    return true;
+}
+
+} // namespace
+
+void addlookupindexes(kit::tmysqlconnection &connection)
+{
+    std::map<QString, std::map<QString, QString>> existing;
+    if (!readlookupindexes(connection, existing))
+        return;
     const QStringList statements = lookupindexstatements(existing);
     if (statements.isEmpty())
         return;
@@ -1590,19 +1605,24 @@ void addjournalmonths(kit::tmysqlconnection &connection, bool everything)
     }
 }
 
+namespace {
+
+// Columns a database made at this version before they were added lacks
+// (the step of the version has already run there); the reports read them.
+struct MissingColumn {
+    const char *table, *column, *definition;
+};
+const MissingColumn missingcolumns[] = {
+    {"deliveryorder", "salesmanid", "char(30) NOT NULL DEFAULT '' AFTER customerid"},
+    {"deliveryorderdetail", "servicedoerid", "char(30) NOT NULL DEFAULT '' AFTER departement"},
+    {"inventoryadjust", "contraaccount", "char(30) NOT NULL DEFAULT '' AFTER posted"},
+};
+
+} // namespace
+
 void addmissingcolumns(kit::tmysqlconnection &connection)
 {
-    // Columns a database made at this version before they were added lacks
-    // (the step of the version has already run there); the reports read them.
-    struct Column {
-        const char *table, *column, *definition;
-    };
-    static const Column columns[] = {
-        {"deliveryorder", "salesmanid", "char(30) NOT NULL DEFAULT '' AFTER customerid"},
-        {"deliveryorderdetail", "servicedoerid", "char(30) NOT NULL DEFAULT '' AFTER departement"},
-        {"inventoryadjust", "contraaccount", "char(30) NOT NULL DEFAULT '' AFTER posted"},
-    };
-    for (const Column &c : columns) {
+    for (const MissingColumn &c : missingcolumns) {
         try {
             kit::MysqlExecResult r = connection.execute(
                 QStringLiteral("select (select count(*) from information_schema.tables where table_schema=database() "
@@ -1628,6 +1648,104 @@ void addmissingcolumns(kit::tmysqlconnection &connection)
             qInfo() << "column not added:" << c.table << c.column << e.what();
         }
     }
+}
+
+namespace {
+
+// Whether the account sees the table (information_schema shows the tables
+// it holds a right on).
+bool seestable(kit::tmysqlconnection &connection, const char *table)
+{
+    return firstnumber(connection, QByteArray("select count(*) from information_schema.tables where "
+                                              "table_schema=database() and table_name='") +
+                                       table + '\'') == 1;
+}
+
+bool seescolumn(kit::tmysqlconnection &connection, const char *table, const char *column)
+{
+    return firstnumber(connection, QByteArray("select count(*) from information_schema.columns where "
+                                              "table_schema=database() and table_name='") +
+                                       table + "' and column_name='" + column + '\'') == 1;
+}
+
+// Whether the table seen has no primary key: its keys as the account reads
+// them (SHOW KEYS shows them to every account that may use the table).
+bool seenwithoutprimarykey(kit::tmysqlconnection &connection, const char *table)
+{
+    if (!seestable(connection, table))
+        return false;
+    kit::MysqlExecResult r =
+        connection.execute(QByteArray("SHOW KEYS FROM `") + table + "` WHERE Key_name='PRIMARY'", true);
+    bool none = true;
+    if (r.result) {
+        const auto &api = kit::mysqlapi();
+        none = api.mysql_fetch_row(r.result) == nullptr;
+        api.mysql_free_result(r.result);
+    }
+    return none;
+}
+
+} // namespace
+
+bool primarykeymissing(kit::tmysqlconnection &connection, const char *table)
+{
+    try {
+        return seenwithoutprimarykey(connection, table);
+    } catch (const std::exception &e) {
+        qInfo() << "keys not read:" << table << e.what();
+        return false;
+    }
+}
+
+QStringList repairsdue(kit::tmysqlconnection &connection)
+{
+    QStringList due;
+    try {
+        for (const char *table : {"company", "version"})
+            if (seenwithoutprimarykey(connection, table))
+                due << QStringLiteral("primary key of %1").arg(QLatin1String(table));
+        std::map<QString, std::map<QString, QString>> existing;
+        if (readlookupindexes(connection, existing) && !lookupindexstatements(existing).isEmpty())
+            due << QStringLiteral("lookup indexes");
+        if (seestable(connection, "inventory")) {
+            if (!seestable(connection, "stocklot"))
+                due << QStringLiteral("stocklot");
+            else {
+                for (const char *column : {"drawn", "mixed", "unread"})
+                    if (!seescolumn(connection, "stocklot", column))
+                        due << QStringLiteral("stocklot.%1").arg(QLatin1String(column));
+                if (firstnumber(connection, "select exists(select 1 from stocklot)") == 0 &&
+                    firstnumber(connection,
+                                "select exists(select 1 from inventory where isempty=0 and transdate is not null)") ==
+                        1)
+                    due << QStringLiteral("stocklot rows");
+            }
+        }
+        for (keptbalances::tside side : {keptbalances::tside::sales, keptbalances::tside::purchase}) {
+            const keptbalances::tsidetables &t = keptbalances::tablesof(side);
+            if (!seestable(connection, t.header))
+                continue;
+            if (!seestable(connection, t.kept))
+                due << QLatin1String(t.kept);
+            else if (firstnumber(connection, QByteArray("select exists(select 1 from ") + t.kept + ')') == 0 &&
+                     firstnumber(connection, QByteArray("select exists(select 1 from ") + t.header + " where kind in " +
+                                                 t.kinds + ')') == 1)
+                due << QLatin1String(t.kept) + QStringLiteral(" rows");
+        }
+        if (seestable(connection, "journaltrans"))
+            for (const char *table : {"journalmonth", "journalmonthkept"})
+                if (!seestable(connection, table))
+                    due << QLatin1String(table);
+        if (!seestable(connection, "savewitness"))
+            due << QStringLiteral("savewitness");
+        for (const MissingColumn &c : missingcolumns)
+            if (seestable(connection, c.table) && !seescolumn(connection, c.table, c.column))
+                due << QStringLiteral("%1.%2").arg(QLatin1String(c.table), QLatin1String(c.column));
+    } catch (const std::exception &e) {
+        // What the account cannot read proves nothing missing.
+        qInfo() << "repairs not checked:" << e.what();
+    }
+    return due;
 }
 
 } // namespace zadmin

@@ -134,4 +134,13 @@ void addsavewitness(kit::tmysqlconnection &connection);
 // every login; nothing happens where they are.
 void addmissingcolumns(kit::tmysqlconnection &connection);
 
+// What the repairs above would change in a database at this version, as
+// far as the logged-in account can see it (the tables, columns and keys of
+// the tables it may use): empty where nothing is missing, or where nothing
+// can be read. Changes nothing.
+QStringList repairsdue(kit::tmysqlconnection &connection);
+// Whether `table` is there for the account and has no primary key (its
+// keys read with SHOW KEYS); false when it cannot be read.
+bool primarykeymissing(kit::tmysqlconnection &connection, const char *table);
+
 } // namespace zadmin

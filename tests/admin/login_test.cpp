@@ -13,6 +13,7 @@
 #include "support/qtprint.h"
 #include "support/screenshot.h"
 #include "support/testdb.h"
+#include "support/userlogin.h"
 
 #include <QAction>
 #include <QApplication>
@@ -81,6 +82,7 @@ protected:
     }
     static inline QString db, user;
     static inline const QString password = QStringLiteral("pa55 word");
+    ztest::ProgramLogin programlogin; // the logins run the program's gate
     kit::tmysqlconnection c;
 };
 

@@ -22,6 +22,7 @@
 #include "kit/widgets/dbeditors.h"
 #include "support/newcompany.h"
 #include "support/testdb.h"
+#include "support/userlogin.h"
 #include "support/testpaths.h"
 
 #include <QCheckBox>
@@ -148,6 +149,8 @@ protected:
     QByteArray storedof(const QString &id) { return "select userpassword from users where id='" + id.toUtf8() + "'"; }
 
     QString db, admin, cashier, third, renamed;
+    // The logins below run the gate the program installs.
+    ztest::ProgramLogin programlogin;
     kit::tmysqlconnection conn;
     std::vector<trightrule> rules;
 };
@@ -469,6 +472,8 @@ TEST_F(ServerRightsTest, TablesTheUpgradeMakesAreGrantedToTheUsers)
 {
     saveuser(conn, user(cashier, newuserrights(rules)));
     saveuser(conn, user(third, newuserrights(rules)));
+    // A stand-in gate: what the hook's caller does with the tables a gate
+    // makes is tested here, not the program's gate.
     setloginversiongate([this](kit::tmysqlconnection &c, const QString &userid, const QString &version) {
         if (userid == admin)
             c.execute("create table if not exists ztlater (id int primary key)");
@@ -503,6 +508,8 @@ TEST_F(ServerRightsTest, OnlyADatabaseAdministratorsLoginUpgradesAnOlderSchema)
     ztest::RawConnection raw(s(db));
     raw.exec("update version set version='4.5.22'");
     QStringList ran;
+    // A stand-in gate: for whom the login calls the gate's hook is tested
+    // here, not the program's gate.
     setloginversiongate([&ran](kit::tmysqlconnection &, const QString &userid, const QString &version) {
         ran << userid;
         return version;

@@ -5,6 +5,7 @@
 #include "support/qtprint.h"
 #include "support/templatedb.h"
 #include "support/testdb.h"
+#include "support/userlogin.h"
 
 #include <gtest/gtest.h>
 
@@ -53,6 +54,7 @@ protected:
         return s;
     }
     QString db, user;
+    ztest::ProgramLogin programlogin; // the logins run the program's gate
 };
 
 TEST_F(SessionToolsTest, APasswordChangeTakesEffectAtTheNextLogin)

@@ -8,6 +8,7 @@
 #include "support/newcompany.h"
 #include "support/qtprint.h"
 #include "support/testdb.h"
+#include "support/userlogin.h"
 #include "support/testpaths.h"
 
 #include <gtest/gtest.h>
@@ -128,6 +129,7 @@ protected:
         }
     }
     QString db, admin, other, renamed;
+    ztest::ProgramLogin programlogin; // the logins run the program's gate
     kit::tmysqlconnection conn;
     std::vector<trightrule> rules;
 };
@@ -285,6 +287,7 @@ TEST(DatabaseGrants, AUserOfOneCompanyCannotReadACompanyWhoseNameItsNameMatches)
     createcompany(b, adminb);
     createcompany(a, admina);
     auto settings = [&a](const QString &id, const QString &password) { return loginsettings(a, id, password); };
+    const ztest::ProgramLogin programlogin; // the logins run the program's gate
     // A company user of "x_a", saved by its administrator.
     kit::tmysqlconnection conn;
     startsession(conn, settings(admina, "adm"));

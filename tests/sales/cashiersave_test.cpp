@@ -10,6 +10,7 @@
 
 #include "app/companyconnection.h"
 #include "kit/db/mysqlconnection.h"
+#include "support/userlogin.h"
 
 #include <unistd.h>
 
@@ -150,6 +151,7 @@ TEST_F(CashierSave, ANewUserOfAnAdministratorLogsInSellsAndChangesItsPassword)
         t.database = QString::fromStdString(dbname());
         return t;
     };
+    const ztest::ProgramLogin programlogin; // the logins run the program's gate
     {
         kit::tmysqlconnection a;
         startsession(a, settings(admin, "pw"));

@@ -1,0 +1,42 @@
+#pragma once
+// Logging in as the program does: the login hooks installed by the
+// program's own registration (the version gate and its check of the
+// repairs due), the user made by the users window's saving (its row, its
+// rights and its own server accounts, roles as the company's routines give
+// them), and the login run on the user's own account.
+#include "admin/logincore.h"
+
+#include <QHash>
+#include <QString>
+
+namespace kit {
+class tmysqlconnection;
+}
+
+namespace ztest {
+
+// The program's login hooks, installed for as long as it lives (as the
+// program's start installs them); none afterwards.
+class ProgramLogin {
+public:
+    ProgramLogin();
+    ~ProgramLogin();
+    ProgramLogin(const ProgramLogin &) = delete;
+    ProgramLogin &operator=(const ProgramLogin &) = delete;
+};
+
+// The local login settings of `user` on the test server's `database`.
+tloginsettings usersettings(const QString &database, const QString &user, const QString &password);
+
+// Saves the user `id` with `password` as the users window saves a new one,
+// on `editorconnection` (the session of `editor`, a user administrator):
+// the rights of a new user, with `rights` over them.
+void saveprogramuser(kit::tmysqlconnection &editorconnection, const QString &editor, const QString &id,
+                     const QString &password, const QHash<QString, QString> &rights = {});
+
+// The login of the program on `c` with its hooks installed (for this call
+// when none are): the user's own server account, the real gate.
+tloginsession programlogin(kit::tmysqlconnection &c, const QString &database, const QString &user,
+                           const QString &password);
+
+} // namespace ztest
