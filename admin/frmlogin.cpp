@@ -218,6 +218,21 @@ void tfrmloginfo::frmloginfo_onloaded()
     auto &u = *ui_;
     updatelang();
     u.wversion->setText(QStringLiteral("Version ") + schemaversion);
+    firstfocus();
+}
+
+void tfrmloginfo::showEvent(QShowEvent *event)
+{
+    tdockform::showEvent(event);
+    // Shown at start and after each logout: the focus goes where the
+    // user types next (the password when the name is there), not to the
+    // window's first field.
+    firstfocus();
+}
+
+void tfrmloginfo::firstfocus()
+{
+    auto &u = *ui_;
     if (u.dbhosting->isChecked())
         return;
     if (u.wserver->text().isEmpty())

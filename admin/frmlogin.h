@@ -42,9 +42,12 @@ public:
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
+    void showEvent(QShowEvent *event) override;
 
 private:
     void runstartupentry();
+    // The focus on the first field that needs input.
+    void firstfocus();
 
     std::unique_ptr<Ui::tfrmloginfo> ui_;
     kit::StatFile *tstatfile1 = nullptr;

@@ -371,6 +371,10 @@ QVariant tfrmoptionsfo::companyvalue(const QString &column) const
 {
     if (!sqlcompany || !sqlcompany->active() || sqlcompany->isEmpty())
         return {};
+    // The working date as it stands now: its dialog changes it after the
+    // company record was read, and every window opened since takes it.
+    if (column == QLatin1String("currentdate") && sqlcompany->findField(column))
+        return companycurrentdate_.isValid() ? QVariant(companycurrentdate_) : QVariant(QMetaType(QMetaType::QDate));
     kit::Field *f = sqlcompany->findField(column);
     return f ? f->value() : QVariant();
 }

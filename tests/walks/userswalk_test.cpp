@@ -1,0 +1,462 @@
+// A shop gives each of its people a login of their own, through the
+// program: the first user logs in through the login window, makes a
+// cashier, a clerk, a user administrator and a backup operator in
+// General > Users (typed, each with a password, rights changed in the
+// rights tree), and logs out; each of them then logs in through the login
+// window by keys with its own password, on its own server account and
+// through the version gate the program installs, does its work (the
+// cashier rings up a sale at the point of sale, the clerk saves a sales
+// invoice) and is refused what its rights forbid. The working date changed
+// in its dialog is the date of the documents made after it.
+#include "admin/frmusers.h"
+#include "dataentry/qvdbbuttons.h"
+#include "finance/journalassert.h"
+#include "kit/db/field.h"
+#include "kit/db/sqlquery.h"
+#include "kit/widgets/dbeditors.h"
+#include "kit/widgets/dbgrid.h"
+#include "pos/frmoptionspos.h"
+#include "sales/frmsalestrans.h"
+#include "tests/pos/cashierdriver.h"
+#include "tests/walks/programwalk.h"
+
+#include <QDateEdit>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QHeaderView>
+#include <QTreeWidget>
+
+#include <unistd.h>
+
+namespace {
+
+std::string s(const QString &q) { return q.toStdString(); }
+QString Q(const char *t) { return QString::fromLatin1(t); }
+
+struct tperson {
+    QString id;
+    QString password;
+    // Rights typed into the value cells of the rights tree.
+    std::vector<std::pair<QString, QString>> texts;
+};
+
+class UsersWalk : public ztest::ProgramWalk {
+protected:
+    void SetUp() override
+    {
+        ProgramWalk::SetUp();
+        const QString pid = QString::number(::getpid());
+        // the till's sales go to the walk-in customer
+        const QString no = QStringLiteral("False"), yes = QStringLiteral("True");
+        cashier = {QStringLiteral("kasir") + pid,
+                   QStringLiteral("kasir123"),
+                   {{QStringLiteral("053007"), no}, {QStringLiteral("023002"), QStringLiteral("C0001")}}};
+        clerk = {QStringLiteral("clerk") + pid, QStringLiteral("clerk pw"), {{QStringLiteral("053005"), no}}};
+        useradmin = {QStringLiteral("usradm") + pid, QStringLiteral("users pw"), {{QStringLiteral("002002"), yes}}};
+        backup = {QStringLiteral("backup") + pid, QStringLiteral("backup pw"), {{QStringLiteral("001013"), yes}}};
+        ztest::RawConnection raw(db.toStdString());
+        ztest::stockkettles(raw);
+        // the till of the head office, no receipt printed by itself
+        QFile sta(appdir.filePath(QStringLiteral("config/frmoptionspos.sta")));
+        ASSERT_TRUE(sta.open(QIODevice::WriteOnly));
+        sta.write("[frmoptionsposfo.wautosave]\nvalue=0\n[frmoptionsposfo.wautoprint]\nvalue=0\n"
+                  "[frmoptionsposfo.wautonew]\nvalue=0\n[frmoptionsposfo.wdivision]\nvalue=HO\n");
+    }
+    void TearDown() override
+    {
+        ProgramWalk::TearDown();
+        ztest::RawConnection raw;
+        for (const tperson *p : {&cashier, &clerk, &useradmin, &backup})
+            for (const char *h : {"localhost", "127.0.0.1", "%"})
+                raw.exec("drop user if exists '" + s(p->id) + "'@'" + h + "'");
+    }
+    QWidget *loginwindow() { return frmloginfo.data(); }
+    template <class W>
+    W *loginfield(const char *name)
+    {
+        return loginwindow() ? loginwindow()->findChild<W *>(QString::fromLatin1(name)) : nullptr;
+    }
+    // The user's name and password typed into the login window as the
+    // user types them: the focus is on Password, Shift+Tab goes back to the
+    // name, Tab to the password again; Return logs in. True when the
+    // window closed (logged in).
+    bool login(const tperson &p)
+    {
+        QWidget *w = loginwindow();
+        EXPECT_TRUE(w && w->isVisible());
+        if (!w)
+            return false;
+        auto *name = loginfield<QLineEdit>("wuser");
+        auto *password = loginfield<QLineEdit>("wpassword");
+        activate(w);
+        EXPECT_EQ(QApplication::focusWidget(), password)
+            << (QApplication::focusWidget() ? s(QApplication::focusWidget()->objectName()) : "none");
+        QTest::mouseClick(name, Qt::LeftButton);
+        QTest::keyClick(name, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(QApplication::focusWidget(), p.id);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        EXPECT_EQ(QApplication::focusWidget(), password);
+        EXPECT_EQ(name->text(), p.id);
+        QTest::keyClicks(QApplication::focusWidget(), p.password);
+        EXPECT_EQ(password->text(), p.password); // not in the clear anywhere else
+        EXPECT_EQ(password->echoMode(), QLineEdit::Password);
+        QPointer<QWidget> open(w);
+        messages.clear();
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QApplication::processEvents();
+        return !open || !open->isVisible();
+    }
+    // General > Log Out, answered Yes: the login window again.
+    void logout()
+    {
+        answer = QMessageBox::Yes;
+        QAction *entry = main->mainmenu()->find(QStringLiteral("general|logout"));
+        ASSERT_NE(entry, nullptr);
+        ASSERT_TRUE(entry->isEnabled());
+        entry->trigger();
+        QApplication::processEvents();
+        ASSERT_TRUE(loginwindow() && loginwindow()->isVisible());
+    }
+    // General > Users opened and F1 pressed in it: whether a new user was
+    // started (then given up with F4, answered Yes).
+    bool startsuser()
+    {
+        auto *w = openmenu<tfrmusersfo>("general|users");
+        EXPECT_NE(w, nullptr) << s(messages.join(u'\n'));
+        if (!w)
+            return false;
+        kit::SqlQuery *q = w->detailquery();
+        barkey(w, Qt::Key_F1);
+        const bool started = q->state() == kit::DataSetState::Insert;
+        if (started) {
+            answer = QMessageBox::Yes;
+            barkey(w, Qt::Key_F4);
+            EXPECT_NE(q->state(), kit::DataSetState::Insert);
+        }
+        return started;
+    }
+    bool menuenabled(const char *path)
+    {
+        QAction *entry = main->mainmenu()->find(QString::fromLatin1(path));
+        return entry && entry->isVisible() && entry->isEnabled();
+    }
+    // A new user typed into the users window: F1, its id and name in the
+    // grid, its password, its rights typed into the value cells of the
+    // rights tree (clicked, F2, typed over, Return), F3 (the save question
+    // answered Yes).
+    void makeuser(tfrmusersfo *w, const tperson &p)
+    {
+        kit::SqlQuery *q = w->detailquery();
+        barkey(w, Qt::Key_F1);
+        ASSERT_EQ(q->state(), kit::DataSetState::Insert) << s(messages.join(u'\n'));
+        const int row = q->currentDisplayRow();
+        ASSERT_TRUE(typecell(w->wgrid, row, "id", p.id));
+        ASSERT_TRUE(typecell(w->wgrid, row, "name", Q("Staff ") + p.id.left(5)));
+        activate(w->wpassword);
+        QTest::mouseClick(w->wpassword, Qt::LeftButton);
+        ASSERT_EQ(QApplication::focusWidget(), w->wpassword);
+        QTest::keyClicks(w->wpassword, p.password);
+        for (const auto &[right, text] : p.texts) {
+            const QPoint at = valuecell(w, right);
+            QTest::mouseClick(w->grid->viewport(), Qt::LeftButton, {}, at);
+            QTest::keyClick(w->grid, Qt::Key_F2);
+            QApplication::processEvents();
+            QWidget *editor = QApplication::focusWidget();
+            ASSERT_TRUE(editor && editor != w->grid && w->grid->isAncestorOf(editor)) << s(right);
+            QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
+            QTest::keyClicks(editor, text);
+            QTest::keyClick(editor, Qt::Key_Return);
+            QApplication::processEvents();
+            EXPECT_EQ(w->rightvalues().value(right), text) << s(right);
+        }
+        messages.clear();
+        answer = QMessageBox::Yes;
+        barkey(w, Qt::Key_F3);
+        ASSERT_NE(q->state(), kit::DataSetState::Insert) << s(messages.join(u'\n'));
+        EXPECT_EQ(value("select count(*) from users where id='" + s(p.id) + "'"), "1") << s(messages.join(u'\n'));
+    }
+    // The value cell of a right in the rights tree, its section opened and
+    // the row scrolled to.
+    static QPoint valuecell(tfrmusersfo *w, const QString &right)
+    {
+        QTreeWidgetItem *item = nullptr;
+        for (QTreeWidgetItemIterator it(w->grid); *it && !item; ++it)
+            if ((*it)->parent() && (*it)->data(0, Qt::UserRole).toString() == right)
+                item = *it;
+        EXPECT_NE(item, nullptr) << s(right);
+        if (!item)
+            return {};
+        for (QTreeWidgetItem *up = item->parent(); up; up = up->parent())
+            up->setExpanded(true);
+        w->grid->scrollToItem(item);
+        QApplication::processEvents();
+        const QRect row = w->grid->visualItemRect(item);
+        return {w->grid->header()->sectionViewportPosition(1) + 10, row.center().y()};
+    }
+    std::string right(const tperson &p, const char *id)
+    {
+        return value("select configvalues from usersconfig where userid='" + s(p.id) + "' and userconfigrulesid='" +
+                     id + "'");
+    }
+    // Every grant of the user's three accounts, one text.
+    std::string grants(const QString &id)
+    {
+        ztest::RawConnection raw;
+        std::string out;
+        for (const char *h : {"localhost", "127.0.0.1", "%"})
+            for (const std::string &g : raw.column("show grants for '" + s(id) + "'@'" + h + "'"))
+                out += g + "\n";
+        return out;
+    }
+    // The approval request the window shows for a right the user lacks:
+    // its class kept, closed with Escape (no request sent).
+    void refuseapproval(std::string &shown)
+    {
+        onmodal([&shown](QWidget &modal) {
+            shown = modal.metaObject()->className();
+            activate(&modal);
+            QWidget *at = QApplication::focusWidget();
+            QTest::keyClick(at && modal.isAncestorOf(at) ? at : &modal, Qt::Key_Escape);
+            QApplication::processEvents();
+            return true;
+        });
+    }
+    // A key of the window, the lines settled first as leaving the grid
+    // settles them.
+    void windowkey(QWidget *window, Qt::Key k)
+    {
+        activate(window);
+        window->setFocus();
+        key(window, k);
+    }
+    // The sales invoice window: F1, the head office, a customer, one line,
+    // F3. The invoice's number.
+    std::string saveinvoice(tfrmsalestransfo *w, const char *product, const char *qty)
+    {
+        kit::SqlQuery *h = w->module().sqlsales;
+        kit::SqlQuery *l = w->module().sqlsalesdetail;
+        windowkey(w, Qt::Key_F1);
+        EXPECT_TRUE(h->editing()) << s(messages.join(u'\n'));
+        type(w->wdivision, Q("HO"));
+        key(w, Qt::Key_Tab);
+        const std::string id = s(h->fieldByName(Q("salesid"))->asString());
+        type(w->wcustomerid, Q("C0002"));
+        key(w, Qt::Key_Tab);
+        newline(w->wgrid);
+        EXPECT_TRUE(typecell(w->wgrid, l->currentDisplayRow(), "productid", Q(product)));
+        EXPECT_TRUE(typecell(w->wgrid, l->currentDisplayRow(), "salesqty", Q(qty)));
+        messages.clear();
+        windowkey(w, Qt::Key_F3);
+        EXPECT_FALSE(h->editing()) << s(messages.join(u'\n'));
+        EXPECT_TRUE(w->lastsaveok()) << s(messages.join(u'\n'));
+        return id;
+    }
+
+    tperson cashier, clerk, useradmin, backup;
+};
+
+TEST_F(UsersWalk, EachUserMadeInTheUsersWindowLogsInWithItsOwnPasswordAndWorksWithinItsRights)
+{
+    start();
+    ASSERT_TRUE(menuenabled("general|users"));
+    auto *users = openmenu<tfrmusersfo>("general|users");
+    ASSERT_NE(users, nullptr) << s(messages.join(u'\n'));
+    for (const tperson *p : {&cashier, &clerk, &useradmin, &backup}) {
+        SCOPED_TRACE(s(p->id));
+        makeuser(users, *p);
+        if (HasFatalFailure())
+            return;
+    }
+    shot("walk-users-made");
+    // what was typed is what is stored
+    EXPECT_EQ(right(cashier, "053007"), "False");
+    EXPECT_EQ(right(clerk, "053005"), "False");
+    EXPECT_EQ(right(useradmin, "002002"), "True");
+    EXPECT_EQ(right(backup, "001013"), "True");
+    for (const tperson *p : {&cashier, &clerk})
+        for (const char *r : {"002002", "001013", "001014", "001015"})
+            EXPECT_EQ(right(*p, r), "False") << s(p->id) << " " << r;
+    const std::string schema =
+        value("select md5(group_concat(table_name,'.',column_name,' ',column_type order by table_name, "
+              "ordinal_position)) from information_schema.columns where table_schema=database()");
+    logout();
+    if (HasFatalFailure())
+        return;
+
+    // The cashier: its own password, its own account; a sale rung up and
+    // saved at the point of sale; a line it may not take out stays.
+    ASSERT_TRUE(login(cashier)) << s(messages.join(u'\n'));
+    EXPECT_TRUE(messages.isEmpty()) << s(messages.join(u'\n'));
+    EXPECT_EQ(s(frmoptionsfo->wmysql.UserName), s(cashier.id));
+    EXPECT_FALSE(startsuser()); // sees the users, makes none
+    {
+        auto *pos = openmenu<tfrmsalesposfo>("sales|salespos");
+        ASSERT_NE(pos, nullptr) << s(messages.join(u'\n'));
+        activate(pos);
+        pos->wid->setFocus();
+        key(pos, Qt::Key_F1);
+        ASSERT_EQ(pos->state(), tposstate::newsale) << s(messages.join(u'\n'));
+        const std::string id = s(pos->wtransid->text());
+        for (const char *code : {"P40", "P2"})
+            ztest::scan(*pos, code);
+        EXPECT_EQ(ztest::salelines(*pos), (std::vector<std::string>{"P40:1", "P2:1"})) << s(messages.join(u'\n'));
+        // "-" and the shampoo: the right to take it out is asked for, and
+        // without an approval the line stays
+        std::string asked;
+        refuseapproval(asked);
+        ztest::scan(*pos, "-");
+        ztest::scan(*pos, "P2");
+        EXPECT_EQ(asked, "tfrmreqauhorityfo") << s(messages.join(u'\n'));
+        EXPECT_EQ(ztest::salelines(*pos), (std::vector<std::string>{"P40:1", "P2:1"}));
+        // the code left in the box cleared, Return: the payment
+        activate(pos);
+        pos->wid->setFocus();
+        QTest::keyClick(pos->wid, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClick(pos->wid, Qt::Key_Backspace);
+        ztest::scan(*pos, "");
+        ASSERT_EQ(QApplication::focusWidget(), pos->wpayment)
+            << (QApplication::focusWidget() ? s(QApplication::focusWidget()->objectName()) : "none") << " "
+            << s(messages.join(u'\n'));
+        ztest::scan(*pos, "50000");
+        messages.clear();
+        key(pos, Qt::Key_F3);
+        ASSERT_EQ(pos->state(), tposstate::saved) << s(messages.join(u'\n'));
+        shot("walk-users-cashier-saved");
+        EXPECT_EQ(value("select usercreate from sales where salesid='" + id + "'"), s(cashier.id));
+        EXPECT_EQ(value("select round(sum(debit)) from salespayments where salesid='" + id + "'"), "42500");
+        EXPECT_EQ(value("select round(sum(invout)) from inventory where transid='" + id + "'"), "2");
+        ztest::RawConnection raw(db.toStdString());
+        EXPECT_TRUE(ztest::balancedentry(raw, id));
+    }
+    logout();
+    if (HasFatalFailure())
+        return;
+
+    // The clerk: an invoice saved; deleting it takes a right it lacks.
+    ASSERT_TRUE(login(clerk)) << s(messages.join(u'\n'));
+    EXPECT_EQ(s(frmoptionsfo->wmysql.UserName), s(clerk.id));
+    {
+        auto *w = openmenu<tfrmsalestransfo>("sales|sales");
+        ASSERT_NE(w, nullptr) << s(messages.join(u'\n'));
+        const std::string id = saveinvoice(w, "P0001", "2");
+        ASSERT_FALSE(id.empty());
+        EXPECT_EQ(value("select usercreate from sales where salesid='" + id + "'"), s(clerk.id));
+        EXPECT_EQ(value("select round(sum(invout)) from inventory where transid='" + id + "'"), "2");
+        shot("walk-users-clerk-saved");
+        std::string asked;
+        refuseapproval(asked);
+        answer = QMessageBox::Yes;
+        windowkey(w, Qt::Key_F5);
+        QApplication::processEvents();
+        EXPECT_EQ(asked, "tfrmreqauhorityfo") << s(messages.join(u'\n'));
+        EXPECT_EQ(value("select count(*) from sales where salesid='" + id + "'"), "1");
+    }
+    logout();
+    if (HasFatalFailure())
+        return;
+
+    // The user administrator starts a new user in the users window; the
+    // backup operator may not.
+    ASSERT_TRUE(login(useradmin)) << s(messages.join(u'\n'));
+    EXPECT_EQ(s(frmoptionsfo->wmysql.UserName), s(useradmin.id));
+    EXPECT_TRUE(startsuser());
+    logout();
+    if (HasFatalFailure())
+        return;
+    ASSERT_TRUE(login(backup)) << s(messages.join(u'\n'));
+    EXPECT_EQ(s(frmoptionsfo->wmysql.UserName), s(backup.id));
+    EXPECT_FALSE(startsuser());
+    logout();
+    if (HasFatalFailure())
+        return;
+
+    // A wrong password: the server refuses the account's connection, and
+    // the window says so and stays.
+    tperson wrong = cashier;
+    wrong.password = QStringLiteral("kasir124");
+    EXPECT_FALSE(login(wrong));
+    ASSERT_EQ(messages.size(), 1);
+    EXPECT_TRUE(messages.first().contains(QStringLiteral("Access denied for user '") + cashier.id))
+        << s(messages.join(u'\n'));
+
+    // No login changed the company's tables, and nobody's account holds
+    // more than its role.
+    EXPECT_EQ(value("select md5(group_concat(table_name,'.',column_name,' ',column_type order by table_name, "
+                    "ordinal_position)) from information_schema.columns where table_schema=database()"),
+              schema);
+    for (const tperson *p : {&cashier, &clerk, &useradmin, &backup}) {
+        const std::string g = grants(p->id);
+        EXPECT_EQ(g.find("GRANT OPTION"), std::string::npos) << g;
+        EXPECT_EQ(g.find("CREATE USER"), std::string::npos) << g;
+    }
+}
+
+// The working date changed in its dialog is the date of a document made
+// afterwards, in a window opened after the change, without a new login.
+TEST_F(UsersWalk, TheWorkingDateChangedInItsDialogDatesTheNextDocument)
+{
+    const QDate working(2026, 3, 31);
+    start();
+    ASSERT_EQ(right({user, {}, {}}, "001003"), "True");
+    bool typed = false;
+    onmodal([&typed, working](QWidget &modal) {
+        auto *date = modal.findChild<QDateEdit *>(QStringLiteral("wdate"));
+        auto *ok = modal.findChild<QPushButton *>(QStringLiteral("btnok"));
+        if (!date || !ok)
+            return false;
+        activate(&modal);
+        date->setFocus();
+        for (const auto &[section, format] :
+             {std::pair{QDateTimeEdit::DaySection, "dd"}, std::pair{QDateTimeEdit::MonthSection, "MM"},
+              std::pair{QDateTimeEdit::YearSection, "yyyy"}}) {
+            date->setSelectedSection(section);
+            QTest::keyClicks(date, working.toString(QString::fromLatin1(format)));
+        }
+        typed = date->date() == working;
+        QTest::mouseClick(ok, Qt::LeftButton);
+        return true;
+    });
+    answer = QMessageBox::Ok; // the save question
+    QAction *entry = main->mainmenu()->find(QStringLiteral("general|changedate"));
+    ASSERT_TRUE(entry && entry->isEnabled());
+    entry->trigger();
+    QApplication::processEvents();
+    answer = QMessageBox::Yes;
+    ASSERT_TRUE(typed) << s(messages.join(u'\n'));
+    EXPECT_EQ(value("select date_format(currentdate,'%Y-%m-%d') from company"), "2026-03-31");
+
+    auto *w = openmenu<tfrmsalestransfo>("sales|sales");
+    ASSERT_NE(w, nullptr) << s(messages.join(u'\n'));
+    const std::string id = saveinvoice(w, "P0001", "1");
+    ASSERT_FALSE(id.empty());
+    EXPECT_EQ(value("select date_format(salesdate,'%Y-%m-%d') from sales where salesid='" + id + "'"), "2026-03-31");
+}
+
+// At start the login window puts the focus on the password when the user's
+// name is there: what is typed at once goes into the password box, hidden.
+TEST_F(UsersWalk, TheLoginWindowTakesThePasswordFirstWhenTheNameIsThere)
+{
+    start();
+    logout();
+    if (HasFatalFailure())
+        return;
+    auto *name = loginfield<QLineEdit>("wuser");
+    auto *password = loginfield<QLineEdit>("wpassword");
+    auto *server = loginfield<QLineEdit>("wserver");
+    ASSERT_TRUE(name && password && server);
+    EXPECT_EQ(name->text(), user);
+    const QString serverbefore = server->text();
+    activate(loginwindow());
+    ASSERT_EQ(QApplication::focusWidget(), password)
+        << (QApplication::focusWidget() ? s(QApplication::focusWidget()->objectName()) : "none");
+    QTest::keyClicks(QApplication::focusWidget(), this->password);
+    EXPECT_EQ(password->text(), this->password);
+    EXPECT_EQ(server->text(), serverbefore);
+    QPointer<QWidget> open(loginwindow());
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    QApplication::processEvents();
+    EXPECT_TRUE(!open || !open->isVisible()) << s(messages.join(u'\n'));
+}
+
+} // namespace
