@@ -6,6 +6,8 @@
 #include "app/langtexts.h"
 #include "app/main.h"
 #include "app/messages.h"
+#include "dataentry/docframe.h"
+#include "dataentry/engine/docmodule.h"
 #include "kit/dialogs.h"
 
 tfrmchangedatefo::tfrmchangedatefo(QWidget *parent) : tdockform(parent), ui_(std::make_unique<Ui::tfrmchangedatefo>())
@@ -46,6 +48,11 @@ bool tfrmchangedatefo::btnok_onexecute()
     const QDate d = ui_->wdate->date();
     changeworkingdate(frmoptionsfo->wmysql, d);
     frmoptionsfo->setcompanycurrentdate(d);
+    // The windows open now start their next documents on it too.
+    if (mainfo)
+        for (tdocframefo *window : mainfo->findChildren<tdocframefo *>())
+            if (tdocmodule *module = window->docmodule())
+                module->context().currentdate = d;
     if (mainfo && frmoptionsfo->userright(QStringLiteral("001003")))
         mainfo->setworkingdate(d);
     kit::DockForm::closeform(kit::ModalResult::Ok);

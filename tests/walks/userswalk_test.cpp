@@ -392,12 +392,16 @@ TEST_F(UsersWalk, EachUserMadeInTheUsersWindowLogsInWithItsOwnPasswordAndWorksWi
     }
 }
 
-// The working date changed in its dialog is the date of a document made
-// afterwards, in a window opened after the change, without a new login.
+// The working date changed in its dialog is the date of the documents made
+// afterwards, without a new login: in a window opened after the change and
+// in one that was open already.
 TEST_F(UsersWalk, TheWorkingDateChangedInItsDialogDatesTheNextDocument)
 {
     const QDate working(2026, 3, 31);
     start();
+    // a sales order window open before the change
+    auto *order = openmenu<tfrmsalestransfo>("sales|salesorder");
+    ASSERT_NE(order, nullptr) << s(messages.join(u'\n'));
     ASSERT_EQ(right({user, {}, {}}, "001003"), "True");
     bool typed = false;
     onmodal([&typed, working](QWidget &modal) {
@@ -426,11 +430,26 @@ TEST_F(UsersWalk, TheWorkingDateChangedInItsDialogDatesTheNextDocument)
     ASSERT_TRUE(typed) << s(messages.join(u'\n'));
     EXPECT_EQ(value("select date_format(currentdate,'%Y-%m-%d') from company"), "2026-03-31");
 
-    auto *w = openmenu<tfrmsalestransfo>("sales|sales");
+    // an invoice in a window opened after it
+    const QList<tfrmsalestransfo *> before = main->findChildren<tfrmsalestransfo *>();
+    tfrmsalestransfo *w = nullptr;
+    openmenu<tfrmsalestransfo>("sales|sales");
+    for (tfrmsalestransfo *f : main->findChildren<tfrmsalestransfo *>())
+        if (!before.contains(f))
+            w = f;
     ASSERT_NE(w, nullptr) << s(messages.join(u'\n'));
+    ASSERT_NE(w, order);
     const std::string id = saveinvoice(w, "P0001", "1");
     ASSERT_FALSE(id.empty());
     EXPECT_EQ(value("select date_format(salesdate,'%Y-%m-%d') from sales where salesid='" + id + "'"), "2026-03-31");
+    // an order in the window that was open already (its tab brought to
+    // the front by its menu entry)
+    openmenu<tfrmsalestransfo>("sales|salesorder");
+    ASSERT_TRUE(order->isVisible());
+    const std::string ordered = saveinvoice(order, "P0001", "1");
+    ASSERT_FALSE(ordered.empty());
+    EXPECT_EQ(value("select date_format(salesdate,'%Y-%m-%d') from salesorder where salesid='" + ordered + "'"),
+              "2026-03-31");
 }
 
 // At start the login window puts the focus on the password when the user's
