@@ -8,6 +8,7 @@
 // cashier rings up a sale at the point of sale, the clerk saves a sales
 // invoice) and is refused what its rights forbid. The working date changed
 // in its dialog is the date of the documents made after it.
+#include "admin/frmmaintenance.h"
 #include "admin/frmusers.h"
 #include "dataentry/qvdbbuttons.h"
 #include "finance/journalassert.h"
@@ -135,6 +136,21 @@ protected:
             EXPECT_NE(q->state(), kit::DataSetState::Insert);
         }
         return started;
+    }
+    // General > Maintenance opened: which of its pages (backup, restore,
+    // the database tools) the user's rights show, as "backup restore
+    // tools" with each page left out that is hidden.
+    std::string maintenancepages()
+    {
+        auto *w = openmenu<tfrmmaintenancefo>("general|maintenance");
+        EXPECT_NE(w, nullptr) << s(messages.join(u'\n'));
+        if (!w)
+            return {};
+        std::string out;
+        for (const auto &[page, name] : {std::pair{0, "backup"}, std::pair{1, "restore"}, std::pair{2, "tools"}})
+            if (w->ttabwidget1->isTabVisible(page))
+                out += (out.empty() ? "" : " ") + std::string(name);
+        return out;
     }
     bool menuenabled(const char *path)
     {
@@ -290,6 +306,7 @@ TEST_F(UsersWalk, EachUserMadeInTheUsersWindowLogsInWithItsOwnPasswordAndWorksWi
     EXPECT_TRUE(messages.isEmpty()) << s(messages.join(u'\n'));
     EXPECT_EQ(s(frmoptionsfo->wmysql.UserName), s(cashier.id));
     EXPECT_FALSE(startsuser()); // sees the users, makes none
+    EXPECT_EQ(maintenancepages(), "");
     {
         auto *pos = openmenu<tfrmsalesposfo>("sales|salespos");
         ASSERT_NE(pos, nullptr) << s(messages.join(u'\n'));
@@ -356,17 +373,20 @@ TEST_F(UsersWalk, EachUserMadeInTheUsersWindowLogsInWithItsOwnPasswordAndWorksWi
     if (HasFatalFailure())
         return;
 
-    // The user administrator starts a new user in the users window; the
-    // backup operator may not.
+    // The user administrator starts a new user in the users window and
+    // sees none of the maintenance pages; the backup operator may not make
+    // users and sees the backup page only.
     ASSERT_TRUE(login(useradmin)) << s(messages.join(u'\n'));
     EXPECT_EQ(s(frmoptionsfo->wmysql.UserName), s(useradmin.id));
     EXPECT_TRUE(startsuser());
+    EXPECT_EQ(maintenancepages(), "");
     logout();
     if (HasFatalFailure())
         return;
     ASSERT_TRUE(login(backup)) << s(messages.join(u'\n'));
     EXPECT_EQ(s(frmoptionsfo->wmysql.UserName), s(backup.id));
     EXPECT_FALSE(startsuser());
+    EXPECT_EQ(maintenancepages(), "backup");
     logout();
     if (HasFatalFailure())
         return;
