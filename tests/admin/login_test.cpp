@@ -26,6 +26,7 @@
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -223,6 +224,50 @@ TEST_F(LoginTest, TheWindowLogsInAndHandsTheSessionToTheProgram)
         EXPECT_FALSE(w.wcompanyname->text().isEmpty());
         // The rights reached the menu: the password entry is shown after the login.
         EXPECT_TRUE(w.mainmenu()->find("general|changepassword")->isVisible());
+    }
+    frmoptionsfo = nullptr;
+    kit::setdialoghook({});
+    kit::setapppath({});
+}
+
+// At start the window opens with the focus where the user types next: the
+// server, port and user name are there, so the password; typed at once,
+// it goes there, hidden, and the server stays as it was.
+TEST_F(LoginTest, AtStartThePasswordHasTheFocusWhenTheNameIsThere)
+{
+    QTemporaryDir config;
+    kit::setapppath(config.path());
+    QDir().mkpath(config.path() + "/config");
+    kit::SoundPlayer::instance().setenabled(false);
+    QStringList messages;
+    kit::setdialoghook([&](kit::BoxKind, const QString &text, const QString &) {
+        messages << text;
+        return QMessageBox::No;
+    });
+    tfrmoptionsfo options;
+    frmoptionsfo = &options;
+    frmoptionsvar = &options;
+    tmainfo::registerform("tfrmloginfo", [] { return new tfrmloginfo(); });
+    {
+        tmainfo w;
+        w.show();
+        (void)QTest::qWaitForWindowActive(&w, 5000);
+        w.mainfo_onloaded();
+        QApplication::processEvents();
+        ASSERT_TRUE(frmloginfo);
+        auto *login = static_cast<tfrmloginfo *>(frmloginfo.data());
+        auto *server = login->findChild<QLineEdit *>("wserver");
+        auto *name = login->findChild<QLineEdit *>("wuser");
+        auto *pw = login->findChild<QLineEdit *>("wpassword");
+        ASSERT_FALSE(server->text().isEmpty());
+        ASSERT_FALSE(name->text().isEmpty());
+        QWidget *at = QApplication::focusWidget();
+        ASSERT_EQ(at, pw) << (at ? at->objectName().toStdString() : "none");
+        const QString typedserver = server->text();
+        QTest::keyClicks(at, password);
+        EXPECT_EQ(pw->text(), password);
+        EXPECT_EQ(server->text(), typedserver);
+        EXPECT_EQ(pw->echoMode(), QLineEdit::Password);
     }
     frmoptionsfo = nullptr;
     kit::setdialoghook({});
