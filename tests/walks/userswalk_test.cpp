@@ -38,7 +38,8 @@ QString Q(const char *t) { return QString::fromLatin1(t); }
 struct tperson {
     QString id;
     QString password;
-    // Rights typed into the value cells of the rights tree.
+    // Rights set in the rights tree: a yes/no one turned over by a double
+    // click on its value, a text one typed into its value cell.
     std::vector<std::pair<QString, QString>> texts;
 };
 
@@ -158,9 +159,9 @@ protected:
         return entry && entry->isVisible() && entry->isEnabled();
     }
     // A new user typed into the users window: F1, its id and name in the
-    // grid, its password, its rights typed into the value cells of the
-    // rights tree (clicked, F2, typed over, Return), F3 (the save question
-    // answered Yes).
+    // grid, its password, its rights set in the rights tree (a yes/no one
+    // double-clicked, a text one clicked, F2, typed over, Return), F3 (the
+    // save question answered Yes).
     void makeuser(tfrmusersfo *w, const tperson &p)
     {
         kit::SqlQuery *q = w->detailquery();
@@ -176,6 +177,14 @@ protected:
         for (const auto &[right, text] : p.texts) {
             const QPoint at = valuecell(w, right);
             QTest::mouseClick(w->grid->viewport(), Qt::LeftButton, {}, at);
+            if (text == QLatin1String("True") || text == QLatin1String("False")) {
+                // a yes/no right turned over by a double click on its value
+                if (w->rightvalues().value(right) != text)
+                    QTest::mouseDClick(w->grid->viewport(), Qt::LeftButton, {}, at);
+                QApplication::processEvents();
+                EXPECT_EQ(w->rightvalues().value(right), text) << s(right);
+                continue;
+            }
             QTest::keyClick(w->grid, Qt::Key_F2);
             QApplication::processEvents();
             QWidget *editor = QApplication::focusWidget();
