@@ -11,6 +11,8 @@
 #include "kit/db/field.h"
 #include "kit/db/sqlquery.h"
 #include "kit/widgets/dbeditors.h"
+#include "app/dmsupplierbalance.h"
+#include "app/langtexts.h"
 #include "purchasing/frmprepurchase.h"
 #include "purchasing/frmpurchase.h"
 #include "reporting/engine/kelvoreport.h"
@@ -192,10 +194,12 @@ protected:
         key(w, Qt::Key_Escape);
         if (!paid)
             return;
-        // 20 dollars in cash on the payments page (Ctrl+5)
+        // 20 dollars in cash on the payments page (Ctrl+6; Ctrl+5 shows the terms)
         activate(w);
         key(w, Qt::Key_5, Qt::ControlModifier);
-        EXPECT_EQ(w->wpages->currentIndex(), 4);
+        EXPECT_EQ(w->wpages->currentWidget(), w->wtop);
+        key(w, Qt::Key_6, Qt::ControlModifier);
+        EXPECT_EQ(w->wpages->currentWidget(), w->wgridpayments);
         kit::DataSet *pay = w->module().sqlpaymentdetail;
         // the empty grid clicked starts its line; the type picked from the
         // cell's list by typing the start of "1 - Cash"
@@ -288,7 +292,10 @@ TEST_F(PurchaseWalk, TwoBagsReturnedAgainstTheInvoiceLeaveItsLotAndLowerWhatIsOw
     newline(r->wgrid);
     ASSERT_TRUE(cell(r->wgrid, l, "productid", Q("P0001"))) << s(messages.join(u'\n'));
     ASSERT_TRUE(cell(r->wgrid, l, "returnqty", Q("2")));
+    // the unit chosen again keeps the invoice's price of 4 dollars
+    ASSERT_TRUE(cell(r->wgrid, l, "unit", Q("PCS")));
     key(r, Qt::Key_Escape);
+    EXPECT_DOUBLE_EQ(l->fieldByName(Q("price"))->asFloat(), 4);
     shot("walk-return-entered");
     messages.clear();
     barkey(r, Qt::Key_F3);
@@ -327,6 +334,99 @@ TEST_F(PurchaseWalk, TwoBagsReturnedAgainstTheInvoiceLeaveItsLotAndLowerWhatIsOw
     const QString text = printed(Q("walk-return"), [&] { barkey(r, Qt::Key_F6); });
     contains(text, {"PT Sumber Pangan", "Rice 5 kg"});
     EXPECT_TRUE(text.contains(QString::fromStdString(id))) << s(text);
+}
+
+// A down payment made with an order goes into the purchase that takes the
+// order over, numbered at the save from the preset division: the order of
+// 111,000 (two bags at 50,000 and their 11% tax) with 50,000 paid down in
+// cash; the purchase owes 61,000; the down payment carried over can be
+// neither typed over nor deleted; the next purchase starts without it.
+TEST_F(PurchaseWalk, AnOrdersDownPaymentStaysWithThePurchaseThatTakesItOver)
+{
+    start();
+    tfrmpurchasefo *po = purchasewindow("purchase|purchaseorder", "frmpurchaseorderfo");
+    ASSERT_NE(po, nullptr);
+    kit::SqlQuery *oh = po->module().sqlpurchase;
+    barkey(po, Qt::Key_F1);
+    ASSERT_TRUE(oh->editing()) << s(messages.join(u'\n'));
+    typetab(po, po->wsupplierid, "V0001");
+    newline(po->wgrid);
+    ASSERT_TRUE(cell(po->wgrid, po->module().sqlpurchasedetail, "productid", Q("P0001"))) << s(messages.join(u'\n'));
+    ASSERT_TRUE(cell(po->wgrid, po->module().sqlpurchasedetail, "purchaseqty", Q("2")));
+    ASSERT_TRUE(cell(po->wgrid, po->module().sqlpurchasedetail, "price", Q("50000")));
+    key(po, Qt::Key_Escape);
+    kit::DataSet *opay = po->module().sqlpaymentdetail;
+    clicktab(po->wpages, po->wpages->indexOf(po->wgridpayments));
+    if (opay->recordCount() == 0)
+        firstline(po->wgridpayments);
+    ASSERT_TRUE(typecell(po->wgridpayments, 0, "paymenttype", Q("1")));
+    ASSERT_TRUE(cell(po->wgridpayments, opay, "debit", Q("50000")));
+    key(po, Qt::Key_Escape);
+    // a payment made with an order is its down payment
+    EXPECT_EQ(opay->fieldByName(Q("kind"))->asInteger(), 2);
+    messages.clear();
+    barkey(po, Qt::Key_F3);
+    ASSERT_TRUE(po->lastsaveok()) << s(messages.join(u'\n'));
+    const std::string order = s(oh->fieldByName(Q("purchaseid"))->asString());
+    ASSERT_FALSE(order.empty());
+    EXPECT_EQ(value("select concat(kind,':',0e0+debit,':',purchaseid) from purchaseorderpayments"),
+              "2:50000:" + order);
+    EXPECT_EQ(journal(order), "11.001:0:50000 14.002:50000:0");
+
+    tfrmpurchasefo *w = purchasewindow("purchase|purchase", "frmpurchasefo");
+    ASSERT_NE(w, nullptr);
+    kit::SqlQuery *h = w->module().sqlpurchase;
+    kit::DataSet *pay = w->module().sqlpaymentdetail;
+    barkey(w, Qt::Key_F1);
+    ASSERT_TRUE(h->editing()) << s(messages.join(u'\n'));
+    EXPECT_EQ(s(w->wtransid->text()), ""); // numbered at the save
+    typetab(w, w->worderid, order.c_str());
+    ASSERT_EQ(w->module().sqlpurchasedetail->recordCount(), 1) << s(messages.join(u'\n'));
+    ASSERT_EQ(pay->recordCount(), 1);
+    EXPECT_EQ(pay->fieldByName(Q("kind"))->asInteger(), 2);
+    w->getsummary();
+    EXPECT_EQ(s(w->wpurchasenet->text()), "111,000.0");
+    EXPECT_EQ(s(w->wpayable->text()), "61,000.0");
+    // typed over or deleted: refused, the down payment as it came
+    clicktab(w->wpages, w->wpages->indexOf(w->wgridpayments));
+    const QString refused = getstr(Q("str_dontmodifydownpayment"));
+    messages.clear();
+    typecell(w->wgridpayments, 0, "debit", Q("60000"));
+    key(w, Qt::Key_Escape);
+    EXPECT_TRUE(messages.contains(refused)) << s(messages.join(u'\n'));
+    EXPECT_DOUBLE_EQ(pay->fieldByName(Q("debit"))->asFloat(), 50000);
+    messages.clear();
+    ASSERT_TRUE(clickcell(w->wgridpayments, 0));
+    key(w, Qt::Key_Delete, Qt::ControlModifier);
+    EXPECT_TRUE(messages.contains(refused)) << s(messages.join(u'\n'));
+    EXPECT_EQ(pay->recordCount(), 1);
+    EXPECT_DOUBLE_EQ(pay->fieldByName(Q("debit"))->asFloat(), 50000);
+    messages.clear();
+    barkey(w, Qt::Key_F3); // Yes to the save, and the order kept open
+    ASSERT_TRUE(w->lastsaveok()) << s(messages.join(u'\n'));
+    const std::string invoice = s(h->fieldByName(Q("purchaseid"))->asString());
+    ASSERT_FALSE(invoice.empty());
+    // the down payment is the purchase's: 61,000 owed, 50,000 of the down
+    // payment used up
+    EXPECT_EQ(value("select concat(kind,':',0e0+debit,':',purchaseid,':',purchaseidref) from purchasepayments where "
+                    "purchaseid='" + invoice + "'"),
+              "2:50000:" + invoice + ":" + invoice);
+    EXPECT_EQ(value("select count(*) from purchasepayments where purchaseid='' or purchaseidref=''"), "0");
+    const std::string j = journal(invoice);
+    EXPECT_TRUE(balanced(invoice)) << j;
+    EXPECT_EQ(j, "13.001:100000:0 14.002:0:50000 21.002:0:61000 21.004:11000:0");
+    // open on the invoice: its total less the down payment
+    ASSERT_NE(dmsupplierbalancemo, nullptr);
+    EXPECT_DOUBLE_EQ(dmsupplierbalancemo->getsupplierbalance(Q("V0001"), QString::fromStdString(invoice), {},
+                                                             QDate::currentDate().addDays(1).toString(Q("yyyy/MM/dd")),
+                                                             {}, nullptr, false, 1, {}),
+                     61000);
+    EXPECT_EQ(value("select kind from purchaseorder where purchaseid='" + order + "'"), "0");
+    // the next purchase starts with no payment line of it
+    barkey(w, Qt::Key_F1);
+    ASSERT_TRUE(h->editing()) << s(messages.join(u'\n'));
+    EXPECT_EQ(pay->recordCount(), 0);
+    barkey(w, Qt::Key_F4);
 }
 
 // The grouped print models of the options: the printout's line band over
