@@ -692,6 +692,24 @@ TEST_F(PurchaseWindow, ThePriceHistoryOffersPurchasesOnly)
     f.wbuttonsdetail->docancel();
 }
 
+// A purchase without its purchaser is refused naming the purchaser.
+TEST_F(PurchaseWindow, ABlankPurchaserIsRefusedByItsName)
+{
+    setright("024002", "");
+    tfrmpurchasefo &f = open(1);
+    f.wbuttonsdetail->donew();
+    ASSERT_TRUE(enterheader("division", QStringLiteral("HO")));
+    ASSERT_TRUE(enterheader("supplierid", QStringLiteral("SUP1")));
+    line("P1", "2", "4");
+    lines()->post();
+    messages.clear();
+    f.wbuttonsdetail->dosave();
+    EXPECT_FALSE(f.lastsaveok());
+    EXPECT_TRUE(messages.contains(QStringLiteral("Purchaser may not be blank."))) << s(messages.join(u'\n'));
+    EXPECT_EQ(raw().value("select count(*) from purchase"), "0");
+    f.wbuttonsdetail->docancel();
+}
+
 // The line tools: Ctrl+1 .. Ctrl+8 show the window's pages (one past them
 // does nothing), the import is offered only while a document is entered,
 // the price history only with the kind's right; a return has the keypad.

@@ -113,6 +113,8 @@ TEST_F(PurchaseReturn, TheInvoicesOwnPriceStaysWithEveryReturn)
     ASSERT_TRUE(save()) << s(r.result().key()) << " " << s(r.result().detail);
     const auto j = journal(r.documentid());
     EXPECT_TRUE(ztest::balancedentry(j));
+    // no extra tax was entered: none is written
+    EXPECT_EQ(raw().value("select count(*) from purchaseextratax where purchaseid='" + s(r.documentid()) + "'"), "0");
     tpurchasedocmodule &again = startreturn(invoice);
     ASSERT_EQ(again.sqlpurchasedetail->recordCount(), 1);
     EXPECT_DOUBLE_EQ(again.sqlpurchasedetail->fieldByName(QStringLiteral("returnqty"))->asFloat(), 8);
