@@ -151,6 +151,43 @@ protected:
         for (const char *p : parts)
             EXPECT_TRUE(text.contains(Q(p))) << p << "\n" << s(text);
     }
+    // An order of two bags of rice at 50,000 and their 11% tax (111,000)
+    // with 50,000 paid down in cash, typed in its window and saved; its number.
+    std::string orderwithdownpayment()
+    {
+        std::string order;
+        [&] {
+            tfrmpurchasefo *po = purchasewindow("purchase|purchaseorder", "frmpurchaseorderfo");
+            ASSERT_NE(po, nullptr);
+            kit::SqlQuery *oh = po->module().sqlpurchase;
+            barkey(po, Qt::Key_F1);
+            ASSERT_TRUE(oh->editing()) << s(messages.join(u'\n'));
+            typetab(po, po->wsupplierid, "V0001");
+            newline(po->wgrid);
+            ASSERT_TRUE(cell(po->wgrid, po->module().sqlpurchasedetail, "productid", Q("P0001"))) << s(messages.join(u'\n'));
+            ASSERT_TRUE(cell(po->wgrid, po->module().sqlpurchasedetail, "purchaseqty", Q("2")));
+            ASSERT_TRUE(cell(po->wgrid, po->module().sqlpurchasedetail, "price", Q("50000")));
+            key(po, Qt::Key_Escape);
+            kit::DataSet *opay = po->module().sqlpaymentdetail;
+            clicktab(po->wpages, po->wpages->indexOf(po->wgridpayments));
+            if (opay->recordCount() == 0)
+                firstline(po->wgridpayments);
+            ASSERT_TRUE(typecell(po->wgridpayments, 0, "paymenttype", Q("1")));
+            ASSERT_TRUE(cell(po->wgridpayments, opay, "debit", Q("50000")));
+            key(po, Qt::Key_Escape);
+            // a payment made with an order is its down payment
+            EXPECT_EQ(opay->fieldByName(Q("kind"))->asInteger(), 2);
+            messages.clear();
+            barkey(po, Qt::Key_F3);
+            ASSERT_TRUE(po->lastsaveok()) << s(messages.join(u'\n'));
+            order = s(oh->fieldByName(Q("purchaseid"))->asString());
+            ASSERT_FALSE(order.empty());
+            EXPECT_EQ(value("select concat(kind,':',0e0+debit,':',purchaseid) from purchaseorderpayments"),
+                      "2:50000:" + order);
+            EXPECT_EQ(journal(order), "11.001:0:50000 14.002:50000:0");
+        }();
+        return order;
+    }
     // A purchase of rice and oil from the food supplier, in US dollars at
     // 16,000 rupiah, 20 dollars paid in cash (or all on credit).
     void buyindollars(tfrmpurchasefo *w, bool paid = true)
@@ -344,34 +381,8 @@ TEST_F(PurchaseWalk, TwoBagsReturnedAgainstTheInvoiceLeaveItsLotAndLowerWhatIsOw
 TEST_F(PurchaseWalk, AnOrdersDownPaymentStaysWithThePurchaseThatTakesItOver)
 {
     start();
-    tfrmpurchasefo *po = purchasewindow("purchase|purchaseorder", "frmpurchaseorderfo");
-    ASSERT_NE(po, nullptr);
-    kit::SqlQuery *oh = po->module().sqlpurchase;
-    barkey(po, Qt::Key_F1);
-    ASSERT_TRUE(oh->editing()) << s(messages.join(u'\n'));
-    typetab(po, po->wsupplierid, "V0001");
-    newline(po->wgrid);
-    ASSERT_TRUE(cell(po->wgrid, po->module().sqlpurchasedetail, "productid", Q("P0001"))) << s(messages.join(u'\n'));
-    ASSERT_TRUE(cell(po->wgrid, po->module().sqlpurchasedetail, "purchaseqty", Q("2")));
-    ASSERT_TRUE(cell(po->wgrid, po->module().sqlpurchasedetail, "price", Q("50000")));
-    key(po, Qt::Key_Escape);
-    kit::DataSet *opay = po->module().sqlpaymentdetail;
-    clicktab(po->wpages, po->wpages->indexOf(po->wgridpayments));
-    if (opay->recordCount() == 0)
-        firstline(po->wgridpayments);
-    ASSERT_TRUE(typecell(po->wgridpayments, 0, "paymenttype", Q("1")));
-    ASSERT_TRUE(cell(po->wgridpayments, opay, "debit", Q("50000")));
-    key(po, Qt::Key_Escape);
-    // a payment made with an order is its down payment
-    EXPECT_EQ(opay->fieldByName(Q("kind"))->asInteger(), 2);
-    messages.clear();
-    barkey(po, Qt::Key_F3);
-    ASSERT_TRUE(po->lastsaveok()) << s(messages.join(u'\n'));
-    const std::string order = s(oh->fieldByName(Q("purchaseid"))->asString());
-    ASSERT_FALSE(order.empty());
-    EXPECT_EQ(value("select concat(kind,':',0e0+debit,':',purchaseid) from purchaseorderpayments"),
-              "2:50000:" + order);
-    EXPECT_EQ(journal(order), "11.001:0:50000 14.002:50000:0");
+    const std::string order = orderwithdownpayment();
+    ASSERT_FALSE(HasFailure());
 
     tfrmpurchasefo *w = purchasewindow("purchase|purchase", "frmpurchasefo");
     ASSERT_NE(w, nullptr);
@@ -427,6 +438,110 @@ TEST_F(PurchaseWalk, AnOrdersDownPaymentStaysWithThePurchaseThatTakesItOver)
     ASSERT_TRUE(h->editing()) << s(messages.join(u'\n'));
     EXPECT_EQ(pay->recordCount(), 0);
     barkey(w, Qt::Key_F4);
+}
+
+// The road of a purchase on credit, typed in its windows: the order with its
+// down payment, the goods received against it, the invoice made from the
+// receipt (the down payment coming with it, numbered at the save), two
+// bags sent back against the invoice, and the invoice adjusted. Every
+// journal balances, and what the payables list owes moves with the
+// payable account.
+TEST_F(PurchaseWalk, TheRoadFromAnOrderWithADownPaymentToAnAdjustmentKeepsThePayablesOnTheAccount)
+{
+    start();
+    const QString tomorrow = QDate::currentDate().addDays(1).toString(Q("yyyy/MM/dd"));
+    auto account = [&] {
+        return std::stod(value("select 0e0+ifnull(round(sum(credit-debit),2),0) from journaltrans where "
+                               "accountid='21.002'"));
+    };
+    auto owed = [&] {
+        return dmsupplierbalancemo->getsupplierbalance({}, {}, {}, tomorrow, {}, nullptr, false, 1, {});
+    };
+    ASSERT_NE(dmsupplierbalancemo, nullptr);
+    const double account0 = account(), owed0 = owed();
+    const std::string order = orderwithdownpayment();
+    ASSERT_FALSE(HasFailure());
+
+    // received against the order
+    auto *gr = namedwindow<tfrmprepurchasefo>("purchase|goodsreceipt", "frmgoodsreceiptfo");
+    ASSERT_NE(gr, nullptr);
+    kit::SqlQuery *gh = gr->module().sqlpurchase;
+    barkey(gr, Qt::Key_F1);
+    ASSERT_TRUE(gh->editing()) << s(messages.join(u'\n'));
+    typetab(gr, gr->worderid, order.c_str());
+    if (!gr->wtransid->isReadOnly() && gr->wtransid->text().isEmpty())
+        typetab(gr, gr->wtransid, "GR-ROAD-1");
+    ASSERT_EQ(gr->module().sqlpurchasedetail->recordCount(), 1) << s(messages.join(u'\n'));
+    messages.clear();
+    barkey(gr, Qt::Key_F3);
+    ASSERT_TRUE(gr->lastsaveok()) << s(messages.join(u'\n'));
+    const std::string receipt = s(gh->fieldByName(Q("purchaseid"))->asString());
+
+    // invoiced from the receipt, the order's down payment with it
+    tfrmpurchasefo *pi = purchasewindow("purchase|purchase", "frmpurchasefo");
+    ASSERT_NE(pi, nullptr);
+    kit::SqlQuery *ph = pi->module().sqlpurchase;
+    barkey(pi, Qt::Key_F1);
+    ASSERT_TRUE(ph->editing()) << s(messages.join(u'\n'));
+    typetab(pi, pi->wriid, receipt.c_str());
+    ASSERT_EQ(pi->module().sqlpurchasedetail->recordCount(), 1) << s(messages.join(u'\n'));
+    ASSERT_EQ(pi->module().sqlpaymentdetail->recordCount(), 1);
+    pi->getsummary();
+    EXPECT_EQ(s(pi->wpayable->text()), "61,000.0");
+    messages.clear();
+    barkey(pi, Qt::Key_F3);
+    ASSERT_TRUE(pi->lastsaveok()) << s(messages.join(u'\n'));
+    const std::string invoice = s(ph->fieldByName(Q("purchaseid"))->asString());
+    EXPECT_TRUE(balanced(invoice)) << journal(invoice);
+    EXPECT_EQ(value("select concat(kind,':',0e0+debit,':',purchaseidref) from purchasepayments where purchaseid='" +
+                    invoice + "'"),
+              "2:50000:" + invoice);
+    EXPECT_DOUBLE_EQ(account() - account0, 61000);
+    EXPECT_DOUBLE_EQ(owed() - owed0, 61000);
+
+    // one bag sent back against the invoice, at its price
+    tfrmpurchasefo *r = purchasewindow("purchase|purchasereturn", "frmpurchasereturnfo");
+    ASSERT_NE(r, nullptr);
+    kit::SqlQuery *rh = r->module().sqlpurchase;
+    kit::SqlQuery *rl = r->module().sqlpurchasedetail;
+    barkey(r, Qt::Key_F1);
+    ASSERT_TRUE(rh->editing()) << s(messages.join(u'\n'));
+    typetab(r, r->wpurchaseidref, invoice.c_str());
+    EXPECT_EQ(s(r->winvoicebalance->text()), "61,000.0");
+    newline(r->wgrid);
+    ASSERT_TRUE(cell(r->wgrid, rl, "productid", Q("P0001"))) << s(messages.join(u'\n'));
+    ASSERT_TRUE(cell(r->wgrid, rl, "returnqty", Q("1")));
+    key(r, Qt::Key_Escape);
+    EXPECT_DOUBLE_EQ(rl->fieldByName(Q("price"))->asFloat(), 50000);
+    messages.clear();
+    barkey(r, Qt::Key_F3);
+    ASSERT_TRUE(r->lastsaveok()) << s(messages.join(u'\n'));
+    const std::string ret = s(rh->fieldByName(Q("purchaseid"))->asString());
+    EXPECT_TRUE(balanced(ret)) << journal(ret);
+    EXPECT_DOUBLE_EQ(account() - account0, 61000 - 55500);
+    EXPECT_DOUBLE_EQ(owed() - owed0, 61000 - 55500);
+
+    // the invoice adjusted by 1,000 more owed
+    tdocframefo *adj = docwindow("purchase|payableadjust", "frmpayableadjustfo");
+    ASSERT_NE(adj, nullptr);
+    barkey(adj, Qt::Key_F1);
+    for (const auto &[box, text] : std::vector<std::pair<const char *, std::string>>{
+             {"wdivision", "HO"}, {"wsupplierid", "V0001"}, {"wpurchaseidref", invoice},
+             {"wexpenseid", "Adjustment"}, {"wdebit", "1000"}}) {
+        auto *e = adj->findChild<QWidget *>(Q(box));
+        ASSERT_NE(e, nullptr) << box;
+        type(e, QString::fromStdString(text));
+        key(adj, Qt::Key_Tab);
+    }
+    messages.clear();
+    barkey(adj, Qt::Key_F3);
+    ASSERT_TRUE(adj->lastsaveok()) << s(messages.join(u'\n'));
+    const std::string adjustment = value("select max(transid) from payableadjust");
+    EXPECT_TRUE(balanced(adjustment)) << journal(adjustment);
+    EXPECT_EQ(value("select purchaseidref from purchaseexpensesdetail where purchaseid='" + adjustment + "'"), invoice);
+    EXPECT_DOUBLE_EQ(account() - account0, 61000 - 55500 + 1000);
+    EXPECT_DOUBLE_EQ(owed() - owed0, 61000 - 55500 + 1000);
+    EXPECT_DOUBLE_EQ(account(), owed() + (account0 - owed0));
 }
 
 // The grouped print models of the options: the printout's line band over
