@@ -442,8 +442,9 @@ TEST_F(PurchaseWalk, AnOrdersDownPaymentStaysWithThePurchaseThatTakesItOver)
 
 // The road of a purchase on credit, typed in its windows: the order with its
 // down payment, the goods received against it, the invoice made from the
-// receipt (the down payment coming with it, numbered at the save), two
-// bags sent back against the invoice, and the invoice adjusted. Every
+// receipt (the down payment coming with it, numbered at the save), part of
+// it paid by a giro and the giro cleared, a bag sent back against the
+// invoice, and the invoice adjusted. Every
 // journal balances, and what the payables list owes moves with the
 // payable account.
 TEST_F(PurchaseWalk, TheRoadFromAnOrderWithADownPaymentToAnAdjustmentKeepsThePayablesOnTheAccount)
@@ -499,6 +500,97 @@ TEST_F(PurchaseWalk, TheRoadFromAnOrderWithADownPaymentToAnAdjustmentKeepsThePay
     EXPECT_DOUBLE_EQ(account() - account0, 61000);
     EXPECT_DOUBLE_EQ(owed() - owed0, 61000);
 
+    // 5,000 of it paid by a giro due another day
+    tdocframefo *pw = docwindow("purchase|payablepayment", "frmpayablepaymentfo");
+    ASSERT_NE(pw, nullptr);
+    barkey(pw, Qt::Key_F1);
+    ASSERT_TRUE(pw->docmodule()->header()->editing()) << s(messages.join(u'\n'));
+    for (const auto &[box, text] : std::vector<std::pair<const char *, const char *>>{
+             {"wdivision", "HO"}, {"wsupplierid", "V0001"}}) {
+        auto *e = pw->findChild<QWidget *>(Q(box));
+        ASSERT_NE(e, nullptr) << box;
+        type(e, Q(text));
+        key(pw, Qt::Key_Tab);
+    }
+    // the giro stepped down to in the type's list
+    auto *types = pw->findChild<QComboBox *>(Q("wpaymentid"));
+    ASSERT_NE(types, nullptr);
+    activate(types);
+    types->setFocus();
+    for (int i = 0; i < types->count() && types->currentText() != Q("Giro"); ++i)
+        key(pw, Qt::Key_Down);
+    key(pw, Qt::Key_Tab);
+    EXPECT_EQ(s(pw->docmodule()->header()->fieldByName(Q("paymenttype"))->asString()), "4");
+    typetab(pw, pw->findChild<QWidget *>(Q("wrefpayment")), "GR-0007");
+    auto *due = pw->findChild<QDateTimeEdit *>(Q("wduedate"));
+    ASSERT_NE(due, nullptr);
+    // due another day of this year (a date box of two-digit years)
+    const QDate today = QDate::currentDate();
+    const QDate duedate = today.addDays(today.addDays(1).year() == today.year() ? 1 : -1);
+    typedatetime(pw, due, QDateTime(duedate, QTime(0, 0)));
+    auto *pg = pw->findChild<kit::DbGrid *>(Q("wgridpayments"));
+    ASSERT_NE(pg, nullptr);
+    activate(pg);
+    QTest::mouseClick(pg->viewport(), Qt::LeftButton, {}, QPoint(20, 10));
+    QApplication::processEvents();
+    ASSERT_TRUE(typecell(pg, 0, "purchaseidref", QString::fromStdString(invoice)));
+    ASSERT_TRUE(typecell(pg, 0, "debit", Q("5000")));
+    key(pw, Qt::Key_Escape);
+    messages.clear();
+    barkey(pw, Qt::Key_F3);
+    ASSERT_TRUE(pw->lastsaveok()) << s(messages.join(u'\n'));
+    const std::string payment = value("select max(transid) from suppliergiro where paymentref='GR-0007'");
+    ASSERT_FALSE(payment.empty());
+    EXPECT_EQ(value("select concat(accepted,':',0e0+giroout) from suppliergiro where paymentref='GR-0007'"),
+              "0:5000");
+    // paid when the giro clears: owed less as soon as it is given, the
+    // account moves at the clearing
+    EXPECT_EQ(journal(payment), "");
+    EXPECT_DOUBLE_EQ(account() - account0, 61000);
+    EXPECT_DOUBLE_EQ(owed() - owed0, 61000 - 5000);
+
+    // the giro cleared in the supplier giro list
+    openmenu<QWidget>("accounting|repgirosupplier");
+    QWidget *girolist = nullptr;
+    for (QWidget *c : main->findChildren<QWidget *>(Q("trepsuppliergirofo")))
+        girolist = c;
+    if (!girolist)
+        for (QWidget *c : main->findChildren<QWidget *>())
+            if (c->findChild<QPushButton *>(Q("btnexecute")) && c->findChild<QPushButton *>(Q("btnprocess")))
+                girolist = c;
+    ASSERT_NE(girolist, nullptr);
+    auto *from = girolist->findChild<QDateEdit *>(Q("wdate1"));
+    auto *to = girolist->findChild<QDateEdit *>(Q("wdate2"));
+    ASSERT_TRUE(from && to);
+    typedatetime(girolist, from, QDateTime(QDate(today.year(), 1, 1), QTime(0, 0)));
+    typedatetime(girolist, to, QDateTime(QDate(today.year(), 12, 31), QTime(0, 0)));
+    auto *process = girolist->findChild<QPushButton *>(Q("btnprocess"));
+    activate(process);
+    QTest::mouseClick(process, Qt::LeftButton);
+    QApplication::processEvents();
+    auto *gg = girolist->findChild<kit::DbGrid *>();
+    ASSERT_NE(gg, nullptr);
+    ASSERT_TRUE(clickrow(gg, Q("GR-0007"))) << s(messages.join(u'\n'));
+    onmodal([](QWidget &modal) {
+        auto *ok = modal.findChild<QPushButton *>(Q("btnok"));
+        if (!ok)
+            return false;
+        QTest::mouseClick(ok, Qt::LeftButton);
+        return true;
+    });
+    messages.clear();
+    auto *execute = girolist->findChild<QPushButton *>(Q("btnexecute"));
+    activate(execute);
+    QTest::mouseClick(execute, Qt::LeftButton);
+    QApplication::processEvents();
+    EXPECT_EQ(value("select accepted from suppliergiro where paymentref='GR-0007'"), "1") << s(messages.join(u'\n'));
+    const std::string cleared = value("select jtid from suppliergiro where paymentref='GR-0007'");
+    EXPECT_FALSE(cleared.empty());
+    if (!cleared.empty())
+        EXPECT_TRUE(balanced(cleared)) << journal(cleared);
+    EXPECT_DOUBLE_EQ(account() - account0, 61000 - 5000);
+    EXPECT_DOUBLE_EQ(owed() - owed0, 61000 - 5000);
+
     // one bag sent back against the invoice, at its price
     tfrmpurchasefo *r = purchasewindow("purchase|purchasereturn", "frmpurchasereturnfo");
     ASSERT_NE(r, nullptr);
@@ -507,7 +599,7 @@ TEST_F(PurchaseWalk, TheRoadFromAnOrderWithADownPaymentToAnAdjustmentKeepsThePay
     barkey(r, Qt::Key_F1);
     ASSERT_TRUE(rh->editing()) << s(messages.join(u'\n'));
     typetab(r, r->wpurchaseidref, invoice.c_str());
-    EXPECT_EQ(s(r->winvoicebalance->text()), "61,000.0");
+    EXPECT_EQ(s(r->winvoicebalance->text()), "56,000.0");
     newline(r->wgrid);
     ASSERT_TRUE(cell(r->wgrid, rl, "productid", Q("P0001"))) << s(messages.join(u'\n'));
     ASSERT_TRUE(cell(r->wgrid, rl, "returnqty", Q("1")));
@@ -518,8 +610,8 @@ TEST_F(PurchaseWalk, TheRoadFromAnOrderWithADownPaymentToAnAdjustmentKeepsThePay
     ASSERT_TRUE(r->lastsaveok()) << s(messages.join(u'\n'));
     const std::string ret = s(rh->fieldByName(Q("purchaseid"))->asString());
     EXPECT_TRUE(balanced(ret)) << journal(ret);
-    EXPECT_DOUBLE_EQ(account() - account0, 61000 - 55500);
-    EXPECT_DOUBLE_EQ(owed() - owed0, 61000 - 55500);
+    EXPECT_DOUBLE_EQ(account() - account0, 61000 - 5000 - 55500);
+    EXPECT_DOUBLE_EQ(owed() - owed0, 61000 - 5000 - 55500);
 
     // the invoice adjusted by 1,000 more owed
     tdocframefo *adj = docwindow("purchase|payableadjust", "frmpayableadjustfo");
@@ -539,8 +631,8 @@ TEST_F(PurchaseWalk, TheRoadFromAnOrderWithADownPaymentToAnAdjustmentKeepsThePay
     const std::string adjustment = value("select max(transid) from payableadjust");
     EXPECT_TRUE(balanced(adjustment)) << journal(adjustment);
     EXPECT_EQ(value("select purchaseidref from purchaseexpensesdetail where purchaseid='" + adjustment + "'"), invoice);
-    EXPECT_DOUBLE_EQ(account() - account0, 61000 - 55500 + 1000);
-    EXPECT_DOUBLE_EQ(owed() - owed0, 61000 - 55500 + 1000);
+    EXPECT_DOUBLE_EQ(account() - account0, 61000 - 5000 - 55500 + 1000);
+    EXPECT_DOUBLE_EQ(owed() - owed0, 61000 - 5000 - 55500 + 1000);
     EXPECT_DOUBLE_EQ(account(), owed() + (account0 - owed0));
 }
 
