@@ -586,6 +586,18 @@ void tdocframefo::bindlinerows(kit::DbGrid *grid, kit::DataSet *lines)
     };
 }
 
+void tdocframefo::bindunitcolumn(kit::GridColumn &g, kit::DataSet *product)
+{
+    if (!units_) {
+        units_ = new kit::DataSet(QStringLiteral("sqlunits"), this);
+        units_->addField(QStringLiteral("unit"), kit::FieldType::String, 10);
+        units_->addField(QStringLiteral("description"), kit::FieldType::String, 100);
+        units_->open();
+    }
+    g.lookup = units_;
+    g.onbeforedropdown = [this, product] { fillunits(product); };
+}
+
 void tdocframefo::fillunits(kit::DataSet *product)
 {
     // The units of the product's family, by unit.

@@ -194,6 +194,10 @@ public:
     void updatelang() override;
 
 protected:
+    // A unit column of another grid: the units of `product`'s chain, as the
+    // lines' unit column offers them.
+    void bindunitcolumn(kit::GridColumn &g, kit::DataSet *product);
+    void fillunits(kit::DataSet *product);
     // Called once by the window's constructor: the kind and the header
     // dataset the bar and the list work on.
     void setkind(const tdockind &kind);
@@ -389,5 +393,4 @@ private:
     // failed (told).
     bool drawpresetnumber();
     void setreportfiles();
-    void fillunits(kit::DataSet *product);
 };

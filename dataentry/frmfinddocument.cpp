@@ -33,7 +33,7 @@ const std::vector<tfindgridcolumn> ksalescolumns = {{"salesid", "str_transid"},
                                                     {"memo", "str_memo"}};
 const std::vector<tfindgridcolumn> kpurchasercolumns = {{"purchaseid", "str_transid"},
                                                         {"purchasedate", "str_date"},
-                                                        {"supplierid", "str_purchaser"},
+                                                        {"supplierid", "str_supplier"},
                                                         {"name", "str_name"},
                                                         {"memo", "str_memo"}};
 const std::vector<tfindgridcolumn> kpocolumns = {{"purchaseid", "str_transid"},

@@ -176,7 +176,7 @@ void tfrmpurchasehistorydlgfo::setsupplier(const QString &supplier)
     const QVariant product = sqlpricehistory->params().find(QStringLiteral("pproduct"))
                                  ? sqlpricehistory->paramValue(QStringLiteral("pproduct"))
                                  : QVariant(QString());
-    sqlpricehistory->setSql(purchasehistorysql(supplier.isEmpty(), false));
+    sqlpricehistory->setSql(purchasehistorysql(supplier.isEmpty(), purchasesonly));
     btnok->setEnabled(!supplier.isEmpty());
     btnok->setVisible(!supplier.isEmpty());
     supplier_ = supplier;

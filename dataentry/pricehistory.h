@@ -69,6 +69,10 @@ public:
     void wallid_ondataentered();
     // Shows the history of a product for the supplier; true on OK with a row.
     bool showhistory(const QString &productid, const QString &productname, const QString &supplier);
+    // Purchases only (quantity above 0), never a return's credit, in every
+    // list setsupplier() chooses: the purchase window's history, whose
+    // price is taken over.
+    bool purchasesonly = false;
 
 private:
     QString supplier_;

@@ -28,6 +28,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
+#include <QScopedValueRollback>
 #include <QSplitter>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -680,6 +681,11 @@ void tfrmadjustfo::partyentered()
 {
     module_->enterparty();
     const QSignalBlocker quiet(winvoice);
+    // a party entered (or preset on a new document), or the rates changed,
+    // while the document is entered: the adjustment names the party's
+    // first open invoice; a document shown keeps the one it names
+    if (!showing_ && module_->sqlheader->editing() && !module_->invoices().empty())
+        module_->enterinvoice(module_->invoices().front().id);
     const QString current = module_->invoice();
     winvoice->clear();
     for (const topeninvoice &i : module_->invoices())
@@ -691,7 +697,10 @@ void tfrmadjustfo::partyentered()
 
 void tfrmadjustfo::showheader()
 {
-    partyentered();
+    {
+        const QScopedValueRollback<bool> showing(showing_, true);
+        partyentered();
+    }
     kit::SqlQuery *types = module_->sqltypes;
     if (types->active() && !text(module_->sqlheader, "expensestype").isEmpty())
         types->locate(QStringLiteral("id"), module_->sqlheader->fieldByName(QStringLiteral("expensestype"))->value());

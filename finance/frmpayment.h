@@ -153,6 +153,7 @@ protected:
     void afterprint(kelvo::TKelvo &report, bool printed) override;
 
 private:
+    bool showing_ = false; // a document shown: its invoice stays
     void build();
     void showinvoice();
     std::unique_ptr<tadjustdocmodule> module_;

@@ -84,9 +84,12 @@ const tcolumn rewardcolumns[] = {
     {"grossamount", "R", "str_gross"},       {"taxid", "L", "str_tax"},    {"purchasetax", "R", "str_tax"},
     {"netamount", "R", "str_net"},
 };
+// the extra tax's product is one of the goods lines' (their bases); its
+// quantity, unit and base follow from them
 const tcolumn taxcolumns[] = {
-    {"productid", "B", "str_id"},       {"productname", "T", "str_name"}, {"purchaseqty", "R", "str_quantity"},
-    {"grossamount", "R", "str_gross"}, {"taxid", "L", "str_tax"},        {"purchasetax", "R", "str_tax"},
+    {"productid", "X", "str_id"},      {"productname", "T", "str_name"}, {"purchaseqty", "R", "str_quantity"},
+    {"unit", "T", "str_unit"},         {"grossamount", "R", "str_gross"}, {"taxid", "L", "str_tax"},
+    {"purchasetax", "R", "str_tax"},
 };
 const tcolumn expensecolumns[] = {
     {"purchaseexpid", "L", "str_expenses"}, {"debit", "R", "str_amount"}, {"memo", "T", "str_memo"}};
@@ -173,11 +176,18 @@ kit::DbGrid *tfrmpurchasefo::makegrid(const char *name, kit::DataSet *ds, const 
             break;
         case 'L':
             g.kind = kit::GridColumnKind::Lookup;
+            if (g.field == QLatin1String("unit"))
+                bindunitcolumn(g, module_->sqlfindproduct2); // a reward line's product's units
+            break;
+        case 'X':
+            g.kind = kit::GridColumnKind::Lookup;
+            g.lookup = module_->sqlextrataxdata;
             break;
         default:
             g.kind = kit::GridColumnKind::Text;
         }
-        lookups(*module_, g);
+        if (columns[i][1][0] != 'X')
+            lookups(*module_, g);
         cols.push_back(g);
     }
     grid->setDataSet(ds, std::move(cols));
@@ -208,8 +218,14 @@ void tfrmpurchasefo::build()
     connect(f11, &QShortcut::activated, this, [this] { fillremainder(); });
     for (kit::DbGrid *g : {wgridreward, wgridtax, wgridexpenses, wgridpayments})
         bindrows(g); // their rows started and removed by the keys, as the lines'
-    for (kit::DbGrid *g : {wgrid, wgridreward, wgridtax, wgridexpenses, wgridpayments})
+    // the lines, reward goods, expenses, extra taxes, the terms (a return
+    // has its invoice's in the header) and the payments: Ctrl+1 .. Ctrl+6
+    for (kit::DbGrid *g : {wgrid, wgridreward, wgridexpenses, wgridtax})
         wpages->addTab(g, QString());
+    if (wtop)
+        wpages->addTab(wtop, QString());
+    wpages->addTab(wgridpayments, QString());
+    connect(wpages, &QTabWidget::currentChanged, this, &tfrmpurchasefo::pagechosen);
     body->addWidget(wpages);
     body->addWidget(buildtotals());
     body->setStretchFactor(1, 1);
@@ -362,11 +378,13 @@ void tfrmpurchasefo::updatelang()
 {
     tdocframefo::updatelang();
     if (wpages) {
-        wpages->setTabText(0, getstr(QStringLiteral("str_product")));
-        wpages->setTabText(1, getstr(QStringLiteral("str_reward")));
-        wpages->setTabText(2, getlabel(QStringLiteral("lbl_extratax")));
-        wpages->setTabText(3, getstr(QStringLiteral("str_expenses")));
-        wpages->setTabText(4, getlabel(QStringLiteral("lbl_payment")));
+        wpages->setTabText(wpages->indexOf(wgrid), getstr(QStringLiteral("str_product")));
+        wpages->setTabText(wpages->indexOf(wgridreward), getstr(QStringLiteral("str_reward")));
+        wpages->setTabText(wpages->indexOf(wgridexpenses), getstr(QStringLiteral("str_expenses")));
+        wpages->setTabText(wpages->indexOf(wgridtax), getlabel(QStringLiteral("lbl_extratax")));
+        if (wtop)
+            wpages->setTabText(wpages->indexOf(wtop), getlabel(QStringLiteral("lbl_terms")));
+        wpages->setTabText(wpages->indexOf(wgridpayments), getlabel(QStringLiteral("lbl_payment")));
     }
     if (wperinvoice)
         wperinvoice->setText(getlabel(QStringLiteral("lbl_perinvoice")));
@@ -411,8 +429,16 @@ void tfrmpurchasefo::makereadonly(bool readonly)
     for (kit::DbGrid *g : {wgridreward, wgridtax, wgridexpenses, wgridpayments}) {
         g->setEditable(!readonly);
         g->dataSet()->setReadOnly(readonly);
-        for (int c = 0; c < g->columnCountDefined(); ++c)
-            g->gridmodel().setColumnReadOnly(c, g->column(c).field == QLatin1String("productname"));
+        for (int c = 0; c < g->columnCountDefined(); ++c) {
+            const QString f = g->column(c).field;
+            // an extra tax's quantity, unit and base are its product's
+            const bool fixed = f == QLatin1String("productname") ||
+                               (g == wgridtax && (f == QLatin1String(module_->qtycolumn()) ||
+                                                  f == QLatin1String("unit") || f == QLatin1String("grossamount"))) ||
+                               (g == wgridreward && (f == QLatin1String("grossamount") ||
+                                                     f == QLatin1String("netamount")));
+            g->gridmodel().setColumnReadOnly(c, fixed);
+        }
     }
     // orders take no payment discounts
     if (!module_->purchasekind().receivesgoods)
@@ -548,8 +574,10 @@ void tfrmpurchasefo::bindlines()
     module_->sqlRewardDetail->AfterOpen = [this, rewardsopen](kit::DataSet &ds) {
         if (rewardsopen)
             rewardsopen(ds);
-        if (!module_->isreturn())
+        if (!module_->isreturn()) {
+            bindrewards(ds);
             return;
+        }
         if (kit::Field *f = ds.findField(QStringLiteral("productid")))
             f->ondataentered = [this](kit::Field &) { module_->fillreturnserial(true); };
         if (kit::Field *f = ds.findField(L(module_->qtycolumn())))
@@ -559,6 +587,33 @@ void tfrmpurchasefo::bindlines()
                 if (number)
                     v = module_->limitrewardreturnqty(typed);
             };
+    };
+    // the extra taxes: the product picked from the goods lines' bases, the
+    // tax from the base and the tax chosen
+    auto taxesopen = module_->sqlextratax->AfterOpen;
+    module_->sqlextratax->AfterOpen = [this, taxesopen](kit::DataSet &ds) {
+        if (taxesopen)
+            taxesopen(ds);
+        if (kit::Field *f = ds.findField(QStringLiteral("productid"))) {
+            f->onsetvalue = [this](kit::Field &, QVariant &v, bool &accept) {
+                accept = v.toString().isEmpty() ||
+                         module_->sqlextrataxdata->locate(QStringLiteral("id"), v.toString());
+            };
+            f->ondataentered = [this](kit::Field &fl) { module_->enterextraproduct(fl.asString()); };
+        }
+        if (kit::Field *f = ds.findField(QStringLiteral("taxid")))
+            f->ondataentered = [this](kit::Field &) { module_->calcextratax(); };
+    };
+    // a goods line posted or removed: the extra taxes follow their base
+    auto linepost = d->AfterPost;
+    d->AfterPost = [this, linepost](kit::DataSet &ds) {
+        if (linepost)
+            linepost(ds);
+        if (!rebuilding_) {
+            rebuilding_ = true;
+            module_->rebuildextratax();
+            rebuilding_ = false;
+        }
     };
     // the payments never exceed what is to be paid
     auto paymentsopen = module_->sqlpaymentdetail->AfterOpen;
@@ -592,6 +647,70 @@ void tfrmpurchasefo::bindlines()
         d.exec();
         showtotals();
     };
+}
+
+void tfrmpurchasefo::bindrewards(kit::DataSet &ds)
+{
+    auto on = [&ds](const char *name) { return ds.findField(L(name)); };
+    if (kit::Field *f = on("productname"))
+        f->setReadOnly(true);
+    if (kit::Field *f = on("productid")) {
+        f->onsetvalue = [this](kit::Field &, QVariant &v, bool &accept) {
+            QString code = v.toString().trimmed();
+            switch (module_->checkrewardproduct(code)) {
+            case tdocentry::notfound:
+            case tdocentry::refused:
+                message(messagetext());
+                accept = false;
+                break;
+            default:
+                v = code;
+            }
+        };
+        f->ondataentered = [this](kit::Field &fl) {
+            if (module_->enterrewardproduct(fl.asString()) != tdocentry::ok && !module_->result().ok())
+                message(messagetext());
+        };
+    }
+    if (kit::Field *f = on("unit"))
+        f->ondataentered = [this](kit::Field &fl) {
+            if (module_->enterrewardunit(fl.asString()) == tdocentry::refused)
+                message(messagetext());
+        };
+    if (kit::Field *f = on(module_->qtycolumn()))
+        f->onsetvalue = [this](kit::Field &, QVariant &v, bool &) {
+            bool number = false;
+            const double typed = v.toDouble(&number);
+            if (number)
+                v = module_->limitrewardqty(typed);
+        };
+    for (const char *name : {module_->qtycolumn(), "price", "taxid"})
+        if (kit::Field *f = on(name))
+            f->ondataentered = [this](kit::Field &) { module_->calcreward(); };
+    if (kit::Field *f = on(module_->taxcolumn()))
+        f->ondataentered = [this](kit::Field &) { module_->rewardtaxtyped(); };
+}
+
+// A page chosen: the extra taxes' bases made again; an empty grid of the
+// document being entered starts its first line.
+void tfrmpurchasefo::pagechosen(int page)
+{
+    QWidget *shown = wpages ? wpages->widget(page) : nullptr;
+    if (!shown)
+        return;
+    const bool editing = !readonly() && module_->sqlpurchase->editing();
+    auto firstrow = [editing](kit::DataSet *ds) {
+        if (editing && ds->active() && ds->isEmpty() && !ds->editing() && !ds->readOnly())
+            ds->append();
+    };
+    if (shown == wgridtax) {
+        module_->rebuildextratax();
+        firstrow(module_->sqlextratax);
+    } else if (shown == wgridexpenses) {
+        firstrow(module_->sqlexpensesdetail);
+    } else if (shown == wgridpayments) {
+        firstrow(module_->sqlpaymentdetail);
+    }
 }
 
 void tfrmpurchasefo::supplierentered()
@@ -658,8 +777,20 @@ void tfrmpurchasefo::buildparty(QWidget *w, QGridLayout *g)
     g->addWidget(purchaserbox, 8, 1);
     g->addWidget(textlabel(w, "lblshipment", "lbl_shipment"), 8, 2);
     g->addWidget(wshipment, 8, 3);
-    g->addWidget(textlabel(w, "lblterms", "lbl_terms"), 9, 0);
-    g->addWidget(termsbox, 9, 1, 1, 3);
+    if (module_->isreturn()) {
+        g->addWidget(textlabel(w, "lblterms", "lbl_terms"), 9, 0);
+        g->addWidget(termsbox, 9, 1, 1, 3);
+    } else {
+        // the terms have a page of their own
+        wtop = new QWidget(this);
+        wtop->setObjectName(QStringLiteral("wtop"));
+        auto *tg = new QGridLayout(wtop);
+        tg->addWidget(textlabel(wtop, "lblterms", "lbl_terms"), 0, 0);
+        termsbox->setParent(wtop);
+        tg->addWidget(termsbox, 0, 1);
+        tg->setColumnStretch(1, 1);
+        tg->setRowStretch(1, 1);
+    }
     g->addWidget(textlabel(w, "lblcreditlimit", "lbl_creditlimit"), 10, 0);
     g->addWidget(wcreditlimit, 10, 1);
     g->addWidget(textlabel(w, "lblcurbalance", "lbl_curbalance"), 10, 2);
@@ -698,10 +829,14 @@ void tfrmpurchasefo::fillremainder()
     if (readonly() || !module_->sqlpurchase->editing() || !p->active())
         return;
     if (!p->editing()) {
-        if (p->isEmpty())
+        if (p->isEmpty()) {
             p->append();
-        else
+        } else if (!module_->mayeditpayment(*p)) {
+            message(getstr(QStringLiteral("str_dontmodifydownpayment")));
+            return;
+        } else {
             p->edit();
+        }
     }
     kit::Field *amount = p->fieldByName(L(module_->amountcolumn()));
     const double left = module_->remainder();
@@ -1063,8 +1198,10 @@ void tfrmpurchasefo::buildpopup()
         purchaseprice = item("purchaseprice", QKeySequence(Qt::CTRL | Qt::Key_F10), [this] { showpricehistory(); });
         printlabel = item("printlabel", QKeySequence(), [this] { showproductlabel(); });
         purchaseprice->setEnabled(userright(moderightid("015")));
-        if (purchaseprice->isEnabled())
+        if (purchaseprice->isEnabled()) {
             purchasehistory = new tfrmpurchasehistorydlgfo(this);
+            purchasehistory->purchasesonly = true; // the prices paid, never a return's credit
+        }
         exim = item("exim", QKeySequence(), [this] { eximdetail(); });
         exim->setEnabled(false);
     }

@@ -65,6 +65,7 @@ public:
     void worderid_onexecute();
     void wriid_onexecute();
     QTabWidget *wpages = nullptr;
+    QWidget *wtop = nullptr; // the terms page (purchases and orders)
     kit::DbGrid *wgrid = nullptr, *wgridreward = nullptr, *wgridtax = nullptr, *wgridexpenses = nullptr,
                 *wgridpayments = nullptr;
     // The purchaser, the shipment, the payment terms, the supplier's credit
@@ -146,6 +147,11 @@ private:
     void showreturn();
     void lockreturnlines(bool locked);
     void takeover(const QString &invoice);
+    // The purchase's and order's reward lines: product, unit, quantity,
+    // price and tax typed.
+    void bindrewards(kit::DataSet &ds);
+    void pagechosen(int page);
+    bool rebuilding_ = false;
     void picksources(bool receipts);
 
     std::unique_ptr<tpurchasedocmodule> module_;

@@ -18,6 +18,8 @@
 #include "kit/db/sqlquery.h"
 #include "kit/db/sqltransaction.h"
 
+#include <QScopedValueRollback>
+
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -45,8 +47,19 @@ tpurchasedocmodule::tpurchasedocmodule(const tdocmode &mode, const tpurchasekind
       sqlexpenses(new kit::SqlQuery(QStringLiteral("sqlexpenses"), connection, transaction, this)),
       sqlPurchaseGroup(new kit::SqlQuery(QStringLiteral("sqlPurchaseGroup"), connection, transaction, this)),
       sqlPurchaseGroupSN(new kit::SqlQuery(QStringLiteral("sqlPurchaseGroupSN"), connection, transaction, this)),
+      sqlfindproduct2(new kit::SqlQuery(QStringLiteral("sqlfindproduct2"), connection, transaction, this)),
+      sqlextrataxdata(new kit::DataSet(QStringLiteral("sqlextrataxdata"), this)),
       pkind_(kind)
 {
+    sqlfindproduct2->setSql(sqlfindproduct->sql());
+    // the products of the goods lines for the extra-tax page, as long as
+    // the module lives
+    sqlextrataxdata->addField(QStringLiteral("id"), kit::FieldType::String, 30);
+    sqlextrataxdata->addField(QStringLiteral("name"), kit::FieldType::String, 100);
+    sqlextrataxdata->addField(QStringLiteral("qty"), kit::FieldType::Float);
+    sqlextrataxdata->addField(QStringLiteral("unit"), kit::FieldType::String, 10);
+    sqlextrataxdata->addField(QStringLiteral("taxbase"), kit::FieldType::Float);
+    sqlextrataxdata->open();
     {
         const tdocfamily &fm = *mode.family;
         qty_ = fm.qtycolumn;
@@ -133,13 +146,26 @@ tpurchasedocmodule::tpurchasedocmodule(const tdocmode &mode, const tpurchasekind
         for (const char *c : {"debit", "credit", "discountpercent", "discountvalue"})
             setfield(&ds, c, 0.0);
         setfield(&ds, "accepted", 1);
-        setfield(&ds, "kind", 0);
+        // a payment made with an order is a down payment its purchase takes over
+        setfield(&ds, "kind", !pkind_.receivesgoods && !pkind_.isreturn ? 2 : 0);
         setfield(&ds, "refpayment", QString());
         setfield(&ds, "currtrans", str(sqlpurchase, "currtrans"));
         setfield(&ds, "ratedefault", num(sqlpurchase, "ratedefault"));
         setfield(&ds, "rateused", num(sqlpurchase, "rateused"));
         setfield(&ds, "duedate", documentdate());
     };
+    // A down payment an order carried into a purchase stays as the order
+    // made it: the user neither changes nor deletes it here (the module's
+    // own steps do, as the currency, a new take-over and the save ask).
+    auto keepdownpayment = [this](kit::DataSet &ds) {
+        if (!mayeditpayment(ds)) {
+            if (ctx_.notify)
+                ctx_.notify(QStringLiteral("str_dontmodifydownpayment"));
+            kit::abortAction();
+        }
+    };
+    sqlpaymentdetail->BeforeEdit = keepdownpayment;
+    sqlpaymentdetail->BeforeDelete = keepdownpayment;
     sqlexpensesdetail->AfterInsert = [this](kit::DataSet &ds) {
         setfield(&ds, "purchaseid", str(sqlpurchase, "purchaseid"));
         setfield(&ds, "purchaseidref", str(sqlpurchase, pkind_.isreturn ? "purchaseidref" : "purchaseid"));
@@ -329,9 +355,18 @@ tdocentry tpurchasedocmodule::entersupplier(const QString &id)
     return tdocentry::ok;
 }
 
+bool tpurchasedocmodule::mayeditpayment(kit::DataSet &ds) const
+{
+    if (stamping_ || rewritingpayments_ || !pkind_.receivesgoods || pkind_.isreturn || !ds.active() || ds.isEmpty() ||
+        ds.state() == kit::DataSetState::Insert)
+        return true;
+    return integer(&ds, "kind") != 2;
+}
+
 void tpurchasedocmodule::convertcurrency()
 {
     followrates();
+    const QScopedValueRollback<bool> rewriting(rewritingpayments_, true);
     const double rd = num(sqlpurchase, "ratedefault"), ru = num(sqlpurchase, "rateused");
     // Every expense and payment line follows the document's currency and
     // rates, the down payments of an order taken over included.
@@ -395,7 +430,7 @@ tdocentry tpurchasedocmodule::enterproduct(const QString &code)
         setfield(d, qty_, 1.0);
     // the cost price in the document's currency; goods going back against
     // an invoice at the price, unit and tax they were bought at there
-    setfield(d, "price", num(sqlfindproduct, "costprice") * ratetoused_);
+    setfield(d, "price", referencecost() * ratetoused_);
     if (pkind_.isreturn && perinvoice_)
         for (const treturnableline &l : returnable_)
             if (l.productid == str(sqlfindproduct, "id")) {
@@ -429,7 +464,19 @@ tdocentry tpurchasedocmodule::enterunit(const QString &unit)
         return tdocentry::refused;
     }
     setfield(d, "unit", unit);
-    setfield(d, "price", ratio * num(sqlfindproduct, "costprice") * ratetoused_);
+    if (pkind_.isreturn && perinvoice_) {
+        // goods going back against an invoice at the price they were bought
+        // at there (in its currency), for the unit chosen
+        for (const treturnableline &l : returnable_)
+            if (l.productid == str(d, "productid")) {
+                const double r = unit == l.unit ? 1 : unitRatio(ctx_.units, unit, l.unit);
+                if (r > 0)
+                    setfield(d, "price", r * l.price);
+                break;
+            }
+    } else {
+        setfield(d, "price", ratio * referencecost() * ratetoused_);
+    }
     calcdisc();
     calctax();
     return tdocentry::ok;
@@ -604,6 +651,23 @@ double tpurchasedocmodule::enterpoints(double points)
     return points;
 }
 
+double tpurchasedocmodule::referencecost() const
+{
+    const double own = num(sqlfindproduct, "costprice");
+    if (pkind_.isreturn || !hasrow(sqlfindproduct))
+        return own;
+    // the cost the product has at the line's place, where it has one
+    kit::DataSet *d = sqlpurchasedetail;
+    kit::SqlQuery pm(QStringLiteral("sqlcheckstock"), conn_, trans_);
+    pm.setSql(QStringLiteral("select costprice from productmanagement where productid=:pproductid and "
+                             "divisionid=:pdivisionid and departementid=:pdepartementid"));
+    pm.setParam(QStringLiteral("pproductid"), str(sqlfindproduct, "id"));
+    pm.setParam(QStringLiteral("pdivisionid"), str(sqlpurchase, "division"));
+    pm.setParam(QStringLiteral("pdepartementid"), hasrow(d) ? str(d, "departement") : QString());
+    pm.open();
+    return pm.isEmpty() ? own : num(&pm, "costprice");
+}
+
 double tpurchasedocmodule::referenceprice()
 {
     kit::DataSet *d = sqlpurchasedetail;
@@ -616,7 +680,7 @@ double tpurchasedocmodule::referenceprice()
         return 0;
     const QString unit = str(d, "unit"), defunit = str(sqlfindproduct, "defunit");
     const double ratio = unit.isEmpty() || unit == defunit ? 1 : unitRatio(ctx_.units, unit, defunit);
-    return (ratio > 0 ? ratio : 1) * num(sqlfindproduct, "costprice") * ratetoused_;
+    return (ratio > 0 ? ratio : 1) * referencecost() * ratetoused_;
 }
 
 double tpurchasedocmodule::checkprice(double typed)
@@ -727,59 +791,220 @@ bool tpurchasedocmodule::postreward()
 
 void tpurchasedocmodule::rebuildextratax()
 {
-    struct tbase {
-        double qty = 0, base = 0;
-        QString unit;
-    };
-    std::map<QString, tbase> bases;
-    QStringList order;
+    kit::DataSet *b = sqlextrataxdata;
+    while (!b->isEmpty()) {
+        b->first();
+        b->remove();
+    }
     kit::SqlQuery *d = sqlpurchasedetail;
     if (d->active()) {
-        if (d->editing())
-            postline();
-        for (d->first(); !d->eof(); d->next()) {
-            const QString p = str(d, "productid");
+        // read in place: a line still being entered counts once it is posted
+        kit::Field *product = d->findField(QStringLiteral("productid"));
+        kit::Field *name = d->findField(QStringLiteral("productname"));
+        kit::Field *qty = d->findField(L(qty_));
+        kit::Field *unit = d->findField(QStringLiteral("unit"));
+        kit::Field *gross = d->findField(QStringLiteral("grossamount"));
+        kit::Field *disc = d->findField(QStringLiteral("valuedisc"));
+        for (int r = 0; product && r < d->displayRowCount(); ++r) {
+            if (d->isInsertRow(r))
+                continue;
+            const QString p = d->displayValue(r, product->index()).toString();
             if (p.isEmpty())
                 continue;
-            if (!bases.count(p))
-                order << p;
-            tbase &b = bases[p];
-            b.qty += num(d, qty_);
-            b.base += num(d, "grossamount") - num(d, "valuedisc");
-            b.unit = str(d, "unit");
+            const double q = d->displayValue(r, qty->index()).toDouble();
+            const double base = d->displayValue(r, gross->index()).toDouble() - d->displayValue(r, disc->index()).toDouble();
+            if (b->locate(QStringLiteral("id"), p)) {
+                b->edit();
+                setfield(b, "qty", num(b, "qty") + q);
+                setfield(b, "taxbase", num(b, "taxbase") + base);
+            } else {
+                b->append();
+                setfield(b, "id", p);
+                setfield(b, "name", name ? d->displayValue(r, name->index()).toString() : QString());
+                setfield(b, "qty", q);
+                setfield(b, "unit", d->displayValue(r, unit->index()).toString());
+                setfield(b, "taxbase", base);
+            }
+            b->post();
         }
     }
+    // the extra taxes entered follow their product's base; none is added here
     kit::SqlQuery *x = sqlextratax;
-    if (!x->active())
+    if (!x->active() || x->isEmpty())
         return;
-    // the rows of products gone go; the others take their base
-    for (x->first(); !x->eof();) {
-        if (!bases.count(str(x, "productid"))) {
-            x->remove();
+    if (x->editing())
+        postorcancel(x);
+    for (x->first(); !x->eof(); x->next()) {
+        if (!b->locate(QStringLiteral("id"), str(x, "productid")))
             continue;
-        }
-        x->next();
-    }
-    for (const QString &p : order) {
-        const tbase &b = bases.at(p);
-        if (x->locate(QStringLiteral("productid"), p))
-            x->edit();
-        else {
-            x->append();
-            setfield(x, "purchaseid", str(sqlpurchase, "purchaseid"));
-            setfield(x, "productid", p);
-            setfield(x, "taxid", 0);
-            setfield(x, "purchasetax", 0.0);
-            setfield(x, "returntax", 0.0);
-            setfield(x, "purchaseqty", 0.0);
-            setfield(x, "returnqty", 0.0);
-            setfield(x, "purchaseidref", str(sqlpurchase, "purchaseidref"));
-        }
-        setfield(x, qty_, b.qty);
-        setfield(x, "unit", b.unit);
-        setfield(x, "grossamount", b.base);
+        if (num(x, qty_) == num(b, "qty") && num(x, "grossamount") == num(b, "taxbase"))
+            continue;
+        x->edit();
+        setfield(x, qty_, num(b, "qty"));
+        setfield(x, "grossamount", num(b, "taxbase"));
+        calcextratax();
         x->post();
     }
+}
+
+bool tpurchasedocmodule::enterextraproduct(const QString &id)
+{
+    kit::DataSet *b = sqlextrataxdata;
+    kit::DataSet *x = sqlextratax;
+    if (id.isEmpty() || !b->locate(QStringLiteral("id"), id))
+        return false;
+    if (!x->editing())
+        x->edit();
+    setfield(x, "productid", id);
+    setfield(x, "productname", str(b, "name"));
+    setfield(x, qty_, num(b, "qty"));
+    setfield(x, "unit", str(b, "unit"));
+    setfield(x, "grossamount", num(b, "taxbase"));
+    calcextratax();
+    return true;
+}
+
+void tpurchasedocmodule::calcextratax()
+{
+    kit::DataSet *x = sqlextratax;
+    if (!sqltaxes->active() || !sqltaxes->locate(QStringLiteral("id"), integer(x, "taxid")))
+        return; // a tax not listed leaves the amount
+    tpurchasetax t;
+    t.percent = num(sqltaxes, "percent");
+    t.inclusive = integer(sqltaxes, "inclusive") != 0;
+    setfield(x, tax_, purchaselineamounts(1, num(x, "grossamount"), 0, &t, 0).tax);
+}
+
+double tpurchasedocmodule::rewardcost() const
+{
+    kit::DataSet *r = sqlRewardDetail;
+    const double own = num(sqlfindproduct2, "costprice");
+    if (!hasrow(sqlfindproduct2))
+        return 0;
+    kit::SqlQuery pm(QStringLiteral("sqlcheckstock2"), conn_, trans_);
+    pm.setSql(QStringLiteral("select costprice from productmanagement where productid=:pproductid and "
+                             "divisionid=:pdivisionid and departementid=:pdepartementid"));
+    pm.setParam(QStringLiteral("pproductid"), str(sqlfindproduct2, "id"));
+    pm.setParam(QStringLiteral("pdivisionid"), str(sqlpurchase, "division"));
+    pm.setParam(QStringLiteral("pdepartementid"), hasrow(r) ? str(r, "departement") : QString());
+    pm.open();
+    return pm.isEmpty() ? own : num(&pm, "costprice");
+}
+
+tdocentry tpurchasedocmodule::checkrewardproduct(QString &code)
+{
+    clearresult();
+    code = code.trimmed();
+    if (code.isEmpty())
+        return tdocentry::empty;
+    sqlfindproduct2->close();
+    sqlfindproduct2->setParam(QStringLiteral("pid"), code);
+    sqlfindproduct2->open();
+    if (sqlfindproduct2->isEmpty()) {
+        refuse(QStringLiteral("str_productnotfound"), code);
+        return tdocentry::notfound;
+    }
+    if (integer(sqlfindproduct2, "category") == 1) {
+        refuse(QStringLiteral("str_servicecantpurchased"), code);
+        return tdocentry::refused;
+    }
+    code = str(sqlfindproduct2, "id");
+    return tdocentry::ok;
+}
+
+tdocentry tpurchasedocmodule::enterrewardproduct(const QString &code)
+{
+    clearresult();
+    kit::DataSet *r = sqlRewardDetail;
+    if (!code.isEmpty() && (str(sqlfindproduct2, "id") != code || !hasrow(sqlfindproduct2))) {
+        sqlfindproduct2->close();
+        sqlfindproduct2->setParam(QStringLiteral("pid"), code);
+        sqlfindproduct2->open();
+    }
+    const bool found = !code.isEmpty() && hasrow(sqlfindproduct2);
+    if (!found || integer(sqlfindproduct2, "category") == 1) {
+        if (!code.isEmpty())
+            refuse(found ? QStringLiteral("str_servicecantpurchased") : QStringLiteral("str_productnotfound"), code);
+        setfield(r, "productname", QString());
+        setfield(r, qty_, 0.0);
+        setfield(r, "price", 0.0);
+        setfield(r, "unit", QString());
+        calcreward();
+        return code.isEmpty() ? tdocentry::empty : found ? tdocentry::refused : tdocentry::notfound;
+    }
+    if (str(r, "productid") != str(sqlfindproduct2, "id"))
+        setfield(r, "productid", str(sqlfindproduct2, "id"));
+    setfield(r, "productname", str(sqlfindproduct2, "name"));
+    setfield(r, "unit", str(sqlfindproduct2, "defunit"));
+    setfield(r, "taxid", integer(sqlfindproduct2, "taxtype"));
+    if (!(num(r, qty_) > 0))
+        setfield(r, qty_, 1.0);
+    setfield(r, "price", rewardcost() * ratetoused_);
+    calcreward();
+    return tdocentry::ok;
+}
+
+tdocentry tpurchasedocmodule::enterrewardunit(const QString &unit)
+{
+    clearresult();
+    kit::DataSet *r = sqlRewardDetail;
+    const QString product = str(r, "productid");
+    if (product.isEmpty())
+        return tdocentry::empty;
+    if (str(sqlfindproduct2, "id") != product || !hasrow(sqlfindproduct2)) {
+        sqlfindproduct2->close();
+        sqlfindproduct2->setParam(QStringLiteral("pid"), product);
+        sqlfindproduct2->open();
+    }
+    if (!hasrow(sqlfindproduct2))
+        return tdocentry::notfound;
+    const QString defunit = str(sqlfindproduct2, "defunit");
+    const QString group = str(sqlfindproduct2, "groupunit");
+    bool inchain = unit == defunit;
+    for (const UnitOfMeasure &u : ctx_.units)
+        if (u.unit == unit && (u.qtyfrom == group || u.unit == group) && u.quantity > 0)
+            inchain = true;
+    const double ratio = unit == defunit ? 1 : unitRatio(ctx_.units, unit, defunit);
+    if (!inchain || !(ratio > 0)) {
+        refuse(QStringLiteral("str_unitnotfound"), unit);
+        setfield(r, "unit", defunit);
+        return tdocentry::refused;
+    }
+    setfield(r, "unit", unit);
+    setfield(r, "price", ratio * rewardcost() * ratetoused_);
+    calcreward();
+    return tdocentry::ok;
+}
+
+double tpurchasedocmodule::limitrewardqty(double qty)
+{
+    if (qty > 0)
+        return qty;
+    if (ctx_.notify)
+        ctx_.notify(QStringLiteral("str_notzero"));
+    return 1;
+}
+
+void tpurchasedocmodule::calcreward()
+{
+    kit::DataSet *r = sqlRewardDetail;
+    const double gross = num(r, "price") * num(r, qty_);
+    setfield(r, "grossamount", gross);
+    double tax = num(r, tax_);
+    if (sqltaxes->active() && sqltaxes->locate(QStringLiteral("id"), integer(r, "taxid"))) {
+        tpurchasetax t;
+        t.percent = num(sqltaxes, "percent");
+        t.inclusive = integer(sqltaxes, "inclusive") != 0;
+        tax = purchaselineamounts(1, gross, 0, &t, 0).tax;
+    }
+    setfield(r, tax_, tax);
+    setfield(r, "netamount", gross + tax);
+}
+
+void tpurchasedocmodule::rewardtaxtyped()
+{
+    kit::DataSet *r = sqlRewardDetail;
+    setfield(r, "netamount", num(r, "grossamount") + num(r, tax_));
 }
 
 double tpurchasedocmodule::downpaymentleft(int paymenttype) const
@@ -797,7 +1022,9 @@ double tpurchasedocmodule::downpaymentleft(int paymenttype) const
 bool tpurchasedocmodule::asksreference(int paymenttype) const
 {
     kit::DataSet *p = sqlpaymentdetail;
-    if (!pkind_.isreturn && hasrow(p) && integer(p, "kind") == 2)
+    // a down payment an order carried into a purchase has its reference;
+    // an order's own payments (kind 2 as well) ask for theirs
+    if (pkind_.receivesgoods && !pkind_.isreturn && hasrow(p) && integer(p, "kind") == 2)
         return false;
     if (!sqlpayments->active() || !sqlpayments->locate(QStringLiteral("id"), paymenttype))
         return false;
@@ -1130,8 +1357,17 @@ bool tpurchasedocmodule::savechecks()
     }
     for (const auto *list : {&doc.goods, &doc.rewards})
         for (const tpurchasegoods &g : *list) {
-            if (g.productid.isEmpty())
+            // a line of value needs its product, and goods need their unit
+            // to come in by: told what is missing, never an unbalanced entry
+            if (g.productid.isEmpty()) {
+                if (g.qty != 0 || g.gross != 0)
+                    return refuse({QStringLiteral("str_product"), QStringLiteral("str_notblank")}, {},
+                                  QString::fromLatin1(list == &doc.rewards ? "reward" : "productid"));
                 continue;
+            }
+            if (g.unit.trimmed().isEmpty())
+                return refuse({QStringLiteral("str_unit"), QStringLiteral("str_notblank")}, g.productid,
+                              QString::fromLatin1(list == &doc.rewards ? "reward" : "productid"));
             auto it = doc.products.find(g.productid);
             if (it == doc.products.end())
                 return refuse(QStringLiteral("str_productnotfound"), g.productid);
@@ -1152,6 +1388,20 @@ bool tpurchasedocmodule::savechecks()
             if (g.tax != 0 && it->second.taxacc.trimmed().isEmpty())
                 return refuse(QStringLiteral("str_notaxacc"), g.productid);
         }
+
+    for (const tpurchaseextra &x : doc.extras) {
+        if (x.productid.isEmpty()) {
+            if (x.tax != 0 || x.gross != 0)
+                return refuse({QStringLiteral("str_product"), QStringLiteral("str_notblank")}, {},
+                              QStringLiteral("extratax"));
+            continue;
+        }
+        auto it = doc.products.find(x.productid);
+        if (it == doc.products.end())
+            return refuse(QStringLiteral("str_productnotfound"), x.productid, QStringLiteral("extratax"));
+        if ((pkind_.receivesgoods || pkind_.isreturn) && x.tax != 0 && it->second.taxacc.trimmed().isEmpty())
+            return refuse(QStringLiteral("str_notaxacc"), x.productid, QStringLiteral("extratax"));
+    }
 
     kit::SqlQuery tx(QStringLiteral("sqlsavetaxes"), conn_, trans_);
     tx.setSql(QStringLiteral("select id,percent,inclusive from taxes"));
@@ -1266,19 +1516,18 @@ bool tpurchasedocmodule::savelines()
     tsaverun &run = *run_;
     step("lines");
     stamping_ = true;
-    // every line carries the document's moment and number; payment lines of
-    // later transactions (kind 2) keep theirs
+    // every line carries the document's moment and number; a down payment
+    // an order carried over (kind 2) keeps its moment, and takes the number
+    // too: it was taken over before a preset division drew one
     for (kit::DataSet *ds : details()) {
         if (!ds->active())
             continue;
         for (ds->first(); !ds->eof(); ds->next()) {
-            if (ds == sqlpaymentdetail && integer(ds, "kind") == 2)
-                continue;
             if (ds == sqlpoint) {
                 ds->edit(); // the row names the document's supplier as saved
                 setfield(ds, "supplier", run.supplier);
             }
-            stamp(ds);
+            stamp(ds, ds == sqlpaymentdetail && integer(ds, "kind") == 2);
         }
     }
     stamping_ = false;
@@ -1830,6 +2079,7 @@ void tpurchasedocmodule::takelines(const tpurchasesources &src)
 
 void tpurchasedocmodule::takepayments(const tpurchasesources &src)
 {
+    const QScopedValueRollback<bool> rewriting(rewritingpayments_, true);
     if (!src.payments.empty()) {
         clearrows(sqlpaymentdetail);
         for (const tpurchasepaysource &p : src.payments) {

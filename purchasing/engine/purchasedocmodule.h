@@ -106,6 +106,12 @@ public:
     // The price the current line's unit has from its product's cost price
     // at the document's rate (0 without a product).
     double referenceprice();
+    // The cost price of the current line's product (of sqlfindproduct): its
+    // row at the header's division and the line's departement when it has
+    // one, else its own (a return: its own).
+    double referencecost() const;
+    // The same for the current reward line's product (sqlfindproduct2).
+    double rewardcost() const;
     // A typed price of a purchase or order line above the reference price
     // asks "str_priceup" (No gives the reference price); a return takes any.
     double checkprice(double typed);
@@ -127,9 +133,32 @@ public:
 
     // Reward goods: a line priced 0 has nothing to post ("str_notblank").
     bool postreward();
-    // The extra-tax bases: one row per product of the goods lines, its
-    // quantity and gross less discount summed.
+    // The extra-tax bases (sqlextrataxdata): one row per product of the
+    // goods lines, its quantity and gross less discount summed; the extra
+    // taxes entered take their product's base again (none is added).
     void rebuildextratax();
+    // An extra tax's product picked from the bases: its name, quantity,
+    // unit and base, and its tax; false when the product has no base.
+    bool enterextraproduct(const QString &id);
+    // The extra tax of the current extra-tax line: its tax's percent of the
+    // base (0 for an inclusive tax); a tax not listed leaves the amount.
+    void calcextratax();
+
+    // Reward goods of a purchase or order (the current row of
+    // sqlRewardDetail; the product in sqlfindproduct2). A product typed: by
+    // its code or alias, no service ("str_servicecantpurchased"), else
+    // "str_productnotfound".
+    tdocentry checkrewardproduct(QString &code);
+    // The product entered: its name, default unit, tax and cost price at the
+    // line's place in the document's currency (a quantity of at least 1);
+    // none found or a service empties the line's name, quantity, price and unit.
+    tdocentry enterrewardproduct(const QString &code);
+    // A unit of the product's chain, priced at the cost for that unit.
+    tdocentry enterrewardunit(const QString &unit);
+    // A reward quantity not above 0 becomes 1 ("str_notzero").
+    double limitrewardqty(double qty);
+    void calcreward();      // gross, tax and net from price, quantity and tax
+    void rewardtaxtyped();  // a tax amount typed: the net follows
 
     // Supplier points. The supplier's balance before this document: its
     // point rows dated up to the document's date, other documents only.
@@ -154,6 +183,10 @@ public:
     // transfer or giro; on a return any type but cash. Never for a down
     // payment an order carried into the purchase.
     bool asksreference(int paymenttype) const;
+    // The user may change or delete the payment line `ds` is on: not a down
+    // payment an order carried into a purchase (kind 2), which the module's
+    // own steps alone rewrite.
+    bool mayeditpayment(kit::DataSet &ds) const;
 
     tpurchasetotals totals() const;
 
@@ -268,6 +301,8 @@ public:
     // numbers; a return sums its returned quantities and tax.
     kit::SqlQuery *const sqlPurchaseGroup;
     kit::SqlQuery *const sqlPurchaseGroupSN;
+    kit::SqlQuery *const sqlfindproduct2; // the product of the current reward line
+    kit::DataSet *const sqlextrataxdata;  // the extra-tax bases
     // Opens the summaries the print model asks for, of the current document;
     // the other one is closed, so that a template prints only the model chosen.
     void opengroups(bool groupdetail, bool groupsn);
@@ -339,6 +374,7 @@ private:
     QStringList deletingdocuments_; // the documents the rows of the delete under way belonged to
     std::vector<tjournalline> lastjournal_;
     const char *qty_, *tax_, *amount_, *hvalue_, *hpercent_, *point_;
+    bool rewritingpayments_ = false; // the module's own rewrite of the payment lines
     bool perinvoice_ = true;
     double invoicebalance_ = 0;
     std::vector<treturnableline> returnable_;

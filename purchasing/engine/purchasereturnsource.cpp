@@ -16,8 +16,13 @@ std::vector<treturnableline> returnablelines(kit::tmysqlconnection &connection, 
     kit::SqlQuery q(QStringLiteral("sqlreturndetail"), &connection, transaction);
     q.setSql(QStringLiteral(
         "select a.productid,a.snproduct,a.expireddate,a.unit,a.departement,sum(a.purchaseqty-a.returnqty) as qtybal,"
-        "max(a.percentdisc) as percentdisc,max(a.valuedisc) as valuedisc,max(a.price) as price,max(a.taxid) as taxid,"
-        "max(a.memo) as memo,max(b.defunit) as defunit from purchasedetail a left join product b on b.id=a.productid "
+        // the price, discount, tax and memo the goods were bought at: the
+        // invoice's own row, never an earlier return's credit
+        "max(case when a.purchaseqty>0 then a.percentdisc end) as percentdisc,"
+        "max(case when a.purchaseqty>0 then a.valuedisc end) as valuedisc,"
+        "max(case when a.purchaseqty>0 then a.price end) as price,max(case when a.purchaseqty>0 then a.taxid end) "
+        "as taxid,max(case when a.purchaseqty>0 then a.memo end) as memo,max(b.defunit) as defunit "
+        "from purchasedetail a left join product b on b.id=a.productid "
         "where a.purchaseidref=:ppurchaseid and a.purchaseid<>:pexcept "
         "group by a.productid,a.snproduct,a.expireddate,a.unit,a.departement "
         "having sum(a.purchaseqty-a.returnqty)>0 order by a.productid"));

@@ -373,6 +373,28 @@ TEST_P(PaymentWindows, AnAdjustmentNamesAnOpenInvoiceAndShowsWhatIsLeftAfterIt)
     w->close();
 }
 
+// With the user's party preset a new adjustment names that party's first
+// open invoice at once, and shows what is open of it.
+TEST_P(PaymentWindows, APresetPartyPresetsItsFirstOpenInvoice)
+{
+    invoice("INV1", 300, (QDate::currentDate().addDays(-5).toString(Qt::ISODate) + " 08:00:00").toLatin1());
+    const char *p = receivable() ? "056" : "036";
+    for (const char *item : {"003", "005", "007", "012", "013"})
+        setright((std::string(p) + item).c_str(), "True");
+    setright(receivable() ? "023002" : "022002", "C1");
+    std::unique_ptr<tdockform> win = open("tfrmreceivableadjustfo", "tfrmpayableadjustfo");
+    auto *w = dynamic_cast<tfrmadjustfo *>(win.get());
+    ASSERT_NE(w, nullptr);
+    tadjustdocmodule &m = w->module();
+    press(*w, dbb_new);
+    EXPECT_EQ(s(w->wpartyid->text()), "C1");
+    EXPECT_EQ(s(m.invoice()), "INV1");
+    EXPECT_EQ(s(w->winvoice->currentText()), "INV1");
+    EXPECT_EQ(s(w->winvoicebalance->text()), money(300));
+    press(*w, dbb_cancel);
+    w->close();
+}
+
 // Another user's adjustment is edited or deleted with the rights of other
 // users' documents or a supervisor's approval of them; one's own needs only
 // the own rights; a refused approval leaves it as it was.

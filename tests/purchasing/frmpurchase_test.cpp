@@ -27,6 +27,12 @@
 #include <QLineEdit>
 #include <QTabWidget>
 #include <QToolButton>
+#include <QApplication>
+#include <QTest>
+#include <QTimer>
+#include <QPushButton>
+#include "app/langtexts.h"
+#include "dataentry/pricehistory.h"
 
 namespace {
 
@@ -115,7 +121,7 @@ TEST_F(PurchaseWindow, APurchaseInAForeignCurrencyIsEnteredAndSaved)
     EXPECT_EQ(s(lines()->fieldByName(QStringLiteral("productid"))->asString()), "P1");
     line("P2", "4", "1");
     lines()->post();
-    f.wpages->setCurrentIndex(4);
+    f.wpages->setCurrentWidget(f.wgridpayments);
     kit::DataSet *pay = w->module().sqlpaymentdetail;
     pay->append();
     ASSERT_TRUE(cell(f.wgridpayments, "paymenttype", 1));
@@ -189,7 +195,7 @@ TEST_F(PurchaseWindow, ThePaymentReferenceIsAskedForChequesTransfersAndGiros)
         f.wbuttonsdetail->donew();
         ASSERT_TRUE(enterheader("division", QStringLiteral("HO")));
         ASSERT_TRUE(enterheader("supplierid", QStringLiteral("SUP1")));
-        f.wpages->setCurrentIndex(4);
+        f.wpages->setCurrentWidget(f.wgridpayments);
         kit::DataSet *pay = f.module().sqlpaymentdetail;
         for (int type = 1; type <= 5; ++type) {
             pay->append();
@@ -383,7 +389,7 @@ TEST_F(PurchaseWindow, TheSuppliersBalanceTheRemainderAndThePurchaser)
     ASSERT_TRUE(enterheader("duedays", QStringLiteral("30")));
     EXPECT_FALSE(f.wtopstring->text().isEmpty());
     // F11: the payment takes the 20 left
-    f.wpages->setCurrentIndex(4);
+    f.wpages->setCurrentWidget(f.wgridpayments);
     kit::DataSet *pay = w->module().sqlpaymentdetail;
     pay->append();
     ASSERT_TRUE(cell(f.wgridpayments, "paymenttype", 1));
@@ -544,6 +550,166 @@ TEST_F(PurchaseWindow, TwoUnitsOfASavedPurchaseGoBackAgainstItsInvoice)
     kelvo::setkelvooutputs(saved);
 }
 
+// The extra-tax and reward pages as a user fills them: the extra tax picked
+// from the goods lines' products takes their quantity and base, 11% of
+// 120,000 is 13,200 on the tax account; a reward line typed by its product
+// takes its name, unit, price and tax, comes into stock and is credited to
+// the supplier's reward account. The line's price is the product's cost at
+// the line's place. A reward line without its unit is refused by name.
+TEST_F(PurchaseWindow, TheExtraTaxAndRewardPagesComputeAndSave)
+{
+    raw().exec("update supplier set creditlimit=1000000 where id='SUP1'");
+    raw().exec("insert into productmanagement (id,divisionid,departementid,productid,costprice) values "
+               "('HO WH P1','HO','WH','P1',60000)");
+    tfrmpurchasefo &f = open(1);
+    f.wbuttonsdetail->donew();
+    ASSERT_TRUE(enterheader("division", QStringLiteral("HO")));
+    ASSERT_TRUE(enterheader("supplierid", QStringLiteral("SUP1")));
+    lines()->append();
+    ASSERT_TRUE(cell(f.wgrid, "productid", QStringLiteral("P1")));
+    EXPECT_EQ(s(lines()->fieldByName(QStringLiteral("departement"))->asString()), "WH");
+    // the cost at HO/WH, not the product's own 4
+    EXPECT_DOUBLE_EQ(lines()->fieldByName(QStringLiteral("price"))->asFloat(), 60000);
+    EXPECT_DOUBLE_EQ(f.module().referenceprice(), 60000);
+    answer = QMessageBox::No; // a price above it is asked about: No keeps the cost
+    messages.clear();
+    ASSERT_TRUE(cell(f.wgrid, "price", QStringLiteral("61000")));
+    EXPECT_EQ(messages.size(), 1) << s(messages.join(u'\n'));
+    EXPECT_DOUBLE_EQ(lines()->fieldByName(QStringLiteral("price"))->asFloat(), 60000);
+    answer = QMessageBox::Yes;
+    ASSERT_TRUE(cell(f.wgrid, "purchaseqty", QStringLiteral("2")));
+    lines()->post();
+
+    // the extra tax: the page starts its line, the product picked from the lines'
+    kit::DataSet *x = f.module().sqlextratax;
+    f.wpages->setCurrentWidget(f.wgridtax);
+    EXPECT_EQ(f.wpages->currentIndex(), 3);
+    ASSERT_TRUE(x->editing());
+    ASSERT_TRUE(cell(f.wgridtax, "productid", QStringLiteral("P1")));
+    EXPECT_EQ(s(x->fieldByName(QStringLiteral("productname"))->asString()), "Soap");
+    EXPECT_DOUBLE_EQ(x->fieldByName(QStringLiteral("purchaseqty"))->asFloat(), 2);
+    EXPECT_DOUBLE_EQ(x->fieldByName(QStringLiteral("grossamount"))->asFloat(), 120000);
+    EXPECT_FALSE(cell(f.wgridtax, "productid", QStringLiteral("P2"))); // not on a line
+    ASSERT_TRUE(cell(f.wgridtax, "taxid", 1));
+    EXPECT_DOUBLE_EQ(x->fieldByName(QStringLiteral("purchasetax"))->asFloat(), 13200);
+    x->post();
+
+    // the reward goods: two towels free
+    kit::DataSet *rw = f.module().sqlRewardDetail;
+    f.wpages->setCurrentWidget(f.wgridreward);
+    rw->append();
+    messages.clear();
+    EXPECT_FALSE(cell(f.wgridreward, "productid", QStringLiteral("NOSUCH")));
+    EXPECT_EQ(messages.size(), 1);
+    ASSERT_TRUE(cell(f.wgridreward, "productid", QStringLiteral("8991002"))); // by its alias
+    EXPECT_EQ(s(rw->fieldByName(QStringLiteral("productid"))->asString()), "P2");
+    EXPECT_EQ(s(rw->fieldByName(QStringLiteral("productname"))->asString()), "Towel");
+    EXPECT_EQ(s(rw->fieldByName(QStringLiteral("unit"))->asString()), "PCS");
+    EXPECT_DOUBLE_EQ(rw->fieldByName(QStringLiteral("price"))->asFloat(), 3);
+    ASSERT_TRUE(cell(f.wgridreward, "purchaseqty", QStringLiteral("2")));
+    EXPECT_DOUBLE_EQ(rw->fieldByName(QStringLiteral("grossamount"))->asFloat(), 6);
+    EXPECT_DOUBLE_EQ(rw->fieldByName(QStringLiteral("netamount"))->asFloat(), 6);
+    // a quantity of 0 becomes 1
+    messages.clear();
+    ASSERT_TRUE(cell(f.wgridreward, "purchaseqty", QStringLiteral("0")));
+    EXPECT_DOUBLE_EQ(rw->fieldByName(QStringLiteral("purchaseqty"))->asFloat(), 1);
+    EXPECT_EQ(messages.size(), 1);
+    ASSERT_TRUE(cell(f.wgridreward, "purchaseqty", QStringLiteral("2")));
+    rw->post();
+    f.getsummary();
+    EXPECT_EQ(s(f.wpurchasenet->text()), "133,200.0");
+
+    // without its unit the reward line is refused by what it lacks
+    rw->edit();
+    rw->fieldByName(QStringLiteral("unit"))->setAsString(QString());
+    rw->post();
+    messages.clear();
+    f.wbuttonsdetail->dosave();
+    EXPECT_FALSE(f.lastsaveok());
+    EXPECT_TRUE(messages.join(u' ').contains(getstr(QStringLiteral("str_unit")))) << s(messages.join(u'\n'));
+    EXPECT_FALSE(messages.join(u' ').contains(QStringLiteral("balance"))) << s(messages.join(u'\n'));
+    EXPECT_EQ(raw().value("select count(*) from purchase"), "0");
+    ASSERT_TRUE(header()->editing());
+    rw->first();
+    rw->edit();
+    rw->fieldByName(QStringLiteral("unit"))->setAsString(QStringLiteral("PCS"));
+    rw->post();
+
+    f.wbuttonsdetail->dosave();
+    ASSERT_TRUE(f.lastsaveok()) << s(messages.join(u'\n'));
+    const std::string id = s(f.module().documentid());
+    EXPECT_EQ(raw().value("select concat(productid,':',0e0+purchaseqty,':',0e0+grossamount,':',taxid,':',"
+                          "0e0+purchasetax) from purchaseextratax where purchaseid='" + id + "'"),
+              "P1:2:120000:1:13200");
+    const auto j = ztest::storedjournal(raw(), id);
+    EXPECT_TRUE(ztest::balancedentry(j));
+    EXPECT_EQ(raw().value("select 0e0+round(sum(debit-credit)) from journaltrans where jtid='" + id +
+                          "' and accountid='21.004'"),
+              "13200");
+    EXPECT_EQ(raw().value("select 0e0+round(sum(credit-debit)) from journaltrans where jtid='" + id +
+                          "' and accountid='42.003'"),
+              "6");
+    EXPECT_EQ(raw().value("select 0e0+round(sum(credit-debit)) from journaltrans where jtid='" + id +
+                          "' and accountid='21.002'"),
+              "133200");
+    EXPECT_EQ(raw().value("select concat(0e0+invin,':',transtype,':',0e0+round(invvalue)) from inventory where "
+                          "transid='" + id + "' and productid='P2'"),
+              "2:11:3");
+}
+
+// The price history (Ctrl+F10) lists what was bought from the supplier,
+// never a return's credit, and its price is taken onto the line.
+TEST_F(PurchaseWindow, ThePriceHistoryOffersPurchasesOnly)
+{
+    setright("033015", "True");
+    raw().exec("insert into purchase (purchaseid,purchaseidref,purchasedate,purchasetime,kind,supplierid,division,"
+               "currtrans,ratedefault,rateused) values ('X1','X1',curdate(),'09:00:00',0,'SUP1','HO','IDR',1,1),"
+               "('R1','X1',curdate(),'10:00:00',1,'SUP1','HO','IDR',1,1)");
+    raw().exec("insert into purchasedetail (purchaseid,purchaseidref,transdate,productid,purchaseqty,returnqty,unit,"
+               "price,valuedisc,departement) values ('X1','X1',now() - interval 2 hour,'P1',5,0,'PCS',3.5,0,'WH'),"
+               "('R1','X1',now() - interval 1 hour,'P1',0,1,'PCS',3.9,0,'WH')");
+    tfrmpurchasefo &f = open(1);
+    f.resize(1000, 600);
+    f.show();
+    f.wbuttonsdetail->donew();
+    ASSERT_TRUE(enterheader("division", QStringLiteral("HO")));
+    ASSERT_TRUE(enterheader("supplierid", QStringLiteral("SUP1")));
+    line("P1", "2", "4");
+    int rows = -1;
+    QTimer::singleShot(0, [&rows] {
+        auto *d = qobject_cast<tfrmpurchasehistorydlgfo *>(QApplication::activeModalWidget());
+        if (!d)
+            return;
+        rows = d->sqlpricehistory->recordCount();
+        d->sqlpricehistory->first();
+        QTest::mouseClick(d->btnok, Qt::LeftButton);
+    });
+    ASSERT_EQ(f.purchaseprice->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_F10));
+    f.purchaseprice->trigger();
+    QApplication::processEvents();
+    EXPECT_EQ(rows, 1);
+    EXPECT_DOUBLE_EQ(lines()->fieldByName(QStringLiteral("price"))->asFloat(), 3.5);
+    f.wbuttonsdetail->docancel();
+}
+
+// A purchase without its purchaser is refused naming the purchaser.
+TEST_F(PurchaseWindow, ABlankPurchaserIsRefusedByItsName)
+{
+    setright("024002", "");
+    tfrmpurchasefo &f = open(1);
+    f.wbuttonsdetail->donew();
+    ASSERT_TRUE(enterheader("division", QStringLiteral("HO")));
+    ASSERT_TRUE(enterheader("supplierid", QStringLiteral("SUP1")));
+    line("P1", "2", "4");
+    lines()->post();
+    messages.clear();
+    f.wbuttonsdetail->dosave();
+    EXPECT_FALSE(f.lastsaveok());
+    EXPECT_TRUE(messages.contains(QStringLiteral("Purchaser may not be blank."))) << s(messages.join(u'\n'));
+    EXPECT_EQ(raw().value("select count(*) from purchase"), "0");
+    f.wbuttonsdetail->docancel();
+}
+
 // The line tools: Ctrl+1 .. Ctrl+8 show the window's pages (one past them
 // does nothing), the import is offered only while a document is entered,
 // the price history only with the kind's right; a return has the keypad.
@@ -556,10 +722,16 @@ TEST_F(PurchaseWindow, TheLineToolsAndPageShortcutsFollowTheWindowsState)
     struct tcase {
         int action, page;
     };
-    for (const tcase &c : {tcase{3, 2}, tcase{5, 4}, tcase{1, 0}, tcase{8, 0}}) {
+    for (const tcase &c : {tcase{3, 2}, tcase{5, 4}, tcase{6, 5}, tcase{1, 0}, tcase{8, 0}}) {
         f.tactions.at(c.action - 1)->trigger();
         EXPECT_EQ(f.wpages->currentIndex(), c.page) << c.action;
     }
+    // the lines, reward goods, expenses, extra taxes, terms and payments;
+    // a return has its payments fifth
+    const std::vector<QWidget *> pages{f.wgrid, f.wgridreward, f.wgridexpenses, f.wgridtax, f.wtop, f.wgridpayments};
+    for (int i = 0; i < static_cast<int>(pages.size()); ++i)
+        EXPECT_EQ(f.wpages->widget(i), pages[i]) << i;
+    EXPECT_TRUE(f.wtop->isAncestorOf(f.wduedays));
     EXPECT_EQ(f.tactions.at(1)->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_2));
     EXPECT_TRUE(f.purchaseprice->isEnabled());
     EXPECT_EQ(f.purchaseprice->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_F10));
@@ -588,6 +760,9 @@ TEST_F(PurchaseWindow, TheLineToolsAndPageShortcutsFollowTheWindowsState)
     EXPECT_FALSE(o.purchaseprice->isEnabled());
     tfrmpurchasefo &r = open(2);
     EXPECT_EQ(r.exim, nullptr);
+    EXPECT_EQ(r.wtop, nullptr);
+    r.tactions.at(4)->trigger();
+    EXPECT_EQ(r.wpages->currentWidget(), r.wgridpayments);
     EXPECT_EQ(r.menuinputqty->shortcut(), QKeySequence(Qt::Key_F10));
 }
 

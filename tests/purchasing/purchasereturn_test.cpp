@@ -90,6 +90,39 @@ TEST_F(PurchaseReturn, GoodsGoBackOutOfTheInvoicesLotAtItsCost)
     EXPECT_EQ(raw().value("select paidinfull from purchase where purchaseid='" + s(invoice) + "'"), "0");
 }
 
+// Goods go back at the price the invoice bought them at: the unit chosen
+// keeps it (not the product's cost of today), and a later return against
+// the same invoice is offered the invoice's price, not an earlier return's
+// credit typed higher.
+TEST_F(PurchaseReturn, TheInvoicesOwnPriceStaysWithEveryReturn)
+{
+    raw().exec("update product set costprice=60 where id='P1'");
+    const QString invoice = buy({{"P1", {10, 55}}});
+    tpurchasedocmodule &r = startreturn(invoice);
+    kit::DataSet *d = r.sqlpurchasedetail;
+    ASSERT_EQ(d->recordCount(), 1);
+    d->first();
+    d->edit();
+    set(d, "returnqty", 2.0);
+    ASSERT_EQ(r.enterunit(QStringLiteral("PCS")), tdocentry::ok);
+    EXPECT_DOUBLE_EQ(d->fieldByName(QStringLiteral("price"))->asFloat(), 55);
+    // credited higher than bought, by hand
+    set(d, "price", 58.0);
+    r.calcdisc();
+    d->post();
+    ASSERT_TRUE(save()) << s(r.result().key()) << " " << s(r.result().detail);
+    const auto j = journal(r.documentid());
+    EXPECT_TRUE(ztest::balancedentry(j));
+    // no extra tax was entered: none is written
+    EXPECT_EQ(raw().value("select count(*) from purchaseextratax where purchaseid='" + s(r.documentid()) + "'"), "0");
+    tpurchasedocmodule &again = startreturn(invoice);
+    ASSERT_EQ(again.sqlpurchasedetail->recordCount(), 1);
+    EXPECT_DOUBLE_EQ(again.sqlpurchasedetail->fieldByName(QStringLiteral("returnqty"))->asFloat(), 8);
+    EXPECT_DOUBLE_EQ(again.sqlpurchasedetail->fieldByName(QStringLiteral("price"))->asFloat(), 55);
+    ASSERT_EQ(again.returnable().size(), 1u);
+    EXPECT_DOUBLE_EQ(again.returnable().front().price, 55);
+}
+
 // Lots and units: a unit of 12 returning 2 takes 24, older lots first; a
 // return without an invoice takes the lots of any reference.
 // A return against an invoice takes the invoice's currency and rates, not

@@ -648,12 +648,15 @@ TEST_F(PurchaseSave, LineAmountsDiscountsAndTotals)
     answer = true;
     line("P1", 1, 50);
     d.rebuildextratax();
-    ASSERT_EQ(d.sqlextratax->recordCount(), 1);
+    ASSERT_EQ(d.sqlextrataxdata->recordCount(), 1);
+    EXPECT_EQ(d.sqlextratax->recordCount(), 0); // the bases add no extra tax
+    d.sqlextratax->append();
+    ASSERT_TRUE(d.enterextraproduct(QStringLiteral("P1")));
     EXPECT_NEAR(d.sqlextratax->fieldByName(QStringLiteral("grossamount"))->asFloat(), 171 + 50, 1e-9);
     EXPECT_NEAR(d.sqlextratax->fieldByName(QStringLiteral("purchaseqty"))->asFloat(), 3, 1e-9);
-    d.sqlextratax->edit();
     set(d.sqlextratax, "taxid", 2);
-    set(d.sqlextratax, "purchasetax", 22.1);
+    d.calcextratax();
+    EXPECT_NEAR(d.sqlextratax->fieldByName(QStringLiteral("purchasetax"))->asFloat(), 22.1, 1e-9);
     d.sqlextratax->post();
 
     // the header discount of 10% on gross less line discounts

@@ -11,6 +11,8 @@
 #include "kit/db/field.h"
 #include "kit/db/sqlquery.h"
 #include "kit/widgets/dbeditors.h"
+#include "app/dmsupplierbalance.h"
+#include "app/langtexts.h"
 #include "purchasing/frmprepurchase.h"
 #include "purchasing/frmpurchase.h"
 #include "reporting/engine/kelvoreport.h"
@@ -149,6 +151,43 @@ protected:
         for (const char *p : parts)
             EXPECT_TRUE(text.contains(Q(p))) << p << "\n" << s(text);
     }
+    // An order of two bags of rice at 50,000 and their 11% tax (111,000)
+    // with 50,000 paid down in cash, typed in its window and saved; its number.
+    std::string orderwithdownpayment()
+    {
+        std::string order;
+        [&] {
+            tfrmpurchasefo *po = purchasewindow("purchase|purchaseorder", "frmpurchaseorderfo");
+            ASSERT_NE(po, nullptr);
+            kit::SqlQuery *oh = po->module().sqlpurchase;
+            barkey(po, Qt::Key_F1);
+            ASSERT_TRUE(oh->editing()) << s(messages.join(u'\n'));
+            typetab(po, po->wsupplierid, "V0001");
+            newline(po->wgrid);
+            ASSERT_TRUE(cell(po->wgrid, po->module().sqlpurchasedetail, "productid", Q("P0001"))) << s(messages.join(u'\n'));
+            ASSERT_TRUE(cell(po->wgrid, po->module().sqlpurchasedetail, "purchaseqty", Q("2")));
+            ASSERT_TRUE(cell(po->wgrid, po->module().sqlpurchasedetail, "price", Q("50000")));
+            key(po, Qt::Key_Escape);
+            kit::DataSet *opay = po->module().sqlpaymentdetail;
+            clicktab(po->wpages, po->wpages->indexOf(po->wgridpayments));
+            if (opay->recordCount() == 0)
+                firstline(po->wgridpayments);
+            ASSERT_TRUE(typecell(po->wgridpayments, 0, "paymenttype", Q("1")));
+            ASSERT_TRUE(cell(po->wgridpayments, opay, "debit", Q("50000")));
+            key(po, Qt::Key_Escape);
+            // a payment made with an order is its down payment
+            EXPECT_EQ(opay->fieldByName(Q("kind"))->asInteger(), 2);
+            messages.clear();
+            barkey(po, Qt::Key_F3);
+            ASSERT_TRUE(po->lastsaveok()) << s(messages.join(u'\n'));
+            order = s(oh->fieldByName(Q("purchaseid"))->asString());
+            ASSERT_FALSE(order.empty());
+            EXPECT_EQ(value("select concat(kind,':',0e0+debit,':',purchaseid) from purchaseorderpayments"),
+                      "2:50000:" + order);
+            EXPECT_EQ(journal(order), "11.001:0:50000 14.002:50000:0");
+        }();
+        return order;
+    }
     // A purchase of rice and oil from the food supplier, in US dollars at
     // 16,000 rupiah, 20 dollars paid in cash (or all on credit).
     void buyindollars(tfrmpurchasefo *w, bool paid = true)
@@ -192,10 +231,12 @@ protected:
         key(w, Qt::Key_Escape);
         if (!paid)
             return;
-        // 20 dollars in cash on the payments page (Ctrl+5)
+        // 20 dollars in cash on the payments page (Ctrl+6; Ctrl+5 shows the terms)
         activate(w);
         key(w, Qt::Key_5, Qt::ControlModifier);
-        EXPECT_EQ(w->wpages->currentIndex(), 4);
+        EXPECT_EQ(w->wpages->currentWidget(), w->wtop);
+        key(w, Qt::Key_6, Qt::ControlModifier);
+        EXPECT_EQ(w->wpages->currentWidget(), w->wgridpayments);
         kit::DataSet *pay = w->module().sqlpaymentdetail;
         // the empty grid clicked starts its line; the type picked from the
         // cell's list by typing the start of "1 - Cash"
@@ -288,7 +329,10 @@ TEST_F(PurchaseWalk, TwoBagsReturnedAgainstTheInvoiceLeaveItsLotAndLowerWhatIsOw
     newline(r->wgrid);
     ASSERT_TRUE(cell(r->wgrid, l, "productid", Q("P0001"))) << s(messages.join(u'\n'));
     ASSERT_TRUE(cell(r->wgrid, l, "returnqty", Q("2")));
+    // the unit chosen again keeps the invoice's price of 4 dollars
+    ASSERT_TRUE(cell(r->wgrid, l, "unit", Q("PCS")));
     key(r, Qt::Key_Escape);
+    EXPECT_DOUBLE_EQ(l->fieldByName(Q("price"))->asFloat(), 4);
     shot("walk-return-entered");
     messages.clear();
     barkey(r, Qt::Key_F3);
@@ -327,6 +371,269 @@ TEST_F(PurchaseWalk, TwoBagsReturnedAgainstTheInvoiceLeaveItsLotAndLowerWhatIsOw
     const QString text = printed(Q("walk-return"), [&] { barkey(r, Qt::Key_F6); });
     contains(text, {"PT Sumber Pangan", "Rice 5 kg"});
     EXPECT_TRUE(text.contains(QString::fromStdString(id))) << s(text);
+}
+
+// A down payment made with an order goes into the purchase that takes the
+// order over, numbered at the save from the preset division: the order of
+// 111,000 (two bags at 50,000 and their 11% tax) with 50,000 paid down in
+// cash; the purchase owes 61,000; the down payment carried over can be
+// neither typed over nor deleted; the next purchase starts without it.
+TEST_F(PurchaseWalk, AnOrdersDownPaymentStaysWithThePurchaseThatTakesItOver)
+{
+    start();
+    const std::string order = orderwithdownpayment();
+    ASSERT_FALSE(HasFailure());
+
+    tfrmpurchasefo *w = purchasewindow("purchase|purchase", "frmpurchasefo");
+    ASSERT_NE(w, nullptr);
+    kit::SqlQuery *h = w->module().sqlpurchase;
+    kit::DataSet *pay = w->module().sqlpaymentdetail;
+    barkey(w, Qt::Key_F1);
+    ASSERT_TRUE(h->editing()) << s(messages.join(u'\n'));
+    EXPECT_EQ(s(w->wtransid->text()), ""); // numbered at the save
+    typetab(w, w->worderid, order.c_str());
+    ASSERT_EQ(w->module().sqlpurchasedetail->recordCount(), 1) << s(messages.join(u'\n'));
+    ASSERT_EQ(pay->recordCount(), 1);
+    EXPECT_EQ(pay->fieldByName(Q("kind"))->asInteger(), 2);
+    w->getsummary();
+    EXPECT_EQ(s(w->wpurchasenet->text()), "111,000.0");
+    EXPECT_EQ(s(w->wpayable->text()), "61,000.0");
+    // typed over or deleted: refused, the down payment as it came
+    clicktab(w->wpages, w->wpages->indexOf(w->wgridpayments));
+    const QString refused = getstr(Q("str_dontmodifydownpayment"));
+    messages.clear();
+    typecell(w->wgridpayments, 0, "debit", Q("60000"));
+    key(w, Qt::Key_Escape);
+    EXPECT_TRUE(messages.contains(refused)) << s(messages.join(u'\n'));
+    EXPECT_DOUBLE_EQ(pay->fieldByName(Q("debit"))->asFloat(), 50000);
+    messages.clear();
+    ASSERT_TRUE(clickcell(w->wgridpayments, 0));
+    key(w, Qt::Key_Delete, Qt::ControlModifier);
+    EXPECT_TRUE(messages.contains(refused)) << s(messages.join(u'\n'));
+    EXPECT_EQ(pay->recordCount(), 1);
+    EXPECT_DOUBLE_EQ(pay->fieldByName(Q("debit"))->asFloat(), 50000);
+    messages.clear();
+    barkey(w, Qt::Key_F3); // Yes to the save, and the order kept open
+    ASSERT_TRUE(w->lastsaveok()) << s(messages.join(u'\n'));
+    const std::string invoice = s(h->fieldByName(Q("purchaseid"))->asString());
+    ASSERT_FALSE(invoice.empty());
+    // the down payment is the purchase's: 61,000 owed, 50,000 of the down
+    // payment used up
+    EXPECT_EQ(value("select concat(kind,':',0e0+debit,':',purchaseid,':',purchaseidref) from purchasepayments where "
+                    "purchaseid='" + invoice + "'"),
+              "2:50000:" + invoice + ":" + invoice);
+    EXPECT_EQ(value("select count(*) from purchasepayments where purchaseid='' or purchaseidref=''"), "0");
+    const std::string j = journal(invoice);
+    EXPECT_TRUE(balanced(invoice)) << j;
+    EXPECT_EQ(j, "13.001:100000:0 14.002:0:50000 21.002:0:61000 21.004:11000:0");
+    // open on the invoice: its total less the down payment
+    ASSERT_NE(dmsupplierbalancemo, nullptr);
+    EXPECT_DOUBLE_EQ(dmsupplierbalancemo->getsupplierbalance(Q("V0001"), QString::fromStdString(invoice), {},
+                                                             QDate::currentDate().addDays(1).toString(Q("yyyy/MM/dd")),
+                                                             {}, nullptr, false, 1, {}),
+                     61000);
+    EXPECT_EQ(value("select kind from purchaseorder where purchaseid='" + order + "'"), "0");
+    // the next purchase starts with no payment line of it
+    barkey(w, Qt::Key_F1);
+    ASSERT_TRUE(h->editing()) << s(messages.join(u'\n'));
+    EXPECT_EQ(pay->recordCount(), 0);
+    barkey(w, Qt::Key_F4);
+}
+
+// The road of a purchase on credit, typed in its windows: the order with its
+// down payment, the goods received against it, the invoice made from the
+// receipt (the down payment coming with it, numbered at the save), part of
+// it paid by a giro and the giro cleared, a bag sent back against the
+// invoice, and the invoice adjusted. Every
+// journal balances, and what the payables list owes moves with the
+// payable account.
+TEST_F(PurchaseWalk, TheRoadFromAnOrderWithADownPaymentToAnAdjustmentKeepsThePayablesOnTheAccount)
+{
+    start();
+    const QString tomorrow = QDate::currentDate().addDays(1).toString(Q("yyyy/MM/dd"));
+    auto account = [&] {
+        return std::stod(value("select 0e0+ifnull(round(sum(credit-debit),2),0) from journaltrans where "
+                               "accountid='21.002'"));
+    };
+    auto owed = [&] {
+        return dmsupplierbalancemo->getsupplierbalance({}, {}, {}, tomorrow, {}, nullptr, false, 1, {});
+    };
+    ASSERT_NE(dmsupplierbalancemo, nullptr);
+    const double account0 = account(), owed0 = owed();
+    const std::string order = orderwithdownpayment();
+    ASSERT_FALSE(HasFailure());
+
+    // received against the order
+    auto *gr = namedwindow<tfrmprepurchasefo>("purchase|goodsreceipt", "frmgoodsreceiptfo");
+    ASSERT_NE(gr, nullptr);
+    kit::SqlQuery *gh = gr->module().sqlpurchase;
+    barkey(gr, Qt::Key_F1);
+    ASSERT_TRUE(gh->editing()) << s(messages.join(u'\n'));
+    typetab(gr, gr->worderid, order.c_str());
+    if (!gr->wtransid->isReadOnly() && gr->wtransid->text().isEmpty())
+        typetab(gr, gr->wtransid, "GR-ROAD-1");
+    ASSERT_EQ(gr->module().sqlpurchasedetail->recordCount(), 1) << s(messages.join(u'\n'));
+    messages.clear();
+    barkey(gr, Qt::Key_F3);
+    ASSERT_TRUE(gr->lastsaveok()) << s(messages.join(u'\n'));
+    const std::string receipt = s(gh->fieldByName(Q("purchaseid"))->asString());
+
+    // invoiced from the receipt, the order's down payment with it
+    tfrmpurchasefo *pi = purchasewindow("purchase|purchase", "frmpurchasefo");
+    ASSERT_NE(pi, nullptr);
+    kit::SqlQuery *ph = pi->module().sqlpurchase;
+    barkey(pi, Qt::Key_F1);
+    ASSERT_TRUE(ph->editing()) << s(messages.join(u'\n'));
+    typetab(pi, pi->wriid, receipt.c_str());
+    ASSERT_EQ(pi->module().sqlpurchasedetail->recordCount(), 1) << s(messages.join(u'\n'));
+    ASSERT_EQ(pi->module().sqlpaymentdetail->recordCount(), 1);
+    pi->getsummary();
+    EXPECT_EQ(s(pi->wpayable->text()), "61,000.0");
+    messages.clear();
+    barkey(pi, Qt::Key_F3);
+    ASSERT_TRUE(pi->lastsaveok()) << s(messages.join(u'\n'));
+    const std::string invoice = s(ph->fieldByName(Q("purchaseid"))->asString());
+    EXPECT_TRUE(balanced(invoice)) << journal(invoice);
+    EXPECT_EQ(value("select concat(kind,':',0e0+debit,':',purchaseidref) from purchasepayments where purchaseid='" +
+                    invoice + "'"),
+              "2:50000:" + invoice);
+    EXPECT_DOUBLE_EQ(account() - account0, 61000);
+    EXPECT_DOUBLE_EQ(owed() - owed0, 61000);
+
+    // 5,000 of it paid by a giro due another day
+    tdocframefo *pw = docwindow("purchase|payablepayment", "frmpayablepaymentfo");
+    ASSERT_NE(pw, nullptr);
+    barkey(pw, Qt::Key_F1);
+    ASSERT_TRUE(pw->docmodule()->header()->editing()) << s(messages.join(u'\n'));
+    for (const auto &[box, text] : std::vector<std::pair<const char *, const char *>>{
+             {"wdivision", "HO"}, {"wsupplierid", "V0001"}}) {
+        auto *e = pw->findChild<QWidget *>(Q(box));
+        ASSERT_NE(e, nullptr) << box;
+        type(e, Q(text));
+        key(pw, Qt::Key_Tab);
+    }
+    // the giro stepped down to in the type's list
+    auto *types = pw->findChild<QComboBox *>(Q("wpaymentid"));
+    ASSERT_NE(types, nullptr);
+    activate(types);
+    types->setFocus();
+    for (int i = 0; i < types->count() && types->currentText() != Q("Giro"); ++i)
+        key(pw, Qt::Key_Down);
+    key(pw, Qt::Key_Tab);
+    EXPECT_EQ(s(pw->docmodule()->header()->fieldByName(Q("paymenttype"))->asString()), "4");
+    typetab(pw, pw->findChild<QWidget *>(Q("wrefpayment")), "GR-0007");
+    auto *due = pw->findChild<QDateTimeEdit *>(Q("wduedate"));
+    ASSERT_NE(due, nullptr);
+    // due another day of this year (a date box of two-digit years)
+    const QDate today = QDate::currentDate();
+    const QDate duedate = today.addDays(today.addDays(1).year() == today.year() ? 1 : -1);
+    typedatetime(pw, due, QDateTime(duedate, QTime(0, 0)));
+    auto *pg = pw->findChild<kit::DbGrid *>(Q("wgridpayments"));
+    ASSERT_NE(pg, nullptr);
+    activate(pg);
+    QTest::mouseClick(pg->viewport(), Qt::LeftButton, {}, QPoint(20, 10));
+    QApplication::processEvents();
+    ASSERT_TRUE(typecell(pg, 0, "purchaseidref", QString::fromStdString(invoice)));
+    ASSERT_TRUE(typecell(pg, 0, "debit", Q("5000")));
+    key(pw, Qt::Key_Escape);
+    messages.clear();
+    barkey(pw, Qt::Key_F3);
+    ASSERT_TRUE(pw->lastsaveok()) << s(messages.join(u'\n'));
+    const std::string payment = value("select max(transid) from suppliergiro where paymentref='GR-0007'");
+    ASSERT_FALSE(payment.empty());
+    EXPECT_EQ(value("select concat(accepted,':',0e0+giroout) from suppliergiro where paymentref='GR-0007'"),
+              "0:5000");
+    // paid when the giro clears: owed less as soon as it is given, the
+    // account moves at the clearing
+    EXPECT_EQ(journal(payment), "");
+    EXPECT_DOUBLE_EQ(account() - account0, 61000);
+    EXPECT_DOUBLE_EQ(owed() - owed0, 61000 - 5000);
+
+    // the giro cleared in the supplier giro list
+    openmenu<QWidget>("accounting|repgirosupplier");
+    QWidget *girolist = nullptr;
+    for (QWidget *c : main->findChildren<QWidget *>(Q("trepsuppliergirofo")))
+        girolist = c;
+    if (!girolist)
+        for (QWidget *c : main->findChildren<QWidget *>())
+            if (c->findChild<QPushButton *>(Q("btnexecute")) && c->findChild<QPushButton *>(Q("btnprocess")))
+                girolist = c;
+    ASSERT_NE(girolist, nullptr);
+    auto *from = girolist->findChild<QDateEdit *>(Q("wdate1"));
+    auto *to = girolist->findChild<QDateEdit *>(Q("wdate2"));
+    ASSERT_TRUE(from && to);
+    typedatetime(girolist, from, QDateTime(QDate(today.year(), 1, 1), QTime(0, 0)));
+    typedatetime(girolist, to, QDateTime(QDate(today.year(), 12, 31), QTime(0, 0)));
+    auto *process = girolist->findChild<QPushButton *>(Q("btnprocess"));
+    activate(process);
+    QTest::mouseClick(process, Qt::LeftButton);
+    QApplication::processEvents();
+    auto *gg = girolist->findChild<kit::DbGrid *>();
+    ASSERT_NE(gg, nullptr);
+    ASSERT_TRUE(clickrow(gg, Q("GR-0007"))) << s(messages.join(u'\n'));
+    onmodal([](QWidget &modal) {
+        auto *ok = modal.findChild<QPushButton *>(Q("btnok"));
+        if (!ok)
+            return false;
+        QTest::mouseClick(ok, Qt::LeftButton);
+        return true;
+    });
+    messages.clear();
+    auto *execute = girolist->findChild<QPushButton *>(Q("btnexecute"));
+    activate(execute);
+    QTest::mouseClick(execute, Qt::LeftButton);
+    QApplication::processEvents();
+    EXPECT_EQ(value("select accepted from suppliergiro where paymentref='GR-0007'"), "1") << s(messages.join(u'\n'));
+    const std::string cleared = value("select jtid from suppliergiro where paymentref='GR-0007'");
+    EXPECT_FALSE(cleared.empty());
+    if (!cleared.empty())
+        EXPECT_TRUE(balanced(cleared)) << journal(cleared);
+    EXPECT_DOUBLE_EQ(account() - account0, 61000 - 5000);
+    EXPECT_DOUBLE_EQ(owed() - owed0, 61000 - 5000);
+
+    // one bag sent back against the invoice, at its price
+    tfrmpurchasefo *r = purchasewindow("purchase|purchasereturn", "frmpurchasereturnfo");
+    ASSERT_NE(r, nullptr);
+    kit::SqlQuery *rh = r->module().sqlpurchase;
+    kit::SqlQuery *rl = r->module().sqlpurchasedetail;
+    barkey(r, Qt::Key_F1);
+    ASSERT_TRUE(rh->editing()) << s(messages.join(u'\n'));
+    typetab(r, r->wpurchaseidref, invoice.c_str());
+    EXPECT_EQ(s(r->winvoicebalance->text()), "56,000.0");
+    newline(r->wgrid);
+    ASSERT_TRUE(cell(r->wgrid, rl, "productid", Q("P0001"))) << s(messages.join(u'\n'));
+    ASSERT_TRUE(cell(r->wgrid, rl, "returnqty", Q("1")));
+    key(r, Qt::Key_Escape);
+    EXPECT_DOUBLE_EQ(rl->fieldByName(Q("price"))->asFloat(), 50000);
+    messages.clear();
+    barkey(r, Qt::Key_F3);
+    ASSERT_TRUE(r->lastsaveok()) << s(messages.join(u'\n'));
+    const std::string ret = s(rh->fieldByName(Q("purchaseid"))->asString());
+    EXPECT_TRUE(balanced(ret)) << journal(ret);
+    EXPECT_DOUBLE_EQ(account() - account0, 61000 - 5000 - 55500);
+    EXPECT_DOUBLE_EQ(owed() - owed0, 61000 - 5000 - 55500);
+
+    // the invoice adjusted by 1,000 more owed
+    tdocframefo *adj = docwindow("purchase|payableadjust", "frmpayableadjustfo");
+    ASSERT_NE(adj, nullptr);
+    barkey(adj, Qt::Key_F1);
+    for (const auto &[box, text] : std::vector<std::pair<const char *, std::string>>{
+             {"wdivision", "HO"}, {"wsupplierid", "V0001"}, {"wpurchaseidref", invoice},
+             {"wexpenseid", "Adjustment"}, {"wdebit", "1000"}}) {
+        auto *e = adj->findChild<QWidget *>(Q(box));
+        ASSERT_NE(e, nullptr) << box;
+        type(e, QString::fromStdString(text));
+        key(adj, Qt::Key_Tab);
+    }
+    messages.clear();
+    barkey(adj, Qt::Key_F3);
+    ASSERT_TRUE(adj->lastsaveok()) << s(messages.join(u'\n'));
+    const std::string adjustment = value("select max(transid) from payableadjust");
+    EXPECT_TRUE(balanced(adjustment)) << journal(adjustment);
+    EXPECT_EQ(value("select purchaseidref from purchaseexpensesdetail where purchaseid='" + adjustment + "'"), invoice);
+    EXPECT_DOUBLE_EQ(account() - account0, 61000 - 5000 - 55500 + 1000);
+    EXPECT_DOUBLE_EQ(owed() - owed0, 61000 - 5000 - 55500 + 1000);
+    EXPECT_DOUBLE_EQ(account(), owed() + (account0 - owed0));
 }
 
 // The grouped print models of the options: the printout's line band over
