@@ -300,8 +300,9 @@ void tfrmsalestransfo::bindpayments()
     // Leaving a grid settles the row being entered.
     connect(qApp, &QApplication::focusChanged, this, [this](QWidget *old, QWidget *now) {
         // only a move to another part of this window: a message, a dialog or
-        // a drop-down list on top of it leaves the row as it is
-        if (!within(now, this))
+        // a drop-down list on top of it leaves the row as it is (the payment
+        // reference dialog is a child of the window, a window of its own)
+        if (!within(now, this) || now->window() != window())
             return;
         if (within(old, wgridpayments) && !within(now, wgridpayments))
             wgridpayments_onexit();
