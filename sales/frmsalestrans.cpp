@@ -680,6 +680,18 @@ void tfrmsalestransfo::updatelang()
             for (const Title &t : titles)
                 if (t.ds == module_->sqlsalesdetail && wgrid->column(c).field == L(t.field))
                     wgrid->setColumnHeader(c, getstr(L(t.key)) + L(t.suffix));
+    // the extra-tax page: product, its quantity and base, the tax and its amount
+    const Title taxtitles[] = {
+        {nullptr, "productid", "str_id", ""},      {nullptr, "productname", "str_name", ""},
+        {nullptr, "salesqty", "str_quantity", ""}, {nullptr, "unit", "str_unit", ""},
+        {nullptr, "grossamount", "str_taxbase", ""}, {nullptr, "taxid", "str_tax", " (%)"},
+        {nullptr, "salestax", "str_tax", ""},
+    };
+    if (wgridtax)
+        for (int c = 0; c < wgridtax->columnCountDefined(); ++c)
+            for (const Title &t : taxtitles)
+                if (wgridtax->column(c).field == L(t.field))
+                    wgridtax->setColumnHeader(c, getstr(L(t.key)) + L(t.suffix));
 }
 
 void tfrmsalestransfo::makereadonly(bool readonly)
@@ -797,7 +809,12 @@ void tfrmsalestransfo::ttabwidget1_onactivepagechanged(int page)
             ds->append();
     };
     switch (page) {
-    case 0: wpercentdisc2->setFocus(); break;
+    case 0:
+        // the summary as the rows stand, the one just typed on another page too
+        module_->getsummary();
+        showtotals();
+        wpercentdisc2->setFocus();
+        break;
     case 1: wgridreward->setFocus(); break;
     case 2:
         firstrow(module_->sqlexpensesdetail);
