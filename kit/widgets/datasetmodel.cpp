@@ -223,8 +223,11 @@ bool DataSetModel::setData(const QModelIndex &index, const QVariant &value, int 
         }
         if (role != Qt::EditRole)
             return false;
-        // a cell committed unchanged runs no rule
-        if (sameascell(*f, value)) {
+        // In a grid whose cell rules run when a value changes (the model's
+        // property "rulesonchange", set by its window) a cell committed
+        // unchanged runs no rule; elsewhere every entry is one (a serial
+        // number proposed and scanned again counts the piece).
+        if (property("rulesonchange").toBool() && sameascell(*f, value)) {
             emit cellEntered(index.row());
             return true;
         }
