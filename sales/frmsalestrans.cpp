@@ -341,10 +341,15 @@ QWidget *tfrmsalestransfo::buildheader()
         x->setVisible(order);
     wtaxprinted->setVisible(mode_.hastaxprinted);
     wdoid->setVisible(mode_.hasdeliveryorder);
+    // an order has no acceptance and no tax invoice
+    const bool invoiced = order && !mode_.isorder;
+    wtaxprintid->setVisible(invoiced);
+    waccepted->setVisible(invoiced);
     for (QLabel *l : w->findChildren<QLabel *>()) {
-        if (l->objectName() == QLatin1String("lblorderid") || l->objectName() == QLatin1String("lblshipto") ||
-            l->objectName() == QLatin1String("lbltaxprintid"))
+        if (l->objectName() == QLatin1String("lblorderid") || l->objectName() == QLatin1String("lblshipto"))
             l->setVisible(order);
+        if (l->objectName() == QLatin1String("lbltaxprintid"))
+            l->setVisible(invoiced);
         if (l->objectName() == QLatin1String("lbldoid"))
             l->setVisible(mode_.hasdeliveryorder);
     }

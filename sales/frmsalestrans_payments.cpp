@@ -230,6 +230,13 @@ void tfrmsalestransfo::bindpayments()
     p->AfterOpen = [this, refresh](kit::DataSet &ds) {
         if (!module_->sqlpayments->active() && connection() && connection()->connected())
             module_->sqlpayments->open();
+        // an order's down payments take no payment discount
+        if (mode_.isorder)
+            for (int c = 0; c < wgridpayments->columnCountDefined(); ++c) {
+                const QString f = wgridpayments->column(c).field;
+                if (f == L("discountpercent") || f == L("discountvalue"))
+                    wgridpayments->setColumnHidden(c, true);
+            }
         if (kit::Field *f = ds.findField(QStringLiteral("paymenttype")))
             f->ondataentered = [this](kit::Field &) {
                 if (module_->enterpaymenttype() && showpaymentref)
