@@ -30,6 +30,7 @@
 #include <QPushButton>
 #include <QSplitter>
 #include <QTabWidget>
+#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -834,6 +835,12 @@ void tfrmsalestransfo::ttabwidget1_onactivepagechanged(int page)
     case 5:
         firstrow(module_->sqlpaymentdetail);
         wgridpayments->setFocus();
+        // on the amount of the current row (after a new row's own placing)
+        QTimer::singleShot(0, wgridpayments, [this] {
+            kit::DataSet *p = module_->sqlpaymentdetail;
+            if (p->active() && p->currentDisplayRow() >= 0 && ttabwidget1->currentIndex() == 5)
+                wgridpayments->setCurrentIndex(wgridpayments->gridmodel().index(p->currentDisplayRow(), 1));
+        });
         break;
     default: break;
     }

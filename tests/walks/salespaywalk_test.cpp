@@ -103,10 +103,14 @@ TEST_F(SalesPayWalk, TransferCardAndGiroKeepTheirTypesThroughTheirReferenceDialo
     start3(w, "3");
     const std::string id = s(w->module().sqlsales->fieldByName(Q("salesid"))->asString());
     const QDate date = w->module().sqlsales->fieldByName(Q("salesdate"))->asDate();
-    clicktab(w->ttabwidget1, 5);
+    // Ctrl+6: the payments page, its first row started on its amount
+    key(w, Qt::Key_6, Qt::ControlModifier);
+    QApplication::processEvents();
+    ASSERT_EQ(w->ttabwidget1->currentIndex(), 5);
     kit::DbGrid *g = w->wgridpayments;
     kit::DataSet *pay = w->module().sqlpaymentdetail;
     ASSERT_EQ(g->model()->rowCount(), 1) << s(messages.join(u'\n'));
+    EXPECT_EQ(s(g->column(g->currentIndex().column()).field), "debit");
 
     struct trow {
         const char *type, *name, *ref, *amount;
