@@ -286,6 +286,31 @@ TEST_F(SalesPayWalk, TheSalesmanShownIsTheOneSaved)
     EXPECT_EQ(s(w->wsalesmanid->text()), "S002");
 }
 
+// A preset customer with a salesman of its own: the box shows that one, the
+// one the document is saved with, not the user's preset salesman.
+TEST_F(SalesPayWalk, APresetCustomersSalesmanIsShownAndSaved)
+{
+    exec("update usersconfig set configvalues='C0003' where userconfigrulesid='023002' and userid='" + s(user) + "'");
+    start();
+    tfrmsalestransfo *w = invoice();
+    ASSERT_NE(w, nullptr);
+    barkey(w, Qt::Key_F1);
+    ASSERT_TRUE(w->module().sqlsales->editing()) << s(messages.join(u'\n'));
+    ASSERT_EQ(s(w->wcustomerid->text()), "C0003");
+    EXPECT_EQ(s(w->wsalesmanid->text()), "S002");
+    EXPECT_EQ(s(w->wsalesmanname->text()), "Rina Lestari");
+    type(w->wdivision, Q("HO"));
+    key(w, Qt::Key_Tab);
+    const std::string id = s(w->module().sqlsales->fieldByName(Q("salesid"))->asString());
+    firstline(w->wgrid);
+    ASSERT_TRUE(typecell(w->wgrid, 0, "productid", Q("P0001")));
+    ASSERT_TRUE(typecell(w->wgrid, 0, "salesqty", Q("1")));
+    messages.clear();
+    barkey(w, Qt::Key_F3);
+    ASSERT_TRUE(w->lastsaveok()) << s(messages.join(u'\n'));
+    EXPECT_EQ(value("select salesmanid from sales where salesid='" + id + "'"), s(w->wsalesmanid->text()));
+}
+
 // Rounding a taxed line: the target is the net the user sees, and the
 // line's net is not raised above it.
 TEST_F(SalesPayWalk, RoundingATaxedLineDownKeepsItsNetAtTheTarget)
