@@ -151,6 +151,9 @@ TEST_F(SalesPayWalk, TransferCardAndGiroKeepTheirTypesThroughTheirReferenceDialo
     answerreference(cancelled, "", "", false, true);
     ASSERT_TRUE(typecell(g, row, "paymenttype", Q("3")));
     ASSERT_TRUE(cancelled.seen);
+    QApplication::processEvents();
+    EXPECT_EQ(g->model()->rowCount(), row); // no row left of it
+    EXPECT_FALSE(pay->editing());
     shot("walk-salespay-rows");
     messages.clear();
     barkey(w, Qt::Key_F3);
