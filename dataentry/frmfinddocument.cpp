@@ -344,7 +344,8 @@ bool tfrmfinddocumentfo::findseveral(QString &text, const QString &division)
     dofind({});
     if (!showmodal())
         return false;
-    text = wselected ? wselected->text() : selectedid();
+    // nothing added to the selection: the highlighted document
+    text = wselected && !wselected->text().trimmed().isEmpty() ? wselected->text() : selectedid();
     return true;
 }
 

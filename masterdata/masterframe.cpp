@@ -630,10 +630,13 @@ void tmasterframefo::beforepost(kit::DataSet &ds, const tmastertable &t)
 // The grid of the page shown (the detail grid without pages).
 static kit::DbGrid *shown(QTabWidget *pages, kit::DbGrid *grid)
 {
-    if (pages)
-        if (auto *g = qobject_cast<kit::DbGrid *>(pages->currentWidget()))
-            return g;
-    return pages ? nullptr : grid;
+    if (!pages)
+        return grid;
+    QWidget *page = pages->currentWidget();
+    if (auto *g = qobject_cast<kit::DbGrid *>(page))
+        return g;
+    // a page that holds the grid with more beside it (a rule window's samples)
+    return page && grid && page->isAncestorOf(grid) ? grid : nullptr;
 }
 
 void tmasterframefo::newrecord(tqvdbbutton &bar)

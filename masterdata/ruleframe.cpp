@@ -132,6 +132,7 @@ void trulewindowfo::preparewindow()
     }
     preparecolumns(cols);
     wgrid->setDataSet(detailquery(), std::move(cols));
+    wgrid->setReturnMovesNext(true); // Return goes on to the next column
 
     kit::tmysqlconnection *conn = frmoptionsfo ? &frmoptionsfo->wmysql : nullptr;
     kit::SqlTransaction *trans = frmoptionsfo ? frmoptionsfo->wtrans : nullptr;

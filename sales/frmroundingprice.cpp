@@ -20,7 +20,7 @@ troundingapply applyroundingprice(const troundingprice &result, double lowerboun
     troundingapply a;
     if (result.qty == 0)
         return a;
-    const double newprice = result.subtotal / result.qty;
+    const double newprice = result.subtotal / result.taxfactor / result.qty;
     if (lowerbound > 0 && newprice < lowerbound) {
         a.belowcost = !belowcostright;
         return a;

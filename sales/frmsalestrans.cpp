@@ -30,6 +30,7 @@
 #include <QPushButton>
 #include <QSplitter>
 #include <QTabWidget>
+#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -341,10 +342,15 @@ QWidget *tfrmsalestransfo::buildheader()
         x->setVisible(order);
     wtaxprinted->setVisible(mode_.hastaxprinted);
     wdoid->setVisible(mode_.hasdeliveryorder);
+    // an order has no acceptance and no tax invoice
+    const bool invoiced = order && !mode_.isorder;
+    wtaxprintid->setVisible(invoiced);
+    waccepted->setVisible(invoiced);
     for (QLabel *l : w->findChildren<QLabel *>()) {
-        if (l->objectName() == QLatin1String("lblorderid") || l->objectName() == QLatin1String("lblshipto") ||
-            l->objectName() == QLatin1String("lbltaxprintid"))
+        if (l->objectName() == QLatin1String("lblorderid") || l->objectName() == QLatin1String("lblshipto"))
             l->setVisible(order);
+        if (l->objectName() == QLatin1String("lbltaxprintid"))
+            l->setVisible(invoiced);
         if (l->objectName() == QLatin1String("lbldoid"))
             l->setVisible(mode_.hasdeliveryorder);
     }
@@ -680,6 +686,18 @@ void tfrmsalestransfo::updatelang()
             for (const Title &t : titles)
                 if (t.ds == module_->sqlsalesdetail && wgrid->column(c).field == L(t.field))
                     wgrid->setColumnHeader(c, getstr(L(t.key)) + L(t.suffix));
+    // the extra-tax page: product, its quantity and base, the tax and its amount
+    const Title taxtitles[] = {
+        {nullptr, "productid", "str_id", ""},      {nullptr, "productname", "str_name", ""},
+        {nullptr, "salesqty", "str_quantity", ""}, {nullptr, "unit", "str_unit", ""},
+        {nullptr, "grossamount", "str_taxbase", ""}, {nullptr, "taxid", "str_tax", " (%)"},
+        {nullptr, "salestax", "str_tax", ""},
+    };
+    if (wgridtax)
+        for (int c = 0; c < wgridtax->columnCountDefined(); ++c)
+            for (const Title &t : taxtitles)
+                if (wgridtax->column(c).field == L(t.field))
+                    wgridtax->setColumnHeader(c, getstr(L(t.key)) + L(t.suffix));
 }
 
 void tfrmsalestransfo::makereadonly(bool readonly)
@@ -797,7 +815,12 @@ void tfrmsalestransfo::ttabwidget1_onactivepagechanged(int page)
             ds->append();
     };
     switch (page) {
-    case 0: wpercentdisc2->setFocus(); break;
+    case 0:
+        // the summary as the rows stand, the one just typed on another page too
+        module_->getsummary();
+        showtotals();
+        wpercentdisc2->setFocus();
+        break;
     case 1: wgridreward->setFocus(); break;
     case 2:
         firstrow(module_->sqlexpensesdetail);
@@ -812,6 +835,12 @@ void tfrmsalestransfo::ttabwidget1_onactivepagechanged(int page)
     case 5:
         firstrow(module_->sqlpaymentdetail);
         wgridpayments->setFocus();
+        // on the amount of the current row (after a new row's own placing)
+        QTimer::singleShot(0, wgridpayments, [this] {
+            kit::DataSet *p = module_->sqlpaymentdetail;
+            if (p->active() && p->currentDisplayRow() >= 0 && ttabwidget1->currentIndex() == 5)
+                wgridpayments->setCurrentIndex(wgridpayments->gridmodel().index(p->currentDisplayRow(), 1));
+        });
         break;
     default: break;
     }

@@ -1,6 +1,7 @@
 // The sales window's header: the button bar's handlers (new, edit, cancel,
 // save, the list) and the header fields' entry rules.
 #include "sales/frmsalestrans.h"
+#include "sales/engine/currencychange.h"
 #include "sales/returnfinder.h"
 
 #include "app/frmoptions.h"
@@ -173,8 +174,16 @@ void tfrmsalestransfo::bindheader()
             f->ondataentered = [this](kit::Field &) { salesmanentered(); };
         if (kit::Field *f = on("billto"))
             f->ondataentered = [this](kit::Field &) { billtoentered(false); };
-        if (kit::Field *f = on("currtrans"))
+        if (kit::Field *f = on("currtrans")) {
+            // the lines keep the currency they were priced in
+            f->onsetvalue = [this](kit::Field &, QVariant &v, bool &accept) {
+                if (!maychangecurrency(*module_, v.toString())) {
+                    message(getstr(QStringLiteral("str_currencywithlines")));
+                    accept = false;
+                }
+            };
             f->ondataentered = [this](kit::Field &) { currencyentered(); };
+        }
         for (const char *rate : {"rateused", "ratedefault"})
             if (kit::Field *f = on(rate))
                 f->ondataentered = [this](kit::Field &) { ratesentered(); };

@@ -85,6 +85,9 @@ void tfrmsalestransfo::buildlines()
         ++index;
     }
     wgrid->setDataSet(module_->sqlsalesdetail, std::move(cols));
+    // a line's cell rules run when the cell's value changes: Return on a
+    // cell as it stands keeps what was typed (a hand price, a discount text)
+    wgrid->gridmodel().setProperty("rulesonchange", true);
     wgrid->horizontalHeader()->setStretchLastSection(false);
     wgrid->setColumnWidth(2, 220);
     saycellrefusals(wgrid);

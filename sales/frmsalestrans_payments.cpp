@@ -197,7 +197,17 @@ void tfrmsalestransfo::bindpayments()
             w.paymentref->updatelang();
             if (w.paymentref->lblaccepted)
                 w.paymentref->lblaccepted->setText(getlabel(QStringLiteral("lbl_paymentaccepted")));
-            w.paymentref->exec();
+            if (w.paymentref->exec() == QDialog::Accepted)
+                return;
+            // cancelled: the row goes (once its cell has taken the type)
+            QTimer::singleShot(0, &w, [&w] {
+                kit::SqlQuery *pay = w.module().sqlpaymentdetail;
+                if (!pay->active() || !pay->editing())
+                    return;
+                pay->cancel();
+                w.module().getsummary();
+                w.showtotals();
+            });
         };
     }
 
@@ -230,6 +240,13 @@ void tfrmsalestransfo::bindpayments()
     p->AfterOpen = [this, refresh](kit::DataSet &ds) {
         if (!module_->sqlpayments->active() && connection() && connection()->connected())
             module_->sqlpayments->open();
+        // an order's down payments take no payment discount
+        if (mode_.isorder)
+            for (int c = 0; c < wgridpayments->columnCountDefined(); ++c) {
+                const QString f = wgridpayments->column(c).field;
+                if (f == L("discountpercent") || f == L("discountvalue"))
+                    wgridpayments->setColumnHidden(c, true);
+            }
         if (kit::Field *f = ds.findField(QStringLiteral("paymenttype")))
             f->ondataentered = [this](kit::Field &) {
                 if (module_->enterpaymenttype() && showpaymentref)
@@ -300,8 +317,9 @@ void tfrmsalestransfo::bindpayments()
     // Leaving a grid settles the row being entered.
     connect(qApp, &QApplication::focusChanged, this, [this](QWidget *old, QWidget *now) {
         // only a move to another part of this window: a message, a dialog or
-        // a drop-down list on top of it leaves the row as it is
-        if (!within(now, this))
+        // a drop-down list on top of it leaves the row as it is (the payment
+        // reference dialog is a child of the window, a window of its own)
+        if (!within(now, this) || now->window() != window())
             return;
         if (within(old, wgridpayments) && !within(now, wgridpayments))
             wgridpayments_onexit();

@@ -129,6 +129,10 @@ tinputqtybarcodefo::tinputqtybarcodefo(QWidget *parent) : QDialog(parent)
     all->addLayout(keys);
     all->addLayout(buttons);
     connect(wid, &QLineEdit::returnPressed, this, [this] { wid_ondataentered(); });
+    // Return counts a scan or works out the expression: the keypad is
+    // closed with F10 or OK, not with the shared OK action's Return
+    wid->installEventFilter(this);
+    wexpression->installEventFilter(this);
     showerror = [](const QString &message) { showmessagesound(message, {}, 1); };
     form_created();
 }
@@ -164,7 +168,36 @@ void tinputqtybarcodefo::wid_ondataentered()
     if (keypad_.scan(wid->text())) {
         wid->clear();
         showtotal();
+        return;
     }
+    try {
+        if (!keypad_.calculate(wid->text()))
+            return;
+    } catch (const std::exception &e) {
+        if (showerror)
+            showerror(QString::fromUtf8(e.what()));
+        return;
+    }
+    wid->clear();
+    showtotal();
+}
+
+bool tinputqtybarcodefo::eventFilter(QObject *watched, QEvent *e)
+{
+    if (e->type() == QEvent::ShortcutOverride) {
+        auto *k = static_cast<QKeyEvent *>(e);
+        if ((k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) &&
+            !(k->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) {
+            e->accept(); // the box's own key, not a shortcut
+            return false;
+        }
+    }
+    if (watched == wexpression && e->type() == QEvent::KeyPress) {
+        // the expression shown takes the keypad's keys too
+        keyPressEvent(static_cast<QKeyEvent *>(e));
+        return true;
+    }
+    return QDialog::eventFilter(watched, e);
 }
 
 void tinputqtybarcodefo::btnkey_exec(const QString &text)

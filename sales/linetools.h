@@ -15,6 +15,9 @@ struct troundingprice {
     double price = 0;      // resulting price
     double disc = 0;       // resulting discount percent
     double upperbound = 1e38; // of the target total
+    // What the line's net is of its price less discount: its tax on top
+    // (1 for a line without tax). The target is a net the user sees.
+    double taxfactor = 1;
 };
 
 // The values the dialog opens with for a line; false when the line has no
@@ -37,6 +40,10 @@ public:
     // else stays in the scan box (false).
     bool scan(const QString &code);
     void key(const QString &text); // appends "0".."9", ".", "+", "-", "*", "/", "(", ")"
+    // A calculation typed whole into the scan box ("12x3+4": digits, a
+    // decimal mark, brackets and at least one of + - x * /), worked out as
+    // Enter does; false for anything else (a code), which changes nothing.
+    bool calculate(const QString &typed);
     void back();
     // Evaluates the expression; an expression that cannot be read raises
     // the evaluator's error and leaves total and expression as they were.

@@ -1,5 +1,8 @@
 #include "kit/widgets/datasetmodel.h"
 
+#include "kit/db/field.h"
+#include "kit/text/format.h"
+
 namespace kit {
 
 DataSetModel::DataSetModel(QObject *parent) : QAbstractTableModel(parent) {}
@@ -172,6 +175,38 @@ Qt::ItemFlags DataSetModel::flags(const QModelIndex &index) const
     return fl;
 }
 
+namespace {
+
+// Whether entering `in` into the cell of `f` would store what it holds
+// already (a value that does not read counts as a change: its entry says
+// why).
+bool sameascell(const Field &f, const QVariant &in)
+{
+    try {
+        QVariant typed;
+        if (in.typeId() == QMetaType::QString) {
+            const QString text = in.toString();
+            if (f.type() == FieldType::Float || f.type() == FieldType::FixedPoint) {
+                const std::optional<double> d = parseTypedFloat(text);
+                typed = d ? QVariant(*d) : QVariant();
+            } else {
+                const auto &h = fieldFormatHooks();
+                QVariant v;
+                typed = h.parse && h.parse(f, text, f.effectiveEditFormat(), v) ? v : QVariant(text);
+            }
+        } else {
+            typed = in;
+        }
+        typed = f.coerce(typed);
+        const QVariant now = f.value();
+        return now.isNull() == typed.isNull() && (now.isNull() || now == typed);
+    } catch (...) {
+        return false;
+    }
+}
+
+} // namespace
+
 bool DataSetModel::setData(const QModelIndex &index, const QVariant &value, int role)
 {
     Field *f = columnField(index.column());
@@ -188,6 +223,14 @@ bool DataSetModel::setData(const QModelIndex &index, const QVariant &value, int 
         }
         if (role != Qt::EditRole)
             return false;
+        // In a grid whose cell rules run when a value changes (the model's
+        // property "rulesonchange", set by its window) a cell committed
+        // unchanged runs no rule; elsewhere every entry is one (a serial
+        // number proposed and scanned again counts the piece).
+        if (property("rulesonchange").toBool() && sameascell(*f, value)) {
+            emit cellEntered(index.row());
+            return true;
+        }
         const bool taken =
             value.typeId() == QMetaType::QString ? f->enterText(value.toString()) : f->enterValue(value);
         if (taken)

@@ -114,7 +114,8 @@ DbLineEdit::DbLineEdit(QWidget *parent) : QLineEdit(parent), link_(this)
 {
     link_.refresh = [this] {
         Field *f = link_.field();
-        if (!hasFocus() || !f)
+        // a box with the focus follows its field until the user types in it
+        if (!hasFocus() || !f || !isModified())
             setText(f ? f->displayText() : QString());
         setReadOnly(!link_.editable());
     };
@@ -134,6 +135,8 @@ DbNumberEdit::DbNumberEdit(QWidget *parent) : DbLineEdit(parent)
         Field *f = link_.field();
         if (!hasFocus() || !f)
             setText(displayText());
+        else if (!isModified())
+            setText(editText()); // not typed in yet: it follows the field
         setReadOnly(!link_.editable());
     };
     disconnect(this, &QLineEdit::editingFinished, nullptr, nullptr);

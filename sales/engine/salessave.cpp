@@ -493,9 +493,23 @@ bool tsalesdocmodule::stockoutneed(tsaverun &run, int kind, const QString &produ
     const tfifoout out = fifostockout(found == run.lots.end() ? none : found->second, run.taken, need, ctx_.units);
     if (out.status == tfifostatus::unitnotfound)
         return refuse(QStringLiteral("str_unitnotfound"), unit + QStringLiteral(" (") + product + QStringLiteral(")"));
-    if (out.status == tfifostatus::shortage)
+    if (out.status == tfifostatus::shortage) {
+        // pieces of the product held under serial numbers are named: the
+        // line takes them by choosing one
+        QStringList serials;
+        if (sn.isEmpty())
+            for (const auto &[key, held] : run.lots)
+                if (key.productid == product && key.departement == departement && !key.snproduct.isEmpty()) {
+                    double balance = 0;
+                    for (const tlot &l : held)
+                        balance += l.balance;
+                    if (balance > 0.0001)
+                        serials << key.snproduct;
+                }
         return refuse(QStringLiteral("str_stockshortage"),
-                      product + QStringLiteral(": ") + QString::number(out.missing, 'g', 12) + u' ' + defunit);
+                      product + QStringLiteral(": ") + QString::number(out.missing, 'g', 12) + u' ' + defunit +
+                          (serials.isEmpty() ? QString() : QStringLiteral(" (") + serials.join(QStringLiteral(", ")) + u')'));
+    }
     tstockrow row;
     row.transid = run.id;
     row.transdate = run.stamp;

@@ -115,7 +115,7 @@ double tsalesdocmodule::takenelsewhere(tstockcheckcache &cache, kit::DataSet *se
             if (p == product && info.category == 0) {
                 if (!sn || ds->displayValue(row, fs).toString() == *sn)
                     taken += qty * ratio;
-            } else if (info.category == 2 && !sn) {
+            } else if (info.category == 2 && (!sn || sn->isEmpty())) { // components carry no serial
                 for (const auto &[component, perunit] : info.components)
                     if (component == product)
                         taken += perunit * qty * ratio;
@@ -216,9 +216,13 @@ double tsalesdocmodule::linestock(kit::DataSet *line, double qty, bool reward)
         }
         return qty;
     }
-    // a reward line may take the stock the product must keep
-    const double available =
-        ledger.onhand(place) - (reward ? 0 : p.minimum) - takenelsewhere(cache, line, product, dep, nullptr);
+    // A line without a serial number takes only the lots without one, as
+    // the save does: the serials' pieces are chosen by their number. A
+    // reward line may take the stock the product must keep.
+    double unserialled = 0;
+    for (const tlot &l : ledger.lots(place, QString()))
+        unserialled += l.balance;
+    const double available = unserialled - (reward ? 0 : p.minimum) - takenelsewhere(cache, line, product, dep, &sn);
     if (available - wanted < 0) {
         setmessage(QStringLiteral("str_qtyadjusted"));
         return available > 0 ? available / factor : 0;

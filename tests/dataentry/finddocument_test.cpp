@@ -61,14 +61,18 @@ TEST_F(FindDocument, SalesOrdersOfTheDivisionNotTakenOverInDateOrder)
     EXPECT_EQ(f.sqlid->recNo(), 3);
 
     // The several-documents protocol: the selection starts empty; OK with
-    // rows but nothing chosen hands back an empty text.
+    // rows but nothing added to the selection hands back the highlighted one.
     QString text = QStringLiteral("SO-4");
-    QTimer::singleShot(0, &f, [&f] {
+    QString highlighted;
+    QTimer::singleShot(0, &f, [&f, &highlighted] {
         EXPECT_TRUE(f.wselected->text().isEmpty());
+        ASSERT_TRUE(f.sqlid->locate("salesid", QStringLiteral("SO-1")));
+        highlighted = f.selectedid();
         f.accept();
     });
     ASSERT_TRUE(f.findseveral(text, QStringLiteral("D1")));
-    EXPECT_EQ(text, QString());
+    EXPECT_EQ(highlighted, QStringLiteral("SO-1"));
+    EXPECT_EQ(text, QStringLiteral("SO-1"));
     f.wselected->setText(QStringLiteral("SO-10;SO-1"));
     ztest::screenshot(&f, QStringLiteral("frmfindsalesorderid"));
 }

@@ -25,6 +25,7 @@
 #include <QFile>
 #include <QKeyEvent>
 #include <QPushButton>
+#include <QTest>
 #include <QTimer>
 #include <QToolButton>
 #include "dataentry/qvdbbuttons.h"
@@ -363,6 +364,34 @@ TEST_F(RuleWindows, TheFormulaButtonTriesOnTheSamplesAndPutsTheTextIntoTheRow)
     }
     q->post();
     EXPECT_EQ(raw().value("select formula from salesdiscrules where id=1"), "v.ProductQuantity * 2");
+}
+
+// F1 puts the focus into the first column of the new row, and Return in a
+// cell goes on to the next column.
+TEST_F(RuleWindows, F1StartsInTheFirstColumnAndReturnGoesOn)
+{
+    trulewindowfo *w = open("tfrmsalesdiscrulesfo");
+    w->show();
+    w->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(w));
+    w->setFocus();
+    QTest::keyClick(w, Qt::Key_F1);
+    QApplication::processEvents();
+    ASSERT_TRUE(w->detailquery()->editing());
+    QWidget *f = QApplication::focusWidget();
+    EXPECT_TRUE(f == w->wgrid || w->wgrid->isAncestorOf(f)) << (f ? s(f->objectName()) : "none");
+    EXPECT_EQ(w->wgrid->currentIndex().column(), 0);
+    // the id typed, Return: on to the description
+    QTest::keyClick(w->wgrid, Qt::Key_F2);
+    QApplication::processEvents();
+    QWidget *editor = QApplication::focusWidget();
+    ASSERT_TRUE(editor && editor != w->wgrid);
+    QTest::keyClicks(editor, QStringLiteral("7"));
+    QTest::keyClick(editor, Qt::Key_Return);
+    QApplication::processEvents();
+    EXPECT_EQ(w->wgrid->currentIndex().column(), 1);
+    w->wbuttonsdetail->docancel();
+    w->hide();
 }
 
 TEST_F(RuleWindows, AFormulaEditedInItsOpenCellIsSavedFromTheButtonBar)

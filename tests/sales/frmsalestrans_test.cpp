@@ -738,3 +738,28 @@ TEST_F(SalesWindow, ReturnInAnEmptyCustomerBoxOpensTheFinderAndTakesTheChosenOne
     QTest::keyClick(w->wcustomerid, Qt::Key_Return);
     w->wbuttonsdetail->docancel();
 }
+
+namespace {
+
+// An order shows no acceptance, no tax-invoice number and no payment
+// discount of its down payments; an invoice shows them.
+TEST_F(SalesWindow, AnOrderHidesWhatOnlyAnInvoiceHas)
+{
+    for (int mode : {0, 1}) {
+        SCOPED_TRACE(mode);
+        open(mode);
+        w->show();
+        QApplication::processEvents();
+        const bool invoice = mode == 1;
+        EXPECT_EQ(w->waccepted->isVisible(), invoice);
+        EXPECT_EQ(w->wtaxprintid->isVisible(), invoice);
+        for (int c = 0; c < w->wgridpayments->columnCountDefined(); ++c) {
+            const QString f = w->wgridpayments->column(c).field;
+            if (f == QLatin1String("discountpercent") || f == QLatin1String("discountvalue"))
+                EXPECT_EQ(w->wgridpayments->isColumnHidden(c), !invoice) << s(f);
+        }
+        w->hide();
+    }
+}
+
+} // namespace

@@ -69,6 +69,38 @@ TEST(QtyKeypad, ScansAndExpressions)
     EXPECT_ANY_THROW(k.enter()); // unreadable: the evaluator's error, nothing changed
     EXPECT_DOUBLE_EQ(k.total(), 1);
     EXPECT_EQ(k.expression().toStdString(), "1*(");
+
+    // a calculation typed whole into the scan box; a code (digits alone, an
+    // id) is none and changes nothing
+    k.start(QStringLiteral("P1"), 1);
+    EXPECT_TRUE(k.calculate(QStringLiteral("12x3+4")));
+    EXPECT_DOUBLE_EQ(k.total(), 40);
+    for (const char *code : {"8991001", "P1", "P-1", ""})
+        EXPECT_FALSE(k.calculate(QString::fromLatin1(code))) << code;
+    EXPECT_DOUBLE_EQ(k.total(), 40);
+    EXPECT_ANY_THROW(k.calculate(QStringLiteral("2*(")));
+    EXPECT_DOUBLE_EQ(k.total(), 40);
+}
+
+// A taxed line (3 x 70,000 and 11 %: net 233,100) rounded to 225,000: the
+// price or the discount is worked out before the tax, so the net the line
+// then has is the target, never above it.
+TEST(RoundingPrice, ATaxedLineReachesTheTargetWithItsTax)
+{
+    troundingprice r;
+    ASSERT_TRUE(startrounding(r, true, 3, 70000, 210000, 0, 233100));
+    EXPECT_DOUBLE_EQ(r.subtotal, 233100);
+    r.subtotal = 225000;
+    roundsubtotalchanged(r);
+    EXPECT_LE(r.price * 3 * 1.11, 225000 + 1e-6);
+    EXPECT_NEAR(r.price * 3 * 1.11, 225000, 1e-6);
+    r.kind = 1;
+    roundkindchanged(r);
+    EXPECT_DOUBLE_EQ(r.upperbound, 233100);
+    EXPECT_DOUBLE_EQ(r.price, 70000);
+    const double discount = roundingdiscount(r);
+    EXPECT_NEAR((210000 - discount) * 1.11, 225000, 1e-6);
+    EXPECT_NEAR(r.disc, discount / 210000 * 100, 1e-9);
 }
 
 } // namespace

@@ -388,6 +388,43 @@ TEST_F(SalesSave, OrdersTakenOverAreReleased)
     }
 }
 
+// An invoice in another currency (its rate half the company's): each line's
+// cost is stored in the document's currency, the lots' cost times the
+// currency factor, and its cost of goods sold posted in the company's, on
+// the save of an invoice of its own and on that of one taking over an order.
+TEST_F(SalesSave, AForeignInvoiceStoresItsLineCostInItsCurrencyAndPostsTheCompanys)
+{
+    raw().exec("set foreign_key_checks=0");
+    raw().exec("insert into salesorder (salesid,salesidref,salesdate,salestime,kind,customerid,division,currtrans,"
+               "ratedefault,rateused) values ('SO1','SO1',curdate(),'08:00:00',0,'C1','HO','USD',2,1)");
+    raw().exec("set foreign_key_checks=1");
+    struct Case {
+        const char *what;
+        const char *order;
+    } cases[] = {{"an invoice of its own", ""}, {"an invoice taking over an order", "SO1"}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        raw().exec("update salesorder set kind=0");
+        tsalesdocmodule &d = openmode(1);
+        startdocument();
+        d.sqlsales->fieldByName(QStringLiteral("currtrans"))->setAsString(QStringLiteral("USD"));
+        d.sqlsales->fieldByName(QStringLiteral("ratedefault"))->setValue(2);
+        d.sqlsales->fieldByName(QStringLiteral("rateused"))->setValue(1);
+        d.enterrates();
+        ASSERT_DOUBLE_EQ(d.currencyfactor(), 0.5);
+        d.sqlsales->fieldByName(QStringLiteral("orderid"))->setAsString(QString::fromLatin1(c.order));
+        addline("P1", 50); // 40 at 600 and 10 at 650: 30,500 in the company's currency
+        ASSERT_TRUE(d.save()) << s(d.message()) << s(d.error());
+        const std::string sid = id();
+        EXPECT_EQ(stockout(sid), "PUR1:40:3,PUR2:10:3");
+        EXPECT_EQ(raw().value("select round(cogs,2) from salesdetail where salesid='" + sid + "'"), "15250.00");
+        EXPECT_EQ(count("journaltrans", "jtid='" + sid + "' and accountid='51.001' and debit=30500"), "1");
+        EXPECT_EQ(count("journaltrans", "jtid='" + sid + "' and accountid='13.001' and credit=30500"), "1");
+        EXPECT_TRUE(balancedentry(raw(), sid));
+        ASSERT_TRUE(d.deletedocument(QStringLiteral("0"))) << s(d.error());
+    }
+}
+
 // A snapshot of every table a save writes.
 std::string snapshot(ztest::RawConnection &raw)
 {

@@ -119,8 +119,8 @@ TEST_F(SalesTotalsWindow, ACurrencyAndARateTypedReachThePaymentAndExpenseRows)
     raw().exec("update customer set salesdiscrules='' where id='C1'");
     open();
     startinvoice(QDate::currentDate(), QTime(9, 0));
-    line("P1", "2");
-    // a giro not yet cleared and a charge, entered while the document is in rupiah
+    // a giro not yet cleared and a charge, entered while the document is in
+    // rupiah (the currency is chosen before the lines, whose prices are in it)
     kit::DataSet *p = w->module().sqlpaymentdetail;
     p->append();
     p->fieldByName(QStringLiteral("paymenttype"))->setValue(4);
@@ -137,6 +137,13 @@ TEST_F(SalesTotalsWindow, ACurrencyAndARateTypedReachThePaymentAndExpenseRows)
     ASSERT_TRUE(hf("currtrans")->enterText(QStringLiteral("USD")));
     EXPECT_DOUBLE_EQ(w->module().currencyfactor(), 1.0 / 15500);
     ASSERT_TRUE(hf("rateused")->enterText(QStringLiteral("2")));
+    line("P1", "2");
+    lines()->edit();
+    ASSERT_TRUE(cell("price", QStringLiteral("1000"))); // in dollars
+    lines()->post();
+    // a line in the document's currency keeps it
+    EXPECT_FALSE(hf("currtrans")->enterText(QStringLiteral("IDR")));
+    EXPECT_EQ(s(hf("currtrans")->asString()), "USD");
     w->wbuttonsdetail->dosave();
     ASSERT_TRUE(w->lastsaveok()) << s(messages.join(u'|'));
     const std::string id = s(hf("salesid")->asString());

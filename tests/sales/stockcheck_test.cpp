@@ -167,6 +167,37 @@ TEST_F(StockCheck, TheSaveRefusesWhatTheLinesTogetherLack)
     EXPECT_TRUE(ztest::balancedentry(raw(), id()));
 }
 
+// Goods kept by serial number: a line without a serial counts only the
+// pieces without one, as the save takes them, and the save's refusal of
+// such a line names the serials in stock to choose from.
+TEST_F(StockCheck, ALineWithoutASerialCountsThePiecesWithoutOne)
+{
+    raw().exec("set foreign_key_checks=0");
+    raw().exec("update product set costprice=600,inventoryacc='13.001',cogsacc='51.001',salesacc='41.001'");
+    raw().exec("set foreign_key_checks=1");
+    lotin("L1", "2026010100000001", 1, 500);
+    for (const char *sn : {"SN-1", "SN-2"})
+        raw().exec(std::string("insert into inventory (transid,transdate,division,departement,supplier,productid,"
+                               "snproduct,invin,invout,invvalue,reference,datereference,transtype) values ('L") +
+                   sn + "',now()-interval 2 day,'HO','WH','','P1','" + sn + "',1,0,500,'L" + sn +
+                   "','2026010100000002',1)");
+    openmode(1);
+    startdocument();
+    const auto [kept, said] = limited("P1", 3);
+    EXPECT_DOUBLE_EQ(kept, 1);
+    EXPECT_EQ(said, "str_qtyadjusted");
+
+    // two pieces without a serial, entered without the check
+    tsalesdocmodule &d = *doc;
+    d.sqlsalesdetail->first();
+    d.sqlsalesdetail->edit();
+    d.enterqty(2, true);
+    ASSERT_TRUE(d.postline());
+    EXPECT_FALSE(d.save());
+    EXPECT_EQ(s(d.message()), "str_stockshortage");
+    EXPECT_EQ(s(d.error()), "P1: 1 PCS (SN-1, SN-2)");
+}
+
 } // namespace
 
 namespace {
