@@ -942,14 +942,23 @@ bool accountroutinescurrent(kit::tmysqlconnection &c)
 {
     try {
         QByteArray names;
-        for (const char *r : {"createaccount", "approverequest", "companyuserpasswords", "zuserrole", "zcheckmade"})
+        for (const char *r : {"createaccount", "approverequest", "companyuserpasswords"})
             names += (names.isEmpty() ? "'" : ",'") + QByteArray(r) + "'";
-        return queryrows(c, "select count(*) from information_schema.routines where routine_schema=" +
-                                lit(c, c.DatabaseName) + " and routine_name in (" + names + ") and definer=" +
+        const QByteArray schema = lit(c, c.DatabaseName);
+        // An account sees the routines it may run (the server administrator
+        // all of them): those of an earlier version took the role from the
+        // caller.
+        return queryrows(c, "select count(*) from information_schema.routines where routine_schema=" + schema +
+                                " and routine_name in (" + names + ") and definer=" +
                                 lit(c, routinesaccount(c.DatabaseName) + QStringLiteral("@localhost")))
-                   .front()
-                   .value(0)
-                   .toInt() == 5;
+                       .front()
+                       .value(0)
+                       .toInt() == 3 &&
+               queryrows(c, "select count(*) from information_schema.parameters where specific_schema=" + schema +
+                                " and specific_name in ('createaccount','changeaccount') and parameter_name='role'")
+                       .front()
+                       .value(0)
+                       .toInt() == 0;
     } catch (const kit::DatabaseError &) {
         return false;
     }
