@@ -161,8 +161,7 @@ void createdatabase(kit::tmysqlconnection &c, const tnewdatabase &p, const std::
         routinesmade = true;
         installaccountroutines(c);
         accountsmade = true;
-        c.execute("CALL createaccount(" + literal(c, p.dbuser) + "," +
-                  QByteArray::number(accountrole(readuserrights(c, p.dbuser))) + ")");
+        c.execute("CALL createaccount(" + literal(c, p.dbuser) + ")");
         c.executeDirect(QStringLiteral("COMMIT"));
     } catch (...) {
         try {

@@ -512,6 +512,7 @@ VersionGateResult versiongate(kit::tmysqlconnection &connection, const UpgradeCo
     addkeptbalances(connection, true);
     addjournalmonths(connection, true);
     addsavewitness(connection);
+    addcompanyaccounts(connection);
     addmissingcolumns(connection);
     result.outcome = O::upgraded;
     result.versiontext = schemaversion;

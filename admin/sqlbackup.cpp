@@ -717,6 +717,11 @@ void restoredatabase(kit::tmysqlconnection &c, const QString &filename, const QS
         // the amounts kept with the documents, from the rows restored
         zadmin::addkeptbalances(c, true);
         zadmin::addjournalmonths(c, true);
+        // the table of the accounts the company made, for a company's users
+        // (a backup holds none: the routines mark them again once the
+        // restored company is taken in)
+        if (!queryrows(c, "show tables like 'users'").empty())
+            zadmin::addcompanyaccounts(c);
 
         // The loaded tables take the target's place in one statement.
         QStringList moves;

@@ -1474,6 +1474,16 @@ void addlookupindexes(kit::tmysqlconnection &connection)
     }
 }
 
+void addcompanyaccounts(kit::tmysqlconnection &connection)
+{
+    const kit::ChangeLogOff logoff(connection);
+    try {
+        connection.executeDirect(QString::fromLatin1(companyaccountstable));
+    } catch (const std::exception &e) {
+        qInfo() << "the table of the company's accounts not made:" << e.what();
+    }
+}
+
 void addsavewitness(kit::tmysqlconnection &connection)
 {
     const kit::ChangeLogOff logoff(connection);

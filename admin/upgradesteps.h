@@ -127,6 +127,14 @@ void addkeptbalances(kit::tmysqlconnection &connection, bool everything);
 // without them), to be filled again by the next reads. A failure is logged,
 // never raised.
 void addjournalmonths(kit::tmysqlconnection &connection, bool everything);
+// The server accounts the company's routines made for this company (one
+// row per account name), read and written by those routines and the server
+// administrator only: made where missing by the upgrade of an older schema
+// and by the install of the routines; a failure is logged, never raised.
+inline constexpr const char *companyaccountstable =
+    "CREATE TABLE IF NOT EXISTS companyaccounts (account varchar(128) CHARACTER SET utf8mb4 COLLATE utf8mb4_bin "
+    "NOT NULL, PRIMARY KEY (account)) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4";
+void addcompanyaccounts(kit::tmysqlconnection &connection);
 // The table of the save witnesses (dataentry/engine/docmodule.h), made at
 // every login to a database that lacks it; a failure is logged, never raised.
 void addsavewitness(kit::tmysqlconnection &connection);

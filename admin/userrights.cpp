@@ -3,6 +3,7 @@
 #include "admin/createdb.h"
 #include "admin/logincore.h"
 #include "admin/sqltokens.h"
+#include "admin/upgradesteps.h"
 #include "app/scramble.h"
 #include "kit/db/mysqlconnection.h"
 
@@ -67,6 +68,23 @@ const char *const userroutines[] = {"changeownpassword", "approverequest"};
 const char *const useradminroutines[] = {"saveuserrow",   "deleteuserrow", "createaccount",
                                          "changeaccount", "renameaccount", "dropaccount"};
 const char *const dbadminroutines[] = {"grantcompanytable", "companyuserpasswords"};
+// A backup operator reads the stored passwords for the backup, nothing more;
+// the create statement of `users` takes a privilege on the table as a whole,
+// and this one reads and writes nothing.
+const char *const backuproutines[] = {"companyuserpasswords"};
+const QByteArray backupuserstableprivileges = QByteArrayLiteral("REFERENCES");
+// The accounts the routines made for the company: no role's.
+const char *const marktable = "companyaccounts";
+// The rights that make up a role, each on its own.
+struct trolerright {
+    const char *right;
+    unsigned role;
+};
+const trolerright rolerights[] = {
+    {"002002", accountuseradmin}, // edit users and rights
+    {"001015", accountdbadmin},   // edit database: the SQL console
+    {"001013", accountbackup},    // backup database
+};
 
 template <size_t n> bool oneof(const QString &table, const char *const (&names)[n])
 {
@@ -80,11 +98,15 @@ QByteArray tableprivileges(const QString &table, unsigned role,
                            const std::function<QByteArray(const QString &, const QStringList &)> &columns)
 {
     QByteArray p;
+    if (table == QLatin1String(marktable))
+        return p;
     if (table == QLatin1String("users")) {
         const QByteArray readable = columns(table, {QString::fromLatin1(passwordcolumn)});
         p = readable.isEmpty() ? QByteArray() : "SELECT (" + readable + ")";
         if (role & accountdbadmin)
             p += (p.isEmpty() ? "" : ", ") + QByteArrayLiteral("INSERT, UPDATE, DELETE");
+        else if (role & accountbackup)
+            p += (p.isEmpty() ? "" : ", ") + backupuserstableprivileges;
     } else if (role & accountdbadmin)
         p = usertableprivileges;
     else if (oneof(table, readonlytables))
@@ -157,6 +179,8 @@ void grantaccounts(kit::tmysqlconnection &c, const QString &user, const QStringL
         routines(useradminroutines);
     if (role & accountdbadmin)
         routines(dbadminroutines);
+    if ((role & accountbackup) && !(role & accountdbadmin))
+        routines(backuproutines);
 }
 
 namespace {
@@ -330,6 +354,7 @@ void grantnewtables(kit::tmysqlconnection &c, const QStringList &tables)
 {
     QStringList made = tables;
     made.removeAll(QStringLiteral("users"));
+    made.removeAll(QString::fromLatin1(marktable));
     if (made.isEmpty())
         return;
     const QByteArray qdb = quoteidentifier(c.DatabaseName).toUtf8();
@@ -356,12 +381,13 @@ void grantnewtables(kit::tmysqlconnection &c, const QStringList &tables)
 
 unsigned accountrole(const QHash<QString, QString> &rights)
 {
-    auto any = [&rights](const QStringList &ids) {
-        return std::any_of(ids.begin(), ids.end(),
-                           [&rights](const QString &id) { return rights.value(id) == QLatin1String("True"); });
-    };
-    return (any(useradministrationrights()) ? accountuseradmin : 0u) |
-           (any(databaseadministrationrights()) ? accountdbadmin : 0u);
+    // The restore right ("001014") adds nothing: the restore runs as the
+    // server administrator.
+    unsigned role = accountuser;
+    for (const trolerright &r : rolerights)
+        if (rights.value(QString::fromLatin1(r.right)) == QLatin1String("True"))
+            role |= r.role;
+    return role;
 }
 
 bool isserveradministrator(kit::tmysqlconnection &c)
@@ -405,8 +431,11 @@ const troutineerror routineerrors[] = {
     {30001, "str_usernameinvalid"},     {30002, "str_accountnotuser"}, {30003, "str_accountothercompany"},
     {30004, "str_accounttwodatabases"}, {30005, "str_userexists"},     {30006, "str_accountserver"},
     {30007, "str_accountpassword"},     {30008, "str_ownuserwarning"}, {30009, "str_approvalnotyours"},
-    {30010, "str_approvalnoright"},
+    {30010, "str_approvalnoright"},     {30011, "str_accountnotmade"}, {30012, "str_approvalownrequest"},
+    {30013, "str_approvalnorequestedright"},
 };
+// The refusals that name the account.
+bool namesaccount(int code) { return code < 30007 || code == 30011; }
 
 QByteArray signal(int code, const char *message)
 {
@@ -474,6 +503,18 @@ std::vector<std::pair<QByteArray, QByteArray>> routinetexts(const QByteArray &ch
     r.push_back({"FUNCTION", "zcompanychain() RETURNS TEXT\n"
                              "DETERMINISTIC NO SQL SQL SECURITY DEFINER\n"
                              "RETURN " + chainjson});
+    // The role of a user's accounts, from its stored rights (as the login
+    // reads them), never from a caller.
+    {
+        QByteArray role;
+        for (const trolerright &k : rolerights)
+            role += QByteArray(role.isEmpty() ? "" : "\n  | ") +
+                    "IF(EXISTS (SELECT 1 FROM usersconfig WHERE userid = who AND userconfigrulesid = '" + k.right +
+                    "' AND configvalues = 'True'), " + QByteArray::number(k.role) + ", 0)";
+        r.push_back({"FUNCTION", "zuserrole(who VARCHAR(128)) RETURNS INT\n"
+                                 "READS SQL DATA SQL SECURITY DEFINER\n"
+                                 "RETURN " + role});
+    }
     // '' when the account name holds nothing outside the company's databases; else
     // the other database, or "*.*" for the server as a whole.
     r.push_back({"FUNCTION",
@@ -516,6 +557,17 @@ std::vector<std::pair<QByteArray, QByteArray>> routinetexts(const QByteArray &ch
                  "    END IF;\n    " + signal(30003, "msg") + ";\n"
                  "  END IF;\n"
                  "END"});
+    // Refuses a name the server has an account of that the routines did not
+    // make for this company (a name the server does not know is free).
+    r.push_back({"PROCEDURE",
+                 "zcheckmade(IN who VARCHAR(128))\n"
+                 "READS SQL DATA SQL SECURITY DEFINER\n"
+                 "BEGIN\n" + n +
+                 "  IF EXISTS (SELECT 1 FROM mysql.global_priv WHERE BINARY User = BINARY who)\n"
+                 "      AND NOT EXISTS (SELECT 1 FROM " + marktable + " WHERE account = BINARY who) THEN\n"
+                 "    SET msg = LEFT(who, 128);\n    " + signal(30011, "msg") + ";\n"
+                 "  END IF;\n"
+                 "END"});
     // A stored password: the transform's hexadecimal digits.
     r.push_back({"PROCEDURE", "zcheckpassword(IN password VARCHAR(255))\n"
                               "NO SQL SQL SECURITY DEFINER\n"
@@ -549,6 +601,8 @@ std::vector<std::pair<QByteArray, QByteArray>> routinetexts(const QByteArray &ch
                  "    SET privs = IF(cols IS NULL, '', CONCAT('SELECT (', cols, ')'));\n"
                  "    IF role & " + dbadmin + " THEN\n"
                  "      SET privs = CONCAT_WS(', ', NULLIF(privs, ''), 'INSERT, UPDATE, DELETE');\n"
+                 "    ELSEIF role & " + QByteArray::number(accountbackup) + " THEN\n"
+                 "      SET privs = CONCAT_WS(', ', NULLIF(privs, ''), '" + backupuserstableprivileges + "');\n"
                  "    END IF;\n"
                  "  ELSEIF role & " + dbadmin + " THEN\n"
                  "    SET privs = '" + usertableprivileges + "';\n"
@@ -564,7 +618,7 @@ std::vector<std::pair<QByteArray, QByteArray>> routinetexts(const QByteArray &ch
                  "  IF role & " + dbadmin + " THEN\n"
                  "    SET privs = CONCAT_WS(', ', NULLIF(privs, ''), '" + dbadmintableprivileges + "');\n"
                  "  END IF;\n"
-                 "  IF privs <> '' THEN\n"
+                 "  IF privs <> '' AND tablename <> '" + marktable + "' THEN\n"
                  "    EXECUTE IMMEDIATE CONCAT('GRANT ', privs, ' ON ', " + sqldb +
                      ", '.`', REPLACE(tablename, '`', '``'), '` TO ', " + sqlaccounts() + ");\n"
                  "  END IF;\n"
@@ -630,6 +684,8 @@ std::vector<std::pair<QByteArray, QByteArray>> routinetexts(const QByteArray &ch
                  "  END IF;\n"
                  "  IF role & " + QByteArray::number(accountdbadmin) + " THEN\n" +
                      grantroutines(dbadminroutines) +
+                 "  ELSEIF role & " + QByteArray::number(accountbackup) + " THEN\n" +
+                     grantroutines(backuproutines) +
                  "  END IF;\n"
                  "  SET @@SESSION.max_sp_recursion_depth = depth;\n"
                  "END"});
@@ -681,14 +737,26 @@ std::vector<std::pair<QByteArray, QByteArray>> routinetexts(const QByteArray &ch
                  "SQL SECURITY DEFINER\n"
                  "BEGIN\n"
                  "  DECLARE who VARCHAR(128) DEFAULT " + sqlcaller + ";\n"
+                 "  DECLARE requester VARCHAR(128) DEFAULT NULL;\n"
+                 "  DECLARE requested VARCHAR(6) DEFAULT NULL;\n"
                  "  IF NOT EXISTS (SELECT 1 FROM " + requesttable + " WHERE id = requestid\n"
                  "      AND BINARY touserid = BINARY who) THEN\n    " + signal(30009, "'The request is not addressed to this user'") + ";\n"
                  "  END IF;\n"
+                 "  SELECT userid, kind INTO requester, requested FROM " + requesttable + " WHERE id = requestid;\n"
+                 "  -- Nobody approves a request of its own, whoever it is addressed to.\n"
+                 "  IF UPPER(TRIM(IFNULL(requester, ''))) = UPPER(TRIM(who)) THEN\n    " +
+                     signal(30012, "'A request is not approved by its requester'") + ";\n"
+                 "  END IF;\n"
+                 "  -- The approver holds the right to approve and the right asked for,\n"
+                 "  -- as its stored rights say (the request dialog offers those).\n"
                  "  IF NOT EXISTS (SELECT 1 FROM users WHERE BINARY id = BINARY who AND isactive = 1)\n"
-                 "      OR IFNULL((SELECT configvalues FROM usersconfig WHERE BINARY userid = BINARY who\n"
-                 "        AND userconfigrulesid = '" + approvalright + "'),\n"
-                 "        IFNULL((SELECT defaultvalue FROM userconfigrules WHERE id = '" + approvalright + "'), ''))\n"
-                 "        <> 'True' THEN\n    " + signal(30010, "'This user may not approve requests'") + ";\n"
+                 "      OR NOT EXISTS (SELECT 1 FROM usersconfig WHERE userid = who\n"
+                 "        AND userconfigrulesid = '" + approvalright + "' AND configvalues = 'True') THEN\n    " +
+                     signal(30010, "'This user may not approve requests'") + ";\n"
+                 "  END IF;\n"
+                 "  IF NOT EXISTS (SELECT 1 FROM usersconfig WHERE userid = who\n"
+                 "      AND userconfigrulesid = requested AND configvalues = 'True') THEN\n    " +
+                     signal(30013, "'This user does not hold the right asked for'") + ";\n"
                  "  END IF;\n"
                  "  UPDATE " + requesttable + " SET approved = IF(IFNULL(yes, 0) <> 0, 1, 0), dateapproved = stamp\n"
                  "    WHERE id = requestid;\n"
@@ -703,7 +771,7 @@ std::vector<std::pair<QByteArray, QByteArray>> routinetexts(const QByteArray &ch
     // A table made after the accounts were granted (by the schema
     // upgrade), for every company user by its role.
     r.push_back({"PROCEDURE",
-                 "grantcompanytable(IN tablename VARCHAR(64))\n"
+                 QByteArray("grantcompanytable(IN tablename VARCHAR(64))\n") +
                  "SQL SECURITY DEFINER\n"
                  "BEGIN\n"
                  "  DECLARE done INT DEFAULT 0;\n"
@@ -711,7 +779,7 @@ std::vector<std::pair<QByteArray, QByteArray>> routinetexts(const QByteArray &ch
                  "  DECLARE companyusers CURSOR FOR SELECT id FROM users WHERE UPPER(id) <> 'ROOT';\n"
                  "  DECLARE CONTINUE HANDLER FOR NOT FOUND SET done = 1;\n"
                  "  DECLARE CONTINUE HANDLER FOR 1133 BEGIN END; -- a user without its accounts\n"
-                 "  IF tablename = 'users' OR NOT EXISTS (SELECT 1 FROM information_schema.tables\n"
+                 "  IF tablename IN ('users', '" + marktable + "') OR NOT EXISTS (SELECT 1 FROM information_schema.tables\n"
                  "      WHERE table_schema = DATABASE() AND table_name = tablename) THEN\n"
                  "    SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'No table of the company to grant';\n"
                  "  END IF;\n"
@@ -719,11 +787,10 @@ std::vector<std::pair<QByteArray, QByteArray>> routinetexts(const QByteArray &ch
                  "  nextuser: LOOP\n"
                  "    FETCH companyusers INTO uid;\n"
                  "    IF done THEN LEAVE nextuser; END IF;\n"
-                 "    IF zaccountconflict(uid) = '' AND EXISTS (SELECT 1 FROM mysql.global_priv\n"
+                 "    IF zaccountconflict(uid) = '' AND EXISTS (SELECT 1 FROM " + marktable + "\n"
+                 "        WHERE account = BINARY uid) AND EXISTS (SELECT 1 FROM mysql.global_priv\n"
                  "        WHERE BINARY User = BINARY uid) THEN\n"
-                 "      CALL zgranttable(uid, tablename, IF(EXISTS (SELECT 1 FROM mysql.db WHERE BINARY User = BINARY uid\n"
-                 "        AND BINARY Db IN " + sqlhere + " AND Create_priv = 'Y'), " +
-                     QByteArray::number(accountdbadmin) + ", 0));\n"
+                 "      CALL zgranttable(uid, tablename, zuserrole(uid));\n"
                  "    END IF;\n"
                  "  END LOOP;\n"
                  "  CLOSE companyusers;\n"
@@ -767,13 +834,16 @@ std::vector<std::pair<QByteArray, QByteArray>> routinetexts(const QByteArray &ch
     // The accounts of a user of this company whose name the server does
     // not know yet, with the user's stored password.
     r.push_back({"PROCEDURE",
-                 "createaccount(IN who VARCHAR(128), IN role INT)\n"
+                 "createaccount(IN who VARCHAR(128))\n"
                  "SQL SECURITY DEFINER\n"
                  "BEGIN\n"
                  "  DECLARE made INT DEFAULT 0;\n"
                  "  DECLARE password VARCHAR(255) DEFAULT NULL;\n" + n +
                  "  DECLARE EXIT HANDLER FOR SQLEXCEPTION BEGIN\n"
-                 "    IF made THEN " + dropall + "; END IF;\n"
+                 "    IF made THEN\n"
+                 "      DELETE FROM " + marktable + " WHERE account = BINARY who;\n"
+                 "      " + dropall + ";\n"
+                 "    END IF;\n"
                  "    RESIGNAL;\n"
                  "  END;\n"
                  "  CALL zcheckaccount(who, 1);\n" + rowpassword +
@@ -781,17 +851,23 @@ std::vector<std::pair<QByteArray, QByteArray>> routinetexts(const QByteArray &ch
                  "    SET msg = LEFT(who, 128);\n    " + signal(30005, "msg") + ";\n"
                  "  END IF;\n"
                  "  SET made = 1;\n" + createall +
-                 "  CALL zgrantrole(who, role);\n"
+                 "  -- Marked as the company's; the grants that follow commit it.\n"
+                 "  INSERT IGNORE INTO " + marktable + " (account) VALUES (who);\n"
+                 "  CALL zgrantrole(who, zuserrole(who));\n"
                  "END"});
     // A user's accounts with the stored password and a role (missing ones
     // made).
     r.push_back({"PROCEDURE",
-                 "changeaccount(IN who VARCHAR(128), IN role INT)\n"
+                 "changeaccount(IN who VARCHAR(128))\n"
                  "SQL SECURITY DEFINER\n"
                  "BEGIN\n"
                  "  DECLARE password VARCHAR(255) DEFAULT NULL;\n"
-                 "  CALL zcheckaccount(who, 1);\n" + rowpassword + changeall +
-                 "  CALL zgrantrole(who, role);\n"
+                 "  CALL zcheckaccount(who, 1);\n"
+                 "  CALL zcheckmade(who);\n" + rowpassword +
+                 "  -- The company's already, or a name the server does not know: made\n"
+                 "  -- now, and the statements that follow commit the mark.\n"
+                 "  INSERT IGNORE INTO " + marktable + " (account) VALUES (who);\n" + changeall +
+                 "  CALL zgrantrole(who, zuserrole(who));\n"
                  "END"});
     // The accounts of a renamed user: `src` holds this company's and
     // nothing else, `dst` is new to the server, one of them is a user here.
@@ -801,6 +877,7 @@ std::vector<std::pair<QByteArray, QByteArray>> routinetexts(const QByteArray &ch
                  "BEGIN\n" + n +
                  "  CALL zcheckaccount(dst, 0);\n"
                  "  CALL zcheckaccount(src, 0);\n"
+                 "  CALL zcheckmade(src);\n"
                  "  SET msg = LEFT(dst, 128);\n"
                  "  IF NOT EXISTS (SELECT 1 FROM users WHERE BINARY id = BINARY src OR BINARY id = BINARY dst) THEN\n    " +
                      signal(30002, "msg") + ";\n"
@@ -813,15 +890,19 @@ std::vector<std::pair<QByteArray, QByteArray>> routinetexts(const QByteArray &ch
                  "      AND NOT EXISTS (SELECT 1 FROM mysql.tables_priv WHERE BINARY User = BINARY src\n"
                  "        AND BINARY Db IN " + sqlhere + ") THEN\n"
                  "    SET msg = LEFT(src, 128);\n    " + signal(30002, "msg") + ";\n"
-                 "  END IF;\n" + renameall +
+                 "  END IF;\n"
+                 "  -- The mark moves with the accounts; the renames commit it.\n"
+                 "  UPDATE " + marktable + " SET account = dst WHERE account = BINARY src;\n" + renameall +
                  "END"});
     r.push_back({"PROCEDURE",
                  "dropaccount(IN who VARCHAR(128))\n"
                  "SQL SECURITY DEFINER\n"
                  "BEGIN\n" + n +
                  "  CALL zcheckaccount(who, 1);\n"
+                 "  CALL zcheckmade(who);\n"
                  "  IF BINARY who = BINARY " + sqlcaller + " THEN\n    SET msg = LEFT(who, 128);\n    " +
-                     signal(30008, "msg") + ";\n  END IF;\n  " + dropall + ";\n"
+                     signal(30008, "msg") + ";\n  END IF;\n"
+                 "  DELETE FROM " + marktable + " WHERE account = BINARY who;\n  " + dropall + ";\n"
                  "END"});
     return r;
 }
@@ -835,7 +916,7 @@ void callroutine(kit::tmysqlconnection &c, const QByteArray &sql)
     } catch (const kit::emysqlerror &e) {
         for (const troutineerror &r : routineerrors)
             if (e.error() == r.code)
-                throw tuserrefusal(QString::fromLatin1(r.key), r.code >= 30007 ? QString() : e.errortext());
+                throw tuserrefusal(QString::fromLatin1(r.key), namesaccount(r.code) ? e.errortext() : QString());
         throw;
     }
 }
@@ -847,8 +928,6 @@ QByteArray rightsjson(const QHash<QString, QString> &rights)
         a.append(QJsonArray{it.key(), it.value()});
     return QJsonDocument(a).toJson(QJsonDocument::Compact);
 }
-
-QByteArray rolearg(unsigned role) { return QByteArray::number(role); }
 
 // The statement that stores one right of a user.
 QByteArray rightstatement(kit::tmysqlconnection &c, const QString &user, const QString &right, const QString &value)
@@ -865,12 +944,21 @@ bool accountroutinescurrent(kit::tmysqlconnection &c)
         QByteArray names;
         for (const char *r : {"createaccount", "approverequest", "companyuserpasswords"})
             names += (names.isEmpty() ? "'" : ",'") + QByteArray(r) + "'";
-        return queryrows(c, "select count(*) from information_schema.routines where routine_schema=" +
-                                lit(c, c.DatabaseName) + " and routine_name in (" + names + ") and definer=" +
+        const QByteArray schema = lit(c, c.DatabaseName);
+        // An account sees the routines it may run (the server administrator
+        // all of them): those of an earlier version took the role from the
+        // caller.
+        return queryrows(c, "select count(*) from information_schema.routines where routine_schema=" + schema +
+                                " and routine_name in (" + names + ") and definer=" +
                                 lit(c, routinesaccount(c.DatabaseName) + QStringLiteral("@localhost")))
-                   .front()
-                   .value(0)
-                   .toInt() == 3;
+                       .front()
+                       .value(0)
+                       .toInt() == 3 &&
+               queryrows(c, "select count(*) from information_schema.parameters where specific_schema=" + schema +
+                                " and specific_name in ('createaccount','changeaccount') and parameter_name='role'")
+                       .front()
+                       .value(0)
+                       .toInt() == 0;
     } catch (const kit::DatabaseError &) {
         return false;
     }
@@ -950,8 +1038,37 @@ void installaccountroutines(kit::tmysqlconnection &c, const QStringList &company
     // Routines of earlier versions ran as the company's first user.
     c.execute("DROP PROCEDURE IF EXISTS changeownpassword");
     c.execute("DROP PROCEDURE IF EXISTS grantcompanytable");
+    // The table of the company's accounts, as this version makes it: what
+    // stands in its place (a view, a table of another shape, made by a
+    // database administrator's console) goes.
+    const QByteArray here = lit(c, db), mark = lit(c, QString::fromLatin1(marktable));
+    const auto kind = queryrows(c, "select table_type, (select group_concat(column_name) from information_schema.columns "
+                                   "where table_schema=" + here + " and table_name=" + mark +
+                                   ") from information_schema.tables where table_schema=" + here +
+                                   " and table_name=" + mark);
+    if (!kind.empty() && (kind.front().value(0) != QLatin1String("BASE TABLE") ||
+                          kind.front().value(1) != QLatin1String("account")))
+        c.execute(QByteArray(kind.front().value(0) == QLatin1String("VIEW") ? "DROP VIEW " : "DROP TABLE ") +
+                  marktable);
+    c.execute(zadmin::companyaccountstable);
     for (const auto &[kind, text] : routinetexts(own, json))
         c.execute("CREATE OR REPLACE DEFINER=" + definer + " " + kind + " " + text);
+    // The accounts the company made: those of its users that hold grants on
+    // its databases and nothing outside them (the routines grant every
+    // account they make at once). Any other row goes.
+    const QByteArray granted = [&own](const char *who) {
+        QByteArray out;
+        for (const char *t : {"db", "tables_priv", "columns_priv", "procs_priv"})
+            out += QByteArray(out.isEmpty() ? "" : " or ") + "exists (select 1 from mysql." + t +
+                   " as g where binary g.User=binary " + who + " and binary g.Db in " + own + ")";
+        return "(" + out + ")";
+    }("u.id");
+    const QByteArray companys = "select u.id from users as u where upper(u.id)<>'ROOT' and " + granted +
+                                " and zaccountconflict(u.id)=''";
+    c.execute("delete from " + QByteArray(marktable) + " where account not in (select convert(x.id using utf8mb4) "
+              "collate utf8mb4_bin from (" + companys + ") as x)");
+    c.execute("insert ignore into " + QByteArray(marktable) + " (account) " + companys);
+    c.executeDirect(QStringLiteral("COMMIT"));
 }
 
 QStringList grantcompanyusers(kit::tmysqlconnection &c)
@@ -959,8 +1076,7 @@ QStringList grantcompanyusers(kit::tmysqlconnection &c)
     QStringList leftalone;
     for (const QStringList &u : queryrows(c, "select id from users where upper(id)<>'ROOT' order by id")) {
         try {
-            callroutine(c, "CALL changeaccount(" + lit(c, u.value(0)) + "," +
-                               rolearg(accountrole(readuserrights(c, u.value(0)))) + ")");
+            callroutine(c, "CALL changeaccount(" + lit(c, u.value(0)) + ")");
         } catch (const tuserrefusal &e) {
             leftalone << (e.detail().isEmpty() ? u.value(0) : e.detail());
         }
@@ -971,38 +1087,10 @@ QStringList grantcompanyusers(kit::tmysqlconnection &c)
 
 QStringList takeinrestoredcompany(kit::tmysqlconnection &c)
 {
-    auto companyname = [](kit::tmysqlconnection &k) {
-        const auto r = queryrows(k, "select name from company limit 1");
-        return r.empty() ? QString() : r.front().value(0).trimmed();
-    };
-    const QString name = companyname(c);
-    QStringList chain;
-    // The databases the restored users' accounts hold grants on: the
-    // company's, when they say they are.
-    for (const QStringList &d :
-         queryrows(c, "select distinct t.Db from mysql.tables_priv as t join users as u on binary t.User=binary u.id "
-                      "where binary t.Db<>binary database() and upper(u.id)<>'ROOT' order by t.Db")) {
-        const QString other = d.value(0);
-        if (chain.contains(other) || !databaseexists(c, other))
-            continue;
-        const std::unique_ptr<kit::tmysqlconnection> k =
-            kit::openconnectionlike(c, QStringLiteral("restorecompany"), other);
-        if (!companyroutine(*k, QStringLiteral("zcompanychain")) || name.isEmpty() || companyname(*k) != name)
-            continue;
-        for (const QString &x : companychain(*k))
-            if (!chain.contains(x))
-                chain << x;
-    }
-    if (!chain.isEmpty()) {
-        chain << c.DatabaseName;
-        for (const QString &d : chain)
-            if (d != c.DatabaseName && databaseexists(c, d)) {
-                const std::unique_ptr<kit::tmysqlconnection> k =
-                    kit::openconnectionlike(c, QStringLiteral("restorecompany"), d);
-                installaccountroutines(*k, chain);
-            }
-    }
-    installaccountroutines(c, chain);
+    // The company's databases are those the routines already there knew (a
+    // database restored over itself keeps its routines), never what the
+    // restored rows say: no other database is looked at or changed.
+    installaccountroutines(c, companychain(c));
     return grantcompanyusers(c);
 }
 
@@ -1048,7 +1136,9 @@ taccountsupgrade upgradeaccounts(kit::tmysqlconnection &c)
         try {
             for (const QString &host : useraccounthosts())
                 tryexec(c, "REVOKE ALL PRIVILEGES, GRANT OPTION FROM " + account(c, id, host));
-            callroutine(c, "CALL changeaccount(" + who + "," + rolearg(accountrole(readuserrights(c, id))) + ")");
+            // Made by this company's earlier version: marked as the company's.
+            c.execute("insert ignore into " + QByteArray(marktable) + " (account) values (" + who + ")");
+            callroutine(c, "CALL changeaccount(" + who + ")");
             out.changed << id;
         } catch (const std::exception &e) {
             out.leftalone << id + QStringLiteral(" (") + QString::fromUtf8(e.what()) + QLatin1Char(')');
@@ -1106,7 +1196,7 @@ void saveuserthroughroutines(kit::tmysqlconnection &c, const tusersave &s, const
                 c.execute("CALL deleteuserrow(" + lit(c, s.id) + ")");
                 c.executeDirect(QStringLiteral("COMMIT"));
             });
-            callroutine(c, "CALL createaccount(" + lit(c, s.id) + "," + rolearg(accountrole(s.rights)) + ")");
+            callroutine(c, "CALL createaccount(" + lit(c, s.id) + ")");
             return;
         }
         // A password changed in the row stays: the accounts are made to
@@ -1116,13 +1206,13 @@ void saveuserthroughroutines(kit::tmysqlconnection &c, const tusersave &s, const
             callroutine(c, "CALL renameaccount(" + lit(c, s.oldid) + "," + lit(c, s.id) + ")");
             undo.add([&c, &s] { c.execute("CALL renameaccount(" + lit(c, s.id) + "," + lit(c, s.oldid) + ")"); });
         }
-        callroutine(c, "CALL changeaccount(" + lit(c, s.id) + "," + rolearg(accountrole(s.rights)) + ")");
+        callroutine(c, "CALL changeaccount(" + lit(c, s.id) + ")");
     } catch (...) {
         rollback(c);
         undo.run();
         if (!isnew)
             try {
-                c.execute("CALL changeaccount(" + lit(c, s.oldid) + "," + rolearg(accountrole(old.rights)) + ")");
+                c.execute("CALL changeaccount(" + lit(c, s.oldid) + ")");
             } catch (const std::exception &) {
             }
         throw;
@@ -1250,7 +1340,7 @@ void deleteuser(kit::tmysqlconnection &c, const QString &id, const QString &curr
         } catch (...) {
             rollback(c);
             try {
-                c.execute("CALL createaccount(" + lit(c, id) + "," + rolearg(accountrole(rights)) + ")");
+                c.execute("CALL createaccount(" + lit(c, id) + ")");
             } catch (const std::exception &) {
             }
             throw;
@@ -1630,8 +1720,7 @@ std::vector<std::pair<QString, QString>> tuserimport::settle()
     // The accounts of a user with the role of its rights as they now are.
     auto accounts = [this, &refused](const char *routine, const QString &id) {
         try {
-            callroutine(c_, "CALL " + QByteArray(routine) + "(" + lit(c_, id) + "," +
-                                rolearg(accountrole(readuserrights(c_, id))) + ")");
+            callroutine(c_, "CALL " + QByteArray(routine) + "(" + lit(c_, id) + ")");
             return true;
         } catch (const std::exception &e) {
             refused.push_back(settlerefusal(e, id));

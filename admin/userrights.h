@@ -86,7 +86,8 @@ private:
 const QStringList &useraccounthosts();
 // The rights of administering users ("002002") and databases (backup,
 // restore and editing: "001013", "001014", "001015"); a new user starts
-// with all of them off.
+// with all of them off. The role of the accounts follows the rights one by
+// one (accountrole).
 const QStringList &useradministrationrights();
 const QStringList &databaseadministrationrights();
 bool administers(const QHash<QString, QString> &rights);
@@ -95,23 +96,26 @@ bool administers(const QHash<QString, QString> &rights);
 QHash<QString, QString> newuserrights(const std::vector<trightrule> &rules);
 
 // What a company user's server accounts may do, by role; the roles add up.
-// - user (every company user): the rows of the company's tables, `users`,
-//   `usersconfig` and `userconfigrules` read only, `users` without the
-//   stored password; the own password through "changeownpassword".
+// - user (every company user, and the restore right "001014": the restore
+//   itself runs as the server administrator): the rows of the company's
+//   tables, `users`, `usersconfig` and `userconfigrules` read only, `users`
+//   without the stored password; the audit trail added to only; a request
+//   for authority written but never approved; the own password through
+//   "changeownpassword", an approval through "approverequest".
 // - user administrator (holds "002002"): also the company's account
 //   routines, through which users and their accounts are made and changed.
-// - database administrator (holds a database right): also the table
-//   changes of the company's database (upgrade, SQL console), writing
-//   every table and dropping its tables one by one, and the stored
-//   passwords through "companyuserpasswords" (a backup holds them).
-// The stored passwords are read by no role; the audit trail
-// (`logtransactions`, `general_log`) is only added to but by a database
-// administrator; a request for authority is approved only through
-// "approverequest" but by a database administrator.
+// - backup operator (holds "001013"): also the stored passwords through
+//   "companyuserpasswords" (a backup holds them); nothing more is written.
+// - database administrator (holds "001015", the SQL console's right): also
+//   the table changes of the company's database (upgrade, SQL console),
+//   writing every table and dropping its tables one by one, and the stored
+//   passwords through "companyuserpasswords".
+// The stored passwords are read by no role; the accounts the company made
+// (`companyaccounts`) are read and written by the routines only.
 // Nothing of any role reaches another database or the server as a whole:
 // creating, dropping or restoring a database, accounts of other companies
 // and the server's own accounts take the server administrator.
-enum taccountrole : unsigned { accountuser = 0, accountuseradmin = 1, accountdbadmin = 2 };
+enum taccountrole : unsigned { accountuser = 0, accountuseradmin = 1, accountdbadmin = 2, accountbackup = 4 };
 unsigned accountrole(const QHash<QString, QString> &rights);
 
 // Grants the server accounts of `user` at `hosts` the privileges of `role`
@@ -149,8 +153,10 @@ bool companyroutine(kit::tmysqlconnection &c, const QString &name);
 QHash<QString, QString> storeduserpasswords(kit::tmysqlconnection &c);
 // Approves (or withdraws the approval of) a request for authority to the
 // logged-in user, through "approverequest", which refuses a request to
-// another user ("str_approvalnotyours") and a user without the right to
-// approve ("str_approvalnoright"); hosted, or in a database without the
+// another user ("str_approvalnotyours"), the requester's own
+// ("str_approvalownrequest"), a user without the right to approve
+// ("str_approvalnoright") and one without the requested right
+// ("str_approvalnorequestedright"); hosted, or in a database without the
 // routine, the row is written directly.
 void approverequest(kit::tmysqlconnection &c, qint64 request, bool approved, const QDateTime &stamp,
                     bool hosted);
@@ -163,21 +169,30 @@ void approverequest(kit::tmysqlconnection &c, qint64 request, bool approved, con
 // - "grantcompanytable(table)": give every company user its role's
 //   privileges on a table of the company other than `users` (database
 //   administrators);
-// - "saveuserrow", "deleteuserrow", "createaccount", "changeaccount",
-//   "renameaccount", "dropaccount" (user administrators): write a user's
-//   row and rights, and make, change, re-grant, rename and drop the
-//   accounts of a name that is a user of this company and holds nothing on
-//   another database or on the server as a whole;
+// - "saveuserrow", "deleteuserrow", "createaccount(name)",
+//   "changeaccount(name)", "renameaccount", "dropaccount" (user
+//   administrators): write a user's row and rights, and make, change,
+//   re-grant, rename and drop the accounts of a name that is a user of this
+//   company and holds nothing on another database or on the server as a
+//   whole. The role always comes from the user's stored rights, never from
+//   the caller. Only accounts the routines made for this company (kept in
+//   `companyaccounts`) are changed, renamed or dropped; a name the server
+//   already has otherwise is refused ("str_accountnotmade");
 // - "approverequest(id, yes, stamp)" (every user): the approval of a
-//   request to the caller, who holds the right to approve ("002003");
-// - "companyuserpasswords()" (database administrators): the users' ids
-//   and stored passwords.
+//   request to the caller, who is not its requester and holds the right to
+//   approve ("002003") and the requested right ("True");
+// - "companyuserpasswords()" (database administrators and backup
+//   operators): the users' ids and stored passwords.
 //
 // The routines know the company's databases (`companydatabases`, or when
 // empty those the database's routines knew, or only itself): a year cut
 // off into a new database stays the same company, whose users' accounts
 // hold grants on each of its databases. An account holding anything on a
 // database outside them belongs to another company.
+// `companyaccounts` is made where missing (or not the table it must be)
+// and holds, after the install, the accounts of the users of `users` that
+// hold grants on the company's databases and nothing outside them: those
+// the company made.
 void installaccountroutines(kit::tmysqlconnection &c, const QStringList &companydatabases = {});
 // The company's databases the connection's database's routines know (the
 // database itself first when they know none); the server administrator's.
@@ -190,11 +205,14 @@ QStringList companychain(kit::tmysqlconnection &c);
 // it ("id (database)").
 QStringList grantcompanyusers(kit::tmysqlconnection &c);
 // As the server administrator on a database just restored from a backup:
-// installs its routines and gives its users their accounts. When the
-// users' accounts hold grants on databases of a company of the same name,
-// the restored database joins that company's databases; accounts that
-// belong to another company are left as they are and returned as
-// grantcompanyusers does.
+// installs its routines and gives its users their accounts. The company's
+// databases are those its routines knew before the restore (a database
+// restored over itself keeps them), never what the file says (its company
+// name or user rows): a database restored under a new name is a company of
+// its own. A restored user whose name the server has otherwise (an account
+// holding grants on another database, or one this company did not make) is
+// left alone and returned as grantcompanyusers does; nothing of another
+// database, its routines or its accounts is changed.
 QStringList takeinrestoredcompany(kit::tmysqlconnection &c);
 
 // The server administrator's step for a database of an earlier version:

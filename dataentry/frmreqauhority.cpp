@@ -47,6 +47,17 @@ tfrmreqauhorityfo::tfrmreqauhorityfo(kit::tmysqlconnection *connection, kit::Sql
                                     "group by usersconfig.userid"));
     sqlusers->setReadOnly(true);
 
+    // Whether the approver of the request may approve it: not the requester,
+    // and holding the right asked for with the value and the right to
+    // approve.
+    sqlapprover = new kit::SqlQuery(QStringLiteral("sqlapprover"), connection, transaction, this);
+    sqlapprover->setSql(QStringLiteral("SELECT count(*) as total FROM usersconfig as a\n"
+                                       "join usersconfig as b on b.userid=a.userid and "
+                                       "b.userconfigrulesid='002003' and b.configvalues='True'\n"
+                                       "where a.userid=:papprover and a.userconfigrulesid=:pid and "
+                                       "a.configvalues=:pvalue and upper(trim(a.userid))<>upper(trim(:puserid))"));
+    sqlapprover->setReadOnly(true);
+
     sqlauthority = new kit::SqlQuery(QStringLiteral("sqlauthority"), connection, transaction, this);
     sqlauthority->setSql(QStringLiteral("select * from authorityrequest\n"
                                         "where userid=:puserid and kind=:pkind and\n"
@@ -270,8 +281,27 @@ void tfrmreqauhorityfo::btncheck_onexecute()
 void tfrmreqauhorityfo::btnok_onexecute()
 {
     kit::Field *f = sqlauthority->active() ? sqlauthority->findField(QStringLiteral("approved")) : nullptr;
-    approved = f && !sqlauthority->isEmpty() && f->asInteger() != 0;
+    approved = f && !sqlauthority->isEmpty() && f->asInteger() != 0 && approvedbyapprover();
     accept();
+}
+
+bool tfrmreqauhorityfo::approvedbyapprover()
+{
+    // An approval counts only from someone who may give it: a row marked
+    // approved by anyone else (or by the requester) grants nothing.
+    kit::Field *to = sqlauthority->findField(QStringLiteral("touserid"));
+    kit::Field *from = sqlauthority->findField(QStringLiteral("userid"));
+    if (!to || !from || to->asString().trimmed().isEmpty())
+        return false;
+    sqlapprover->close();
+    sqlapprover->setParam(QStringLiteral("papprover"), to->asString());
+    sqlapprover->setParam(QStringLiteral("pid"), kind);
+    sqlapprover->setParam(QStringLiteral("pvalue"), value);
+    sqlapprover->setParam(QStringLiteral("puserid"), from->asString());
+    sqlapprover->open();
+    const bool ok = sqlapprover->fieldByName(QStringLiteral("total"))->asInteger() > 0;
+    sqlapprover->close();
+    return ok;
 }
 
 void tfrmreqauhorityfo::btncancel_onexecute()

@@ -59,6 +59,8 @@ public:
     // The users who may approve: they hold the right with the value and the
     // right to open the approval list.
     kit::SqlQuery *sqlusers = nullptr;
+    // Whether the request's approver may approve it (approvedbyapprover).
+    kit::SqlQuery *sqlapprover = nullptr;
 
     QComboBox *wtouserid = nullptr;
     kit::DbMemo *wmemo = nullptr;
@@ -87,6 +89,7 @@ private:
     void wapproved_onchange();
     void refreshapprover();
     void fillapprovers();
+    bool approvedbyapprover();
 
     kit::SqlTransaction *transaction_;
     QLabel *lbltouserid_ = nullptr;

@@ -256,7 +256,7 @@ TEST_F(ConsolidationWindowTest, AUserAdministratorImportsUsersThroughTheAccountR
     const std::vector<std::string> users = {
         "update usersconfig set configvalues='ztmark' where userid='" + cashier + "' and userconfigrulesid='001003'",
         "insert into usersconfig (userid,userconfigrulesid,configvalues) values ('" + cashier +
-            "','001013','True') on duplicate key update configvalues=values(configvalues)",
+            "','001015','True') on duplicate key update configvalues=values(configvalues)",
         "insert into users (id,userpassword,name,description,isactive,usercreate,useredit) values ('" + branchuser +
             "','" + branchpassword + "','Lee','from the branch',1,'branch','')",
         "insert into usersconfig (userid,userconfigrulesid,configvalues) values ('" + branchuser + "','002003','True')",

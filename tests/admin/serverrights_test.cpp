@@ -302,19 +302,22 @@ TEST_F(ServerRightsTest, EachAdministrationRightGrantsAdministrationAndLosingItT
         QHash<QString, QString> rights = newuserrights(rules);
         rights[right] = "True";
         saveuser(conn, user(cashier, rights, cashier, std::nullopt));
-        const bool users = QString::fromLatin1(right) == "002002";
+        // Each right its own role: the restore right ("001014") none, as
+        // the restore runs as the server administrator.
+        const QString id = QString::fromLatin1(right);
+        const bool users = id == "002002", tables = id == "001015", passwords = tables || id == "001013";
         std::string g = grants(cashier);
         EXPECT_EQ(g.find("CREATE USER"), std::string::npos) << g;
         EXPECT_EQ(g.find("GRANT OPTION"), std::string::npos) << g;
         EXPECT_EQ(g.find("`createaccount`") != std::string::npos, users) << g;
-        EXPECT_EQ(g.find("ALTER, CREATE TEMPORARY TABLES") != std::string::npos, !users) << g;
+        EXPECT_EQ(g.find("ALTER, CREATE TEMPORARY TABLES") != std::string::npos, tables) << g;
         {
             // The stored passwords: never from the table, through the
-            // company's routine for the database rights.
+            // company's routine for the backup and the SQL console.
             kit::tmysqlconnection c;
             startsession(c, settings(cashier, "pw"));
             EXPECT_TRUE(fails(c, storedof(admin)));
-            EXPECT_EQ(fails(c, "call companyuserpasswords()"), users);
+            EXPECT_EQ(fails(c, "call companyuserpasswords()"), !passwords);
         }
         rights[right] = "False";
         saveuser(conn, user(cashier, rights, cashier, std::nullopt));
@@ -348,7 +351,7 @@ TEST_F(ServerRightsTest, AnAdministratorDoesAllOfTheUserWork)
     saveuser(c, setby(user(third, newuserrights(rules))));
     EXPECT_TRUE(canlogin(third, "pw"));
     QHash<QString, QString> more = newuserrights(rules);
-    more["001014"] = "True";
+    more["001015"] = "True";
     saveuser(c, setby(user(third, more, third, QStringLiteral("pw2"))));
     EXPECT_NE(grants(third).find("ALTER, CREATE TEMPORARY TABLES"), std::string::npos) << grants(third);
     EXPECT_EQ(grants(third).find("CREATE USER"), std::string::npos) << grants(third);
@@ -810,7 +813,7 @@ TEST_F(ServerRightsTest, NoRoleApprovesClearsTheAuditTrailOrReadsPasswordsButAsI
     const QString useradmin = third, dbadmin = renamed;
     QHash<QString, QString> ua = newuserrights(rules), da = newuserrights(rules);
     ua["002002"] = "True";
-    da["001013"] = "True";
+    da["001015"] = "True";
     saveuser(conn, user(cashier, newuserrights(rules)));
     saveuser(conn, user(useradmin, ua));
     saveuser(conn, user(dbadmin, da));
@@ -887,6 +890,7 @@ TEST_F(ServerRightsTest, OnlyTheAddresseeWhoMayApproveApprovesARequest)
 {
     QHash<QString, QString> approver = newuserrights(rules);
     approver["002003"] = "True";
+    approver["053004"] = "True"; // the right the requests ask for
     QHash<QString, QString> clerk = newuserrights(rules);
     clerk["002003"] = "False";
     saveuser(conn, user(cashier, clerk));
@@ -974,8 +978,8 @@ TEST_F(ServerRightsTest, ABackupIsPrivateAndRestoresACompanyWhoseUsersLogIn)
     for (const auto &[id, password] : users)
         EXPECT_TRUE(logsinto(id, password, db)) << s(id);
 
-    // Under a new name beside it: a company of another name keeps none of
-    // the accounts; the same company's, whose users log in to both.
+    // Under a new name beside it: a company of its own, whatever its company
+    // name says; the accounts stay with the company they were made for.
     const QString pid = QString::number(::getpid());
     const QString copy = "ztsrc" + pid;
     struct tcleanup {
@@ -990,19 +994,11 @@ TEST_F(ServerRightsTest, ABackupIsPrivateAndRestoresACompanyWhoseUsersLogIn)
         }
     } cleanup{{copy}};
     restoredatabase(server, file, copy, false);
-    const std::string name = ztest::RawConnection(s(copy)).value("select name from company");
-    server.execute("update company set name='Another company'");
     const QStringList others = takeinrestoredcompany(server);
     EXPECT_EQ(others.size(), 3) << s(others.join(" "));
     EXPECT_TRUE(others.join(" ").contains(cashier + " (" + db + ")")) << s(others.join(" "));
     for (const auto &[id, password] : users) {
         EXPECT_FALSE(logsinto(id, password, copy)) << s(id);
-        EXPECT_TRUE(logsinto(id, password, db)) << s(id);
-    }
-    server.execute("update company set name=" + server.quotestatement(QByteArray::fromStdString(name)));
-    EXPECT_EQ(takeinrestoredcompany(server), QStringList());
-    for (const auto &[id, password] : users) {
-        EXPECT_TRUE(logsinto(id, password, copy)) << s(id);
         EXPECT_TRUE(logsinto(id, password, db)) << s(id);
     }
 }

@@ -228,7 +228,10 @@ TEST_F(SqlBackupTest, TheFileHasItsLayout)
             const QByteArray name = l.mid(14, l.indexOf('`', 14) - 14);
             order.push_back(int(backuptables().indexOf(QString::fromUtf8(name))));
         }
-    EXPECT_EQ(order.size(), ztest::RawConnection(dbname()).column("show tables").size());
+    // (The accounts the company's routines made are the server's, not the
+    // company's data: no role reads them and no backup holds them.)
+    EXPECT_EQ(order.size(), ztest::RawConnection(dbname()).column("show tables").size() - 1);
+    EXPECT_EQ(ztest::RawConnection(dbname()).value("show tables like 'companyaccounts'"), "companyaccounts");
     EXPECT_TRUE(std::is_sorted(order.begin(), order.end()));
     EXPECT_EQ(std::count(order.begin(), order.end(), -1), 0);
 

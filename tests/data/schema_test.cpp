@@ -138,6 +138,9 @@ TEST_P(TemplateTest, CreatesEveryTableAndColumnOfTheSchemaMap)
         for (const auto &[col, type] : cols)
             EXPECT_NE(typeClass(type).rfind("unsupported", 0), 0u) << t << "." << col << " has type " << type;
     }
+    // The accounts the company's routines made are the server's, not the
+    // company's data: the one table a backup leaves out.
+    EXPECT_EQ(dbTables.erase("companyaccounts"), 1u);
     EXPECT_EQ(dbTables, mapTables) << "exactly the tables of the backup list";
 
     // Storage: InnoDB with utf8mb4 everywhere, the statement log too (its

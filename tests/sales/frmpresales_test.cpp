@@ -213,6 +213,10 @@ TEST_F(DeliveryOrderWindow, PrintingAgainAndCancellingNeedTheRightOrASupervisor)
     kit::setapppath(zomreltest::stagedPath("/"));
     setright("052012", "False");
     setright("052007", "False");
+    // the supervisor the request goes to: holds both rights and may approve
+    raw().exec("insert into users (id,name,isactive) values ('ztboss','Boss',1)");
+    raw().exec("insert into usersconfig (userid,userconfigrulesid,configvalues) values ('ztboss','052012','True'),"
+               "('ztboss','052007','True'),('ztboss','002003','True')");
     open();
     std::vector<std::string> asked;
     bool approve = false;

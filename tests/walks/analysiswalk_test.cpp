@@ -74,6 +74,8 @@ protected:
         ztest::RawConnection raw(db.toStdString());
         kit::SqlQuery q(QStringLiteral("sqlchecksum"), &options->wmysql, options->wtrans);
         for (const std::string &t : raw.column("show tables")) {
+            if (t == "companyaccounts")
+                continue; // the company's routines read it, no user
             q.close();
             q.setSql(QStringLiteral("checksum table `") + QString::fromStdString(t) + QLatin1Char('`'));
             q.open();

@@ -452,6 +452,14 @@ CREATE TABLE savewitness (
   PRIMARY KEY (station)
 ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;
 
+-- The server accounts the company's account routines made for this company:
+-- the routines change, rename and drop no other account. Read and written by
+-- those routines and the server administrator only; a backup leaves it out.
+CREATE TABLE companyaccounts (
+  account varchar(128) CHARACTER SET utf8mb4 COLLATE utf8mb4_bin NOT NULL,
+  PRIMARY KEY (account)
+) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;
+
 -- Copies of the statements that change data, written by the change-logging
 -- connection when company.general_log is on. Transactional, so a copy goes
 -- with its statement's work: rolled back work leaves no statement to export.
