@@ -2,6 +2,7 @@
 
 #include "dataentry/engine/unsaved.h"
 #include "ledger/stock/fifostock.h"
+#include "ledger/stock/lotkeep.h"
 #include "ledger/stock/serialstock.h"
 #include "ledger/stock/stockledger.h"
 #include "kit/db/field.h"
@@ -12,6 +13,7 @@
 
 #include <QLocale>
 
+#include <array>
 #include <cmath>
 #include <map>
 #include <set>
@@ -938,6 +940,14 @@ void tinventoryadjustmodule::book(tadjustrun &r)
 {
     const QString exclusion = stockexclusion(ctx_.salesordertoinventory, ctx_.protectbeforepurchase);
     const QString lotkey = lotdatereference(r.moment);
+    // A document posted again keeps the lots it brought in (their entry
+    // moment and supplier), so the rows other documents took out of them
+    // still belong to them.
+    std::map<std::array<QString, 3>, std::pair<QString, QString>> keptlots; // departement, product, serial
+    for (const tstockrow &old : r.ledger->documentrows(r.id))
+        if (old.invin > 0 && old.reference == r.id && old.transtype == stockcode::adjustin)
+            keptlots.emplace(std::array<QString, 3>{old.departement, old.productid, old.snproduct},
+                             std::pair<QString, QString>{old.datereference, old.supplier});
     double net = 0;
     for (const tadjustline &l : r.lines) {
         const tadjustproduct &p = r.products.at(l.productid);
@@ -958,11 +968,12 @@ void tinventoryadjustmodule::book(tadjustrun &r)
                 if (l.cogs > 0)
                     r.costresets.push_back({l.productid, l.departement, l.cogs});
             }
-            row.supplier = p.supplier;
+            const auto kept = keptlots.find({l.departement, l.productid, l.snproduct});
+            row.supplier = kept != keptlots.end() ? kept->second.second : p.supplier;
             row.invin = l.inqty;
             row.invvalue = value;
             row.reference = r.id;
-            row.datereference = lotkey;
+            row.datereference = kept != keptlots.end() ? kept->second.first : lotkey;
             row.transtype = stockcode::adjustin;
             r.stock.push_back(row);
             net += value * l.inqty;
@@ -1093,6 +1104,13 @@ bool tinventoryadjustmodule::savestock()
     book(r);
     if (!result().ok())
         return false;
+    // The rows other documents took out of this document's lots keep them.
+    QStringList removed{r.id};
+    if (!r.oldid.isEmpty() && r.oldid != r.id)
+        removed << r.oldid;
+    const QStringList drawn = lotsleftshort(*conn_, removed, r.stock);
+    if (!drawn.isEmpty())
+        return refuse(QStringLiteral("str_lotsdrawn"), drawn.join(QStringLiteral(", ")));
     if (!r.oldid.isEmpty() && r.oldid != r.id) {
         r.ledger->removedocument(r.oldid);
         removejournal(*conn_, r.oldid);
@@ -1172,6 +1190,16 @@ void tinventoryadjustmodule::aftersave()
 }
 
 bool tinventoryadjustmodule::deletedocument() { return tdocmodule::deletedocument(logfields()); }
+
+bool tinventoryadjustmodule::deletechecks()
+{
+    // The rows other documents took out of this document's lots would be
+    // left without them.
+    const QStringList drawn = lotsleftshort(*conn_, {documentid()}, {});
+    if (!drawn.isEmpty())
+        return refuse(QStringLiteral("str_usedlater"), drawn.join(QStringLiteral(", ")));
+    return true;
+}
 
 void tinventoryadjustmodule::deleteheader(const QString &id)
 {

@@ -159,6 +159,7 @@ protected:
     bool savepostings() override;
     void afterfailedsave() override;
     void aftersave() override;
+    bool deletechecks() override;
     void deleteheader(const QString &id) override;
 
 private:
