@@ -579,7 +579,15 @@ bool tfrminventoryadjustfo::feedmissing(const QString &division, const QString &
     } fed{fedbyposting};
     fedbyposting = true;
     kit::SqlQuery *h = module_->sqlinventoryadjust;
-    if (!h->editing()) {
+    // A saved document being edited is another count, of its own date: its
+    // edit ends as the bar's cancel ends it, and a new document takes the
+    // quantities.
+    if (h->state() == kit::DataSetState::Edit) {
+        wbuttonsdetail->docancel();
+        if (h->editing())
+            return false;
+    }
+    if (h->state() != kit::DataSetState::Insert) {
         wbuttonsdetail->donew();
         if (h->state() != kit::DataSetState::Insert)
             return false;
