@@ -100,6 +100,9 @@ void bindall(kit::SqlQuery &q, const QVariantMap &binds)
 
 QString quantity(double v) { return QString::number(v, 'g', 12); }
 
+// Quantities within this of 0 are none.
+constexpr double countepsilon = 0.000001;
+
 // The lines of the dataset, every departement, the current line kept.
 template <class F> void eachline(kit::DataSet *d, F &&f)
 {
@@ -613,7 +616,7 @@ void tinventoryadjustmodule::checkstock()
         tstockplace place{str(d, "productid"), str(sqlinventoryadjust, "division"), departement_, documentmoment(),
                           str(sqlinventoryadjust, family().idcolumn),
                           stockexclusion(ctx_.salesordertoinventory, ctx_.protectbeforepurchase)};
-        recorded = tstockledger(*conn_).onhand(place);
+        recorded = tstockledger(*conn_).rowsum(place);
     } else {
         // One serial number: its balance per expiry date, the first one.
         kit::SqlQuery q(QStringLiteral("sqlstockavail2"), conn_, trans_);
@@ -961,7 +964,30 @@ void tinventoryadjustmodule::book(tadjustrun &r)
         row.expireddate = l.expireddate;
         row.memo = r.memo;
         row.usercreate = ctx_.userid;
-        if (l.outqty <= 0 && l.inqty > 0) {
+        // The count brings the rows to what was counted: a lot that was
+        // left below nothing is brought up to nothing first (at its own
+        // value), and what is counted beyond that comes in or goes out of
+        // the lots that hold stock.
+        double inqty = l.inqty, outqty = l.outqty;
+        if (p.category == 0) {
+            const tstockplace place{l.productid, r.division, l.departement, r.at, r.id, exclusion};
+            for (const tlot &lot : r.ledger->shortlots(place, l.snproduct)) {
+                tstockrow fill = row;
+                fill.supplier = lot.supplier;
+                fill.invin = -lot.balance;
+                fill.invvalue = lot.invvalue;
+                fill.reference = lot.reference;
+                fill.datereference = lot.datereference;
+                fill.transtype = stockcode::adjustin;
+                r.stock.push_back(fill);
+                net += fill.invvalue * fill.invin;
+                r.journal.debit(p.inventoryacc, fill.invvalue * fill.invin);
+                const double change = inqty - outqty - fill.invin;
+                inqty = change > 0 ? change : 0;
+                outqty = change < 0 ? -change : 0;
+            }
+        }
+        if (outqty <= countepsilon && inqty > countepsilon) {
             double value = p.netpurchase;
             if (value == 0) {
                 value = l.cogs;
@@ -970,21 +996,21 @@ void tinventoryadjustmodule::book(tadjustrun &r)
             }
             const auto kept = keptlots.find({l.departement, l.productid, l.snproduct});
             row.supplier = kept != keptlots.end() ? kept->second.second : p.supplier;
-            row.invin = l.inqty;
+            row.invin = inqty;
             row.invvalue = value;
             row.reference = r.id;
             row.datereference = kept != keptlots.end() ? kept->second.first : lotkey;
             row.transtype = stockcode::adjustin;
             r.stock.push_back(row);
-            net += value * l.inqty;
-            r.journal.debit(p.inventoryacc, value * l.inqty);
-        } else if (l.outqty > 0) {
+            net += value * inqty;
+            r.journal.debit(p.inventoryacc, value * inqty);
+        } else if (outqty > countepsilon) {
             tfifoneed need;
             need.place = {l.productid, r.division, l.departement, r.at, r.id, exclusion};
             need.snproduct = l.snproduct;
             need.unit = p.defunit;
             need.defunit = p.defunit;
-            need.qty = l.outqty;
+            need.qty = outqty;
             need.lock = true;
             const tfifoout out = fifostockout(*r.ledger, r.taken, need, ctx_.units);
             if (out.status == tfifostatus::unitnotfound) {

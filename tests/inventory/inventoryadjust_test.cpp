@@ -5,6 +5,7 @@
 // its statements.
 #include "adjustfixture.h"
 #include "finance/journalassert.h"
+#include "ledger/stock/stockledger.h"
 
 namespace {
 
@@ -244,6 +245,41 @@ TEST_F(Adjust, SavingStoresOnlyAndPostingAgainReplacesTheBookings)
         EXPECT_EQ(raw().value(std::string("select count(*) from ") + t), "0") << t;
     EXPECT_EQ(raw().value("select concat(fromtransaction,' ',left(summary,39)) from logtransactions"),
               "15 DELETE TRANSACTION => ID:ADJ-9; COUNT:1");
+}
+
+// A count's recorded quantity is what the rows hold, a lot left below
+// nothing counted too, and posting it brings the rows to what was counted:
+// the short lot up to nothing, the rest in or out of the lots with stock.
+TEST_F(Adjust, CountBringsTheRowsToTheCountedQuantity)
+{
+    for (double counted : {7.0, 4.0, 12.0, 0.0}) {
+        SCOPED_TRACE(counted);
+        for (const char *t : {"inventory", "inventoryadjust", "inventoryadjustdetail", "journaltrans"})
+            raw().exec(std::string("delete from ") + t);
+        // a lot of 5, 8 taken out of it, a lot of 10: the rows hold 7
+        lotin("PUR1", "2026010100000001", 5, 2);
+        raw().exec("insert into inventory (transid,transdate,division,departement,supplier,productid,snproduct,invin,"
+                   "invout,invvalue,reference,datereference,transtype) values ('SALE-1',now()-interval 1 day,'HO',"
+                   "'WH','SUP1','P1','',0,8,2,'PUR1','2026010100000001',3)");
+        lotin("PUR2", "2026010200000001", 10, 3);
+        tinventoryadjustmodule &a = open();
+        start();
+        line("P1", counted, 3);
+        EXPECT_DOUBLE_EQ(f(a.sqlinventoryadjustdetail, "recorded"), 7);
+        ASSERT_TRUE(a.post(QStringLiteral("53.003"))) << s(a.message()) << s(a.error());
+        EXPECT_EQ(raw().value("select sum(invin-invout)+0 from inventory where productid='P1'"),
+                  QString::number(counted).toStdString());
+        EXPECT_EQ(raw().value("select count(*) from (select sum(invin-invout) b from inventory where productid='P1' "
+                              "group by snproduct,supplier,reference,datereference having b<-0.000001) x"),
+                  "0");
+        tstockplace at;
+        at.productid = QStringLiteral("P1");
+        at.division = QStringLiteral("HO");
+        at.departement = QStringLiteral("WH");
+        at.at = QDateTime::currentDateTime().addDays(1);
+        EXPECT_NEAR(tstockledger(conn).onhand(at), counted, 1e-9);
+        EXPECT_TRUE(balancedentry(raw(), "ADJ-1"));
+    }
 }
 
 TEST_F(Adjust, RefusalsLeaveNothingBehind)
