@@ -2,6 +2,7 @@
 
 #include "dataentry/engine/unsaved.h"
 #include "ledger/stock/fifostock.h"
+#include "ledger/stock/placedstock.h"
 #include "ledger/stock/lotkeep.h"
 #include "ledger/stock/serialstock.h"
 #include "ledger/stock/stockledger.h"
@@ -616,7 +617,9 @@ void tinventoryadjustmodule::checkstock()
         tstockplace place{str(d, "productid"), str(sqlinventoryadjust, "division"), departement_, documentmoment(),
                           str(sqlinventoryadjust, family().idcolumn),
                           stockexclusion(ctx_.salesordertoinventory, ctx_.protectbeforepurchase)};
-        recorded = tstockledger(*conn_).rowsum(place);
+        // goods placed at customers are not on the shelves
+        recorded = tstockledger(*conn_).rowsum(place) -
+                   placedheld(*conn_, place.division, place.departement, place.productid);
     } else {
         // One serial number: its balance per expiry date, the first one.
         kit::SqlQuery q(QStringLiteral("sqlstockavail2"), conn_, trans_);
@@ -1012,6 +1015,9 @@ void tinventoryadjustmodule::book(tadjustrun &r)
             need.defunit = p.defunit;
             need.qty = outqty;
             need.lock = true;
+            // goods placed at customers stay there
+            if (need.snproduct.isEmpty())
+                need.held = placedheld(*conn_, need.place.division, need.place.departement, need.place.productid);
             const tfifoout out = fifostockout(*r.ledger, r.taken, need, ctx_.units);
             if (out.status == tfifostatus::unitnotfound) {
                 refuse(QStringLiteral("str_unitnotfound"), p.defunit + QStringLiteral(" (") + l.productid +

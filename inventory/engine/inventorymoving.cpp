@@ -4,6 +4,7 @@
 #include "dataentry/engine/unsaved.h"
 #include "ledger/journal/journallines.h"
 #include "ledger/stock/fifostock.h"
+#include "ledger/stock/placedstock.h"
 #include "ledger/stock/lotkeep.h"
 #include "ledger/stock/serialstock.h"
 #include "ledger/stock/stockledger.h"
@@ -933,6 +934,9 @@ bool tinventorymovingmodule::savechecks()
         need.defunit = p.defunit;
         need.qty = l.qty;
         need.lock = true;
+        // goods placed at customers stay there
+        if (need.snproduct.isEmpty())
+            need.held = placedheld(*conn_, need.place.division, need.place.departement, need.place.productid);
         const tfifoout out = fifostockout(ledger, taken, need, ctx_.units);
         if (out.status == tfifostatus::unitnotfound)
             return refuse({QStringLiteral("str_unitnotfound")},

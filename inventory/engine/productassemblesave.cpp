@@ -11,6 +11,7 @@
 #include "app/logtransactions.h"
 #include "dataentry/engine/stockdocfields.h"
 #include "ledger/stock/fifostock.h"
+#include "ledger/stock/placedstock.h"
 #include "ledger/stock/lotkeep.h"
 #include "kit/db/field.h"
 #include "kit/db/mysqlconnection.h"
@@ -203,6 +204,9 @@ bool tproductassemblemodule::savechecks()
                 need.unit = str(d, "unit").isEmpty() ? p.defunit : str(d, "unit");
                 need.qty = qty;
                 need.lock = true;
+                // goods placed at customers stay there
+                if (need.snproduct.isEmpty())
+                    need.held = placedheld(*conn_, need.place.division, need.place.departement, need.place.productid);
                 const tfifoout out = fifostockout(*ledger_, run.taken, need, ctx_.units);
                 if (out.status == tfifostatus::unitnotfound)
                     return refuse(QStringLiteral("str_unitnotfound"),
