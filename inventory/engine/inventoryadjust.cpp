@@ -227,7 +227,12 @@ tinventoryadjustmodule::tinventoryadjustmodule(kit::tmysqlconnection *connection
                 lineproductids_ << str(sqlinventoryadjustdetail, "productid");
         });
     };
-    d->BeforeEdit = d->BeforeInsert;
+    d->BeforeEdit = [this](kit::DataSet &ds) {
+        ds.BeforeInsert(ds);
+        // a line edited after the fill was typed into
+        if (!filling_ && !filled_.empty())
+            filled_.erase({str(&ds, "departement"), str(&ds, "productid")});
+    };
     d->AfterInsert = [this](kit::DataSet &) { newline(); };
     d->BeforePost = [this](kit::DataSet &ds) {
         setfield(&ds, "transdate", documentmoment());
@@ -502,6 +507,7 @@ QString tinventoryadjustmodule::savedcontra() const
 
 void tinventoryadjustmodule::showdetail()
 {
+    filled_.clear();
     kit::SqlQuery *d = sqlinventoryadjustdetail;
     const QString id = sqlinventoryadjust->active() ? str(sqlinventoryadjust, family().idcolumn) : QString();
     const QString division = sqlinventoryadjust->active() ? str(sqlinventoryadjust, "division") : QString();
@@ -760,6 +766,22 @@ int tinventoryadjustmodule::fillcount(const QString &productgroup) const
     return q.fieldByName(QStringLiteral("n"))->asInteger();
 }
 
+tinventoryadjustmodule::tuntyped tinventoryadjustmodule::untypedlines() const
+{
+    tuntyped u;
+    kit::DataSet *d = sqlinventoryadjustdetail;
+    if (filled_.empty() || !d->active())
+        return u;
+    eachline(d, [&] {
+        if (filled_.count({str(d, "departement"), str(d, "productid")}) && num(d, "physical") == 0 &&
+            num(d, "outqty") > 0) {
+            ++u.lines;
+            u.value += num(d, "outvalue");
+        }
+    });
+    return u;
+}
+
 int tinventoryadjustmodule::fill(const QString &productgroup, bool replace)
 {
     kit::SqlQuery *d = sqlinventoryadjustdetail;
@@ -784,15 +806,18 @@ int tinventoryadjustmodule::fill(const QString &productgroup, bool replace)
     }
     int added = 0;
     d->disableControls();
+    filling_ = true;
     for (q.first(); !q.eof(); q.next()) {
         d->append();
         const QString code = q.fieldByName(QStringLiteral("id"))->asString();
         setfield(d, "productid", code);
-        if (enterproduct(code) == tdocentry::ok && postline())
+        if (enterproduct(code) == tdocentry::ok && postline()) {
             ++added;
-        else if (d->editing())
+            filled_.insert({departement_, code});
+        } else if (d->editing())
             d->cancel();
     }
+    filling_ = false;
     d->enableControls();
     getsummary();
     return added;
@@ -954,9 +979,42 @@ void tinventoryadjustmodule::book(tadjustrun &r)
         if (old.invin > 0 && old.reference == r.id && old.transtype == stockcode::adjustin)
             keptlots.emplace(std::array<QString, 3>{old.departement, old.productid, old.snproduct},
                              std::pair<QString, QString>{old.datereference, old.supplier});
-    double net = 0;
+    // Lines of one product and serial at one departement are one count:
+    // each was compared with the whole stock, so the first takes what the
+    // others counted and they book nothing of their own.
+    std::vector<tadjustline> lines;
+    std::map<std::array<QString, 3>, size_t> first;
     for (const tadjustline &l : r.lines) {
+        const auto [at, fresh] = first.emplace(std::array<QString, 3>{l.departement, l.productid, l.snproduct},
+                                               lines.size());
+        if (fresh) {
+            lines.push_back(l);
+            continue;
+        }
+        tadjustline &f = lines[at->second];
+        double counted = 0;
+        todefaultunit(ctx_.units, l.unit, r.products.at(l.productid).defunit, l.physical, counted);
+        const double change = f.inqty - f.outqty + counted;
+        f.inqty = change > 0 ? change : 0;
+        f.outqty = change < 0 ? -change : 0;
+    }
+    double net = 0;
+    for (const tadjustline &l : lines) {
         const tadjustproduct &p = r.products.at(l.productid);
+        // goods kept by serial number are counted serial by serial
+        if (ctx_.usesnproduct && l.snproduct.isEmpty() && p.category == 0) {
+            const QStringList serials =
+                r.ledger->serials({l.productid, r.division, l.departement, r.at, r.id, exclusion});
+            QStringList named;
+            for (const QString &sn : serials)
+                if (!sn.isEmpty())
+                    named << sn;
+            if (!named.isEmpty()) {
+                refuse(QStringLiteral("str_serialneeded"), l.productid + QStringLiteral(": ") +
+                                                               named.join(QStringLiteral(", ")));
+                return;
+            }
+        }
         tstockrow row;
         row.transid = r.id;
         row.transdate = r.moment;

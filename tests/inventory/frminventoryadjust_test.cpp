@@ -339,6 +339,37 @@ TEST_F(AdjustWindow, FillAddsTheGroupsStockProducts)
     EXPECT_DOUBLE_EQ(a.wamtrecorded->text().toDouble(), 14);
 }
 
+// Lines the fill added and nobody counted would write their stock off:
+// the post names how many and their value and asks first.
+TEST_F(AdjustWindow, PostingLinesTheFillAddedAndNobodyCountedAsksFirst)
+{
+    tfrminventoryadjustfo &a = open();
+    start();
+    a.wproductgroup->setCurrentIndex(a.wproductgroup->findData(QStringLiteral("G1")));
+    a.btnfill_onexecute();
+    kit::DataSet *d = a.module().sqlinventoryadjustdetail;
+    ASSERT_EQ(d->recordCount(), 2);
+    // P2 counted as it stands; P1 never typed into
+    d->last();
+    ASSERT_EQ(s(d->fieldByName(QStringLiteral("productid"))->asString()), "P2");
+    d->edit();
+    ASSERT_TRUE(d->fieldByName(QStringLiteral("physical"))->enterText(QStringLiteral("4")));
+    d->post();
+    a.waccountid->setText(QStringLiteral("53.003"));
+    a.waccountid_ondataentered();
+    messages.clear();
+    answer = QMessageBox::No;
+    a.btnpost_onexecute();
+    ASSERT_EQ(messages.size(), 1);
+    EXPECT_TRUE(messages.at(0).startsWith(QStringLiteral("1 lines"))) << s(messages.at(0));
+    EXPECT_TRUE(messages.at(0).contains(QStringLiteral("20"))) << s(messages.at(0));
+    EXPECT_EQ(raw().value("select count(*) from inventoryadjust"), "0");
+    answer = QMessageBox::Yes;
+    a.btnpost_onexecute();
+    EXPECT_EQ(raw().value("select posted from inventoryadjust"), "1");
+    EXPECT_EQ(raw().value("select coalesce(sum(invin-invout),0)+0 from inventory where productid='P1'"), "0");
+}
+
 TEST_F(AdjustWindow, ImportedLinesAreLookedUpAndFigured)
 {
     tfrminventoryadjustfo &a = open();
