@@ -68,6 +68,16 @@ std::vector<std::string> outgoingwithoutexpiry(RawConnection &c)
         "where o.invout>0 and o.invin=0 and o.expireddate is null group by o.id order by o.id limit 10");
 }
 
+std::vector<std::string> lotsbelownothing(RawConnection &c)
+{
+    if (!hastable(c, "inventory"))
+        return {};
+    return c.column("select concat_ws('/',productid,division,departement,snproduct,supplier,reference,datereference,"
+                    "round(sum(invin-invout),6)) from inventory where isempty=0 and transdate is not null group by "
+                    "productid,division,departement,snproduct,supplier,reference,datereference having "
+                    "sum(invin-invout)<-0.000001 order by productid,reference limit 10");
+}
+
 std::vector<std::string> keptbalancesdiffering(RawConnection &c)
 {
     std::vector<std::string> out;
@@ -127,12 +137,14 @@ void checkledgers(RawConnection &c)
 {
     const bool skipjournals = journalsallowed, skipstock = stockallowed;
     journalsallowed = stockallowed = false;
-    std::vector<std::string> journals, stock;
+    std::vector<std::string> journals, stock, short_;
     try {
         if (!skipjournals)
             journals = unbalancedjournals(c);
-        if (!skipstock)
+        if (!skipstock) {
             stock = outgoingwithoutexpiry(c);
+            short_ = lotsbelownothing(c);
+        }
     } catch (const std::exception &) {
         return; // a test that took its database away
     }
@@ -140,6 +152,9 @@ void checkledgers(RawConnection &c)
                                   << lines(journals);
     EXPECT_TRUE(stock.empty()) << "outgoing stock rows without the expiry of the lot they draw from:\n"
                                << lines(stock);
+    EXPECT_TRUE(short_.empty()) << "lots whose rows take out more than came in (the rows drawn lost their goods; "
+                                   "product/division/departement/serial/supplier/reference/lot key/balance):\n"
+                                << lines(short_);
 }
 
 } // namespace ztest
