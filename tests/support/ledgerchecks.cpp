@@ -11,7 +11,7 @@ namespace ztest {
 
 namespace {
 
-bool journalsallowed = false, stockallowed = false;
+bool journalsallowed = false, stockallowed = false, shortallowed = false;
 
 bool hastable(RawConnection &c, const char *table)
 {
@@ -34,6 +34,8 @@ void allowunbalancedjournals() { journalsallowed = true; }
 
 void allowoutgoingwithoutexpiry() { stockallowed = true; }
 
+void allowlotsbelownothing() { shortallowed = true; }
+
 void notehandwritten(const std::string &sql)
 {
     static const std::regex journal(R"(\b(insert\s+(ignore\s+)?into|replace\s+into|update|delete\s+from)\s+`?journaltrans\b)",
@@ -46,7 +48,7 @@ void notehandwritten(const std::string &sql)
         stockallowed = true;
 }
 
-void clearhandwritten() { journalsallowed = stockallowed = false; }
+void clearhandwritten() { journalsallowed = stockallowed = shortallowed = false; }
 
 std::vector<std::string> unbalancedjournals(RawConnection &c)
 {
@@ -135,15 +137,16 @@ void checkjournalmonths(RawConnection &c, const std::function<bool(const std::ve
 
 void checkledgers(RawConnection &c)
 {
-    const bool skipjournals = journalsallowed, skipstock = stockallowed;
-    journalsallowed = stockallowed = false;
+    const bool skipjournals = journalsallowed, skipstock = stockallowed, skipshort = shortallowed;
+    journalsallowed = stockallowed = shortallowed = false;
     std::vector<std::string> journals, stock, short_;
     try {
         if (!skipjournals)
             journals = unbalancedjournals(c);
         if (!skipstock) {
             stock = outgoingwithoutexpiry(c);
-            short_ = lotsbelownothing(c);
+            if (!skipshort)
+                short_ = lotsbelownothing(c);
         }
     } catch (const std::exception &) {
         return; // a test that took its database away

@@ -51,6 +51,10 @@ void allowunbalancedjournals();
 // databases hold them (outgoing rows without their lot's expiry): the stock
 // check of this test is skipped.
 void allowoutgoingwithoutexpiry();
+// For a test that writes, through the stock ledger itself, rows of lots
+// that take out more than came in (the figures over such rows are what it
+// checks): the check of lots below nothing of this test is skipped.
+void allowlotsbelownothing();
 // Rows a test writes itself through its raw connection stand for books of
 // its own making (an older database, a damaged journal, a report's
 // figures): a test that writes journal lines or stock rows by hand is not
