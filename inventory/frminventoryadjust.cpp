@@ -529,6 +529,16 @@ void tfrminventoryadjustfo::btnpost_onexecute()
         waccountid->setFocus();
         return;
     }
+    // Lines the fill added and nobody counted would write their stock off.
+    if (module_->sqlinventoryadjustdetail->active() && module_->sqlinventoryadjustdetail->editing())
+        module_->postline();
+    if (const auto u = module_->untypedlines(); u.lines > 0) {
+        const auto &format = module_->context().formatreal;
+        const QString value = format ? format(u.value) : kit::formatFloat(u.value, QStringLiteral("#,##0.00"));
+        if (!askyesnosound(getstr(QStringLiteral("str_writeoffuntyped")).arg(u.lines).arg(value),
+                           getcaption(QStringLiteral("cap_warning")), QMessageBox::No))
+            return;
+    }
     kit::SqlQuery *h = module_->sqlinventoryadjust;
     if (!h->editing())
         wbuttonsdetail->doedit();
@@ -579,7 +589,15 @@ bool tfrminventoryadjustfo::feedmissing(const QString &division, const QString &
     } fed{fedbyposting};
     fedbyposting = true;
     kit::SqlQuery *h = module_->sqlinventoryadjust;
-    if (!h->editing()) {
+    // A saved document being edited is another count, of its own date: its
+    // edit ends as the bar's cancel ends it, and a new document takes the
+    // quantities.
+    if (h->state() == kit::DataSetState::Edit) {
+        wbuttonsdetail->docancel();
+        if (h->editing())
+            return false;
+    }
+    if (h->state() != kit::DataSetState::Insert) {
         wbuttonsdetail->donew();
         if (h->state() != kit::DataSetState::Insert)
             return false;

@@ -54,10 +54,11 @@ public:
     void mnuinputqty_onexecute();
 
     // The point-of-sale posting counts a quantity it could not take out of
-    // stock into the document being entered here (a new one of `division`
-    // when none is, dated `at` when that is given); saving and posting stay
+    // stock into the new document being entered here (a new one of
+    // `division` when none is, dated `at` when that is given: a saved
+    // document being edited ends its edit first); saving and posting stay
     // with the user. False when the departement is not one of the
-    // document's division.
+    // document's division, or the edit of a saved one did not end.
     bool feedmissing(const QString &division, const QString &departement, const QString &productid,
                      const QString &defunit, double qty, const QDateTime &at = {});
     // Set while the point-of-sale posting feeds a line: moving between

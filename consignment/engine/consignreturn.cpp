@@ -8,7 +8,9 @@
 #include "kit/db/mysqlconnection.h"
 #include "kit/db/sqlparams.h"
 #include "kit/db/sqlquery.h"
+#include "ledger/stock/placedstock.h"
 
+#include <algorithm>
 #include <cmath>
 #include <tuple>
 
@@ -388,6 +390,23 @@ bool tconsignreturnmodule::savechecks()
     for (const tstockledger::tlayerdraw &w : ledger.drawnfrom(run.purchase, {stockcode::consignin}, run.id, true))
         if (w.division == run.division)
             layers[{w.productid, w.departement, w.snproduct}].left -= w.qty;
+    // goods placed at customers stay there: a layer gives back only what
+    // its place holds beyond them
+    for (auto &[key, l] : layers) {
+        if (!std::get<2>(key).isEmpty())
+            continue;
+        const double held = placedheld(*conn_, run.division, std::get<1>(key), std::get<0>(key));
+        if (held <= emptylot)
+            continue;
+        tstockplace at;
+        at.productid = std::get<0>(key);
+        at.division = run.division;
+        at.departement = std::get<1>(key);
+        at.at = QDateTime(documentdate(), documenttime());
+        at.owntransid = run.id;
+        at.exclusion = stockexclusion(ctx_.salesordertoinventory, ctx_.protectbeforepurchase);
+        l.left = std::min(l.left, ledger.onhand(at) - held);
+    }
     // the purchase's groups without this return: bought less other returns
     using tgroupkey = std::tuple<QString, QString, QString, QString>; // product, departement, serial, unit
     struct tgroupleft {

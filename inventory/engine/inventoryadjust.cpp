@@ -2,6 +2,8 @@
 
 #include "dataentry/engine/unsaved.h"
 #include "ledger/stock/fifostock.h"
+#include "ledger/stock/placedstock.h"
+#include "ledger/stock/lotkeep.h"
 #include "ledger/stock/serialstock.h"
 #include "ledger/stock/stockledger.h"
 #include "kit/db/field.h"
@@ -12,6 +14,7 @@
 
 #include <QLocale>
 
+#include <array>
 #include <cmath>
 #include <map>
 #include <set>
@@ -97,6 +100,9 @@ void bindall(kit::SqlQuery &q, const QVariantMap &binds)
 }
 
 QString quantity(double v) { return QString::number(v, 'g', 12); }
+
+// Quantities within this of 0 are none.
+constexpr double countepsilon = 0.000001;
 
 // The lines of the dataset, every departement, the current line kept.
 template <class F> void eachline(kit::DataSet *d, F &&f)
@@ -221,7 +227,12 @@ tinventoryadjustmodule::tinventoryadjustmodule(kit::tmysqlconnection *connection
                 lineproductids_ << str(sqlinventoryadjustdetail, "productid");
         });
     };
-    d->BeforeEdit = d->BeforeInsert;
+    d->BeforeEdit = [this](kit::DataSet &ds) {
+        ds.BeforeInsert(ds);
+        // a line edited after the fill was typed into
+        if (!filling_ && !filled_.empty())
+            filled_.erase({str(&ds, "departement"), str(&ds, "productid")});
+    };
     d->AfterInsert = [this](kit::DataSet &) { newline(); };
     d->BeforePost = [this](kit::DataSet &ds) {
         setfield(&ds, "transdate", documentmoment());
@@ -496,6 +507,7 @@ QString tinventoryadjustmodule::savedcontra() const
 
 void tinventoryadjustmodule::showdetail()
 {
+    filled_.clear();
     kit::SqlQuery *d = sqlinventoryadjustdetail;
     const QString id = sqlinventoryadjust->active() ? str(sqlinventoryadjust, family().idcolumn) : QString();
     const QString division = sqlinventoryadjust->active() ? str(sqlinventoryadjust, "division") : QString();
@@ -611,7 +623,9 @@ void tinventoryadjustmodule::checkstock()
         tstockplace place{str(d, "productid"), str(sqlinventoryadjust, "division"), departement_, documentmoment(),
                           str(sqlinventoryadjust, family().idcolumn),
                           stockexclusion(ctx_.salesordertoinventory, ctx_.protectbeforepurchase)};
-        recorded = tstockledger(*conn_).onhand(place);
+        // goods placed at customers are not on the shelves
+        recorded = tstockledger(*conn_).rowsum(place) -
+                   placedheld(*conn_, place.division, place.departement, place.productid);
     } else {
         // One serial number: its balance per expiry date, the first one.
         kit::SqlQuery q(QStringLiteral("sqlstockavail2"), conn_, trans_);
@@ -752,6 +766,22 @@ int tinventoryadjustmodule::fillcount(const QString &productgroup) const
     return q.fieldByName(QStringLiteral("n"))->asInteger();
 }
 
+tinventoryadjustmodule::tuntyped tinventoryadjustmodule::untypedlines() const
+{
+    tuntyped u;
+    kit::DataSet *d = sqlinventoryadjustdetail;
+    if (filled_.empty() || !d->active())
+        return u;
+    eachline(d, [&] {
+        if (filled_.count({str(d, "departement"), str(d, "productid")}) && num(d, "physical") == 0 &&
+            num(d, "outqty") > 0) {
+            ++u.lines;
+            u.value += num(d, "outvalue");
+        }
+    });
+    return u;
+}
+
 int tinventoryadjustmodule::fill(const QString &productgroup, bool replace)
 {
     kit::SqlQuery *d = sqlinventoryadjustdetail;
@@ -776,15 +806,18 @@ int tinventoryadjustmodule::fill(const QString &productgroup, bool replace)
     }
     int added = 0;
     d->disableControls();
+    filling_ = true;
     for (q.first(); !q.eof(); q.next()) {
         d->append();
         const QString code = q.fieldByName(QStringLiteral("id"))->asString();
         setfield(d, "productid", code);
-        if (enterproduct(code) == tdocentry::ok && postline())
+        if (enterproduct(code) == tdocentry::ok && postline()) {
             ++added;
-        else if (d->editing())
+            filled_.insert({departement_, code});
+        } else if (d->editing())
             d->cancel();
     }
+    filling_ = false;
     d->enableControls();
     getsummary();
     return added;
@@ -938,9 +971,50 @@ void tinventoryadjustmodule::book(tadjustrun &r)
 {
     const QString exclusion = stockexclusion(ctx_.salesordertoinventory, ctx_.protectbeforepurchase);
     const QString lotkey = lotdatereference(r.moment);
-    double net = 0;
+    // A document posted again keeps the lots it brought in (their entry
+    // moment and supplier), so the rows other documents took out of them
+    // still belong to them.
+    std::map<std::array<QString, 3>, std::pair<QString, QString>> keptlots; // departement, product, serial
+    for (const tstockrow &old : r.ledger->documentrows(r.id))
+        if (old.invin > 0 && old.reference == r.id && old.transtype == stockcode::adjustin)
+            keptlots.emplace(std::array<QString, 3>{old.departement, old.productid, old.snproduct},
+                             std::pair<QString, QString>{old.datereference, old.supplier});
+    // Lines of one product and serial at one departement are one count:
+    // each was compared with the whole stock, so the first takes what the
+    // others counted and they book nothing of their own.
+    std::vector<tadjustline> lines;
+    std::map<std::array<QString, 3>, size_t> first;
     for (const tadjustline &l : r.lines) {
+        const auto [at, fresh] = first.emplace(std::array<QString, 3>{l.departement, l.productid, l.snproduct},
+                                               lines.size());
+        if (fresh) {
+            lines.push_back(l);
+            continue;
+        }
+        tadjustline &f = lines[at->second];
+        double counted = 0;
+        todefaultunit(ctx_.units, l.unit, r.products.at(l.productid).defunit, l.physical, counted);
+        const double change = f.inqty - f.outqty + counted;
+        f.inqty = change > 0 ? change : 0;
+        f.outqty = change < 0 ? -change : 0;
+    }
+    double net = 0;
+    for (const tadjustline &l : lines) {
         const tadjustproduct &p = r.products.at(l.productid);
+        // goods kept by serial number are counted serial by serial
+        if (ctx_.usesnproduct && l.snproduct.isEmpty() && p.category == 0) {
+            const QStringList serials =
+                r.ledger->serials({l.productid, r.division, l.departement, r.at, r.id, exclusion});
+            QStringList named;
+            for (const QString &sn : serials)
+                if (!sn.isEmpty())
+                    named << sn;
+            if (!named.isEmpty()) {
+                refuse(QStringLiteral("str_serialneeded"), l.productid + QStringLiteral(": ") +
+                                                               named.join(QStringLiteral(", ")));
+                return;
+            }
+        }
         tstockrow row;
         row.transid = r.id;
         row.transdate = r.moment;
@@ -951,30 +1025,57 @@ void tinventoryadjustmodule::book(tadjustrun &r)
         row.expireddate = l.expireddate;
         row.memo = r.memo;
         row.usercreate = ctx_.userid;
-        if (l.outqty <= 0 && l.inqty > 0) {
+        // The count brings the rows to what was counted: a lot that was
+        // left below nothing is brought up to nothing first (at its own
+        // value), and what is counted beyond that comes in or goes out of
+        // the lots that hold stock.
+        double inqty = l.inqty, outqty = l.outqty;
+        if (p.category == 0) {
+            const tstockplace place{l.productid, r.division, l.departement, r.at, r.id, exclusion};
+            for (const tlot &lot : r.ledger->shortlots(place, l.snproduct)) {
+                tstockrow fill = row;
+                fill.supplier = lot.supplier;
+                fill.invin = -lot.balance;
+                fill.invvalue = lot.invvalue;
+                fill.reference = lot.reference;
+                fill.datereference = lot.datereference;
+                fill.transtype = stockcode::adjustin;
+                r.stock.push_back(fill);
+                net += fill.invvalue * fill.invin;
+                r.journal.debit(p.inventoryacc, fill.invvalue * fill.invin);
+                const double change = inqty - outqty - fill.invin;
+                inqty = change > 0 ? change : 0;
+                outqty = change < 0 ? -change : 0;
+            }
+        }
+        if (outqty <= countepsilon && inqty > countepsilon) {
             double value = p.netpurchase;
             if (value == 0) {
                 value = l.cogs;
                 if (l.cogs > 0)
                     r.costresets.push_back({l.productid, l.departement, l.cogs});
             }
-            row.supplier = p.supplier;
-            row.invin = l.inqty;
+            const auto kept = keptlots.find({l.departement, l.productid, l.snproduct});
+            row.supplier = kept != keptlots.end() ? kept->second.second : p.supplier;
+            row.invin = inqty;
             row.invvalue = value;
             row.reference = r.id;
-            row.datereference = lotkey;
+            row.datereference = kept != keptlots.end() ? kept->second.first : lotkey;
             row.transtype = stockcode::adjustin;
             r.stock.push_back(row);
-            net += value * l.inqty;
-            r.journal.debit(p.inventoryacc, value * l.inqty);
-        } else if (l.outqty > 0) {
+            net += value * inqty;
+            r.journal.debit(p.inventoryacc, value * inqty);
+        } else if (outqty > countepsilon) {
             tfifoneed need;
             need.place = {l.productid, r.division, l.departement, r.at, r.id, exclusion};
             need.snproduct = l.snproduct;
             need.unit = p.defunit;
             need.defunit = p.defunit;
-            need.qty = l.outqty;
+            need.qty = outqty;
             need.lock = true;
+            // goods placed at customers stay there
+            if (need.snproduct.isEmpty())
+                need.held = placedheld(*conn_, need.place.division, need.place.departement, need.place.productid);
             const tfifoout out = fifostockout(*r.ledger, r.taken, need, ctx_.units);
             if (out.status == tfifostatus::unitnotfound) {
                 refuse(QStringLiteral("str_unitnotfound"), p.defunit + QStringLiteral(" (") + l.productid +
@@ -1093,6 +1194,13 @@ bool tinventoryadjustmodule::savestock()
     book(r);
     if (!result().ok())
         return false;
+    // The rows other documents took out of this document's lots keep them.
+    QStringList removed{r.id};
+    if (!r.oldid.isEmpty() && r.oldid != r.id)
+        removed << r.oldid;
+    const QStringList drawn = lotsleftshort(*conn_, removed, r.stock);
+    if (!drawn.isEmpty())
+        return refuse(QStringLiteral("str_lotsdrawn"), drawn.join(QStringLiteral(", ")));
     if (!r.oldid.isEmpty() && r.oldid != r.id) {
         r.ledger->removedocument(r.oldid);
         removejournal(*conn_, r.oldid);
@@ -1172,6 +1280,16 @@ void tinventoryadjustmodule::aftersave()
 }
 
 bool tinventoryadjustmodule::deletedocument() { return tdocmodule::deletedocument(logfields()); }
+
+bool tinventoryadjustmodule::deletechecks()
+{
+    // The rows other documents took out of this document's lots would be
+    // left without them.
+    const QStringList drawn = lotsleftshort(*conn_, {documentid()}, {});
+    if (!drawn.isEmpty())
+        return refuse(QStringLiteral("str_usedlater"), drawn.join(QStringLiteral(", ")));
+    return true;
+}
 
 void tinventoryadjustmodule::deleteheader(const QString &id)
 {

@@ -29,6 +29,7 @@
 
 #include <functional>
 #include <memory>
+#include <set>
 #include <vector>
 
 namespace kit {
@@ -110,6 +111,13 @@ public:
     int fill(const QString &productgroup, bool replace);
     // How many products fill() would add.
     int fillcount(const QString &productgroup) const;
+    // The lines fill() added that were never typed into since (counted 0):
+    // how many, and the value of the stock their posting writes off.
+    struct tuntyped {
+        int lines = 0;
+        double value = 0;
+    };
+    tuntyped untypedlines() const;
     bool departementhaslines() const;
 
     // A quantity counted into the document being entered: added to the line
@@ -159,6 +167,7 @@ protected:
     bool savepostings() override;
     void afterfailedsave() override;
     void aftersave() override;
+    bool deletechecks() override;
     void deleteheader(const QString &id) override;
 
 private:
@@ -178,4 +187,7 @@ private:
     tadjusttotals totals_;
     std::vector<tjournalline> lastjournal_;
     QStringList lineproductids_;
+    // The lines fill() added and nobody typed into yet: departement, product.
+    std::set<std::pair<QString, QString>> filled_;
+    bool filling_ = false;
 };

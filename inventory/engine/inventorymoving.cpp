@@ -4,6 +4,8 @@
 #include "dataentry/engine/unsaved.h"
 #include "ledger/journal/journallines.h"
 #include "ledger/stock/fifostock.h"
+#include "ledger/stock/placedstock.h"
+#include "ledger/stock/lotkeep.h"
 #include "ledger/stock/serialstock.h"
 #include "ledger/stock/stockledger.h"
 #include "kit/db/field.h"
@@ -112,6 +114,7 @@ const tdocmode &inventorymovingmoderow(int mode) { return mode == 1 ? sendproduc
 struct tinventorymovingmodule::tsaverun {
     std::vector<std::pair<QString, double>> lines; // product and quantity, for the checks
     QString id;
+    QString oldid; // the number the saved document had, when it was typed anew
     QDateTime stamp;
     QString memo, usercreate, useredit;
     QString fromdivision, fromdepartement, todivision, todepartement, account;
@@ -773,6 +776,11 @@ bool tinventorymovingmodule::beforesave()
     run_ = std::make_unique<tsaverun>();
     tsaverun &run = *run_;
     run.id = str(h, family().idcolumn);
+    if (editingsaved()) {
+        const QString old = h->fieldByName(QString::fromLatin1(family().idcolumn))->oldValue().toString();
+        if (!old.isEmpty() && old != run.id)
+            run.oldid = old;
+    }
     run.stamp = documentmoment();
     run.stamp = run.stamp.addMSecs(QTime::currentTime().msec());
     run.memo = editingsaved() ? str(h, "memoedit") : str(h, "memo");
@@ -891,9 +899,18 @@ bool tinventorymovingmodule::savechecks()
             return refuse({QStringLiteral("str_crossentryempty")}, {}, QStringLiteral("accountid"));
     }
 
+    // The rows other documents took out of the lots this document brought
+    // to its destination must still find them after the save.
+    QStringList owned{run.id};
+    if (!run.oldid.isEmpty())
+        owned << run.oldid;
+    const tlotkeeper keeper(*conn_, owned);
+
     step("remove");
-    ledger.removedocument(run.id);
-    removejournal(*conn_, run.id);
+    for (const QString &id : owned) {
+        ledger.removedocument(id);
+        removejournal(*conn_, id);
+    }
 
     // Every line out of the source lots, first in, first out; the lots a
     // line took are not offered to the next line of the same goods.
@@ -917,6 +934,9 @@ bool tinventorymovingmodule::savechecks()
         need.defunit = p.defunit;
         need.qty = l.qty;
         need.lock = true;
+        // goods placed at customers stay there
+        if (need.snproduct.isEmpty())
+            need.held = placedheld(*conn_, need.place.division, need.place.departement, need.place.productid);
         const tfifoout out = fifostockout(ledger, taken, need, ctx_.units);
         if (out.status == tfifostatus::unitnotfound)
             return refuse({QStringLiteral("str_unitnotfound")},
@@ -958,6 +978,9 @@ bool tinventorymovingmodule::savechecks()
                 run.values[p.inventoryacc] += u.cost;
         }
     }
+    const QStringList drawn = keeper.leftshort(run.stock);
+    if (!drawn.isEmpty())
+        return refuse({QStringLiteral("str_lotsdrawn")}, drawn.join(QStringLiteral(", ")));
 
     return true;
 }
@@ -1093,6 +1116,16 @@ void tinventorymovingmodule::runastext(QString sql, const LogParams &params)
     for (auto it = at.rbegin(); it != at.rend(); ++it)
         sql.replace(it->first, it->second.first, it->second.second);
     conn_->execute(sql.toUtf8());
+}
+
+bool tinventorymovingmodule::deletechecks()
+{
+    // The rows other documents took out of the lots this document brought
+    // to its destination would be left without them.
+    const QStringList drawn = lotsleftshort(*conn_, {documentid()}, {});
+    if (!drawn.isEmpty())
+        return refuse({QStringLiteral("str_usedlater")}, drawn.join(QStringLiteral(", ")));
+    return true;
 }
 
 void tinventorymovingmodule::deletelines(const QString &)

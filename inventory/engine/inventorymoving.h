@@ -148,6 +148,7 @@ protected:
     void aftersave() override;
     LogStatementRunner logrunner() override;
     void deletelines(const QString &id) override;
+    bool deletechecks() override;
     void afterdelete(bool deleted) override;
 
 private:

@@ -6,6 +6,7 @@
 #include "app/langtexts.h"
 #include "dataentry/engine/stockdocfields.h"
 #include "ledger/stock/fifostock.h"
+#include "ledger/stock/placedstock.h"
 #include "ledger/stock/serialstock.h"
 #include "kit/db/field.h"
 #include "kit/db/mysqlconnection.h"
@@ -460,6 +461,9 @@ bool tinventoryoutmodule::savechecks()
         need.unit = unit.isEmpty() ? p.defunit : unit;
         need.qty = qty;
         need.lock = true;
+        // goods placed at customers stay there
+        if (need.snproduct.isEmpty())
+            need.held = placedheld(*conn_, need.place.division, need.place.departement, need.place.productid);
         const tfifoout out = fifostockout(*ledger_, run.taken, need, ctx_.units);
         if (out.status == tfifostatus::unitnotfound)
             return refuse(QStringLiteral("str_unitnotfound"), need.unit + QStringLiteral(" (") + productid + u')');

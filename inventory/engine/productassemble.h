@@ -131,6 +131,7 @@ public:
 protected:
     bool beforesave() override;
     bool savechecks() override;
+    bool deletechecks() override;
     bool saveheader() override;
     bool savestock() override;
     bool savepostings() override;

@@ -11,6 +11,8 @@
 #include "app/logtransactions.h"
 #include "dataentry/engine/stockdocfields.h"
 #include "ledger/stock/fifostock.h"
+#include "ledger/stock/placedstock.h"
+#include "ledger/stock/lotkeep.h"
 #include "kit/db/field.h"
 #include "kit/db/mysqlconnection.h"
 #include "kit/db/saveguard.h"
@@ -37,6 +39,7 @@ constexpr double fifoepsilon = 0.000001;
 
 struct tproductassemblemodule::tsaverun {
     QString id, division, departement, finished, memo;
+    QString oldid; // the number the saved document had, when it was typed anew
     QDateTime stamp;   // the document's date and time with the clock's milliseconds
     QString lotkey;    // the finished lot's entry moment
     QString lotsupplier;
@@ -82,6 +85,9 @@ bool tproductassemblemodule::beforesave()
     run.stamp = QDateTime(documentdate(), documenttime());
     run.stamp = run.stamp.addMSecs(QTime::currentTime().msec());
     if (editingsaved()) {
+        const QString old = h->fieldByName(QString::fromLatin1(family().idcolumn))->oldValue().toString().trimmed();
+        if (!old.isEmpty() && old != run.id)
+            run.oldid = old;
         run.usercreate = str(h, "usercreate");
         run.useredit = ctx_.userid;
     } else {
@@ -167,8 +173,17 @@ bool tproductassemblemodule::savechecks()
             run.lotsupplier = old.supplier;
             break;
         }
-    ledger_->removedocument(run.id);
-    removejournal(*conn_, run.id);
+    // The rows other documents took out of the finished lot must still
+    // find it after the save; a document numbered anew leaves nothing
+    // under its old number.
+    QStringList owned{run.id};
+    if (!run.oldid.isEmpty())
+        owned << run.oldid;
+    const tlotkeeper keeper(*conn_, owned);
+    for (const QString &id : owned) {
+        ledger_->removedocument(id);
+        removejournal(*conn_, id);
+    }
 
     // The components, in line order.
     step("lines");
@@ -189,6 +204,9 @@ bool tproductassemblemodule::savechecks()
                 need.unit = str(d, "unit").isEmpty() ? p.defunit : str(d, "unit");
                 need.qty = qty;
                 need.lock = true;
+                // goods placed at customers stay there
+                if (need.snproduct.isEmpty())
+                    need.held = placedheld(*conn_, need.place.division, need.place.departement, need.place.productid);
                 const tfifoout out = fifostockout(*ledger_, run.taken, need, ctx_.units);
                 if (out.status == tfifostatus::unitnotfound)
                     return refuse(QStringLiteral("str_unitnotfound"),
@@ -251,6 +269,9 @@ bool tproductassemblemodule::savechecks()
     run.stock.push_back(in);
     run.gathered.debit(finished.inventoryacc, run.cost);
 
+    const QStringList drawn = keeper.leftshort(run.stock);
+    if (!drawn.isEmpty())
+        return refuse(QStringLiteral("str_lotsdrawn"), drawn.join(QStringLiteral(", ")));
     return true;
 }
 
@@ -342,6 +363,16 @@ bool tproductassemblemodule::savestock()
 }
 
 bool tproductassemblemodule::deletedocument(const QStringList &fields) { return tdocmodule::deletedocument(fields); }
+
+bool tproductassemblemodule::deletechecks()
+{
+    // The rows other documents took out of the finished lot would be left
+    // without it.
+    const QStringList drawn = lotsleftshort(*conn_, {documentid()}, {});
+    if (!drawn.isEmpty())
+        return refuse(QStringLiteral("str_usedlater"), drawn.join(QStringLiteral(", ")));
+    return true;
+}
 
 void tproductassemblemodule::afterdelete(bool deleted)
 {

@@ -9,6 +9,7 @@
 #include "app/langtexts.h"
 #include "dataentry/engine/stockdocfields.h"
 #include "ledger/stock/fifostock.h"
+#include "ledger/stock/placedstock.h"
 #include "ledger/stock/stockreprice.h"
 #include "kit/db/field.h"
 #include "kit/db/mysqlconnection.h"
@@ -184,6 +185,9 @@ bool tproductdisassemblemodule::savechecks()
         need.unit = run.unit.isEmpty() ? group.defunit : run.unit;
         need.qty = run.qty;
         need.lock = true;
+        // goods placed at customers stay there
+        if (need.snproduct.isEmpty())
+            need.held = placedheld(*conn_, need.place.division, need.place.departement, need.place.productid);
         const tfifoout out = fifostockout(*ledger_, taken, need, ctx_.units);
         if (out.status == tfifostatus::unitnotfound)
             return refuse(QStringLiteral("str_unitnotfound"), need.unit + QStringLiteral(" (") + run.group + u')');

@@ -1,5 +1,7 @@
 #include "ledger/stock/fifostock.h"
 
+#include <algorithm>
+
 #include "app/productquery.h"
 
 tfifolots::tkey tfifolots::key(const tstockplace &p, const tlot &l)
@@ -66,6 +68,21 @@ tfifoout fifostockout(const std::vector<tlot> &lots, tfifolots &taken, const tfi
         return out;
     }
     double wanted = out.qty;
+    if (need.held > 0) {
+        // the goods held stay: the lots cover the need only beyond them
+        double free = -need.held;
+        for (const tlot &stored : lots)
+            if (need.reference.isEmpty() || stored.reference == need.reference) {
+                const double balance = stored.balance - taken.taken(need.place, stored);
+                if (balance > emptylot)
+                    free += balance;
+            }
+        if (wanted > free + 0.000001) {
+            out.status = tfifostatus::shortage;
+            out.missing = wanted - std::max(0.0, free);
+            return out;
+        }
+    }
     out.uses.reserve(lots.size());
     for (const tlot &stored : lots) {
         if (wanted <= 0.000001)

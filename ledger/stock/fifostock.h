@@ -50,6 +50,10 @@ struct tfifoneed {
     // Only the lots one document brought in (their reference: goods sent
     // back from the invoice they came with); empty: any lot.
     QString reference;
+    // What stays at the place whatever the need (goods placed at customers,
+    // placedstock.h), in the default unit: the lots cover the need only
+    // beyond it.
+    double held = 0;
 };
 
 struct tlotuse {

@@ -221,6 +221,40 @@ double tstockledger::ledgeronhand(const tstockplace &place) const
     return real(s, "balance");
 }
 
+double tstockledger::rowsum(const tstockplace &place) const
+{
+    kit::SqlQuery s(QStringLiteral("sqlrowsum"), &conn_);
+    s.setSql(QString::fromUtf8("select coalesce(sum(invin-invout),0) as balance from inventory where " + where(place)));
+    s.open();
+    return real(s, "balance");
+}
+
+std::vector<tlot> tstockledger::shortlots(const tstockplace &place, const QString &snproduct) const
+{
+    kit::SqlQuery s(QStringLiteral("sqlshortlots"), &conn_);
+    s.setSql(QString::fromUtf8(
+        "select productid,snproduct,supplier,reference,datereference,sum(invin-invout) as balance,"
+        "substring_index(group_concat(invvalue order by transdate,id separator ';'),';',1)+0 as invvalue "
+        "from inventory force index (productid) where " +
+        where(place) + " and snproduct=" + q(snproduct) +
+        " group by productid,snproduct,supplier,reference,datereference having balance<-0.0001 "
+        "order by datereference,snproduct,supplier,reference"));
+    s.open();
+    std::vector<tlot> out;
+    for (s.first(); !s.eof(); s.next()) {
+        tlot l;
+        l.productid = text(s, "productid");
+        l.snproduct = text(s, "snproduct");
+        l.supplier = text(s, "supplier");
+        l.reference = text(s, "reference");
+        l.datereference = text(s, "datereference");
+        l.invvalue = real(s, "invvalue");
+        l.balance = real(s, "balance");
+        out.push_back(std::move(l));
+    }
+    return out;
+}
+
 std::vector<tlot> tstockledger::ledgerlots(const tstockplace &place, const QString &snproduct) const
 {
     const bool lock = false;

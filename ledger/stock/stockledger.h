@@ -234,6 +234,14 @@ public:
     // the lot table filled again from the rows; the caller's transaction.
     void clearemptymarks() const;
 
+    // What the rows hold at the place, lots below nothing counted too (a
+    // count's recorded quantity): the sum of their quantities.
+    double rowsum(const tstockplace &place) const;
+    // The lots of one serial number (empty: goods without one) that hold
+    // less than nothing at the place, in first-in first-out order, each with
+    // its (negative) balance and the value of its earliest row.
+    std::vector<tlot> shortlots(const tstockplace &place, const QString &snproduct) const;
+
     // The same figures summed over every ledger row, without the lot table:
     // slow; for checks of the table.
     double ledgeronhand(const tstockplace &place) const;

@@ -33,7 +33,7 @@ const tsalesmode &salesposmode()
 {
     // clang-format off
     static const tsalesmode row{
-        {"point-of-sale sale", 5, &salesfamily, {"053", "003", "018", "008", "009", "010", "011"}, "salesidno",
+        {"point-of-sale sale", 5, &salesfamily, {"053", "003", "018", "008", "009", "010", "011", "005", "007"}, "salesidno",
          logkind::sales, "tfrmsalesposfo", "tfrmsalesposfo", "frmsalesposfo", "cap_salespos",
          "transaction/SalesPOSA", nullptr, "./config/frmsalespos.sta", "select count(*) as total from sales",
          posheader, true, false, false, makeposmodule, nullptr, false},

@@ -5,6 +5,7 @@
 #include "app/dmsupplierbalance.h"
 #include "purchasing/engine/purchasefields.h"
 #include "ledger/stock/fifostock.h"
+#include "ledger/stock/placedstock.h"
 #include "ledger/stock/stockledger.h"
 #include "kit/db/field.h"
 #include "kit/db/mysqlconnection.h"
@@ -391,6 +392,9 @@ bool tpurchasedocmodule::savereturnstock()
         need.defunit = p->second.defunit;
         need.qty = g.qty;
         need.lock = true;
+        // goods placed at customers stay there
+        if (need.snproduct.isEmpty())
+            need.held = placedheld(*conn_, need.place.division, need.place.departement, need.place.productid);
         // a return per invoice takes only the lots that invoice brought in
         need.reference = run.perinvoice ? run.reference : QString();
         const tfifoout out = fifostockout(ledger, taken, need, ctx_.units);

@@ -19,6 +19,8 @@
 
 #include <algorithm>
 #include <iterator>
+#include <map>
+#include <tuple>
 
 using namespace salesfields;
 
@@ -244,6 +246,57 @@ void tsalesdocmodule::reopenconsumed(tstockledger &ledger)
     }
 }
 
+void tsalesdocmodule::reserveagain(const QString &id)
+{
+    const QStringList orders = ids(str(sqlsales, "orderid"));
+    if (orders.isEmpty())
+        return;
+    tstockledger ledger(*conn_);
+    const std::vector<tsourceline> delivered = sourcelines(QStringLiteral("deliveryorderdetail"), {id}, false);
+    for (const QString &order : orders) {
+        kit::SqlQuery h(QStringLiteral("sqlopenorder"), conn_);
+        h.setSql(QStringLiteral("select salesdate,salestime,division from salesorder where salesid=:pid and kind=0 "
+                                "for update"));
+        h.setParam(QStringLiteral("pid"), order);
+        h.open();
+        if (h.isEmpty())
+            continue;
+        const QDateTime at(h.fieldByName(QStringLiteral("salesdate"))->asDate(),
+                           h.fieldByName(QStringLiteral("salestime"))->value().toTime());
+        const QString division = str(&h, "division");
+        QStringList ordered;
+        for (const tsourceline &l : sourcelines(QStringLiteral("salesorderdetail"), {order}, false))
+            ordered << l.productid;
+        // what the order's rows reserve now, per product, place and serial
+        std::map<std::tuple<QString, QString, QString>, std::pair<double, QVariant>> reserved;
+        for (const tstockrow &r : ledger.documentrows(order)) {
+            if (r.transtype != stockcode::salesorder)
+                continue;
+            auto &[qty, expiry] = reserved[{r.productid, r.departement, r.snproduct}];
+            qty += r.invout - r.invin;
+            if (r.expireddate.isValid())
+                expiry = r.expireddate;
+        }
+        std::vector<tsourceline> lines;
+        for (const auto &[key, held] : reserved) {
+            if (held.first <= 0)
+                continue;
+            tsourceline l;
+            l.productid = std::get<0>(key);
+            l.departement = std::get<1>(key);
+            l.snproduct = std::get<2>(key);
+            l.expireddate = held.second;
+            l.qty = held.first;
+            lines.push_back(l);
+        }
+        for (const tsourceline &l : delivered)
+            if (ordered.contains(l.productid))
+                lines.push_back(l);
+        ledger.removedocument(order, {stockcode::salesorder});
+        restorestock(ledger, order, at, division, lines, stockcode::salesorder);
+    }
+}
+
 bool tsalesdocmodule::deletedocument(const QString &total)
 {
     clearresult();
@@ -271,8 +324,15 @@ void tsalesdocmodule::deletelines(const QString &id)
         *conn_, keptbalances::tside::sales,
         QStringList{id} + deleting_.returns + deleting_.payments + deleting_.expenses);
     if (mode_.isdelivery) {
-        // its lines; the sales order it delivered keeps its mark, and what
-        // the order reserved does not come back
+        // A sales order it was taken from and that was left open reserves
+        // again what this delivery order took of its reservation: the
+        // order's stock rows are written anew for what they still reserve
+        // and this delivery order's lines of the order's goods, first in
+        // first out as of the order's date (what the stock no longer holds
+        // stays out). An order marked used keeps its mark, without stock.
+        if (ctx_.salesordertoinventory)
+            reserveagain(id);
+        // its lines
         kit::SqlQuery q(QStringLiteral("sqldelete"), conn_);
         q.setSql(QStringLiteral("delete from ") + L(f.detailtable) + QStringLiteral(" where salesid=:pid"));
         q.setParam(QStringLiteral("pid"), id);

@@ -705,7 +705,8 @@ QStringList tsalesdocmodule::auditvalues()
 
 QString tsalesdocmodule::deleteright() const
 {
-    if (!mode_.isreturn && !mode_.isdelivery)
+    // a kind with delete rights of its own: "005" own, "006" another user's
+    if (!mode_.isreturn && !mode_.isdelivery && !mode_.rights.deletesaved)
         return tdocmodule::deleteright();
     const bool own = str(sqlsales, "usercreate") == ctx_.userid;
     return salesright(mode_, own ? "005" : "006");

@@ -620,6 +620,9 @@ private:
     std::vector<tsourceline> sourcelines(const QString &table, const QStringList &ids, bool reward,
                                          const QString &extra = {});
     std::map<QString, tqtymap> invoicedoforders(const QStringList &ids);
+    // A delivery order being deleted: the open sales orders it was taken
+    // from reserve again what it took of their reservation.
+    void reserveagain(const QString &id);
     void appendcopiedline(const tsourceline &l, bool withmemo, int reward = 0);
     void appendcopiedreward(const tsourceline &l, bool withmemo);
     void appendtakenpayment(int type, double amount, const QVariant &duedate, const QString &ref);

@@ -15,6 +15,7 @@
 #include "ledger/journal/journallines.h"
 #include "ledger/journal/journalmonths.h"
 #include "ledger/stock/fifostock.h"
+#include "ledger/stock/placedstock.h"
 #include "ledger/stock/stockledger.h"
 #include "kit/db/field.h"
 #include "kit/db/mysqlconnection.h"
@@ -480,6 +481,9 @@ bool tsalesdocmodule::stockoutneed(tsaverun &run, int kind, const QString &produ
     need.defunit = defunit;
     need.qty = qty;
     need.lock = true;
+    // goods placed at customers stay there; only their own sale takes them
+    if (!mode_.consignsold && sn.isEmpty())
+        need.held = placedheld(*conn_, need.place.division, departement, product);
     // Read when the first line needs them: after the document's own rows
     // and the reserved stock of the orders it takes over are gone.
     if (!run.lotsread) {

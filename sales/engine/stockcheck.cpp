@@ -1,6 +1,8 @@
 // The line stock checks of a sales document (see stockcheck.h).
 #include "sales/engine/stockcheck.h"
 
+#include "ledger/stock/placedstock.h"
+
 #include "app/productquery.h"
 #include "ledger/stock/stockledger.h"
 #include "kit/db/field.h"
@@ -460,19 +462,8 @@ std::vector<tconsigngood> consignopengoods(kit::tmysqlconnection *connection, ki
     return out;
 }
 
-double consignheld(kit::tmysqlconnection *connection, kit::SqlTransaction *transaction, const QString &division,
+double consignheld(kit::tmysqlconnection *connection, kit::SqlTransaction *, const QString &division,
                    const QString &departement, const QString &productid, const QString &except)
 {
-    kit::SqlQuery q(QStringLiteral("sqlconsignheld"), connection, transaction);
-    q.setSql(QStringLiteral("select coalesce(sum((a.salesconsignqty-a.salesqty-a.returnqty)*") +
-             QString::fromLatin1(consignratio) + QStringLiteral("),0) as held") + consignfrom() +
-             QStringLiteral("join salesconsign h on h.salesid=a.salesidref and h.kind=0 and h.paidinfull=0 where "
-                            "h.division=:pdivision and a.productid=:pproduct and a.departement=:pdepartement and "
-                            "a.salesidref<>:pid"));
-    q.setParam(QStringLiteral("pdivision"), division);
-    q.setParam(QStringLiteral("pproduct"), productid);
-    q.setParam(QStringLiteral("pdepartement"), departement);
-    q.setParam(QStringLiteral("pid"), except.isEmpty() ? QStringLiteral("\x01") : except);
-    q.open();
-    return q.isEmpty() ? 0 : num(&q, "held");
+    return placedheld(*connection, division, departement, productid, except);
 }

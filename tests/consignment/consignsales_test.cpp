@@ -119,6 +119,34 @@ protected:
             EXPECT_TRUE(ok) << s(m.message()) << " " << s(m.error());
         return ok ? s(m.sqlsales->fieldByName(Q("salesid"))->asString()) : std::string();
     }
+    // An ordinary invoice of `qty` pieces of `product` to C1, on credit;
+    // the key of its refusal, empty when saved.
+    std::string invoiced(const char *product, double qty)
+    {
+        tsalescontext c;
+        static_cast<tdoccontext &>(c) = context();
+        c.defcurrency = Q("IDR");
+        c.setvariable = [](const QString &, const QVariant &) {};
+        salesdoc = std::make_unique<tsalesdocmodule>(*salestransmode(1), &conn, trans.get(), c);
+        tsalesdocmodule &m = *salesdoc;
+        m.openlists();
+        m.openlist();
+        m.newdocument();
+        m.choosedivision(Q("HO"));
+        m.sqlsales->fieldByName(Q("salesid"))->setAsString(Q("INV") + QString::number(++sales_));
+        m.sqlsales->fieldByName(Q("customerid"))->setAsString(Q("C1"));
+        m.entercustomer();
+        m.newline();
+        QString code = Q(product);
+        EXPECT_EQ(m.checkproduct(code), tentry::ok);
+        EXPECT_EQ(m.enterproduct(code), tentry::ok);
+        m.enterqty(qty, true);
+        EXPECT_TRUE(m.postline()) << s(m.message());
+        m.getsummary();
+        if (m.save())
+            return {};
+        return s(m.result().key()) + " " + s(m.result().detail);
+    }
     // A return of `qty` (the line's unit) of the consignment's first open goods.
     bool returned(const std::string &consign, double qty, std::string *id = nullptr)
     {
@@ -212,6 +240,32 @@ TEST_F(ConsignSales, PlaceSellTakeBackAndDelete)
     EXPECT_DOUBLE_EQ(openqty(sc), 4);
     EXPECT_EQ(stock2(), "14");
     EXPECT_EQ(value("select count(*) from journaltrans where jtid like 'SR%'"), "0");
+}
+
+// Goods placed at a customer stay in the store's stock but are not on its
+// shelves: a counter sale or a return to the consignor gets only the goods
+// not placed, and the customer's sale of the placed goods is recorded
+// after them.
+TEST_F(ConsignSales, PlacedGoodsAreLeftForTheirOwnSale)
+{
+    const std::string cp = received(10, 5); // 10 P1 taken on consignment from S1
+    const std::string sc = placed(8, nullptr, "P1");
+    ASSERT_EQ(stock(), "10");
+    // the consignor takes back no more than the 2 not placed
+    EXPECT_FALSE(ConsignDb::returned(cp, 10));
+    EXPECT_EQ(s(doc->result().key()), "str_consignoverstock");
+    EXPECT_EQ(stock(), "10");
+    // a counter sale likewise
+    EXPECT_EQ(invoiced("P1", 10), "str_stockshortage P1: 8 PCS");
+    EXPECT_EQ(stock(), "10");
+    EXPECT_EQ(invoiced("P1", 2), "");
+    EXPECT_EQ(stock(), "8");
+    EXPECT_FALSE(ConsignDb::returned(cp, 1));
+    EXPECT_EQ(stock(), "8");
+    // the customer sells the 8 placed
+    EXPECT_FALSE(sold(sc, 8).empty());
+    EXPECT_EQ(stock(), "0");
+    EXPECT_DOUBLE_EQ(openqty(sc), 0);
 }
 
 // Boxes placed, sold by the box and in pieces, and returned: counted in

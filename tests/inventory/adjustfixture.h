@@ -46,6 +46,7 @@ protected:
     {
         tdoccontext c;
         c.userid = QStringLiteral("tester");
+        c.usesnproduct = usesn;
         c.right = [this](const QString &id) {
             auto it = rights.find(id);
             return it == rights.end() ? QVariant() : it->second;
@@ -121,6 +122,7 @@ protected:
     std::map<QString, QVariant> rights;
     std::vector<std::string> asked, told;
     bool answer = true;
+    bool usesn = false; // the company's serial-number switch
 };
 
 } // namespace adjusttest

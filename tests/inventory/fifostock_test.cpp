@@ -5,6 +5,7 @@
 #include "ledger/stock/fifostock.h"
 #include "ledger/stock/stockledger.h"
 #include "kit/db/mysqlconnection.h"
+#include "support/ledgerchecks.h"
 #include "support/templatedb.h"
 
 namespace {
@@ -266,6 +267,8 @@ TEST_F(StockTest, DocumentsGoTogetherAndKeepTheirEmptyMark)
 
 TEST_F(StockTest, ReleasingOutgoingRowsGivesBackFromTheLatestLot)
 {
+    // a reservation written without the lots it draws from, on purpose
+    ztest::allowlotsbelownothing();
     // an order's reservation: three outgoing rows of P1 in WH, one of P2
     auto out = [&](const char *product, const char *dateref, double qty) {
         tstockrow r = lot("SO1", dateref, 0, 0);

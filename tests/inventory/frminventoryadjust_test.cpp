@@ -339,6 +339,37 @@ TEST_F(AdjustWindow, FillAddsTheGroupsStockProducts)
     EXPECT_DOUBLE_EQ(a.wamtrecorded->text().toDouble(), 14);
 }
 
+// Lines the fill added and nobody counted would write their stock off:
+// the post names how many and their value and asks first.
+TEST_F(AdjustWindow, PostingLinesTheFillAddedAndNobodyCountedAsksFirst)
+{
+    tfrminventoryadjustfo &a = open();
+    start();
+    a.wproductgroup->setCurrentIndex(a.wproductgroup->findData(QStringLiteral("G1")));
+    a.btnfill_onexecute();
+    kit::DataSet *d = a.module().sqlinventoryadjustdetail;
+    ASSERT_EQ(d->recordCount(), 2);
+    // P2 counted as it stands; P1 never typed into
+    d->last();
+    ASSERT_EQ(s(d->fieldByName(QStringLiteral("productid"))->asString()), "P2");
+    d->edit();
+    ASSERT_TRUE(d->fieldByName(QStringLiteral("physical"))->enterText(QStringLiteral("4")));
+    d->post();
+    a.waccountid->setText(QStringLiteral("53.003"));
+    a.waccountid_ondataentered();
+    messages.clear();
+    answer = QMessageBox::No;
+    a.btnpost_onexecute();
+    ASSERT_EQ(messages.size(), 1);
+    EXPECT_TRUE(messages.at(0).startsWith(QStringLiteral("1 lines"))) << s(messages.at(0));
+    EXPECT_TRUE(messages.at(0).contains(QStringLiteral("20"))) << s(messages.at(0));
+    EXPECT_EQ(raw().value("select count(*) from inventoryadjust"), "0");
+    answer = QMessageBox::Yes;
+    a.btnpost_onexecute();
+    EXPECT_EQ(raw().value("select posted from inventoryadjust"), "1");
+    EXPECT_EQ(raw().value("select coalesce(sum(invin-invout),0)+0 from inventory where productid='P1'"), "0");
+}
+
 TEST_F(AdjustWindow, ImportedLinesAreLookedUpAndFigured)
 {
     tfrminventoryadjustfo &a = open();
@@ -392,6 +423,45 @@ TEST_F(AdjustWindow, PointOfSalePostingFeedsTheMissingQuantity)
     // saving and posting stay with the user
     EXPECT_EQ(raw().value("select count(*) from inventoryadjust"), "0");
     win->module().sqlinventoryadjust->cancel();
+    mainfo = nullptr;
+    main.reset();
+}
+
+// A saved, posted count open for editing is another count of another
+// moment: the posting's quantities go into a new document dated as the
+// posting gives, and the saved one keeps its lines.
+TEST_F(AdjustWindow, PointOfSalePostingNeverFeedsASavedDocument)
+{
+    auto main = std::make_unique<tmainfo>();
+    mainfo = main.get();
+    ASSERT_TRUE(feedinventoryadjust(QStringLiteral("HO"), QStringLiteral("WH"), QStringLiteral("P2"),
+                                    QStringLiteral("PCS"), 4));
+    auto *win = qobject_cast<tfrminventoryadjustfo *>(windowvariable(QStringLiteral("frminventoryadjustfo")).data());
+    ASSERT_NE(win, nullptr);
+    win->module().sqlinventoryadjust->fieldByName(QStringLiteral("id"))->setAsString(QStringLiteral("ADJ-1"));
+    win->waccountid->setText(QStringLiteral("53.003"));
+    win->waccountid_ondataentered();
+    win->btnpost_onexecute();
+    ASSERT_EQ(raw().value("select concat(id,':',posted) from inventoryadjust"), "ADJ-1:1");
+    win->wbuttonsdetail->doedit();
+    ASSERT_EQ(win->module().sqlinventoryadjust->state(), kit::DataSetState::Edit);
+
+    const QDateTime at(QDate::currentDate().addDays(-3), QTime(9, 15, 0));
+    ASSERT_TRUE(feedinventoryadjust(QStringLiteral("HO"), QStringLiteral("WH"), QStringLiteral("P1"),
+                                    QStringLiteral("PCS"), 12, at));
+    kit::SqlQuery *h = win->module().sqlinventoryadjust;
+    EXPECT_EQ(h->state(), kit::DataSetState::Insert);
+    EXPECT_EQ(h->fieldByName(QStringLiteral("transdate"))->asDate(), at.date());
+    EXPECT_EQ(h->fieldByName(QStringLiteral("transtime"))->asTime(), at.time());
+    kit::DataSet *d = win->module().sqlinventoryadjustdetail;
+    ASSERT_EQ(d->recordCount(), 1);
+    EXPECT_EQ(s(d->fieldByName(QStringLiteral("productid"))->asString()), "P1");
+    EXPECT_DOUBLE_EQ(d->fieldByName(QStringLiteral("physical"))->asFloat(), 12);
+    // the saved count is as it was
+    EXPECT_EQ(raw().value("select group_concat(concat(productid,':',physical+0)) from inventoryadjustdetail"),
+              "P2:4");
+    EXPECT_EQ(stockrows("ADJ-1"), "");
+    h->cancel();
     mainfo = nullptr;
     main.reset();
 }

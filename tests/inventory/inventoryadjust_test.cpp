@@ -5,6 +5,7 @@
 // its statements.
 #include "adjustfixture.h"
 #include "finance/journalassert.h"
+#include "ledger/stock/stockledger.h"
 
 namespace {
 
@@ -158,12 +159,14 @@ TEST_F(Adjust, OutTakesLotsOldestFirstAndNeverTwice)
     EXPECT_EQ(raw().value("select concat(debit+0) from journaltrans where jtid='ADJ-1' and accountid='53.003'"), "12");
     EXPECT_TRUE(balancedentry(raw(), "ADJ-1"));
 
-    // two lines of one product in one document take different stock
+    // two lines of one product in one document are one count: 4 and 4
+    // counted against 7 recorded bring 1 in (each line on its own would
+    // take 3 out twice, leaving 1 where the shelves hold 8)
     start("ADJ-2");
-    line("P2", 4); // 7 recorded: 3 out
-    line("P2", 4); // 3 more
+    line("P2", 4);
+    line("P2", 4);
     ASSERT_TRUE(a.post(QStringLiteral("53.003"))) << s(a.message()) << s(a.error());
-    EXPECT_EQ(stockrows("ADJ-2"), "7:-3@2,7:-3@3");
+    EXPECT_EQ(stockrows("ADJ-2"), "6:+1@6");
     EXPECT_TRUE(balancedentry(raw(), "ADJ-2"));
 }
 
@@ -244,6 +247,84 @@ TEST_F(Adjust, SavingStoresOnlyAndPostingAgainReplacesTheBookings)
         EXPECT_EQ(raw().value(std::string("select count(*) from ") + t), "0") << t;
     EXPECT_EQ(raw().value("select concat(fromtransaction,' ',left(summary,39)) from logtransactions"),
               "15 DELETE TRANSACTION => ID:ADJ-9; COUNT:1");
+}
+
+// A count's recorded quantity is what the rows hold, a lot left below
+// nothing counted too, and posting it brings the rows to what was counted:
+// the short lot up to nothing, the rest in or out of the lots with stock.
+TEST_F(Adjust, CountBringsTheRowsToTheCountedQuantity)
+{
+    for (double counted : {7.0, 4.0, 12.0, 0.0}) {
+        SCOPED_TRACE(counted);
+        for (const char *t : {"inventory", "inventoryadjust", "inventoryadjustdetail", "journaltrans"})
+            raw().exec(std::string("delete from ") + t);
+        // a lot of 5, 8 taken out of it, a lot of 10: the rows hold 7
+        lotin("PUR1", "2026010100000001", 5, 2);
+        raw().exec("insert into inventory (transid,transdate,division,departement,supplier,productid,snproduct,invin,"
+                   "invout,invvalue,reference,datereference,transtype) values ('SALE-1',now()-interval 1 day,'HO',"
+                   "'WH','SUP1','P1','',0,8,2,'PUR1','2026010100000001',3)");
+        lotin("PUR2", "2026010200000001", 10, 3);
+        tinventoryadjustmodule &a = open();
+        start();
+        line("P1", counted, 3);
+        EXPECT_DOUBLE_EQ(f(a.sqlinventoryadjustdetail, "recorded"), 7);
+        ASSERT_TRUE(a.post(QStringLiteral("53.003"))) << s(a.message()) << s(a.error());
+        EXPECT_EQ(raw().value("select sum(invin-invout)+0 from inventory where productid='P1'"),
+                  QString::number(counted).toStdString());
+        EXPECT_EQ(raw().value("select count(*) from (select sum(invin-invout) b from inventory where productid='P1' "
+                              "group by snproduct,supplier,reference,datereference having b<-0.000001) x"),
+                  "0");
+        tstockplace at;
+        at.productid = QStringLiteral("P1");
+        at.division = QStringLiteral("HO");
+        at.departement = QStringLiteral("WH");
+        at.at = QDateTime::currentDateTime().addDays(1);
+        EXPECT_NEAR(tstockledger(conn).onhand(at), counted, 1e-9);
+        EXPECT_TRUE(balancedentry(raw(), "ADJ-1"));
+    }
+}
+
+// One product counted on two lines of a departement is one count (each
+// line was compared with the whole stock): 100 on hand counted as 50 and 50
+// books nothing. A product kept by serial number counted without one is
+// refused, naming the serials in stock, with nothing written.
+TEST_F(Adjust, APlaceIsCountedOnceAndSerialGoodsBySerial)
+{
+    lotin("PUR1", "2026010100000001", 100, 2);
+    tinventoryadjustmodule &a = open();
+    start();
+    line("P1", 50, 2);
+    line("P1", 50, 2);
+    ASSERT_TRUE(a.post(QStringLiteral("53.003"))) << s(a.message()) << s(a.error());
+    EXPECT_EQ(raw().value("select sum(invin-invout)+0 from inventory where productid='P1'"), "100");
+    EXPECT_EQ(count("journaltrans", "jtid='ADJ-1'"), "0");
+    // 100 counted as 60 and 30: 10 out
+    kit::DataSet *d = a.sqlinventoryadjustdetail;
+    a.startedit();
+    d->first();
+    d->next();
+    ASSERT_TRUE(d->fieldByName(QStringLiteral("physical"))->enterValue(30.0));
+    ASSERT_TRUE(a.postline());
+    d->first();
+    ASSERT_TRUE(d->fieldByName(QStringLiteral("physical"))->enterValue(60.0));
+    ASSERT_TRUE(a.postline());
+    ASSERT_TRUE(a.save()) << s(a.message()) << s(a.error());
+    EXPECT_EQ(stockrows(), "7:-10@2");
+
+    adj.reset();
+    for (const char *t : {"inventory", "inventoryadjust", "inventoryadjustdetail", "journaltrans"})
+        raw().exec(std::string("delete from ") + t);
+    usesn = true;
+    lotin("PUR2", "2026010100000002", 1, 9, "P2", "SN-7");
+    lotin("PUR3", "2026010100000003", 1, 9, "P2", "SN-8");
+    tinventoryadjustmodule &b = open();
+    start();
+    line("P2", 0, 9);
+    EXPECT_FALSE(b.post(QStringLiteral("53.003")));
+    EXPECT_EQ(s(b.message()), "str_serialneeded");
+    EXPECT_EQ(s(b.error()), "P2: SN-7, SN-8");
+    EXPECT_EQ(count("inventoryadjust"), "0");
+    EXPECT_EQ(count("inventory", "transid='ADJ-1'"), "0");
 }
 
 TEST_F(Adjust, RefusalsLeaveNothingBehind)
@@ -391,7 +472,7 @@ TEST_F(Adjust, PostingCutAtEveryStatementHoldsAllOrNothing)
         EXPECT_GE(a.sqlinventoryadjustdetail->pendingCount(), 1);
     }
     EXPECT_GT(failat, 6); // the posting was cut at many places
-    EXPECT_EQ(stockrows(), "7:-3@2,7:-3@3,6:+3@8,6:+2@8");
+    EXPECT_EQ(stockrows(), "7:-3@2,7:-3@3,6:+5@8"); // the two lines of P2 are one count
     EXPECT_EQ(raw().value("select posted from inventoryadjust"), "1");
     EXPECT_EQ(raw().value("select concat(costprice+0,'/',netpurchase+0) from productmanagement where id='PM2'"),
               "8/8");

@@ -10,6 +10,7 @@
 #include "ledger/stock/stocklots.h"
 #include "ledger/stock/stockledger.h"
 #include "kit/db/mysqlconnection.h"
+#include "support/ledgerchecks.h"
 #include "support/templatedb.h"
 
 #include <cmath>
@@ -228,6 +229,8 @@ protected:
 
 TEST_F(StockLotsTest, TheLotTableFollowsEveryDocumentAndTheFiguresStayTheSame)
 {
+    // its documents take lots below nothing on purpose, to follow the table there
+    ztest::allowlotsbelownothing();
     auto at = [](int days, int hours = 0) { return day0.addDays(days).addSecs(hours * 3600); };
     auto joined = [](std::vector<tstockrow> a, const std::vector<tstockrow> &b) {
         a.insert(a.end(), b.begin(), b.end());

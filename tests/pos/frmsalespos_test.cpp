@@ -288,6 +288,98 @@ TEST_F(FrmSalesPos, EditingWithoutTheRightAsksASupervisorAndARefusalChangesNothi
     EXPECT_EQ(raw().value("select count(*) from sales where salesid='S-1'"), "1");
 }
 
+// Deleting a saved sale is decided by the delete rights ("053005" own,
+// "053006" another user's), never by the edit rights; without the right a
+// supervisor is asked, and the delete question comes once. Cancelling a
+// sale in entry needs "053007" or a supervisor's approval, which keeps the
+// number used.
+TEST_F(FrmSalesPos, DeleteAndCancelFollowTheirOwnRightsOrASupervisor)
+{
+    struct Case {
+        const char *what;
+        const char *owner; // "" the cashier
+        std::vector<std::pair<const char *, const char *>> rights;
+        bool asked, approve, deleted;
+    } cases[] = {
+        {"own sale with the edit right only, refused", "", {{"053003", "True"}, {"053005", "False"}}, true, false,
+         false},
+        {"own sale with the edit right only, approved", "", {{"053003", "True"}, {"053005", "False"}}, true, true,
+         true},
+        {"own sale with the delete right only", "", {{"053003", "False"}, {"053005", "True"}}, false, false, true},
+        {"another's sale with its edit right only", "other", {{"053004", "True"}, {"053006", "False"}}, true, false,
+         false},
+        {"another's sale with its delete right only", "other", {{"053004", "False"}, {"053006", "True"}}, false,
+         false, true},
+    };
+    open();
+    bool approve = false;
+    std::vector<std::string> asked;
+    w->approval().runmodal = [&](tfrmreqauhorityfo &d) {
+        asked.push_back(s(d.kind));
+        if (!approve) {
+            d.btncancel->click();
+            return int(d.result());
+        }
+        d.btnsend->click();
+        raw().exec("update authorityrequest set approved=1,dateapproved=now() where done=0");
+        d.btncheck->click();
+        d.btnok->click();
+        return int(d.result());
+    };
+    int n = 0;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        for (const auto &[id, value] : c.rights)
+            setright(id, value);
+        const std::string id = "S-" + std::to_string(++n);
+        savedsale(id.c_str(), *c.owner ? c.owner : ztest::templateUser(), 0);
+        ASSERT_TRUE(w->openrecord(QString::fromStdString(id)));
+        asked.clear();
+        messages.clear();
+        approve = c.approve;
+        press(Qt::Key_F5);
+        const std::string right = *c.owner ? "053006" : "053005";
+        EXPECT_EQ(asked, c.asked ? std::vector<std::string>{right} : std::vector<std::string>{});
+        EXPECT_EQ(messages.size(), 1) << s(messages.join(u'|')); // the question, once
+        EXPECT_EQ(raw().value("select count(*) from sales where salesid='" + id + "'"), c.deleted ? "0" : "1");
+        if (!c.deleted) {
+            EXPECT_EQ(w->state(), tposstate::saved);
+        }
+    }
+
+    // a sale in entry: cancelled with "053007"; without it a supervisor
+    // decides, and an approved cancel keeps its number used
+    struct Cancel {
+        const char *what;
+        const char *right;
+        bool asked, approve, cancelled, givenback;
+    } cancels[] = {
+        {"without the right, refused", "False", true, false, false, false},
+        {"without the right, approved", "False", true, true, true, false},
+        {"with the right", "True", false, false, true, true},
+    };
+    ASSERT_EQ(w->state(), tposstate::idle); // the last sale went
+    for (const Cancel &c : cancels) {
+        SCOPED_TRACE(c.what);
+        setright("053007", c.right);
+        const std::string before = counter();
+        press(Qt::Key_F1);
+        ASSERT_EQ(w->state(), tposstate::newsale);
+        asked.clear();
+        approve = c.approve;
+        press(Qt::Key_F4);
+        EXPECT_EQ(asked, c.asked ? std::vector<std::string>{"053007"} : std::vector<std::string>{});
+        EXPECT_EQ(w->state(), c.cancelled ? tposstate::idle : tposstate::newsale);
+        if (!c.cancelled) {
+            approve = true;
+            press(Qt::Key_F4);
+            ASSERT_EQ(w->state(), tposstate::idle);
+        } else {
+            EXPECT_EQ(counter(), c.givenback ? before : std::to_string(std::stoi(before) + 1));
+        }
+    }
+}
+
 TEST_F(FrmSalesPos, APrintedSaleIsOfferedForPrintingOnlyWithTheReprintRight)
 {
     savedsale("P-1", "tester", 1);

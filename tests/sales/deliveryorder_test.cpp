@@ -368,24 +368,52 @@ TEST_F(DeliveryOrder, TheListShowsWhatTheRightsAllow)
     }
 }
 
-TEST_F(DeliveryOrder, DeleteTakesItsRowsAndLeavesTheOrderAsItIs)
+// The delete takes the delivery order's rows. An order marked used stays
+// as it is; an order left open reserves again what the delivery order took
+// of its reservation (it is open again for all of it, so its reservation
+// is all of it; before, the order stayed open for 5 while reserving 2).
+TEST_F(DeliveryOrder, DeleteTakesItsRowsAndGivesAnOpenOrderItsReservationBack)
 {
-    stock("P1", 10);
-    document("salesorder", "SO1", {{"P1", 5}, {"P2", 1}});
-    raw().exec("update product set category=1 where id='P2'");
-    opendelivery();
-    takeover("SO1");
-    answer = false;
-    ASSERT_TRUE(doc->save()) << why();
-    const std::string id = this->id();
-    ASSERT_EQ(kind("SO1"), "1");
-    ASSERT_TRUE(doc->deletedocument(QStringLiteral("0"))) << why();
-    EXPECT_EQ(count("deliveryorder", "salesid='" + id + "'"), "0");
-    EXPECT_EQ(count("deliveryorderdetail", "salesid='" + id + "'"), "0");
-    EXPECT_EQ(count("inventory", "transid='" + id + "'"), "0");
-    EXPECT_EQ(kind("SO1"), "1");
-    EXPECT_EQ(raw().value("select summary from logtransactions where fromtransaction=9"),
-              "DELETE TRANSACTION => ID:" + id + "; ITEM:2; QUANTITY:6; ORDER ID:SO1");
+    ordertostock = true;
+    struct Case {
+        bool keepopen;
+        const char *kind;
+        const char *reserved; // of the order after the delete
+    } cases[] = {{false, "1", "0"}, {true, "0", "5"}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.keepopen ? "the order left open" : "the order marked used");
+        for (const char *t : {"salesorder", "salesorderdetail", "deliveryorder", "deliveryorderdetail", "inventory",
+                              "logtransactions"})
+            raw().exec(std::string("delete from ") + t);
+        stock("P1", 10);
+        document("salesorder", "SO1", {{"P1", 5}, {"P2", 1}});
+        reserve("SO1", 5, "L1");
+        raw().exec("update product set category=1 where id='P2'");
+        opendelivery();
+        takeover("SO1");
+        doc->sqlsalesdetail->first();
+        doc->sqlsalesdetail->edit();
+        doc->sqlsalesdetail->fieldByName(QStringLiteral("salesqty"))->setValue(3);
+        doc->sqlsalesdetail->post();
+        answer = c.keepopen;
+        ASSERT_TRUE(doc->save()) << why();
+        const std::string id = this->id();
+        ASSERT_EQ(kind("SO1"), c.kind);
+        ASSERT_EQ(raw().value("select coalesce(sum(invout-invin),0)+0 from inventory where transid='SO1'"),
+                  c.keepopen ? "2" : "0");
+        ASSERT_TRUE(doc->deletedocument(QStringLiteral("0"))) << why();
+        EXPECT_EQ(count("deliveryorder", "salesid='" + id + "'"), "0");
+        EXPECT_EQ(count("deliveryorderdetail", "salesid='" + id + "'"), "0");
+        EXPECT_EQ(count("inventory", "transid='" + id + "'"), "0");
+        EXPECT_EQ(kind("SO1"), c.kind);
+        EXPECT_EQ(raw().value("select coalesce(sum(invout-invin),0)+0 from inventory where transid='SO1' and "
+                              "transtype=10"),
+                  c.reserved);
+        EXPECT_EQ(raw().value("select sum(invin-invout)+0 from inventory where productid='P1'"),
+                  c.keepopen ? "5" : "10");
+        EXPECT_EQ(raw().value("select summary from logtransactions where fromtransaction=9"),
+                  "DELETE TRANSACTION => ID:" + id + "; ITEM:2; QUANTITY:4; ORDER ID:SO1");
+    }
 }
 
 } // namespace

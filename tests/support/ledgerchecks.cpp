@@ -11,7 +11,7 @@ namespace ztest {
 
 namespace {
 
-bool journalsallowed = false, stockallowed = false;
+bool journalsallowed = false, stockallowed = false, shortallowed = false;
 
 bool hastable(RawConnection &c, const char *table)
 {
@@ -34,6 +34,8 @@ void allowunbalancedjournals() { journalsallowed = true; }
 
 void allowoutgoingwithoutexpiry() { stockallowed = true; }
 
+void allowlotsbelownothing() { shortallowed = true; }
+
 void notehandwritten(const std::string &sql)
 {
     static const std::regex journal(R"(\b(insert\s+(ignore\s+)?into|replace\s+into|update|delete\s+from)\s+`?journaltrans\b)",
@@ -46,7 +48,7 @@ void notehandwritten(const std::string &sql)
         stockallowed = true;
 }
 
-void clearhandwritten() { journalsallowed = stockallowed = false; }
+void clearhandwritten() { journalsallowed = stockallowed = shortallowed = false; }
 
 std::vector<std::string> unbalancedjournals(RawConnection &c)
 {
@@ -66,6 +68,16 @@ std::vector<std::string> outgoingwithoutexpiry(RawConnection &c)
         "i.productid=o.productid and i.division=o.division and i.departement=o.departement and "
         "i.snproduct=o.snproduct and i.supplier=o.supplier and i.expireddate is not null "
         "where o.invout>0 and o.invin=0 and o.expireddate is null group by o.id order by o.id limit 10");
+}
+
+std::vector<std::string> lotsbelownothing(RawConnection &c)
+{
+    if (!hastable(c, "inventory"))
+        return {};
+    return c.column("select concat_ws('/',productid,division,departement,snproduct,supplier,reference,datereference,"
+                    "round(sum(invin-invout),6)) from inventory where isempty=0 and transdate is not null group by "
+                    "productid,division,departement,snproduct,supplier,reference,datereference having "
+                    "sum(invin-invout)<-0.000001 order by productid,reference limit 10");
 }
 
 std::vector<std::string> keptbalancesdiffering(RawConnection &c)
@@ -125,14 +137,17 @@ void checkjournalmonths(RawConnection &c, const std::function<bool(const std::ve
 
 void checkledgers(RawConnection &c)
 {
-    const bool skipjournals = journalsallowed, skipstock = stockallowed;
-    journalsallowed = stockallowed = false;
-    std::vector<std::string> journals, stock;
+    const bool skipjournals = journalsallowed, skipstock = stockallowed, skipshort = shortallowed;
+    journalsallowed = stockallowed = shortallowed = false;
+    std::vector<std::string> journals, stock, short_;
     try {
         if (!skipjournals)
             journals = unbalancedjournals(c);
-        if (!skipstock)
+        if (!skipstock) {
             stock = outgoingwithoutexpiry(c);
+            if (!skipshort)
+                short_ = lotsbelownothing(c);
+        }
     } catch (const std::exception &) {
         return; // a test that took its database away
     }
@@ -140,6 +155,9 @@ void checkledgers(RawConnection &c)
                                   << lines(journals);
     EXPECT_TRUE(stock.empty()) << "outgoing stock rows without the expiry of the lot they draw from:\n"
                                << lines(stock);
+    EXPECT_TRUE(short_.empty()) << "lots whose rows take out more than came in (the rows drawn lost their goods; "
+                                   "product/division/departement/serial/supplier/reference/lot key/balance):\n"
+                                << lines(short_);
 }
 
 } // namespace ztest

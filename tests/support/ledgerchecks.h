@@ -1,7 +1,8 @@
 #pragma once
 // What every database test leaves in its books, checked when the test ends:
-// each journal (the lines of one jtid) balances, and no outgoing stock row
-// without an expiry draws from a lot that came in with one.
+// each journal (the lines of one jtid) balances, no outgoing stock row
+// without an expiry draws from a lot that came in with one, and no lot
+// holds less than nothing.
 #include "support/testdb.h"
 
 #include <functional>
@@ -18,7 +19,13 @@ std::vector<std::string> unbalancedjournals(RawConnection &c);
 // as "transid/productid/lot reference: lot expiry".
 std::vector<std::string> outgoingwithoutexpiry(RawConnection &c);
 
-// Both checks as test failures (called when a database test ends).
+// The lots whose rows take out more than came in (at most ten), as
+// "product/division/departement/serial/supplier/reference/lot key/balance":
+// rows drawn from a lot whose goods went.
+std::vector<std::string> lotsbelownothing(RawConnection &c);
+
+// The checks as test failures (called when a database test ends); the
+// stock ones are left out for a test that wrote stock rows by hand.
 void checkledgers(RawConnection &c);
 
 // The documents whose kept amounts (app/keptbalances.h) their rows
@@ -44,6 +51,10 @@ void allowunbalancedjournals();
 // databases hold them (outgoing rows without their lot's expiry): the stock
 // check of this test is skipped.
 void allowoutgoingwithoutexpiry();
+// For a test that writes, through the stock ledger itself, rows of lots
+// that take out more than came in (the figures over such rows are what it
+// checks): the check of lots below nothing of this test is skipped.
+void allowlotsbelownothing();
 // Rows a test writes itself through its raw connection stand for books of
 // its own making (an older database, a damaged journal, a report's
 // figures): a test that writes journal lines or stock rows by hand is not

@@ -1,0 +1,17 @@
+#pragma once
+// Goods placed at customers on consignment stay in the company's stock
+// ledger while they lie at the customer (the placement writes no stock
+// row), but they are no longer on the shelves: every stock-out other than
+// their own sale leaves them where they are.
+#include <QString>
+
+namespace kit {
+class tmysqlconnection;
+}
+
+// What the open placements of a division hold of a product at a
+// departement, in its default unit (a line unit the units table lacks
+// counts as the default unit), leaving out placement `except` and what
+// draws on it (its returns and sales).
+double placedheld(kit::tmysqlconnection &connection, const QString &division, const QString &departement,
+                  const QString &productid, const QString &except = {});

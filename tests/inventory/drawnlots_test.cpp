@@ -1,0 +1,292 @@
+// Stock documents that brought goods into a lot (an adjustment's added
+// quantity, a transfer's arrival, an assembly's finished goods) after a
+// later document drew from that lot: saved again, lowered, renumbered or
+// deleted, each is refused naming the document that drew, with nothing
+// written, or saved with the ledger's rows what the stock figures offer
+// and no lot below nothing.
+#include "inventory/engine/inventoryadjust.h"
+#include "inventory/engine/productassemble.h"
+#include "ledger/stock/stockledger.h"
+#include "movefixture.h"
+
+#include <functional>
+
+namespace {
+
+using ztest::s;
+
+class DrawnLots : public ztest::MoveDbTest {
+protected:
+    void SetUp() override
+    {
+        MoveDbTest::SetUp();
+        raw().exec("insert into product (id,aliasid,name,defunit,groupunit,isactive,category,supplier,netpurchase,"
+                   "inventoryacc) values ('FIN','','Gift hamper','PCS','PCS',1,0,'S9',0,'13.001')");
+    }
+    void TearDown() override
+    {
+        adj.reset();
+        asm_.reset();
+        MoveDbTest::TearDown();
+    }
+    tdoccontext context()
+    {
+        tdoccontext c;
+        c.userid = QStringLiteral("tester");
+        c.right = [](const QString &) { return QVariant(); }; // numbers typed
+        c.ask = [](const QString &) { return true; };
+        c.text = [](const QString &key) { return key; };
+        c.units = {{QStringLiteral("PCS"), 1, {}, {}}};
+        c.salesordertoinventory = true;
+        return c;
+    }
+    // A row of another document drawing `qty` out of the lot the document
+    // `owner` brought to a place (its row there coming in), an hour from now.
+    void draw(const char *owner, const char *product, const char *division, const char *departement, double qty)
+    {
+        const std::string where = std::string("transid='") + owner + "' and productid='" + product +
+                                  "' and division='" + division + "' and departement='" + departement +
+                                  "' and invin>0";
+        const std::string lot = raw().value("select concat(reference,'|',datereference,'|',supplier,'|',invvalue) "
+                                            "from inventory where " + where + " limit 1");
+        ASSERT_FALSE(lot.empty()) << where;
+        raw().exec(std::string("insert into inventory (transid,transdate,division,departement,supplier,productid,"
+                               "snproduct,invin,invout,invvalue,reference,datereference,transtype,memo,usercreate,"
+                               "useredit,isempty) select 'SALE-1',now()+interval 1 hour,division,departement,"
+                               "supplier,productid,'',0,") +
+                   std::to_string(qty) + ",invvalue,reference,datereference,3,'','tester','',0 from inventory where " +
+                   where + " limit 1");
+    }
+    // No lot of the product below nothing, and at every place the rows
+    // sum to what the ledger offers.
+    void ledgertrue(const char *product)
+    {
+        EXPECT_EQ(raw().value(std::string("select count(*) from (select sum(invin-invout) as b from inventory where "
+                                          "productid='") +
+                              product +
+                              "' and isempty=0 group by division,departement,snproduct,supplier,reference,"
+                              "datereference having b<-0.000001) x"),
+                  "0");
+        for (const std::string &place :
+             raw().column(std::string("select distinct concat(division,'/',departement) from inventory where "
+                                      "productid='") +
+                          product + "'")) {
+            const QString p = QString::fromStdString(place);
+            tstockplace at;
+            at.productid = QString::fromLatin1(product);
+            at.division = p.section(u'/', 0, 0);
+            at.departement = p.section(u'/', 1, 1);
+            at.at = QDateTime::currentDateTime().addDays(1);
+            const double rows = std::stod(raw().value(
+                std::string("select coalesce(sum(invin-invout),0) from inventory where productid='") + product +
+                "' and division='" + s(at.division) + "' and departement='" + s(at.departement) + "'"));
+            EXPECT_NEAR(tstockledger(conn).onhand(at), rows, 1e-6) << place;
+        }
+    }
+    std::string snapshot()
+    {
+        std::string all;
+        for (const char *table : {"inventory", "journaltrans", "inventoryadjust", "inventoryadjustdetail",
+                                  "inventorymoving", "inventorymovingdetail", "productassemble",
+                                  "productassembledetail"})
+            all += table + std::string(":") +
+                   raw().value(std::string("select concat(count(*),'/',coalesce(sum(crc32(concat_ws('|',") +
+                               (std::string(table) == "inventory"
+                                    ? "transid,productid,division,departement,reference,datereference,invin,invout"
+                                : std::string(table) == "journaltrans" ? "jtid,accountid,debit,credit,division"
+                                : std::string(table) == "inventoryadjustdetail" ? "transid,physical"
+                                : std::string(table).find("detail") != std::string::npos ? "transid,qty"
+                                                                                           : "id,memo") +
+                               "))),0)) from " + table) +
+                   "\n";
+        return all;
+    }
+
+    std::unique_ptr<tinventoryadjustmodule> adj;
+    std::unique_ptr<tproductassemblemodule> asm_;
+};
+
+// The adjustment ADJ-1 of HO/WH counts 15 against a purchase lot of 10 (5
+// come in as its lot; SALE-1 takes the 10 and 2 of the 5); the move MV-1
+// takes 10 from HO/WH to BR/BW (SALE-1 takes 6 there); the assembly AS-1
+// makes 4 FIN (SALE-1 takes 3).
+TEST_F(DrawnLots, DocumentsWhoseLotsWereDrawnFromKeepThem)
+{
+    enum class kind { adjust, move, assembly };
+    enum class act { resave, lower, renumber, remove };
+    struct Case {
+        kind k;
+        act what;
+        bool saved;           // saved, or refused naming SALE-1
+        const char *product;  // the product whose ledger is checked
+        const char *left;     // after a save: the rows per place "division/departement:sum", by place
+        bool drawn = true;    // SALE-1 drew from the document's lot
+    } cases[] = {
+        {kind::adjust, act::resave, true, "P1", "HO/WH:3"},
+        {kind::adjust, act::lower, false, "P1", ""},
+        {kind::adjust, act::renumber, false, "P1", ""},
+        {kind::adjust, act::remove, false, "P1", ""},
+        {kind::move, act::resave, true, "P1", "BR/BW:4 HO/WH:0"},
+        {kind::move, act::lower, false, "P1", ""},
+        {kind::move, act::renumber, true, "P1", "BR/BW:4 HO/WH:0"},
+        {kind::move, act::remove, false, "P1", ""},
+        {kind::assembly, act::resave, true, "FIN", "HO/WH:1"},
+        {kind::assembly, act::lower, false, "FIN", ""},
+        {kind::assembly, act::renumber, false, "FIN", ""},
+        {kind::assembly, act::remove, false, "FIN", ""},
+        // numbered anew with nothing drawn: nothing stays under the old number
+        {kind::move, act::renumber, true, "P1", "BR/BW:10 HO/WH:0", false},
+        {kind::assembly, act::renumber, true, "FIN", "HO/WH:4", false},
+        {kind::adjust, act::renumber, true, "P1", "HO/WH:15", false},
+    };
+    const char *kinds[] = {"adjustment", "move", "assembly"};
+    const char *acts[] = {"saved again", "lowered", "renumbered", "deleted"};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::string(kinds[int(c.k)]) + " " + acts[int(c.what)] + (c.drawn ? "" : ", nothing drawn"));
+        for (const char *t : {"inventory", "journaltrans", "inventoryadjust", "inventoryadjustdetail",
+                              "inventorymoving", "inventorymovingdetail", "productassemble", "productassembledetail",
+                              "logtransactions"})
+            raw().exec(std::string("delete from ") + t);
+        adj.reset();
+        asm_.reset();
+        doc.reset();
+        std::function<bool()> act;
+        std::function<std::string()> why;
+        const std::string newid = c.k == kind::adjust ? "ADJ-9" : c.k == kind::move ? "MV-9" : "AS-9";
+        if (c.k == kind::adjust) {
+            lotin("P1", "PUR1", "2026010100000001", 10, 2);
+            adj = std::make_unique<tinventoryadjustmodule>(&conn, trans.get(), context());
+            tinventoryadjustmodule &a = *adj;
+            a.openlists(QStringLiteral("(All)"));
+            a.openlist();
+            a.newdocument();
+            ASSERT_TRUE(a.choosedivision(QStringLiteral("HO")));
+            a.sqlinventoryadjust->fieldByName(QStringLiteral("id"))->setAsString(QStringLiteral("ADJ-1"));
+            a.choosedepartement(QStringLiteral("WH"));
+            kit::DataSet *d = a.sqlinventoryadjustdetail;
+            d->append();
+            ASSERT_TRUE(d->fieldByName(QStringLiteral("productid"))->enterValue(QStringLiteral("P1")));
+            ASSERT_TRUE(d->fieldByName(QStringLiteral("physical"))->enterValue(15.0));
+            ASSERT_TRUE(a.postline());
+            ASSERT_TRUE(a.post(QStringLiteral("53.003"))) << s(a.message()) << s(a.error());
+            if (c.drawn) {
+                raw().exec("insert into inventory (transid,transdate,division,departement,supplier,productid,"
+                           "snproduct,invin,invout,invvalue,reference,datereference,transtype,isempty) select "
+                           "'SALE-1',now()+interval 1 hour,division,departement,supplier,productid,'',0,10,invvalue,"
+                           "reference,datereference,3,0 from inventory where transid='PUR1'");
+                draw("ADJ-1", "P1", "HO", "WH", 2);
+            }
+            a.startedit();
+            a.sqlinventoryadjust->edit();
+            if (c.what == act::resave)
+                a.sqlinventoryadjust->fieldByName(QStringLiteral("memo"))->setAsString(QStringLiteral("again"));
+            if (c.what == act::lower) {
+                d->first();
+                ASSERT_TRUE(d->fieldByName(QStringLiteral("physical"))->enterValue(11.0));
+                ASSERT_TRUE(a.postline());
+            }
+            if (c.what == act::renumber)
+                a.sqlinventoryadjust->fieldByName(QStringLiteral("id"))->setAsString(QString::fromStdString(newid));
+            if (c.what == act::remove) {
+                a.sqlinventoryadjust->cancel();
+                act = [&a] { return a.deletedocument(); };
+            } else {
+                a.sqlinventoryadjust->post();
+                act = [&a] { return a.save(); };
+            }
+            why = [&a] { return s(a.message()) + " " + s(a.error()); };
+        } else if (c.k == kind::move) {
+            lotin("P1", "PUR1", "2026010100000001", 10, 2);
+            tinventorymovingmodule &m = open(0, {{QStringLiteral("none"), false}});
+            start("HO", "WH", "BR", "BW", "19.001");
+            set(m.sqlinventorymoving, "id", "MV-1");
+            addline("P1", 10);
+            ASSERT_TRUE(save()) << why();
+            if (c.drawn)
+                draw("MV-1", "P1", "BR", "BW", 6);
+            m.startedit();
+            m.sqlinventorymoving->edit();
+            set(m.sqlinventorymoving, "memoedit", "again");
+            if (c.what == act::lower || c.what == act::resave) {
+                m.sqlinventorymovingdetail->first();
+                m.sqlinventorymovingdetail->edit();
+                m.sqlinventorymovingdetail->fieldByName(QStringLiteral("qty"))->setAsFloat(
+                    c.what == act::lower ? 4 : 10);
+                ASSERT_TRUE(m.postline());
+            }
+            if (c.what == act::renumber)
+                set(m.sqlinventorymoving, "id", newid.c_str());
+            if (c.what == act::remove) {
+                m.sqlinventorymoving->cancel();
+                act = [&m] { return m.deletedocument(QStringLiteral("1"), QStringLiteral("10")); };
+            } else
+                act = [this] { return save(); };
+            why = [this] { return MoveDbTest::why(); };
+        } else {
+            lotin("P2", "PUR2", "2026010100000002", 10, 3);
+            asm_ = std::make_unique<tproductassemblemodule>(&conn, trans.get(), context());
+            tproductassemblemodule &m = *asm_;
+            m.openlists();
+            m.openlist();
+            m.newdocument();
+            ASSERT_EQ(m.choosedivision(QStringLiteral("HO")), tdocentry::ok) << s(m.message());
+            m.sqlproductassemble->fieldByName(QStringLiteral("id"))->setValue(QStringLiteral("AS-1"));
+            m.sqlproductassemble->fieldByName(QStringLiteral("departement"))->setValue(QStringLiteral("WH"));
+            m.sqlproductassemble->fieldByName(QStringLiteral("transdate"))
+                ->setValue(QDateTime(QDate::currentDate().addDays(-1), QTime(0, 0)));
+            m.sqlproductassemble->fieldByName(QStringLiteral("transtime"))->setValue(QTime(12, 0, 0));
+            ASSERT_EQ(m.enterfinished(QStringLiteral("FIN")), tdocentry::ok);
+            m.sqlproductassemble->fieldByName(QStringLiteral("qty"))->setValue(4.0);
+            m.newline();
+            QString code = QStringLiteral("P2");
+            ASSERT_EQ(m.checkcomponent(code), tdocentry::ok);
+            ASSERT_EQ(m.entercomponent(code), tdocentry::ok);
+            m.sqlassembledetail->fieldByName(QStringLiteral("qty"))->setValue(4.0);
+            ASSERT_TRUE(m.postline());
+            ASSERT_TRUE(m.save()) << s(m.message()) << s(m.error());
+            if (c.drawn)
+                draw("AS-1", "FIN", "HO", "WH", 3);
+            m.startedit();
+            m.sqlproductassemble->edit();
+            m.sqlproductassemble->fieldByName(QStringLiteral("memo"))->setValue(QStringLiteral("again"));
+            if (c.what == act::lower)
+                m.sqlproductassemble->fieldByName(QStringLiteral("qty"))->setValue(2.0);
+            if (c.what == act::renumber)
+                m.sqlproductassemble->fieldByName(QStringLiteral("id"))->setValue(QString::fromStdString(newid));
+            if (c.what == act::remove) {
+                m.sqlproductassemble->cancel();
+                act = [&m] {
+                    return m.deletedocument({QStringLiteral("FIN"), QStringLiteral("1"), QStringLiteral("4"),
+                                             QStringLiteral("12.00")});
+                };
+            } else
+                act = [&m] { return m.save(); };
+            why = [&m] { return s(m.message()) + " " + s(m.error()); };
+        }
+        const std::string before = snapshot();
+        const bool done = act();
+        EXPECT_EQ(done, c.saved) << why();
+        if (!c.saved) {
+            EXPECT_NE(why().find("SALE-1"), std::string::npos) << why();
+            EXPECT_NE(why().find(c.what == act::remove ? "str_usedlater" : "str_lotsdrawn"), std::string::npos)
+                << why();
+            EXPECT_EQ(snapshot(), before);
+        } else {
+            EXPECT_EQ(raw().value(std::string("select group_concat(concat(division,'/',departement,':',b) order by "
+                                              "division,departement separator ' ') from (select division,"
+                                              "departement,sum(invin-invout)+0 as b from inventory where "
+                                              "productid='") +
+                                  c.product + "' group by division,departement) x"),
+                      c.left);
+            if (c.what == act::renumber) {
+                const std::string old = c.k == kind::move ? "MV-1" : c.k == kind::assembly ? "AS-1" : "ADJ-1";
+                EXPECT_EQ(count("inventory", "transid='" + old + "'"), "0");
+                EXPECT_EQ(count("journaltrans", "jtid='" + old + "'"), "0");
+                EXPECT_NE(count("inventory", "transid='" + newid + "'"), "0");
+            }
+        }
+        ledgertrue(c.product);
+    }
+}
+
+} // namespace
