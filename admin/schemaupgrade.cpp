@@ -501,6 +501,7 @@ VersionGateResult versiongate(kit::tmysqlconnection &connection, const UpgradeCo
         addjournalmonths(connection, false);
         addsavewitness(connection);
         addmissingcolumns(connection);
+        mendshippedrows(connection);
         result.outcome = O::current;
         return result;
     }
@@ -514,6 +515,7 @@ VersionGateResult versiongate(kit::tmysqlconnection &connection, const UpgradeCo
     addjournalmonths(connection, true);
     addsavewitness(connection);
     addmissingcolumns(connection);
+    mendshippedrows(connection);
     result.outcome = O::upgraded;
     result.versiontext = schemaversion;
     return result;

@@ -133,5 +133,10 @@ void addsavewitness(kit::tmysqlconnection &connection);
 // The report columns a database already at this version may lack, added at
 // every login; nothing happens where they are.
 void addmissingcolumns(kit::tmysqlconnection &connection);
+// Shipped rows mended where they stand as shipped, at every login: the
+// down-payment type 5 once held the customers' down-payment account as its
+// money account; untouched since (no user created or edited it) it gets the
+// cash account. A failure is logged, never raised.
+void mendshippedrows(kit::tmysqlconnection &connection);
 
 } // namespace zadmin

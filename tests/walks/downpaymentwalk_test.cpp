@@ -88,6 +88,10 @@ TEST_F(DownPaymentWalk, ADownPaymentUsedSeenInTheReportAndTwoCustomersPaidInOneR
         ztest::RawConnection raw(db.toStdString());
         EXPECT_TRUE(ztest::balancedentry(raw, id));
     }
+    // the shipped down-payment type: the money on cash, owed to the customer
+    EXPECT_EQ(value("select group_concat(concat(accountid,' D ',round(debit),' C ',round(credit)) order by accountid) "
+                    "from journaltrans where jtid='" + id + "'"),
+              "11.001 D 500 C 0,21.003 D 0 C 500");
     shot("walk-downpayment-saved");
 
     // a sale uses 120 of it; a new document shows 380 held
@@ -147,6 +151,31 @@ TEST_F(DownPaymentWalk, ADownPaymentUsedSeenInTheReportAndTwoCustomersPaidInOneR
     EXPECT_TRUE(histtext.contains(QRegularExpression(QStringLiteral("I/WALK-1\\s+300,000.00\\s+0.00"))))
         << s(histtext);
     EXPECT_TRUE(histtext.contains(QRegularExpression(QStringLiteral("0.00\\s+300,000.00")))) << s(histtext);
+}
+
+TEST_F(DownPaymentWalk, ASupplierDownPaymentWithTheShippedTypeLowersCash)
+{
+    start();
+    auto *dp = openmenu<tfrmdownpaymentfo>("purchase|supplierdp");
+    ASSERT_NE(dp, nullptr) << s(messages.join(u'\n'));
+    barkey(dp, Qt::Key_F1);
+    ASSERT_TRUE(dp->module().sqlheader->editing()) << s(messages.join(u'\n'));
+    if (s(dp->module().documentid()).empty())
+        choose(dp->wdivision, "HO");
+    const std::string id = s(dp->module().documentid());
+    ASSERT_FALSE(id.empty()) << s(messages.join(u'\n'));
+    type(dp->wpartyid, QStringLiteral("V0001"));
+    key(dp, Qt::Key_Tab);
+    EXPECT_EQ(s(dp->wpartyname->text()), "PT Sumber Pangan");
+    type(dp->wdebit, QStringLiteral("2000000"));
+    key(dp, Qt::Key_Tab);
+    messages.clear();
+    barkey(dp, Qt::Key_F3);
+    EXPECT_EQ(value("select concat(id,' ',round(debit),' ',paymenttype) from supplierdp"), id + " 2000000 5")
+        << s(messages.join(u'\n'));
+    EXPECT_EQ(value("select group_concat(concat(accountid,' D ',round(debit),' C ',round(credit)) order by accountid) "
+                    "from journaltrans where jtid='" + id + "'"),
+              "11.001 D 0 C 2000000,14.002 D 2000000 C 0");
 }
 
 } // namespace
