@@ -1,6 +1,7 @@
 // Deleting saved sales documents and removing lines (see salesdelete.h).
 #include "sales/engine/salesdelete.h"
 
+#include "app/dmcustomerbalance.h"
 #include "app/keptbalances.h"
 #include "app/logtransactions.h"
 #include "app/productquery.h"
@@ -323,6 +324,18 @@ void tsalesdocmodule::deletelines(const QString &id)
             q.setParam(QStringLiteral("pinvoice"), invoice);
             q.setParam(QStringLiteral("pid"), id);
             q.execSql();
+            // Whatever marked it (a later payment too): the invoice this
+            // return lowered is open again once the return goes, and an
+            // open invoice is not paid in full.
+            const double open = balances_->balance(QString(), invoice, id, QString(), QString(), nullptr, false, 1,
+                                                   str(sqlsales, "currtrans"));
+            if (open > 0.0001) {
+                kit::SqlQuery r(QStringLiteral("sqlreopeninvoice"), conn_);
+                r.setSql(QStringLiteral("update sales set paidinfull=0,paidinfulldate=null,paidinfullref='' where "
+                                        "salesid=:pinvoice and paidinfull<>0"));
+                r.setParam(QStringLiteral("pinvoice"), invoice);
+                r.execSql();
+            }
         }
     }
     if (mode_.consignsold) {

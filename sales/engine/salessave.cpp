@@ -1571,8 +1571,18 @@ void tsalesdocmodule::markreturnedinvoice(tsaverun &run, double lowered)
         return;
     const double open = balances_->balance(QString(), run.invoice, run.id, QString(), QString(), nullptr, false, 1,
                                            str(sqlsales, "currtrans"));
-    if (!returnsettles(open, lowered))
+    if (!returnsettles(open, lowered)) {
+        // An edited return that lowers less leaves the invoice open: its
+        // mark, whoever set it, goes.
+        if (open - lowered > 0.0001) {
+            kit::SqlQuery r(QStringLiteral("sqlreopeninvoice"), conn_);
+            r.setSql(QStringLiteral("update sales set paidinfull=0,paidinfulldate=null,paidinfullref='' where "
+                                    "salesid=:pid and paidinfull<>0"));
+            r.setParam(QStringLiteral("pid"), run.invoice);
+            r.execSql();
+        }
         return;
+    }
     kit::SqlQuery q(QStringLiteral("sqlupdateinvoice"), conn_);
     q.setSql(QStringLiteral("update sales set paidinfull=:ppaidinfull, paidinfulldate=:ppaidinfulldate, "
                             "paidinfullref=:pidref where salesid=:pid and paidinfull=0"));
