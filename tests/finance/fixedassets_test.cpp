@@ -585,7 +585,11 @@ TEST_F(FixedAssets, TheReportIsAsOfADateAndKeepsToTheRights)
     f.asof = D(2026, 1, 14);
     EXPECT_EQ(report(f), ""); // before the purchase
     f.asof = D(2026, 2, 20);
-    EXPECT_EQ(report(f), "A1 1183333");
+    // B1, disposed of later, was held on that date: it counts
+    EXPECT_EQ(report(f), "A1 1183333; B1 1183333");
+    f.asof = D(2026, 3, 20);
+    EXPECT_EQ(report(f), "A1 1183333"); // B1 gone by then
+    f.asof = D(2026, 2, 20);
     f.inactive = true;
     EXPECT_EQ(report(f), "A1 1183333; B1 1183333");
     f.asof = D(2026, 3, 20);
