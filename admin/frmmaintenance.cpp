@@ -41,6 +41,9 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
+#include <cmath>
+#include <functional>
+
 namespace {
 
 // A connection of the server's administrator for a step that creates a

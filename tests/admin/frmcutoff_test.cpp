@@ -90,8 +90,8 @@ TEST_F(CutOffWindowTest, WhatTheCutOffCannotCarryIsNamedFirstAndNoDoesNothing)
     raw().exec("insert into rentproductgroup (id,name,mainunit) values ('G1','Tables',1)");
     raw().exec("insert into rentproduct (id,name,groupid,status,customerid,salesid) values "
                "('T1','Table 1','G1',1,'C0002','I/SO-000003'),('T2','Table 2','G1',0,'','')");
-    raw().exec("insert into productrentreserv (productrentid,customerid,downpayment,done) values "
-               "('T2','C0003',300,0),('T2','C0003',0,1)");
+    raw().exec("insert into productrentreserv (productrentid,customerid,downpayment,done,paymenttype,refpayment) values "
+               "('T2','C0003',300,0,1,''),('T2','C0003',0,1,1,'')");
     // revenue and expense no closing has closed
     raw().exec("insert into journaltrans (jtid,jtdate,accountid,debit,credit,division,approved) values "
                "('J1','2026-12-01','11.001',135000,0,'HO',1),('J1','2026-12-01','41.001',0,135000,'HO',1),"
