@@ -327,15 +327,7 @@ void tsalesdocmodule::deletelines(const QString &id)
             // Whatever marked it (a later payment too): the invoice this
             // return lowered is open again once the return goes, and an
             // open invoice is not paid in full.
-            const double open = balances_->balance(QString(), invoice, id, QString(), QString(), nullptr, false, 1,
-                                                   str(sqlsales, "currtrans"));
-            if (open > 0.0001) {
-                kit::SqlQuery r(QStringLiteral("sqlreopeninvoice"), conn_);
-                r.setSql(QStringLiteral("update sales set paidinfull=0,paidinfulldate=null,paidinfullref='' where "
-                                        "salesid=:pinvoice and paidinfull<>0"));
-                r.setParam(QStringLiteral("pinvoice"), invoice);
-                r.execSql();
-            }
+            reopenifopen(invoice, id, 0);
         }
     }
     if (mode_.consignsold) {
@@ -348,6 +340,35 @@ void tsalesdocmodule::deletelines(const QString &id)
                 {consign});
     }
     reopenconsumed(ledger);
+}
+
+void tsalesdocmodule::reopenifopen(const QString &invoice, const QString &leaveout, double lowered)
+{
+    kit::SqlQuery m(QStringLiteral("sqlinvoicemark"), conn_);
+    m.setSql(QStringLiteral("select paidinfull,paidinfulldate,paidinfullref from sales where salesid=:pid for update"));
+    m.setParam(QStringLiteral("pid"), invoice);
+    m.open();
+    if (m.isEmpty() || m.field(0)->asInteger() == 0)
+        return;
+    const QVariant date = m.field(1)->value();
+    const QString ref = m.field(2)->asString();
+    m.close();
+    // The balance counts open documents only: it is read with the mark off.
+    auto mark = [&](int paid, const QVariant &day, const QString &by) {
+        kit::SqlQuery u(QStringLiteral("sqlupdateinvoice"), conn_);
+        u.setSql(QStringLiteral("update sales set paidinfull=:ppaid,paidinfulldate=:pdate,paidinfullref=:pref where "
+                                "salesid=:pid"));
+        u.setParam(QStringLiteral("ppaid"), paid);
+        u.setParam(QStringLiteral("pdate"), day);
+        u.setParam(QStringLiteral("pref"), by);
+        u.setParam(QStringLiteral("pid"), invoice);
+        u.execSql();
+    };
+    mark(0, QVariant(), QString());
+    const double open = balances_->balance(QString(), invoice, leaveout, QString(), QString(), nullptr, false, 1,
+                                           str(sqlsales, "currtrans"));
+    if (open - lowered <= 0.0001)
+        mark(1, date, ref); // settled still: the mark stays as it was
 }
 
 void tsalesdocmodule::deleteheader(const QString &id)

@@ -1574,13 +1574,7 @@ void tsalesdocmodule::markreturnedinvoice(tsaverun &run, double lowered)
     if (!returnsettles(open, lowered)) {
         // An edited return that lowers less leaves the invoice open: its
         // mark, whoever set it, goes.
-        if (open - lowered > 0.0001) {
-            kit::SqlQuery r(QStringLiteral("sqlreopeninvoice"), conn_);
-            r.setSql(QStringLiteral("update sales set paidinfull=0,paidinfulldate=null,paidinfullref='' where "
-                                    "salesid=:pid and paidinfull<>0"));
-            r.setParam(QStringLiteral("pid"), run.invoice);
-            r.execSql();
-        }
+        reopenifopen(run.invoice, run.id, lowered);
         return;
     }
     kit::SqlQuery q(QStringLiteral("sqlupdateinvoice"), conn_);

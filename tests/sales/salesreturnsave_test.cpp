@@ -8,6 +8,7 @@
 #include "support/customercopies.h"
 
 #include "app/dmcustomerbalance.h"
+#include "app/keptbalances.h"
 #include "app/companyconnection.h"
 #include "kit/db/mysqlconnection.h"
 #include "kit/db/statementhook.h"
@@ -525,10 +526,11 @@ TEST_F(SalesReturnSave, ADeletedReturnThatReopensAnInvoiceAPaymentSettledTakesIt
                "',1,1,'IDR',1,1,1)");
     raw().exec("update sales set paidinfull=1,paidinfulldate=current_date,paidinfullref='PAY-1' where salesid='" + inv +
                "'");
+    keptbalances::keep(conn, keptbalances::tside::sales, {QString::fromStdString(inv)}); // as every writer does
     EXPECT_NEAR(openof(inv), 0, 1e-6);
     ASSERT_TRUE(r->opendocument(QString::fromStdString(ret)));
     ASSERT_TRUE(r->deletedocument(QStringLiteral("660"))) << s(r->message()) << s(r->error());
-    EXPECT_GT(openof(inv), 0.0001);
+    EXPECT_NEAR(openof(inv), 660, 1e-6); // the return's 3 at 220 open again
     EXPECT_EQ(raw().value("select concat(paidinfull,':',coalesce(paidinfulldate,'-'),':',paidinfullref) from sales "
                           "where salesid='" + inv + "'"),
               "0:-:");
