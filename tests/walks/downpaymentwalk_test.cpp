@@ -178,4 +178,24 @@ TEST_F(DownPaymentWalk, ASupplierDownPaymentWithTheShippedTypeLowersCash)
               "11.001 D 0 C 2000000,14.002 D 2000000 C 0");
 }
 
+// The sales-lines report printed and exported: each line's Paid is what
+// was paid on its own invoice.
+TEST_F(DownPaymentWalk, TheSalesLinesReportPrintsEachInvoicesOwnPayments)
+{
+    registerreportforms();
+    start();
+    invoice("I/WALK-1", "C0002", 300000);
+    invoice("I/WALK-2", "C0003", 13580246);
+    // lines of a product sold in the head office's store
+    exec("update salesdetail set productid='P0001',departement='WH',unit='PCS' where salesid like 'I/WALK-%'");
+    exec("insert into salespayments (salesid,salesidref,transdate,debit,credit,accepted,paymenttype,currtrans,"
+         "ratedefault,rateused) values ('I/WALK-1','I/WALK-1',now(),777,0,1,1,'IDR',1,1)");
+    auto *rep = openreport("sales|reports|repsalesproductsdivtransaction", "trepsalesproductsdivtransactionfo");
+    ASSERT_NE(rep, nullptr) << s(messages.join(u'\n'));
+    const QString text = printtopdf(rep->btnprocess, QStringLiteral("walk-repsalesdivtransaction"));
+    std::cout << "sales lines: " << s(text) << "\n";
+    EXPECT_TRUE(text.contains(QStringLiteral("13,580,246.00"))) << s(text);
+    EXPECT_EQ(text.count(QStringLiteral("777.00")), 1) << s(text);
+}
+
 } // namespace
