@@ -220,6 +220,9 @@ TEST_F(SalaryWalk, AComponentTypedIntoAnEmployeeIsRunPaidAndPosted)
     start();
     auto *list = openmenu<tfrmemployeefo>("payroll|employees");
     ASSERT_NE(list, nullptr) << s(messages.join(u'\n'));
+    ASSERT_TRUE(clickrow(list->gridgroup, Q("GENERAL"))) << s(gridrows(list->gridgroup));
+    QTest::qWait(700); // the employees follow their group
+    QApplication::processEvents();
     ASSERT_TRUE(clickrow(list->wgrid, Q("E001"))) << s(gridrows(list->wgrid));
     QTest::qWait(700); // the components follow the employee after half a second
     QApplication::processEvents();
@@ -230,8 +233,26 @@ TEST_F(SalaryWalk, AComponentTypedIntoAnEmployeeIsRunPaidAndPosted)
     QTest::keyClick(list->wpayroll, Qt::Key_Down);
     QApplication::processEvents();
     ASSERT_EQ(list->wpayroll->model()->rowCount(), 1) << s(messages.join(u'\n'));
-    ASSERT_TRUE(typecell(list->wpayroll, 0, "salaryid", Q("1")));
-    ASSERT_TRUE(typecell(list->wpayroll, 0, "salaryvalue", Q("3000000")));
+    {
+        // the component picked by typing its number on its cell, Return
+        ASSERT_TRUE(clickcell(list->wpayroll, 0, 0));
+        QTest::keyClicks(list->wpayroll, Q("1"));
+        QApplication::processEvents();
+        QWidget *box = QApplication::focusWidget();
+        QTest::keyClick(box ? box : list->wpayroll, Qt::Key_Return);
+        QApplication::processEvents();
+        EXPECT_EQ(s(list->wpayroll->dataSet()->fieldByName(Q("salaryid"))->asString()), "1");
+    }
+    // the amount typed on its cell, Return
+    ASSERT_TRUE(clickcell(list->wpayroll, 0, 1));
+    QTest::keyClicks(list->wpayroll, Q("3")); // the first key opens the cell's editor
+    QApplication::processEvents();
+    ASSERT_NE(QApplication::focusWidget(), list->wpayroll);
+    QTest::keyClicks(QApplication::focusWidget(), Q("000000"));
+    QApplication::processEvents();
+    if (QWidget *amount = QApplication::focusWidget())
+        QTest::keyClick(amount, Qt::Key_Return);
+    QApplication::processEvents();
     // Down posts it and starts the next; Escape drops the untouched one
     QTest::keyClick(list->wpayroll, Qt::Key_Down);
     QTest::keyClick(list->wpayroll, Qt::Key_Escape);
