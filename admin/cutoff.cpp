@@ -654,3 +654,28 @@ void cutoffdatabase(const kit::tmysqlconnection &current, const tcutoffsettings 
     }
     writemaintenancelog(*src, s.userid, cutOffLogSummary(s.database));
 }
+
+tcutoffleftbehind cutoffleftbehind(kit::tmysqlconnection &current)
+{
+    auto read = [&](const char *sql) {
+        std::vector<tcutoffopenrow> out;
+        for (const QStringList &r : queryrows(current, QByteArray(sql)))
+            out.push_back({r.value(0), r.value(1), r.value(2).toDouble()});
+        return out;
+    };
+    tcutoffleftbehind l;
+    l.orders = read("select a.salesid,a.customerid,sum(p.debit-p.credit) as amount from salesorder as a join "
+                    "salesorderpayments as p on p.salesid=a.salesid where a.kind=0 group by a.salesid,a.customerid "
+                    "having abs(amount)>0.0001 order by a.salesid");
+    l.salaries = read("select employeeid,'' as party,sum(debit-credit) as amount from salariesrecord group by "
+                      "employeeid having amount>0.0001 order by employeeid");
+    l.rents = read("select id,customerid,0 as amount from rentproduct where customerid<>'' and status in (1,2) "
+                   "order by id");
+    l.reservations = read("select productrentid,customerid,downpayment from productrentreserv where done=0 order "
+                          "by productrentid,id");
+    // the balances the opening journal carries: approved lines only
+    l.unclosed = read("select a.accountid,a.division,sum(a.debit-a.credit) as amount from journaltrans as a join "
+                      "account as b on b.id=a.accountid where a.approved=1 and b.accountcategory in (3,4) group by "
+                      "a.division,a.accountid having abs(amount)>0.000001 order by a.division,a.accountid");
+    return l;
+}

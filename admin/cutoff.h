@@ -14,6 +14,7 @@
 #include <QString>
 
 #include <functional>
+#include <vector>
 
 namespace kit {
 class tmysqlconnection;
@@ -46,3 +47,27 @@ enum class tcutoffphase { tables, data };
 void cutoffdatabase(const kit::tmysqlconnection &current, const tcutoffsettings &s,
                     const std::function<void(tcutoffphase, double)> &progress = {});
 
+// What the cut-off carries as balances only, so that the new database holds
+// the money but not the document that says whose it is, and what it carries
+// that no period closing has closed. Each row: an id, the party (or the
+// division) and an amount.
+struct tcutoffopenrow {
+    QString id;
+    QString party;
+    double amount = 0;
+};
+struct tcutoffleftbehind {
+    std::vector<tcutoffopenrow> orders;       // open sales orders with an advance (the advance)
+    std::vector<tcutoffopenrow> salaries;     // employees with salary unpaid (the amount due)
+    std::vector<tcutoffopenrow> rents;        // rent items in use (the item, its customer)
+    std::vector<tcutoffopenrow> reservations; // open reservations (the item, its customer, the down payment)
+    std::vector<tcutoffopenrow> unclosed;     // revenue and expense accounts with a balance (debit - credit)
+    bool empty() const
+    {
+        return orders.empty() && salaries.empty() && rents.empty() && reservations.empty() && unclosed.empty();
+    }
+};
+
+// Reads them from the database `current` is connected to (it changes
+// nothing). A database error is raised.
+tcutoffleftbehind cutoffleftbehind(kit::tmysqlconnection &current);

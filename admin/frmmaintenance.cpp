@@ -32,6 +32,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QLocale>
 #include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QProgressBar>
@@ -39,6 +40,9 @@
 #include <QSplitter>
 #include <QTabWidget>
 #include <QVBoxLayout>
+
+#include <cmath>
+#include <functional>
 
 namespace {
 
@@ -608,6 +612,51 @@ void tfrmmaintenancefo::btnsave_onexecute()
         showmessagesound(file.errorString(), {}, 1);
 }
 
+namespace {
+
+QString cutoffamount(double v) { return QLocale(QLocale::English).toString(v, 'f', 2); }
+
+} // namespace
+
+bool tfrmmaintenancefo::confirmleftbehind()
+{
+    tcutoffleftbehind l;
+    try {
+        l = cutoffleftbehind(frmoptionsfo->wmysql);
+    } catch (const std::exception &e) {
+        showmessagesound(QString::fromUtf8(e.what()), getcaption(QStringLiteral("cap_error")), 1);
+        return false;
+    }
+    if (l.empty())
+        return true;
+    QStringList text{getstr(QStringLiteral("str_cutoffleftbehind"))};
+    auto section = [&](const std::vector<tcutoffopenrow> &rows, const char *key,
+                       const std::function<QString(const tcutoffopenrow &)> &line) {
+        if (rows.empty())
+            return;
+        text << QString() << getstr(QString::fromLatin1(key));
+        for (const tcutoffopenrow &r : rows)
+            text << QStringLiteral("  ") + line(r);
+    };
+    section(l.orders, "str_cutoffopenorders",
+            [](const tcutoffopenrow &r) { return r.id + QStringLiteral("  ") + r.party + QStringLiteral("  ") + cutoffamount(r.amount); });
+    section(l.salaries, "str_cutoffunpaidsalaries",
+            [](const tcutoffopenrow &r) { return r.id + QStringLiteral("  ") + cutoffamount(r.amount); });
+    section(l.rents, "str_cutoffrunningrents",
+            [](const tcutoffopenrow &r) { return r.id + QStringLiteral("  ") + r.party; });
+    section(l.reservations, "str_cutoffopenreservations", [](const tcutoffopenrow &r) {
+        return r.id + QStringLiteral("  ") + r.party +
+               (r.amount > 0.0001 ? QStringLiteral("  ") + cutoffamount(r.amount) : QString());
+    });
+    section(l.unclosed, "str_cutoffunclosed", [](const tcutoffopenrow &r) {
+        return r.party + QStringLiteral("  ") + r.id + (r.amount > 0 ? QStringLiteral("  D ") : QStringLiteral("  C ")) +
+               cutoffamount(std::abs(r.amount));
+    });
+    text << QString() << getstr(QStringLiteral("str_cutoffcontinue"));
+    return askyesnosound(text.join(QLatin1Char('\n')), getcaption(QStringLiteral("cap_confirmation")),
+                         QMessageBox::No);
+}
+
 void tfrmmaintenancefo::btncustoff_onexecute()
 {
     if (!right("001015") || !frmoptionsfo)
@@ -618,6 +667,9 @@ void tfrmmaintenancefo::btncustoff_onexecute()
         wnewdb->setFocus();
         return;
     }
+    // What the cut-off leaves behind is told first; No does nothing.
+    if (!confirmleftbehind())
+        return;
     tcutoffsettings s;
     s.database = name;
     s.userid = frmoptionsfo->currentuserid();

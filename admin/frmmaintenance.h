@@ -58,6 +58,11 @@ public:
 
     // cut-off
     void btncustoff_onexecute();
+    // Lists what the cut-off carries as balances only (open orders with
+    // advances, unpaid salaries, running rents, open reservations) and the
+    // revenue and expense balances no closing has closed, and asks; true to
+    // go on (also when there is nothing to tell).
+    bool confirmleftbehind();
     QLineEdit *wnewdb = nullptr;
     QPushButton *btncutoff = nullptr;
     QProgressBar *wbarcutoff = nullptr;

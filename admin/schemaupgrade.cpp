@@ -490,7 +490,9 @@ VersionGateResult versiongate(kit::tmysqlconnection &connection, const UpgradeCo
     if (!(v < SchemaVersion{schemamajor, schemaminor, schemabuild})) {
         result.outcome = O::current;
         // A current database is changed only where something can be seen
-        // to be missing.
+        // to be missing; the shipped rows left as shipped are mended in
+        // any case (a data change only, and none where nothing matches).
+        mendshippedrows(connection);
         if (repairsdue(connection).isEmpty())
             return result;
         addmissingprimarykeys(connection);
@@ -514,6 +516,7 @@ VersionGateResult versiongate(kit::tmysqlconnection &connection, const UpgradeCo
     addsavewitness(connection);
     addcompanyaccounts(connection);
     addmissingcolumns(connection);
+    mendshippedrows(connection);
     result.outcome = O::upgraded;
     result.versiontext = schemaversion;
     return result;

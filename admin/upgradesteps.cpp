@@ -1758,4 +1758,19 @@ QStringList repairsdue(kit::tmysqlconnection &connection)
     return due;
 }
 
+
+void mendshippedrows(kit::tmysqlconnection &connection)
+{
+    const kit::ChangeLogOff logoff(connection); // each database mends its own row
+    try {
+        connection.executeDirect(QStringLiteral(
+            "update paymenttype set paymentacc='11.001' where id=5 and kind=4 and paymentacc='21.003' and "
+            "name='Down payment' and description='Use of a down payment' and cashdiscacc='41.002' and "
+            "expenseacc='52.004' and usercreate='' and useredit='' and exists (select 1 from account where "
+            "id='11.001')"));
+    } catch (const std::exception &e) {
+        qInfo() << "shipped rows not mended:" << e.what();
+    }
+}
+
 } // namespace zadmin

@@ -141,6 +141,11 @@ void addsavewitness(kit::tmysqlconnection &connection);
 // The report columns a database already at this version may lack, added at
 // every login; nothing happens where they are.
 void addmissingcolumns(kit::tmysqlconnection &connection);
+// Shipped rows mended where they stand as shipped, at every login: the
+// down-payment type 5 once held the customers' down-payment account as its
+// money account; untouched since (no user created or edited it) it gets the
+// cash account. A failure is logged, never raised.
+void mendshippedrows(kit::tmysqlconnection &connection);
 
 // What the repairs above would change in a database at this version, as
 // far as the logged-in account can see it (the tables, columns and keys of

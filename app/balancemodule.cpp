@@ -52,6 +52,14 @@ QString downpaymentbalancesql(const char *table, const char *partycolumn)
                           "paymenttype=:ppayment");
 }
 
+QString partydownpaymentaccountsql()
+{
+    return QStringLiteral("select (select count(*) from customer where downpaymentacc=:pacc)+(select count(*) from "
+                          "customergroup where downpaymentacc=:pacc)+(select count(*) from supplier where "
+                          "downpaymentacc=:pacc)+(select count(*) from suppliergroup where downpaymentacc=:pacc) "
+                          "as total");
+}
+
 tbalancemodule::tbalancemodule(const tbalancetables &tables, kit::tmysqlconnection *connection,
                                kit::SqlTransaction *transaction, QObject *parent)
     : QObject(parent), tables_(tables)

@@ -69,6 +69,12 @@ struct tdocumentbalance {
 // reading a down-payment balance uses it.
 QString downpaymentbalancesql(const char *table, const char *partycolumn);
 
+// How many customers, suppliers and their groups hold :pacc as their
+// down-payment account. A down-payment type's money account must not be one
+// of them: a down payment would then post the party's account against
+// itself and no money would move.
+QString partydownpaymentaccountsql();
+
 class tbalancemodule : public QObject {
     Q_OBJECT
 public:

@@ -200,6 +200,13 @@ std::vector<int> tqvdbeximfo::exportfields() const
 
 QChar tqvdbeximfo::importdelimiter() const { return delimiterofindex(ui_->wdelimimp->currentIndex()); }
 QChar tqvdbeximfo::exportdelimiter() const { return delimiterofindex(ui_->wdelimexp->currentIndex()); }
+void tqvdbeximfo::setexportdelimiter(QChar delimiter)
+{
+    for (int i = 0; i < ui_->wdelimexp->count(); ++i)
+        if (delimiterofindex(i) == delimiter)
+            ui_->wdelimexp->setCurrentIndex(i);
+}
+
 QString tqvdbeximfo::importcodepage() const { return ui_->wcodepage->currentText(); }
 
 void tqvdbeximfo::hideimporttab()

@@ -58,6 +58,8 @@ public:
     void setcsvcurrentrow(int row);
     QChar importdelimiter() const;
     QChar exportdelimiter() const;
+    // Chooses the export delimiter (one of the list's: tab ; , -).
+    void setexportdelimiter(QChar delimiter);
     QString importcodepage() const;
     // The matching grid: the file column chosen for each of its rows (-1
     // none), and the pairs of field index and file column chosen.

@@ -163,6 +163,9 @@ void tfrmemployeefo::preparewindow()
     const bool view = frmoptionsfo && frmoptionsfo->userright(QStringLiteral("060003"));
     const bool edit = frmoptionsfo && frmoptionsfo->userright(QStringLiteral("060004"));
     wpayroll->setEditable(edit);
+    // The components are typed into the grid: new rows by Insert, Down past
+    // the last row or Ctrl+Insert, removed by Ctrl+Delete.
+    wpayroll->setRowOptions({.inserting = edit, .deleting = edit, .autofirstrow = false, .autoappend = edit});
     sqlsalaries->setReadOnly(!edit);
     if (!frmoptionsfo || !frmoptionsfo->wmysql.connected())
         return;

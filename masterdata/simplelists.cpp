@@ -3,6 +3,13 @@
 // frame's empty-key check is off.
 #include "masterdata/simplelists.h"
 
+#include "app/balancemodule.h"
+#include "app/frmoptions.h"
+#include "app/langtexts.h"
+#include "app/messages.h"
+#include "kit/db/field.h"
+#include "kit/db/sqlquery.h"
+
 namespace {
 
 using K = tcolkind;
@@ -101,6 +108,8 @@ tmastercolumn paymentkind()
     return c;
 }
 
+tmasterframefo *newpaymenttypes();
+
 const tmasterdef paymenttype{
     "tfrmpaymenttypefo", "frmpaymenttype", "cap_listofpaymenttype", "report/ListOfpaymenttype", "printpaymenttype",
     "sqlpaymenttype_AfterPost", "009005", false, true,
@@ -121,7 +130,35 @@ const tmasterdef paymenttype{
      {{"str_general", 0, 4}, {"str_postingaccount", 4, 3}}},
     nullptr,
     {},
-    {{"wkind", {{0, "str_cash"}, {1, "str_cheque"}, {2, "str_bank"}, {3, "str_giro"}, {4, "str_downpayment"}}}}};
+    {{"wkind", {{0, "str_cash"}, {1, "str_cheque"}, {2, "str_bank"}, {3, "str_giro"}, {4, "str_downpayment"}}}},
+    newpaymenttypes};
+
+// A down-payment type books the money itself on its account; the parties'
+// down-payment accounts take the other side, so they cannot be its account.
+class tfrmpaymenttypefo : public tmasterframefo {
+public:
+    tfrmpaymenttypefo() : tmasterframefo(paymenttype) {}
+
+protected:
+    void checkbeforepost(kit::DataSet &ds) override
+    {
+        kit::Field *kind = ds.findField(QStringLiteral("kind"));
+        kit::Field *account = ds.findField(QStringLiteral("paymentacc"));
+        if (!frmoptionsfo || !kind || !account || kind->asInteger() != 4 || account->asString().trimmed().isEmpty())
+            return;
+        kit::SqlQuery q(QStringLiteral("sqlpartydpaccount"), &frmoptionsfo->wmysql, frmoptionsfo->wtrans);
+        q.setSql(partydownpaymentaccountsql());
+        q.setParam(QStringLiteral("pacc"), account->asString().trimmed());
+        q.open();
+        if (q.field(0)->asFloat() > 0) {
+            showmessagesound(getstr(QStringLiteral("str_dpaccountisparty")) + account->asString().trimmed(),
+                             getcaption(QStringLiteral("cap_warning")), 1);
+            kit::abortAction(); // nothing saved; the row keeps what was typed
+        }
+    }
+};
+
+tmasterframefo *newpaymenttypes() { return new tfrmpaymenttypefo; }
 
 } // namespace
 

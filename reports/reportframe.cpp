@@ -1278,7 +1278,10 @@ void treportframefo::sqlmain_afterscroll()
     };
     for (size_t i = 0; i < lookups_.size(); ++i)
         follow(lookups_[i], def_.lookups[i].keyfield, def_.lookups[i].param);
-    if (sqlrange_ && !rangelink_)
+    // The link follows the rows the user moves to; a report building its
+    // pages or an export walks them with the controls off, where the link
+    // hears nothing: the range query follows here then.
+    if (sqlrange_ && (!rangelink_ || sqlmain_->controlsDisabled()))
         follow(sqlrange_, def_.rangekey, "pid");
 }
 

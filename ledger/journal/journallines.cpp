@@ -1,6 +1,7 @@
 #include "ledger/journal/journallines.h"
 
 #include "ledger/journal/journalmonths.h"
+#include "app/langtexts.h"
 
 #include "kit/db/field.h"
 #include "kit/db/mysqlconnection.h"
@@ -111,12 +112,24 @@ tclosing lastclosing(kit::tmysqlconnection &connection, const QString &division)
     return c;
 }
 
+namespace {
+
+// The refusal in the user's language: the division, the closing date, the
+// closing journal and the date of the document refused.
+QString closedbookstext(const tclosing &closing, const QDate &date)
+{
+    QString text = getstr(QStringLiteral("str_booksclosedthrough"));
+    if (text.isEmpty())
+        text = QStringLiteral("The books of division %1 are closed through %2 (closing journal %3); the document is "
+                              "dated %4.");
+    return text.arg(closing.division, closing.through.toString(QStringLiteral("yyyy-MM-dd")), closing.jtid,
+                    date.toString(QStringLiteral("yyyy-MM-dd")));
+}
+
+} // namespace
+
 tclosedbooks::tclosedbooks(const tclosing &closing, const QDate &date)
-    : kit::DatabaseError(QStringLiteral("The books of division %1 are closed through %2 by closing journal %3 "
-                                        "(a line dated %4).")
-                             .arg(closing.division, closing.through.toString(QStringLiteral("yyyy-MM-dd")),
-                                  closing.jtid, date.toString(QStringLiteral("yyyy-MM-dd")))),
-      closing_(closing), date_(date)
+    : kit::DatabaseError(closedbookstext(closing, date)), closing_(closing), date_(date)
 {
 }
 

@@ -53,6 +53,7 @@ void tmasspayroll::list(const QDate &asof, const QString &groups)
     for (int i = 0; i < ids.size(); ++i)
         sqlemployeebalance->setParam(QStringLiteral("pgroup%1").arg(i), ids.at(i));
     sqlemployeebalance->open();
+    moment_ = QDateTime(asof, QTime(23, 59, 59));
     ticks_.assign(static_cast<size_t>(sqlemployeebalance->recordCount()), false);
     emit tickschanged();
 }
@@ -119,7 +120,7 @@ bool tmasspayroll::pay(tsalarypaymentmodule &payments, const QString &division, 
     for (int i = 0; i < int(ticks_.size()); ++i) {
         if (!ticks_[static_cast<size_t>(i)] || !(balance(i) > 0.00001))
             continue;
-        if (!payments.addpayment(division, employeeid(i), salaryid, balance(i), paymenttype, refpayment)) {
+        if (!payments.addpayment(division, employeeid(i), salaryid, balance(i), paymenttype, refpayment, moment_)) {
             emit tickschanged();
             return false;
         }

@@ -6,6 +6,7 @@
 // balance through the salary payment module's entry, one numbered payment
 // each, stopping at the first one refused (its tick kept).
 #include <QDate>
+#include <QDateTime>
 #include <QObject>
 #include <QString>
 #include <QStringList>
@@ -31,8 +32,10 @@ public:
     const QString &allowedgroups() const { return allowed_; }
     // The statement of the list ("select ... having balance>0.0001 ...").
     static QString listsql(int groups);
-    // Lists the employees; every tick off.
+    // Lists the employees; every tick off. The list counts every row of
+    // the as-of date: its moment is the end of that day.
     void list(const QDate &asof, const QString &groups);
+    QDateTime moment() const { return moment_; }
     int count() const;
     double sumbalance() const;
     // Ticks, and the total of the ticked balances.
@@ -45,6 +48,8 @@ public:
 
     // Pays the ticked rows in order; false at the first payment refused
     // (the payment module's result() tells why). Paid rows are unticked.
+    // Each payment is dated the list's moment, so that it reads the
+    // balance the list showed (a run posted late on that day included).
     bool pay(tsalarypaymentmodule &payments, const QString &division, unsigned salaryid, unsigned paymenttype,
              const QString &refpayment);
     int paidcount() const { return paid_; }
@@ -56,6 +61,7 @@ signals:
 
 private:
     QString allowed_;
+    QDateTime moment_;
     std::vector<bool> ticks_;
     int paid_ = 0;
 };

@@ -460,7 +460,8 @@ void tsalarypaymentmodule::aftersave() { reopenat(headerstr("refid")); }
 void tsalarypaymentmodule::afterfailedsave() {}
 
 bool tsalarypaymentmodule::addpayment(const QString &division, const QString &employee, unsigned salaryid,
-                                      double amount, unsigned paymenttype, const QString &refpayment)
+                                      double amount, unsigned paymenttype, const QString &refpayment,
+                                      const QDateTime &moment)
 {
     entry_ = true;
     clearresult();
@@ -470,6 +471,11 @@ bool tsalarypaymentmodule::addpayment(const QString &division, const QString &em
             openlists();
         newdocument();
         entry_ = false;
+        if (moment.isValid()) {
+            setf(sqlsalarypayments, "transdate", moment.date());
+            const QTime t = moment.time();
+            setf(sqlsalarypayments, "transtime", QTime(t.hour(), t.minute(), t.second()));
+        }
         if (choosedivision(division)) {
             setf(sqlsalarypayments, "salaryid", salaryid);
             setf(sqlsalarypayments, "paymentvalue", amount);

@@ -11,6 +11,7 @@
 #include "payroll/engine/payrollrules.h"
 
 #include <QDate>
+#include <QDateTime>
 #include <QHash>
 #include <QString>
 #include <QTime>
@@ -65,8 +66,10 @@ public:
     // A whole payment without the user: new, division, employee and his
     // balances, the values, save. False when a check or the save refused
     // (result() tells why; the payment is dropped and its number given back).
+    // A valid `moment` dates the payment there instead of the defaults of a
+    // new payment, so that it reads the balances of that moment.
     bool addpayment(const QString &division, const QString &employee, unsigned salaryid, double amount,
-                    unsigned paymenttype, const QString &refpayment);
+                    unsigned paymenttype, const QString &refpayment, const QDateTime &moment = {});
     bool entryrunning() const { return entry_; }
 
     // The payment, its ledger rows and journal lines in one committed

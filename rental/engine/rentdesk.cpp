@@ -629,8 +629,12 @@ trentupdate trentdesk::updateinside(const trentitem &read, const trentgroup &gro
             // An order line holds no quantity of 0: a rent that counts no
             // time yet (a day not begun) keeps the quantity its line has.
             const double billed = item.delaytime * group.multiplier;
-            o.enterrentamounts(billed != 0 ? billed : num(d, "salesqty"), lineprice, linepercent,
-                               num(d, "valuedisc"));
+            const double lineqty = num(d, "salesqty");
+            const double qty = billed != 0 ? billed : lineqty;
+            // The line's value discount is so much per unit of time: it
+            // follows the billed quantity as the price does.
+            const double unitdisc = lineqty > 0 ? num(d, "valuedisc") / lineqty : num(d, "valuedisc");
+            o.enterrentamounts(qty, lineprice, linepercent, qty * unitdisc);
             setfield(d, "memo", memo);
             if (!o.postline()) {
                 // the order refuses a line of no quantity without a word of its own
@@ -684,7 +688,7 @@ trentupdate trentdesk::updateinside(const trentitem &read, const trentgroup &gro
     const double qty = group.minimumdelay > 0 ? group.minimumdelay : 1;
     next.downpayment = 0;
     if (!writeorder(n.number, next, currency, ratedefault, rateused, qty, newprice.price, newprice.percentdisc,
-                    newprice.valuedisc, 0))
+                    qty * newprice.valuedisc, 0))
         return trentupdate::failed;
     return trentupdate::newsegment;
 }
@@ -780,15 +784,23 @@ tcheckoutplan trentdesk::plancheckout(const QString &itemid)
     return plan;
 }
 
-QStringList trentdesk::rentorders(const QString &customerid)
+QStringList trentdesk::rentorders(const QString &customerid, const QStringList &closeditems)
 {
+    QStringList names;
+    for (qsizetype i = 0; i < closeditems.size(); ++i)
+        names << QStringLiteral(":pclosed%1").arg(i);
+    const QString closed = names.isEmpty() ? QStringLiteral("''") : names.join(QLatin1Char(','));
     kit::SqlQuery q(QStringLiteral("sqlorders"), conn_, trans_);
     q.setSql(QStringLiteral(
-        "select salesid from salesorder where kind=0 and customerid=:pid and "
-        "(salesid in (select id from rentproducttrans) or "
-        "salesid in (select salesid from rentproduct where status<>1 and status<>2)) and "
-        "salesid not in (select salesid from rentproduct where status=1 or status=2) order by salesid"));
+                 "select salesid from salesorder where kind=0 and customerid=:pid and "
+                 "(salesid in (select id from rentproducttrans) or "
+                 "salesid in (select salesid from rentproduct where (status<>1 and status<>2) or id in (%1))) and "
+                 "salesid not in (select salesid from rentproduct where (status=1 or status=2) and id not in (%1)) "
+                 "order by salesid")
+                 .arg(closed));
     q.setParam(QStringLiteral("pid"), customerid);
+    for (qsizetype i = 0; i < closeditems.size(); ++i)
+        q.setParam(QStringLiteral("pclosed%1").arg(i), closeditems.at(i));
     q.open();
     QStringList ids;
     for (q.first(); !q.eof(); q.next())
@@ -870,7 +882,7 @@ bool trentdesk::checkout(const tcheckoutplan &plan, tcheckoutresult &result)
                 result.closed << closed.id;
             }
             if (!refused) {
-                result.orders = rentorders(customer);
+                result.orders = rentorders(customer, result.closed);
                 if (!result.orders.isEmpty()) {
                     const tdrawnnumber n = draw("salesidno");
                     invoicecounter = n.counter;

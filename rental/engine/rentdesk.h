@@ -223,8 +223,10 @@ public:
     tcheckoutplan plancheckout(const QString &itemid);
     bool checkout(const tcheckoutplan &plan, tcheckoutresult &result);
     // The customer's rent orders an invoice takes over: open orders named by
-    // a rent history row or a closed item, never a running rent's.
-    QStringList rentorders(const QString &customerid);
+    // a rent history row or a closed item, never a running rent's. The items
+    // this check-out has just closed count as closed whatever check-out
+    // state their group gives them (it may be the state of a running rent).
+    QStringList rentorders(const QString &customerid, const QStringList &closeditems = {});
     // The number of a drawn invoice goes back (the payment was not saved
     // and nobody drew since).
     bool givebackinvoice(const QString &division, const QString &invoiceid);

@@ -146,18 +146,31 @@ tsqlandparams docsummarysql(tsummarykind kind, const treportrequest &r)
                      QStringLiteral("sum(grossamount) as g,sum(") + tax + QStringLiteral(") as t"), QStringLiteral("w"));
     select += summed(L(f.expensetable), id, QStringLiteral("sum(") + amount + QStringLiteral(") as v"),
                      QStringLiteral("e"));
-    // the document's own payment rows
-    select += summed(L(f.paymenttable), id, QStringLiteral("sum(") + amount + QStringLiteral(") as v"),
-                     QStringLiteral("p"));
-    if (!s.returns) {
-        // the later payments naming the invoice, up to the end of the range,
-        // without the refunds of its returns
+    if (s.returns) {
+        // the return's own payment rows
+        select += summed(L(f.paymenttable), id, QStringLiteral("sum(") + amount + QStringLiteral(") as v"),
+                         QStringLiteral("p"));
+    } else {
+        // An invoice's payments as its balance counts them: accepted rows
+        // only, a giro only when it was accepted by the end of the range;
+        // its own rows, then the later payments naming it up to the end of
+        // the range, without the refunds of its returns.
+        const QString giro = s.purchase ? QStringLiteral("suppliergiro") : QStringLiteral("customergiro");
+        const QString cutday = q.bind(r.date2.toString(QStringLiteral("yyyy-MM-dd")));
+        auto accepted = [&](const QString &row) {
+            return row + QStringLiteral(".accepted=1 and not exists (select 1 from ") + giro +
+                   QStringLiteral(" g where g.transid=") + row + QLatin1Char('.') + id +
+                   QStringLiteral(" and date(g.accepteddate)>") + cutday + QLatin1Char(')');
+        };
+        select += summed(L(f.paymenttable), id, QStringLiteral("sum(") + amount + QStringLiteral(") as v"),
+                         QStringLiteral("p"), accepted(L(f.paymenttable)));
         const QString cut = q.bind(QDateTime(r.date2, r.time2).toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")));
         select += QStringLiteral(" left join (select q.") + idref + QStringLiteral(" as id,sum(q.debit-q.credit) as v from ") +
                   L(f.paymenttable) + QStringLiteral(" q where q.") + idref + QStringLiteral("<>q.") + id +
-                  QStringLiteral(" and q.transdate<=") + cut + QStringLiteral(" and not exists (select 1 from ") +
-                  L(f.headertable) + QStringLiteral(" k where k.") + id + QStringLiteral("=q.") + id +
-                  QStringLiteral(" and k.kind=1) group by q.") + idref + QStringLiteral(") p2 on p2.id=a.") + id;
+                  QStringLiteral(" and q.transdate<=") + cut + QStringLiteral(" and ") + accepted(QStringLiteral("q")) +
+                  QStringLiteral(" and not exists (select 1 from ") + L(f.headertable) + QStringLiteral(" k where k.") +
+                  id + QStringLiteral("=q.") + id + QStringLiteral(" and k.kind=1) group by q.") + idref +
+                  QStringLiteral(") p2 on p2.id=a.") + id;
     }
 
     if (s.purchase)

@@ -132,13 +132,25 @@ tefakturamounts efakturlineamounts(const tefakturtax &tax, double price, double 
     return a;
 }
 
+QString efakturdigits(const QString &text)
+{
+    QString digits;
+    for (const QChar c : text)
+        if (c >= QLatin1Char('0') && c <= QLatin1Char('9'))
+            digits += c;
+    return digits;
+}
+
 namespace {
 
 QString taxinvoicenumber(const tefakturline &head, const tefakturnumbering &n, qint64 &counter)
 {
     if (!n.manual) {
-        QString id = head.taxprintid;
-        return id.remove(QLatin1Char('-')).remove(QLatin1Char('.'));
+        // The import takes the 13-digit serial (branch code, year, number):
+        // the transaction code and the replacement flag a full tax invoice
+        // number starts with stand in columns of their own.
+        const QString digits = efakturdigits(head.taxprintid);
+        return digits.size() == 16 ? digits.mid(3) : digits;
     }
     ++counter;
     QString digits = QString::number(counter);
@@ -151,7 +163,10 @@ QStringList fkrow(const tefakturline &head, const tefakturtax &tax, const QStrin
 {
     const QStringList date = head.salesdate.split(QLatin1Char('/'));
     const QString year = date.value(0), month = date.value(1), day = date.value(2);
-    const QString name = head.npwp == QLatin1String("000000000000000")
+    // The import takes the tax number as its fifteen digits alone; fifteen
+    // zeros stand for a buyer without one, named by id and name.
+    const QString npwp = efakturdigits(head.npwp);
+    const QString name = npwp == QLatin1String("000000000000000")
                              ? head.customerid + QStringLiteral("#NIK#NAMA#") + head.customername
                              : head.customername;
     return {QStringLiteral("FK"),
@@ -161,7 +176,7 @@ QStringList fkrow(const tefakturline &head, const tefakturtax &tax, const QStrin
             month,
             year,
             day + QLatin1Char('/') + month + QLatin1Char('/') + year,
-            head.npwp,
+            npwp,
             name,
             head.address,
             QString::number(dpp),

@@ -36,6 +36,9 @@ struct tefakturtax {
 // counted as the half), no separators, "-" in front when negative.
 qint64 efakturwhole(double value);
 QString efakturwholetext(double value);
+// The digits of a text alone (a tax number or a tax invoice number as typed,
+// with its dots and dashes).
+QString efakturdigits(const QString &text);
 
 struct tefakturamounts {
     qint64 ppn = 0, dpp = 0;

@@ -253,5 +253,7 @@ void trepefakturfo::btn_export()
 {
     if (!allowed())
         return;
+    // The tax office's import reads comma-separated values.
+    texim1->dialog()->setexportdelimiter(QLatin1Char(','));
     texim1->executeexport();
 }

@@ -1,6 +1,7 @@
 // Deleting saved sales documents and removing lines (see salesdelete.h).
 #include "sales/engine/salesdelete.h"
 
+#include "app/dmcustomerbalance.h"
 #include "app/keptbalances.h"
 #include "app/logtransactions.h"
 #include "app/productquery.h"
@@ -383,6 +384,10 @@ void tsalesdocmodule::deletelines(const QString &id)
             q.setParam(QStringLiteral("pinvoice"), invoice);
             q.setParam(QStringLiteral("pid"), id);
             q.execSql();
+            // Whatever marked it (a later payment too): the invoice this
+            // return lowered is open again once the return goes, and an
+            // open invoice is not paid in full.
+            reopenifopen(invoice, id, 0);
         }
     }
     if (mode_.consignsold) {
@@ -395,6 +400,35 @@ void tsalesdocmodule::deletelines(const QString &id)
                 {consign});
     }
     reopenconsumed(ledger);
+}
+
+void tsalesdocmodule::reopenifopen(const QString &invoice, const QString &leaveout, double lowered)
+{
+    kit::SqlQuery m(QStringLiteral("sqlinvoicemark"), conn_);
+    m.setSql(QStringLiteral("select paidinfull,paidinfulldate,paidinfullref from sales where salesid=:pid for update"));
+    m.setParam(QStringLiteral("pid"), invoice);
+    m.open();
+    if (m.isEmpty() || m.field(0)->asInteger() == 0)
+        return;
+    const QVariant date = m.field(1)->value();
+    const QString ref = m.field(2)->asString();
+    m.close();
+    // The balance counts open documents only: it is read with the mark off.
+    auto mark = [&](int paid, const QVariant &day, const QString &by) {
+        kit::SqlQuery u(QStringLiteral("sqlupdateinvoice"), conn_);
+        u.setSql(QStringLiteral("update sales set paidinfull=:ppaid,paidinfulldate=:pdate,paidinfullref=:pref where "
+                                "salesid=:pid"));
+        u.setParam(QStringLiteral("ppaid"), paid);
+        u.setParam(QStringLiteral("pdate"), day);
+        u.setParam(QStringLiteral("pref"), by);
+        u.setParam(QStringLiteral("pid"), invoice);
+        u.execSql();
+    };
+    mark(0, QVariant(), QString());
+    const double open = balances_->balance(QString(), invoice, leaveout, QString(), QString(), nullptr, false, 1,
+                                           str(sqlsales, "currtrans"));
+    if (open - lowered <= 0.0001)
+        mark(1, date, ref); // settled still: the mark stays as it was
 }
 
 void tsalesdocmodule::deleteheader(const QString &id)

@@ -564,6 +564,10 @@ private:
     bool savedelivery(tsaverun &run);
     void writereturngiro(tsaverun &run, kit::DataSet *pay, double amount);
     void markreturnedinvoice(tsaverun &run, double lowered);
+    // Takes the paid-in-full mark off an invoice that is open (what stays
+    // of it after the rows of `leaveout`, the balance read as if it bore no
+    // mark, less `lowered`), whoever set it; a settled invoice keeps it.
+    void reopenifopen(const QString &invoice, const QString &leaveout, double lowered);
     bool loadproducts(tsaverun &run);
     bool stockout(tsaverun &run, int kind, kit::DataSet *row, double &linecost, std::vector<tpostlot> &lots);
     bool stockoutneed(tsaverun &run, int kind, const QString &product, const QString &sn, const QDate &expiry,

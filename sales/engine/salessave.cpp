@@ -1589,8 +1589,12 @@ void tsalesdocmodule::markreturnedinvoice(tsaverun &run, double lowered)
         return;
     const double open = balances_->balance(QString(), run.invoice, run.id, QString(), QString(), nullptr, false, 1,
                                            str(sqlsales, "currtrans"));
-    if (!returnsettles(open, lowered))
+    if (!returnsettles(open, lowered)) {
+        // An edited return that lowers less leaves the invoice open: its
+        // mark, whoever set it, goes.
+        reopenifopen(run.invoice, run.id, lowered);
         return;
+    }
     kit::SqlQuery q(QStringLiteral("sqlupdateinvoice"), conn_);
     q.setSql(QStringLiteral("update sales set paidinfull=:ppaidinfull, paidinfulldate=:ppaidinfulldate, "
                             "paidinfullref=:pidref where salesid=:pid and paidinfull=0"));

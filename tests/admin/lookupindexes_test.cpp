@@ -135,3 +135,31 @@ TEST_F(LookupIndexesDb, ADatabaseAtThisVersionWithoutTheLaterColumnsGetsThemAtLo
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(LookupIndexesDb, TheShippedDownPaymentTypeHoldingTheCustomersAccountGetsCashAtLoginUnlessSomeoneChangedIt)
+{
+    struct Case {
+        const char *name;
+        const char *row; // the set clause of type 5 before the login
+        const char *after;
+    } cases[] = {
+        {"as once shipped", "paymentacc='21.003'", "11.001"},
+        {"edited by a user", "paymentacc='21.003',useredit='boss'", "21.003"},
+        {"renamed", "paymentacc='21.003',name='Advance'", "21.003"},
+        {"already on a bank", "paymentacc='11.002'", "11.002"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        raw().exec("update paymenttype set name='Down payment',usercreate='',useredit='' where id=5");
+        raw().exec(std::string("update paymenttype set ") + c.row + " where id=5");
+        auto conn = connect();
+        zadmin::UpgradeContext ctx;
+        ctx.userid = QString::fromLatin1(ztest::templateUser());
+        zadmin::versiongate(*conn, ctx);
+        EXPECT_EQ(raw().value("select paymentacc from paymenttype where id=5"), c.after);
+    }
+}
+
+} // namespace

@@ -88,7 +88,8 @@ protected:
         raw().exec("insert into supplier (id,name,isactive,payableacc,downpaymentacc,rewardacc) values "
                    "('C1','Pabrik',1,'21.002','14.002','42.003')");
         raw().exec("insert into paymenttype (id,name,description,kind,paymentacc) values "
-                   "(9,'Cash down payment','',4,'11.001'),(8,'Down payment, no account','',4,'')");
+                   "(9,'Cash down payment','',4,'11.001'),(8,'Down payment, no account','',4,''),"
+                   "(7,'Held on the customers account','',4,'21.003'),(6,'Held on a suppliers account','',4,'14.002')");
         raw().exec("update division set frmcustomerdpid='I/SD-%0:6.6d', customerdpidno=16 where id='HO'");
     }
     void TearDown() override
@@ -208,6 +209,27 @@ TEST_F(DownPayments, ASavePostsTwoBalancedLinesAndAnEditReplacesThem)
     EXPECT_DOUBLE_EQ(downpaymentbalance(conn, supplierdownpayments, L("C1"), 9, {}, {}), 60);
 }
 
+TEST_F(DownPayments, TheShippedDownPaymentTypeBooksTheMoneyOnCash)
+{
+    // the empty company's own type 5, as shipped
+    EXPECT_EQ(raw().value("select concat(kind,' ',paymentacc) from paymenttype where id=5"), "4 11.001");
+    tdownpaymentbook book(customerdownpayments, conn, *trans, context());
+    tdownpayment in = document("DP1", 1000000);
+    in.paymenttype = 5;
+    ASSERT_TRUE(book.save(in, false)) << why(book);
+    EXPECT_EQ(journal("DP1"),
+              (std::vector<std::string>{"11.001 D 1000000 C 0 tester/", "21.003 D 0 C 1000000 tester/"}));
+    tdownpaymentbook sup(supplierdownpayments, conn, *trans, context());
+    tdownpayment paid = document("PD1", 2000000);
+    paid.paymenttype = 5;
+    ASSERT_TRUE(sup.save(paid, false)) << why(sup);
+    EXPECT_EQ(journal("PD1"),
+              (std::vector<std::string>{"11.001 D 0 C 2000000 tester/", "14.002 D 2000000 C 0 tester/"}));
+    EXPECT_TRUE(ispartydownpaymentaccount(conn, L("21.003")));
+    EXPECT_TRUE(ispartydownpaymentaccount(conn, L("14.002")));
+    EXPECT_FALSE(ispartydownpaymentaccount(conn, L("11.001")));
+}
+
 TEST_F(DownPayments, ASaveIsRefusedWithNothingWritten)
 {
     {
@@ -237,6 +259,10 @@ TEST_F(DownPayments, ASaveIsRefusedWithNothingWritten)
         {"a payment type without account", [] { auto d = document("DP1", 100); d.paymenttype = 8; return d; }(),
          "str_noaccount 8"},
         {"a customer without down-payment account", document("DP1", 100, 0, "C2"), "str_noaccount C2"},
+        {"a type holding its money on the party's own down-payment account",
+         [] { auto d = document("DP1", 100); d.paymenttype = 7; return d; }(), "str_dpaccountisparty 7 (21.003)"},
+        {"a type holding its money on another party's down-payment account",
+         [] { auto d = document("DP1", 100); d.paymenttype = 6; return d; }(), "str_dpaccountisparty 6 (14.002)"},
         {"a number another down payment has", document("DP7", 100), "str_transidexists DP7"},
         {"a number journal lines bear", document("JV-1", 100), "str_transidexists JV-1"},
         {"more out than there is", document("DP1", 0, 11), "str_dpnotenough 10.00"},

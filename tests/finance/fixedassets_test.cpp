@@ -585,7 +585,11 @@ TEST_F(FixedAssets, TheReportIsAsOfADateAndKeepsToTheRights)
     f.asof = D(2026, 1, 14);
     EXPECT_EQ(report(f), ""); // before the purchase
     f.asof = D(2026, 2, 20);
-    EXPECT_EQ(report(f), "A1 1183333");
+    // B1, disposed of later, was held on that date: it counts
+    EXPECT_EQ(report(f), "A1 1183333; B1 1183333");
+    f.asof = D(2026, 3, 20);
+    EXPECT_EQ(report(f), "A1 1183333"); // B1 gone by then
+    f.asof = D(2026, 2, 20);
     f.inactive = true;
     EXPECT_EQ(report(f), "A1 1183333; B1 1183333");
     f.asof = D(2026, 3, 20);
@@ -624,6 +628,38 @@ TEST_F(FixedAssets, TheReportIsAsOfADateAndKeepsToTheRights)
     f.alloweddepartements.clear();
     EXPECT_EQ(cleanids({L("A"), L(" B "), L("C"), L("B")}, {L("B"), L("C")}), (QStringList{L("B"), L("C")}));
     EXPECT_EQ(cleanids({}, {L("B")}), QStringList{L("B")});
+}
+
+// As of 31 March: SL1 (bought 15 January for 12,000, 1,000 off at the end
+// of February and of March, sold 10 April) was held, at 10,000; SL2, bought
+// 1 March, at 12,000.
+TEST_F(FixedAssets, TheReportAsOfAPastDateCountsTheAssetsHeldThen)
+{
+    raw().exec("set foreign_key_checks=0");
+    raw().exec("insert into fixedasset (id,name,fagroup,division,departement,acquisitiondate,cost,active) values "
+               "('SL1','Machine one','SL','HO','HOD','2026-01-15',12000,0),"
+               "('SL2','Machine two','SL','HO','HOD','2026-03-01',12000,1)");
+    raw().exec("insert into depreciationrecords (id,transdate,debit,credit) values "
+               "('SL1','2026-01-15',12000,0),('SL1','2026-02-28',0,1000),('SL1','2026-03-28',0,1000),"
+               "('SL1','2026-04-10',0,10000),('SL2','2026-03-01',12000,0)");
+    raw().exec("set foreign_key_checks=1");
+    auto report = [&](const QDate &asof) {
+        tfareportfilter f;
+        f.asof = asof;
+        const tfasql q = fixedassetreportsql(f, {});
+        kit::SqlQuery r(QStringLiteral("sqlfixedasset"), &conn);
+        r.setSql(q.sql);
+        for (auto it = q.params.begin(); it != q.params.end(); ++it)
+            r.setParam(it.key(), it.value());
+        r.open();
+        std::string out;
+        for (r.first(); !r.eof(); r.next())
+            out += (out.empty() ? "" : "; ") + s(r.fieldByName(L("id"))->asString()) + " " +
+                   std::to_string(std::llround(r.fieldByName(L("currassetvalue"))->asFloat()));
+        return out;
+    };
+    EXPECT_EQ(report(D(2026, 3, 31)), "SL1 10000; SL2 12000");
+    EXPECT_EQ(report(D(2026, 4, 30)), "SL2 12000"); // sold by then
 }
 
 // Every statement of a purchase, disposal, run and delete failing in turn:

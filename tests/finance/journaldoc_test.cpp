@@ -4,6 +4,7 @@
 #include "journalassert.h"
 
 #include "app/companyconnection.h"
+#include "app/langtexts.h"
 #include "finance/engine/journal/journaldoc.h"
 #include "kit/db/field.h"
 #include "kit/db/mysqlconnection.h"
@@ -20,6 +21,29 @@
 #include <thread>
 
 namespace {
+
+// The refusal of closed books is the language's text: the closing date and
+// the refused document's date, each named for what it is.
+TEST(ClosedBooks, TheRefusalIsTheLanguagesTextNamingTheClosingAndTheDocumentsDate)
+{
+    tclosing c;
+    c.division = QStringLiteral("HO");
+    c.jtid = QStringLiteral("I/JE-000004");
+    c.through = QDate(2026, 12, 31);
+    tlangtexts &t = tlangtexts::instance();
+    const QString was = t.text(texttable::strings, QStringLiteral("str_booksclosedthrough"));
+    t.settext(texttable::strings, QStringLiteral("str_booksclosedthrough"),
+              QStringLiteral("Pembukuan divisi %1 sudah ditutup sampai %2 (jurnal penutupan %3); dokumen ini "
+                             "bertanggal %4."));
+    EXPECT_EQ(std::string(tclosedbooks(c, QDate(2026, 12, 29)).what()),
+              "Pembukuan divisi HO sudah ditutup sampai 2026-12-31 (jurnal penutupan I/JE-000004); dokumen ini "
+              "bertanggal 2026-12-29.");
+    t.settext(texttable::strings, QStringLiteral("str_booksclosedthrough"), QString());
+    EXPECT_EQ(std::string(tclosedbooks(c, QDate(2026, 12, 29)).what()),
+              "The books of division HO are closed through 2026-12-31 (closing journal I/JE-000004); the document is "
+              "dated 2026-12-29.");
+    t.settext(texttable::strings, QStringLiteral("str_booksclosedthrough"), was);
+}
 
 using ztest::balancedentry;
 

@@ -121,6 +121,46 @@ TEST_F(SmallListsTest, PaymentTypesStartAsCashWithNoChargeAndListTheKindsInOrder
     EXPECT_EQ(s(w->wgrid->lookupText(3, 3)), s(getstr(QStringLiteral("str_giro"))));
 }
 
+TEST_F(SmallListsTest, ADownPaymentTypeOnAPartysDownPaymentAccountIsRefusedSaying)
+{
+    const tmasterdef *def = nullptr;
+    for (const tmasterdef *d : simplelistdefs())
+        if (std::string(d->unit) == "frmpaymenttype")
+            def = d;
+    ASSERT_NE(def, nullptr);
+    kit::SqlQuery *q = open(*def);
+    struct Case {
+        const char *name;
+        int id, kind;
+        const char *account;
+        bool saved;
+    } cases[] = {
+        {"down payment on the customers' down-payment account", 60, 4, "21.003", false},
+        {"down payment on the suppliers' down-payment account", 61, 4, "14.002", false},
+        {"down payment on cash", 62, 4, "11.001", true},
+        {"cash on any account", 63, 0, "21.003", true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        messages.clear();
+        q->append();
+        q->fieldByName(QStringLiteral("id"))->setValue(c.id);
+        q->fieldByName(QStringLiteral("name"))->setAsString(QString::fromLatin1(c.name));
+        q->fieldByName(QStringLiteral("kind"))->setValue(c.kind);
+        q->fieldByName(QStringLiteral("paymentacc"))->setAsString(QString::fromLatin1(c.account));
+        if (c.saved) {
+            q->post();
+            EXPECT_TRUE(messages.isEmpty()) << s(messages.join(u'\n'));
+        } else {
+            EXPECT_ANY_THROW(q->post());
+            ASSERT_EQ(messages.size(), 1);
+            EXPECT_EQ(s(messages.first()), s(getstr(QStringLiteral("str_dpaccountisparty")) + QString::fromLatin1(c.account)));
+            q->cancel();
+        }
+        EXPECT_EQ(raw().value("select count(*) from paymenttype where id=" + std::to_string(c.id)), c.saved ? "1" : "0");
+    }
+}
+
 double day(int d) { return kit::dayNumberFromDateTime(QDateTime(QDate(2031, 7, d), QTime(0, 0))); }
 
 TEST_F(SmallListsTest, DayListsFollowWhatTheDatabaseHolds)

@@ -641,4 +641,27 @@ TEST_F(Payroll, TheMassListPaysEveryTickedEmployee)
     EXPECT_EQ(list.paidcount(), 0);
 }
 
+TEST_F(Payroll, TheMassListPaysARunPostedLateOnTheDayAsListed)
+{
+    // the run posted at 23:59 of the day the payments are made
+    const QDate today = QDate::currentDate();
+    const std::string day = today.toString(Qt::ISODate).toStdString();
+    owed("E1", 1, 300, day.c_str(), "23:59:00");
+    owed("E2", 1, 450, day.c_str(), "23:59:00");
+    tmasspayroll list(&conn, trans.get());
+    list.list(today, QString());
+    ASSERT_EQ(list.count(), 2);
+    EXPECT_DOUBLE_EQ(list.sumbalance(), 750);
+    tsalarypaymentmodule &p = make<tsalarypaymentmodule>();
+    list.tickall(true);
+    ASSERT_TRUE(list.pay(p, Q("HO"), 0, 1, Q("Late run"))) << why(p);
+    EXPECT_EQ(list.paidcount(), 2);
+    EXPECT_EQ(value("select group_concat(concat(employeeid,':',paymentvalue,':',transdate,' ',transtime) order by "
+                    "refid) from salarypayments"),
+              "E1:300:" + day + " 23:59:59,E2:450:" + day + " 23:59:59");
+    EXPECT_EQ(journal(Q("I/PY-000001")), "11.001 D0 C300, 21.001 D300 C0");
+    EXPECT_TRUE(balancedentry(raw(), "I/PY-000002"));
+    EXPECT_EQ(value("select round(sum(debit-credit),4) from salariesrecord"), "0.0000");
+}
+
 } // namespace

@@ -519,6 +519,50 @@ TEST_F(RentDesk, ACheckOutClosesTheCustomersRentsOfTheGroupIntoOneInvoiceNumber)
     EXPECT_EQ(value("select salesidno from division where id='HO'"), invoices);
 }
 
+TEST_F(RentDesk, ACheckOutIntoTheStateOfARunningRentStillBillsTheRentJustClosed)
+{
+    // the group's check-out state is 2, a state running rents have too
+    group("defcheckoutstatus=2");
+    trentstart room = start("T1", 1, 0, 50000);
+    ASSERT_TRUE(desk->applystart(room)) << s(desk->message());
+    trentstart other = start("T2", 1, 0, 60000, true); // the customer's rent going on
+    ASSERT_TRUE(desk->applystart(other)) << s(desk->message());
+    clock = at(11);
+    tcheckoutplan plan = desk->plancheckout(QStringLiteral("T1"));
+    plan.items = QStringList{QStringLiteral("T1")}; // this rent only
+    tcheckoutresult r;
+    ASSERT_TRUE(desk->checkout(plan, r)) << s(desk->message()) << s(desk->error());
+    EXPECT_EQ(value("select concat(status,':',customerid,':',salesid) from rentproduct where id='T1'"),
+              "2::" + s(room.transid));
+    EXPECT_EQ(s(r.invoiceid), "I/SI-000007");
+    EXPECT_EQ(r.orders, QStringList{room.transid});
+    EXPECT_EQ(value("select sum(grossamount) from salesorderdetail where salesid='" + s(room.transid) + "'"), "50000");
+}
+
+TEST_F(RentDesk, AnOpenEndedRentsValueDiscountIsGivenForEveryHourBilled)
+{
+    rights["057006"] = true;
+    group("mainunit=1,remainingunit=0,limitstart='00:00',limitend='23:59',multiplier=1,minimumdelay=0,"
+          "ignoreremainingtime=1");
+    clock = at(10);
+    trentstart x = start("T1", 1, 0, 60000, true);
+    x.valuedisc = 5000; // an hour
+    ASSERT_TRUE(desk->applystart(x)) << s(desk->message());
+    const std::string id = s(x.transid);
+    clock = at(13);
+    EXPECT_EQ(desk->updatesalesorder(QStringLiteral("T1"), false, false), trentupdate::updated) << s(desk->message());
+    EXPECT_EQ(value("select concat(salesqty+0,'|',valuedisc+0) from salesorderdetail where salesid='" + id + "'"),
+              "3|15000");
+    // an edit offers the discount an hour
+    auto e = desk->prepareedit(QStringLiteral("T1"));
+    ASSERT_TRUE(e.has_value()) << s(desk->message());
+    EXPECT_DOUBLE_EQ(e->rent.valuedisc, 5000);
+    tcheckoutresult r;
+    ASSERT_TRUE(desk->checkout(desk->plancheckout(QStringLiteral("T1")), r)) << s(desk->message());
+    EXPECT_EQ(value("select round(sum(grossamount-valuedisc)) from salesorderdetail where salesid='" + id + "'"),
+              "165000");
+}
+
 TEST_F(RentDesk, EveryStatementFailingInTurnLeavesAllOrNone)
 {
     const auto tables = {"rentproduct", "salesorder", "salesorderdetail", "salesorderpayments", "customerguide",

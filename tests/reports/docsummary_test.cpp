@@ -249,6 +249,49 @@ TEST_F(DocSummaryTest, ThePurchaseSideSumsItsOwnTablesAndKinds)
     EXPECT_DOUBLE_EQ(a.net, 222);
 }
 
+// The payments a summary counts are those the balance counts: accepted
+// rows, a giro only once accepted by the end of the range.
+TEST_F(DocSummaryTest, TheSummariesCountThePaymentsTheBalanceCounts)
+{
+    raw().exec("insert into purchase (purchaseid,purchaseidref,division,supplierid,purchasedate,purchasetime,kind,"
+               "currtrans,ratedefault,rateused) values ('P5','P5','HO','V0001','2026-05-05','10:00:00',0,'IDR',1,1)");
+    raw().exec("insert into purchasedetail (purchaseid,purchaseidref,productid,grossamount,valuedisc,purchasetax) "
+               "values ('P5','P5','P0001',1000,0,5)");
+    raw().exec("insert into purchasepayments (purchaseid,purchaseidref,transdate,debit,credit,accepted,currtrans,"
+               "ratedefault,rateused) values "
+               "('P5','P5','2026-05-05 10:00:00',500,0,1,'IDR',1,1),"
+               "('PP2','P5','2026-05-10 10:00:00',200,0,1,'IDR',1,1),"
+               "('PP3','P5','2026-05-12 10:00:00',100,0,1,'IDR',1,1),"
+               "('PP4','P5','2026-05-14 10:00:00',1000,0,0,'IDR',1,1)");
+    // PP3 a giro, accepted only after the range
+    raw().exec("insert into suppliergiro (transid,transidref,transdate,supplierid,accepted,accepteddate,giroout,"
+               "currtrans,division) values ('PP3','P5','2026-05-12 10:00:00','V0001',1,'2026-06-02 09:00:00',100,"
+               "'IDR','HO')");
+    // the same rule on the sales side
+    sale("S5", 0, "2026-05-10", "10:00:00");
+    raw().exec("insert into salesdetail (salesid,productid,grossamount,valuedisc,salestax) values "
+               "('S5','P0001',1000,0,5)");
+    raw().exec("insert into salespayments (salesid,salesidref,transdate,debit,credit,accepted) values "
+               "('S5','S5','2026-05-10 10:00:00',500,0,1),('RP2','S5','2026-05-11 10:00:00',200,0,1),"
+               "('RP3','S5','2026-05-12 10:00:00',100,0,1),('RP4','S5','2026-05-13 10:00:00',1000,0,0),"
+               "('S5','S5','2026-05-10 10:00:00',50,0,0)");
+    raw().exec("insert into customergiro (transid,transidref,transdate,customerid,accepted,accepteddate,giroin,"
+               "currtrans,division) values ('RP3','S5','2026-05-12 10:00:00','C0001',1,'2026-06-02 09:00:00',100,"
+               "'IDR','HO')");
+    const auto rows = run(tsummarykind::purchase, may());
+    ASSERT_NE(find(rows, "P5"), nullptr);
+    EXPECT_DOUBLE_EQ(find(rows, "P5")->a.net, 1005);
+    EXPECT_DOUBLE_EQ(find(rows, "P5")->a.payment, 700);
+    const auto sales = run(tsummarykind::sales, may());
+    ASSERT_NE(find(sales, "S5"), nullptr);
+    EXPECT_DOUBLE_EQ(find(sales, "S5")->a.payment, 700);
+    // a range ending after the giro's acceptance counts it
+    treportrequest june = may();
+    june.date2 = QDate(2026, 6, 30);
+    EXPECT_DOUBLE_EQ(find(run(tsummarykind::purchase, june), "P5")->a.payment, 800);
+    EXPECT_DOUBLE_EQ(find(run(tsummarykind::sales, june), "S5")->a.payment, 800);
+}
+
 // Many documents with several lines, taxes, rewards, expenses and
 // payments each: the one statement gives every document's plain sums.
 TEST_F(DocSummaryTest, TheOneStatementMatchesPlainSumsPerDocument)

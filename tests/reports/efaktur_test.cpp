@@ -7,6 +7,7 @@
 #include "dataentry/eximdata.h"
 #include "dataentry/frmselectcommon.h"
 #include "dataentry/frmselectmaster.h"
+#include "dataentry/texim.h"
 #include "kit/db/field.h"
 #include "kit/db/sqlquery.h"
 #include "support/appfixture.h"
@@ -18,6 +19,8 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
+#include <QTimer>
+#include <QApplication>
 
 namespace {
 
@@ -133,12 +136,14 @@ TEST(EfakturRowsTest, InvoicesHeadTheirLinesAndNumbersComeFromTheSaleOrTheCounte
 TEST(EfakturRowsTest, BuyerNameReferenceAndDateFields)
 {
     struct Case {
-        const char *npwp, *code, *name, *reference;
+        const char *npwp, *code, *written, *name, *reference;
     } cases[] = {
-        {"000000000000000", "01", "C1#NIK#NAMA#Toko A", ""},
-        {"00.000.000.0-000.000", "01", "Toko A", ""}, // only the fifteen zeros alone
-        {"", "08", "Toko A", "S1"},
-        {"01.234", "07", "Toko A", ""},
+        // the import takes the digits alone; fifteen zeros stand for no tax number
+        {"000000000000000", "01", "000000000000000", "C1#NIK#NAMA#Toko A", ""},
+        {"00.000.000.0-000.000", "01", "000000000000000", "C1#NIK#NAMA#Toko A", ""},
+        {"01.234.567.8-901.000", "01", "012345678901000", "Toko A", ""},
+        {"", "08", "", "Toko A", "S1"},
+        {"01.234", "07", "01234", "Toko A", ""},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(std::string(c.npwp) + " " + c.code);
@@ -148,7 +153,7 @@ TEST(EfakturRowsTest, BuyerNameReferenceAndDateFields)
         tax.code = QString::fromLatin1(c.code);
         const QStringList fk = reports::efakturrows({l}, tax, {}).rows.at(2);
         EXPECT_EQ(fk.at(1), QString::fromLatin1(c.code));
-        EXPECT_EQ(fk.at(7), QString::fromLatin1(c.npwp));
+        EXPECT_EQ(fk.at(7), QString::fromLatin1(c.written));
         EXPECT_EQ(fk.at(8), QString::fromLatin1(c.name));
         EXPECT_EQ(fk.at(18), QString::fromLatin1(c.reference));
         EXPECT_EQ(fk.mid(4, 3), (QStringList{"03", "2026", "05/03/2026"}));
@@ -274,12 +279,12 @@ TEST_F(EfakturWindowTest, TheExportedFileIsTheLayoutByteForByte)
         // OF titles in the first eleven fields, nine empty.
         "OF,KODE_OBJEK,NAMA,HARGA_SATUAN,JUMLAH_BARANG,HARGA_TOTAL,DISKON,DPP,PPN,TARIF_PPNBM,PPNBM,,,,,,,,,\r\n"
         // S1: P1 45 x 3 (135 / 14), P2 50 x 3 less 10 (140 / 14); the address holds the delimiter.
-        "FK,01,0,0100002600000001,03,2026,05/03/2026,01.234.567.8-901.000,Toko A,\"Jl. Merdeka 1, Bandung\","
+        "FK,01,0,0002600000001,03,2026,05/03/2026,012345678901000,Toko A,\"Jl. Merdeka 1, Bandung\","
         "275,28,0,,0,0,0,0,,\r\n"
         "OF,P1,Pen,45,3,135,0,135,14,0,0,,,,,,,,,\r\n"
         "OF,P2,Book,50,3,150,10,140,14,0,0,,,,,,,,,\r\n"
         // S2: a buyer without a tax number; only its one line of the tax type, quantity and departement.
-        "FK,01,0,0100002600000002,03,2026,20/03/2026,000000000000000,C2#NIK#NAMA#Budi,Jl. B,2000,200,0,,0,0,0,0,,\r\n"
+        "FK,01,0,0002600000002,03,2026,20/03/2026,000000000000000,C2#NIK#NAMA#Budi,Jl. B,2000,200,0,,0,0,0,0,,\r\n"
         "OF,P3,Ink,1000,2,2000,0,2000,200,0,0,,,,,,,,,\r\n";
     EXPECT_EQ(f.readAll(), expected);
     EXPECT_EQ(w->jumfaktur->value(), 2);
@@ -368,6 +373,31 @@ TEST_F(EfakturWindowTest, WindowAndMenuAskForTheExportRight)
     EXPECT_TRUE(allowed->btnprocess->isEnabled());
     allowed->btnprocess_onexecute();
     EXPECT_EQ(allowed->locEfaktur->recordCount(), 7);
+}
+
+TEST_F(EfakturWindowTest, TheExportDialogStartsOnTheCommaTheImportReads)
+{
+    auto w = open();
+    w->btnprocess_onexecute();
+    QChar offered;
+    QTimer::singleShot(0, [&] {
+        if (auto *d = qobject_cast<teximform2 *>(QApplication::activeModalWidget())) {
+            offered = d->exportdelimiter();
+            d->setexportdelimiter(QLatin1Char(';')); // the user's choice for this export only
+            d->reject();
+        }
+    });
+    w->btn_export();
+    EXPECT_EQ(offered, QLatin1Char(','));
+    offered = QChar();
+    QTimer::singleShot(0, [&] {
+        if (auto *d = qobject_cast<teximform2 *>(QApplication::activeModalWidget())) {
+            offered = d->exportdelimiter();
+            d->reject();
+        }
+    });
+    w->btn_export();
+    EXPECT_EQ(offered, QLatin1Char(','));
 }
 
 } // namespace

@@ -973,6 +973,16 @@ TEST_F(ReportFrameTest, TheSalesLinesFollowTheirInvoicesPaymentsAndTheProductLoo
         q->next();
         EXPECT_EQ(q->fieldByName(QStringLiteral("salesid"))->asString(), QStringLiteral("I2"));
         EXPECT_TRUE(pay->fieldByName(QStringLiteral("totalpayment"))->isNull());
+        // the report builds its pages and exports with the controls off:
+        // the payments follow each line's document all the same
+        q->disableControls();
+        q->first();
+        EXPECT_DOUBLE_EQ(pay->fieldByName(QStringLiteral("totalpayment"))->asFloat(), 190.0);
+        q->last();
+        EXPECT_TRUE(pay->fieldByName(QStringLiteral("totalpayment"))->isNull());
+        q->first();
+        EXPECT_DOUBLE_EQ(pay->fieldByName(QStringLiteral("totalpayment"))->asFloat(), 190.0);
+        q->enableControls();
     }
 }
 

@@ -8,6 +8,7 @@
 #include "support/customercopies.h"
 
 #include "app/dmcustomerbalance.h"
+#include "app/keptbalances.h"
 #include "app/companyconnection.h"
 #include "kit/db/mysqlconnection.h"
 #include "kit/db/statementhook.h"
@@ -504,6 +505,35 @@ TEST_F(SalesReturnSave, ADeletedReturnTakesBackWhatItDid)
     EXPECT_EQ(raw().value("select count(*) from inventory"), stock);
     EXPECT_EQ(raw().value("select count(*) from sales where salesid='" + first + "'"), "1");
     EXPECT_EQ(raw().value("select paidinfullref from sales where salesid='" + inv + "'"), "PAY-1");
+}
+
+// A return, then a receivable payment that settles the rest and marks the
+// invoice paid in full; the return deleted opens the invoice again, and an
+// open invoice is not paid in full, whoever marked it.
+TEST_F(SalesReturnSave, ADeletedReturnThatReopensAnInvoiceAPaymentSettledTakesItsMarkOff)
+{
+    const std::string inv = sell(10);
+    auto r = clerk(conn, trans.get());
+    startreturn(*r, inv, {{"P1", 3}});
+    ASSERT_TRUE(r->save()) << s(r->message()) << s(r->error());
+    const std::string ret = rid(*r);
+    const double rest = openof(inv);
+    ASSERT_GT(rest, 0);
+    EXPECT_EQ(raw().value("select paidinfull from sales where salesid='" + inv + "'"), "0");
+    // the receivable payment of the rest, as the payment window writes it
+    raw().exec("insert into salespayments (salesid,salesidref,transdate,debit,accepted,paymenttype,currtrans,"
+               "ratedefault,rateused,kind) values ('PAY-1','" + inv + "',now(),'" + std::to_string(rest) +
+               "',1,1,'IDR',1,1,1)");
+    raw().exec("update sales set paidinfull=1,paidinfulldate=current_date,paidinfullref='PAY-1' where salesid='" + inv +
+               "'");
+    keptbalances::keep(conn, keptbalances::tside::sales, {QString::fromStdString(inv)}); // as every writer does
+    EXPECT_NEAR(openof(inv), 0, 1e-6);
+    ASSERT_TRUE(r->opendocument(QString::fromStdString(ret)));
+    ASSERT_TRUE(r->deletedocument(QStringLiteral("660"))) << s(r->message()) << s(r->error());
+    EXPECT_NEAR(openof(inv), 660, 1e-6); // the return's 3 at 220 open again
+    EXPECT_EQ(raw().value("select concat(paidinfull,':',coalesce(paidinfulldate,'-'),':',paidinfullref) from sales "
+                          "where salesid='" + inv + "'"),
+              "0:-:");
 }
 
 // An invoice deleted with its returns: each return goes whole with it,

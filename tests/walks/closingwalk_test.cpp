@@ -182,6 +182,8 @@ TEST_F(ClosingWalk, TheHalfYearClosedASaleInItRefusedAndTheEquityStatementPrinte
     std::cout << "told: " << s(told) << "\n";
     EXPECT_TRUE(told.contains(Q("closed through 2026-06-30"))) << s(told);
     EXPECT_TRUE(told.contains(QString::fromStdString(id))) << s(told);
+    // the sale's own date named as the document's, from the language file
+    EXPECT_TRUE(told.contains(Q("the document is dated 2026-06-15"))) << s(told);
     shot("walk-closing-salerefused");
     // dated today instead: saved
     typedate(sales, sales->wdate, QDate::currentDate());

@@ -88,6 +88,10 @@ TEST_F(DownPaymentWalk, ADownPaymentUsedSeenInTheReportAndTwoCustomersPaidInOneR
         ztest::RawConnection raw(db.toStdString());
         EXPECT_TRUE(ztest::balancedentry(raw, id));
     }
+    // the shipped down-payment type: the money on cash, owed to the customer
+    EXPECT_EQ(value("select group_concat(concat(accountid,' D ',round(debit),' C ',round(credit)) order by accountid) "
+                    "from journaltrans where jtid='" + id + "'"),
+              "11.001 D 500 C 0,21.003 D 0 C 500");
     shot("walk-downpayment-saved");
 
     // a sale uses 120 of it; a new document shows 380 held
@@ -147,6 +151,51 @@ TEST_F(DownPaymentWalk, ADownPaymentUsedSeenInTheReportAndTwoCustomersPaidInOneR
     EXPECT_TRUE(histtext.contains(QRegularExpression(QStringLiteral("I/WALK-1\\s+300,000.00\\s+0.00"))))
         << s(histtext);
     EXPECT_TRUE(histtext.contains(QRegularExpression(QStringLiteral("0.00\\s+300,000.00")))) << s(histtext);
+}
+
+TEST_F(DownPaymentWalk, ASupplierDownPaymentWithTheShippedTypeLowersCash)
+{
+    start();
+    auto *dp = openmenu<tfrmdownpaymentfo>("purchase|supplierdp");
+    ASSERT_NE(dp, nullptr) << s(messages.join(u'\n'));
+    barkey(dp, Qt::Key_F1);
+    ASSERT_TRUE(dp->module().sqlheader->editing()) << s(messages.join(u'\n'));
+    if (s(dp->module().documentid()).empty())
+        choose(dp->wdivision, "HO");
+    const std::string id = s(dp->module().documentid());
+    ASSERT_FALSE(id.empty()) << s(messages.join(u'\n'));
+    type(dp->wpartyid, QStringLiteral("V0001"));
+    key(dp, Qt::Key_Tab);
+    EXPECT_EQ(s(dp->wpartyname->text()), "PT Sumber Pangan");
+    type(dp->wdebit, QStringLiteral("2000000"));
+    key(dp, Qt::Key_Tab);
+    messages.clear();
+    barkey(dp, Qt::Key_F3);
+    EXPECT_EQ(value("select concat(id,' ',round(debit),' ',paymenttype) from supplierdp"), id + " 2000000 5")
+        << s(messages.join(u'\n'));
+    EXPECT_EQ(value("select group_concat(concat(accountid,' D ',round(debit),' C ',round(credit)) order by accountid) "
+                    "from journaltrans where jtid='" + id + "'"),
+              "11.001 D 0 C 2000000,14.002 D 2000000 C 0");
+}
+
+// The sales-lines report printed and exported: each line's Paid is what
+// was paid on its own invoice.
+TEST_F(DownPaymentWalk, TheSalesLinesReportPrintsEachInvoicesOwnPayments)
+{
+    registerreportforms();
+    start();
+    invoice("I/WALK-1", "C0002", 300000);
+    invoice("I/WALK-2", "C0003", 13580246);
+    // lines of a product sold in the head office's store
+    exec("update salesdetail set productid='P0001',departement='WH',unit='PCS' where salesid like 'I/WALK-%'");
+    exec("insert into salespayments (salesid,salesidref,transdate,debit,credit,accepted,paymenttype,currtrans,"
+         "ratedefault,rateused) values ('I/WALK-1','I/WALK-1',now(),777,0,1,1,'IDR',1,1)");
+    auto *rep = openreport("sales|reports|repsalesproductsdivtransaction", "trepsalesproductsdivtransactionfo");
+    ASSERT_NE(rep, nullptr) << s(messages.join(u'\n'));
+    const QString text = printtopdf(rep->btnprocess, QStringLiteral("walk-repsalesdivtransaction"));
+    std::cout << "sales lines: " << s(text) << "\n";
+    EXPECT_TRUE(text.contains(QStringLiteral("13,580,246.00"))) << s(text);
+    EXPECT_EQ(text.count(QStringLiteral("777.00")), 1) << s(text);
 }
 
 } // namespace

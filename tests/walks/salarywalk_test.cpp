@@ -9,6 +9,9 @@
 #include "kit/db/sqlquery.h"
 #include "kit/widgets/dbeditors.h"
 #include "kit/widgets/dbgrid.h"
+#include "finance/journalassert.h"
+#include "masterdata/employees.h"
+#include "payroll/frmpaysalary.h"
 #include "payroll/frmprocesssalaries.h"
 #include "tests/walks/programwalk.h"
 
@@ -207,6 +210,99 @@ TEST_F(SalaryWalk, BadFormulasAndTimesAreRefusedAndLoseNothing)
     process(w);
     EXPECT_TRUE(messages.isEmpty()) << s(messages.join(u'\n'));
     EXPECT_EQ(w->gridsalaries->model()->rowCount(), 2);
+}
+
+// Dewi's basic salary typed into her salary components in the employee
+// list, her month's salary run and posted, then paid and posted.
+TEST_F(SalaryWalk, AComponentTypedIntoAnEmployeeIsRunPaidAndPosted)
+{
+    exec("delete from employeesalaries where employeeid='E001'");
+    start();
+    auto *list = openmenu<tfrmemployeefo>("payroll|employees");
+    ASSERT_NE(list, nullptr) << s(messages.join(u'\n'));
+    ASSERT_TRUE(clickrow(list->gridgroup, Q("GENERAL"))) << s(gridrows(list->gridgroup));
+    QTest::qWait(700); // the employees follow their group
+    QApplication::processEvents();
+    ASSERT_TRUE(clickrow(list->wgrid, Q("E001"))) << s(gridrows(list->wgrid));
+    QTest::qWait(700); // the components follow the employee after half a second
+    QApplication::processEvents();
+    ASSERT_EQ(list->wpayroll->model()->rowCount(), 0);
+    // Down in the empty grid starts a row; the component picked by typing
+    activate(list->wpayroll);
+    list->wpayroll->setFocus();
+    QTest::keyClick(list->wpayroll, Qt::Key_Down);
+    QApplication::processEvents();
+    ASSERT_EQ(list->wpayroll->model()->rowCount(), 1) << s(messages.join(u'\n'));
+    {
+        // the component picked by typing its number on its cell, Return
+        ASSERT_TRUE(clickcell(list->wpayroll, 0, 0));
+        QTest::keyClicks(list->wpayroll, Q("1"));
+        QApplication::processEvents();
+        QWidget *box = QApplication::focusWidget();
+        QTest::keyClick(box ? box : list->wpayroll, Qt::Key_Return);
+        QApplication::processEvents();
+        EXPECT_EQ(s(list->wpayroll->dataSet()->fieldByName(Q("salaryid"))->asString()), "1");
+    }
+    // the amount typed on its cell, Return
+    ASSERT_TRUE(clickcell(list->wpayroll, 0, 1));
+    QTest::keyClicks(list->wpayroll, Q("3")); // the first key opens the cell's editor
+    QApplication::processEvents();
+    ASSERT_NE(QApplication::focusWidget(), list->wpayroll);
+    QTest::keyClicks(QApplication::focusWidget(), Q("000000"));
+    QApplication::processEvents();
+    if (QWidget *amount = QApplication::focusWidget())
+        QTest::keyClick(amount, Qt::Key_Return);
+    QApplication::processEvents();
+    // Down posts it and starts the next; Escape drops the untouched one
+    QTest::keyClick(list->wpayroll, Qt::Key_Down);
+    QTest::keyClick(list->wpayroll, Qt::Key_Escape);
+    QApplication::processEvents();
+    EXPECT_EQ(value("select group_concat(concat(salaryid,':',round(salaryvalue)),'') from employeesalaries where "
+                    "employeeid='E001'"),
+              "1:3000000")
+        << s(messages.join(u'\n'));
+    shot("walk-salary-component");
+
+    // the run: Dewi by her component, Budi by his
+    tprocesssalariesfo *w = newrun();
+    ASSERT_NE(w, nullptr);
+    const std::string ref = s(w->wref->text());
+    pickgroup(w, Q("GENERAL"));
+    typeformula(w, Q("3000000"));
+    messages.clear();
+    process(w);
+    ASSERT_TRUE(messages.isEmpty()) << s(messages.join(u'\n'));
+    EXPECT_TRUE(s(gridrows(w->gridsalaries)).find("E001:Dewi Purchasing:3,000,000.0") != std::string::npos)
+        << s(gridrows(w->gridsalaries));
+    activate(w);
+    QTest::mouseClick(w->btnsavepayroll, Qt::LeftButton);
+    QApplication::processEvents();
+    EXPECT_EQ(value("select posted from salaryperiod where refid='" + ref + "'"), "1") << s(messages.join(u'\n'));
+    EXPECT_EQ(value("select round(sum(debit-credit)) from salariesrecord where employeeid='E001'"), "3000000");
+    {
+        ztest::RawConnection raw(db.toStdString());
+        EXPECT_TRUE(ztest::balancedentry(raw, ref));
+    }
+
+    // her salary paid in full
+    auto *pay = openmenu<tfrmpaysalaryfo>("payroll|paysalary");
+    ASSERT_NE(pay, nullptr) << s(messages.join(u'\n'));
+    barkey(pay, Qt::Key_F1);
+    typetab(pay, pay->wemployeeid, "E001");
+    typetab(pay, pay->wpaymentvalue, "3000000");
+    messages.clear();
+    barkey(pay, Qt::Key_F3);
+    const std::string paid = value("select refid from salarypayments where employeeid='E001'");
+    ASSERT_FALSE(paid.empty()) << s(messages.join(u'\n'));
+    EXPECT_EQ(value("select round(sum(debit-credit)) from salariesrecord where employeeid='E001'"), "0");
+    {
+        ztest::RawConnection raw(db.toStdString());
+        EXPECT_TRUE(ztest::balancedentry(raw, paid));
+    }
+    EXPECT_EQ(value("select group_concat(concat(accountid,' D ',round(debit),' C ',round(credit)) order by accountid) "
+                    "from journaltrans where jtid='" + paid + "'"),
+              "11.001 D 0 C 3000000,21.001 D 3000000 C 0");
+    shot("walk-salary-paid");
 }
 
 } // namespace

@@ -115,7 +115,7 @@ INSERT INTO paymenttype (id,name,description,kind,paymentacc,cashdiscacc,expense
 (2,'Bank transfer','Transfer to the company bank account',2,'11.002','41.002','52.004',0),
 (3,'Cheque','Cheque',1,'11.002','41.002','52.004',0),
 (4,'Giro','Giro, cleared on its due date',3,'11.002','41.002','52.004',0),
-(5,'Down payment','Use of a down payment',4,'21.003','41.002','52.004',0);
+(5,'Down payment','Use of a down payment',4,'11.001','41.002','52.004',0);
 
 INSERT INTO customergroup (id,description,parent,isgroup,receivableacc,rewardacc,downpaymentacc,salesdiscacc,gainlossreceivableacc)
 VALUES ('GENERAL','General customers','',0,'12.001','52.002','21.003','41.002','42.004');

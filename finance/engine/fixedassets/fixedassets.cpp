@@ -879,8 +879,11 @@ tfasql fixedassetreportsql(const tfareportfilter &f, const std::function<QString
     s.params.insert(QStringLiteral("pm2"), t("str_sumyeardigit"));
     s.params.insert(QStringLiteral("pm3"), t("str_decliningbalance"));
     s.params.insert(QStringLiteral("pasof"), f.asof);
+    // An asset held on the date counts: one active now, or one that a later
+    // record (its disposal, its last depreciation) made inactive after it.
     if (!f.inactive)
-        s.sql += QStringLiteral(" and a.active=1");
+        s.sql += QStringLiteral(" and (a.active=1 or exists (select 1 from depreciationrecords as r where r.id=a.id "
+                                "and r.transdate>:pasof))");
     idcondition(s.sql, s.params, "a.division", "pdiv", f.divisions, f.alloweddivisions);
     idcondition(s.sql, s.params, "a.departement", "pdep", f.departements, f.alloweddepartements);
     if (validoperator(f.dateop)) {

@@ -98,6 +98,15 @@ std::vector<tjournalline> downpaymentlines(const tdownpaymentside &side, const t
     return lines;
 }
 
+bool ispartydownpaymentaccount(kit::tmysqlconnection &connection, const QString &account)
+{
+    if (account.trimmed().isEmpty())
+        return false;
+    tstatement s(connection, partydownpaymentaccountsql());
+    kit::SqlQuery &q = s.bind("pacc", account.trimmed()).open();
+    return !q.isEmpty() && q.field(0)->asFloat() > 0;
+}
+
 tdownpaymentamounts enterdebit(double debit, double credit)
 {
     if (debit > 0)
@@ -293,6 +302,10 @@ bool tdownpaymentbook::save(tdownpayment &d, bool editing)
                     return refuse({QStringLiteral("str_noaccount")}, QString::number(d.paymenttype));
                 if (partyaccount.isEmpty())
                     return refuse({QStringLiteral("str_noaccount")}, d.party);
+                if (paymentaccount == partyaccount || ispartydownpaymentaccount(conn_, paymentaccount))
+                    return refuse({QStringLiteral("str_dpaccountisparty")},
+                                  QString::number(d.paymenttype) + QStringLiteral(" (") + paymentaccount +
+                                      QLatin1Char(')'));
                 // what the party held before this document, read under the lock
                 if (d.credit > 0) {
                     const double before = downpaymentbalance(conn_, side_, d.party, d.paymenttype, d.date, d.id);

@@ -71,6 +71,11 @@ inline constexpr int downpaymentkind = 4;
 double downpaymentbalance(kit::tmysqlconnection &connection, const tdownpaymentside &side, const QString &party,
                           int paymenttype, const QDateTime &moment, const QString &leaveout);
 
+// Whether account is the down-payment account of a customer, a supplier or
+// one of their groups (partydownpaymentaccountsql); a down-payment type may
+// not hold its money there.
+bool ispartydownpaymentaccount(kit::tmysqlconnection &connection, const QString &account);
+
 // One down-payment document.
 struct tdownpayment {
     qulonglong transid = 0; // the row's key; 0 for a new document
