@@ -93,8 +93,10 @@ void checkkeptbalances(RawConnection &c, const std::function<bool(const std::vec
         if (!wrote(tables))
             return;
         wrong = keptbalancesdiffering(c);
-    } catch (const std::exception &) {
-        return; // a test that took its database away
+    } catch (const std::exception &e) {
+        if (!databasegone(c)) // (else a test that took its database away)
+            ADD_FAILURE() << "the check at the end of the case failed: " << e.what();
+        return;
     }
     EXPECT_TRUE(wrong.empty()) << "documents whose kept amounts differ from their rows (sold returned others paid "
                                   "last day: kept / from the rows):\n"
@@ -115,8 +117,10 @@ void checkjournalmonths(RawConnection &c, const std::function<bool(const std::ve
         if (!wrote({"journaltrans", "journalmonth", "journalmonthkept"}))
             return;
         wrong = journalmonthsdiffering(c);
-    } catch (const std::exception &) {
-        return; // a test that took its database away
+    } catch (const std::exception &e) {
+        if (!databasegone(c)) // (else a test that took its database away)
+            ADD_FAILURE() << "the check at the end of the case failed: " << e.what();
+        return;
     }
     EXPECT_TRUE(wrong.empty()) << "kept journal months that differ from their lines (account division month: kept "
                                   "debit credit / from the lines):\n"
@@ -133,8 +137,10 @@ void checkledgers(RawConnection &c)
             journals = unbalancedjournals(c);
         if (!skipstock)
             stock = outgoingwithoutexpiry(c);
-    } catch (const std::exception &) {
-        return; // a test that took its database away
+    } catch (const std::exception &e) {
+        if (!databasegone(c)) // (else a test that took its database away)
+            ADD_FAILURE() << "the check at the end of the case failed: " << e.what();
+        return;
     }
     EXPECT_TRUE(journals.empty()) << "journals whose debits and credits differ (jtid: debit / credit):\n"
                                   << lines(journals);

@@ -516,8 +516,9 @@ void CompanyDbTest::TearDown()
     try {
         if (hasraw())
             wrong = stocklotsdiffering(raw());
-    } catch (const std::exception &) {
-        // a test that took its database away
+    } catch (const std::exception &e) {
+        if (!databasegone(raw())) // (else a test that took its database away)
+            ADD_FAILURE() << "the lot table's check at the end of the case failed: " << e.what();
     }
     EXPECT_TRUE(wrong.empty()) << "the lot table differs from the stock ledger's rows (key, then the table minus the "
                                   "rows: balance, ordered, received, consigned, rows, drawn):\n"

@@ -289,8 +289,10 @@ void RawConnection::exec(const std::string &sql)
             const auto space = both.find(' ');
             lastid = both.substr(0, space);
             rows = both.substr(space + 1);
-        } catch (const std::exception &) {
+        } catch (const std::exception &e) {
             // no ledger table here: the statement says what is wrong
+            if (std::string(e.what()).find(".inventory' doesn't exist") == std::string::npos)
+                throw;
         }
     }
     if (api.mysql_real_query(m_, sql.data(), sql.size()) != 0)
@@ -406,6 +408,16 @@ std::vector<std::string> RawConnection::catalog(const std::string &sql, const st
     if (out.empty())
         throw std::runtime_error("the server's catalogue lists nothing of " + what + ":\n" + sql);
     return out;
+}
+
+bool databasegone(RawConnection &c)
+{
+    try {
+        return c.value("select database() is null or not exists(select 1 from information_schema.schemata where "
+                       "schema_name=database())") != "0";
+    } catch (const std::exception &) {
+        return true;
+    }
 }
 
 std::string RawConnection::value(const std::string &sql)

@@ -80,6 +80,11 @@ void cleanly(F &&work) noexcept
     }
 }
 
+// Whether the database of `c` is no longer there (a test that dropped it),
+// or the server no longer answers: what a check at the end of a case then
+// meets is no error of the case. Any other error the check meets is.
+bool databasegone(RawConnection &c);
+
 // Fixture: db() is a fresh empty database of this test.
 class DbTest : public ::testing::Test {
 protected:
