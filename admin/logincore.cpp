@@ -100,6 +100,15 @@ QStringList listdatabases(kit::tmysqlconnection &c, const tloginsettings &s)
 
 std::vector<QStringList> queryrows(kit::tmysqlconnection &c, const QByteArray &sql) { return rows(c, sql); }
 
+std::vector<QStringList> catalogrows(kit::tmysqlconnection &c, const QByteArray &sql, const QString &what)
+{
+    std::vector<QStringList> out = rows(c, sql);
+    if (out.empty())
+        throw kit::DatabaseError(QStringLiteral("The server's catalogue lists nothing of %1 (%2)")
+                                     .arg(what, QString::fromUtf8(sql)));
+    return out;
+}
+
 namespace {
 
 // Whether a stored version text (three numbers) is older than the

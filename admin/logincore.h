@@ -96,6 +96,11 @@ QStringList listdatabases(kit::tmysqlconnection &c, const tloginsettings &s);
 
 // The rows of a query, every column as text (NULL as empty).
 std::vector<QStringList> queryrows(kit::tmysqlconnection &c, const QByteArray &sql);
+// The rows of a read of the server's catalogue (information_schema) that
+// always finds some: a table's columns, a database's tables. No row is a
+// kit::DatabaseError naming `what`, never an empty list used as it stands
+// (a server in trouble has answered such reads with no rows).
+std::vector<QStringList> catalogrows(kit::tmysqlconnection &c, const QByteArray &sql, const QString &what);
 
 // The whole login up to the company record. Raises tloginrefusal for a
 // refused user, or the database error of a failed connect or statement.

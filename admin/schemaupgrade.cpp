@@ -272,6 +272,10 @@ private:
         for (const QStringList &r : rowsof(c_, QStringLiteral("select table_name,column_name from "
                                                               "information_schema.columns where table_schema=database()")))
             present.insert(key(r.value(0), r.value(1)));
+        if (present.isEmpty()) // (a server in trouble has answered so)
+            throw UpgradeError(QStringLiteral("The server's catalogue lists no columns of this database's tables. "
+                                              "Nothing of the step to version %1 was changed.")
+                                   .arg(s.versiontext()));
         QSet<QString> widened;
         QStringList missing;
         for (const auto &[t, c] : widenedcolumns()) {

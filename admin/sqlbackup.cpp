@@ -185,9 +185,10 @@ void writerows(kit::tmysqlconnection &c, tbackupfile &out, const QString &table)
     if (users) {
         passwords = storeduserpasswords(c);
         columns.clear();
-        for (const QStringList &col : queryrows(c, "select column_name from information_schema.columns where "
-                                                   "table_schema=database() and table_name='users' "
-                                                   "order by ordinal_position"))
+        for (const QStringList &col : catalogrows(c, "select column_name from information_schema.columns where "
+                                                     "table_schema=database() and table_name='users' "
+                                                     "order by ordinal_position",
+                                                  QStringLiteral("the columns of table users")))
             columns += (columns.isEmpty() ? "" : ",") +
                        (col.value(0) == QLatin1String("userpassword") ? QByteArray("space(0) as userpassword")
                                                                        : ident(col.value(0)));

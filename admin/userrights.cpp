@@ -158,8 +158,14 @@ void grantaccounts(kit::tmysqlconnection &c, const QString &user, const QStringL
                 out += (out.isEmpty() ? "" : ",") + quoteidentifier(col).toUtf8();
         return out;
     };
-    for (const QStringList &t :
-         queryrows(c, "select table_name from information_schema.tables where table_schema=" + schema)) {
+    for (const QStringList &t : catalogrows(c, "select table_name from information_schema.tables where table_schema=" +
+                                                   schema,
+                                            QStringLiteral("the tables of database ") + c.DatabaseName)) {
+        // (a table whose columns are granted one by one)
+        if ((t.value(0) == QLatin1String("users") || t.value(0) == QLatin1String(requesttable)) &&
+            !tablecolumns.contains(t.value(0)))
+            throw kit::DatabaseError(QStringLiteral("The server's catalogue lists nothing of the columns of table ") +
+                                     t.value(0));
         const QByteArray p = tableprivileges(t.value(0), role, columns);
         if (!p.isEmpty())
             c.execute("GRANT " + p + " ON " + qdb + "." + quoteidentifier(t.value(0)).toUtf8() + to);
@@ -345,7 +351,8 @@ QStringList companytables(kit::tmysqlconnection &c)
 {
     QStringList out;
     for (const QStringList &r :
-         queryrows(c, "select table_name from information_schema.tables where table_schema=" + lit(c, c.DatabaseName)))
+         catalogrows(c, "select table_name from information_schema.tables where table_schema=" + lit(c, c.DatabaseName),
+                     QStringLiteral("the tables of database ") + c.DatabaseName))
         out << r.value(0);
     return out;
 }
@@ -588,7 +595,10 @@ std::vector<std::pair<QByteArray, QByteArray>> routinetexts(const QByteArray &ch
         return "    SELECT GROUP_CONCAT(CONCAT('`', REPLACE(column_name, '`', '``'), '`') ORDER BY ordinal_position)\n"
                "      INTO cols FROM information_schema.columns\n"
                "      WHERE table_schema = DATABASE() AND table_name = tablename AND column_name NOT IN (" +
-               leftout + ");\n";
+               leftout + ");\n"
+               "    IF cols IS NULL THEN\n"
+               "      SET msg = CONCAT('The server''s catalogue lists nothing of the columns of table ', tablename);\n"
+               "      " + signal(30011, "msg") + ";\n    END IF;\n";
     };
     const QByteArray dbadmin = QByteArray::number(accountdbadmin);
     r.push_back({"PROCEDURE",
@@ -597,6 +607,7 @@ std::vector<std::pair<QByteArray, QByteArray>> routinetexts(const QByteArray &ch
                  "BEGIN\n"
                  "  DECLARE privs TEXT DEFAULT '';\n"
                  "  DECLARE cols TEXT DEFAULT NULL;\n"
+                 "  DECLARE msg VARCHAR(200) DEFAULT NULL;\n"
                  "  IF tablename = 'users' THEN\n" + readcolumns("'" + QByteArray(passwordcolumn) + "'") +
                  "    SET privs = IF(cols IS NULL, '', CONCAT('SELECT (', cols, ')'));\n"
                  "    IF role & " + dbadmin + " THEN\n"
@@ -641,6 +652,8 @@ std::vector<std::pair<QByteArray, QByteArray>> routinetexts(const QByteArray &ch
                  "BEGIN\n"
                  "  DECLARE done INT DEFAULT 0;\n"
                  "  DECLARE t VARCHAR(64);\n"
+                 "  DECLARE seen INT DEFAULT 0;\n"
+                 "  DECLARE msg VARCHAR(200) DEFAULT NULL;\n"
                  "  DECLARE depth INT DEFAULT @@SESSION.max_sp_recursion_depth;\n"
                  "  DECLARE companytables CURSOR FOR\n"
                  "    SELECT table_name FROM information_schema.tables WHERE table_schema = DATABASE();\n"
@@ -675,9 +688,13 @@ std::vector<std::pair<QByteArray, QByteArray>> routinetexts(const QByteArray &ch
                  "  alltables: LOOP\n"
                  "    FETCH companytables INTO t;\n"
                  "    IF done THEN LEAVE alltables; END IF;\n"
+                 "    SET seen = seen + 1;\n"
                  "    CALL zgranttable(who, t, role);\n"
                  "  END LOOP;\n"
-                 "  CLOSE companytables;\n" +
+                 "  CLOSE companytables;\n"
+                 "  IF seen = 0 THEN\n"
+                 "    SET msg = CONCAT('The server''s catalogue lists nothing of the tables of database ', DATABASE());\n"
+                 "    " + signal(30011, "msg") + ";\n  END IF;\n" +
                      grantroutines(userroutines) +
                  "  IF role & " + QByteArray::number(accountuseradmin) + " THEN\n" +
                      grantroutines(useradminroutines) +

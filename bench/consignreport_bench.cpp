@@ -13,10 +13,14 @@
 // "--ledger N" sets the other documents' ledger rows (one document each);
 // run it at 50,000 and at 500,000 to see the refresh keep its ratio as the
 // ledger grows (aim: the larger's ratio at most 1.2 times the smaller's).
+// The rows of each side are counted and printed; the bench fails when a
+// side reads or writes fewer lines than the purchases hold or the sides'
+// counts differ otherwise than declared.
 // Needs the test server: run through
 //   scripts/mariadb start DIR; ZOMREL_TEST_DB_DIR=DIR build/bench/consignreport_bench
 #include "app/companyconnection.h"
 #include "bench/benchledger.h"
+#include "bench/benchrows.h"
 #include "consignment/engine/consignreports.h"
 #include "kit/db/field.h"
 #include "kit/db/mysqlconnection.h"
@@ -97,10 +101,11 @@ Env &env()
 // The refresh, with every line to write again (the stored sold quantity
 // put aside first, outside the timing, and the lots marked changed as a
 // save drawing from them marks them).
-void refresh()
+// Returns the lines it changed.
+int refresh()
 {
     Env &e = env();
-    refreshconsignsold(*e.conn, *e.trans, {{QStringLiteral("PCS"), 1, {}, {}}}, e.ids);
+    return refreshconsignsold(*e.conn, *e.trans, {{QStringLiteral("PCS"), 1, {}, {}}}, e.ids);
 }
 
 void unrefresh(int every = 1)
@@ -112,7 +117,7 @@ void unrefresh(int every = 1)
 }
 
 // The same lines read by one bare select.
-void bareselect()
+int bareselect()
 {
     Env &e = env();
     kit::SqlQuery q(QStringLiteral("bare"), e.conn.get(), e.trans.get());
@@ -120,23 +125,26 @@ void bareselect()
                             "purchaseconsigndetail where purchaseid like 'CP%' order by purchaseid,transid"));
     q.open();
     double sum = 0;
-    for (q.first(); !q.eof(); q.next())
+    int rows = 0;
+    for (q.first(); !q.eof(); q.next(), ++rows)
         sum += q.fieldByName(QStringLiteral("purchaseqty"))->asFloat();
     benchmark::DoNotOptimize(sum);
+    return rows;
 }
 
 // What the refresh must at least do, as bare statements in one
 // transaction: the purchases' lines, the ledger rows drawn from them, and
-// every line written (`write` off: the reads alone).
-void barework(bool write = true)
+// every line written (`write` off: the reads alone). Returns the rows read.
+int barework(bool write = true)
 {
     Env &e = env();
-    auto readall = [&e](const QString &sql) {
+    int rows = 0;
+    auto readall = [&e, &rows](const QString &sql) {
         kit::SqlQuery q(QStringLiteral("bare"), e.conn.get(), e.trans.get());
         q.setSql(sql);
         q.open();
         double sum = 0;
-        for (q.first(); !q.eof(); q.next())
+        for (q.first(); !q.eof(); q.next(), ++rows)
             sum += q.field(q.fieldCount() - 1)->asFloat();
         benchmark::DoNotOptimize(sum);
     };
@@ -151,6 +159,7 @@ void barework(bool write = true)
     if (write)
         e.conn->executeDirect(QStringLiteral("update purchaseconsigndetail set salesqty=3 where purchaseid like 'CP%'"));
     e.trans->commitRetaining();
+    return rows;
 }
 
 void BM_RefreshSold1000Purchases(benchmark::State &state)
@@ -200,6 +209,7 @@ int main(int argc, char **argv)
         return v[v.size() / 2];
     };
     std::vector<double> tenth;
+    int counts[6] = {}; // rows (or lines changed) of each side, as last seen
     for (int k = 0; k < rounds; ++k)
         for (int side = 0; side < 6; ++side) {
             const int which = (side + k) % 6;
@@ -212,11 +222,11 @@ int main(int argc, char **argv)
                 unrefresh(10); // a tenth of the purchases sold from since
             }
             const double t0 = wallNow();
-            which == 0   ? refresh()
-            : which == 1 ? barework()
-            : which == 2 ? bareselect()
-            : which == 3 ? barework(false)
-                         : refresh();
+            counts[which] = which == 0   ? refresh()
+                            : which == 1 ? barework()
+                            : which == 2 ? bareselect()
+                            : which == 3 ? barework(false)
+                                         : refresh();
             (which == 0   ? refreshed
              : which == 1 ? bare
              : which == 2 ? lines
@@ -239,11 +249,26 @@ int main(int argc, char **argv)
                 w * 1e3, w / l);
     std::printf("  the refresh after a tenth of the purchases changed: %.1f ms (%.2f times the select)\n", t * 1e3,
                 t / l);
+    // Every line of the purchases is read and written; the drawn ledger rows
+    // are one per line; a refresh with nothing changed writes none, one
+    // after a tenth changed a tenth.
+    const int all = kPurchases * kLines;
+    benchrows::sides("the bare select of the lines", counts[2], all, all);
+    benchrows::sides("the refresh, every line written, to the lines", counts[0], counts[2], all);
+    benchrows::sides(
+        "the bare reads and write, to the lines", counts[1], counts[2], all,
+        [](long long r, long long b) { return r == 2 * b; }, "the lines and one drawn ledger row per line");
+    benchrows::sides("the bare reads alone, to the lines", counts[3], counts[2], all,
+                     [](long long r, long long b) { return r == 2 * b; }, "as the bare reads and write");
+    benchrows::sides("the refresh with nothing to write, to the lines", counts[4], counts[2], 0,
+                     [](long long r, long long) { return r == 0; }, "no line changed");
+    benchrows::sides("the refresh after a tenth changed, to the lines", counts[5], counts[2], all / 10,
+                     [](long long r, long long b) { return 10 * r == b; }, "a tenth of the lines changed");
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     env().trans.reset();
     env().conn.reset();
     env().raw.reset();
     env().db.reset();
-    return 0;
+    return benchrows::exitcode();
 }

@@ -9,12 +9,17 @@
 // months should hold each ratio to its bare read near the one of the smaller
 // journal (medians of three rounds; aim: the larger ratio at most 1.2 times
 // the smaller).
+// Both sides' rows are counted and printed at both sizes; the bench fails
+// when a side reads fewer rows than the journal gives it or the sides'
+// counts differ otherwise than declared. ZOMREL_BENCH_LINES=N makes the
+// journal N lines long (a small run to try the bench itself).
 // Needs the test server: run through
 //   scripts/mariadb start DIR; ZOMREL_TEST_DB_DIR=DIR build/bench/ledgerreport_bench
 // The first lines print the plans (the account and date index should serve)
 // and the ratios (aims: ledger below 2, cash flow below 3).
 #include "app/companyconnection.h"
 #include "bench/benchplan.h"
+#include "bench/benchrows.h"
 #include "ledger/journal/journalmonths.h"
 #include "kit/db/field.h"
 #include "kit/db/mysqlconnection.h"
@@ -37,7 +42,10 @@
 
 namespace {
 
-constexpr int kLines = 200000;
+const int kLines = [] {
+    const int n = qEnvironmentVariableIntValue("ZOMREL_BENCH_LINES");
+    return n > 0 ? n : 200000;
+}();
 
 // Lines first to last of the journal's pattern (1 to kLines: today's size).
 void addlines(ztest::RawConnection &raw, int first, int last)
@@ -255,11 +263,15 @@ struct tsizeratios {
 // A report beside its bare read at the journal's present size: with the
 // months kept, then with none kept (every earlier line).
 tsizeratios sizeratios(const char *what, int lines, int (*kept)(), int (*fromlines)(), int (*bareread)(),
-                       const char *barewhat)
+                       const char *barewhat, void (*check)(const std::string &, int, int, int))
 {
     Env &e = env();
-    kept(); // the first read keeps the months
+    const int rows = kept(); // the first read keeps the months
+    const int barerows = bareread();
+    check(std::to_string(lines) + " lines: " + what + ", the months kept", rows, barerows, lines);
     const double k = median3(kept, bareread);
+    e.raw->exec("delete from journalmonthkept");
+    check(std::to_string(lines) + " lines: " + what + ", from every earlier line", fromlines(), barerows, lines);
     e.raw->exec("delete from journalmonthkept");
     const double f = median3(fromlines, bareread);
     kept();
@@ -273,14 +285,40 @@ struct tallratios {
     tsizeratios ledger, balance, cash;
 };
 
+// The month's lines of one account: about a twelfth of a thirty-first of
+// the journal's lines per thousand days.
+long long accountmonth(int lines) { return lines * 31LL / 12000 * 9 / 10; }
+
+// The ledger reads the account's lines of the month and its opening line.
+void ledgerrows(const std::string &what, int report, int bare, int lines)
+{
+    benchrows::sides(what.c_str(), report, bare, accountmonth(lines), 1);
+}
+// The bare sum reads one row per account of the month's lines (all twelve
+// of the chart); the balance sheet one per account of its three sections
+// (1101, 1201, 1202, 2101, 3101, RE1, RE2); the cash flow ten sums of that
+// chart; kept or not, at either size.
+void balancerows(const std::string &what, int report, int bare, int)
+{
+    benchrows::sides(
+        what.c_str(), report, bare, 7, [](long long r, long long b) { return r == 7 && b == 12; },
+        "the report 7 rows (the accounts of its sections), the bare sum 12");
+}
+void cashrows(const std::string &what, int report, int bare, int)
+{
+    benchrows::sides(
+        what.c_str(), report, bare, 10, [](long long r, long long b) { return r == 10 && b == 12; },
+        "the report 10 sums of the chart, the bare sum 12");
+}
+
 tallratios allratios(int lines)
 {
     return {sizeratios("ledger of one account for one month", lines, ledger, ledgerfromlines, bare,
-                       "bare select of its lines"),
+                       "bare select of its lines", ledgerrows),
             sizeratios("balance sheet at the month's end", lines, balancesheet, balancesheetfromlines, baresum,
-                       "grouped sum per account of the month's lines"),
+                       "grouped sum per account of the month's lines", balancerows),
             sizeratios("cash flow's sums of the month", lines, cashflow, cashflowfromlines, baresum,
-                       "grouped sum per account of the month's lines")};
+                       "grouped sum per account of the month's lines", cashrows)};
 }
 
 void growth(const char *what, const tsizeratios &small, const tsizeratios &large)
@@ -327,5 +365,5 @@ int main(int argc, char **argv)
     e.conn.reset();
     e.raw.reset();
     e.db.reset();
-    return 0;
+    return benchrows::exitcode();
 }

@@ -6,9 +6,11 @@
 // a thousand days. Needs the test server: run through
 //   scripts/mariadb start DIR; ZOMREL_TEST_DB_DIR=DIR build/bench/productanalysis_bench
 // The first lines print the plans and the ratios (aims: below 3 for the
-// lines, below 2 for the sums).
+// lines, below 2 for the sums). Both sides read the same rows; the bench
+// fails when they differ or read fewer than the month gives them.
 #include "app/companyconnection.h"
 #include "bench/benchplan.h"
+#include "bench/benchrows.h"
 #include "kit/db/field.h"
 #include "kit/db/mysqlconnection.h"
 #include "kit/db/sqlquery.h"
@@ -135,11 +137,13 @@ void plan(const char *title, const reports::tsqlandparams &s)
 double wallNow() { return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count(); }
 
 // Both sides alternately, so a busy machine weighs on both alike.
-void ratio(const char *what, reports::tsqlandparams (*report)(), reports::tsqlandparams (*bare)(), double aim)
+void ratio(const char *what, reports::tsqlandparams (*report)(), reports::tsqlandparams (*bare)(), double aim,
+           int least)
 {
     plan("report", report());
     plan("bare", bare());
     const int rows = readall(report()), barerows = readall(bare());
+    benchrows::sides(what, rows, barerows, least);
     const int rounds = 10;
     double statement = 0, plain = 0;
     for (int k = 0; k < rounds; ++k)
@@ -189,12 +193,15 @@ int main(int argc, char **argv)
     QCoreApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     Env &e = env();
-    ratio("sales lines of one month of 50,000 invoices", lines, barelines, 3);
-    ratio("purchases per product of one month of 150,000 lines", sums, baresums, 2);
+    // (the month's lines: half of a thirty-first of the invoices' three
+    // lines at the least; the sums: the eighteen groups of the products
+    // and their departments)
+    ratio("sales lines of one month of 50,000 invoices", lines, barelines, 3, 50000 * 3 * 31 / 1000 / 2);
+    ratio("purchases per product of one month of 150,000 lines", sums, baresums, 2, 18);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     e.conn.reset();
     e.raw.reset();
     e.db.reset();
-    return 0;
+    return benchrows::exitcode();
 }

@@ -9,9 +9,14 @@
 // it out). The page box shows the newest page's number and the newest page
 // holds what is left over the full pages, so the count stays: it follows
 // the invoices, where the page's rows do not.
+// Both sides' rows (and the count) are printed at both sizes; the bench
+// fails when they are not a full page and the invoices' count.
+// ZOMREL_BENCH_INVOICES=N starts at N invoices (a small run to try the
+// bench itself).
 // Needs the test server: run through
 //   scripts/mariadb start DIR; ZOMREL_TEST_DB_DIR=DIR build/bench/saleslist_bench
 #include "app/companyconnection.h"
+#include "bench/benchrows.h"
 #include "dataentry/dbpagedlist.h"
 #include "dataentry/qvdbbuttons.h"
 #include "kit/db/mysqlconnection.h"
@@ -36,7 +41,10 @@
 
 namespace {
 
-constexpr int kInvoices = 100000;
+const int kInvoices = [] {
+    const int n = qEnvironmentVariableIntValue("ZOMREL_BENCH_INVOICES");
+    return n >= 1000 ? n : 100000;
+}();
 constexpr int kRowsPerPage = 50;
 
 struct Env {
@@ -168,6 +176,9 @@ std::pair<double, double> newestpage(Env &e)
     };
     window();
     plain();
+    const std::string what = "sales list's newest page at " + std::to_string(e.invoices) + " invoices";
+    benchrows::sides(what.c_str(), w.header.recordCount(), bare.recordCount(), kRowsPerPage);
+    benchrows::side(what.c_str(), "the count", w.list.total(), e.invoices);
     std::array<double, 3> a{}, b{};
     for (int k = 0; k < 3; ++k)
         for (int n = 0; n < 6; ++n) {
@@ -218,5 +229,5 @@ int main(int argc, char **argv)
         e.raw.reset();
         e.db.reset();
     }
-    return 0;
+    return benchrows::exitcode();
 }

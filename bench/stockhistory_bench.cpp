@@ -11,7 +11,12 @@
 // The last lines compare each ratio at the most history with the ratio at
 // none (aim: no more than 1.2 times; save at most 2x the bare batch, FIFO
 // wall 1.5x, FIFO client CPU 3x).
+// The ledger's rows and what each side wrote are counted and printed at
+// every stage; the bench fails when they are not what the stage declares.
+// ZOMREL_BENCH_SMALL=1 runs a tenth of the ledger and of each history (a
+// small run to try the bench itself).
 #include "app/companyconnection.h"
+#include "bench/benchrows.h"
 #include "ledger/stock/fifostock.h"
 #include "ledger/stock/stockledger.h"
 #include "kit/db/field.h"
@@ -38,7 +43,8 @@ namespace {
 constexpr int kLines = 50;
 constexpr int kSold = kLines;    // products the invoice sells, one a line
 constexpr int kOthers = 1000;    // products of the rest of the ledger
-constexpr long kLedger = 1000000; // ledger rows at least, at every stage
+const bool kSmall = !qEnvironmentVariableIsEmpty("ZOMREL_BENCH_SMALL");
+const long kLedger = kSmall ? 100000 : 1000000; // ledger rows at least, at every stage
 
 struct Env {
     std::unique_ptr<ztest::TestDatabase> db;
@@ -253,6 +259,20 @@ Stage measure(long history, int rounds)
     saveinvoice();
     fifo();
     barebatch();
+    {
+        Env &e = env();
+        auto count = [&e](const std::string &where) {
+            return std::stoll(e.raw->value("select count(*) from inventory where " + where));
+        };
+        const std::string what = std::to_string(history) + " rows of history a product";
+        const long long sold = history * kSold, rest = std::max(0LL, kLedger - sold);
+        benchrows::sides((what + ": the sold products' rows to their history").c_str(),
+                         count("transid like 'H%' and productid like 'P%'"), sold, sold);
+        benchrows::sides((what + ": the other products' rows").c_str(), count("productid like 'F%'"), rest, rest);
+        benchrows::sides((what + ": the save's stock rows to the bare batch's").c_str(),
+                         count("transid not like 'H%' and transid not like 'BARE-%' and transid<>'OPEN'"),
+                         count("transid like 'BARE-%'"), kLines);
+    }
     const double started = wallnow();
     for (int k = 0; k < rounds; ++k) {
         // the save beside the bare batch
@@ -294,7 +314,7 @@ int main(int argc, char **argv)
     const int rounds = argc > 1 ? std::max(3, std::atoi(argv[1])) : 20;
     std::vector<Stage> stages;
     for (long history : {0L, 400L, 4000L, 40000L})
-        stages.push_back(measure(history, rounds));
+        stages.push_back(measure(kSmall ? history / 10 : history, rounds));
     const Stage &none = stages.front(), &most = stages.back();
     auto verdict = [](const char *what, double atnone, double atmost, double aim) {
         const double growth = atmost / atnone;
@@ -309,5 +329,5 @@ int main(int argc, char **argv)
     env().conn.reset();
     env().raw.reset();
     env().db.reset();
-    return 0;
+    return benchrows::exitcode();
 }

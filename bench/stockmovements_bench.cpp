@@ -3,8 +3,10 @@
 // there beside one grouped select of its movements. Needs the test server:
 //   scripts/mariadb start DIR; ZOMREL_TEST_DB_DIR=DIR build/bench/stockmovements_bench
 // The first lines print the ratios (aims: below 2 for the balance, below 3
-// for the card).
+// for the card). Both sides read the same rows; the bench fails when they
+// differ or read fewer than the ledger's products give them.
 #include "app/companyconnection.h"
+#include "bench/benchrows.h"
 #include "kit/db/field.h"
 #include "kit/db/mysqlconnection.h"
 #include "kit/db/sqlquery.h"
@@ -103,9 +105,10 @@ int barecard()
 
 double wallNow() { return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count(); }
 
-void ratio(const char *what, int (*report)(), int (*bare)(), double aim)
+void ratio(const char *what, int (*report)(), int (*bare)(), double aim, int least)
 {
     const int rows = report(), barerows = bare();
+    benchrows::sides(what, rows, barerows, least);
     const int rounds = 6;
     double statement = 0, plain = 0;
     for (int k = 0; k < rounds; ++k)
@@ -141,12 +144,15 @@ int main(int argc, char **argv)
     QCoreApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     Env &e = env();
-    ratio("balance per location as of one day on 300,000 ledger rows", perlocation, bareperlocation, 2);
-    ratio("stock card of a year there", card, barecard, 3);
+    // (most of the products, each at its place, hold a balance; most have
+    // movements in the year)
+    ratio("balance per location as of one day on 300,000 ledger rows", perlocation, bareperlocation, 2,
+          kProducts * 9 / 10);
+    ratio("stock card of a year there", card, barecard, 3, kProducts * 7 / 10);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     e.conn.reset();
     e.raw.reset();
     e.db.reset();
-    return 0;
+    return benchrows::exitcode();
 }

@@ -10,8 +10,13 @@
 // and days, ten times the movements), each beside its bare grouped sum in
 // medians of three rounds; the ratio at ten times the rows is to stay within
 // 1.2 times the ratio at today's (ZOMREL_BENCH_NOGROWTH=1 leaves it out).
+// Both sides' rows are counted and printed at every size; the bench fails
+// when a side reads fewer rows than its size gives it or the two differ
+// otherwise than declared. ZOMREL_BENCH_LEDGER=N makes the ledger N rows
+// long (a small run to try the bench itself).
 #include "app/companyconnection.h"
 #include "bench/benchplan.h"
+#include "bench/benchrows.h"
 #include "kit/db/field.h"
 #include "kit/db/mysqlconnection.h"
 #include "kit/db/sqlquery.h"
@@ -33,7 +38,10 @@
 
 namespace {
 
-constexpr int kLedgerRows = 500000;
+const int kLedgerRows = [] {
+    const int n = qEnvironmentVariableIntValue("ZOMREL_BENCH_LEDGER");
+    return n > 0 ? n : 500000;
+}();
 constexpr int kProducts = 2000;
 constexpr int kSalesLines = 200000;
 
@@ -203,9 +211,36 @@ int bareanalysis()
 
 double wallNow() { return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count(); }
 
-void ratio(const char *what, int (*report)(), int (*bare)(), double aim)
+// The rows both sides read, held to what they are declared to read.
+using tcheck = void (*)(const char *what, int report, int bare, int scale);
+
+// Every product has ledger rows before either day, each at one place, with
+// no serial or expiry: the bare sum reads one row per product, the report
+// one per product whose balance is not zero.
+void inventoryrows(const char *what, int report, int bare, int)
+{
+    benchrows::sides(what, report, bare, kProducts);
+}
+// The card reads the product's ledger rows and one opening line.
+void cardrows(const char *what, int report, int bare, int scale)
+{
+    benchrows::sides(what, report, bare, scale * kLedgerRows / kProducts, 1);
+}
+// The analysis reads one row per product of the supplier; its bare side
+// the month's sales per product and unit and one stock sum per product.
+void analysisrows(const char *what, int report, int bare, int)
+{
+    const long long products = std::stoll(env().raw->value("select count(*) from product where supplier='V0001'"));
+    benchrows::side(what, "the report", report, kProducts);
+    benchrows::sides(
+        what, report, bare, kProducts, [products](long long r, long long b) { return r == products && b > r; },
+        "the report one row per product of the supplier, the bare side more");
+}
+
+void ratio(const char *what, int (*report)(), int (*bare)(), double aim, tcheck check)
 {
     const int rows = report(), barerows = bare();
+    check(what, rows, barerows, 1);
     const int rounds = 6;
     double statement = 0, plain = 0;
     for (int k = 0; k < rounds; ++k)
@@ -270,6 +305,7 @@ void growth()
             plan("the same, half a year back", reports::inventorysql(request(), reports::tinventorymember::full));
         }
         for (tside &s : sides) {
+            inventoryrows(s.what, s.report(), s.bare(), scales[k]);
             const auto [statement, plain] = medians(s.report, s.bare);
             s.ratio[k] = statement / plain;
             std::printf("inventory report %s on %d ledger rows: report %.1f ms, bare grouped sum %.1f ms (medians of "
@@ -314,9 +350,10 @@ int main(int argc, char **argv)
     QCoreApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     Env &e = env();
-    ratio("inventory as of one day on 500,000 ledger rows", inventory, bareinventory, 2);
-    ratio("one product's card", card, barecard, 2);
-    ratio("purchase analysis of 2,000 products on 200,000 sales lines", analysis, bareanalysis, 2);
+    const std::string ledger = "inventory as of one day on " + std::to_string(kLedgerRows) + " ledger rows";
+    ratio(ledger.c_str(), inventory, bareinventory, 2, inventoryrows);
+    ratio("one product's card", card, barecard, 2, cardrows);
+    ratio("purchase analysis of 2,000 products on 200,000 sales lines", analysis, bareanalysis, 2, analysisrows);
     plan("inventory report over the lots", reports::inventorysql(request(), reports::tinventorymember::full));
     if (qEnvironmentVariableIsEmpty("ZOMREL_BENCH_NOGROWTH"))
         growth();
@@ -328,5 +365,5 @@ int main(int argc, char **argv)
         one.raw.reset();
         one.db.reset();
     }
-    return 0;
+    return benchrows::exitcode();
 }

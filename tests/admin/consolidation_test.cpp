@@ -123,7 +123,8 @@ protected:
     {
         source.close();
         target.close();
-        raw().exec("drop database if exists " + copy);
+        if (hasraw()) // (none when the set-up found no server)
+            raw().exec("drop database if exists " + copy);
         CompanyDbTest::TearDown();
     }
     static void connect(kit::tmysqlconnection &c, const std::string &db)
@@ -354,13 +355,15 @@ TEST_F(ConsolidationTest, StatementsReachingAnotherTableOrDatabaseAreRefused)
     auto checksums = [&] {
         std::string out;
         for (const std::string &db : {copy, other})
-            for (const std::string &t : raw().column("select table_name from information_schema.tables where "
-                                                     "table_schema='" +
-                                                     db + "' order by table_name")) {
+            for (const std::string &t : raw().catalog("select table_name from information_schema.tables where "
+                                                      "table_schema='" +
+                                                          db + "' order by table_name",
+                                                      "the tables of " + db)) {
                 std::string cols;
                 for (const std::string &c :
-                     raw().column("select column_name from information_schema.columns where table_schema='" + db +
-                                  "' and table_name='" + t + "' order by ordinal_position"))
+                     raw().catalog("select column_name from information_schema.columns where table_schema='" + db +
+                                       "' and table_name='" + t + "' order by ordinal_position",
+                                   "the columns of " + db + "." + t))
                     cols += (cols.empty() ? "" : ",") + ("hex(`" + c + "`),isnull(`" + c + "`)");
                 out += db + "." + t + "=" +
                        raw().value("select concat(count(*),'/',coalesce(bit_xor(crc32(concat_ws(0x1f," + cols +

@@ -28,8 +28,10 @@ protected:
     void TearDown() override
     {
         current.close();
-        raw().exec("drop database if exists " + newdb);
-        raw().exec("drop user if exists 'zomrel_routines_" + newdb + "'@'localhost'");
+        if (hasraw()) { // (none when the set-up found no server)
+            raw().exec("drop database if exists " + newdb);
+            raw().exec("drop user if exists 'zomrel_routines_" + newdb + "'@'localhost'");
+        }
         CompanyDbTest::TearDown();
     }
     static void connect(kit::tmysqlconnection &c, const std::string &db)

@@ -19,7 +19,8 @@ class CutOffWindowTest : public ztest::MasterDbTest {
 protected:
     void TearDown() override
     {
-        raw().exec("drop database if exists " + dbname() + "_next");
+        if (hasraw()) // (none when the set-up found no server)
+            raw().exec("drop database if exists " + dbname() + "_next");
         MasterDbTest::TearDown();
     }
     int cuttab(tfrmmaintenancefo &w)

@@ -240,14 +240,16 @@ TEST_F(MaintenanceTest, ACompanyAdministratorRestoresAndCutsOffWithTheServerAdmi
         std::vector<std::string> dbs;
         ~tcleanup()
         {
-            ztest::RawConnection r;
-            for (const std::string &d : dbs) {
-                r.exec("drop database if exists `" + d + "`");
-                r.exec("drop user if exists 'zomrel_routines_" + d + "'@'localhost'");
-            }
-            for (const char *h : {"localhost", "127.0.0.1", "%"})
-                r.exec("drop user if exists '" + dba.toStdString() + "'@'" + h + "'");
-            r.exec("drop user if exists 'zomrel_routines_" + here + "'@'localhost'");
+            ztest::cleanly([&] {
+                ztest::RawConnection r;
+                for (const std::string &d : dbs) {
+                    r.exec("drop database if exists `" + d + "`");
+                    r.exec("drop user if exists 'zomrel_routines_" + d + "'@'localhost'");
+                }
+                for (const char *h : {"localhost", "127.0.0.1", "%"})
+                    r.exec("drop user if exists '" + dba.toStdString() + "'@'" + h + "'");
+                r.exec("drop user if exists 'zomrel_routines_" + here + "'@'localhost'");
+            });
         }
         std::string here;
     } cleanup{dba, {restored, next}, dbname()};

@@ -30,8 +30,9 @@ protected:
     void TearDown() override
     {
         w.reset();
-        for (const char *h : {"localhost", "127.0.0.1", "%"})
-            raw().exec("drop user if exists '" + newid.toStdString() + "'@'" + h + "'");
+        if (hasraw()) // (none when the set-up found no server)
+            for (const char *h : {"localhost", "127.0.0.1", "%"})
+                raw().exec("drop user if exists '" + newid.toStdString() + "'@'" + h + "'");
         MasterDbTest::TearDown();
     }
     std::string count(const std::string &sql) { return raw().value(sql); }

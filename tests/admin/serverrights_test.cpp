@@ -559,11 +559,13 @@ TEST_F(ServerRightsTest, EachRoleMayDoWhatItsRoleSaysAndNothingMore)
         std::string other, server, spare, pid;
         ~tcleanup()
         {
-            ztest::RawConnection r;
-            r.exec("drop database if exists `" + other + "`");
-            r.exec("drop database if exists `" + spare + "`");
-            for (const std::string &u : {other, server, "ztnew" + pid})
-                r.exec("drop user if exists '" + u + "'@'%'");
+            ztest::cleanly([&] {
+                ztest::RawConnection r;
+                r.exec("drop database if exists `" + other + "`");
+                r.exec("drop database if exists `" + spare + "`");
+                for (const std::string &u : {other, server, "ztnew" + pid})
+                    r.exec("drop user if exists '" + u + "'@'%'");
+            });
         }
     } cleanup{other, server, spare, s(pid)};
 
@@ -657,11 +659,13 @@ TEST_F(ServerRightsTest, NamesOfOtherCompaniesAndOddInputAreRefusedOrKeptExactly
         QString db, admin;
         ~tcleanup()
         {
-            ztest::RawConnection r;
-            r.exec("drop database if exists `" + db.toStdString() + "`");
-            for (const QString &u : {admin, routinesaccount(db)})
-                for (const char *h : {"localhost", "127.0.0.1", "%"})
-                    r.exec("drop user if exists '" + u.toStdString() + "'@'" + h + "'");
+            ztest::cleanly([&] {
+                ztest::RawConnection r;
+                r.exec("drop database if exists `" + db.toStdString() + "`");
+                for (const QString &u : {admin, routinesaccount(db)})
+                    for (const char *h : {"localhost", "127.0.0.1", "%"})
+                        r.exec("drop user if exists '" + u.toStdString() + "'@'" + h + "'");
+            });
         }
     } cleanup{otherdb, otheradmin};
     saveuser(conn, user(cashier, newuserrights(rules)));
@@ -986,11 +990,13 @@ TEST_F(ServerRightsTest, ABackupIsPrivateAndRestoresACompanyWhoseUsersLogIn)
         QStringList dbs;
         ~tcleanup()
         {
-            ztest::RawConnection r;
-            for (const QString &d : dbs) {
-                r.exec("drop database if exists `" + s(d) + "`");
-                r.exec("drop user if exists '" + s(routinesaccount(d)) + "'@'localhost'");
-            }
+            ztest::cleanly([&] {
+                ztest::RawConnection r;
+                for (const QString &d : dbs) {
+                    r.exec("drop database if exists `" + s(d) + "`");
+                    r.exec("drop user if exists '" + s(routinesaccount(d)) + "'@'localhost'");
+                }
+            });
         }
     } cleanup{{copy}};
     restoredatabase(server, file, copy, false);
@@ -1041,9 +1047,11 @@ TEST_F(ServerRightsTest, TheCutOffsUsersLogInToBothYearsOfTheirCompany)
         QString db;
         ~tcleanup()
         {
-            ztest::RawConnection r;
-            r.exec("drop database if exists `" + s(db) + "`");
-            r.exec("drop user if exists '" + s(routinesaccount(db)) + "'@'localhost'");
+            ztest::cleanly([&] {
+                ztest::RawConnection r;
+                r.exec("drop database if exists `" + s(db) + "`");
+                r.exec("drop user if exists '" + s(routinesaccount(db)) + "'@'localhost'");
+            });
         }
     } cleanup{next};
     QHash<QString, QString> ua = newuserrights(rules);

@@ -112,11 +112,12 @@ protected:
     {
         ztest::RawConnection raw(database);
         std::map<std::string, std::string> out;
-        for (const std::string &t : raw.column("show tables")) {
+        for (const std::string &t : raw.catalog("show tables", "the tables of " + database)) {
             std::string cols;
             for (const std::string &c :
-                 raw.column("select column_name from information_schema.columns where table_schema='" + database +
-                            "' and table_name='" + t + "' order by ordinal_position"))
+                 raw.catalog("select column_name from information_schema.columns where table_schema='" + database +
+                                 "' and table_name='" + t + "' order by ordinal_position",
+                             "the columns of " + database + "." + t))
                 cols += (cols.empty() ? "" : ",") + ("hex(`" + c + "`),isnull(`" + c + "`)");
             out[t] = raw.value("select concat(count(*),'/',coalesce(bit_xor(crc32(concat_ws(0x1f," + cols +
                                "))),0)) from `" + t + "`");

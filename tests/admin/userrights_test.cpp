@@ -274,14 +274,16 @@ TEST(DatabaseGrants, AUserOfOneCompanyCannotReadACompanyWhoseNameItsNameMatches)
         QStringList dbs, users;
         ~tcleanup()
         {
-            ztest::RawConnection raw;
-            for (const QString &d : dbs) {
-                raw.exec("drop database if exists `" + d.toStdString() + "`");
-                raw.exec("drop user if exists 'zomrel_routines_" + d.toStdString() + "'@'localhost'");
-            }
-            for (const QString &u : users)
-                for (const char *h : {"localhost", "127.0.0.1", "%"})
-                    raw.exec("drop user if exists '" + u.toStdString() + "'@'" + h + "'");
+            ztest::cleanly([&] {
+                ztest::RawConnection raw;
+                for (const QString &d : dbs) {
+                    raw.exec("drop database if exists `" + d.toStdString() + "`");
+                    raw.exec("drop user if exists 'zomrel_routines_" + d.toStdString() + "'@'localhost'");
+                }
+                for (const QString &u : users)
+                    for (const char *h : {"localhost", "127.0.0.1", "%"})
+                        raw.exec("drop user if exists '" + u.toStdString() + "'@'" + h + "'");
+            });
         }
     } cleanup{{a, b}, {admina, adminb, user}};
     createcompany(b, adminb);

@@ -26,10 +26,12 @@ inline std::string tablesnapshot(RawConnection &raw, std::initializer_list<const
     raw.exec("set session group_concat_max_len=10000000");
     std::string all;
     for (const char *table : tables) {
-        const std::string cols = raw.value(std::string("select group_concat(column_name order by ordinal_position) "
-                                                       "from information_schema.columns where table_schema=database() "
-                                                       "and table_name='") +
-                                           table + "'");
+        const std::string cols =
+            raw.catalog(std::string("select group_concat(column_name order by ordinal_position) from "
+                                    "information_schema.columns where table_schema=database() and table_name='") +
+                            table + "' having count(*)>0",
+                        std::string("the columns of table ") + table)
+                .front();
         all += table + std::string(":") +
                raw.value("select coalesce(md5(group_concat(concat_ws('|'," + cols + ") order by " + cols +
                          ")),'') from " + table) +

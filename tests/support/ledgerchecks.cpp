@@ -105,8 +105,10 @@ void checkkeptbalances(RawConnection &c, const std::function<bool(const std::vec
         if (!wrote(tables))
             return;
         wrong = keptbalancesdiffering(c);
-    } catch (const std::exception &) {
-        return; // a test that took its database away
+    } catch (const std::exception &e) {
+        if (!databasegone(c)) // (else a test that took its database away)
+            ADD_FAILURE() << "the check at the end of the case failed: " << e.what();
+        return;
     }
     EXPECT_TRUE(wrong.empty()) << "documents whose kept amounts differ from their rows (sold returned others paid "
                                   "last day: kept / from the rows):\n"
@@ -127,8 +129,10 @@ void checkjournalmonths(RawConnection &c, const std::function<bool(const std::ve
         if (!wrote({"journaltrans", "journalmonth", "journalmonthkept"}))
             return;
         wrong = journalmonthsdiffering(c);
-    } catch (const std::exception &) {
-        return; // a test that took its database away
+    } catch (const std::exception &e) {
+        if (!databasegone(c)) // (else a test that took its database away)
+            ADD_FAILURE() << "the check at the end of the case failed: " << e.what();
+        return;
     }
     EXPECT_TRUE(wrong.empty()) << "kept journal months that differ from their lines (account division month: kept "
                                   "debit credit / from the lines):\n"
@@ -148,8 +152,10 @@ void checkledgers(RawConnection &c)
             if (!skipshort)
                 short_ = lotsbelownothing(c);
         }
-    } catch (const std::exception &) {
-        return; // a test that took its database away
+    } catch (const std::exception &e) {
+        if (!databasegone(c)) // (else a test that took its database away)
+            ADD_FAILURE() << "the check at the end of the case failed: " << e.what();
+        return;
     }
     EXPECT_TRUE(journals.empty()) << "journals whose debits and credits differ (jtid: debit / credit):\n"
                                   << lines(journals);

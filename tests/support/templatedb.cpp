@@ -117,8 +117,9 @@ TemplateDatabase::TemplateDatabase()
     // What database creation adds after the template.
     c.exec("insert into version (version) values('4.5.23')");
 
-    for (const auto &table : c.column("select table_name from information_schema.tables where table_schema=" +
-                                      sqlLiteral(c, name_) + " order by create_time, table_name")) {
+    for (const auto &table : c.catalog("select table_name from information_schema.tables where table_schema=" +
+                                           sqlLiteral(c, name_) + " order by create_time, table_name",
+                                       "the tables of the template " + name_)) {
         const auto &api = kit::mysqlapi();
         const std::string sql = "show create table " + quoteIdent(table);
         if (api.mysql_real_query(c.handle(), sql.data(), sql.size()) != 0)
@@ -176,6 +177,9 @@ public:
     std::unique_ptr<TestDatabase> take() override
     {
         const TemplateDatabase &tpl = TemplateDatabase::instance();
+        // (a server started again after it ended has closed it)
+        if (admin_ && kit::mysqlapi().mysql_ping(admin_->handle()) != 0)
+            admin_.reset();
         if (spare_) {
             std::unique_ptr<TestDatabase> db = std::move(spare_);
             const std::string used = usedby_;
@@ -323,7 +327,8 @@ private:
     {
         const std::string s = sqlLiteral(admin(), tpl);
         for (const std::string &table :
-             admin().column("select table_name from information_schema.tables where table_schema=" + s))
+             admin().catalog("select table_name from information_schema.tables where table_schema=" + s,
+                             "the tables of the template " + tpl))
             own_[table] = false;
         for (auto &[table, seeded] : own_)
             seeded = admin().value("select exists(select 1 from " + quoteIdent(tpl) + "." + quoteIdent(table) + ")") == "1";
@@ -343,8 +348,9 @@ private:
     {
         const TemplateDatabase &tpl = TemplateDatabase::instance();
         for (const std::string &table :
-             admin().column("select table_name from information_schema.tables where table_schema=" +
-                            sqlLiteral(admin(), tpl.name()))) {
+             admin().catalog("select table_name from information_schema.tables where table_schema=" +
+                                 sqlLiteral(admin(), tpl.name()),
+                             "the tables of the template " + tpl.name())) {
             if (checksum(db, table) != checksum(tpl.name(), table))
                 ADD_FAILURE() << "table " << table << " of " << db << " differs from the template after case " << used;
         }
@@ -502,12 +508,17 @@ void CompanyDbTest::SetUp()
 
 void CompanyDbTest::TearDown()
 {
+    if (servergone()) { // nothing to check there
+        DbTest::TearDown();
+        return;
+    }
     std::vector<std::string> wrong;
     try {
         if (hasraw())
             wrong = stocklotsdiffering(raw());
-    } catch (const std::exception &) {
-        // a test that took its database away
+    } catch (const std::exception &e) {
+        if (!databasegone(raw())) // (else a test that took its database away)
+            ADD_FAILURE() << "the lot table's check at the end of the case failed: " << e.what();
     }
     EXPECT_TRUE(wrong.empty()) << "the lot table differs from the stock ledger's rows (key, then the table minus the "
                                   "rows: balance, ordered, received, consigned, rows, drawn):\n"

@@ -8,12 +8,14 @@
 #include "ledger/stock/stocklots.h"
 #include "kit/db/mysqlapi.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cctype>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <initializer_list>
 #include <iostream>
 #include <map>
 #include <regex>
@@ -64,27 +66,83 @@ const ServerParams &serverParams()
     return *p;
 }
 
+namespace {
+
+bool &gone()
+{
+    static bool g = false;
+    return g;
+}
+
+// The end of the server's error log: from the last report of a signal it
+// got (its crash report), else its last lines.
+std::string errorlogend(const std::string &dir)
+{
+    std::ifstream in(dir + "/error.log");
+    if (!in)
+        return "(no error log in " + dir + ")";
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(in, line);)
+        lines.push_back(line);
+    std::size_t from = lines.size() > 20 ? lines.size() - 20 : 0;
+    for (std::size_t i = lines.size(); i-- > 0;)
+        if (lines[i].find("got signal") != std::string::npos || lines[i].find("got exception") != std::string::npos) {
+            from = i;
+            break;
+        }
+    const std::size_t to = std::min(lines.size(), from + 80);
+    std::string out;
+    for (std::size_t i = from; i < to; ++i)
+        out += "    " + lines[i] + "\n";
+    return out;
+}
+
+} // namespace
+
+bool servergone() { return gone(); }
+
 RawConnection::RawConnection(const std::string &database)
 {
     const auto &api = kit::mysqlapi();
     const auto &p = serverParams();
-    m_ = api.mysql_init(nullptr);
-    // The program's isolation level (as every tmysqlconnection sets it), so
-    // that fixtures and benchmarks see and lock what the program would.
-    api.mysql_options(m_, MYSQL_INIT_COMMAND, "SET SESSION TRANSACTION ISOLATION LEVEL READ COMMITTED");
-    // A server that does not answer is told at once, not waited for.
-    const unsigned timeout = 20;
-    api.mysql_options(m_, MYSQL_OPT_CONNECT_TIMEOUT, &timeout);
-    if (!api.mysql_real_connect(m_, p.host.c_str(), p.user.c_str(), p.password.c_str(),
-                                database.empty() ? nullptr : database.c_str(), p.port, nullptr,
-                                CLIENT_MULTI_RESULTS)) {
-        std::string e = api.mysql_error(m_);
+    const std::string dir = std::getenv("ZOMREL_TEST_DB_DIR");
+    // A server the run starts again after it ended (scripts/test marks the
+    // folder meanwhile) is waited for; one that does not answer at all is
+    // tried for a few seconds.
+    const auto start = std::chrono::steady_clock::now();
+    for (;;) {
+        m_ = api.mysql_init(nullptr);
+        // The program's isolation level (as every tmysqlconnection sets it), so
+        // that fixtures and benchmarks see and lock what the program would.
+        api.mysql_options(m_, MYSQL_INIT_COMMAND, "SET SESSION TRANSACTION ISOLATION LEVEL READ COMMITTED");
+        // A server that does not answer is told at once, not waited for.
+        const unsigned timeout = 20;
+        api.mysql_options(m_, MYSQL_OPT_CONNECT_TIMEOUT, &timeout);
+        if (api.mysql_real_connect(m_, p.host.c_str(), p.user.c_str(), p.password.c_str(),
+                                   database.empty() ? nullptr : database.c_str(), p.port, nullptr,
+                                   CLIENT_MULTI_RESULTS))
+            break;
+        const std::string e = api.mysql_error(m_);
+        const unsigned err = api.mysql_errno(m_);
         api.mysql_close(m_);
         m_ = nullptr;
-        // Every later case would fail the same way, each after its wait.
-        if (::testing::UnitTest::GetInstance()->current_test_info())
-            stopshard("case " + currentcase() + ": the test server in " + std::getenv("ZOMREL_TEST_DB_DIR") +
-                      " does not answer (" + e + ")");
+        // (client errors, 2000 and up: no answer; the server's own refusals fail as they are)
+        const bool noanswer = err >= 2000 && err < 3000;
+        if (noanswer && !gone()) {
+            const auto waited = std::chrono::steady_clock::now() - start;
+            const bool restarting = std::filesystem::exists(dir + "/restarting");
+            if (waited < std::chrono::seconds(restarting ? 180 : 5)) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(250));
+                continue;
+            }
+        }
+        // Every later case would fail the same way, each after its wait: the
+        // first one says so, with what the server logged as it ended.
+        if (noanswer && !gone() && ::testing::UnitTest::GetInstance()->current_test_info()) {
+            gone() = true;
+            stopshard("case " + currentcase() + ": the test server in " + dir + " does not answer (" + e +
+                      "); the end of its error log:\n" + errorlogend(dir));
+        }
         throw std::runtime_error("test server connect failed: " + e);
     }
     api.mysql_set_character_set(m_, "utf8mb4");
@@ -126,6 +184,36 @@ LedgerWrite ledgerwrite(const std::string &sql)
 namespace {
 void refilllots(MYSQL *m_, const std::string &keys);
 
+// A step of a helper below that failed: nothing to do when the server's
+// error says only that the connection's database lacks the helper's own
+// table (a test's schema of its own makes none) or that no database is
+// chosen; any other error fails the case with the statement and the
+// server's message.
+void stepfailed(MYSQL *m, const std::string &step, std::initializer_list<const char *> own)
+{
+    const auto &api = kit::mysqlapi();
+    const unsigned err = api.mysql_errno(m);
+    const std::string message = api.mysql_error(m);
+    if (err == 1146 || err == 1046) {
+        const std::string sql = "select database()";
+        if (api.mysql_real_query(m, sql.data(), sql.size()) == 0) {
+            if (MYSQL_RES *r = api.mysql_store_result(m)) {
+                MYSQL_ROW row = api.mysql_fetch_row(r);
+                const bool chosen = row && row[0];
+                const std::string db = chosen ? row[0] : "";
+                api.mysql_free_result(r);
+                if (err == 1046 && !chosen)
+                    return;
+                for (const char *table : own)
+                    if (err == 1146 && chosen && message == "Table '" + db + "." + table + "' doesn't exist")
+                        return;
+            }
+        }
+    }
+    throw std::runtime_error("test SQL failed: " + message + "\n" + step);
+}
+
+
 // The sides whose document rows a statement writes (bit 0 the sales, bit 1
 // the purchases); a statement writing a kept table itself stands for
 // amounts of the test's own making and counts for neither.
@@ -154,11 +242,8 @@ void refillkept(MYSQL *m_, keptbalances::tside side)
     const auto &api = kit::mysqlapi();
     for (const QByteArray &step : keptbalances::repairsql(side)) {
         if (api.mysql_real_query(m_, step.constData(), static_cast<unsigned long>(step.size())) != 0) {
-            const unsigned err = api.mysql_errno(m_);
-            if (err == 1146 || err == 1046) // no such table, or no database
-                return;
-            throw std::runtime_error("test SQL failed: " + std::string(api.mysql_error(m_)) + "\n" +
-                                     step.toStdString());
+            stepfailed(m_, step.toStdString(), {keptbalances::tablesof(side).kept});
+            return;
         }
         if (MYSQL_RES *r = api.mysql_store_result(m_))
             api.mysql_free_result(r);
@@ -182,11 +267,8 @@ void clearmonths(MYSQL *m_)
     const auto &api = kit::mysqlapi();
     for (const QByteArray &step : journalmonths::clearsql()) {
         if (api.mysql_real_query(m_, step.constData(), static_cast<unsigned long>(step.size())) != 0) {
-            const unsigned err = api.mysql_errno(m_);
-            if (err == 1146 || err == 1046) // no such table, or no database
-                return;
-            throw std::runtime_error("test SQL failed: " + std::string(api.mysql_error(m_)) + "\n" +
-                                     step.toStdString());
+            stepfailed(m_, step.toStdString(), {"journalmonth", "journalmonthkept"});
+            return;
         }
     }
 }
@@ -207,8 +289,10 @@ void RawConnection::exec(const std::string &sql)
             const auto space = both.find(' ');
             lastid = both.substr(0, space);
             rows = both.substr(space + 1);
-        } catch (const std::exception &) {
+        } catch (const std::exception &e) {
             // no ledger table here: the statement says what is wrong
+            if (std::string(e.what()).find(".inventory' doesn't exist") == std::string::npos)
+                throw;
         }
     }
     if (api.mysql_real_query(m_, sql.data(), sql.size()) != 0)
@@ -289,10 +373,8 @@ void refilllots(MYSQL *m_, const std::string &keys)
           fill,
           "delete from stocklot where rowcount=0" + where}) {
         if (api.mysql_real_query(m_, step.data(), step.size()) != 0) {
-            const unsigned err = api.mysql_errno(m_);
-            if (err == 1146 || err == 1046) // no lot table, or no database
-                return;
-            throw std::runtime_error("test SQL failed: " + std::string(api.mysql_error(m_)) + "\n" + step);
+            stepfailed(m_, step, {"stocklot"});
+            return;
         }
         if (MYSQL_RES *r = api.mysql_store_result(m_))
             api.mysql_free_result(r);
@@ -318,6 +400,24 @@ std::vector<std::string> RawConnection::column(const std::string &sql)
     }
     api.mysql_free_result(r);
     return out;
+}
+
+std::vector<std::string> RawConnection::catalog(const std::string &sql, const std::string &what)
+{
+    std::vector<std::string> out = column(sql);
+    if (out.empty())
+        throw std::runtime_error("the server's catalogue lists nothing of " + what + ":\n" + sql);
+    return out;
+}
+
+bool databasegone(RawConnection &c)
+{
+    try {
+        return c.value("select database() is null or not exists(select 1 from information_schema.schemata where "
+                       "schema_name=database())") != "0";
+    } catch (const std::exception &) {
+        return true;
+    }
 }
 
 std::string RawConnection::value(const std::string &sql)
@@ -365,6 +465,8 @@ std::string joined(const std::vector<std::string> &names)
 // to stderr, so a leftover that keeps coming back is seen.
 TestDatabase::~TestDatabase()
 {
+    if (gone())
+        return; // the server does not answer: nothing to drop there
     try {
         RawConnection c;
         // A lock some session kept makes the drop fail after a while, with
@@ -422,11 +524,27 @@ std::string currentcase()
     return t ? std::string(t->test_suite_name()) + "." + t->name() : std::string();
 }
 
+namespace {
+
+// Ends the shard once the running case has ended: GoogleTest puts its flags
+// back as they were after each case, so the flag is set after that, and the
+// failed case then skips every case after it.
+class tshardstop : public ::testing::EmptyTestEventListener {
+public:
+    void OnTestEnd(const ::testing::TestInfo &) override { GTEST_FLAG_SET(fail_fast, true); }
+};
+
+} // namespace
+
 void stopshard(const std::string &message)
 {
     std::cerr << "\n*** " << message << "\n*** the cases after it in this shard are not run\n" << std::flush;
     ADD_FAILURE() << message;
-    GTEST_FLAG_SET(fail_fast, true);
+    static bool listening = false;
+    if (!listening) {
+        listening = true;
+        ::testing::UnitTest::GetInstance()->listeners().Append(new tshardstop);
+    }
 }
 
 DbSource *&dbsource()
@@ -446,8 +564,24 @@ std::map<const DbTest *, DbSource *> &sourced()
 
 } // namespace
 
+const std::string &DbTest::dbname() const
+{
+    if (!db_)
+        throw std::runtime_error("this case has no database: its set-up did not make one");
+    return db_->name();
+}
+
+RawConnection &DbTest::raw()
+{
+    if (!raw_)
+        throw std::runtime_error("this case has no connection: its set-up did not make one");
+    return *raw_;
+}
+
 void DbTest::SetUp()
 {
+    if (gone())
+        throw std::runtime_error("the test server does not answer (see above)");
     if (DbSource *source = dbsource()) {
         db_ = source->take();
         sourced()[this] = source;
@@ -470,6 +604,10 @@ void DbTest::TearDown()
     }
     if (!db_)
         return;
+    if (gone()) {
+        db_.reset();
+        return;
+    }
     try {
         RawConnection c;
         const std::vector<std::string> open = opentransactions(c, db_->name());
@@ -485,7 +623,8 @@ void DbTest::TearDown()
             source = nullptr;
         }
     } catch (const std::exception &e) {
-        ADD_FAILURE() << "could not look for open transactions in " << db_->name() << ": " << e.what();
+        if (!gone()) // (else said once already)
+            ADD_FAILURE() << "could not look for open transactions in " << db_->name() << ": " << e.what();
         source = nullptr;
     }
     if (source)

@@ -7,6 +7,7 @@
 #include <mysql.h>
 
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -39,6 +40,9 @@ public:
     // First column of every row, NULL as "".
     std::vector<std::string> column(const std::string &sql);
     std::string value(const std::string &sql);
+    // A read of the server's catalogue that always finds rows (a table's
+    // columns, a database's tables): none throws, naming `what`.
+    std::vector<std::string> catalog(const std::string &sql, const std::string &what);
     MYSQL *handle() const { return m_; }
 
 private:
@@ -56,13 +60,39 @@ private:
     std::string name_;
 };
 
+// Whether the test server stopped answering during this run (a connection
+// could not be made); the shard then ends after the running case.
+bool servergone();
+
+// Runs a case's clean-up made in a destructor so that nothing leaves it:
+// what fails there fails the case; a server that does not answer is told
+// once, by the shard's message.
+template <class F>
+void cleanly(F &&work) noexcept
+{
+    if (servergone())
+        return;
+    try {
+        work();
+    } catch (const std::exception &e) {
+        if (!servergone())
+            ADD_FAILURE() << "the clean-up failed: " << e.what();
+    }
+}
+
+// Whether the database of `c` is no longer there (a test that dropped it),
+// or the server no longer answers: what a check at the end of a case then
+// meets is no error of the case. Any other error the check meets is.
+bool databasegone(RawConnection &c);
+
 // Fixture: db() is a fresh empty database of this test.
 class DbTest : public ::testing::Test {
 protected:
     void SetUp() override;
     void TearDown() override;
-    const std::string &dbname() const { return db_->name(); }
-    RawConnection &raw() { return *raw_; }
+    // Both throw when the set-up never made them (the server did not answer).
+    const std::string &dbname() const;
+    RawConnection &raw();
     bool hasraw() const { return raw_ != nullptr; }
 
 private:
