@@ -130,11 +130,21 @@ tfrmpaymentposfo::tfrmpaymentposfo(tsalesposmodule &module, QWidget *parent) : Q
     paymentref->hide();
     paymentref->valuefield = QStringLiteral("debit");
     paymentref->setdatasource(module.sqlpaymentdetail);
-    showpaymentref = [](tpaymentreffo &d) {
+    showpaymentref = [this](tpaymentreffo &d) {
         d.updatelang();
         if (d.lblaccepted)
             d.lblaccepted->setText(getstr(QStringLiteral("str_paymentaccepted")));
-        d.exec();
+        if (d.exec() == QDialog::Accepted)
+            return;
+        // cancelled: the row goes (once its cell has taken the type)
+        QTimer::singleShot(0, this, [this] {
+            kit::DataSet *p = module_.sqlpaymentdetail;
+            if (!p->active() || !p->editing())
+                return;
+            p->cancel();
+            module_.getsummary();
+            showtotals();
+        });
     };
 
     // F11 in the amount: what the sale still lacks
@@ -150,7 +160,11 @@ tfrmpaymentposfo::tfrmpaymentposfo(tsalesposmodule &module, QWidget *parent) : Q
     connect(qApp, &QApplication::focusChanged, this, [this](QWidget *old, QWidget *now) {
         if (!isVisible())
             return;
-        if (within(old, wgridpayments) && now && !within(now, wgridpayments) && within(now, this))
+        // only a move to another part of this dialog: the payment reference
+        // dialog is a child of it but a window of its own, and works on the
+        // row in entry, which stays as it is
+        if (within(old, wgridpayments) && now && !within(now, wgridpayments) && within(now, this) &&
+            now->window() == this)
             wgridpayments_onexit();
         auto *edit = qobject_cast<QLineEdit *>(now);
         if (edit && within(edit, wgridpayments) && !edit->property("remainwatched").toBool() &&
