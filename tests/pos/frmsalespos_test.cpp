@@ -311,6 +311,10 @@ TEST_F(FrmSalesPos, DeleteAndCancelFollowTheirOwnRightsOrASupervisor)
         {"another's sale with its delete right only", "other", {{"053004", "False"}, {"053006", "True"}}, false,
          false, true},
     };
+    // the supervisor the requests go to: holds the rights asked for and may approve
+    raw().exec("insert into users (id,name,isactive) values ('ztboss','Boss',1)");
+    raw().exec("insert into usersconfig (userid,userconfigrulesid,configvalues) values ('ztboss','053005','True'),"
+               "('ztboss','053006','True'),('ztboss','053007','True'),('ztboss','002003','True')");
     open();
     bool approve = false;
     std::vector<std::string> asked;
