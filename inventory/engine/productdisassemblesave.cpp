@@ -331,6 +331,9 @@ bool tproductdisassemblemodule::savepostings()
 {
     tsaverun &run = *run_;
     step("journal");
+    // per account its debit and its credit, each on a line of its own (an
+    // account that is both the bundle's and a component's keeps both sides
+    // readable); an account whose two sums are equal posts nothing
     for (const auto &[account, sums] : run.gathered.sums()) {
         if (std::fabs(sums.debit - sums.credit) <= fifoepsilon)
             continue;

@@ -10,6 +10,7 @@
 #include "inventory/engine/productdisassemble.h"
 #include "kit/db/field.h"
 #include "kit/db/mysqlconnection.h"
+#include <QDateTime>
 #include "kit/db/saveguard.h"
 #include "kit/db/sqlquery.h"
 #include "tests/inventory/stockdocfixture.h"
@@ -214,6 +215,83 @@ TEST_F(DisassemblyDb, TheQuantityLeavesFirstInFirstOutAndTheLinesTakeTheValue)
     EXPECT_EQ(value("select group_concat(concat(accountid,':',debit,':',credit) order by accountid,debit) from "
                     "journaltrans where jtid='" + id + "'"),
               "13.001:0:1180,13.001:480:0,13.002:700:0");
+}
+
+// Every column of the stock rows, the lines and the journal, new and then
+// saved again by another user: the lot drawn with its supplier, reference,
+// key and value under the header's serial, expiry and memo; each component
+// in as a lot of the document with the bundle's supplier and its own serial,
+// expiry, cost and memo; the journal on the document's day.
+TEST_F(DisassemblyDb, EveryRowCarriesTheDocumentsColumnsNewAndSavedAgain)
+{
+    english();
+    usesnproduct = true;
+    raw().exec("insert into inventory (transid,transdate,division,departement,supplier,productid,snproduct,"
+               "expireddate,invin,invout,invvalue,reference,datereference,transtype,memo,usercreate,useredit,"
+               "isempty) values ('PUR1','2026-05-01 08:00:00','HO','WH','S7','BOX','G1','2027-03-31',2,0,100,"
+               "'PUR1','2026050100000001',1,'','tester','',0)");
+    auto &m = begin("BOX", 2);
+    kit::DataSet *h = m.sqlproductdisassemble;
+    EXPECT_EQ(s(h->fieldByName(Q("snproduct"))->asString()), "G1");
+    EXPECT_DOUBLE_EQ(h->fieldByName(Q("cogs"))->asFloat(), 100);
+    h->fieldByName(Q("transdate"))->setValue(QDateTime(QDate(2026, 6, 2), QTime(0, 0)));
+    h->fieldByName(Q("memo"))->setAsString(Q("Opened"));
+    line(m, "A", 10, 12); // 120
+    kit::DataSet *d = m.sqldisassembledetail;
+    d->edit();
+    d->fieldByName(Q("snproduct"))->setAsString(Q("C1"));
+    d->fieldByName(Q("expireddate"))->setValue(QDate(2027, 2, 28));
+    d->fieldByName(Q("memo"))->setAsString(Q("m1"));
+    ASSERT_TRUE(m.postline());
+    line(m, "B", 16, 5); // 80
+    ASSERT_TRUE(save(m)) << s(m.message()) << " " << s(m.error());
+    const std::string id = s(m.transid());
+    const std::string moment = value("select concat(date(transdate),' ',transtime) from productdisassemble");
+    EXPECT_EQ(moment.substr(0, 10), "2026-06-02");
+    const std::string rows =
+        "select group_concat(concat_ws('|',date_format(transdate,'%Y-%m-%d %H:%i:%s'),division,departement,"
+        "supplier,productid,snproduct,ifnull(expireddate,'-'),invin,invout,invvalue,reference,"
+        "if(reference='PUR1',datereference,concat(left(datereference,8),'/',length(datereference))),transtype,"
+        "memo,usercreate,useredit,isempty) order by productid separator ';') from inventory where transid='" + id +
+        "'";
+    auto expected = [&](const char *memo, const char *useredit) {
+        const std::string at = moment + "|HO|WH|";
+        const std::string users = std::string("|tester|") + useredit + "|0";
+        return at + "S9|A|C1|2027-02-28|10|0|12|" + id + "|20260602/16|9|m1" + users + ";" + at + "S9|B||-|16|0|5|" +
+               id + "|20260602/16|9|" + users + ";" + at + "S7|BOX|G1|2027-03-31|0|2|100|PUR1|2026050100000001|9|" +
+               memo + users;
+    };
+    EXPECT_EQ(value(rows), expected("Opened", ""));
+    EXPECT_EQ(value("select group_concat(concat_ws('|',transid,concat(date(transdate),' ',time(transdate)),qty,"
+                    "cogs,subtotal) order by id separator ';') from productdisassembledetail"),
+              id + "|" + moment + "|10|12|120;" + id + "|" + moment + "|16|5|80");
+    EXPECT_EQ(value("select concat_ws('|',cogs,qty,unit,usercreate) from productdisassemble"), "100|2|PCS|tester");
+    EXPECT_EQ(value("select group_concat(costprice order by id) from product where id in ('A','B')"), "12,5");
+    const std::string journal =
+        "select group_concat(concat_ws('|',accountid,debit,credit,date_format(jtdate,'%Y-%m-%d %H:%i:%s'),"
+        "division,reftransaction,memo,usercreate,useredit) order by accountid,debit separator ';') from "
+        "journaltrans where jtid='" + id + "'";
+    // 13.001 is the box's and the basket's: its debit and credit each on a row
+    auto entry = [](const char *memo, const char *user) {
+        const std::string tail = std::string("|2026-06-02 00:00:00|HO|Product disassembly: Gift box|") + memo + "|" +
+                                 user + "|";
+        return "13.001|0|200" + tail + ";13.001|80|0" + tail + ";13.002|120|0" + tail;
+    };
+    EXPECT_EQ(value(journal), entry("Opened", "tester"));
+
+    // another user saves it again with the memo emptied
+    user = Q("clerk");
+    auto &e = open<tproductdisassemblemodule>(productdisassemblemode);
+    e.openlists();
+    ASSERT_TRUE(e.opendocument(Q(id.c_str())));
+    e.sqlproductdisassemble->edit();
+    e.startedit();
+    e.sqlproductdisassemble->fieldByName(Q("memo"))->setAsString(QString());
+    ASSERT_TRUE(save(e)) << s(e.message()) << " " << s(e.error());
+    EXPECT_EQ(value("select concat(date(transdate),' ',transtime) from productdisassemble"), moment);
+    EXPECT_EQ(value(rows), expected("", "clerk"));
+    EXPECT_EQ(value(journal), entry("Product disassembly: Gift box", "clerk"));
+    EXPECT_EQ(value("select concat_ws('|',usercreate,useredit) from productdisassemble"), "tester|clerk");
 }
 
 TEST_F(DisassemblyDb, SubTotalsMayDifferFromTheValueTakenOutByACentAtMost)
