@@ -294,6 +294,58 @@ TEST_F(DisassemblyDb, EveryRowCarriesTheDocumentsColumnsNewAndSavedAgain)
     EXPECT_EQ(value("select concat_ws('|',usercreate,useredit) from productdisassemble"), "tester|clerk");
 }
 
+// Saved again with more taken apart after a later issue drew on the same
+// purchase: the purchase holds 5, the issue took 2 of them, so at most 3
+// are left for the disassembly, whatever its date.
+TEST_F(DisassemblyDb, SavedAgainItTakesNoneOfWhatALaterIssueDrew)
+{
+    lot("BOX", "PUR1", "2026040100000001", 5, 100, "2026-04-01 08:00:00");
+    auto &m = begin("BOX", 3);
+    m.sqlproductdisassemble->fieldByName(Q("transdate"))->setValue(QDateTime(QDate(2026, 5, 1), QTime(0, 0)));
+    line(m, "A", 30, 10);
+    ASSERT_TRUE(save(m)) << s(m.message()) << " " << s(m.error());
+    const QString id = m.transid();
+    // the issue, later, takes 2 boxes of PUR1
+    auto out = std::make_unique<tinventoryoutmodule>(&conn, trans.get(), context());
+    out->openlist();
+    out->openlists();
+    out->newdocument();
+    ASSERT_EQ(out->choosedivision(Q("HO")), tdocentry::ok);
+    out->sqlinventoryout->fieldByName(Q("accountid"))->setAsString(Q("61.001"));
+    out->newline();
+    QString code = Q("BOX");
+    ASSERT_EQ(out->checkproduct(code), tdocentry::ok);
+    out->sqlinventoryoutdetail->fieldByName(Q("productid"))->setAsString(code);
+    ASSERT_EQ(out->enterproduct(code), tdocentry::ok);
+    ASSERT_TRUE(out->enterqty(2));
+    EXPECT_DOUBLE_EQ(out->sqlinventoryoutdetail->fieldByName(Q("qty"))->asFloat(), 2);
+    ASSERT_TRUE(out->postline());
+    ASSERT_TRUE(out->checkbeforesave().isEmpty());
+    ASSERT_TRUE(out->save()) << s(out->message()) << " " << s(out->error());
+    const std::string issue = s(out->transid());
+    out.reset();
+
+    auto &e = open<tproductdisassemblemodule>(productdisassemblemode);
+    ASSERT_TRUE(e.opendocument(id));
+    e.sqlproductdisassemble->edit();
+    e.startedit();
+    // 4 asked: the entry counts the stock up to the document's moment (5),
+    // the save the lot as it stands (3 left for it) and refuses
+    ASSERT_TRUE(e.entergroupqty(4));
+    EXPECT_DOUBLE_EQ(e.sqlproductdisassemble->fieldByName(Q("qty"))->asFloat(), 4);
+    e.sqldisassembledetail->first();
+    ASSERT_TRUE(e.enterqty(40));
+    ASSERT_TRUE(e.postline());
+    EXPECT_EQ(s(e.checkbeforesave()), "");
+    EXPECT_FALSE(e.save());
+    EXPECT_EQ(s(e.message()), "str_stockshortage");
+    EXPECT_EQ(s(e.error()), "BOX: 1 PCS");
+    EXPECT_EQ(value("select sum(invout) from inventory where transid='" + s(id) + "'"), "3");
+    // PUR1 never below nothing: 5 in, 3 + 2 out
+    EXPECT_EQ(value("select sum(invin-invout) from inventory where reference='PUR1'"), "0");
+    EXPECT_EQ(value("select sum(invout) from inventory where transid='" + issue + "'"), "2");
+}
+
 TEST_F(DisassemblyDb, SubTotalsMayDifferFromTheValueTakenOutByACentAtMost)
 {
     lot("BOX", "PUR1", "2026050100000001", 5, 100);
