@@ -123,6 +123,51 @@ TEST_F(StockWalk, ADisassemblyHoldsItsQuantityToTheStockAndItsLinesToTheValueTak
     EXPECT_EQ(value("select round(costprice) from product where id='P0003'"), "2500");
 }
 
+// Serial numbers scanned into the stock issue: a serial typed into a fresh
+// line is one of the product of the line before, so a run of scans makes
+// one line each without the product typed again.
+TEST_F(StockWalk, ASerialScannedIntoAFreshIssueLineIsOfTheProductBefore)
+{
+    exec("update company set usesnproduct=1");
+    exec("insert into inventory (transid,transdate,division,departement,supplier,productid,snproduct,expireddate,"
+         "invin,invout,invvalue,reference,datereference,transtype,memo,isempty,usercreate,useredit) values "
+         "('I/PI-W00002','2026-01-03 09:00:00','HO','WH','V0001','BX01','N1','2027-01-31',1,0,30000,'I/PI-W00002',"
+         "'2026010332400000',1,'',0,'" + s(user) + "',''),"
+         "('I/PI-W00002','2026-01-03 09:00:00','HO','WH','V0001','BX01','N2','2027-02-28',1,0,31000,'I/PI-W00002',"
+         "'2026010332400000',1,'',0,'" + s(user) + "','')");
+    start();
+    auto *o = openmenu<tfrminventoryoutfo>("product|inventoryout");
+    ASSERT_NE(o, nullptr) << s(messages.join(u'\n'));
+    kit::SqlQuery *oh = o->module().sqlinventoryout;
+    kit::SqlQuery *ol = o->module().sqlinventoryoutdetail;
+    barkey(o, Qt::Key_F1);
+    ASSERT_TRUE(oh->editing()) << s(messages.join(u'\n'));
+    typetab(o, o->wdivision, "HO");
+    const QString oid = o->wtransid->text();
+    ASSERT_FALSE(oid.isEmpty());
+    typetab(o, o->waccountid, "52.003");
+    firstline(o->wgrid);
+    ASSERT_TRUE(typecell(o->wgrid, 0, "productid", Q("BX01")));
+    ASSERT_TRUE(typecell(o->wgrid, 0, "snproduct", Q("N1")));
+    ASSERT_TRUE(typecell(o->wgrid, 0, "qty", Q("1")));
+    newline(o->wgrid);
+    ASSERT_EQ(o->wgrid->model()->rowCount(), 2) << s(messages.join(u'\n'));
+    ASSERT_TRUE(typecell(o->wgrid, 1, "snproduct", Q("N2")));
+    EXPECT_EQ(s(ol->fieldByName(Q("productid"))->asString()), "BX01");
+    EXPECT_EQ(s(ol->fieldByName(Q("snproduct"))->asString()), "N2");
+    ASSERT_TRUE(typecell(o->wgrid, 1, "qty", Q("1")));
+    messages.clear();
+    barkey(o, Qt::Key_F3);
+    ASSERT_TRUE(o->lastsaveok()) << s(messages.join(u'\n'));
+    // each serial out of its own lot at its own value
+    EXPECT_EQ(value("select group_concat(concat(productid,'/',snproduct,'/',expireddate,':',round(invout),'@',"
+                    "round(invvalue)) order by snproduct separator ' ') from inventory where transid='" + s(oid) + "'"),
+              "BX01/N1/2027-01-31:1@30000 BX01/N2/2027-02-28:1@31000");
+    EXPECT_EQ(value("select group_concat(concat(accountid,':',round(debit),':',round(credit)) order by accountid) "
+                    "from journaltrans where jtid='" + s(oid) + "'"),
+              "13.001:0:61000,52.003:61000:0");
+}
+
 TEST_F(StockWalk, ACartonTakenApartPacksIssuedLabelsPrintedAndAnInvoicePacked)
 {
     start();
