@@ -206,6 +206,8 @@ bool tproductdisassemblemodule::savechecks()
         appendstockrows(out, row, run.stock);
         run.cost = out.cost;
     } else {
+        // a service (or package) taken apart holds no lots: none leave, and
+        // its value is the quantity at the unit cost the entry shows
         run.cost = run.qty * num(sqlproductdisassemble, "cogs");
     }
 

@@ -346,6 +346,24 @@ TEST_F(DisassemblyDb, SavedAgainItTakesNoneOfWhatALaterIssueDrew)
     EXPECT_EQ(value("select sum(invout) from inventory where transid='" + issue + "'"), "2");
 }
 
+// A service taken apart is not limited by stock and leaves none: its value
+// is its quantity at the unit cost shown (0 without lots), which the lines
+// must carry.
+TEST_F(DisassemblyDb, AServiceTakenApartTakesAnyQuantityAndLeavesNoStock)
+{
+    auto &m = begin("SVC", 3);
+    EXPECT_DOUBLE_EQ(m.sqlproductdisassemble->fieldByName(Q("qty"))->asFloat(), 3);
+    EXPECT_EQ(notices, "");
+    EXPECT_DOUBLE_EQ(m.total(), 0);
+    line(m, "A", 2, 0);
+    ASSERT_TRUE(save(m)) << s(m.message()) << " " << s(m.error());
+    const std::string id = s(m.transid());
+    EXPECT_EQ(value("select group_concat(concat(productid,'/',invin,'/',invout,'/',invvalue)) from inventory where "
+                    "transid='" + id + "'"),
+              "A/2/0/0");
+    EXPECT_EQ(value("select count(*) from journaltrans where jtid='" + id + "'"), "0");
+}
+
 TEST_F(DisassemblyDb, SubTotalsMayDifferFromTheValueTakenOutByACentAtMost)
 {
     lot("BOX", "PUR1", "2026050100000001", 5, 100);
