@@ -28,7 +28,7 @@ const std::vector<tdoclinecolumn> linecolumns = {
     {"snproduct", kit::GridColumnKind::Lookup, "str_serialnumber"},
     {"expireddate", kit::GridColumnKind::Date, "str_expireddate"},
     {"qty", kit::GridColumnKind::Real, "str_quantity"},
-    {"unit", kit::GridColumnKind::Text, "str_unit"},
+    {"unit", kit::GridColumnKind::Lookup, "str_unit"}, // picked from the product's units
     {"memo", kit::GridColumnKind::Text, "str_memo"},
 };
 

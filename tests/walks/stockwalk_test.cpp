@@ -168,6 +168,33 @@ TEST_F(StockWalk, ASerialScannedIntoAFreshIssueLineIsOfTheProductBefore)
               "13.001:0:61000,52.003:61000:0");
 }
 
+// The unit of a stock issue line is picked from its product's units: a
+// unit typed that the product is not counted in is not taken.
+TEST_F(StockWalk, AStockIssueLineTakesOnlyAUnitOfItsProduct)
+{
+    start();
+    auto *o = openmenu<tfrminventoryoutfo>("product|inventoryout");
+    ASSERT_NE(o, nullptr) << s(messages.join(u'\n'));
+    kit::SqlQuery *oh = o->module().sqlinventoryout;
+    kit::SqlQuery *ol = o->module().sqlinventoryoutdetail;
+    barkey(o, Qt::Key_F1);
+    ASSERT_TRUE(oh->editing()) << s(messages.join(u'\n'));
+    typetab(o, o->wdivision, "HO");
+    typetab(o, o->waccountid, "52.003");
+    firstline(o->wgrid);
+    ASSERT_TRUE(typecell(o->wgrid, 0, "productid", Q("P0003")));
+    ASSERT_TRUE(typecell(o->wgrid, 0, "qty", Q("2")));
+    EXPECT_EQ(s(ol->fieldByName(Q("unit"))->asString()), "PCS");
+    typecell(o->wgrid, 0, "unit", Q("XYZ"));
+    EXPECT_EQ(s(ol->fieldByName(Q("unit"))->asString()), "PCS");
+    messages.clear();
+    barkey(o, Qt::Key_F3);
+    ASSERT_TRUE(o->lastsaveok()) << s(messages.join(u'\n'));
+    EXPECT_EQ(value("select concat(unit,':',round(qty),':',round(cogs)) from inventoryoutdetail where transid='" +
+                    s(o->wtransid->text()) + "'"),
+              "PCS:2:5000");
+}
+
 TEST_F(StockWalk, ACartonTakenApartPacksIssuedLabelsPrintedAndAnInvoicePacked)
 {
     start();
