@@ -28,7 +28,7 @@ const std::vector<tdoclinecolumn> linecolumns = {
     {"snproduct", kit::GridColumnKind::Lookup, "str_serialnumber"},
     {"expireddate", kit::GridColumnKind::Date, "str_expireddate"},
     {"qty", kit::GridColumnKind::Real, "str_quantity"},
-    {"unit", kit::GridColumnKind::Text, "str_unit"},
+    {"unit", kit::GridColumnKind::Lookup, "str_unit"}, // picked from the product's units
     {"memo", kit::GridColumnKind::Text, "str_memo"},
 };
 
@@ -64,6 +64,23 @@ tfrminventoryoutfo::tfrminventoryoutfo(QWidget *parent) : tstockdocframe(parent)
     });
     bindheader();
     bindlines();
+    {
+        // the product a serial scanned into a fresh line belongs to
+        kit::DataSet *d = module_->sqlinventoryoutdetail;
+        auto posted = d->AfterPost;
+        d->AfterPost = [this, posted](kit::DataSet &ds) {
+            module_->setlastproduct(ds.fieldByName(QStringLiteral("productid"))->asString());
+            if (posted)
+                posted(ds);
+        };
+        auto scrolled = d->AfterScroll;
+        d->AfterScroll = [this, scrolled](kit::DataSet &ds) {
+            if (!ds.editing() && !ds.isEmpty())
+                module_->setlastproduct(ds.fieldByName(QStringLiteral("productid"))->asString());
+            if (scrolled)
+                scrolled(ds);
+        };
+    }
     setnewfocus({wdivision}, wdepartement);
     savefocus_ = wgrid;
     const tdocfamily &f = *inventoryoutmode.family;
@@ -140,7 +157,15 @@ void tfrminventoryoutfo::bindlinefields(kit::DataSet &ds)
         };
     if (kit::Field *f = on("snproduct"))
         f->ondataentered = [this](kit::Field &fl) {
-            module_->entersn(fl.asString());
+            const QString sn = fl.asString();
+            // a serial scanned into a fresh line is one of the product of the line before
+            kit::DataSet *line = module_->sqlinventoryoutdetail;
+            const QString last = module_->lastproduct();
+            if (line->fieldByName(QStringLiteral("productid"))->asString().isEmpty() && !last.isEmpty()) {
+                line->fieldByName(QStringLiteral("productid"))->setAsString(last);
+                module_->enterproduct(last);
+            }
+            module_->entersn(sn);
             // a run of scanned serials: one line each
             if (batchsn->isChecked() && module_->postline()) {
                 module_->sqlinventoryoutdetail->append();

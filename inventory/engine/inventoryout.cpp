@@ -281,6 +281,12 @@ void tinventoryoutmodule::enterunit(const QString &unit)
     getsummary();
 }
 
+void tinventoryoutmodule::showsnlist()
+{
+    const QString productid = sqlinventoryoutdetail->active() ? str(sqlinventoryoutdetail, "productid") : QString();
+    opensnlist(productid.isEmpty() ? lastproduct_ : productid);
+}
+
 void tinventoryoutmodule::entersn(const QString &sn)
 {
     kit::DataSet *d = sqlinventoryoutdetail;

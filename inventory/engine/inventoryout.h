@@ -46,6 +46,12 @@ public:
     void enterunit(const QString &unit);
     void entersn(const QString &sn);
     int productcategory() const;
+    // The product of the line last posted (or looked at while browsing):
+    // a serial scanned into a fresh line is one of it, and the serials of
+    // a line without a product are its.
+    void setlastproduct(const QString &productid) { lastproduct_ = productid; }
+    const QString &lastproduct() const { return lastproduct_; }
+    void showsnlist() override;
 
     const tinventoryouttotals &totals() const { return totals_; }
     void getsummary() override;
@@ -78,4 +84,5 @@ private:
 
     std::shared_ptr<tsaverun> run_;
     tinventoryouttotals totals_;
+    QString lastproduct_;
 };

@@ -210,6 +210,8 @@ bool tproductdisassemblemodule::savechecks()
         appendstockrows(out, row, run.stock);
         run.cost = out.cost;
     } else {
+        // a service (or package) taken apart holds no lots: none leave, and
+        // its value is the quantity at the unit cost the entry shows
         run.cost = run.qty * num(sqlproductdisassemble, "cogs");
     }
 
@@ -335,6 +337,9 @@ bool tproductdisassemblemodule::savepostings()
 {
     tsaverun &run = *run_;
     step("journal");
+    // per account its debit and its credit, each on a line of its own (an
+    // account that is both the bundle's and a component's keeps both sides
+    // readable); an account whose two sums are equal posts nothing
     for (const auto &[account, sums] : run.gathered.sums()) {
         if (std::fabs(sums.debit - sums.credit) <= fifoepsilon)
             continue;

@@ -344,10 +344,15 @@ void tstockdocmodule::followline()
 
 void tstockdocmodule::showsnlist()
 {
+    opensnlist(lines_->active() ? str(lines_, "productid") : QString());
+}
+
+void tstockdocmodule::opensnlist(const QString &productid)
+{
     sqlSerialNumber->close();
-    if (!ctx_.usesnproduct || !lines_->active() || str(lines_, "productid").isEmpty())
+    if (!ctx_.usesnproduct || !lines_->active() || productid.isEmpty())
         return;
-    sqlSerialNumber->setParam(QStringLiteral("pproductid"), str(lines_, "productid"));
+    sqlSerialNumber->setParam(QStringLiteral("pproductid"), productid);
     sqlSerialNumber->setParam(QStringLiteral("pdivisionid"), str(head_, "division"));
     sqlSerialNumber->setParam(QStringLiteral("pdepartementid"), str(head_, "departement"));
     sqlSerialNumber->setParam(QStringLiteral("pdate"), stockdatekey(QDateTime(documentdate(), documenttime())));

@@ -82,6 +82,9 @@ public:
     virtual void followline();
     // Reloads the serial numbers on hand of the current line's product.
     virtual void showsnlist();
+    // The serial numbers on hand of one product at the document's place
+    // and moment (none for an empty id or with serial numbers off).
+    void opensnlist(const QString &productid);
     // The totals of the lines, as the window shows them.
     virtual void getsummary() = 0;
 

@@ -10,6 +10,7 @@
 #include "inventory/engine/productdisassemble.h"
 #include "kit/db/field.h"
 #include "kit/db/mysqlconnection.h"
+#include <QDateTime>
 #include "kit/db/saveguard.h"
 #include "kit/db/sqlquery.h"
 #include "tests/inventory/stockdocfixture.h"
@@ -214,6 +215,153 @@ TEST_F(DisassemblyDb, TheQuantityLeavesFirstInFirstOutAndTheLinesTakeTheValue)
     EXPECT_EQ(value("select group_concat(concat(accountid,':',debit,':',credit) order by accountid,debit) from "
                     "journaltrans where jtid='" + id + "'"),
               "13.001:0:1180,13.001:480:0,13.002:700:0");
+}
+
+// Every column of the stock rows, the lines and the journal, new and then
+// saved again by another user: the lot drawn with its supplier, reference,
+// key and value under the header's serial, expiry and memo; each component
+// in as a lot of the document with the bundle's supplier and its own serial,
+// expiry, cost and memo; the journal on the document's day.
+TEST_F(DisassemblyDb, EveryRowCarriesTheDocumentsColumnsNewAndSavedAgain)
+{
+    english();
+    usesnproduct = true;
+    raw().exec("insert into inventory (transid,transdate,division,departement,supplier,productid,snproduct,"
+               "expireddate,invin,invout,invvalue,reference,datereference,transtype,memo,usercreate,useredit,"
+               "isempty) values ('PUR1','2026-05-01 08:00:00','HO','WH','S7','BOX','G1','2027-03-31',2,0,100,"
+               "'PUR1','2026050100000001',1,'','tester','',0)");
+    auto &m = begin("BOX", 2);
+    kit::DataSet *h = m.sqlproductdisassemble;
+    EXPECT_EQ(s(h->fieldByName(Q("snproduct"))->asString()), "G1");
+    EXPECT_DOUBLE_EQ(h->fieldByName(Q("cogs"))->asFloat(), 100);
+    h->fieldByName(Q("transdate"))->setValue(QDateTime(QDate(2026, 6, 2), QTime(0, 0)));
+    h->fieldByName(Q("memo"))->setAsString(Q("Opened"));
+    line(m, "A", 10, 12); // 120
+    kit::DataSet *d = m.sqldisassembledetail;
+    d->edit();
+    d->fieldByName(Q("snproduct"))->setAsString(Q("C1"));
+    d->fieldByName(Q("expireddate"))->setValue(QDate(2027, 2, 28));
+    d->fieldByName(Q("memo"))->setAsString(Q("m1"));
+    ASSERT_TRUE(m.postline());
+    line(m, "B", 16, 5); // 80
+    ASSERT_TRUE(save(m)) << s(m.message()) << " " << s(m.error());
+    const std::string id = s(m.transid());
+    const std::string moment = value("select concat(date(transdate),' ',transtime) from productdisassemble");
+    EXPECT_EQ(moment.substr(0, 10), "2026-06-02");
+    const std::string rows =
+        "select group_concat(concat_ws('|',date_format(transdate,'%Y-%m-%d %H:%i:%s'),division,departement,"
+        "supplier,productid,snproduct,ifnull(expireddate,'-'),invin,invout,invvalue,reference,"
+        "if(reference='PUR1',datereference,concat(left(datereference,8),'/',length(datereference))),transtype,"
+        "memo,usercreate,useredit,isempty) order by productid separator ';') from inventory where transid='" + id +
+        "'";
+    auto expected = [&](const char *memo, const char *useredit) {
+        const std::string at = moment + "|HO|WH|";
+        const std::string users = std::string("|tester|") + useredit + "|0";
+        return at + "S9|A|C1|2027-02-28|10|0|12|" + id + "|20260602/16|9|m1" + users + ";" + at + "S9|B||-|16|0|5|" +
+               id + "|20260602/16|9|" + users + ";" + at + "S7|BOX|G1|2027-03-31|0|2|100|PUR1|2026050100000001|9|" +
+               memo + users;
+    };
+    EXPECT_EQ(value(rows), expected("Opened", ""));
+    EXPECT_EQ(value("select group_concat(concat_ws('|',transid,concat(date(transdate),' ',time(transdate)),qty,"
+                    "cogs,subtotal) order by id separator ';') from productdisassembledetail"),
+              id + "|" + moment + "|10|12|120;" + id + "|" + moment + "|16|5|80");
+    EXPECT_EQ(value("select concat_ws('|',cogs,qty,unit,usercreate) from productdisassemble"), "100|2|PCS|tester");
+    EXPECT_EQ(value("select group_concat(costprice order by id) from product where id in ('A','B')"), "12,5");
+    const std::string journal =
+        "select group_concat(concat_ws('|',accountid,debit,credit,date_format(jtdate,'%Y-%m-%d %H:%i:%s'),"
+        "division,reftransaction,memo,usercreate,useredit) order by accountid,debit separator ';') from "
+        "journaltrans where jtid='" + id + "'";
+    // 13.001 is the box's and the basket's: its debit and credit each on a row
+    auto entry = [](const char *memo, const char *user) {
+        const std::string tail = std::string("|2026-06-02 00:00:00|HO|Product disassembly: Gift box|") + memo + "|" +
+                                 user + "|";
+        return "13.001|0|200" + tail + ";13.001|80|0" + tail + ";13.002|120|0" + tail;
+    };
+    EXPECT_EQ(value(journal), entry("Opened", "tester"));
+
+    // another user saves it again with the memo emptied
+    user = Q("clerk");
+    auto &e = open<tproductdisassemblemodule>(productdisassemblemode);
+    e.openlists();
+    ASSERT_TRUE(e.opendocument(Q(id.c_str())));
+    e.sqlproductdisassemble->edit();
+    e.startedit();
+    e.sqlproductdisassemble->fieldByName(Q("memo"))->setAsString(QString());
+    ASSERT_TRUE(save(e)) << s(e.message()) << " " << s(e.error());
+    EXPECT_EQ(value("select concat(date(transdate),' ',transtime) from productdisassemble"), moment);
+    EXPECT_EQ(value(rows), expected("", "clerk"));
+    EXPECT_EQ(value(journal), entry("Product disassembly: Gift box", "clerk"));
+    EXPECT_EQ(value("select concat_ws('|',usercreate,useredit) from productdisassemble"), "tester|clerk");
+}
+
+// Saved again with more taken apart after a later issue drew on the same
+// purchase: the purchase holds 5, the issue took 2 of them, so at most 3
+// are left for the disassembly, whatever its date.
+TEST_F(DisassemblyDb, SavedAgainItTakesNoneOfWhatALaterIssueDrew)
+{
+    lot("BOX", "PUR1", "2026040100000001", 5, 100, "2026-04-01 08:00:00");
+    auto &m = begin("BOX", 3);
+    m.sqlproductdisassemble->fieldByName(Q("transdate"))->setValue(QDateTime(QDate(2026, 5, 1), QTime(0, 0)));
+    line(m, "A", 30, 10);
+    ASSERT_TRUE(save(m)) << s(m.message()) << " " << s(m.error());
+    const QString id = m.transid();
+    // the issue, later, takes 2 boxes of PUR1
+    auto out = std::make_unique<tinventoryoutmodule>(&conn, trans.get(), context());
+    out->openlist();
+    out->openlists();
+    out->newdocument();
+    ASSERT_EQ(out->choosedivision(Q("HO")), tdocentry::ok);
+    out->sqlinventoryout->fieldByName(Q("accountid"))->setAsString(Q("61.001"));
+    out->newline();
+    QString code = Q("BOX");
+    ASSERT_EQ(out->checkproduct(code), tdocentry::ok);
+    out->sqlinventoryoutdetail->fieldByName(Q("productid"))->setAsString(code);
+    ASSERT_EQ(out->enterproduct(code), tdocentry::ok);
+    ASSERT_TRUE(out->enterqty(2));
+    EXPECT_DOUBLE_EQ(out->sqlinventoryoutdetail->fieldByName(Q("qty"))->asFloat(), 2);
+    ASSERT_TRUE(out->postline());
+    ASSERT_TRUE(out->checkbeforesave().isEmpty());
+    ASSERT_TRUE(out->save()) << s(out->message()) << " " << s(out->error());
+    const std::string issue = s(out->transid());
+    out.reset();
+
+    auto &e = open<tproductdisassemblemodule>(productdisassemblemode);
+    ASSERT_TRUE(e.opendocument(id));
+    e.sqlproductdisassemble->edit();
+    e.startedit();
+    // 4 asked: the entry counts the stock up to the document's moment (5),
+    // the save the lot as it stands (3 left for it) and refuses
+    ASSERT_TRUE(e.entergroupqty(4));
+    EXPECT_DOUBLE_EQ(e.sqlproductdisassemble->fieldByName(Q("qty"))->asFloat(), 4);
+    e.sqldisassembledetail->first();
+    ASSERT_TRUE(e.enterqty(40));
+    ASSERT_TRUE(e.postline());
+    EXPECT_EQ(s(e.checkbeforesave()), "");
+    EXPECT_FALSE(e.save());
+    EXPECT_EQ(s(e.message()), "str_stockshortage");
+    EXPECT_EQ(s(e.error()), "BOX: 1 PCS");
+    EXPECT_EQ(value("select sum(invout) from inventory where transid='" + s(id) + "'"), "3");
+    // PUR1 never below nothing: 5 in, 3 + 2 out
+    EXPECT_EQ(value("select sum(invin-invout) from inventory where reference='PUR1'"), "0");
+    EXPECT_EQ(value("select sum(invout) from inventory where transid='" + issue + "'"), "2");
+}
+
+// A service taken apart is not limited by stock and leaves none: its value
+// is its quantity at the unit cost shown (0 without lots), which the lines
+// must carry.
+TEST_F(DisassemblyDb, AServiceTakenApartTakesAnyQuantityAndLeavesNoStock)
+{
+    auto &m = begin("SVC", 3);
+    EXPECT_DOUBLE_EQ(m.sqlproductdisassemble->fieldByName(Q("qty"))->asFloat(), 3);
+    EXPECT_EQ(notices, "");
+    EXPECT_DOUBLE_EQ(m.total(), 0);
+    line(m, "A", 2, 0);
+    ASSERT_TRUE(save(m)) << s(m.message()) << " " << s(m.error());
+    const std::string id = s(m.transid());
+    EXPECT_EQ(value("select group_concat(concat(productid,'/',invin,'/',invout,'/',invvalue)) from inventory where "
+                    "transid='" + id + "'"),
+              "A/2/0/0");
+    EXPECT_EQ(value("select count(*) from journaltrans where jtid='" + id + "'"), "0");
 }
 
 TEST_F(DisassemblyDb, SubTotalsMayDifferFromTheValueTakenOutByACentAtMost)

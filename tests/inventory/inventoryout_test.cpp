@@ -8,6 +8,8 @@
 #include "tests/inventory/stockdocfixture.h"
 #include "tests/support/failtriggers.h"
 
+#include <QDateTime>
+
 namespace {
 
 std::string s(const QString &q) { return q.toStdString(); }
@@ -212,6 +214,72 @@ TEST_F(InventoryOutDb, SavedAgainItsRowsAreReplacedAndDeletedTheyGo)
                           "journaltrans where jtid"})
         EXPECT_EQ(value(std::string("select count(*) from ") + t + "='" + s(id) + "'"), "0") << t;
     EXPECT_EQ(value("select count(*) from logtransactions where fromtransaction=16"), "1");
+}
+
+// Every column of the stock rows, the lines and the journal, new and then
+// saved again by another user: the lot's supplier, reference, key and value,
+// the line's serial and expiry, the header's memo, the document's moment,
+// who made it and who changed it.
+TEST_F(InventoryOutDb, EveryRowCarriesTheDocumentsColumnsNewAndSavedAgain)
+{
+    english();
+    usesnproduct = true;
+    raw().exec("insert into inventory (transid,transdate,division,departement,supplier,productid,snproduct,"
+               "expireddate,invin,invout,invvalue,reference,datereference,transtype,memo,usercreate,useredit,"
+               "isempty) values ('PUR1','2026-05-01 08:00:00','HO','WH','S7','A','L1','2027-01-31',10,0,5,'PUR1',"
+               "'2026050100000001',1,'','tester','',0)");
+    auto &m = begin();
+    kit::DataSet *h = m.sqlinventoryout;
+    h->fieldByName(Q("transdate"))->setValue(QDateTime(QDate(2026, 6, 2), QTime(0, 0)));
+    h->fieldByName(Q("transtime"))->setValue(QTime(10, 20, 30));
+    m.newline();
+    QString code = Q("A");
+    ASSERT_EQ(m.checkproduct(code), tdocentry::ok);
+    m.sqlinventoryoutdetail->fieldByName(Q("productid"))->setAsString(code);
+    ASSERT_EQ(m.enterproduct(code), tdocentry::ok);
+    EXPECT_EQ(s(m.sqlinventoryoutdetail->fieldByName(Q("snproduct"))->asString()), "L1");
+    ASSERT_TRUE(m.enterqty(3));
+    m.sqlinventoryoutdetail->fieldByName(Q("memo"))->setAsString(Q("line note"));
+    ASSERT_TRUE(m.postline());
+    ASSERT_TRUE(save(m)) << s(m.message()) << " " << s(m.error());
+    const std::string id = s(m.transid());
+    const std::string row = "select concat_ws('|',date_format(transdate,'%Y-%m-%d %H:%i:%s'),division,departement,"
+                            "supplier,reference,datereference,productid,snproduct,expireddate,invin,invout,"
+                            "invvalue,transtype,memo,usercreate,useredit,isempty) from inventory where transid='" +
+                            id + "'";
+    // 3 of lot PUR1 at 5; the memo is the header's (empty), not the line's
+    EXPECT_EQ(value(row),
+              "2026-06-02 10:20:30|HO|WH|S7|PUR1|2026050100000001|A|L1|2027-01-31|0|3|5|21||tester||0");
+    EXPECT_EQ(value("select concat_ws('|',transid,date_format(transdate,'%Y-%m-%d %H:%i:%s'),cogs) from "
+                    "inventoryoutdetail"),
+              id + "|2026-06-02 10:20:30|15");
+    const std::string journalrows =
+        "select group_concat(concat_ws('|',accountid,debit,credit,date_format(jtdate,'%Y-%m-%d %H:%i:%s'),"
+        "division,reftransaction,memo,usercreate,useredit) order by accountid separator ';') from journaltrans "
+        "where jtid='" + id + "'";
+    // an empty memo: the document kind and the contra account's name
+    EXPECT_EQ(value(journalrows),
+              "13.002|0|15|2026-06-02 10:20:30|HO|Stock Issue: " + id + "|Stock Issue: Own use|tester|;"
+              "61.001|15|0|2026-06-02 10:20:30|HO|Stock Issue: " + id + "|Stock Issue: Own use|tester|");
+
+    // another user saves it again with a memo and 4 pieces
+    user = Q("clerk");
+    auto &e = open<tinventoryoutmodule>(inventoryoutmode);
+    e.openlists();
+    ASSERT_TRUE(e.opendocument(Q(id.c_str())));
+    e.sqlinventoryout->edit();
+    e.startedit();
+    e.sqlinventoryout->fieldByName(Q("memo"))->setAsString(Q("Samples"));
+    e.sqlinventoryoutdetail->first();
+    ASSERT_TRUE(e.enterqty(4));
+    ASSERT_TRUE(e.postline());
+    ASSERT_TRUE(save(e)) << s(e.message()) << " " << s(e.error());
+    EXPECT_EQ(value(row),
+              "2026-06-02 10:20:30|HO|WH|S7|PUR1|2026050100000001|A|L1|2027-01-31|0|4|5|21|Samples|tester|clerk|0");
+    EXPECT_EQ(value("select cogs from inventoryoutdetail"), "20");
+    EXPECT_EQ(value(journalrows),
+              "13.002|0|20|2026-06-02 10:20:30|HO|Stock Issue: " + id + "|Samples|clerk|;"
+              "61.001|20|0|2026-06-02 10:20:30|HO|Stock Issue: " + id + "|Samples|clerk|");
 }
 
 // A failure at any step of a save leaves nothing of it; the document

@@ -9,6 +9,9 @@
 #include "kit/db/mysqlconnection.h"
 #include "kit/db/sqltransaction.h"
 #include "support/templatedb.h"
+#include "support/testpaths.h"
+#include "app/langtexts.h"
+#include <QFile>
 
 #include <gtest/gtest.h>
 
@@ -49,7 +52,7 @@ protected:
     tdoccontext context()
     {
         tdoccontext c;
-        c.userid = QStringLiteral("tester");
+        c.userid = user;
         c.right = [this](const QString &id) { return rights.count(id) ? QVariant(rights.at(id)) : QVariant(); };
         c.ask = [](const QString &) { return true; };
         c.notify = [this](const QString &key) { notices += key.toStdString() + " "; };
@@ -74,6 +77,14 @@ protected:
                    ref + "','" + at + "','HO','WH','S1','" + product + "',''," + std::to_string(qty) + ",0," +
                    std::to_string(value) + ",'" + ref + "','" + dateref + "',1,'','tester','',0)");
     }
+    // The English texts, for the journal's reference and memo texts.
+    static void english()
+    {
+        QFile file(zomreltest::sourcePath("/app/lang/english-standard.txt"));
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        tlangtexts::instance().loadsource(QString::fromUtf8(file.readAll()));
+        tlangtexts::instance().settextlanguage(QStringLiteral("en"));
+    }
     std::string value(const std::string &sql) { return raw().value(sql); }
     double number(const std::string &sql) { return std::stod(raw().value(sql)); }
     // The balance of an account over the whole journal.
@@ -96,6 +107,7 @@ protected:
     std::map<QString, QVariant> rights;
     std::string notices;
     bool usesnproduct = false; // the company's serial-number switch
+    QString user = QStringLiteral("tester"); // who works the documents opened next
 };
 
 } // namespace ztest

@@ -2,6 +2,7 @@
 // twelve packs (stock and cost looked at), two packs issued to an expense
 // account, labels of the food group printed to a PDF file, and an invoice
 // packed by scanner, one scan per unit.
+#include "app/langtexts.h"
 #include "dataentry/frmreqauhority.h"
 #include "dataentry/qvdbbuttons.h"
 #include "finance/journalassert.h"
@@ -26,6 +27,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTest>
 #include <QTimer>
 
 namespace {
@@ -60,6 +62,138 @@ protected:
         return typecell(grid, lines->currentDisplayRow(), field, text);
     }
 };
+
+// The carton taken apart by keys: the grid waits for a quantity, the
+// quantity is held to the two cartons on hand, and the lines must carry
+// the value taken out before the save writes the stock.
+TEST_F(StockWalk, ADisassemblyHoldsItsQuantityToTheStockAndItsLinesToTheValueTakenOut)
+{
+    start();
+    auto *d = openmenu<tfrmproductdisassemblefo>("product|disassembly");
+    ASSERT_NE(d, nullptr) << s(messages.join(u'\n'));
+    d->approval().runmodal = [](tfrmreqauhorityfo &) { return 0; };
+    kit::SqlQuery *h = d->module().sqlproductdisassemble;
+    barkey(d, Qt::Key_F1);
+    ASSERT_TRUE(h->editing()) << s(messages.join(u'\n'));
+    typetab(d, d->wdivision, "HO");
+    const QString did = d->wtransid->text();
+    ASSERT_FALSE(did.isEmpty()) << s(messages.join(u'\n'));
+    typetab(d, d->wgroupid, "BX01");
+    EXPECT_EQ(s(d->wgroupname->text()), "Noodle carton (12)");
+
+    // no line before the quantity taken apart
+    messages.clear();
+    activate(d->wgrid);
+    QTest::mouseClick(d->wgrid->viewport(), Qt::LeftButton, {}, QPoint(20, 10));
+    QApplication::processEvents();
+    QApplication::processEvents();
+    EXPECT_EQ(s(messages.join(u'|')), s(getstr(Q("str_qtynotzero"))));
+    EXPECT_EQ(d->wgrid->model()->rowCount(), 0);
+    EXPECT_TRUE(QApplication::focusWidget() == d->wgroupqty || d->wgroupqty->isAncestorOf(QApplication::focusWidget()));
+
+    // five asked, two on hand: two at the lot's 30,000
+    messages.clear();
+    typetab(d, d->wgroupqty, "5");
+    EXPECT_EQ(s(messages.join(u'|')), s(getstr(Q("str_qtyadjusted"))));
+    EXPECT_EQ(h->fieldByName(Q("qty"))->asFloat(), 2);
+    EXPECT_EQ(h->fieldByName(Q("cogs"))->asFloat(), 30000);
+    EXPECT_EQ(s(d->wtotal->text()), "60,000.0"); // in the company's money format
+
+    // 24 packs at 2,400 make 57,600 of the 60,000: refused
+    firstline(d->wgrid);
+    ASSERT_TRUE(typecell(d->wgrid, 0, "productid", Q("P0003")));
+    ASSERT_TRUE(typecell(d->wgrid, 0, "qty", Q("24")));
+    ASSERT_TRUE(typecell(d->wgrid, 0, "cogs", Q("2400")));
+    messages.clear();
+    barkey(d, Qt::Key_F3);
+    EXPECT_FALSE(d->lastsaveok());
+    EXPECT_TRUE(h->editing());
+    EXPECT_EQ(s(messages.last()), s(getstr(Q("str_disassemblingnotmatch"))));
+    EXPECT_EQ(value("select count(*) from inventory where transid='" + s(did) + "'"), "0");
+
+    // the sub-total typed: 60,000 / 24 = 2,500 a pack
+    ASSERT_TRUE(typecell(d->wgrid, 0, "subtotal", Q("60000")));
+    EXPECT_EQ(d->module().sqldisassembledetail->fieldByName(Q("cogs"))->asFloat(), 2500);
+    messages.clear();
+    barkey(d, Qt::Key_F3);
+    ASSERT_TRUE(d->lastsaveok()) << s(messages.join(u'\n'));
+    EXPECT_EQ(value("select group_concat(concat(productid,':',round(invin),'/',round(invout),'@',round(invvalue),"
+                    "'/',reference) order by productid separator ' ') from inventory where transid='" + s(did) + "'"),
+              "BX01:0/2@30000/I/PI-W00001 P0003:24/0@2500/" + s(did));
+    EXPECT_EQ(value("select round(costprice) from product where id='P0003'"), "2500");
+}
+
+// Serial numbers scanned into the stock issue: a serial typed into a fresh
+// line is one of the product of the line before, so a run of scans makes
+// one line each without the product typed again.
+TEST_F(StockWalk, ASerialScannedIntoAFreshIssueLineIsOfTheProductBefore)
+{
+    exec("update company set usesnproduct=1");
+    exec("insert into inventory (transid,transdate,division,departement,supplier,productid,snproduct,expireddate,"
+         "invin,invout,invvalue,reference,datereference,transtype,memo,isempty,usercreate,useredit) values "
+         "('I/PI-W00002','2026-01-03 09:00:00','HO','WH','V0001','BX01','N1','2027-01-31',1,0,30000,'I/PI-W00002',"
+         "'2026010332400000',1,'',0,'" + s(user) + "',''),"
+         "('I/PI-W00002','2026-01-03 09:00:00','HO','WH','V0001','BX01','N2','2027-02-28',1,0,31000,'I/PI-W00002',"
+         "'2026010332400000',1,'',0,'" + s(user) + "','')");
+    start();
+    auto *o = openmenu<tfrminventoryoutfo>("product|inventoryout");
+    ASSERT_NE(o, nullptr) << s(messages.join(u'\n'));
+    kit::SqlQuery *oh = o->module().sqlinventoryout;
+    kit::SqlQuery *ol = o->module().sqlinventoryoutdetail;
+    barkey(o, Qt::Key_F1);
+    ASSERT_TRUE(oh->editing()) << s(messages.join(u'\n'));
+    typetab(o, o->wdivision, "HO");
+    const QString oid = o->wtransid->text();
+    ASSERT_FALSE(oid.isEmpty());
+    typetab(o, o->waccountid, "52.003");
+    firstline(o->wgrid);
+    ASSERT_TRUE(typecell(o->wgrid, 0, "productid", Q("BX01")));
+    ASSERT_TRUE(typecell(o->wgrid, 0, "snproduct", Q("N1")));
+    ASSERT_TRUE(typecell(o->wgrid, 0, "qty", Q("1")));
+    newline(o->wgrid);
+    ASSERT_EQ(o->wgrid->model()->rowCount(), 2) << s(messages.join(u'\n'));
+    ASSERT_TRUE(typecell(o->wgrid, 1, "snproduct", Q("N2")));
+    EXPECT_EQ(s(ol->fieldByName(Q("productid"))->asString()), "BX01");
+    EXPECT_EQ(s(ol->fieldByName(Q("snproduct"))->asString()), "N2");
+    ASSERT_TRUE(typecell(o->wgrid, 1, "qty", Q("1")));
+    messages.clear();
+    barkey(o, Qt::Key_F3);
+    ASSERT_TRUE(o->lastsaveok()) << s(messages.join(u'\n'));
+    // each serial out of its own lot at its own value
+    EXPECT_EQ(value("select group_concat(concat(productid,'/',snproduct,'/',expireddate,':',round(invout),'@',"
+                    "round(invvalue)) order by snproduct separator ' ') from inventory where transid='" + s(oid) + "'"),
+              "BX01/N1/2027-01-31:1@30000 BX01/N2/2027-02-28:1@31000");
+    EXPECT_EQ(value("select group_concat(concat(accountid,':',round(debit),':',round(credit)) order by accountid) "
+                    "from journaltrans where jtid='" + s(oid) + "'"),
+              "13.001:0:61000,52.003:61000:0");
+}
+
+// The unit of a stock issue line is picked from its product's units: a
+// unit typed that the product is not counted in is not taken.
+TEST_F(StockWalk, AStockIssueLineTakesOnlyAUnitOfItsProduct)
+{
+    start();
+    auto *o = openmenu<tfrminventoryoutfo>("product|inventoryout");
+    ASSERT_NE(o, nullptr) << s(messages.join(u'\n'));
+    kit::SqlQuery *oh = o->module().sqlinventoryout;
+    kit::SqlQuery *ol = o->module().sqlinventoryoutdetail;
+    barkey(o, Qt::Key_F1);
+    ASSERT_TRUE(oh->editing()) << s(messages.join(u'\n'));
+    typetab(o, o->wdivision, "HO");
+    typetab(o, o->waccountid, "52.003");
+    firstline(o->wgrid);
+    ASSERT_TRUE(typecell(o->wgrid, 0, "productid", Q("P0003")));
+    ASSERT_TRUE(typecell(o->wgrid, 0, "qty", Q("2")));
+    EXPECT_EQ(s(ol->fieldByName(Q("unit"))->asString()), "PCS");
+    typecell(o->wgrid, 0, "unit", Q("XYZ"));
+    EXPECT_EQ(s(ol->fieldByName(Q("unit"))->asString()), "PCS");
+    messages.clear();
+    barkey(o, Qt::Key_F3);
+    ASSERT_TRUE(o->lastsaveok()) << s(messages.join(u'\n'));
+    EXPECT_EQ(value("select concat(unit,':',round(qty),':',round(cogs)) from inventoryoutdetail where transid='" +
+                    s(o->wtransid->text()) + "'"),
+              "PCS:2:5000");
+}
 
 TEST_F(StockWalk, ACartonTakenApartPacksIssuedLabelsPrintedAndAnInvoicePacked)
 {
