@@ -159,6 +159,9 @@ void DateEdit::commit()
 void DateEdit::focusInEvent(QFocusEvent *e)
 {
     const bool typing = isModified();
+    // A click that brings the focus selects the whole date once the
+    // button is up (the press would put the cursor inside it).
+    selectonrelease_ = e->reason() == Qt::MouseFocusReason;
     QLineEdit::focusInEvent(e);
     if (committing_ && !typing && e->reason() != Qt::PopupFocusReason && e->reason() != Qt::ActiveWindowFocusReason)
         showText();
@@ -175,12 +178,8 @@ void DateEdit::focusOutEvent(QFocusEvent *e)
 
 void DateEdit::mousePressEvent(QMouseEvent *e)
 {
-    const bool had = hasFocus();
     QLineEdit::mousePressEvent(e);
-    // A click that brings the focus selects the whole date (the press
-    // itself would put the cursor inside it).
-    selectonrelease_ = !had;
-    if (!had)
+    if (selectonrelease_)
         selectAll();
 }
 

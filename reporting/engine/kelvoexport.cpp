@@ -384,8 +384,9 @@ std::vector<placedcell> placecells(const exportrow &row, const exportgrid &grid)
         const exportcell &c = *cells[k];
         const int col = int(std::lower_bound(grid.lefts.begin(), grid.lefts.end(), c.box.x) - grid.lefts.begin());
         if (!out.empty() && col < out.back().column + out.back().span) {
-            // Two texts at one place: they share the cell.
+            // Two texts at one place: they share the cell, a text then.
             out.back().cell.text += ' ' + c.text;
+            out.back().cell.valuekind = tvk_text;
             continue;
         }
         const int right = c.box.x + std::max(c.box.cx, 1);

@@ -24,7 +24,7 @@
 #include <QComboBox>
 #include <QDoubleSpinBox>
 #include <QTimer>
-#include <QDateEdit>
+#include "kit/widgets/dateedit.h"
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTableWidget>
@@ -285,7 +285,7 @@ TEST_F(FixedAssetWindows, AnAssetBoughtRunTwoMonthsLookedAtAndSoldThroughTheDial
         auto *account = d.findChild<QLineEdit *>(L("waccount"));
         account->setText(L("11.901"));
         emit account->editingFinished();
-        d.findChild<QDateEdit *>(L("wdate"))->setDate(bought);
+        d.findChild<kit::DateEdit *>(L("wdate"))->setDate(bought);
         if (auto *jtid = d.findChild<QLineEdit *>(L("wjtid")); jtid->text().isEmpty())
             jtid->setText(L("FA-W1"));
     });
@@ -326,7 +326,7 @@ TEST_F(FixedAssetWindows, AnAssetBoughtRunTwoMonthsLookedAtAndSoldThroughTheDial
         auto *account = d.findChild<QLineEdit *>(L("waccount"));
         account->setText(L("11.901"));
         emit account->editingFinished();
-        d.findChild<QDateEdit *>(L("wdate"))->setDate(bought.addMonths(3));
+        d.findChild<kit::DateEdit *>(L("wdate"))->setDate(bought.addMonths(3));
         if (auto *jtid = d.findChild<QLineEdit *>(L("wjtid")); jtid->text().isEmpty())
             jtid->setText(L("FA-W1S"));
     });

@@ -7,6 +7,7 @@
 #include "finance/frmopening.h"
 #include "kit/db/field.h"
 #include "kit/widgets/dbeditors.h"
+#include "kit/db/sqlquery.h"
 #include "tests/walks/programwalk.h"
 
 #include <QPushButton>
@@ -55,13 +56,14 @@ TEST_F(DateTypingWalk, ADueDateTypedIntoTheOpeningReceivablesGridDayFirst)
     ASSERT_TRUE(typecell(ob->wgrid, 0, "balance", QStringLiteral("2500000")));
     kit::Field *due = ob->wgrid->dataSet()->fieldByName(QStringLiteral("duedate"));
     ASSERT_NE(due, nullptr);
+    const QVariant before = due->value(); // the row's own first due date
     // a day February has not, and the year typed first: refused, naming the format
     for (const char *wrong : {"31-02-2027", "20270128", "31022027"}) {
         SCOPED_TRACE(wrong);
         messages.clear();
         ASSERT_TRUE(typecell(ob->wgrid, 0, "duedate", QString::fromLatin1(wrong)));
         EXPECT_TRUE(messages.join(u'|').contains(QStringLiteral("type it as dd-mm-yy"))) << s(messages.join(u'|'));
-        EXPECT_TRUE(due->isNull()) << s(due->asDate().toString(Qt::ISODate));
+        EXPECT_EQ(due->value(), before) << s(due->asDate().toString(Qt::ISODate));
     }
     // the digits of the day, month and year, and the date written out
     messages.clear();
@@ -75,7 +77,9 @@ TEST_F(DateTypingWalk, ADueDateTypedIntoTheOpeningReceivablesGridDayFirst)
     key(ob, Qt::Key_Return);
     messages.clear();
     click(ob->btnsave);
-    EXPECT_EQ(value("select concat(customerid,':',duedate) from sales where salesid='OBD-1'"), "C0002:2027-01-28")
+    EXPECT_EQ(value("select concat(customerid,':',date(salesdate + interval duedays day)) from sales where "
+                    "salesid='OBD-1'"),
+              "C0002:2027-01-28")
         << s(messages.join(u'\n'));
 }
 

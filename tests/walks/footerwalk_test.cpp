@@ -5,6 +5,7 @@
 #include "dataentry/docframe.h"
 #include "dataentry/frmreqauhority.h"
 #include "kit/widgets/dbgrid.h"
+#include "kit/db/sqlquery.h"
 #include "tests/walks/programwalk.h"
 
 #include <QPushButton>
@@ -50,11 +51,11 @@ const tfooterkind kinds[] = {
      {{"wamtitem", 2}, {"wamtqty", 3}}},
     {"SalesInvoice", "sales|sales", "frmsalestransfo", salesheader,
      {{{"productid", "P0001"}, {"salesqty", "2"}}, {{"productid", "P0003"}, {"salesqty", "10"}}},
-     {{"wamtitem", 2}, {"wsalesnet", saved}}},
+     {{"wamtitem", 12}, {"wsalesnet", saved}}},
     {"PurchaseOrder", "purchase|purchaseorder", "frmpurchaseorderfo", purchaseheader,
      {{{"productid", "P0001"}, {"purchaseqty", "4"}, {"price", "50000"}},
       {{"productid", "P0003"}, {"purchaseqty", "20"}, {"price", "2500"}}},
-     {{"wamtitem", 2}, {"wpurchasenet", saved}}},
+     {{"wamtbrutto", 250000}, {"wpurchasenet", saved}}},
     {"InventoryOut", "product|inventoryout", "frminventoryoutfo", {{"wdivision", "HO"}, {"waccountid", "52.003"}},
      {{{"productid", "P0003"}, {"qty", "2"}}, {{"productid", "P0001"}, {"qty", "1"}}},
      {{"wamtitem", 2}, {"wsumqty", 3}}},

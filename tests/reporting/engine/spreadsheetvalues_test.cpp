@@ -156,6 +156,7 @@ TEST(SpreadsheetOutputs, AmountsAreNumbersWithTheirFormatDatesAreDatesAndTheySum
     foot->setDataSource(QStringLiteral("dssales"));
     addcell(*foot, QStringLiteral("Total"), 80);
     auto *sum = static_cast<TxoTabulatorItemSummary *>(foot->addcell());
+    sum->setPosition(80); // under the amounts
     sum->setWidth(50);
     sum->SummaryType = st_Sum;
     sum->setDataField(QStringLiteral("amount"));
@@ -212,6 +213,7 @@ TEST(SpreadsheetOutputs, AmountsAreNumbersWithTheirFormatDatesAreDatesAndTheySum
         EXPECT_EQ(codes, 3);
         EXPECT_DOUBLE_EQ(summed, total);
         EXPECT_DOUBLE_EQ(printedtotal, total);
+
     }
 }
 
