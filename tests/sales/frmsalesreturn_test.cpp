@@ -18,6 +18,7 @@
 #include "kit/db/sqlquery.h"
 #include "kit/dialogs.h"
 #include "kit/text/format.h"
+#include "kit/widgets/dbeditors.h"
 #include "kit/widgets/dbgrid.h"
 #include "reporting/engine/kelvoreport.h"
 #include "sales/frmsalestrans.h"
