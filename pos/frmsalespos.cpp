@@ -816,6 +816,12 @@ void tfrmsalesposfo::paymententered()
     }
 }
 
+bool tfrmsalesposfo::preparesave()
+{
+    showtotals();
+    return true;
+}
+
 bool tfrmsalesposfo::checkbeforesave()
 {
     const tsaverefusal r = module_->poscheck();
@@ -854,13 +860,6 @@ void tfrmsalesposfo::aftersave()
 {
     tdocframefo::aftersave();
     justsaved_ = true;
-    // the saved sale shows what was paid as its totals show theirs
-    if (!wpayment->text().trimmed().isEmpty()) {
-        try {
-            wpayment->setText(shown(strtofloatsafe(wpayment->text())));
-        } catch (const std::exception &) {
-        }
-    }
     tqvpoledisplay1->setindexvalue(4);
     tqvpoledisplay1->setdisplayvalue(QStringLiteral("change"), wsurplus->text());
     tqvpoledisplay1->refreshdisplay();

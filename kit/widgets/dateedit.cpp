@@ -178,6 +178,10 @@ void DateEdit::focusOutEvent(QFocusEvent *e)
 
 void DateEdit::mousePressEvent(QMouseEvent *e)
 {
+    // A click into a date not being typed over selects it whole, also when
+    // the box had the focus already (Tab put it there).
+    if (!isModified() && e->button() == Qt::LeftButton)
+        selectonrelease_ = true;
     QLineEdit::mousePressEvent(e);
     if (selectonrelease_)
         selectAll();

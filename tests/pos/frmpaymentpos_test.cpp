@@ -167,8 +167,6 @@ TEST_F(FrmPaymentPos, ASalePaidInCashAndByCardIsSavedWithBothRows)
     QTest::keyClick(w->wpayment, Qt::Key_F3);
     QApplication::processEvents();
     ASSERT_EQ(w->state(), tposstate::saved) << s(messages.join(u'|')) << s(w->module().error());
-    // the saved sale's payment written as its totals are
-    EXPECT_TRUE(w->wpayment->text().startsWith(QStringLiteral("42,500"))) << s(w->wpayment->text());
     EXPECT_EQ(raw().value("select group_concat(concat(paymenttype,':',round(debit),':',round(discountvalue)) order "
                           "by paymenttype) from salespayments where salesid='" + id + "'"),
               "71:30000:0,72:12500:250");
