@@ -98,7 +98,9 @@ QString DateEdit::editPicture() const
 
 void DateEdit::showText()
 {
-    setText(date_.isValid() ? formatDateTime(date_, hasFocus() ? editPicture() : displayPicture()) : QString());
+    // A box that only shows keeps its display format with the focus too.
+    const bool typing = hasFocus() && !isReadOnly();
+    setText(date_.isValid() ? formatDateTime(date_, typing ? editPicture() : displayPicture()) : QString());
     setModified(false);
 }
 
