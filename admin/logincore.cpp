@@ -157,10 +157,19 @@ tloginsession startsession(kit::tmysqlconnection &c, const tloginsettings &s)
     if (!s.hosting && s.database.isEmpty())
         throw tloginrefusal(QStringLiteral("str_dbempty"));
     tloginsession session;
-    if (s.hosting)
-        connecthosted(c, s);
-    else
-        connectlocal(c, s, s.database);
+    try {
+        if (s.hosting)
+            connecthosted(c, s);
+        else
+            connectlocal(c, s, s.database);
+    } catch (const kit::DatabaseError &) {
+        // The server refuses the account (a wrong or empty password): told
+        // in the login's language, as the user check tells it.
+        constexpr int accessdenied = 1045; // ER_ACCESS_DENIED_ERROR
+        if (c.lasterror() == accessdenied)
+            throw tloginrefusal(QStringLiteral("str_dbaccessdenied"));
+        throw;
+    }
     session.hosted = s.hosting;
     session.connectiontext = QStringLiteral("MySQL (Host:%1; Port:%2; User:%3; Database:%4)")
                                  .arg(c.HostName)

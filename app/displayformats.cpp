@@ -112,7 +112,9 @@ bool parsevalue(const kit::Field &f, const QString &text, const QString &format,
         }
         switch (f.type()) {
         case kit::FieldType::Date: {
-            const QDate d = kit::parseDate(text, format);
+            // Typed as a person types it: digits only read too, and a text
+            // that is no date is refused naming the format to type.
+            const QDate d = kit::parseTypedDate(text, format);
             out = d.isValid() ? QVariant(d) : QVariant();
             return true;
         }
@@ -141,6 +143,7 @@ void installformathooks(std::function<std::optional<toptionformats>()> current)
     kit::FieldFormatHooks h;
     h.format = formatvalue;
     h.parse = parsevalue;
+    const auto pictures = current;
     if (current)
         h.defaultformat = [current = std::move(current)](const kit::Field &f, bool display) {
             const std::optional<toptionformats> formats = current();
@@ -149,11 +152,19 @@ void installformathooks(std::function<std::optional<toptionformats>()> current)
             return display ? formats->display(f.type()) : formats->edit(f.type());
         };
     kit::setFieldFormatHooks(h);
+    // Date boxes without pictures of their own follow the options too.
+    kit::DateEdit::setDefaultPictures([pictures](bool display) {
+        const std::optional<toptionformats> formats = pictures ? pictures() : std::nullopt;
+        if (!formats)
+            return QString();
+        return display ? formats->dispdate : formats->editdate;
+    });
 }
 
 void removeformathooks()
 {
     kit::setFieldFormatHooks({});
+    kit::DateEdit::setDefaultPictures({});
 }
 
 bool updatewidgetformats(QWidget *widget, const toptionformats &formats)
@@ -169,7 +180,7 @@ bool updatewidgetformats(QWidget *widget, const toptionformats &formats)
             e->setDisplayFormat(formats.dispreal);
         return true;
     }
-    if (auto *e = qobject_cast<kit::DbDateEdit *>(widget)) {
+    if (auto *e = qobject_cast<kit::DateEdit *>(widget)) {
         if (e->editPictureFormat().isEmpty())
             e->setEditPictureFormat(formats.editdate);
         if (e->pictureFormat().isEmpty())

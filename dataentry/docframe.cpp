@@ -262,6 +262,15 @@ void tdocframefo::committyped()
             g->dropUntouched();
 }
 
+bool tdocframefo::preparesave()
+{
+    for (const QPointer<kit::DbGrid> &g : rowgrids_)
+        if (g && !g->postTyped())
+            return false; // the grid has told why
+    showtotals();
+    return true;
+}
+
 void tdocframefo::recordbeforeconfirmsave(tqvdbbutton &bar)
 {
     committyped();

@@ -325,12 +325,10 @@ protected:
     // Before the save's question, and again before the checks of the save:
     // the line being typed is entered and the totals the question confirms
     // are computed afresh; false refuses the save (the window has shown
-    // why). By default the totals boxes are shown again.
-    virtual bool preparesave()
-    {
-        showtotals();
-        return true;
-    }
+    // why). By default the line being typed in each grid of lines is
+    // posted (a line left untouched dropped) and the totals boxes are shown
+    // again.
+    virtual bool preparesave();
     // The checks before the save; false refuses it (the window has shown why).
     virtual bool checkbeforesave() { return true; }
     // Writes the document inside the frame's save guard; false after a

@@ -256,6 +256,10 @@ QTableView *makedatagrid(QWidget *parent, const QString &name, kit::DataSet *ds,
         model->right.push_back(c.rightalign);
     }
     model->setDataSet(ds, names);
+    // A document's paid-in-full mark shows as a tick, not as 0 or 1.
+    for (int i = 0; i < names.size(); ++i)
+        if (names[i] == QLatin1String("paidinfull"))
+            model->setColumnCheck(i, true);
     grid->setModel(model);
     grid->setSelectionBehavior(QAbstractItemView::SelectRows);
     grid->setSelectionMode(QAbstractItemView::SingleSelection);

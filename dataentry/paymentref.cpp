@@ -35,7 +35,6 @@ tpaymentrefbase::tpaymentrefbase(bool salesvariant, QWidget *parent) : QDialog(p
     };
     wmemo = make(new kit::DbLineEdit(this), "wmemo");
     wduedate = make(new kit::DbDateEdit(this), "wduedate");
-    wduedate->setCalendarPopup(true);
     waccepted = make(new kit::DbCheckBox(this), "waccepted");
     wvalue = make(new kit::DbNumberEdit(this), "wvalue");
     QFont bold = wvalue->font();
@@ -89,7 +88,7 @@ tpaymentrefbase::tpaymentrefbase(bool salesvariant, QWidget *parent) : QDialog(p
     connect(tbutton1, &QPushButton::clicked, this, &tpaymentrefbase::tbutton1_onexecute);
     connect(wpercentdisc, &QLineEdit::editingFinished, this, &tpaymentrefbase::wpercentdisc_onchange);
     connect(wdiscountvalue, &QLineEdit::textEdited, this, &tpaymentrefbase::wdiscountvalue_ontextedited);
-    connect(wduedate, &QDateEdit::editingFinished, this, &tpaymentrefbase::wduedate_ondataentered);
+    connect(wduedate, &QLineEdit::editingFinished, this, &tpaymentrefbase::wduedate_ondataentered);
     if (sales_) {
         connect(wexppercent, &QLineEdit::editingFinished, this, &tpaymentrefbase::wexppercent_ondataentered);
         connect(wexpvalue, &QLineEdit::textEdited, this, &tpaymentrefbase::wexpvalue_ontextedited);

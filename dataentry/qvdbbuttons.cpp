@@ -7,6 +7,7 @@
 #include "dataentry/frmkeyboard.h"
 #include "kit/db/sqlquery.h"
 #include "kit/statfile.h"
+#include "kit/widgets/dateedit.h"
 #include "kit/widgets/dbgrid.h"
 
 #include <QAction>
@@ -639,6 +640,9 @@ bool tqvdbbutton::runsave(bool askfirst)
             grid->commitEditor();
             break;
         }
+    // So is a date still being typed into a date box.
+    if (auto *box = qobject_cast<kit::DateEdit *>(QApplication::focusWidget()))
+        box->commit();
     if (askfirst && hasoption(dbo_confirmupdate)) {
         {
             ActionScope scope(inaction_);

@@ -14,7 +14,8 @@
 #include "reporting/rules/kelvodatasources.h"
 
 #include <QComboBox>
-#include <QDateEdit>
+#include "kit/text/format.h"
+#include "kit/widgets/dateedit.h"
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -104,9 +105,8 @@ tfrmdepreciationfo::tfrmdepreciationfo(QWidget *parent) : tdockform(parent)
     setcaptionkey(QStringLiteral("cap_deprecasset"));
     wdivision = new QComboBox(this);
     wdivision->setObjectName(QStringLiteral("wdivision"));
-    wdate = new QDateEdit(QDate::currentDate(), this);
+    wdate = new kit::DateEdit(QDate::currentDate(), this);
     wdate->setObjectName(QStringLiteral("wdate"));
-    wdate->setCalendarPopup(true);
     wjtid = new QLineEdit(this);
     wjtid->setObjectName(QStringLiteral("wjtid"));
     wjtid->setMaxLength(30);
@@ -228,7 +228,7 @@ void tfrmdepreciationfo::showrows()
         const QStringList cells{r.id,
                                 r.name,
                                 r.description,
-                                r.acquisitiondate.toString(Qt::ISODate),
+                                kit::formatDateTime(r.acquisitiondate, wdate->displayPicture()),
                                 l.toString(r.cost, 'f', 2),
                                 l.toString(r.usefullife, 'f', 2),
                                 l.toString(r.depreciationrate, 'f', 4),
@@ -256,6 +256,10 @@ void tfrmdepreciationfo::btnprocess_execute()
     computeddivision_ = division;
     computeddate_ = wdate->date();
     showrows();
+    if (rows_.empty()) // an asset bought on the date, or none left to depreciate: said, not an empty list alone
+        showmessagesound(getstr(QStringLiteral("str_noassetdue")) + u' ' +
+                             kit::formatDateTime(computeddate_, wdate->displayPicture()),
+                         {}, 1);
     static_cast<tdeprecset *>(sqldepreciation)->load(rows_);
     btnsave->setEnabled(true);
     btnprint->setEnabled(true);

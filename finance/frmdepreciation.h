@@ -9,7 +9,9 @@
 #include <vector>
 
 class QComboBox;
-class QDateEdit;
+namespace kit {
+class DateEdit;
+}
 class QLineEdit;
 class QPushButton;
 class QTableWidget;
@@ -38,7 +40,7 @@ public:
     bool btnprint_execute(bool run = true);
 
     QComboBox *wdivision = nullptr;
-    QDateEdit *wdate = nullptr;
+    kit::DateEdit *wdate = nullptr;
     QLineEdit *wjtid = nullptr, *wmemo = nullptr;
     QTableWidget *wgrid = nullptr;
     QPushButton *brnprocess = nullptr, *btnsave = nullptr, *btnprint = nullptr, *btnclose = nullptr;

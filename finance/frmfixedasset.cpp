@@ -12,7 +12,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QDateEdit>
+#include "kit/widgets/dateedit.h"
 #include <QDialog>
 #include <QDoubleSpinBox>
 #include <QFormLayout>
@@ -207,7 +207,7 @@ class tbooking {
 public:
     QLineEdit *waccount = nullptr, *wjtid = nullptr;
     QLabel *wname = nullptr;
-    QDateEdit *wdate = nullptr;
+    kit::DateEdit *wdate = nullptr;
     void build(QDialog *d, QFormLayout *form, kit::tmysqlconnection *conn)
     {
         conn_ = conn;
@@ -224,10 +224,9 @@ public:
         wjtid->setObjectName(QStringLiteral("wjtid"));
         wjtid->setMaxLength(30);
         form->addRow(S("str_transid"), wjtid);
-        wdate = new QDateEdit(bookingdate(), d);
+        wdate = new kit::DateEdit(bookingdate(), d);
         wdate->setObjectName(QStringLiteral("wdate"));
-        wdate->setCalendarPopup(true);
-        form->addRow(S("str_date"), wdate);
+            form->addRow(S("str_date"), wdate);
         QObject::connect(find, &QPushButton::clicked, d, [this] { pick(); });
         QObject::connect(waccount, &QLineEdit::editingFinished, d, [this] { entered(); });
         QObject::connect(waccount, &QLineEdit::returnPressed, d, [this] {
@@ -310,8 +309,7 @@ public:
         form->addRow(S("str_division"), wdivision);
         wdepartment = new QComboBox(this);
         form->addRow(S("str_departement"), wdepartment);
-        wacqdate = new QDateEdit(QDate::currentDate(), this);
-        wacqdate->setCalendarPopup(true);
+        wacqdate = new kit::DateEdit(QDate::currentDate(), this);
         form->addRow(S("str_acquisitiondate"), wacqdate);
         wcost = amount(this);
         form->addRow(S("str_costprice"), wcost);
@@ -447,7 +445,7 @@ public:
 
     QLineEdit *wdetid, *wdetname, *wdetdescription;
     QComboBox *wdivision, *wdepartment;
-    QDateEdit *wacqdate;
+    kit::DateEdit *wacqdate;
     QDoubleSpinBox *wcost, *wusefullife, *wrate, *wsalvage, *wcurrent;
     QCheckBox *wactive;
     QComboBox *wlistgroup;

@@ -302,6 +302,8 @@ void topeningframe::buildgrid(QVBoxLayout *top, kit::DataSet *rows, std::vector<
     wgrid->setDataSet(rows, std::move(columns));
     for (int c : readonly)
         wgrid->gridmodel().setColumnReadOnly(c, true);
+    // A value a cell refuses (a date that is none) is told, naming why.
+    connect(wgrid, &kit::DbGrid::entryRefused, this, [](const QString &m) { showmessagesound(m, {}, 1); });
     // a run of rows posted with the controls off (Synchron) is summed once
     // at its end, not again after every row
     rows->AfterPost = [this](kit::DataSet &ds) {
@@ -388,6 +390,11 @@ void topeningframe::waccountid_ondataentered()
 void topeningframe::btnsave_onexecute()
 {
     header();
+    // The row being typed is part of what is saved, and of the totals the
+    // question shows.
+    if (wgrid && !wgrid->postTyped())
+        return;
+    getsummary();
     if (!confirmsave())
         return;
     if (!savebalance()) {

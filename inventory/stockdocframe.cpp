@@ -498,7 +498,6 @@ QWidget *tproductgroupframe::buildgroupheader(QHBoxLayout *&top, bool preset, bo
         wgroupexpired->setObjectName(QStringLiteral("wgroupexpired"));
         wgroupexpired->setField(headerset(), QStringLiteral("expireddate"));
     }
-    wgroupexpired->setSpecialValueText(QStringLiteral(" ")); // no expiry date: shown blank
     if (!typedexpiry)
         wgroupexpired->setEnabled(false);
     wgroupqty = headereditor<kit::DbNumberEdit>(tgroupbox1, "wgroupqty", L(mode()->family->qtycolumn));

@@ -816,6 +816,12 @@ void tfrmsalesposfo::paymententered()
     }
 }
 
+bool tfrmsalesposfo::preparesave()
+{
+    showtotals();
+    return true;
+}
+
 bool tfrmsalesposfo::checkbeforesave()
 {
     const tsaverefusal r = module_->poscheck();

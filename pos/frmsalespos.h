@@ -223,6 +223,9 @@ protected:
     void cancelled() override;
     void aftersave() override;
     // The cashier's checks and the bill-to question before the save.
+    // The register enters its line itself as it is scanned: nothing more
+    // is posted before the save's question.
+    bool preparesave() override;
     bool checkbeforesave() override;
     void documentdeleted() override;
     void showheader() override;

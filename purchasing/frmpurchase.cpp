@@ -1065,6 +1065,16 @@ bool tfrmpurchasefo::checkbeforesave()
     QStringList texts;
     for (const QString &key : c.keys)
         texts << getstr(key);
+    if (!c.creditparty.isEmpty()) {
+        // whose limit it is, how much, and where it is set (a new
+        // supplier's limit is 0: no credit)
+        const QString format = frmoptionsfo && frmoptionsfo->wformdispreal ? frmoptionsfo->wformdispreal->currentText()
+                                                                           : QString();
+        const QString name = wsuppliername->text().isEmpty() ? QString() : QStringLiteral(" ") + wsuppliername->text();
+        texts << c.creditparty + name + QStringLiteral(":") << getstr(QStringLiteral("str_creditlimit"))
+              << kit::formatFloat(c.creditlimit, format) + QStringLiteral(".")
+              << getstr(QStringLiteral("str_creditlimitwhere"));
+    }
     message(texts.join(u' '));
     if (c.page >= 0)
         wpages->setCurrentIndex(std::min(c.page, wpages->count() - 1));

@@ -349,8 +349,10 @@ void tfrmrenttransfo::updatelang()
                             "str_status",     "str_customerid",  "str_customername", "str_starttime",
                             "str_finishtime", "str_delaytime",   "str_remainingtime", "str_unlimited",
                             "str_downpayment", "str_numperson"};
+    // The state's name and its picture stand under one title: the
+    // picture's column has none of its own.
     for (int i = 0; i < 14; ++i)
-        gridproduct->setColumnHeader(i, getstr(L(titles[i])));
+        gridproduct->setColumnHeader(i, i == 4 ? QString() : getstr(L(titles[i])));
     const char *est[] = {"str_id", "str_name", "str_quantity", "str_unit", "str_gross", "str_discount", "str_tax",
                          "str_net"};
     for (int i = 0; i < 8; ++i)

@@ -19,6 +19,7 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QToolButton>
@@ -46,6 +47,37 @@ QLineEdit *text(QWidget *parent, const char *name, bool readonly = false)
     e->setReadOnly(readonly);
     return e;
 }
+} // namespace
+
+namespace {
+
+// Takes Return and Enter from a line edit, before the dialog's default
+// button would, and runs the look-up instead.
+class treturnlookup : public QObject {
+public:
+    treturnlookup(QLineEdit *box, std::function<void()> lookup) : QObject(box), lookup_(std::move(lookup))
+    {
+        box->installEventFilter(this);
+    }
+    bool eventFilter(QObject *, QEvent *e) override
+    {
+        if (e->type() != QEvent::KeyPress && e->type() != QEvent::ShortcutOverride)
+            return false;
+        const auto *k = static_cast<QKeyEvent *>(e);
+        if ((k->key() != Qt::Key_Return && k->key() != Qt::Key_Enter) || (k->modifiers() & ~Qt::KeypadModifier))
+            return false;
+        if (e->type() == QEvent::ShortcutOverride) {
+            e->accept();
+            return true;
+        }
+        lookup_();
+        return true;
+    }
+
+private:
+    std::function<void()> lookup_;
+};
+
 } // namespace
 
 tfrmstartrentfo::tfrmstartrentfo(trentdesk *desk, kit::tmysqlconnection *connection, QWidget *parent)
@@ -193,13 +225,19 @@ tfrmstartrentfo::tfrmstartrentfo(trentdesk *desk, kit::tmysqlconnection *connect
     // the finders: the button, or Return in an empty edit
     connect(btncustomer, &QToolButton::clicked, this, [this] { wcustomerid_onexecute(); });
     connect(btnsalesman, &QToolButton::clicked, this, [this] { wsalesmanid_onexecute(); });
-    connect(wcustomerid, &QLineEdit::returnPressed, this, [this] {
+    // Return in a code box looks the code up (an empty box opens the
+    // finder) and stays in the dialog: it does not press OK.
+    new treturnlookup(wcustomerid, [this] {
         if (wcustomerid->text().trimmed().isEmpty())
             wcustomerid_onexecute();
+        else
+            wcustomerid_ondataentered();
     });
-    connect(wsalesmanid, &QLineEdit::returnPressed, this, [this] {
+    new treturnlookup(wsalesmanid, [this] {
         if (wsalesmanid->text().trimmed().isEmpty())
             wsalesmanid_onexecute();
+        else
+            wsalesmanid_ondataentered();
     });
     connect(wcurrency, &QComboBox::currentIndexChanged, this, [this] { wcurrency_onchange(); });
     connect(wduedate, &QDateEdit::dateChanged, this, [this] { wduedate_ondataentered(); });

@@ -9,6 +9,7 @@
 #include "app/messages.h"
 #include "dataentry/frmselectcommon.h"
 #include "dataentry/frmselectmaster.h"
+#include "kit/widgets/dateedit.h"
 #include "kit/apppath.h"
 #include "kit/db/field.h"
 #include "kit/db/fieldparamlink.h"
@@ -276,9 +277,7 @@ void treportframefo::buildpanel()
         switch (row.filter) {
         case treportfilter::date1:
         case treportfilter::date2: {
-            auto *d = new QDateEdit(inner);
-            d->setCalendarPopup(true);
-            d->setDisplayFormat(QStringLiteral("yyyy/MM/dd"));
+            auto *d = new kit::DateEdit(inner);
             d->setMaximumDate(QDate(2999, 12, 31));
             (row.filter == treportfilter::date1 ? wdate1 : wdate2) = d;
             w = d;
@@ -389,10 +388,8 @@ void treportframefo::buildpanel()
             wdateop->setObjectName(name);
             for (int i = 0; i < reports::reportoperators().size(); ++i)
                 wdateop->addItem(QString(), reports::reportoperators().at(i));
-            wdatevalue = new QDateEdit(inner);
+            wdatevalue = new kit::DateEdit(inner);
             wdatevalue->setObjectName(name + QStringLiteral("value"));
-            wdatevalue->setCalendarPopup(true);
-            wdatevalue->setDisplayFormat(QStringLiteral("yyyy/MM/dd"));
             wdatevalue->setMaximumDate(QDate(2999, 12, 31));
             wdatevalue->setVisible(false);
             auto *box = new QWidget(inner);
@@ -792,7 +789,7 @@ void treportframefo::loaded()
     QDate day = QDate::currentDate();
     if (right("001003") && frmoptionsfo && frmoptionsfo->companycurrentdate().isValid())
         day = frmoptionsfo->companycurrentdate();
-    for (QDateEdit *d : {wdate1, wdate2})
+    for (kit::DateEdit *d : {wdate1, wdate2})
         if (d)
             d->setDate(day);
     if (wdate)

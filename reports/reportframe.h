@@ -7,6 +7,7 @@
 // window is a row of `treportdef`; the frame does everything they share.
 #include "app/childform.h"
 #include "kit/db/fieldtype.h"
+#include "kit/widgets/dateedit.h"
 #include "reports/engine/reportsql.h"
 
 #include <array>
@@ -254,7 +255,7 @@ public:
     QLineEdit *listedit(treportfilter f) const;
     QComboBox *operatorlist(reports::tconditionkind k) const { return ops_[k]; }
     QDoubleSpinBox *valueedit(reports::tconditionkind k) const { return values_[k]; }
-    QDateEdit *wdate1 = nullptr, *wdate2 = nullptr;
+    kit::DateEdit *wdate1 = nullptr, *wdate2 = nullptr;
     QTimeEdit *wtime1 = nullptr, *wtime2 = nullptr;
     QComboBox *wcurrency = nullptr, *wtop = nullptr;
     QComboBox *wtype = nullptr;
@@ -269,7 +270,7 @@ public:
     QComboBox *wfilter = nullptr;           // the template choice
     // The date condition: its operator and its date.
     QComboBox *wdateop = nullptr;
-    QDateEdit *wdatevalue = nullptr;
+    kit::DateEdit *wdatevalue = nullptr;
     // The account chain.
     QComboBox *waccountcat = nullptr, *waccounttype = nullptr, *wgroup2 = nullptr, *waccount = nullptr;
     QLineEdit *wname = nullptr;

@@ -465,12 +465,10 @@ QWidget *tfrmsalestransfo::buildpages()
     wframetop = new QWidget(top);
     wframetop->setObjectName(QStringLiteral("wframetop"));
     auto *tf = new QFormLayout(wframetop);
-    wdate1 = new QDateEdit(wframetop);
+    wdate1 = new kit::DateEdit(wframetop);
     wdate1->setObjectName(QStringLiteral("wdate1"));
-    wdate1->setCalendarPopup(true);
-    wdate2 = new QDateEdit(wframetop);
+    wdate2 = new kit::DateEdit(wframetop);
     wdate2->setObjectName(QStringLiteral("wdate2"));
-    wdate2->setCalendarPopup(true);
     wtopstring = new QLabel(wframetop);
     wtopstring->setObjectName(QStringLiteral("wtopstring"));
     tf->addRow(wtopstring);

@@ -29,6 +29,7 @@ namespace kit {
 class DataSet;
 class DbCheckBox;
 class DbDateEdit;
+class DateEdit;
 class DbGrid;
 class DbImage;
 class DbLineEdit;
@@ -137,7 +138,7 @@ public:
     QWidget *wframetop = nullptr; // the terms (for sales on terms only)
     kit::DbNumberEdit *wearlydiscdays = nullptr, *wearlydiscvalue = nullptr, *wduedays = nullptr;
     // The two dates the terms give, and the terms as a text.
-    QDateEdit *wdate1 = nullptr, *wdate2 = nullptr;
+    kit::DateEdit *wdate1 = nullptr, *wdate2 = nullptr;
     QLabel *wtopstring = nullptr;
     // The customer's picture (with the company's pictures switch on).
     kit::DbImage *wpicture = nullptr;

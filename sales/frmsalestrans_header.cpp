@@ -96,8 +96,8 @@ void tfrmsalestransfo::bindheader()
         wtaxprinted->setField(h, QStringLiteral("taxprinted"));
 
     // The terms' dates give their days, counted from the document date.
-    auto daysfrom = [this](QDateEdit *edit, const char *field) {
-        connect(edit, &QDateEdit::editingFinished, this, [this, edit, field] {
+    auto daysfrom = [this](kit::DateEdit *edit, const char *field) {
+        connect(edit, &QLineEdit::editingFinished, this, [this, edit, field] {
             kit::DataSet *hd = module_->sqlsales;
             if (!hd->editing() || wdate->date().isNull())
                 return;
@@ -319,8 +319,10 @@ void tfrmsalestransfo::showterms()
     const QDate date = row ? h->fieldByName(QStringLiteral("salesdate"))->asDate() : QDate();
     const int discdays = static_cast<int>(value("earlydiscdays"));
     const int duedays = static_cast<int>(value("duedays"));
-    for (QDateEdit *d : {wdate1, wdate2})
-        d->setDisplayFormat(wdate->displayFormat()); // as the document date shows
+    for (kit::DateEdit *d : {wdate1, wdate2}) { // as the document date shows
+        d->setPictureFormat(wdate->pictureFormat());
+        d->setEditPictureFormat(wdate->editPictureFormat());
+    }
     wdate1->setDate(date.isValid() ? date.addDays(discdays) : QDate::currentDate());
     wdate2->setDate(date.isValid() ? date.addDays(duedays) : QDate::currentDate());
     wtopstring->setText(row ? formatpaymentterms(value("earlydiscvalue"), discdays, duedays) : QString());

@@ -1004,6 +1004,34 @@ QDate parseDate(const QString &text, const QString &picture, const FormatSetting
     return r.hasDate ? r.date : QDate(1899, 12, 30);
 }
 
+QDate parseTypedDate(const QString &text, const QString &picture, const FormatSettings &fs)
+{
+    const QString typed = text.trimmed();
+    if (typed.isEmpty())
+        return {};
+    try {
+        return parseDate(typed, picture, fs);
+    } catch (const FormatError &) {
+        bool digits = true;
+        for (const QChar c : typed)
+            digits = digits && c.isDigit();
+        if (digits) {
+            // The picture's letters only: "dd-mm-yy" typed as "280127".
+            QString bare;
+            for (const QChar c : picture)
+                if (c.isLetter())
+                    bare += c;
+            if (!bare.isEmpty() && bare != picture) {
+                try {
+                    return parseDate(typed, bare, fs);
+                } catch (const FormatError &) {
+                }
+            }
+        }
+    }
+    throw FormatError(QStringLiteral("\"%1\" is not a valid date; type it as %2").arg(typed, picture));
+}
+
 QTime parseTime(const QString &text, const QString &picture, const FormatSettings &fs)
 {
     if (text.trimmed().isEmpty())

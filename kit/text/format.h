@@ -148,6 +148,15 @@ QDate parseDate(const QString &text, const QString &picture,
 QTime parseTime(const QString &text, const QString &picture,
                 const FormatSettings &settings = formatSettings());
 
+// A date as a person types it under an edit picture: as parseDate, and a
+// text of digits only (no separators) read under the picture without its
+// separators, so "280127" and "28012027" both read as 28 January 2027
+// under "dd-mm-yy". A text that reads as no date, a day that month does
+// not have, or the parts in another order, raises FormatError naming the
+// picture: "\"31-02-2027\" is not a valid date; type it as dd-mm-yy".
+QDate parseTypedDate(const QString &text, const QString &picture,
+                     const FormatSettings &settings = formatSettings());
+
 // The nearest display format of Qt's date/time editors for a date/time
 // picture (day, month and weekday names, two- or four-digit years, hours,
 // minutes, seconds, milliseconds, the am/pm marker and quoted texts; the

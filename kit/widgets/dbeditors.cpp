@@ -214,33 +214,26 @@ void DbNumberEdit::focusOutEvent(QFocusEvent *e)
         setText(displayText());
 }
 
-DbDateEdit::DbDateEdit(QWidget *parent) : QDateEdit(parent), link_(this)
+DbDateEdit::DbDateEdit(QWidget *parent) : DateEdit(parent), link_(this)
 {
-    setCalendarPopup(true);
-    // A field without a date shows blank (the edit's lowest date stands for
-    // it), and its calendar opens on the current month.
-    setSpecialValueText(QStringLiteral(" "));
+    setNullable(true);
     link_.refresh = [this] {
         loading_ = true;
         Field *f = link_.field();
         const QDate d = f && !f->isNull() ? f->asDate() : QDate();
-        setDate(d.isValid() ? d : minimumDate());
-        if (!d.isValid() && calendarWidget())
-            calendarWidget()->setCurrentPage(QDate::currentDate().year(), QDate::currentDate().month());
+        // What is being typed stays until the typing ends.
+        if (!hasFocus() || !isModified() || d != date())
+            setDate(d);
         setReadOnly(!link_.editable());
         loading_ = false;
     };
-    connect(this, &QDateEdit::dateChanged, this, [this](const QDate &d) {
+    onrefuse = [this](const QString &message) { link_.refuse(message); };
+    // A date typed, picked or set reaches the field (a refused one shows
+    // the field's date again).
+    connect(this, &DateEdit::dateChanged, this, [this](const QDate &d) {
         if (!loading_)
-            link_.write(d == minimumDate() ? QVariant() : QVariant(d), false);
+            link_.write(d.isValid() ? QVariant(d) : QVariant(), false);
     });
-}
-
-void DbDateEdit::setPictureFormat(const QString &picture)
-{
-    picture_ = picture;
-    if (!picture.isEmpty())
-        setDisplayFormat(qtDateTimeFormat(picture));
 }
 
 DbCheckBox::DbCheckBox(QWidget *parent) : QCheckBox(parent), link_(this)

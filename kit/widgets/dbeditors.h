@@ -9,7 +9,7 @@
 #include <QComboBox>
 
 #include <functional>
-#include <QDateEdit>
+#include "kit/widgets/dateedit.h"
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
@@ -99,26 +99,20 @@ private:
     QString displayformat_, editformat_;
 };
 
-// Dates. Its formats are pictures of the program's format engine (empty
-// until given); the display format is shown through the nearest format of
-// Qt's editor.
-class DbDateEdit : public QDateEdit {
+// Dates: a date box (DateEdit) showing its field's date, empty for a field
+// without one. What is typed reaches the field when the typing ends
+// (Return, the focus leaving); a text that reads as no date is refused with
+// its message and the field keeps its value.
+class DbDateEdit : public DateEdit {
     Q_OBJECT
-    Q_PROPERTY(QString pictureFormat READ pictureFormat WRITE setPictureFormat)
-    Q_PROPERTY(QString editPictureFormat READ editPictureFormat WRITE setEditPictureFormat)
 public:
     explicit DbDateEdit(QWidget *parent = nullptr);
     void setField(DataSet *ds, const QString &fieldName) { link_.bind(ds, fieldName); }
     FieldLink &link() { return link_; }
-    const QString &pictureFormat() const { return picture_; }
-    void setPictureFormat(const QString &picture);
-    const QString &editPictureFormat() const { return editpicture_; }
-    void setEditPictureFormat(const QString &picture) { editpicture_ = picture; }
 
 private:
     FieldLink link_;
     bool loading_ = false;
-    QString picture_, editpicture_;
 };
 
 class DbCheckBox : public QCheckBox {

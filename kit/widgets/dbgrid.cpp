@@ -10,7 +10,7 @@
 #include <QLocale>
 #include <QComboBox>
 #include <QCoreApplication>
-#include <QDateEdit>
+#include "kit/widgets/dateedit.h"
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QHeaderView>
@@ -111,10 +111,6 @@ private:
     QPointer<QAbstractItemModel> model_;
 };
 
-// Set on a date editor while it shows the date an empty cell offers, and
-// the date it showed when it opened.
-constexpr const char *nodate = "zomrel_nodate";
-constexpr const char *shown = "zomrel_shown";
 // A real cell reads what is typed as the field does (parseTypedFloat: a
 // comma or a point as the decimal mark, never a grouping): only the
 // characters a number can hold are typed, a value outside the column's
@@ -255,18 +251,17 @@ public:
             return e;
         }
         case GridColumnKind::Date: {
-            auto *e = new QDateEdit(parent);
-            e->setCalendarPopup(true);
-            e->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
-            // An empty cell shows today's date; it is written only once the
-            // user changed or picked a date (Return announces the date shown
-            // as a change too: only another date counts).
-            connect(e, &QDateEdit::dateChanged, e, [e](const QDate &d) {
-                if (d != e->property(shown).toDate())
-                    e->setProperty(nodate, false);
-            });
-            if (QCalendarWidget *c = e->calendarWidget())
-                connect(c, &QCalendarWidget::clicked, e, [e] { e->setProperty(nodate, false); });
+            // Typed as text through the field's edit format, which reads
+            // it back (a text that reads as no date is refused with the
+            // field's message, naming the format); the calendar beside it
+            // puts the picked date there in that format.
+            auto *e = new DateEdit(parent);
+            e->setCommitting(false);
+            if (f) {
+                const QString edit = f->effectiveEditFormat();
+                e->setEditPictureFormat(edit.isEmpty() ? QStringLiteral("yyyy-mm-dd") : edit);
+                e->setPictureFormat(e->editPictureFormat());
+            }
             return e;
         }
         case GridColumnKind::Lookup: {
@@ -306,10 +301,10 @@ public:
         const QVariant v = index.data(Qt::EditRole);
         if (auto *c = dynamic_cast<QCheckBox *>(editor)) {
             c->setChecked(v.toInt() != 0);
-        } else if (auto *d = dynamic_cast<QDateEdit *>(editor)) {
-            d->setDate(v.toDate().isValid() ? v.toDate() : QDate::currentDate());
-            d->setProperty(shown, d->date());
-            d->setProperty(nodate, !v.toDate().isValid());
+        } else if (auto *d = dynamic_cast<DateEdit *>(editor)) {
+            d->setText(v.toString());
+            d->setModified(false);
+            d->selectAll();
         } else if (auto *cb = dynamic_cast<QComboBox *>(editor))
             cb->setCurrentIndex(cb->findData(v.toString()));
         else if (auto *b = dynamic_cast<ButtonEdit *>(editor))
@@ -322,9 +317,10 @@ public:
     {
         if (auto *c = dynamic_cast<QCheckBox *>(editor)) {
             model->setData(index, c->isChecked() ? 1 : 0, Qt::EditRole);
-        } else if (auto *d = dynamic_cast<QDateEdit *>(editor)) {
-            if (!d->property(nodate).toBool())
-                model->setData(index, d->date(), Qt::EditRole);
+        } else if (auto *d = dynamic_cast<DateEdit *>(editor)) {
+            // The date the cell held, untouched, leaves the row as it is.
+            if (d->isModified() && d->text() != index.data(Qt::EditRole).toString())
+                model->setData(index, d->text().trimmed(), Qt::EditRole);
         } else if (auto *cb = dynamic_cast<QComboBox *>(editor)) {
             if (cb->currentIndex() >= 0)
                 model->setData(index, cb->currentData(), Qt::EditRole);
@@ -712,6 +708,33 @@ void DbGrid::commitEditor()
         commitData(editor);
         QTableView::closeEditor(editor, QAbstractItemDelegate::NoHint);
     }
+}
+
+bool DbGrid::postTyped()
+{
+    DataSet *ds = dataSet();
+    commitEditor();
+    if (!ds || !ds->active())
+        return true;
+    dropUntouched();
+    if (!ds->editing())
+        return true;
+    bool posted = true;
+    QString error;
+    const bool done = rowstep(
+        [&] {
+            if (postrow)
+                posted = postrow();
+            else
+                ds->post();
+            posted = posted && !ds->editing();
+        },
+        error);
+    if (!error.isEmpty()) {
+        lasterror_ = error;
+        emit entryRefused(error);
+    }
+    return done && posted;
 }
 
 bool DbGrid::startrow(bool atend)

@@ -99,6 +99,10 @@ public:
     bool dropUntouched();
     // The value in an open cell editor reaches its row, and the editor closes.
     void commitEditor();
+    // The row being typed is posted (through postrow when set), a row
+    // started and left untouched dropped: the rows then are what is saved.
+    // False when the row was refused (told through entryRefused).
+    bool postTyped();
 
     // Puts the focused cell on the first column of the current row (and the
     // keyboard focus into the grid when takefocus).

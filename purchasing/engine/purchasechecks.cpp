@@ -51,6 +51,8 @@ tpurchasecheck checkpurchasesave(const tpurchasecheckvalues &v)
     if (v.creditchecked && roundhalfeven(v.curbalance) > roundhalfeven(v.creditlimit)) {
         c.keys = QStringList{QStringLiteral("str_overcreditlimit")};
         c.page = 5;
+        c.creditparty = v.supplier;
+        c.creditlimit = v.creditlimit;
         return c;
     }
     if (roundhalfeven(v.payments) > roundhalfeven(v.total)) {

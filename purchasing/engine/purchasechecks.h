@@ -45,6 +45,9 @@ struct tpurchasecheck {
     QString focus;
     int page = -1;
     double refund = 0; // a return paying back more than owed: the refund line's credit
+    // Over the credit limit: the supplier and the limit it is held to.
+    QString creditparty;
+    double creditlimit = 0;
     bool ok() const { return keys.isEmpty(); }
     QString key() const { return keys.value(0); }
 };

@@ -313,6 +313,7 @@ kit::Field *TxoTabulatorItem::field() const
 void TxoTabulatorItem::assignvalue(const rules::EvalValue &v)
 {
     m_value = v;
+    m_shownformat = Format;
     Text = formatvalue(v, Format);
 }
 
@@ -349,6 +350,7 @@ void TxoTabulatorItem::computevalue()
 {
     m_imagedata.clear();
     m_value = rules::EvalValue::null();
+    m_shownformat.clear();
     if (!m_expression.isEmpty()) {
         rules::EvalValue result;
         if (TKelvo *r = report()) {
@@ -381,11 +383,13 @@ void TxoTabulatorItem::computevalue()
 void TxoTabulatorItem::fieldvalue(kit::Field &f)
 {
     m_value = fieldtoevalvalue(f);
+    m_shownformat = Format;
     if (f.isNull()) {
         Text.clear();
         return;
     }
     if (Format.isEmpty()) {
+        m_shownformat = f.effectiveDisplayFormat();
         Text = f.displayText();
         return;
     }
@@ -954,6 +958,20 @@ void TxoTabulators::layoutrow(RowSink &r, const RectI &rect, bool zebra)
             t.text = c.Text;
             t.textrect = textbox;
             t.textflags = flags;
+            // a number or a date shown as text is kept as one too
+            const rules::EvalValue &v = c.value();
+            if (v.isDate()) {
+                t.valuekind = tvk_date;
+                t.value = v.rawDouble();
+            } else if (v.isIntegerKind() || v.isFloatKind() || v.kind() == rules::EvalKind::Currency) {
+                try {
+                    t.value = v.toDouble();
+                    t.valuekind = std::isfinite(t.value) ? tvk_number : tvk_text;
+                } catch (const rules::EvalError &) {
+                }
+            }
+            if (t.valuekind != tvk_text)
+                t.format = c.shownformat();
         }
         t.rawfont = c.RAW_Font;
         t.rawposinchar = int(c.RAW_PosInChar);

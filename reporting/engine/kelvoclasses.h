@@ -107,6 +107,9 @@ public:
     // After reading: binds the data source and look-up buffer by name.
     void resolvelinks();
     const rules::EvalValue &value() const { return m_value; }
+    // The display format the text was written with (the cell's own, else
+    // its field's).
+    const QString &shownformat() const { return m_shownformat; }
     const QByteArray &imagedata() const { return m_imagedata; }
     // The bound field of the current record, or none.
     kit::Field *field() const;
@@ -186,6 +189,7 @@ public:
 
 protected:
     rules::EvalValue m_value = rules::EvalValue::null();
+    QString m_shownformat;
     QByteArray m_imagedata;
 
 private:

@@ -2,9 +2,11 @@
 
 #include "kit/zipwriter.h"
 
+#include <QDateTime>
 #include <QMap>
 
 #include <algorithm>
+#include <cmath>
 #include <tuple>
 
 namespace kelvo {
@@ -31,11 +33,13 @@ struct cellstyle {
     int align = 0;  // 0 left, 1 centre, 2 right
     uint32_t font = 0;
     colorty color = cl_black;
+    int kind = tvk_text;  // a number's or a date's display format goes with it
+    QString format;
     bool operator<(const cellstyle &o) const
     {
-        return std::tie(align, font, color) < std::tie(o.align, o.font, o.color);
+        return std::tie(align, font, color, kind, format) < std::tie(o.align, o.font, o.color, o.kind, o.format);
     }
-    bool plain() const { return align == 0 && font == 0 && plaincolor(color); }
+    bool plain() const { return align == 0 && font == 0 && plaincolor(color) && kind == tvk_text; }
 };
 
 cellstyle styleof(const exportcell &c)
@@ -44,7 +48,50 @@ cellstyle styleof(const exportcell &c)
     s.align = (c.textflags & tf_right) ? 2 : (c.textflags & tf_xcentered) ? 1 : 0;
     s.font = c.fontstyle & (fs_bold | fs_italic | fs_underline | fs_strikeout);
     s.color = plaincolor(c.fontcolor) ? cl_black : c.fontcolor;
+    s.kind = c.valuekind;
+    if (s.kind != tvk_text)
+        s.format = c.format;
     return s;
+}
+
+// The program's date/time pictures written as a spreadsheet's format
+// codes: minutes are "mm" there, "n"/"nn" here; the rest reads alike.
+QString spreadsheetdatecode(const QString &picture)
+{
+    if (picture.trimmed().isEmpty())
+        return QStringLiteral("dd-mm-yyyy");
+    QString out;
+    for (const QChar c : picture)
+        out += (c == u'n' || c == u'N') ? QChar(u'm') : c;
+    return out;
+}
+
+// A number's picture for the spreadsheet: its first section's digits.
+QString spreadsheetnumbercode(const QString &picture)
+{
+    return picture.trimmed().isEmpty() ? QStringLiteral("General") : picture;
+}
+
+// The value of a number cell as the spreadsheet reads it.
+QString plainnumber(double v) { return QString::number(v, 'g', 15); }
+
+// A day number (days since 30 December 1899) as an ISO date and time.
+QDateTime daytime(double days)
+{
+    const qint64 ms = qint64(std::llround(days * 86400000.0));
+    return QDateTime(QDate(1899, 12, 30), QTime(0, 0), Qt::UTC).addMSecs(ms);
+}
+
+// The parts of a number picture's first section: decimals and grouping.
+void numberparts(const QString &picture, int &decimals, bool &grouping)
+{
+    const QString first = picture.section(u';', 0, 0);
+    decimals = 0;
+    grouping = first.contains(u',');
+    const qsizetype point = first.indexOf(u'.');
+    if (point >= 0)
+        for (qsizetype i = point + 1; i < first.size() && (first[i] == u'0' || first[i] == u'#'); ++i)
+            ++decimals;
 }
 
 // The rows of each page (pages without text rows give none).
@@ -101,7 +148,12 @@ QString xlsstyle(const QString &id, const cellstyle &s)
         out += QStringLiteral(" ss:StrikeThrough=\"1\"");
     if (!plaincolor(s.color))
         out += QStringLiteral(" ss:Color=\"%1\"").arg(colorhex(s.color));
-    out += QStringLiteral("/>\n  </Style>\n");
+    out += QStringLiteral("/>\n");
+    if (s.kind == tvk_number)
+        out += QStringLiteral("   <NumberFormat ss:Format=\"%1\"/>\n").arg(xmlescape(spreadsheetnumbercode(s.format)));
+    else if (s.kind == tvk_date)
+        out += QStringLiteral("   <NumberFormat ss:Format=\"%1\"/>\n").arg(xmlescape(spreadsheetdatecode(s.format)));
+    out += QStringLiteral("  </Style>\n");
     return out;
 }
 
@@ -161,11 +213,73 @@ QString odsparagraphs(const QString &text)
     return out;
 }
 
+// The data style of a number's or a date's display format ("N" + the
+// cell style's name): a number's decimals and grouping, a date's parts in
+// the picture's order with its separators between them.
+QString odsdatastyle(const QString &name, const cellstyle &s)
+{
+    const QString ns = QStringLiteral("N") + name;
+    if (s.kind == tvk_number) {
+        int decimals = 0;
+        bool grouping = false;
+        numberparts(s.format, decimals, grouping);
+        return QStringLiteral("<number:number-style style:name=\"%1\"><number:number number:decimal-places=\"%2\""
+                              " number:min-integer-digits=\"1\"%3/></number:number-style>")
+            .arg(ns)
+            .arg(s.format.trimmed().isEmpty() ? 2 : decimals)
+            .arg(grouping ? QStringLiteral(" number:grouping=\"true\"") : QString());
+    }
+    const QString picture = s.format.trimmed().isEmpty() ? QStringLiteral("dd-mm-yyyy") : s.format.toLower();
+    QString parts;
+    QString text;
+    auto flush = [&] {
+        if (!text.isEmpty())
+            parts += QStringLiteral("<number:text>") + xmlescape(text) + QStringLiteral("</number:text>");
+        text.clear();
+    };
+    bool afterhour = false;
+    for (qsizetype i = 0; i < picture.size();) {
+        const QChar c = picture[i];
+        qsizetype n = 1;
+        while (i + n < picture.size() && picture[i + n] == c)
+            ++n;
+        const QString longstyle = QStringLiteral(" number:style=\"long\"");
+        QString part;
+        if (c == u'd' && n <= 2)
+            part = QStringLiteral("<number:day%1/>").arg(n == 2 ? longstyle : QString());
+        else if (c == u'm' && afterhour && n <= 2)
+            part = QStringLiteral("<number:minutes%1/>").arg(n == 2 ? longstyle : QString());
+        else if (c == u'm')
+            part = n >= 3 ? QStringLiteral("<number:month number:textual=\"true\"%1/>").arg(n >= 4 ? longstyle : QString())
+                          : QStringLiteral("<number:month%1/>").arg(n == 2 ? longstyle : QString());
+        else if (c == u'y')
+            part = QStringLiteral("<number:year%1/>").arg(n >= 4 ? longstyle : QString());
+        else if (c == u'h')
+            part = QStringLiteral("<number:hours%1/>").arg(n == 2 ? longstyle : QString());
+        else if (c == u'n')
+            part = QStringLiteral("<number:minutes%1/>").arg(n == 2 ? longstyle : QString());
+        else if (c == u's')
+            part = QStringLiteral("<number:seconds%1/>").arg(n == 2 ? longstyle : QString());
+        if (part.isEmpty()) {
+            text += picture.mid(i, n);
+        } else {
+            flush();
+            parts += part;
+            afterhour = c == u'h';
+        }
+        i += n;
+    }
+    flush();
+    return QStringLiteral("<number:date-style style:name=\"%1\">").arg(ns) + parts +
+           QStringLiteral("</number:date-style>");
+}
+
 QString odsstyle(const QString &name, const cellstyle &s)
 {
-    QString out = QStringLiteral("<style:style style:name=\"%1\" style:family=\"table-cell\">"
+    QString out = QStringLiteral("<style:style style:name=\"%1\" style:family=\"table-cell\"%2>"
                                  "<style:table-cell-properties style:vertical-align=\"top\"/>")
-                      .arg(name);
+                      .arg(name, s.kind == tvk_text ? QString()
+                                                    : QStringLiteral(" style:data-style-name=\"N%1\"").arg(name));
     if (s.align)
         out += QStringLiteral("<style:paragraph-properties fo:text-align=\"%1\"/>")
                    .arg(s.align == 2 ? QStringLiteral("end") : QStringLiteral("center"));
@@ -225,7 +339,8 @@ std::vector<exportrow> gatherrows(const tmetapages &pages)
             bool any = false;
             for (const tabinfoty &t : row.tabs) {
                 any = any || !t.text.isEmpty();
-                r.cells.push_back({t.text, t.text.isEmpty() ? RectI{} : t.textrect, t.textflags, t.fontstyle, t.fontcolor});
+                r.cells.push_back({t.text, t.text.isEmpty() ? RectI{} : t.textrect, t.textflags, t.fontstyle, t.fontcolor,
+                                   t.text.isEmpty() ? int(tvk_text) : t.valuekind, t.value, t.format});
             }
             if (any)
                 out.push_back(std::move(r));
@@ -269,8 +384,9 @@ std::vector<placedcell> placecells(const exportrow &row, const exportgrid &grid)
         const exportcell &c = *cells[k];
         const int col = int(std::lower_bound(grid.lefts.begin(), grid.lefts.end(), c.box.x) - grid.lefts.begin());
         if (!out.empty() && col < out.back().column + out.back().span) {
-            // Two texts at one place: they share the cell.
+            // Two texts at one place: they share the cell, a text then.
             out.back().cell.text += ' ' + c.text;
+            out.back().cell.valuekind = tvk_text;
             continue;
         }
         const int right = c.box.x + std::max(c.box.cx, 1);
@@ -379,9 +495,17 @@ QByteArray spreadsheetmltext(const std::vector<exportrow> &rows, int pagecount, 
                         it = styles.insert(s, QStringLiteral("s%1").arg(styles.size() + 1));
                     sheets += QStringLiteral(" ss:StyleID=\"%1\"").arg(*it);
                 }
-                sheets += QStringLiteral("><Data ss:Type=\"String\">")
-                          + xmlescape(pc.cell.text).replace('\n', QStringLiteral("&#10;"))
-                          + QStringLiteral("</Data></Cell>");
+                if (pc.cell.valuekind == tvk_number)
+                    sheets += QStringLiteral("><Data ss:Type=\"Number\">") + plainnumber(pc.cell.value)
+                              + QStringLiteral("</Data></Cell>");
+                else if (pc.cell.valuekind == tvk_date)
+                    sheets += QStringLiteral("><Data ss:Type=\"DateTime\">")
+                              + daytime(pc.cell.value).toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss.zzz"))
+                              + QStringLiteral("</Data></Cell>");
+                else
+                    sheets += QStringLiteral("><Data ss:Type=\"String\">")
+                              + xmlescape(pc.cell.text).replace('\n', QStringLiteral("&#10;"))
+                              + QStringLiteral("</Data></Cell>");
                 next = pc.column + pc.span;
             }
             sheets += QStringLiteral("</Row>\n");
@@ -430,7 +554,14 @@ QByteArray odsfile(const std::vector<exportrow> &rows, int pagecount, const QStr
                     tables += pc.column - col == 1 ? QStringLiteral("<table:table-cell/>")
                                                    : QStringLiteral("<table:table-cell table:number-columns-repeated=\"%1\"/>")
                                                          .arg(pc.column - col);
-                tables += QStringLiteral("<table:table-cell office:value-type=\"string\"");
+                if (pc.cell.valuekind == tvk_number)
+                    tables += QStringLiteral("<table:table-cell office:value-type=\"float\" office:value=\"%1\"")
+                                  .arg(plainnumber(pc.cell.value));
+                else if (pc.cell.valuekind == tvk_date)
+                    tables += QStringLiteral("<table:table-cell office:value-type=\"date\" office:date-value=\"%1\"")
+                                  .arg(daytime(pc.cell.value).toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss")));
+                else
+                    tables += QStringLiteral("<table:table-cell office:value-type=\"string\"");
                 const cellstyle s = styleof(pc.cell);
                 if (!s.plain()) {
                     auto it = styles.find(s);
@@ -464,13 +595,17 @@ QByteArray odsfile(const std::vector<exportrow> &rows, int pagecount, const QStr
         " xmlns:style=\"urn:oasis:names:tc:opendocument:xmlns:style:1.0\""
         " xmlns:text=\"urn:oasis:names:tc:opendocument:xmlns:text:1.0\""
         " xmlns:table=\"urn:oasis:names:tc:opendocument:xmlns:table:1.0\""
-        " xmlns:fo=\"urn:oasis:names:tc:opendocument:xmlns:xsl-fo-compatible:1.0\" office:version=\"1.2\">"
+        " xmlns:fo=\"urn:oasis:names:tc:opendocument:xmlns:xsl-fo-compatible:1.0\""
+        " xmlns:number=\"urn:oasis:names:tc:opendocument:xmlns:datastyle:1.0\" office:version=\"1.2\">"
         "<office:automatic-styles>");
     for (int i = 0; i < ncols; ++i)
         content += QStringLiteral("<style:style style:name=\"co%1\" style:family=\"table-column\">"
                                   "<style:table-column-properties style:column-width=\"%2\"/></style:style>")
                        .arg(i + 1)
                        .arg(pt(grid.widths[size_t(i)]));
+    for (auto it = styles.cbegin(); it != styles.cend(); ++it)
+        if (it.key().kind != tvk_text)
+            content += odsdatastyle(it.value(), it.key());
     for (auto it = styles.cbegin(); it != styles.cend(); ++it)
         content += odsstyle(it.value(), it.key());
     content += QStringLiteral("</office:automatic-styles><office:body><office:spreadsheet>") + tables

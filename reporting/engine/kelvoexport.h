@@ -25,6 +25,11 @@ struct exportcell {
     uint32_t textflags = 0;
     uint32_t fontstyle = 0;
     colorty fontcolor = cl_black;
+    // The value behind the text (tabvaluekindty), the number and the
+    // display format: spreadsheets hold numbers and dates as such.
+    int valuekind = 0;
+    double value = 0;
+    QString format;
 };
 
 // One text row of a page that shows any text; the cells as stored (left

@@ -137,8 +137,17 @@ struct borderinfoty {
 };
 
 // One cell of a printed row.
+// What a printed cell's text shows: a text, a number or a date (and time).
+enum tabvaluekindty { tvk_text = 0, tvk_number = 1, tvk_date = 2 };
+
 struct tabinfoty {
     QString text;
+    // The value behind the text, for outputs that keep numbers and dates
+    // as such: its kind, the number (a date as days since 30 December 1899)
+    // and the display format the text was written with (empty: general).
+    int valuekind = tvk_text;
+    double value = 0;
+    QString format;
     RectI textrect;
     uint32_t textflags = 0;
     colorty fontcolor = cl_black;

@@ -367,8 +367,10 @@ void tfrmpresalesfo::editstarted() { makereadonly(false); }
 
 void tfrmpresalesfo::cancelled() { cancelall({module_->sqlsalesdetail}); }
 
-bool tfrmpresalesfo::checkbeforesave()
+bool tfrmpresalesfo::preparesave()
 {
+    // The line being typed is part of the document (and of the totals the
+    // save's question shows), or keeps the save from going on.
     wbuttonsdetail->setFocus(); // the field being typed in takes its value
     kit::SqlQuery *d = module_->sqlsalesdetail;
     if (d->active() && d->editing()) {
@@ -378,8 +380,12 @@ bool tfrmpresalesfo::checkbeforesave()
         else if (!module_->postline())
             return false;
     }
-    return savechecks();
+    module_->getsummary();
+    showtotals();
+    return true;
 }
+
+bool tfrmpresalesfo::checkbeforesave() { return savechecks(); }
 
 QString tfrmpresalesfo::saveerror() const
 {

@@ -47,6 +47,7 @@ protected:
     void documentstarted() override;
     void editstarted() override;
     void cancelled() override;
+    bool preparesave() override;
     bool checkbeforesave() override;
     // The sales module's own save (its question asked once per save).
     bool savedocument() override { return module_->save(); }

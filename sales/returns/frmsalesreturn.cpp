@@ -19,6 +19,8 @@
 #include "kit/widgets/dbgrid.h"
 #include "sales/frmsalestrans.h"
 #include "sales/returnfinder.h"
+
+#include <QKeyEvent>
 #include "sales/salesprint.h"
 
 #include <QAction>
@@ -35,6 +37,32 @@
 #include <QVBoxLayout>
 
 namespace {
+
+// Takes Tab (without Shift) from a box and puts the focus on the widget
+// `next` gives, where the window's focus chain would leave the window.
+class ttabonto : public QObject {
+public:
+    ttabonto(QWidget *box, std::function<QWidget *()> next) : QObject(box), next_(std::move(next))
+    {
+        box->installEventFilter(this);
+    }
+    bool eventFilter(QObject *, QEvent *e) override
+    {
+        if (e->type() != QEvent::KeyPress)
+            return false;
+        const auto *k = static_cast<QKeyEvent *>(e);
+        if (k->key() != Qt::Key_Tab || (k->modifiers() & ~Qt::KeypadModifier))
+            return false;
+        QWidget *to = next_ ? next_() : nullptr;
+        if (!to || !to->isVisible() || !to->isEnabled())
+            return false;
+        to->setFocus(Qt::TabFocusReason);
+        return true;
+    }
+
+private:
+    std::function<QWidget *()> next_;
+};
 
 QString L(const char *s) { return QString::fromLatin1(s); }
 
@@ -272,6 +300,9 @@ QWidget *tfrmsalesreturnfo::buildpages()
     place("lblpercentdisc2", "lbl_discountpercent", wpercentdisc2);
     wvaluedisc2 = headereditor<kit::DbLineEdit>(summary, "wvaluedisc2", QStringLiteral("returnvaluedisc"));
     place("lblvaluedisc2", "lbl_discount", wvaluedisc2);
+    // The summary's last box: Tab goes on to the lines, never out of the
+    // window (the boxes after it only show).
+    new ttabonto(wvaluedisc2, [this]() -> QWidget * { return wgrid; });
     wamtexpenses = add("lblamtexpenses", "lbl_expenses", "wamtexpenses", &tsalestotals::amtexpenses);
     wsalesnet = add("lblsalesnet", "lbl_total", "wsalesnet", &tsalestotals::salesnet);
     wamtpayment = add("lblamtpayment", "lbl_payment", "wamtpayment", &tsalestotals::amtpayment);
@@ -449,8 +480,18 @@ void tfrmsalesreturnfo::headeropened(kit::DataSet &ds)
                 module_->entercustomer(true);
                 customerentered();
             };
-    if (kit::Field *f = on("salesidref"))
+    if (kit::Field *f = on("salesidref")) {
+        // Another invoice named takes its rows over in place of the lines
+        // typed so far: asked first, a No keeps the lines and the invoice.
+        f->onsetvalue = [this](kit::Field &fl, QVariant &value, bool &accept) {
+            const QString ref = value.toString().trimmed();
+            if (ref.isEmpty() || ref == fl.asString().trimmed() || !typedlines())
+                return;
+            accept = askyesnosound(getstr(QStringLiteral("str_replacereturnlines")),
+                                   getcaption(QStringLiteral("cap_confirmation")), QMessageBox::No);
+        };
         f->ondataentered = [this](kit::Field &) { invoiceentered(); };
+    }
     if (kit::Field *f = on("returnpercentdisc"))
         f->ondataentered = [this](kit::Field &fl) {
             module_->getsummary();
@@ -664,6 +705,16 @@ void tfrmsalesreturnfo::salesmanentered()
     kit::SqlQuery *h = module_->sqlsales;
     const bool shown = h->active() && (h->editing() || !h->isEmpty()) && !text(h, "salesmanid").isEmpty();
     wsalesmanname->setText(shown && s->active() && !s->isEmpty() ? text(s, "name") : QString());
+}
+
+bool tfrmsalesreturnfo::typedlines() const
+{
+    kit::SqlQuery *d = module_->sqlsalesdetail;
+    if (!d->active())
+        return false;
+    if (d->editing() && d->state() == kit::DataSetState::Insert)
+        return !text(d, "productid").isEmpty() || d->displayRowCount() > 1;
+    return !d->isEmpty();
 }
 
 // The invoice named: it is taken over (its open rows with the finder's

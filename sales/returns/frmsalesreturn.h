@@ -80,6 +80,8 @@ protected:
     void editstarted() override;
     void cancelled() override;
     bool preparesave() override;
+    // Lines typed into the return (a line started and left empty is none).
+    bool typedlines() const;
     bool checkbeforesave() override;
     QString saveerror() const override;
     void aftersave() override;

@@ -149,6 +149,23 @@ TEST_F(LoginTest, RefusalsNameTheirMessage)
     exec("insert into usersconfig select * from keep_rights");
     exec("drop table keep_rights");
     EXPECT_NO_THROW(startsession(c, settings()));
+
+    // a password the server refuses, typed wrong or left empty: the
+    // login's own message, not the server's text
+    for (const char *typed : {"wrong-password", ""}) {
+        SCOPED_TRACE(typed);
+        tloginsettings wrong = settings();
+        wrong.password = QString::fromLatin1(typed);
+        try {
+            startsession(c, wrong);
+            ADD_FAILURE() << "expected a refusal";
+        } catch (const tloginrefusal &r) {
+            EXPECT_EQ(r.key(), "str_dbaccessdenied");
+        } catch (const std::exception &e) {
+            ADD_FAILURE() << e.what();
+        }
+    }
+    EXPECT_NO_THROW(startsession(c, settings()));
 }
 
 TEST_F(LoginTest, ChangeLoggingFollowsTheCompanyAndTheDatabaseListIsClean)

@@ -400,8 +400,10 @@ TEST_F(OptionsTest, ADateEditorShowsTheDateFormatThroughQtsEditor)
     window.show();
     EXPECT_EQ(s(plain->pictureFormat()), "dd-mm-yyyy");
     EXPECT_EQ(s(plain->editPictureFormat()), "dd-mm-yy");
-    EXPECT_EQ(s(plain->displayFormat()), "dd-MM-yyyy");
-    EXPECT_EQ(s(own->displayFormat()), "MMM, dd yyyy");
+    plain->setDate(QDate(2026, 12, 29));
+    own->setDate(QDate(2026, 12, 29));
+    EXPECT_EQ(s(plain->text()), "29-12-2026");
+    EXPECT_EQ(s(own->text()), "Dec, 29 2026");
 }
 
 TEST_F(OptionsTest, OkAsksThenRebuildsTheToolsMenuAndCancelKeepsTheChanges)

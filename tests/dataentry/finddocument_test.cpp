@@ -1,5 +1,6 @@
 #include "dataentry/frmfinddocument.h"
 #include "finderfixture.h"
+#include "app/langtexts.h"
 #include "kit/db/sqlquery.h"
 #include "support/ledgerchecks.h"
 #include "support/screenshot.h"
@@ -9,6 +10,7 @@
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QSpinBox>
+#include <QTableView>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -147,6 +149,30 @@ TEST_F(FindDocument, EveryMemberRunsItsQuery)
         messages.clear();
         f.accept();
         EXPECT_EQ(messages.size(), 1);
+    }
+}
+
+// The sale finder of a return shows each invoice's paid-in-full mark as a
+// tick, not as the stored 0 or 1.
+TEST_F(FindDocument, TheSaleFinderShowsPaidInFullAsATick)
+{
+    raw().exec("insert into sales (salesid,salesdate,kind,customerid,division,paidinfull) values "
+               "('S-1','2026-01-01',0,'C1','D1',0),('S-2','2026-01-02',0,'C1','D1',1)");
+    tfrmfinddocumentfo f(tdocfind::sales);
+    f.customerid = QStringLiteral("C1");
+    f.dofind({});
+    ASSERT_EQ(ids(f), (QStringList{"S-2", "S-1"}));
+    auto *grid = f.findChild<QTableView *>(QLatin1String(f.kind().gridname));
+    ASSERT_NE(grid, nullptr);
+    int column = -1;
+    for (int c = 0; c < grid->model()->columnCount(); ++c)
+        if (grid->model()->headerData(c, Qt::Horizontal).toString() == getstr(QStringLiteral("str_paidinfull")))
+            column = c;
+    ASSERT_GE(column, 0);
+    for (int row = 0; row < 2; ++row) {
+        const QModelIndex at = grid->model()->index(row, column);
+        EXPECT_TRUE(at.data(Qt::DisplayRole).toString().isEmpty()) << at.data(Qt::DisplayRole).toString().toStdString();
+        EXPECT_EQ(at.data(Qt::CheckStateRole).toInt(), row == 0 ? Qt::Checked : Qt::Unchecked);
     }
 }
 

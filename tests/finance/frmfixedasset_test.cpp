@@ -24,7 +24,7 @@
 #include <QComboBox>
 #include <QDoubleSpinBox>
 #include <QTimer>
-#include <QDateEdit>
+#include "kit/widgets/dateedit.h"
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTableWidget>
@@ -212,6 +212,27 @@ TEST_F(FixedAssetWindows, TheRunWindowListsAndSavesAMonthOnce)
     EXPECT_EQ(messages[0].toStdString(), getstr(L("str_deprecprocessed")).toStdString());
 }
 
+// A run on the day the only asset was bought: the asset is not part of
+// it, and the window says that no asset is due rather than showing an
+// empty list alone.
+TEST_F(FixedAssetWindows, ARunWithNoAssetDueSaysSo)
+{
+    {
+        tfrmfixedassetfo &w = open();
+        ASSERT_TRUE(w.engine().purchase(asset("A1")));
+    }
+    tfrmdepreciationfo run;
+    run.form_onload();
+    run.wdivision->setCurrentIndex(run.wdivision->findData(L("HO")));
+    run.wdate->setDate(QDate(2026, 1, 15));
+    messages.clear();
+    run.btnprocess_execute();
+    EXPECT_TRUE(run.rows().empty());
+    ASSERT_EQ(messages.size(), 1);
+    EXPECT_TRUE(messages[0].startsWith(getstr(L("str_noassetdue")))) << messages[0].toStdString();
+    EXPECT_TRUE(messages[0].contains(L("15-01-2026"))) << messages[0].toStdString();
+}
+
 // As a new user would: a straight-line asset bought through the purchase
 // dialog, two months run, its history looked at, then sold at a gain
 // through the disposal dialog. Each modal dialog is filled while it is
@@ -264,7 +285,7 @@ TEST_F(FixedAssetWindows, AnAssetBoughtRunTwoMonthsLookedAtAndSoldThroughTheDial
         auto *account = d.findChild<QLineEdit *>(L("waccount"));
         account->setText(L("11.901"));
         emit account->editingFinished();
-        d.findChild<QDateEdit *>(L("wdate"))->setDate(bought);
+        d.findChild<kit::DateEdit *>(L("wdate"))->setDate(bought);
         if (auto *jtid = d.findChild<QLineEdit *>(L("wjtid")); jtid->text().isEmpty())
             jtid->setText(L("FA-W1"));
     });
@@ -305,7 +326,7 @@ TEST_F(FixedAssetWindows, AnAssetBoughtRunTwoMonthsLookedAtAndSoldThroughTheDial
         auto *account = d.findChild<QLineEdit *>(L("waccount"));
         account->setText(L("11.901"));
         emit account->editingFinished();
-        d.findChild<QDateEdit *>(L("wdate"))->setDate(bought.addMonths(3));
+        d.findChild<kit::DateEdit *>(L("wdate"))->setDate(bought.addMonths(3));
         if (auto *jtid = d.findChild<QLineEdit *>(L("wjtid")); jtid->text().isEmpty())
             jtid->setText(L("FA-W1S"));
     });

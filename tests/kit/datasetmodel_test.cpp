@@ -121,7 +121,7 @@ TEST_F(GridTest, DateEditShowsAMissingDateBlankAndWritesBlankBackAsNone)
     d.setSql(QStringLiteral("select id, paid from due order by id"));
     d.open();
     kit::DbDateEdit wpaid;
-    wpaid.setDisplayFormat(QStringLiteral("dd-MM-yyyy"));
+    wpaid.setPictureFormat(QStringLiteral("dd-mm-yyyy"));
     wpaid.setField(&d, QStringLiteral("paid"));
     EXPECT_EQ(wpaid.text().trimmed(), QString()); // not the edit's lowest date
     d.next();
@@ -130,7 +130,7 @@ TEST_F(GridTest, DateEditShowsAMissingDateBlankAndWritesBlankBackAsNone)
     d.first();
     wpaid.setDate(QDate(2026, 5, 6));
     EXPECT_EQ(d.fieldByName(QStringLiteral("paid"))->asDate(), QDate(2026, 5, 6));
-    wpaid.setDate(wpaid.minimumDate());
+    wpaid.setDate(QDate());
     EXPECT_TRUE(d.fieldByName(QStringLiteral("paid"))->isNull());
     d.post();
     d.applyUpdates();

@@ -1,4 +1,5 @@
 // The grid's picture and drop-down columns over an in-memory dataset.
+#include "kit/widgets/dateedit.h"
 #include "kit/widgets/dbgrid.h"
 
 #include <QAction>
@@ -521,9 +522,10 @@ TEST(DbGridEntry, NumberColumnsHoldTheirRange)
 
 namespace {
 
-// An empty date cell shows today's date but writes it only once the user
-// changed or picked a date; a cell with a date keeps writing what it shows.
-TEST(DbGridEntry, AnEmptyDateCellWritesNoDateUntilOneIsChosen)
+// A date cell is typed as text: opened and left as it was, it writes no
+// date; a date typed is written; a text that is no date (a day February
+// has not) is refused with a message and the cell keeps its date.
+TEST(DbGridEntry, ADateCellWritesWhatIsTypedAndRefusesADateThatIsNone)
 {
     kit::DataSet rows(QStringLiteral("rows"));
     rows.addField(QStringLiteral("made"), kit::FieldType::Date);
@@ -538,34 +540,35 @@ TEST(DbGridEntry, AnEmptyDateCellWritesNoDateUntilOneIsChosen)
     grid.resize(300, 150);
     grid.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&grid));
+    QStringList refused;
+    QObject::connect(&grid, &kit::DbGrid::entryRefused, [&](const QString &m) { refused << m; });
     const QModelIndex cell = grid.model()->index(0, 0);
-    auto returnin = [&](const std::function<void(QDateEdit *)> &change) {
+    auto returnin = [&](const char *typed) {
         grid.setCurrentIndex(cell);
         grid.setFocus();
         grid.edit(cell);
-        auto *date = grid.viewport()->findChild<QDateEdit *>();
+        auto *date = grid.viewport()->findChild<kit::DateEdit *>();
         ASSERT_NE(date, nullptr);
-        if (change)
-            change(date);
+        if (typed) {
+            date->selectAll();
+            QTest::keyClicks(date, QString::fromLatin1(typed));
+        }
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
         QApplication::processEvents();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        if (rows.editing())
+            rows.post();
     };
-    returnin({});
-    EXPECT_EQ(rows.state(), kit::DataSetState::Browse);
+    returnin(nullptr);
     EXPECT_TRUE(rows.field(0)->isNull());
-    // Shown today, chosen: today is written.
-    returnin([](QDateEdit *d) {
-        d->setDate(QDate::currentDate().addDays(1));
-        d->setDate(QDate::currentDate());
-    });
-    if (rows.editing())
-        rows.post();
-    EXPECT_EQ(rows.field(0)->value().toDate(), QDate::currentDate());
-    returnin([](QDateEdit *d) { d->setDate(QDate(2031, 7, 9)); });
-    if (rows.editing())
-        rows.post();
+    returnin("2031-07-09");
     EXPECT_EQ(rows.field(0)->value().toDate(), QDate(2031, 7, 9));
+    EXPECT_TRUE(refused.isEmpty()) << refused.join(u'|').toStdString();
+    returnin(nullptr);
+    EXPECT_EQ(rows.field(0)->value().toDate(), QDate(2031, 7, 9));
+    returnin("2031-02-31");
+    EXPECT_EQ(rows.field(0)->value().toDate(), QDate(2031, 7, 9));
+    EXPECT_EQ(refused.size(), 1);
 }
 
 // Return and Enter in a cell's editor end the edit (the value is taken);

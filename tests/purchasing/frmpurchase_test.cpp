@@ -12,6 +12,7 @@
 #include "inventory/frmproductlabel.h"
 #include "dataentry/paymentref.h"
 #include "purchasing/frmpurchase.h"
+#include "app/langtexts.h"
 #include "purchasing/purchasemodes.h"
 #include "reporting/engine/kelvoreport.h"
 #include "support/appfixture.h"
@@ -172,6 +173,27 @@ TEST_F(PurchaseWindow, ThePointsAPurchaseEarnsAreTypedBesideTheSuppliersBalance)
     EXPECT_EQ(raw().value("select concat(supplier,':',round(qtyin)) from purchasepoint where purchaseid='PB00001'"),
               "SUP1:7");
     EXPECT_TRUE(f.wpurchasepoint->isReadOnly());
+}
+
+// A new supplier's credit limit is 0 (no credit): its first purchase on
+// credit is refused with a message naming the supplier, its limit and
+// where the limit is set.
+TEST_F(PurchaseWindow, ACreditPurchaseOverTheLimitNamesTheSupplierItsLimitAndWhereItIsSet)
+{
+    tfrmpurchasefo &f = open(1);
+    f.wbuttonsdetail->donew();
+    ASSERT_TRUE(enterheader("division", QStringLiteral("HO")));
+    ASSERT_TRUE(enterheader("supplierid", QStringLiteral("SUP1")));
+    line("P1", "2", "4");
+    lines()->post();
+    messages.clear();
+    f.wbuttonsdetail->dosave();
+    EXPECT_FALSE(f.lastsaveok());
+    const QString said = messages.join(u'|');
+    EXPECT_TRUE(said.contains(getstr(QStringLiteral("str_overcreditlimit")))) << s(said);
+    EXPECT_TRUE(said.contains(QStringLiteral("SUP1"))) << s(said);
+    EXPECT_TRUE(said.contains(getstr(QStringLiteral("str_creditlimit")) + QStringLiteral(" 0"))) << s(said);
+    EXPECT_TRUE(said.contains(getstr(QStringLiteral("str_creditlimitwhere")))) << s(said);
 }
 
 // A cheque, transfer or giro chosen on a payment line asks for its

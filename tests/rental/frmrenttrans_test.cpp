@@ -3,6 +3,7 @@
 // refresh timer, a check-out into the payment page, and the close refused
 // while the invoice there is being entered.
 #include "rental/frmrenttrans.h"
+#include "app/langtexts.h"
 #include "rental/frmmoverent.h"
 #include "rental/frmstartrent.h"
 
@@ -123,6 +124,17 @@ TEST_F(RentTransWindow, ActionsFollowTheStateAndTheColumnsTheClock)
     // a find by a part of the name in capitals
     window->findentered("name", QStringLiteral("BLE 3"), true);
     EXPECT_EQ(window->sqlrentproduct->fieldByName(QStringLiteral("id"))->asString(), QStringLiteral("T3"));
+}
+
+// The item list titles the state once, over the state's name and picture.
+TEST_F(RentTransWindow, TheItemListTitlesTheStateOnce)
+{
+    openwindow();
+    const QAbstractItemModel *m = window->gridproduct->model();
+    QStringList titles;
+    for (int c = 0; c < m->columnCount(); ++c)
+        titles << m->headerData(c, Qt::Horizontal).toString();
+    EXPECT_EQ(titles.count(getstr(QStringLiteral("str_status"))), 1) << titles.join(u'|').toStdString();
 }
 
 TEST_F(RentTransWindow, ACheckOutOpensTheInvoiceOnThePaymentPage)

@@ -5,11 +5,13 @@
 
 #include "support/appfixture.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QDateTimeEdit>
 #include <QDoubleSpinBox>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTest>
 
 namespace {
 
@@ -117,6 +119,25 @@ TEST_F(StartDialog, OkIsRefusedForACustomerWhoMayNotStartAnotherRent)
     dialog->btnok_onexecute();
     ASSERT_EQ(messages.size(), 1);
     EXPECT_EQ(messages.first(), getstr(QStringLiteral("str_customerrentused")));
+}
+
+// Return in the customer box looks the customer up and leaves the dialog
+// open; it does not start the rent.
+TEST_F(StartDialog, ReturnInTheCustomerBoxLooksTheCustomerUp)
+{
+    load(unit_hour, QDateTime(QDate(2026, 3, 5), QTime(10, 0)));
+    dialog->mayrentmore = true;
+    dialog->setResult(0);
+    dialog->show();
+    QApplication::processEvents();
+    dialog->wcustomerid->setFocus();
+    dialog->wcustomerid->selectAll();
+    QTest::keyClicks(dialog->wcustomerid, QStringLiteral("C1"));
+    QTest::keyClick(dialog->wcustomerid, Qt::Key_Return);
+    QApplication::processEvents();
+    EXPECT_TRUE(dialog->isVisible());
+    EXPECT_NE(dialog->result(), QDialog::Accepted);
+    EXPECT_EQ(dialog->wcustomername->text(), QStringLiteral("Budi"));
 }
 
 } // namespace

@@ -18,6 +18,7 @@
 #include "kit/db/sqlquery.h"
 #include "kit/dialogs.h"
 #include "kit/text/format.h"
+#include "kit/widgets/dbeditors.h"
 #include "kit/widgets/dbgrid.h"
 #include "reporting/engine/kelvoreport.h"
 #include "sales/frmsalestrans.h"
@@ -27,6 +28,8 @@
 #include "support/testpaths.h"
 
 #include <QApplication>
+#include <QTabWidget>
+#include <QTest>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
@@ -271,6 +274,60 @@ TEST_F(SalesReturnWindow, TheSaveQuestionShowsTheTotalsOfTheQuantityJustTyped)
     EXPECT_EQ(s(asked.first()), s(kit::formatFloat(220, options->wformdispreal->currentText())));
     EXPECT_EQ(s(w->wsalesnet->text()), s(asked.first()));
     EXPECT_NEAR(net(id, "12.001"), -220, 1e-6);
+}
+
+// Lines typed against one invoice, then another invoice named: the window
+// asks before the other invoice's rows take the lines' place; No keeps the
+// lines and the first invoice, Yes takes the other invoice.
+TEST_F(SalesReturnWindow, NamingAnotherInvoiceAsksBeforeTheTypedLinesGo)
+{
+    const std::string first = sell(), second = sell();
+    ASSERT_NE(first, second);
+    open();
+    w->wbuttonsdetail->donew();
+    ASSERT_TRUE(hf("division")->enterText(L("HO")));
+    ASSERT_TRUE(hf("customerid")->enterText(L("C1")));
+    ASSERT_TRUE(hf("shipment")->enterText(QString::fromStdString(raw().value("select min(id) from shipments"))));
+    ASSERT_TRUE(hf("salesidref")->enterText(QString::fromStdString(first)));
+    line("P1", "3");
+    lines()->post();
+    ASSERT_EQ(lines()->recordCount(), 1);
+    messages.clear();
+    answer = QMessageBox::No;
+    EXPECT_FALSE(hf("salesidref")->enterText(QString::fromStdString(second)));
+    ASSERT_EQ(messages.size(), 1);
+    EXPECT_EQ(s(messages.first()), s(getstr(L("str_replacereturnlines"))));
+    EXPECT_EQ(s(hf("salesidref")->asString()), first);
+    EXPECT_EQ(lines()->recordCount(), 1);
+    messages.clear();
+    answer = QMessageBox::Yes;
+    EXPECT_TRUE(hf("salesidref")->enterText(QString::fromStdString(second)));
+    EXPECT_EQ(messages.size(), 1);
+    EXPECT_EQ(s(hf("salesidref")->asString()), second);
+    EXPECT_EQ(lines()->recordCount(), 0); // typed, without the finder's fill-in: the header only
+}
+
+// Tab from the summary's discount box stays in the window (it goes on to
+// the lines), so the window's keys still work afterwards.
+TEST_F(SalesReturnWindow, TabFromTheSummaryDiscountStaysInTheWindow)
+{
+    const std::string inv = sell();
+    open();
+    w->wbuttonsdetail->donew();
+    ASSERT_TRUE(hf("division")->enterText(L("HO")));
+    ASSERT_TRUE(hf("customerid")->enterText(L("C1")));
+    ASSERT_TRUE(hf("salesidref")->enterText(QString::fromStdString(inv)));
+    w->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(w, 5000));
+    w->ttabwidget1->setCurrentIndex(0); // the summary
+    w->wvaluedisc2->setFocus();
+    QApplication::processEvents();
+    ASSERT_EQ(QApplication::focusWidget(), w->wvaluedisc2);
+    QTest::keyClick(w->wvaluedisc2, Qt::Key_Tab);
+    QApplication::processEvents();
+    QWidget *now = QApplication::focusWidget();
+    ASSERT_NE(now, nullptr);
+    EXPECT_TRUE(w->isAncestorOf(now)) << now->metaObject()->className() << " " << now->objectName().toStdString();
 }
 
 TEST_F(SalesReturnWindow, ARefundTheInvoiceCannotAbsorbWaitsOnThePaymentPage)

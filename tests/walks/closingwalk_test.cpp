@@ -41,23 +41,6 @@ protected:
              "'HO','I/JE-W00001',1,'" + s(user) + "',''),('I/JE-W00001','2026-04-10 09:00:00','Shop signboard',"
              "'11.001',0,150000,'HO','I/JE-W00001',1,'" + s(user) + "','')");
     }
-    // The date typed into its box section by section (day, month, year in
-    // the box's own order), then Tab.
-    void typedate(QWidget *window, QDateEdit *box, const QDate &date)
-    {
-        activate(box);
-        box->setFocus();
-        for (int i = 0; i < box->sectionCount(); ++i) {
-            const QDateTimeEdit::Section section = box->sectionAt(i);
-            box->setSelectedSection(section);
-            const QString text = section == QDateTimeEdit::DaySection     ? date.toString(QStringLiteral("dd"))
-                                 : section == QDateTimeEdit::MonthSection ? date.toString(QStringLiteral("MM"))
-                                                                          : date.toString(QStringLiteral("yyyy"));
-            QTest::keyClicks(box, text);
-        }
-        key(window, Qt::Key_Tab);
-        EXPECT_EQ(box->date(), date) << "typed " << s(date.toString(box->displayFormat()));
-    }
     std::string journal(const std::string &id)
     {
         return value("select ifnull(group_concat(concat(accountid,':',round(debit),':',round(credit)) order by "

@@ -26,6 +26,8 @@
 #include "kit/apppath.h"
 #include "kit/dialogs.h"
 #include "kit/sound.h"
+#include "kit/text/format.h"
+#include "kit/widgets/dateedit.h"
 #include "kit/widgets/dbgrid.h"
 #include "masterdata/masterforms.h"
 #include "masterdata/parties.h"
@@ -317,6 +319,36 @@ protected:
         }
         key(window, Qt::Key_Tab);
         EXPECT_EQ(box->dateTime().date(), when.date()) << box->objectName().toStdString();
+    }
+    // A date typed into a date box as a person does: a click into the box
+    // (which selects the date it shows), the date's digits in the edit
+    // format of the options (no separators: "280127" for "dd-mm-yy"), Tab.
+    void typedate(QWidget *window, kit::DateEdit *box, const QDate &when)
+    {
+        activate(box);
+        QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(box->width() / 4, box->height() / 2));
+        QApplication::processEvents();
+        EXPECT_TRUE(box->hasFocus()) << box->objectName().toStdString();
+        QTest::keyClicks(box, datedigits(box->editPicture(), when));
+        key(window, Qt::Key_Tab);
+        EXPECT_EQ(box->date(), when) << box->objectName().toStdString();
+    }
+    void typedatetime(QWidget *window, kit::DateEdit *box, const QDateTime &when)
+    {
+        typedate(window, box, when.date());
+    }
+    // A date written in an edit format as typed: its digits only, where
+    // the format writes it in digits.
+    static QString datedigits(const QString &picture, const QDate &when)
+    {
+        const QString text = kit::formatDateTime(when, picture);
+        QString digits;
+        for (const QChar c : text)
+            if (c.isDigit())
+                digits += c;
+            else if (c.isLetter())
+                return text;
+        return digits;
     }
     // Text typed into a grid cell as a user does: the cell made current,
     // its editor opened (F2), the old text selected, the new typed, Return.
