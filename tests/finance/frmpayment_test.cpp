@@ -225,6 +225,47 @@ TEST_P(PaymentWindows, APaymentTypedInIsAllocatedCappedDiscountedAndMarksTheInvo
     w->close();
 }
 
+TEST_P(PaymentWindows, AllocatingAgainOverKeptLinesStopsAtTheFirstInvoiceAlreadyPaidAndSaysSo)
+{
+    invoice("INV1", 300, (QDate::currentDate().addDays(-40).toString(Qt::ISODate) + " 08:00:00").toLatin1());
+    invoice("INV2", 500, (QDate::currentDate().addDays(-30).toString(Qt::ISODate) + " 08:00:00").toLatin1());
+    std::unique_ptr<tdockform> win = open("tfrmreceivablepaymentfo", "tfrmpayablepaymentfo");
+    auto *w = dynamic_cast<tfrmpaymentfo *>(win.get());
+    ASSERT_NE(w, nullptr);
+    tpaymentdocmodule &m = w->module();
+    press(*w, dbb_new);
+    type(w->wpartyid, QStringLiteral("C1"));
+    ASSERT_TRUE(m.sqlheader->fieldByName(QStringLiteral("paymenttype"))->enterValue(1));
+    type(w->wpayment, QStringLiteral("200"));
+    QTest::mouseClick(w->btnalocate, Qt::LeftButton);
+    QApplication::processEvents();
+    ASSERT_EQ(m.sqldetail->recordCount(), 1);
+    // the lines kept: the oldest invoice is on the payment already, so the
+    // walk stops there at once and tells why
+    answer = QMessageBox::No;
+    messages.clear();
+    QTest::mouseClick(w->btnalocate, Qt::LeftButton);
+    QApplication::processEvents();
+    ASSERT_EQ(messages.size(), 2) << s(messages.join(u'|'));
+    EXPECT_EQ(messages[0], getstr(QStringLiteral("str_emptyexistingrecord")));
+    EXPECT_NE(messages[1].indexOf(getstr(QStringLiteral("str_duplicatekey"))), -1) << s(messages[1]);
+    EXPECT_NE(messages[1].indexOf(QStringLiteral("INV1")), -1) << s(messages[1]);
+    EXPECT_EQ(m.sqldetail->recordCount(), 1);
+    EXPECT_EQ(s(w->wsumpayment->text()), money(200));
+    // Yes starts over: 200 on the oldest invoice again
+    answer = QMessageBox::Yes;
+    messages.clear();
+    QTest::mouseClick(w->btnalocate, Qt::LeftButton);
+    QApplication::processEvents();
+    EXPECT_EQ(messages.size(), 1) << s(messages.join(u'|'));
+    ASSERT_EQ(m.sqldetail->recordCount(), 1);
+    m.sqldetail->first();
+    EXPECT_EQ(s(m.sqldetail->fieldByName(L(receivable() ? "salesidref" : "purchaseidref"))->asString()), "INV1");
+    EXPECT_EQ(m.sqldetail->fieldByName(QStringLiteral("debit"))->asFloat(), 200);
+    press(*w, dbb_cancel);
+    w->close();
+}
+
 TEST_P(PaymentWindows, AGiroForTwoInvoicesIsFoundInTheGiroListExecutedWithADateAndCancelled)
 {
     const QDate today = QDate::currentDate();
