@@ -376,6 +376,35 @@ TEST_P(PaymentWindows, AGiroForTwoInvoicesIsFoundInTheGiroListExecutedWithADateA
     g->askyes = [](const QString &) { return false; };
     EXPECT_FALSE(g->cancelgiro());
     EXPECT_EQ(g->sqlgiro->fieldByName(QStringLiteral("accepted"))->asInteger(), 1);
+    // the payment whose giros were executed is the giro list's now: saved
+    // again or deleted through the bar it is refused with the reason, and
+    // the executions' journals stay with it
+    const std::string executed = raw().value("select count(*) from journaltrans");
+    g->hide();
+    w->show();
+    w->activateWindow();
+    QApplication::processEvents();
+    ASSERT_TRUE(w->opendocument(QString::fromStdString(id)));
+    messages.clear();
+    press(*w, dbb_edit);
+    ASSERT_EQ(m.sqlheader->state(), kit::DataSetState::Edit);
+    type(w->wmemoedit, QStringLiteral("again"));
+    press(*w, dbb_save);
+    EXPECT_FALSE(w->lastsaveok());
+    ASSERT_FALSE(messages.isEmpty());
+    EXPECT_NE(messages.last().indexOf(getstr(QStringLiteral("str_giroexecutedchange"))), -1) << s(messages.join(u'|'));
+    press(*w, dbb_cancel);
+    EXPECT_TRUE(w->readonly());
+    EXPECT_EQ(value("select count(*) from journaltrans where jtid='" + id + "'"), "0");
+    messages.clear();
+    w->activateWindow();
+    w->wgridpayments->setFocus(); // back in the window after the message
+    press(*w, dbb_delete);
+    ASSERT_FALSE(messages.isEmpty());
+    EXPECT_NE(messages.last().indexOf(getstr(QStringLiteral("str_giroexecuted"))), -1) << s(messages.join(u'|'));
+    EXPECT_EQ(value("select count(*) from receivablepayment where transid='" + id + "'"), "1");
+    EXPECT_EQ(value("select count(*) from customergiro where transid='" + id + "' and accepted=1"), "2");
+    EXPECT_EQ(raw().value("select count(*) from journaltrans"), executed);
     g->close();
 }
 

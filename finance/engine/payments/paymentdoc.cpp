@@ -768,6 +768,16 @@ bool tpaymentdocmodule::savepostings()
     return false;
 }
 
+bool tpaymentdocmodule::deletechecks()
+{
+    // the execution's journal would stay without its payment
+    const QString id = str(sqlheader, "transid");
+    tpaymentbook book(side_, *conn_, *trans_, paymentcontext(ctx_));
+    if (book.girosexecuted(id))
+        return refuse(QStringLiteral("str_giroexecuted"), id);
+    return true;
+}
+
 void tpaymentdocmodule::deletelines(const QString &id)
 {
     tpaymentbook book(side_, *conn_, *trans_, paymentcontext(ctx_));

@@ -274,6 +274,10 @@ public:
     bool addpayment(const QString &division, const QString &party, double amount, int paymenttype,
                     const QString &refpayment, const QDateTime &moment, const QString &currency,
                     QString *transid = nullptr, const QStringList &invoices = {});
+    // Whether a giro of the stored payment was executed: its journal is
+    // then the giro list's, and the payment is neither saved again nor
+    // deleted until that execution is cancelled.
+    bool girosexecuted(const QString &transid) const;
     // The right an edit or a delete of the payment needs.
     QString editright(const tpayment &payment) const;
     QString deleteright(const tpayment &payment) const;
@@ -290,8 +294,6 @@ private:
     QString memotext(const tpayment &payment, bool editing) const;
     void writepayment(const tpayment &payment, bool editing);
     void removerows(const QString &transid);
-    // Whether a giro of the payment was executed (its journal is the giro list's).
-    bool girosexecuted(const QString &transid) const;
     bool checkpayment(const tpayment &payment, const topeninvoices &invoices);
     QString amount(double v) const;
 
