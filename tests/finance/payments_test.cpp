@@ -84,6 +84,10 @@ TEST(PaymentEntry, AmountsAreCappedAndTheEarlyDiscountNeedsTheInvoiceAlmostPaidI
         SCOPED_TRACE(std::to_string(c.remaining) + " after " + std::to_string(c.days));
         EXPECT_DOUBLE_EQ(earlydiscount(inv, c.remaining, invoiced.addDays(c.days), 0), c.percent);
     }
+    // an invoice without discount days gets none, paid on its own day too
+    inv.earlydiscdays = 0;
+    EXPECT_DOUBLE_EQ(earlydiscount(inv, 0, invoiced, 0), 0);
+    inv.earlydiscdays = 10;
     tpaymentline line{L("A")};
     enteramount(line, 500, &inv, invoiced.addDays(3));
     EXPECT_DOUBLE_EQ(line.debit, 120);
@@ -96,6 +100,26 @@ TEST(PaymentEntry, AnExchangeDifferenceBelowATenThousandthIsNotPosted)
     EXPECT_EQ(exchangedifference(1, 1.00005, 1), 0);
     EXPECT_NEAR(exchangedifference(1, 1.0001, 1), 0.0001, 1e-12);
     EXPECT_NEAR(exchangedifference(1, 1, 1.0001), -0.0001, 1e-12);
+}
+
+TEST(PaymentEntry, APaymentAtFactorOnePostsNoExchangeDifferenceWhateverTheInvoicesRates)
+{
+    // an invoice booked at 15000 paid at factor 1: 100 in, 100 off the party
+    topeninvoices open{invoice("A", 100)};
+    open[0].ratedefault = 15000;
+    tpayment p;
+    p.ratedefault = p.rateused = 1;
+    p.lines = {{L("A"), 100}};
+    tpaymentaccounts acc;
+    acc.party = L("12.001");
+    acc.payment = L("11.001");
+    acc.exchange = L("42.004");
+    acc.paymentfound = true;
+    const tpaymentposting posting = postpayment(receivablepayments, p, acc, open);
+    std::vector<std::string> lines;
+    for (const tjournalline &l : posting.journal.lines())
+        lines.push_back(s(l.accountid) + " " + std::to_string(int(l.debit)) + " " + std::to_string(int(l.credit)));
+    EXPECT_EQ(lines, (std::vector<std::string>{"11.001 100 0", "12.001 0 100"}));
 }
 
 // The four document rows name what exists: their counter, audit code and
