@@ -225,6 +225,47 @@ TEST_P(PaymentWindows, APaymentTypedInIsAllocatedCappedDiscountedAndMarksTheInvo
     w->close();
 }
 
+TEST_P(PaymentWindows, AllocatingAgainOverKeptLinesStopsAtTheFirstInvoiceAlreadyPaidAndSaysSo)
+{
+    invoice("INV1", 300, (QDate::currentDate().addDays(-40).toString(Qt::ISODate) + " 08:00:00").toLatin1());
+    invoice("INV2", 500, (QDate::currentDate().addDays(-30).toString(Qt::ISODate) + " 08:00:00").toLatin1());
+    std::unique_ptr<tdockform> win = open("tfrmreceivablepaymentfo", "tfrmpayablepaymentfo");
+    auto *w = dynamic_cast<tfrmpaymentfo *>(win.get());
+    ASSERT_NE(w, nullptr);
+    tpaymentdocmodule &m = w->module();
+    press(*w, dbb_new);
+    type(w->wpartyid, QStringLiteral("C1"));
+    ASSERT_TRUE(m.sqlheader->fieldByName(QStringLiteral("paymenttype"))->enterValue(1));
+    type(w->wpayment, QStringLiteral("200"));
+    QTest::mouseClick(w->btnalocate, Qt::LeftButton);
+    QApplication::processEvents();
+    ASSERT_EQ(m.sqldetail->recordCount(), 1);
+    // the lines kept: the oldest invoice is on the payment already, so the
+    // walk stops there at once and tells why
+    answer = QMessageBox::No;
+    messages.clear();
+    QTest::mouseClick(w->btnalocate, Qt::LeftButton);
+    QApplication::processEvents();
+    ASSERT_EQ(messages.size(), 2) << s(messages.join(u'|'));
+    EXPECT_EQ(messages[0], getstr(QStringLiteral("str_emptyexistingrecord")));
+    EXPECT_NE(messages[1].indexOf(getstr(QStringLiteral("str_duplicatekey"))), -1) << s(messages[1]);
+    EXPECT_NE(messages[1].indexOf(QStringLiteral("INV1")), -1) << s(messages[1]);
+    EXPECT_EQ(m.sqldetail->recordCount(), 1);
+    EXPECT_EQ(s(w->wsumpayment->text()), money(200));
+    // Yes starts over: 200 on the oldest invoice again
+    answer = QMessageBox::Yes;
+    messages.clear();
+    QTest::mouseClick(w->btnalocate, Qt::LeftButton);
+    QApplication::processEvents();
+    EXPECT_EQ(messages.size(), 1) << s(messages.join(u'|'));
+    ASSERT_EQ(m.sqldetail->recordCount(), 1);
+    m.sqldetail->first();
+    EXPECT_EQ(s(m.sqldetail->fieldByName(L(receivable() ? "salesidref" : "purchaseidref"))->asString()), "INV1");
+    EXPECT_EQ(m.sqldetail->fieldByName(QStringLiteral("debit"))->asFloat(), 200);
+    press(*w, dbb_cancel);
+    w->close();
+}
+
 TEST_P(PaymentWindows, AGiroForTwoInvoicesIsFoundInTheGiroListExecutedWithADateAndCancelled)
 {
     const QDate today = QDate::currentDate();
@@ -335,6 +376,35 @@ TEST_P(PaymentWindows, AGiroForTwoInvoicesIsFoundInTheGiroListExecutedWithADateA
     g->askyes = [](const QString &) { return false; };
     EXPECT_FALSE(g->cancelgiro());
     EXPECT_EQ(g->sqlgiro->fieldByName(QStringLiteral("accepted"))->asInteger(), 1);
+    // the payment whose giros were executed is the giro list's now: saved
+    // again or deleted through the bar it is refused with the reason, and
+    // the executions' journals stay with it
+    const std::string executed = raw().value("select count(*) from journaltrans");
+    g->hide();
+    w->show();
+    w->activateWindow();
+    QApplication::processEvents();
+    ASSERT_TRUE(w->opendocument(QString::fromStdString(id)));
+    messages.clear();
+    press(*w, dbb_edit);
+    ASSERT_EQ(m.sqlheader->state(), kit::DataSetState::Edit);
+    type(w->wmemoedit, QStringLiteral("again"));
+    press(*w, dbb_save);
+    EXPECT_FALSE(w->lastsaveok());
+    ASSERT_FALSE(messages.isEmpty());
+    EXPECT_NE(messages.last().indexOf(getstr(QStringLiteral("str_giroexecutedchange"))), -1) << s(messages.join(u'|'));
+    press(*w, dbb_cancel);
+    EXPECT_TRUE(w->readonly());
+    EXPECT_EQ(value("select count(*) from journaltrans where jtid='" + id + "'"), "0");
+    messages.clear();
+    w->activateWindow();
+    w->wgridpayments->setFocus(); // back in the window after the message
+    press(*w, dbb_delete);
+    ASSERT_FALSE(messages.isEmpty());
+    EXPECT_NE(messages.last().indexOf(getstr(QStringLiteral("str_giroexecuted"))), -1) << s(messages.join(u'|'));
+    EXPECT_EQ(value("select count(*) from receivablepayment where transid='" + id + "'"), "1");
+    EXPECT_EQ(value("select count(*) from customergiro where transid='" + id + "' and accepted=1"), "2");
+    EXPECT_EQ(raw().value("select count(*) from journaltrans"), executed);
     g->close();
 }
 

@@ -84,6 +84,10 @@ TEST(PaymentEntry, AmountsAreCappedAndTheEarlyDiscountNeedsTheInvoiceAlmostPaidI
         SCOPED_TRACE(std::to_string(c.remaining) + " after " + std::to_string(c.days));
         EXPECT_DOUBLE_EQ(earlydiscount(inv, c.remaining, invoiced.addDays(c.days), 0), c.percent);
     }
+    // an invoice without discount days gets none, paid on its own day too
+    inv.earlydiscdays = 0;
+    EXPECT_DOUBLE_EQ(earlydiscount(inv, 0, invoiced, 0), 0);
+    inv.earlydiscdays = 10;
     tpaymentline line{L("A")};
     enteramount(line, 500, &inv, invoiced.addDays(3));
     EXPECT_DOUBLE_EQ(line.debit, 120);
@@ -96,6 +100,26 @@ TEST(PaymentEntry, AnExchangeDifferenceBelowATenThousandthIsNotPosted)
     EXPECT_EQ(exchangedifference(1, 1.00005, 1), 0);
     EXPECT_NEAR(exchangedifference(1, 1.0001, 1), 0.0001, 1e-12);
     EXPECT_NEAR(exchangedifference(1, 1, 1.0001), -0.0001, 1e-12);
+}
+
+TEST(PaymentEntry, APaymentAtFactorOnePostsNoExchangeDifferenceWhateverTheInvoicesRates)
+{
+    // an invoice booked at 15000 paid at factor 1: 100 in, 100 off the party
+    topeninvoices open{invoice("A", 100)};
+    open[0].ratedefault = 15000;
+    tpayment p;
+    p.ratedefault = p.rateused = 1;
+    p.lines = {{L("A"), 100}};
+    tpaymentaccounts acc;
+    acc.party = L("12.001");
+    acc.payment = L("11.001");
+    acc.exchange = L("42.004");
+    acc.paymentfound = true;
+    const tpaymentposting posting = postpayment(receivablepayments, p, acc, open);
+    std::vector<std::string> lines;
+    for (const tjournalline &l : posting.journal.lines())
+        lines.push_back(s(l.accountid) + " " + std::to_string(int(l.debit)) + " " + std::to_string(int(l.credit)));
+    EXPECT_EQ(lines, (std::vector<std::string>{"11.001 100 0", "12.001 0 100"}));
 }
 
 // The four document rows name what exists: their counter, audit code and
@@ -634,6 +658,44 @@ TEST_P(Giros, CancelUndoesTheExecutionAndAnotherExecutionTakesANewNumber)
     EXPECT_EQ(s(book.jtid()), "I/JE-000003");
     EXPECT_TRUE(balancedentry(raw(), "I/JE-000003"));
     EXPECT_EQ(value("select group_concat(paidinfull order by salesid) from sales"), "1,1");
+}
+
+TEST_P(Giros, APaymentWhoseGiroWasExecutedIsNeitherEditedNorDeletedUntilTheExecutionIsCancelled)
+{
+    invoice("INV1", "C1", 300);
+    giropayment("GP1", {{L("INV1"), 300}});
+    const qint64 id = giros("GP1")[0];
+    tgirobook giro(giroside(), conn, *trans, context());
+    ASSERT_TRUE(giro.execute(id, QDate(2026, 4, 2), 1, 1)) << why(giro);
+    // the execution's journal: the bank against the party, 300 each
+    const std::vector<std::string> executed =
+        receivable() ? std::vector<std::string>{"11.002 D 300 C 0", "12.001 D 0 C 300"}
+                     : std::vector<std::string>{"11.002 D 0 C 300", "21.002 D 300 C 0"};
+    ASSERT_EQ(journal("I/JE-000001"), executed);
+    const QString own = paymentrightid(side(), paymentright::deleteown);
+    tpaymentbook book(side(), conn, *trans, context({{own, true}}));
+    // a delete would leave the execution's journal without its payment
+    EXPECT_FALSE(book.remove(L("GP1"), {L("1"), L("300.00"), L("300.00")}));
+    EXPECT_EQ(s(book.result().key()), "str_giroexecuted");
+    // an edit would post the payment a second time beside that journal
+    tpayment p;
+    ASSERT_TRUE(book.load(L("GP1"), p));
+    p.memoedit = QStringLiteral("again");
+    EXPECT_FALSE(book.save(p, true));
+    EXPECT_EQ(s(book.result().key()), "str_giroexecutedchange");
+    EXPECT_EQ(journal("I/JE-000001"), executed);
+    EXPECT_EQ(count("journaltrans", "jtid='GP1'"), "0");
+    EXPECT_EQ(count("salespayments", "salesid='GP1' and accepted=1"), "1");
+    EXPECT_EQ(count("customergiro", "transid='GP1' and accepted=1"), "1");
+    EXPECT_EQ(count("sales", "paidinfull=1 and paidinfullref='GP1'"), "1");
+    EXPECT_EQ(raw().value("select count(*) from logtransactions where summary like 'DELETE%'"), "0");
+    // cancelled in the giro list, the payment goes with everything it wrote
+    ASSERT_TRUE(giro.cancel(id)) << why(giro);
+    ASSERT_TRUE(book.remove(L("GP1"), {L("1"), L("300.00"), L("300.00")})) << why(book);
+    EXPECT_EQ(count("journaltrans"), "0");
+    EXPECT_EQ(count("customergiro"), "0");
+    EXPECT_EQ(count("salespayments"), "0");
+    EXPECT_EQ(count("sales", "paidinfull=1"), "0");
 }
 
 TEST_P(Giros, ADocumentsGiroFindsItsRowWithinATenThousandthAndIsPostedPerDirectionAndKind)

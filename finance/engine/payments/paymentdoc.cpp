@@ -616,7 +616,8 @@ int tpaymentdocmodule::allocate(bool replace)
         }
     std::vector<tpaymentline> lines = payment().lines;
     const size_t before = lines.size();
-    ::allocate(amount, invoices_, lines, nullptr);
+    QString stopped;
+    ::allocate(amount, invoices_, lines, &stopped);
     entering_ = true;
     for (size_t i = before; i < lines.size(); ++i) {
         newline();
@@ -625,6 +626,11 @@ int tpaymentdocmodule::allocate(bool replace)
         d->post();
     }
     entering_ = false;
+    // an invoice kept on the payment ends the walk there: said, as when it is typed twice
+    if (!stopped.isEmpty()) {
+        refuse(QStringLiteral("str_duplicatekey"), stopped);
+        tell(QStringLiteral("str_duplicatekey"), stopped);
+    }
     emit totalschanged();
     return static_cast<int>(lines.size() - before);
 }
@@ -760,6 +766,16 @@ bool tpaymentdocmodule::savepostings()
         return true;
     resultref() = book.result();
     return false;
+}
+
+bool tpaymentdocmodule::deletechecks()
+{
+    // the execution's journal would stay without its payment
+    const QString id = str(sqlheader, "transid");
+    tpaymentbook book(side_, *conn_, *trans_, paymentcontext(ctx_));
+    if (book.girosexecuted(id))
+        return refuse(QStringLiteral("str_giroexecuted"), id);
+    return true;
 }
 
 void tpaymentdocmodule::deletelines(const QString &id)

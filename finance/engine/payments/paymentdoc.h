@@ -143,6 +143,8 @@ public:
 
 protected:
     bool savepostings() override;
+    // Refused while a giro of the payment stays executed.
+    bool deletechecks() override;
     // The document engine's delete (as the window's frame runs it, after its
     // audit row): everything the payment wrote, through the book.
     void deletelines(const QString &id) override;

@@ -384,6 +384,13 @@ void tpaymentbook::removerows(const QString &transid)
         .exec();
 }
 
+bool tpaymentbook::girosexecuted(const QString &transid) const
+{
+    tstatement s(conn_, QStringLiteral("select count(*) from %1 where transid=:pid and kind=1 and accepted=1")
+                            .arg(L(side_.giro)));
+    return s.bind("pid", transid).open().field(0)->asFloat() > 0;
+}
+
 QString tpaymentbook::amount(double v) const
 {
     return ctx_.formatreal ? ctx_.formatreal(v) : QString::number(v, 'f', 2);
@@ -546,6 +553,10 @@ bool tpaymentbook::save(const tpayment &payment, bool editing)
                     return refuse({QStringLiteral("str_notfound")}, payment.transid);
                 }
             }
+            // a payment whose giro was executed is the giro list's: saved
+            // again it would post its money beside the execution's journal
+            if (editing && girosexecuted(payment.transid))
+                return refuse({QStringLiteral("str_giroexecutedchange")}, payment.transid);
             const tpaymentaccounts acc = accounts(payment);
             if (!acc.paymentfound)
                 return refuse({QStringLiteral("str_paymenttype"), QStringLiteral("str_notfound")},
@@ -690,6 +701,9 @@ bool tpaymentbook::remove(const QString &transid, const QStringList &auditvalues
             tpayment p;
             load(transid, p);
             step("checks");
+            // the execution's journal would stay without its payment
+            if (girosexecuted(transid))
+                return refuse({QStringLiteral("str_giroexecuted")}, transid);
             const QString right = deleteright(p);
             if (!logremove(conn_, trans_, ctx_, side_, right, approved, transid, auditvalues))
                 return refuse({QStringLiteral("str_noauthority")}, right);

@@ -246,15 +246,18 @@ public:
     // "str_duplicatekey" (an invoice twice), "str_invoicenotopen" (an
     // invoice of another party or not open, detail the invoice),
     // "str_paymentexceeds" (more than what is left, detail the invoice and
-    // what is left), "str_booksclosed", "str_rollbackmsg" (a database
-    // error, detail its text).
+    // what is left), "str_giroexecutedchange" (an edited payment one of
+    // whose giros was executed: its execution is cancelled in the giro list
+    // first), "str_booksclosed", "str_rollbackmsg" (a database error,
+    // detail its text).
     bool save(const tpayment &payment, bool editing);
     // Deletes a stored payment with everything it wrote, in one transaction:
     // the audit row, its lines, down-payment use, journal lines and giro
     // rows, and the paid-in-full marks of invoices open again. `approved`:
     // a supervisor granted the missing right. Refused: "str_noauthority"
     // (the right is missing), "str_notfound" (no such payment), and as the
-    // save for database errors.
+    // save for database errors; "str_giroexecuted" (a giro of the payment
+    // was executed).
     bool remove(const QString &transid, const QStringList &auditvalues, bool approved = false);
     // What a delete takes back of the stored payment `p`, inside the
     // caller's transaction: the marks of invoices open again, its lines,
@@ -271,6 +274,10 @@ public:
     bool addpayment(const QString &division, const QString &party, double amount, int paymenttype,
                     const QString &refpayment, const QDateTime &moment, const QString &currency,
                     QString *transid = nullptr, const QStringList &invoices = {});
+    // Whether a giro of the stored payment was executed: its journal is
+    // then the giro list's, and the payment is neither saved again nor
+    // deleted until that execution is cancelled.
+    bool girosexecuted(const QString &transid) const;
     // The right an edit or a delete of the payment needs.
     QString editright(const tpayment &payment) const;
     QString deleteright(const tpayment &payment) const;
