@@ -31,6 +31,19 @@ namespace {
 
 using namespace purchasefields;
 
+// The ratio of a unit to the product's default unit when the unit is of the
+// product's chain (its default unit, or a unit of its group), else 0.
+template <class Units>
+double chainratio(const Units &units, const QString &unit, const QString &defunit, const QString &group)
+{
+    bool inchain = unit == defunit;
+    for (const auto &u : units)
+        if (u.unit == unit && (u.qtyfrom == group || u.unit == group) && u.quantity > 0)
+            inchain = true;
+    const double ratio = unit == defunit ? 1 : unitRatio(units, unit, defunit);
+    return inchain && ratio > 0 ? ratio : 0;
+}
+
 } // namespace
 
 tpurchasedocmodule::tpurchasedocmodule(const tdocmode &mode, const tpurchasekind &kind,
@@ -453,13 +466,8 @@ tdocentry tpurchasedocmodule::enterunit(const QString &unit)
     if (sqlfindproduct->isEmpty())
         return tdocentry::notfound;
     const QString defunit = str(sqlfindproduct, "defunit");
-    const QString group = str(sqlfindproduct, "groupunit");
-    bool inchain = unit == defunit;
-    for (const UnitOfMeasure &u : ctx_.units)
-        if (u.unit == unit && (u.qtyfrom == group || u.unit == group) && u.quantity > 0)
-            inchain = true;
-    const double ratio = unit == defunit ? 1 : unitRatio(ctx_.units, unit, defunit);
-    if (!inchain || !(ratio > 0)) {
+    const double ratio = chainratio(ctx_.units, unit, defunit, str(sqlfindproduct, "groupunit"));
+    if (ratio == 0) {
         refuse(QStringLiteral("str_unitnotfound"), unit);
         return tdocentry::refused;
     }
@@ -959,13 +967,8 @@ tdocentry tpurchasedocmodule::enterrewardunit(const QString &unit)
     if (!hasrow(sqlfindproduct2))
         return tdocentry::notfound;
     const QString defunit = str(sqlfindproduct2, "defunit");
-    const QString group = str(sqlfindproduct2, "groupunit");
-    bool inchain = unit == defunit;
-    for (const UnitOfMeasure &u : ctx_.units)
-        if (u.unit == unit && (u.qtyfrom == group || u.unit == group) && u.quantity > 0)
-            inchain = true;
-    const double ratio = unit == defunit ? 1 : unitRatio(ctx_.units, unit, defunit);
-    if (!inchain || !(ratio > 0)) {
+    const double ratio = chainratio(ctx_.units, unit, defunit, str(sqlfindproduct2, "groupunit"));
+    if (ratio == 0) {
         refuse(QStringLiteral("str_unitnotfound"), unit);
         setfield(r, "unit", defunit);
         return tdocentry::refused;

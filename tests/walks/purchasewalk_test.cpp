@@ -522,7 +522,7 @@ TEST_F(PurchaseWalk, TheRoadFromAnOrderWithADownPaymentToAnAdjustmentKeepsThePay
     key(pw, Qt::Key_Tab);
     EXPECT_EQ(s(pw->docmodule()->header()->fieldByName(Q("paymenttype"))->asString()), "4");
     typetab(pw, pw->findChild<QWidget *>(Q("wrefpayment")), "GR-0007");
-    auto *due = pw->findChild<QDateTimeEdit *>(Q("wduedate"));
+    auto *due = pw->findChild<kit::DateEdit *>(Q("wduedate"));
     ASSERT_NE(due, nullptr);
     // due another day of this year (a date box of two-digit years)
     const QDate today = QDate::currentDate();

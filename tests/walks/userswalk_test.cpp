@@ -9,6 +9,7 @@
 // invoice) and is refused what its rights forbid. The working date changed
 // in its dialog is the date of the documents made after it.
 #include "admin/frmmaintenance.h"
+#include "app/langtexts.h"
 #include "admin/frmusers.h"
 #include "dataentry/qvdbbuttons.h"
 #include "finance/journalassert.h"
@@ -406,8 +407,7 @@ TEST_F(UsersWalk, EachUserMadeInTheUsersWindowLogsInWithItsOwnPasswordAndWorksWi
     wrong.password = QStringLiteral("kasir124");
     EXPECT_FALSE(login(wrong));
     ASSERT_EQ(messages.size(), 1);
-    EXPECT_TRUE(messages.first().contains(QStringLiteral("Access denied for user '") + cashier.id))
-        << s(messages.join(u'\n'));
+    EXPECT_EQ(messages.first(), getstr(QStringLiteral("str_dbaccessdenied"))) << s(messages.join(u'\n'));
 
     // No login changed the company's tables, and nobody's account holds
     // more than its role.
