@@ -80,6 +80,14 @@ private:
 
 } // namespace
 
+tfrmstartrentfo::~tfrmstartrentfo()
+{
+    // QDialog's destructor hides the dialog, which takes the focus out of
+    // its boxes: their handlers must not run on a dialog already going.
+    for (QObject *child : findChildren<QObject *>())
+        disconnect(child, nullptr, this, nullptr);
+}
+
 tfrmstartrentfo::tfrmstartrentfo(trentdesk *desk, kit::tmysqlconnection *connection, QWidget *parent)
     : QDialog(parent), desk_(desk), conn_(connection)
 {

@@ -25,6 +25,7 @@ class tfrmstartrentfo : public QDialog {
     Q_OBJECT
 public:
     tfrmstartrentfo(rental::trentdesk *desk, kit::tmysqlconnection *connection, QWidget *parent = nullptr);
+    ~tfrmstartrentfo() override;
 
     // Shows the start of `item` in its group; take() gives it back as edited.
     void load(const rental::trentstart &start, const rental::trentitem &item, const rental::trentgroup &group);
