@@ -71,6 +71,7 @@ TEST(DownPaymentEntry, OneAmountAtATimeAndNeverMoreOutThanTheBalanceBefore)
     EXPECT_DOUBLE_EQ(entercredit(0, 600, -50).credit, 0);
     a = enterdebit(70, 20);
     EXPECT_DOUBLE_EQ(a.credit, 0);
+    EXPECT_DOUBLE_EQ(enterdebit(0.5, 20).credit, 0); // cents in clear the out side too
     EXPECT_DOUBLE_EQ(balanceafter(430, 0, 20), 410);
     EXPECT_DOUBLE_EQ(balanceafter(430, 70, 0), 500);
 }
