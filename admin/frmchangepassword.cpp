@@ -5,6 +5,7 @@
 #include "app/frmoptions.h"
 #include "app/langtexts.h"
 #include "app/messages.h"
+#include "app/scramble.h"
 
 tfrmchangepasswordfo::tfrmchangepasswordfo(QWidget *parent)
     : tdockform(parent), ui_(std::make_unique<Ui::tfrmchangepasswordfo>())
@@ -56,6 +57,13 @@ bool tfrmchangepasswordfo::btnok_onexecute()
         return false;
     if (ui_->wnew1->text() != ui_->wnew2->text()) {
         showmessagesound(getstr(QStringLiteral("str_passwordnotmatch")), {}, 1);
+        ui_->wnew1->setFocus();
+        return false;
+    }
+    if (!passwordfits(ui_->wnew1->text())) {
+        showmessagesound(getstr(QStringLiteral("str_passwordtoolong")) +
+                             QString::number(passwordlength(ui_->wnew1->text())) + QLatin1Char('.'),
+                         {}, 1);
         ui_->wnew1->setFocus();
         return false;
     }

@@ -6,10 +6,12 @@
 #include "app/main.h"
 #include "app/menurights.h"
 #include "app/messages.h"
+#include "app/scramble.h"
 #include "dataentry/frmfindmaster.h"
 #include "dataentry/frmselectcommon.h"
 #include "dataentry/frmselectformdef.h"
 #include "dataentry/qvdbbuttons.h"
+#include "kit/db/field.h"
 #include "kit/db/sqlquery.h"
 #include "kit/statfile.h"
 
@@ -84,7 +86,6 @@ tfrmusersfo::tfrmusersfo(QWidget *parent) : tmasterframefo(users, parent)
     wpassword = new QLineEdit(this);
     wpassword->setObjectName(QStringLiteral("wpassword"));
     wpassword->setEchoMode(QLineEdit::Password); // never copied out, never shown
-    wpassword->setMaxLength(20);                 // what the stored form holds
     wuserlist = new QComboBox(this);
     wuserlist->setObjectName(QStringLiteral("wuserlist"));
     btncopy = new QPushButton(this);
@@ -361,6 +362,26 @@ void tfrmusersfo::reload(const QString &id)
     if (!id.isEmpty())
         q->locate(QStringLiteral("id"), id);
     loadcurrent();
+}
+
+// What the users table or the stored password cannot hold is refused
+// before the row is posted, so the row stays as typed for the user to mend
+// (refused after the post, the list is read again and the typing is gone).
+void tfrmusersfo::checkbeforepost(kit::DataSet &ds)
+{
+    const QString id = fieldstring(ds, "id").trimmed();
+    QString refusal;
+    if (id.isEmpty())
+        refusal = getstr(QStringLiteral("str_useridempty"));
+    else if (id.size() > 16)
+        refusal = getstr(QStringLiteral("str_usernametoolong")) + id;
+    else if (!passwordfits(wpassword->text()))
+        refusal = getstr(QStringLiteral("str_passwordtoolong")) + QString::number(passwordlength(wpassword->text())) +
+                  QLatin1Char('.');
+    if (refusal.isEmpty())
+        return;
+    showmessagesound(refusal, {}, 1);
+    kit::abortAction();
 }
 
 void tfrmusersfo::afterpost(kit::DataSet &ds)

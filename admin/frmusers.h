@@ -46,6 +46,7 @@ public:
 
 protected:
     void preparewindow() override;
+    void checkbeforepost(kit::DataSet &ds) override;
     void afterpost(kit::DataSet &ds) override;
 
 private:

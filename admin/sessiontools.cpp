@@ -5,6 +5,7 @@
 #include "app/scramble.h"
 #include "kit/db/mysqlconnection.h"
 
+#include <stdexcept>
 #include <vector>
 
 namespace {
@@ -57,6 +58,10 @@ void changeaccounts(kit::tmysqlconnection &c, const QString &userid, const QStri
 
 void changepassword(kit::tmysqlconnection &c, const QString &userid, const QString &newpassword)
 {
+    // A longer password would be cut by the stored form's width, and the
+    // next login, typed in full, would no longer match it.
+    if (!passwordfits(newpassword))
+        throw std::length_error("the new password is longer than its stored form holds");
     const QString stored = scrambletext(passwordKeyPhrase(), newpassword);
     // The stored password is a secret: it stays out of the change log
     // (shown by the log viewer and exported by consolidation).

@@ -14,6 +14,8 @@ bool oldpasswordmatches(const kit::tmysqlconnection &c, const QString &typed);
 // Sets the user's stored password and the password of the user's three
 // server accounts. The accounts are changed first and put back when a later
 // statement fails, so the stored password and the accounts never disagree.
+// A password the stored form cannot hold (passwordfits) is refused with
+// std::length_error before anything is written.
 void changepassword(kit::tmysqlconnection &c, const QString &userid, const QString &newpassword);
 
 // Stores the company's working date and commits.

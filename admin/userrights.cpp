@@ -1248,6 +1248,8 @@ void saveuser(kit::tmysqlconnection &c, const tusersave &s)
         throw tuserrefusal(QStringLiteral("str_usernametoolong"), s.id);
     if (s.id != s.id.trimmed())
         throw tuserrefusal(QStringLiteral("str_usernameinvalid"), s.id);
+    if (s.password && !passwordfits(*s.password))
+        throw tuserrefusal(QStringLiteral("str_passwordtoolong"), QString::number(passwordlength(*s.password)));
     const bool isnew = s.oldid.isEmpty();
     const bool renamed = !isnew && s.oldid != s.id;
     const std::optional<QString> typed =

@@ -26,6 +26,13 @@ QByteArray unscrambletext(const QByteArray &keyphrase, const QByteArray &scrambl
 QString scrambletext(const QByteArray &keyphrase, const QString &text);
 QString unscrambletext(const QByteArray &keyphrase, const QString &scrambled);
 
+// The stored form holds at most 41 characters (users.userpassword, and the
+// account password the routines take), so a password holds at most 20
+// bytes of UTF-8. passwordlength() is what counts against that limit.
+constexpr int maxpasswordlength = 20;
+inline int passwordlength(const QString &typed) { return int(typed.toUtf8().size()); }
+inline bool passwordfits(const QString &typed) { return passwordlength(typed) <= maxpasswordlength; }
+
 // The installation's key phrase: the bytes of the file
 // <apppath>config/passwordkey (one trailing line break dropped), read once;
 // empty when the installation has none. A file that others than its owner

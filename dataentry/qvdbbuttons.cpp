@@ -1,10 +1,13 @@
 #include "dataentry/qvdbbuttons.h"
 
+#include "kit/db/field.h"
+
 #include "app/main.h"
 #include "app/messages.h"
 #include "app/sharedactions.h"
 #include "dataentry/dbtoolstext.h"
 #include "dataentry/frmkeyboard.h"
+#include "kit/db/field.h"
 #include "kit/db/sqlquery.h"
 #include "kit/statfile.h"
 #include "kit/widgets/dateedit.h"
@@ -659,8 +662,15 @@ bool tqvdbbutton::runsave(bool askfirst)
     fire(events_save_onbeforeexecute);
     if (abortaction)
         return false;
-    if (dataset_)
-        dataset_->post();
+    if (dataset_) {
+        try {
+            dataset_->post();
+        } catch (const kit::SilentAbort &) {
+            // The post was refused by its own check, which has said why:
+            // the row stays as typed, nothing after the save runs.
+            return false;
+        }
+    }
     abortaction = false;
     fire(events_save_onafterexecute);
     return true;

@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <stdexcept>
+
 #include <unistd.h>
 #include "support/testpaths.h"
 
@@ -70,6 +72,24 @@ TEST_F(SessionToolsTest, APasswordChangeTakesEffectAtTheNextLogin)
     EXPECT_NO_THROW(startsession(again, settings("n3w'pass")));
     kit::tmysqlconnection old;
     EXPECT_ANY_THROW(startsession(old, settings("old")));
+}
+
+// The stored form holds 20 bytes of password: 20 letters fit, 21 do not,
+// nor 11 letters with an accent (two bytes each); a refused change leaves
+// the old password working.
+TEST_F(SessionToolsTest, APasswordLongerThanTheStoredFormHoldsIsRefusedWithNothingChanged)
+{
+    kit::tmysqlconnection c;
+    startsession(c, settings("old"));
+    const QString fits(20, QLatin1Char('p'));
+    for (const QString &toolong : {QString(21, QLatin1Char('p')), QString(11, QChar(0xe9))}) {
+        EXPECT_THROW(changepassword(c, user, toolong), std::length_error) << toolong.toStdString();
+        kit::tmysqlconnection again;
+        EXPECT_NO_THROW(startsession(again, settings("old")));
+    }
+    changepassword(c, user, fits);
+    kit::tmysqlconnection again;
+    EXPECT_NO_THROW(startsession(again, settings(fits)));
 }
 
 TEST_F(SessionToolsTest, TheStoredPasswordStaysOutOfTheChangeLog)

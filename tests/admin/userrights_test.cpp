@@ -213,6 +213,35 @@ TEST_F(UserRightsTest, RowsThatCannotBeWrittenLeaveTheAccountsAsTheyWere)
     EXPECT_EQ(raw.value("select count(*) from usersconfig where userid='" + third.toStdString() + "'"), "0");
 }
 
+// What the users table or the stored password cannot hold is refused
+// before anything is written: no row, no rights, no account.
+TEST_F(UserRightsTest, AUserTheTableOrTheStoredPasswordCannotHoldIsRefusedWithNothingWritten)
+{
+    struct {
+        QString id, password;
+        const char *key;
+        QString detail;
+    } const refused[] = {{QString(17, QLatin1Char('u')), "pw", "str_usernametoolong", QString(17, QLatin1Char('u'))},
+                         {other, QString(21, QLatin1Char('p')), "str_passwordtoolong", "21"},
+                         {other, QString(11, QChar(0xe9)), "str_passwordtoolong", "22"}};
+    ztest::RawConnection raw(db.toStdString());
+    for (const auto &r : refused) {
+        try {
+            saveuser(conn, newuser(r.id, r.password));
+            ADD_FAILURE() << r.id.toStdString();
+        } catch (const tuserrefusal &e) {
+            EXPECT_EQ(e.key(), r.key);
+            EXPECT_EQ(e.detail(), r.detail);
+        }
+        EXPECT_TRUE(accounts(r.id).empty());
+        EXPECT_EQ(raw.value("select count(*) from users where id='" + r.id.toStdString() + "'"), "0");
+        EXPECT_EQ(raw.value("select count(*) from usersconfig where userid='" + r.id.toStdString() + "'"), "0");
+    }
+    // twenty letters fit and log in
+    saveuser(conn, newuser(other, QString(20, QLatin1Char('p'))));
+    EXPECT_TRUE(canlogin(other, QString(20, QLatin1Char('p'))));
+}
+
 TEST_F(UserRightsTest, DeletingDropsTheAccountsAndRefusesOneselfAndRoot)
 {
     saveuser(conn, newuser(other, "pw"));

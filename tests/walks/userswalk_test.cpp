@@ -508,3 +508,105 @@ TEST_F(UsersWalk, TheLoginWindowTakesThePasswordFirstWhenTheNameIsThere)
 }
 
 } // namespace
+
+// A password the stored form cannot hold (more than 20 characters) is
+// refused where it is typed, in the users window (the row kept as typed)
+// and in the user's own Change Password dialog (nothing changed); the
+// password changed there is the one the next login takes, the old one no
+// longer.
+TEST_F(UsersWalk, TheOwnPasswordChangedInItsDialogIsTheNextLoginsAndOneTooLongIsRefusedWhereItIsTyped)
+{
+    const QString toolong = QStringLiteral("abcdefghij0123456789X"); // 21
+    start();
+    auto *users = openmenu<tfrmusersfo>("general|users");
+    ASSERT_NE(users, nullptr) << s(messages.join(u'\n'));
+    kit::SqlQuery *q = users->detailquery();
+    barkey(users, Qt::Key_F1);
+    ASSERT_EQ(q->state(), kit::DataSetState::Insert) << s(messages.join(u'\n'));
+    ASSERT_TRUE(typecell(users->wgrid, q->currentDisplayRow(), "id", clerk.id));
+    activate(users->wpassword);
+    QTest::mouseClick(users->wpassword, Qt::LeftButton);
+    QTest::keyClicks(users->wpassword, toolong);
+    EXPECT_EQ(users->wpassword->text(), toolong); // every key typed is kept
+    messages.clear();
+    answer = QMessageBox::Yes;
+    barkey(users, Qt::Key_F3);
+    ASSERT_EQ(messages.size(), 2) << s(messages.join(u'\n')); // the save question, then the refusal
+    EXPECT_EQ(messages.last(), getstr(Q("str_passwordtoolong")) + Q("21.")) << s(messages.last());
+    EXPECT_EQ(q->state(), kit::DataSetState::Insert);
+    EXPECT_EQ(q->fieldByName(Q("id"))->asString(), clerk.id);
+    EXPECT_EQ(value("select count(*) from users where id='" + s(clerk.id) + "'"), "0");
+    // mended in place and saved
+    type(users->wpassword, clerk.password);
+    messages.clear();
+    barkey(users, Qt::Key_F3);
+    ASSERT_NE(q->state(), kit::DataSetState::Insert) << s(messages.join(u'\n'));
+    ASSERT_EQ(value("select count(*) from users where id='" + s(clerk.id) + "'"), "1") << s(messages.join(u'\n'));
+    logout();
+    ASSERT_TRUE(login(clerk)) << s(messages.join(u'\n'));
+    const std::string stored = value("select userpassword from users where id='" + s(clerk.id) + "'");
+
+    // The dialog, typed into as the user types: a wrong old password keeps
+    // the new ones closed; the right one opens them; one too long and two
+    // that differ are refused with the dialog kept; then the change.
+    const QString changed = QStringLiteral("clerk new");
+    std::vector<std::string> steps;
+    bool closed = false;
+    onmodal([&](QWidget &modal) {
+        auto *old = modal.findChild<QLineEdit *>(Q("woldpassword"));
+        auto *new1 = modal.findChild<QLineEdit *>(Q("wnew1"));
+        auto *new2 = modal.findChild<QLineEdit *>(Q("wnew2"));
+        auto *ok = modal.findChild<QPushButton *>(Q("btnok"));
+        if (!old || !new1 || !new2 || !ok)
+            return false;
+        activate(&modal);
+        auto typeold = [&](const QString &t) {
+            type(old, t);
+            QTest::keyClick(old, Qt::Key_Tab);
+            QApplication::processEvents();
+        };
+        auto typenew = [&](const QString &a, const QString &b) {
+            type(new1, a);
+            type(new2, b);
+            messages.clear();
+            QTest::mouseClick(ok, Qt::LeftButton);
+            QApplication::processEvents();
+            steps.push_back(s(messages.join(u'|')));
+        };
+        typeold(clerk.password + Q("x"));
+        steps.push_back(new1->isReadOnly() && new2->isReadOnly() ? "closed" : "open");
+        typeold(clerk.password.toUpper()); // letter case counts
+        steps.push_back(new1->isReadOnly() && new2->isReadOnly() ? "closed" : "open");
+        typeold(clerk.password);
+        steps.push_back(new1->isReadOnly() || new2->isReadOnly() ? "closed" : "open");
+        typenew(toolong, toolong);
+        steps.push_back(modal.isVisible() ? "kept" : "gone");
+        typenew(changed, changed + Q("2"));
+        steps.push_back(modal.isVisible() ? "kept" : "gone");
+        typenew(changed, changed);
+        QPointer<QWidget> m(&modal);
+        QApplication::processEvents();
+        closed = !m || !m->isVisible();
+        return true;
+    });
+    QAction *entry = main->mainmenu()->find(QStringLiteral("general|changepassword"));
+    ASSERT_TRUE(entry && entry->isEnabled());
+    entry->trigger();
+    QApplication::processEvents();
+    const std::vector<std::string> want{"closed",
+                                        "closed",
+                                        "open",
+                                        s(getstr(Q("str_passwordtoolong")) + Q("21.")),
+                                        "kept",
+                                        s(getstr(Q("str_passwordnotmatch"))),
+                                        "kept",
+                                        ""};
+    EXPECT_EQ(steps, want);
+    EXPECT_TRUE(closed);
+    EXPECT_NE(value("select userpassword from users where id='" + s(clerk.id) + "'"), stored);
+    logout();
+    EXPECT_FALSE(login(clerk)) << "the old password still logs in";
+    tperson now = clerk;
+    now.password = changed;
+    EXPECT_TRUE(login(now)) << s(messages.join(u'\n'));
+}
