@@ -15,12 +15,14 @@
 #include "kit/db/sqlquery.h"
 #include "payroll/frmpaysalary.h"
 #include "purchasing/frmpurchase.h"
+#include "reports/reportframe.h"
 #include "rental/frmrenttrans.h"
 #include "sales/frmsalestrans.h"
 #include "sales/returns/frmsalesreturn.h"
 #include "tests/walks/programwalk.h"
 
 #include <QPushButton>
+#include <QRegularExpression>
 
 #include <iostream>
 #include <map>
@@ -169,43 +171,43 @@ protected:
         id = s(w->docmodule()->documentid());
         booked(id, "12.001:122100:0 13.001:0:75000 21.004:0:12100 41.001:0:110000 51.001:75000:0");
     }
-    // A payment window's one line against a document, its amount typed.
-    void paymentline(tdocframefo *w, const char *reference, const std::string &document, const char *amount)
+    // A payment typed in cash in the window of a menu entry: the party
+    // typed into `partybox`, one line against a document with its amount.
+    struct tpayment {
+        const char *menu, *window, *partybox, *party, *reference, *amount;
+    };
+    void payment(const tpayment &p, const std::string &document, std::string &id)
     {
+        tdocframefo *w = docwindow(p.menu, p.window);
+        ASSERT_NE(w, nullptr) << said();
+        ASSERT_NO_FATAL_FAILURE(begin(w));
+        answer = QMessageBox::No; // nothing filled in by itself
+        typeboxes(w, {{"wdivision", "HO"}, {p.partybox, p.party}, {"wpaymentid", "Cash"}});
+        answer = QMessageBox::Yes;
         auto *grid = w->findChild<kit::DbGrid *>(Q("wgridpayments"));
         ASSERT_NE(grid, nullptr);
         firstline(grid);
-        ASSERT_TRUE(typecell(grid, 0, reference, QString::fromStdString(document))) << said();
-        ASSERT_TRUE(typecell(grid, 0, "debit", Q(amount))) << said();
+        ASSERT_TRUE(typecell(grid, 0, p.reference, QString::fromStdString(document))) << said();
+        ASSERT_TRUE(typecell(grid, 0, "debit", Q(p.amount))) << said();
+        ASSERT_NO_FATAL_FAILURE(save(w));
+        id = s(w->docmodule()->documentid());
     }
     // 4. The hotel pays 50,000 of the credit invoice in cash.
     void receivablepayment(const std::string &invoice, std::string &id)
     {
         SCOPED_TRACE("step 4, the receivable payment");
-        tdocframefo *w = docwindow("sales|receivablepayment", "frmreceivablepaymentfo");
-        ASSERT_NE(w, nullptr) << said();
-        ASSERT_NO_FATAL_FAILURE(begin(w));
-        answer = QMessageBox::No; // nothing filled in by itself
-        typeboxes(w, {{"wdivision", "HO"}, {"wcustomerid", "C0003"}, {"wpaymentid", "Cash"}});
-        answer = QMessageBox::Yes;
-        ASSERT_NO_FATAL_FAILURE(paymentline(w, "salesidref", invoice, "50000"));
-        ASSERT_NO_FATAL_FAILURE(save(w));
-        id = s(w->docmodule()->documentid());
+        ASSERT_NO_FATAL_FAILURE(payment({"sales|receivablepayment", "frmreceivablepaymentfo", "wcustomerid", "C0003",
+                                         "salesidref", "50000"},
+                                        invoice, id));
         booked(id, "11.001:50000:0 12.001:0:50000");
     }
     // 5. The shop pays 100,000 of the lamps' bill in cash.
     void payablepayment(const std::string &bill, std::string &id)
     {
         SCOPED_TRACE("step 5, the payable payment");
-        tdocframefo *w = docwindow("purchase|payablepayment", "frmpayablepaymentfo");
-        ASSERT_NE(w, nullptr) << said();
-        ASSERT_NO_FATAL_FAILURE(begin(w));
-        answer = QMessageBox::No;
-        typeboxes(w, {{"wdivision", "HO"}, {"wsupplierid", "V0002"}, {"wpaymentid", "Cash"}});
-        answer = QMessageBox::Yes;
-        ASSERT_NO_FATAL_FAILURE(paymentline(w, "purchaseidref", bill, "100000"));
-        ASSERT_NO_FATAL_FAILURE(save(w));
-        id = s(w->docmodule()->documentid());
+        ASSERT_NO_FATAL_FAILURE(payment({"purchase|payablepayment", "frmpayablepaymentfo", "wsupplierid", "V0002",
+                                         "purchaseidref", "100000"},
+                                        bill, id));
         booked(id, "11.001:0:100000 21.002:100000:0");
     }
     // 6. One lamp of the credit invoice brought back: 22,000 and its tax
@@ -223,6 +225,7 @@ protected:
         typetab(w, w->wsalesidref, invoice.c_str());
         answer = QMessageBox::Yes;
         EXPECT_EQ(s(w->docmodule()->header()->fieldByName(Q("customerid"))->asString()), "C0003") << said();
+        EXPECT_EQ(s(w->winvoicebalance->text()), "72,100.0"); // 122,100 less the 50,000 paid
         auto *grid = w->findChild<kit::DbGrid *>(Q("wgrid"));
         ASSERT_NE(grid, nullptr);
         newline(grid);
@@ -372,6 +375,39 @@ protected:
                    "52.003:0:75000");
     }
 
+    // A statement of the accounting menu printed to a PDF file by F7 (its
+    // period, when it has one, from the month's first day to today); its
+    // text.
+    QString statement(const char *menu, const char *name)
+    {
+        auto *r = openmenu<treportframefo>(menu);
+        EXPECT_NE(r, nullptr) << said();
+        if (!r)
+            return {};
+        const QDate today = QDate::currentDate();
+        if (r->wdate1 && r->wdate1->isVisible()) {
+            typedate(r, r->wdate1, QDate(today.year(), today.month(), 1));
+            typedate(r, r->wdate2, today);
+        }
+        return printtopdf(Q(name), [&] {
+            activate(r);
+            r->setFocus();
+            key(r, Qt::Key_F7);
+        });
+    }
+    // A line of a printed statement: its words (spaced as they may be)
+    // and its amount as printed.
+    static void printed(const QString &text, const char *words, const char *amount)
+    {
+        QStringList parts;
+        for (const QString &w : Q(words).split(u' ', Qt::SkipEmptyParts))
+            parts << QRegularExpression::escape(w);
+        const QRegularExpression line(QStringLiteral("(^|\\n)\\s*") + parts.join(QStringLiteral("\\s+")) +
+                                      QStringLiteral("\\s+") + QRegularExpression::escape(Q(amount)) +
+                                      QStringLiteral("\\s*(\\n|$)"));
+        EXPECT_TRUE(text.contains(line)) << words << " " << amount << "\n" << s(text);
+    }
+
     std::map<std::string, double> before;
 };
 
@@ -403,6 +439,15 @@ TEST_F(MonthWalk, AMonthOfTheShopTypedThroughTheWindowsBooksWhatTheHandWorksOut)
     EXPECT_DOUBLE_EQ(moved("51.001"), 180000);
     EXPECT_DOUBLE_EQ(moved("52.003"), 75000);
     EXPECT_DOUBLE_EQ(moved("514.001"), 1500000);
+    {
+        SCOPED_TRACE("the profit and loss of the month");
+        const QString pl = statement("accounting|profitloss", "walk-month-profitloss");
+        // sales 374,000 less 22,000 back and 180,000 of cost; salary and
+        // signboard 1,575,000
+        printed(pl, "Gross profit", "172,000.00");
+        printed(pl, "Total operating expenses", "-1,575,000.00");
+        printed(pl, "NET PROFIT", "-1,403,000.00");
+    }
     ASSERT_NO_FATAL_FAILURE(closing(closed));
 
     SCOPED_TRACE("the month's end");
@@ -451,6 +496,27 @@ TEST_F(MonthWalk, AMonthOfTheShopTypedThroughTheWindowsBooksWhatTheHandWorksOut)
     EXPECT_EQ(value("select paidinfull from sales where salesid='" + invoice + "'"), "0");
     EXPECT_EQ(value("select paidinfull from purchase where purchaseid='" + bill + "'"), "0");
     shot("walk-month-closed");
+
+    // the head office's balance sheet after the closing: the demo's
+    // opening stock of 15,560,000 there against the owner's capital, and
+    // the month's moves above
+    //   assets: cash 654,840 + receivable 47,680 + stock 15,680,000  = 16,382,520
+    //   liabilities: payable 233,000 - tax paid ahead 7,480          =    225,520
+    //   capital: 15,560,000 + 2,000,000 - the loss 1,403,000         = 16,157,000
+    const QString balancesheet = statement("accounting|balancesheet", "walk-month-balancesheet");
+    for (const auto &[words, amount] : {std::pair{"11.001 Cash", "654,840.00"},
+                                        {"12.001 Accounts receivable", "47,680.00"},
+                                        {"13.001 Merchandise inventory", "15,680,000.00"},
+                                        {"TOTAL ASSETS", "16,382,520.00"},
+                                        {"21.001 Salaries payable", "0.00"},
+                                        {"21.002 Trade payables", "233,000.00"},
+                                        {"21.004 Value added tax out", "-7,480.00"},
+                                        {"Total liabilities", "225,520.00"},
+                                        {"31.001 Owner's capital", "17,560,000.00"},
+                                        {"31.002 Retained earnings", "-1,403,000.00"},
+                                        {"Total capital", "16,157,000.00"},
+                                        {"TOTAL LIABILITIES AND CAPITAL", "16,382,520.00"}})
+        printed(balancesheet, words, amount);
 }
 
 } // namespace
