@@ -5,8 +5,10 @@
 // signboard in a journal, a salary typed into the employee, run and paid,
 // a billiard table rented and checked out, and the period closed. After
 // each step every journal document balances and the step's own lines are
-// the ones worked out by hand; at the end the accounts moved by what the
-// month did, the stock of each product and the closing's result.
+// the ones worked out by hand; before the closing the month's profit and
+// loss is printed and read back, and at the end the accounts moved by what
+// the month did, the stock of each product and the head office's balance
+// sheet, printed and read back.
 #include "dataentry/docframe.h"
 #include "dataentry/frmreqauhority.h"
 #include "finance/frmjournal.h"
