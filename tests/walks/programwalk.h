@@ -24,18 +24,25 @@
 #include "finance/financeforms.h"
 #include "inventory/inventoryforms.h"
 #include "kit/apppath.h"
+#include "kit/db/field.h"
+#include "kit/db/sqlquery.h"
 #include "kit/dialogs.h"
 #include "kit/sound.h"
 #include "kit/text/format.h"
 #include "kit/widgets/dateedit.h"
+#include "kit/widgets/dbeditors.h"
 #include "kit/widgets/dbgrid.h"
+#include "masterdata/employees.h"
 #include "masterdata/masterforms.h"
 #include "masterdata/parties.h"
 #include "masterdata/products.h"
+#include "payroll/frmprocesssalaries.h"
 #include "payroll/payrollforms.h"
 #include "pos/frmsalespos.h"
 #include "purchasing/purchaseforms.h"
 #include "reports/reportframe.h"
+#include "rental/frmrenttrans.h"
+#include "rental/frmstartrent.h"
 #include "rental/rentalforms.h"
 #include "sales/forms/salesforms.h"
 #include "support/screenshot.h"
@@ -62,7 +69,10 @@
 #include <QSpinBox>
 #include <QTabBar>
 #include <QTabWidget>
+#include <QPlainTextEdit>
 #include <QTableView>
+#include <QTableWidget>
+#include <QToolButton>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -509,6 +519,166 @@ protected:
         EXPECT_TRUE(h->editing()) << focusname() << " " << messages.join(u'\n').toStdString();
         barkey(w, Qt::Key_F4);
         EXPECT_FALSE(h->editing()) << focusname() << " " << messages.join(u'\n').toStdString();
+    }
+    // The grid's rows as shown, "cell:cell:cell", one after another.
+    static QString gridrows(kit::DbGrid *grid)
+    {
+        QStringList rows;
+        QAbstractItemModel *m = grid->model();
+        for (int r = 0; r < m->rowCount(); ++r) {
+            QStringList cells;
+            for (int c = 0; c < m->columnCount(); ++c)
+                if (!grid->isColumnHidden(c))
+                    cells << m->index(r, c).data(Qt::DisplayRole).toString();
+            rows << cells.join(u':');
+        }
+        return rows.join(u' ');
+    }
+    // A salary component typed into an employee of a group in the employee
+    // list: the group's row clicked, the employee's, Down in the empty
+    // components grid starts a row, the component's number typed on its
+    // cell and Return, the amount typed on its cell and Return, Down posts
+    // it and Escape drops the row Down started.
+    void salarycomponent(const char *group, const char *employee, const char *salaryid, const char *amount)
+    {
+        auto *list = openmenu<tfrmemployeefo>("payroll|employees");
+        ASSERT_NE(list, nullptr) << messages.join(u'\n').toStdString();
+        ASSERT_TRUE(clickrow(list->gridgroup, QString::fromLatin1(group))) << gridrows(list->gridgroup).toStdString();
+        QTest::qWait(700); // the employees follow their group
+        QApplication::processEvents();
+        ASSERT_TRUE(clickrow(list->wgrid, QString::fromLatin1(employee))) << gridrows(list->wgrid).toStdString();
+        QTest::qWait(700); // the components follow the employee after half a second
+        QApplication::processEvents();
+        ASSERT_EQ(list->wpayroll->model()->rowCount(), 0);
+        activate(list->wpayroll);
+        list->wpayroll->setFocus();
+        QTest::keyClick(list->wpayroll, Qt::Key_Down);
+        QApplication::processEvents();
+        ASSERT_EQ(list->wpayroll->model()->rowCount(), 1) << messages.join(u'\n').toStdString();
+        ASSERT_TRUE(clickcell(list->wpayroll, 0, 0));
+        QTest::keyClicks(list->wpayroll, QString::fromLatin1(salaryid));
+        QApplication::processEvents();
+        QWidget *box = QApplication::focusWidget();
+        QTest::keyClick(box ? box : list->wpayroll, Qt::Key_Return);
+        QApplication::processEvents();
+        EXPECT_EQ(list->wpayroll->dataSet()->fieldByName(QStringLiteral("salaryid"))->asString().toStdString(),
+                  salaryid);
+        ASSERT_TRUE(clickcell(list->wpayroll, 0, 1));
+        const QString digits = QString::fromLatin1(amount);
+        QTest::keyClicks(list->wpayroll, digits.left(1)); // the first key opens the cell's editor
+        QApplication::processEvents();
+        ASSERT_NE(QApplication::focusWidget(), list->wpayroll);
+        QTest::keyClicks(QApplication::focusWidget(), digits.mid(1));
+        QApplication::processEvents();
+        if (QWidget *at = QApplication::focusWidget())
+            QTest::keyClick(at, Qt::Key_Return);
+        QApplication::processEvents();
+        QTest::keyClick(list->wpayroll, Qt::Key_Down);
+        QTest::keyClick(list->wpayroll, Qt::Key_Escape);
+        QApplication::processEvents();
+    }
+    // The salary calculation window opened from the menu and a new run
+    // started by F1, its division typed.
+    tprocesssalariesfo *newsalaryrun(const char *division = "HO")
+    {
+        auto *w = openmenu<tprocesssalariesfo>("payroll|processsalaries");
+        EXPECT_NE(w, nullptr) << messages.join(u'\n').toStdString();
+        if (!w)
+            return nullptr;
+        barkey(w, Qt::Key_F1);
+        EXPECT_TRUE(w->module().sqlperiod->editing()) << messages.join(u'\n').toStdString();
+        typetab(w, w->wdivision, division);
+        return w;
+    }
+    // The run's employee group: its "..." button clicked, the group's row
+    // checked by Space in the list and OK clicked.
+    void pickgroup(tprocesssalariesfo *w, const QString &group)
+    {
+        bool picked = false;
+        QTimer::singleShot(0, [&] {
+            auto *d = qobject_cast<tfrmselectcommonfo *>(QApplication::activeModalWidget());
+            if (!d)
+                return;
+            QApplication::processEvents();
+            if (clickrow(d->wgrid, group)) {
+                QTest::keyClick(d->wgrid, Qt::Key_Space);
+                picked = true;
+            }
+            QTest::mouseClick(d->btnok, Qt::LeftButton);
+        });
+        activate(w);
+        QTest::mouseClick(w->btngroups, Qt::LeftButton);
+        QApplication::processEvents();
+        EXPECT_TRUE(picked) << group.toStdString();
+        EXPECT_EQ(w->wgroups->text(), group);
+    }
+    // The run's formula typed over what its box held (empty: the
+    // employees' own components).
+    static void typeformula(tprocesssalariesfo *w, const QString &formula)
+    {
+        activate(w);
+        w->wexpression->setFocus();
+        QTest::keyClick(w->wexpression, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClick(w->wexpression, Qt::Key_Delete);
+        QTest::keyClicks(w->wexpression, formula);
+        QApplication::processEvents();
+    }
+    // The run's Process clicked.
+    static void processsalaries(tprocesssalariesfo *w)
+    {
+        activate(w);
+        QTest::mouseClick(w->btnpost, Qt::LeftButton);
+        QApplication::processEvents();
+    }
+    // Two billiard tables of the rental desk, billed by the hour on a
+    // service of 60,000 an hour, their group's check-out state `checkout`.
+    void billiardtables(int checkout = 0)
+    {
+        exec("insert into product (id,aliasid,name,description,productgroup,category,groupunit,defunit,salesprice1,"
+             "salesprice2,salesprice3,isactive,taxtype,inventoryacc,cogsacc,taxacc,salesacc,salesdiscacc,"
+             "salesreturnacc) values ('SV-TBL','','Billiard table hour','','SERVICE',1,'HOUR','HOUR',60000,60000,"
+             "60000,1,0,'13.001','51.001','21.004','41.001','41.002','41.003')");
+        exec("insert into rentproductgroup (id,name,limitstart,limitend,mainunit,remainingunit,roundmethod,multiplier,"
+             "minimumdelay,defcheckoutstatus) values ('BIL','Billiard','00:00:00','23:59:59',1,0,0,1,0,"
+             + std::to_string(checkout) + ")");
+        exec("insert into rentproduct (id,name,groupid,status,productid,productmainunit,productremainingunit,"
+             "customerid,salesmanid,salesid,unlimited) values ('T1','Table 1','BIL',0,'SV-TBL','HOUR','HOUR','','','',"
+             "0),('T2','Table 2','BIL',0,'SV-TBL','HOUR','HOUR','','','',0)");
+    }
+    // The start dialog's customer and salesman typed, its "unlimited" box
+    // cleared by Space.
+    void customerandsalesman(tfrmstartrentfo *d, const char *customer = "C0002", const char *salesman = "S001")
+    {
+        typetab(d, d->wcustomerid, customer);
+        typetab(d, d->wsalesmanid, salesman);
+        if (d->wunlimited->isChecked()) {
+            d->wunlimited->setFocus();
+            QTest::keyClick(d->wunlimited, Qt::Key_Space);
+        }
+    }
+    // An item of the rental desk rented for `hours` hours: its row clicked,
+    // F1, the start dialog's customer, salesman and duration typed, Return
+    // for OK (a picture of the dialog taken as `picture`); the dialog seen.
+    bool startrent(tfrmrenttransfo *w, const char *item, const char *hours, const char *customer = "C0002",
+                   const char *picture = nullptr)
+    {
+        EXPECT_TRUE(clickrow(w->gridproduct, QString::fromLatin1(item))) << item;
+        EXPECT_TRUE(w->btnnew->isEnabled());
+        bool shown = false;
+        QTimer::singleShot(50, w, [&] {
+            tfrmstartrentfo *d = w->frmstartrentfo;
+            shown = d->isVisible();
+            customerandsalesman(d, customer);
+            typetab(d, d->wdelay, hours);
+            if (picture)
+                screenshot(d, QString::fromLatin1(picture));
+            d->wmemo->setFocus();
+            QTest::keyClick(d->wmemo, Qt::Key_Return); // OK
+        });
+        activate(w->gridproduct);
+        w->gridproduct->setFocus();
+        key(w, Qt::Key_F1);
+        return shown;
     }
     void shot(const char *name) { screenshot(main.get(), QString::fromLatin1(name)); }
     std::string value(const std::string &sql)

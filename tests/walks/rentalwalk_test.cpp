@@ -42,16 +42,7 @@ protected:
     void SetUp() override
     {
         ProgramWalk::SetUp();
-        // two billiard tables billed by the hour on a service of 60,000 an hour
-        exec("insert into product (id,aliasid,name,description,productgroup,category,groupunit,defunit,salesprice1,"
-             "salesprice2,salesprice3,isactive,taxtype,inventoryacc,cogsacc,taxacc,salesacc,salesdiscacc,"
-             "salesreturnacc) values ('SV-TBL','','Billiard table hour','','SERVICE',1,'HOUR','HOUR',60000,60000,"
-             "60000,1,0,'13.001','51.001','21.004','41.001','41.002','41.003')");
-        exec("insert into rentproductgroup (id,name,limitstart,limitend,mainunit,remainingunit,roundmethod,multiplier,"
-             "minimumdelay,defcheckoutstatus) values ('BIL','Billiard','00:00:00','23:59:59',1,0,0,1,0,0)");
-        exec("insert into rentproduct (id,name,groupid,status,productid,productmainunit,productremainingunit,"
-             "customerid,salesmanid,salesid,unlimited) values ('T1','Table 1','BIL',0,'SV-TBL','HOUR','HOUR','','','',"
-             "0),('T2','Table 2','BIL',0,'SV-TBL','HOUR','HOUR','','','',0)");
+        billiardtables();
     }
     // `print` run with the printer's dialog answered by a PDF file; its text.
     QString printed(const QString &name, const std::function<void()> &print)
@@ -138,17 +129,6 @@ protected:
                     EXPECT_FALSE(b->typing());
                 }
             }
-        }
-    }
-    // The start dialog's customer and salesman typed, its "unlimited" box
-    // cleared by Space.
-    void customerandsalesman(tfrmstartrentfo *d)
-    {
-        typetab(d, d->wcustomerid, "C0002");
-        typetab(d, d->wsalesmanid, "S001");
-        if (d->wunlimited->isChecked()) {
-            d->wunlimited->setFocus();
-            QTest::keyClick(d->wunlimited, Qt::Key_Space);
         }
     }
     // A currency of the start dialog picked by typing its name into the list.
@@ -265,23 +245,8 @@ TEST_F(RentalWalk, ATableRentedAnotherReservedAndPrintedTheFirstCheckedOutAndPai
     shot("walk-rent-1-desk");
 
     // Table 1 for two hours: F1 on the item list, the dialog filled by keys
-    ASSERT_TRUE(clickrow(w->gridproduct, Q("T1")));
+    EXPECT_TRUE(startrent(w, "T1", "2", "C0002", "walk-rent-2-start-dialog"));
     ASSERT_EQ(s(w->sqlrentproduct->fieldByName(Q("id"))->asString()), "T1");
-    ASSERT_TRUE(w->btnnew->isEnabled());
-    bool dialogshown = false;
-    QTimer::singleShot(50, w, [&] {
-        tfrmstartrentfo *d = w->frmstartrentfo;
-        dialogshown = d->isVisible();
-        customerandsalesman(d);
-        typetab(d, d->wdelay, "2");
-        ztest::screenshot(d, Q("walk-rent-2-start-dialog"));
-        d->wmemo->setFocus();
-        QTest::keyClick(d->wmemo, Qt::Key_Return); // OK
-    });
-    activate(w->gridproduct);
-    w->gridproduct->setFocus();
-    key(w, Qt::Key_F1);
-    EXPECT_TRUE(dialogshown);
     const std::string order = value("select salesid from rentproduct where id='T1'");
     ASSERT_EQ(value("select concat(status,'|',customerid) from rentproduct where id='T1'"), "1|C0002")
         << s(messages.join(u'\n'));

@@ -40,83 +40,19 @@ protected:
         exec("insert into employeesalaries (employeeid,salaryid,salaryvalue) values ('E001',1,3000000),"
              "('E002',1,2000000),('E003',1,2000000),('E004',1,1500000)");
     }
-    // The window opened from the menu and a new run started by F1, its
-    // division typed.
-    tprocesssalariesfo *newrun()
-    {
-        auto *w = openmenu<tprocesssalariesfo>("payroll|processsalaries");
-        EXPECT_NE(w, nullptr) << s(messages.join(u'\n'));
-        if (!w)
-            return nullptr;
-        barkey(w, Qt::Key_F1);
-        EXPECT_TRUE(w->module().sqlperiod->editing()) << s(messages.join(u'\n'));
-        typetab(w, w->wdivision, "HO");
-        return w;
-    }
-    // The group's "..." button clicked, its row checked by Space in the
-    // list and OK clicked.
-    void pickgroup(tprocesssalariesfo *w, const QString &group)
-    {
-        bool picked = false;
-        QTimer::singleShot(0, [&] {
-            auto *d = qobject_cast<tfrmselectcommonfo *>(QApplication::activeModalWidget());
-            if (!d)
-                return;
-            QApplication::processEvents();
-            if (clickrow(d->wgrid, group)) {
-                QTest::keyClick(d->wgrid, Qt::Key_Space);
-                picked = true;
-            }
-            QTest::mouseClick(d->btnok, Qt::LeftButton);
-        });
-        activate(w);
-        QTest::mouseClick(w->btngroups, Qt::LeftButton);
-        QApplication::processEvents();
-        EXPECT_TRUE(picked) << s(group);
-        EXPECT_EQ(w->wgroups->text(), group);
-    }
-    void typeformula(tprocesssalariesfo *w, const QString &formula)
-    {
-        activate(w);
-        w->wexpression->setFocus();
-        QTest::keyClick(w->wexpression, Qt::Key_A, Qt::ControlModifier);
-        QTest::keyClick(w->wexpression, Qt::Key_Delete);
-        QTest::keyClicks(w->wexpression, formula);
-        QApplication::processEvents();
-    }
-    void process(tprocesssalariesfo *w)
-    {
-        activate(w);
-        QTest::mouseClick(w->btnpost, Qt::LeftButton);
-        QApplication::processEvents();
-    }
-    // The grid's rows as "employee:name:amount", one after another.
-    static QString gridrows(kit::DbGrid *grid)
-    {
-        QStringList rows;
-        QAbstractItemModel *m = grid->model();
-        for (int r = 0; r < m->rowCount(); ++r) {
-            QStringList cells;
-            for (int c = 0; c < m->columnCount(); ++c)
-                if (!grid->isColumnHidden(c))
-                    cells << m->index(r, c).data(Qt::DisplayRole).toString();
-            rows << cells.join(u':');
-        }
-        return rows.join(u' ');
-    }
 };
 
 TEST_F(SalaryWalk, AGroupsBasicSalaryProcessedAndSaved)
 {
     start();
-    tprocesssalariesfo *w = newrun();
+    tprocesssalariesfo *w = newsalaryrun();
     ASSERT_NE(w, nullptr);
     const QString ref = w->wref->text();
     ASSERT_FALSE(ref.isEmpty()) << s(messages.join(u'\n'));
     pickgroup(w, Q("GENERAL"));
     typeformula(w, Q("2500000"));
     messages.clear();
-    process(w);
+    processsalaries(w);
     ASSERT_TRUE(messages.isEmpty()) << s(messages.join(u'\n'));
     // the two active employees with the salary type, Sari not
     EXPECT_EQ(s(gridrows(w->gridsalaries)), "E001:Dewi Purchasing:2,500,000.0 E002:Budi Gudang:2,500,000.0");
@@ -139,12 +75,12 @@ TEST_F(SalaryWalk, AGroupsBasicSalaryProcessedAndSaved)
 TEST_F(SalaryWalk, AGroupWithNobodyActiveSaysSoAndComputesNothing)
 {
     start();
-    tprocesssalariesfo *w = newrun();
+    tprocesssalariesfo *w = newsalaryrun();
     ASSERT_NE(w, nullptr);
     pickgroup(w, Q("DRIVER"));
     typeformula(w, Q("2500000"));
     messages.clear();
-    process(w);
+    processsalaries(w);
     ASSERT_EQ(messages.size(), 1);
     EXPECT_TRUE(messages[0].contains(Q("No active employee belongs to the chosen employee groups"))) << s(messages[0]);
     EXPECT_EQ(w->gridsalaries->model()->rowCount(), 0);
@@ -167,7 +103,7 @@ TEST_F(SalaryWalk, AGroupWithNobodyActiveSaysSoAndComputesNothing)
 TEST_F(SalaryWalk, BadFormulasAndTimesAreRefusedAndLoseNothing)
 {
     start();
-    tprocesssalariesfo *w = newrun();
+    tprocesssalariesfo *w = newsalaryrun();
     ASSERT_NE(w, nullptr);
     pickgroup(w, Q("GENERAL"));
     struct tbad {
@@ -180,7 +116,7 @@ TEST_F(SalaryWalk, BadFormulasAndTimesAreRefusedAndLoseNothing)
         SCOPED_TRACE(c.formula);
         typeformula(w, Q(c.formula));
         messages.clear();
-        process(w);
+        processsalaries(w);
         ASSERT_EQ(messages.size(), 1);
         EXPECT_TRUE(messages[0].startsWith(Q(c.says))) << s(messages[0]);
         EXPECT_EQ(w->gridsalaries->model()->rowCount(), 0);
@@ -207,7 +143,7 @@ TEST_F(SalaryWalk, BadFormulasAndTimesAreRefusedAndLoseNothing)
         }
     typeformula(w, Q("2500000"));
     messages.clear();
-    process(w);
+    processsalaries(w);
     EXPECT_TRUE(messages.isEmpty()) << s(messages.join(u'\n'));
     EXPECT_EQ(w->gridsalaries->model()->rowCount(), 2);
 }
@@ -218,45 +154,7 @@ TEST_F(SalaryWalk, AComponentTypedIntoAnEmployeeIsRunPaidAndPosted)
 {
     exec("delete from employeesalaries where employeeid='E001'");
     start();
-    auto *list = openmenu<tfrmemployeefo>("payroll|employees");
-    ASSERT_NE(list, nullptr) << s(messages.join(u'\n'));
-    ASSERT_TRUE(clickrow(list->gridgroup, Q("GENERAL"))) << s(gridrows(list->gridgroup));
-    QTest::qWait(700); // the employees follow their group
-    QApplication::processEvents();
-    ASSERT_TRUE(clickrow(list->wgrid, Q("E001"))) << s(gridrows(list->wgrid));
-    QTest::qWait(700); // the components follow the employee after half a second
-    QApplication::processEvents();
-    ASSERT_EQ(list->wpayroll->model()->rowCount(), 0);
-    // Down in the empty grid starts a row; the component picked by typing
-    activate(list->wpayroll);
-    list->wpayroll->setFocus();
-    QTest::keyClick(list->wpayroll, Qt::Key_Down);
-    QApplication::processEvents();
-    ASSERT_EQ(list->wpayroll->model()->rowCount(), 1) << s(messages.join(u'\n'));
-    {
-        // the component picked by typing its number on its cell, Return
-        ASSERT_TRUE(clickcell(list->wpayroll, 0, 0));
-        QTest::keyClicks(list->wpayroll, Q("1"));
-        QApplication::processEvents();
-        QWidget *box = QApplication::focusWidget();
-        QTest::keyClick(box ? box : list->wpayroll, Qt::Key_Return);
-        QApplication::processEvents();
-        EXPECT_EQ(s(list->wpayroll->dataSet()->fieldByName(Q("salaryid"))->asString()), "1");
-    }
-    // the amount typed on its cell, Return
-    ASSERT_TRUE(clickcell(list->wpayroll, 0, 1));
-    QTest::keyClicks(list->wpayroll, Q("3")); // the first key opens the cell's editor
-    QApplication::processEvents();
-    ASSERT_NE(QApplication::focusWidget(), list->wpayroll);
-    QTest::keyClicks(QApplication::focusWidget(), Q("000000"));
-    QApplication::processEvents();
-    if (QWidget *amount = QApplication::focusWidget())
-        QTest::keyClick(amount, Qt::Key_Return);
-    QApplication::processEvents();
-    // Down posts it and starts the next; Escape drops the untouched one
-    QTest::keyClick(list->wpayroll, Qt::Key_Down);
-    QTest::keyClick(list->wpayroll, Qt::Key_Escape);
-    QApplication::processEvents();
+    ASSERT_NO_FATAL_FAILURE(salarycomponent("GENERAL", "E001", "1", "3000000"));
     EXPECT_EQ(value("select group_concat(concat(salaryid,':',round(salaryvalue)),'') from employeesalaries where "
                     "employeeid='E001'"),
               "1:3000000")
@@ -264,13 +162,13 @@ TEST_F(SalaryWalk, AComponentTypedIntoAnEmployeeIsRunPaidAndPosted)
     shot("walk-salary-component");
 
     // the run: Dewi by her component, Budi by his
-    tprocesssalariesfo *w = newrun();
+    tprocesssalariesfo *w = newsalaryrun();
     ASSERT_NE(w, nullptr);
     const std::string ref = s(w->wref->text());
     pickgroup(w, Q("GENERAL"));
     typeformula(w, Q("3000000"));
     messages.clear();
-    process(w);
+    processsalaries(w);
     ASSERT_TRUE(messages.isEmpty()) << s(messages.join(u'\n'));
     EXPECT_TRUE(s(gridrows(w->gridsalaries)).find("E001:Dewi Purchasing:3,000,000.0") != std::string::npos)
         << s(gridrows(w->gridsalaries));
