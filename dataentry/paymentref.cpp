@@ -9,6 +9,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTimer>
 #include <QVBoxLayout>
 
 std::optional<double> realpayment(std::optional<double> value, std::optional<double> discount,
@@ -259,6 +260,20 @@ void tpaymentrefbase::wduedate_ondataentered()
 void tpaymentrefbase::tbutton1_onexecute()
 {
     accept();
+}
+
+bool tpaymentrefbase::ask(std::function<void()> dropped)
+{
+    if (exec() == QDialog::Accepted)
+        return true;
+    QTimer::singleShot(0, this, [this, dropped = std::move(dropped)] {
+        if (!ds_ || !ds_->active() || !ds_->editing())
+            return;
+        ds_->cancel();
+        if (dropped)
+            dropped();
+    });
+    return false;
 }
 
 void tpaymentrefbase::showEvent(QShowEvent *e)

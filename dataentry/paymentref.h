@@ -7,6 +7,7 @@
 // payment charge.
 #include <QDialog>
 
+#include <functional>
 #include <optional>
 
 class QLabel;
@@ -61,6 +62,12 @@ public:
     void wexppercent_ondataentered();
     void wduedate_ondataentered();
     void tbutton1_onexecute();
+    // Shown modally on the payment row in entry, whose type the caller's
+    // cell has just taken; true when confirmed. Left by Escape, the row
+    // goes as a whole once that cell is done with it (so no row of that
+    // type stands without the reference and amount the dialog asks for),
+    // and `dropped` runs then.
+    bool ask(std::function<void()> dropped = {});
 
 protected:
     void showEvent(QShowEvent *e) override;

@@ -134,14 +134,7 @@ tfrmpaymentposfo::tfrmpaymentposfo(tsalesposmodule &module, QWidget *parent) : Q
         d.updatelang();
         if (d.lblaccepted)
             d.lblaccepted->setText(getstr(QStringLiteral("str_paymentaccepted")));
-        if (d.exec() == QDialog::Accepted)
-            return;
-        // cancelled: the row goes (once its cell has taken the type)
-        QTimer::singleShot(0, this, [this] {
-            kit::DataSet *p = module_.sqlpaymentdetail;
-            if (!p->active() || !p->editing())
-                return;
-            p->cancel();
+        d.ask([this] {
             module_.getsummary();
             showtotals();
         });

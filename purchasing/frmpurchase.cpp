@@ -644,7 +644,7 @@ void tfrmpurchasefo::bindlines()
         d.updatelang();
         d.setWindowTitle(getlabel(module_->isreturn() ? QStringLiteral("lbl_paymentsent")
                                                       : QStringLiteral("lbl_payment")));
-        d.exec();
+        d.ask([this] { showtotals(); });
         showtotals();
     };
 }

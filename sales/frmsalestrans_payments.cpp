@@ -197,14 +197,7 @@ void tfrmsalestransfo::bindpayments()
             w.paymentref->updatelang();
             if (w.paymentref->lblaccepted)
                 w.paymentref->lblaccepted->setText(getlabel(QStringLiteral("lbl_paymentaccepted")));
-            if (w.paymentref->exec() == QDialog::Accepted)
-                return;
-            // cancelled: the row goes (once its cell has taken the type)
-            QTimer::singleShot(0, &w, [&w] {
-                kit::SqlQuery *pay = w.module().sqlpaymentdetail;
-                if (!pay->active() || !pay->editing())
-                    return;
-                pay->cancel();
+            w.paymentref->ask([&w] {
                 w.module().getsummary();
                 w.showtotals();
             });

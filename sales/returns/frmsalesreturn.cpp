@@ -24,6 +24,7 @@
 #include "sales/salesprint.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -123,7 +124,26 @@ tfrmsalesreturnfo::tfrmsalesreturnfo(QWidget *parent) : tsalesdocframefo(salesre
     });
 }
 
-tfrmsalesreturnfo::~tfrmsalesreturnfo() { tstatfile1->writeBeforeDestroy(); }
+tfrmsalesreturnfo::~tfrmsalesreturnfo()
+{
+    disconnect(qApp, &QApplication::focusChanged, this, nullptr);
+    tstatfile1->writeBeforeDestroy();
+}
+
+// The line in entry is posted when it names a product and a quantity, else
+// dropped.
+void tfrmsalesreturnfo::leavelines()
+{
+    kit::SqlQuery *h = module_->sqlsales;
+    kit::SqlQuery *d = module_->sqlsalesdetail;
+    if (!h->active() || !h->editing() || !d->active() || !d->editing())
+        return;
+    if (text(d, "productid").isEmpty() || number(d, "returnqty") <= 0)
+        d->cancel();
+    else if (!module_->postline() && !module_->message().isEmpty())
+        message(resulttext());
+    showtotals();
+}
 
 QString tfrmsalesreturnfo::money(double v) const { return kit::formatFloat(v, realformat(QStringLiteral("#,##0.00"))); }
 
@@ -161,6 +181,7 @@ kit::DbGrid *tfrmsalesreturnfo::makegrid(QWidget *parent, const char *name, kit:
     for (int c = 0; c < grid->columnCountDefined(); ++c)
         grid->setColumnHeader(c, getstr(L(columns[static_cast<size_t>(c)].titlekey)));
     saycellrefusals(grid);
+    bindrows(grid); // Down on the last row starts the next, as in the lines
     tstatfile1->keep(grid);
     return grid;
 }
@@ -196,6 +217,14 @@ void tfrmsalesreturnfo::build()
     new treturnfinder(wsalesidref, [this] { wsalesidref_onexecute(); });
     connect(wperinvoice, &QCheckBox::clicked, this, [this](bool on) { wperinvoice_ondataentered(on); });
     bindlines();
+    // The focus going from the lines to another part of this window (not a
+    // dialog or list on top) settles the line in entry, so that the totals,
+    // and the refund they allow, count it.
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget *old, QWidget *now) {
+        const auto in = [](QWidget *w, QWidget *box) { return w && box && (w == box || box->isAncestorOf(w)); };
+        if (in(old, wgrid) && now && !in(now, wgrid) && isAncestorOf(now))
+            leavelines();
+    });
     setnewfocus({wdivision, wtransid, wcurrency, wcustomerid}, wsalesidref);
 
     for (int n = 1; n <= 5; ++n) {
@@ -612,7 +641,7 @@ void tfrmsalesreturnfo::bindlines()
     showpaymentref = [this](tpurchasepaymentreffo &d) {
         d.updatelang();
         d.setWindowTitle(getlabel(QStringLiteral("lbl_paymentsent")));
-        d.exec();
+        d.ask([this] { showtotals(); });
         showtotals();
     };
     // a reward line names a product and goes back up to what the invoice gave

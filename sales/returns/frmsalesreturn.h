@@ -97,6 +97,7 @@ private:
     void headeropened(kit::DataSet &ds) override;
     void transidentered() override;
     void bindlines();
+    void leavelines(); // the focus left the lines
     void customerentered();
     void salesmanentered();
     void invoiceentered();

@@ -1,15 +1,21 @@
 #include "dataentry/paymentref.h"
 #include "dataentry/pricehistory.h"
+#include "kit/widgets/dbeditors.h"
 #include "finderfixture.h"
 #include "kit/db/sqlquery.h"
 #include "support/screenshot.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTest>
+#include <QTimer>
 
 #include <gtest/gtest.h>
+
+#include <memory>
 
 namespace {
 
@@ -102,6 +108,68 @@ TEST_F(PaymentRef, AcceptedWhenDueOnTheDocumentsDay)
     set("duedate", QDateTime(QDate(2026, 3, 31), QTime(9, 30)));
     d.wduedate_ondataentered();
     EXPECT_EQ(line.fieldByName("accepted")->asInteger(), 0);
+}
+
+// Shown on a payment row being entered and left by Escape, the dialog takes
+// the row with it (no row of the chosen type stays without its reference);
+// confirmed by OK or Return, the row stays as typed. The dialog runs as the
+// windows run it: shown modally, answered by the keys and the mouse.
+TEST_F(PaymentRef, LeftByEscapeTheRowInEntryGoesConfirmedItStays)
+{
+    enum tclose { okbutton, enter, escape };
+    const struct tcase {
+        bool sales;
+        tclose close;
+        int rows;
+    } cases[] = {{false, escape, 1}, {true, escape, 1}, {false, okbutton, 2}, {true, enter, 2}};
+    for (const tcase &c : cases) {
+        SCOPED_TRACE(std::to_string(c.sales) + " " + std::to_string(c.close));
+        std::unique_ptr<tpaymentrefbase> d;
+        if (c.sales)
+            d = std::make_unique<tpaymentreffo>();
+        else
+            d = std::make_unique<tpurchasepaymentreffo>();
+        d->setdatasource(&line);
+        while (line.recordCount() > 1) {
+            line.last();
+            line.remove();
+        }
+        line.append();
+        set("debit", 0.0);
+        bool shown = false;
+        QTimer::singleShot(0, d.get(), [&] {
+            QWidget *m = QApplication::activeModalWidget();
+            if (m != d.get()) {
+                ADD_FAILURE() << "the dialog is not the modal window";
+                d->reject();
+                return;
+            }
+            shown = d->isVisible();
+            d->activateWindow();
+            EXPECT_TRUE(QTest::qWaitForWindowActive(d.get(), 5000)); // the keys go to the active window
+            d->wmemo->setFocus();
+            QTest::keyClicks(d->wmemo, QStringLiteral("REF-9"));
+            if (c.close == okbutton)
+                QTest::mouseClick(d->tbutton1, Qt::LeftButton);
+            else
+                QTest::keyClick(d->wmemo, c.close == enter ? Qt::Key_Return : Qt::Key_Escape);
+            if (d->isVisible()) {
+                ADD_FAILURE() << "the dialog stayed open";
+                d->reject();
+            }
+        });
+        int dropped = 0;
+        EXPECT_EQ(d->ask([&dropped] { ++dropped; }), c.close != escape);
+        EXPECT_TRUE(shown);
+        QApplication::processEvents(); // the cell done with the row
+        EXPECT_EQ(dropped, c.close == escape ? 1 : 0);
+        if (line.editing())
+            line.post();
+        EXPECT_EQ(line.recordCount(), c.rows);
+        if (c.close != escape) {
+            EXPECT_EQ(line.fieldByName("refpayment")->asString(), QStringLiteral("REF-9"));
+        }
+    }
 }
 
 class PriceHistory : public ztest::FinderTest {};

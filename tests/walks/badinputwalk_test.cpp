@@ -11,6 +11,8 @@
 #include "dataentry/qvdbbuttons.h"
 #include "kit/widgets/dbeditors.h"
 #include "kit/widgets/dbgrid.h"
+#include "sales/engine/salesdocmodule.h"
+#include "sales/salesdocframe.h"
 #include "tests/walks/programwalk.h"
 
 #include <QTabBar>
@@ -67,7 +69,8 @@ protected:
         });
     }
     // One attempt's outcome: the value shown after against the one before.
-    void judge(const tattempt &a, const QString &before, const QString &after, const std::string &where)
+    void judge(const tattempt &a, const QString &before, const QString &after, const std::string &where,
+               std::optional<double> cap = std::nullopt)
     {
         SCOPED_TRACE(where + " typed " + a.typed + ", showing " + s(before) + " before, " + s(after) +
                      " after; told: " + s(messages.join(u'|')));
@@ -80,8 +83,12 @@ protected:
         const std::optional<double> v = number(after);
         ASSERT_TRUE(v.has_value()) << "a text that is no number stays shown";
         EXPECT_LT(std::fabs(*v), 1e15) << "a number too large was taken";
-        // another number only by a rule of the window that says so
-        EXPECT_TRUE(std::find(a.taken.begin(), a.taken.end(), *v) != a.taken.end() || !messages.isEmpty())
+        // another number only by a rule of the window that says so, or a
+        // payment cut to what the document comes to
+        EXPECT_TRUE(std::find(a.taken.begin(), a.taken.end(), *v) != a.taken.end() || !messages.isEmpty() ||
+                    (cap && *v == *cap && std::any_of(a.taken.begin(), a.taken.end(), [&](double t) {
+                         return t > *cap;
+                     })))
             << "taken as another number";
     }
     // The pages of the window's tab boxes, each clicked in turn; `each` runs
@@ -151,8 +158,13 @@ protected:
                     const QString before = g->gridmodel().index(0, c).data().toString();
                     messages.clear();
                     typecell(g, 0, col.field.toLatin1().constData(), Q(a.typed));
+                    // a payment is held to what the sales document comes to
+                    // (as its rule works it out when the amount is typed)
+                    std::optional<double> cap;
+                    if (auto *sd = qobject_cast<tsalesdocframefo *>(w); sd && g->objectName() == Q("wgridpayments"))
+                        cap = static_cast<tsalesdocmodule *>(sd->docmodule())->totals().salesnet;
                     judge(a, before, g->gridmodel().index(0, c).data().toString(),
-                          s(g->objectName()) + "." + s(col.field));
+                          s(g->objectName()) + "." + s(col.field), cap);
                 }
             }
         }
