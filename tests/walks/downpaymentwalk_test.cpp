@@ -196,6 +196,37 @@ TEST_F(DownPaymentWalk, TheSalesLinesReportPrintsEachInvoicesOwnPayments)
     std::cout << "sales lines: " << s(text) << "\n";
     EXPECT_TRUE(text.contains(QStringLiteral("13,580,246.00"))) << s(text);
     EXPECT_EQ(text.count(QStringLiteral("777.00")), 1) << s(text);
+
+    // the same report exported to a CSV file after it (Process again, the
+    // CSV entry of its action dialog, the name typed into the save box) and
+    // read back: the 777 paid on the 300,000 invoice's line only, nothing
+    // paid on the 13,580,246 one
+    const QString csv = savereport(QStringLiteral("walk-repsalesdivtransaction"), "csv", "CSV", [rep] {
+        activate(rep->btnprocess);
+        QTest::mouseClick(rep->btnprocess, Qt::LeftButton);
+    });
+    ASSERT_FALSE(csv.isEmpty());
+    QFile file(csv);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QStringList rows = QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'));
+    std::cout << "---- exported:\n" << s(rows.join(QLatin1Char('\n'))) << "\n";
+    // each document's line, its last column the Paid one (as the heading)
+    QString heading;
+    QStringList first, second;
+    for (const QString &r : rows) {
+        const QString row = r.trimmed();
+        if (row.startsWith(QStringLiteral("Division,")))
+            heading = row;
+        else if (row.startsWith(QStringLiteral("HO,I/WALK-1,")))
+            first << row;
+        else if (row.startsWith(QStringLiteral("HO,I/WALK-2,")))
+            second << row;
+    }
+    EXPECT_TRUE(heading.endsWith(QStringLiteral(",Paid"))) << s(heading);
+    ASSERT_EQ(first.size(), 1) << s(rows.join(QLatin1Char('\n')));
+    ASSERT_EQ(second.size(), 1) << s(rows.join(QLatin1Char('\n')));
+    EXPECT_TRUE(first.first().endsWith(QStringLiteral(",\"300,000.00\",777.00"))) << s(first.first());
+    EXPECT_TRUE(second.first().endsWith(QStringLiteral(",\"13,580,246.00\","))) << s(second.first());
 }
 
 } // namespace
