@@ -40,6 +40,13 @@ kit::NumberBox *number(QWidget *parent, const char *name, double min = 0)
     return e;
 }
 
+// The number of a box the user is typing into: the box takes the typed text
+// only after its edit signal, so its value is still the one a key before.
+double typednumber(const kit::NumberBox *box, const QString &typed)
+{
+    return box->typing() ? box->valueFromText(typed) : box->value();
+}
+
 QLineEdit *text(QWidget *parent, const char *name, bool readonly = false)
 {
     auto *e = new QLineEdit(parent);
@@ -352,8 +359,12 @@ void tfrmstartrentfo::load(const trentstart &start, const trentitem &item, const
     wrateused->setValue(start.rateused);
     if (!start.endtime.isValid())
         wdelay_ondataentered();
+    // A running rent opens as its order holds it: looking its customer and
+    // salesman up does not price it anew (its discount would be lost).
+    loading_ = editmode;
     wcustomerid_ondataentered();
     wsalesmanid_ondataentered();
+    loading_ = false;
     if (start.price == 0)
         reprice();
     subtotal();
@@ -446,7 +457,7 @@ void tfrmstartrentfo::wvaluedisc_ontextedited(const QString &t)
     if (t.trimmed().isEmpty())
         return;
     // without a price there is no percent to give: the text stays
-    const QString p = percentofvalue(wvaluedisc->value(), wprice->value());
+    const QString p = percentofvalue(typednumber(wvaluedisc, t), wprice->value());
     if (!p.isEmpty()) {
         const QSignalBlocker b(wpercentdisc);
         wpercentdisc->setText(p);
@@ -457,7 +468,7 @@ void tfrmstartrentfo::wtotdisc_ontextedited(const QString &t)
 {
     if (t.trimmed().isEmpty())
         return;
-    const QString p = percentoftotal(wtotdisc->value(), wdelay->value(), wprice->value());
+    const QString p = percentoftotal(typednumber(wtotdisc, t), wdelay->value(), wprice->value());
     if (!p.isEmpty())
         wpercentdisc->setText(p);
 }

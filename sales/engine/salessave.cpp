@@ -182,8 +182,10 @@ bool tsalesdocmodule::beforesave()
         run.keeporders = keeporders;
         run.keepquotes = keepquotes;
     } else {
-        if (mode_.isinvoice && !mode_.consignsold && !splitidlist(str(sqlsales, "orderid")).isEmpty() &&
-            !editingsaved() && !ctx_.locksalesorder && ctx_.ask)
+        // (a rent's charge closes the rent orders it bills: one left open
+        // would be billed again at the customer's next check-out)
+        if (mode_.isinvoice && !mode_.consignsold && !mode_.chargesrent &&
+            !splitidlist(str(sqlsales, "orderid")).isEmpty() && !editingsaved() && !ctx_.locksalesorder && ctx_.ask)
             run.keeporders = ctx_.ask(QStringLiteral("str_reuseorder"));
         if (mode_.isorder && !splitidlist(str(sqlsales, "orderid")).isEmpty())
             run.keepquotes = editingsaved() || (ctx_.ask && ctx_.ask(QStringLiteral("str_reusesalesquote")));

@@ -511,6 +511,47 @@ TEST_F(RentTransWindow, ARunningRentIsLengthenedMovedToADearerTableAndAnotherCan
     EXPECT_EQ(raw().value("select status from rentproduct where id='T4'"), "1");
 }
 
+// The edit opens the start dialog on the rent as its order holds it: the
+// price and the discount given at the start, not the product's priced anew.
+TEST_F(RentTransWindow, TheEditShowsTheRentsOwnPriceAndDiscount)
+{
+    raw().exec("update product set salesdisc='5' where id='SVC1'");
+    now = at(10);
+    openwindow();
+    window->wrefreshtime->setValue(0);
+    rental::trentdesk &desk = window->desk();
+    auto x = desk.preparestart(QStringLiteral("T1"));
+    ASSERT_TRUE(x.has_value());
+    x->customerid = QStringLiteral("C1");
+    x->salesmanid = QStringLiteral("S1");
+    x->currency = QStringLiteral("IDR");
+    x->price = 55000;
+    x->percentdisc = QStringLiteral("10");
+    x->valuedisc = 5500;
+    x->unlimited = false;
+    x->delay = 2;
+    x->endtime = at(12);
+    ASSERT_TRUE(desk.applystart(*x));
+    const std::string line = "select concat(0e0+salesqty,'|',0e0+price,'|',percentdisc,'|',0e0+valuedisc) from "
+                             "salesorderdetail where salesid='I/SO-000042'";
+    ASSERT_EQ(raw().value(line), "2|55000|10|11000");
+    window->btnrefresh->click();
+    select("T1");
+    QString shown;
+    QTimer::singleShot(0, window.get(), [&] {
+        tfrmstartrentfo *d = window->frmstartrentfo;
+        shown = QStringLiteral("%1|%2|%3|%4")
+                    .arg(d->wdelay->value())
+                    .arg(d->wprice->value())
+                    .arg(d->wpercentdisc->text())
+                    .arg(d->wvaluedisc->value());
+        d->btncancel->click();
+    });
+    window->btnedit_onexecute();
+    EXPECT_EQ(shown.toStdString(), "2|55000|10|5500");
+    EXPECT_EQ(raw().value(line), "2|55000|10|11000");
+}
+
 TEST_F(RentTransWindow, ATableReservedWithADownPaymentRefusesAWiderSpanAndIsExecuted)
 {
     raw().exec("update paymenttype set paymentacc='11.001' where id=1");

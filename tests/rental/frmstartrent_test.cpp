@@ -121,6 +121,30 @@ TEST_F(StartDialog, OkIsRefusedForACustomerWhoMayNotStartAnotherRent)
     EXPECT_EQ(messages.first(), getstr(QStringLiteral("str_customerrentused")));
 }
 
+// A discount typed key by key names its percent from the whole number
+// typed, not from the one the box held a key before.
+TEST_F(StartDialog, ADiscountTypedByKeysNamesThePercentOfWhatIsTyped)
+{
+    load(unit_hour, QDateTime(QDate(2026, 3, 5), QTime(10, 0)));
+    dialog->wdelay->setValue(2);
+    dialog->show();
+    QApplication::processEvents();
+    struct Case {
+        kit::NumberBox *box;
+        const char *typed, *percent;
+    } cases[] = {{dialog->wvaluedisc, "2000", "20.0000"}, {dialog->wtotdisc, "3000", "15.0000"},
+                 {dialog->wvaluedisc, "1250", "12.5000"}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.typed);
+        c.box->setFocus();
+        QTest::keyClick(c.box, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(c.box, QString::fromLatin1(c.typed));
+        EXPECT_EQ(dialog->wpercentdisc->text(), QString::fromLatin1(c.percent));
+        QTest::keyClick(c.box, Qt::Key_Tab);
+    }
+    EXPECT_EQ(dialog->wsubtotal->text(), QStringLiteral("17500.00"));
+}
+
 // Return in the customer box looks the customer up and leaves the dialog
 // open; it does not start the rent.
 TEST_F(StartDialog, ReturnInTheCustomerBoxLooksTheCustomerUp)

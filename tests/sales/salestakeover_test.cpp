@@ -582,6 +582,46 @@ TEST_F(TakeOverWindow, TheExtraTaxPageTakesTheProductsOfTheLines)
     w->wbuttonsdetail->docancel();
 }
 
+// A rent's charge closes the orders it takes over without asking to keep
+// them open (a rent order left open would be billed again at the
+// customer's next check-out); an invoice asks, and Yes keeps the order.
+TEST_F(TakeOverWindow, ARentsChargeClosesTheOrdersItBillsWithoutAsking)
+{
+    kit::setdialoghook([this](kit::BoxKind, const QString &text, const QString &) {
+        messages << text;
+        return QMessageBox::Yes;
+    });
+    struct Case {
+        int mode;
+        bool asked;
+        const char *kind;
+    } cases[] = {{4, false, "1"}, {1, true, "0"}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.mode);
+        raw().exec("update salesorder set kind=0 where salesid='SO-7'");
+        delete w;
+        w = new tfrmsalestransfo(*salestransmode(c.mode));
+        w->approval().runmodal = [](tfrmreqauhorityfo &) { return 0; };
+        if (c.mode == 4)
+            w->setid(QStringLiteral("RENT-%1").arg(c.mode)); // as the rental window opens it
+        kit::SqlQuery *h = w->module().sqlsales;
+        w->wbuttonsdetail->donew();
+        ASSERT_TRUE(h->fieldByName(QStringLiteral("division"))->enterText(QStringLiteral("HO")));
+        ASSERT_TRUE(h->fieldByName(QStringLiteral("customerid"))->enterText(QStringLiteral("C1")));
+        w->takeoverdocuments(QStringLiteral("SO-7"), true, false); // as the finder or the check-out hands it
+        ASSERT_EQ(w->module().sqlsalesdetail->recordCount(), 2) << messages.join(u'|').toStdString();
+        messages.clear();
+        w->wbuttonsdetail->dosave();
+        ASSERT_TRUE(w->lastsaveok()) << messages.join(u'|').toStdString();
+        EXPECT_EQ(messages.contains(getstr(QStringLiteral("str_reuseorder"))), c.asked)
+            << messages.join(u'|').toStdString();
+        EXPECT_EQ(raw().value("select kind from salesorder where salesid='SO-7'"), c.kind);
+        EXPECT_EQ(raw().value("select orderid from sales where salesid='" +
+                              h->fieldByName(QStringLiteral("salesid"))->asString().toStdString() + "'"),
+                  "SO-7");
+    }
+}
+
 // A rental payment takes its order over: the document may stay as the order
 // made it, but its payments are always entered, the type under its lock.
 TEST_F(TakeOverWindow, ARentalPaymentAlwaysTakesItsPayments)

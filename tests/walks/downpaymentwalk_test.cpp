@@ -17,6 +17,8 @@
 #include <QRegularExpression>
 #include <QTableWidget>
 
+#include <tuple>
+
 namespace {
 
 std::string s(const QString &q) { return q.toStdString(); }
@@ -43,6 +45,40 @@ protected:
         exec("insert into salesdetail (salesid,salesidref,transdate,salesqty,returnqty,price,grossamount,valuedisc,"
              "salestax,returntax) values ('" + id + "','" + id + "',current_date,1,0," + std::to_string(amount) + "," +
              std::to_string(amount) + ",0,0,0)");
+    }
+    // The report exported to a CSV file as the user does it (Process, the
+    // CSV entry of its action dialog, the file's name typed into the save
+    // box) and read back: the lines of the documents `prefix`1 (300,000,
+    // 777 paid) and `prefix`2 (13,580,246, nothing paid), each once, their
+    // last column the Paid one as the heading says.
+    void exportedpaid(treportframefo *rep, const char *name, const char *prefix)
+    {
+        const QString csv = savereport(QString::fromLatin1(name), "csv", "CSV", [rep] {
+            activate(rep->btnprocess);
+            QTest::mouseClick(rep->btnprocess, Qt::LeftButton);
+        });
+        ASSERT_FALSE(csv.isEmpty());
+        QFile file(csv);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        const QStringList rows = QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'));
+        std::cout << "---- " << name << ".csv\n" << s(rows.join(QLatin1Char('\n'))) << "\n";
+        const QString doc = QStringLiteral("HO,") + QString::fromLatin1(prefix);
+        QString heading;
+        QStringList first, second;
+        for (const QString &r : rows) {
+            const QString row = r.trimmed();
+            if (row.startsWith(QStringLiteral("Division,")))
+                heading = row;
+            else if (row.startsWith(doc + QStringLiteral("1,")))
+                first << row;
+            else if (row.startsWith(doc + QStringLiteral("2,")))
+                second << row;
+        }
+        EXPECT_TRUE(heading.endsWith(QStringLiteral(",Paid"))) << s(heading);
+        ASSERT_EQ(first.size(), 1) << s(rows.join(QLatin1Char('\n')));
+        ASSERT_EQ(second.size(), 1) << s(rows.join(QLatin1Char('\n')));
+        EXPECT_TRUE(first.first().endsWith(QStringLiteral(",\"300,000.00\",777.00"))) << s(first.first());
+        EXPECT_TRUE(second.first().endsWith(QStringLiteral(",\"13,580,246.00\","))) << s(second.first());
     }
     // The report window of a menu entry (the frame serves several).
     treportframefo *openreport(const char *path, const char *classname)
@@ -196,6 +232,34 @@ TEST_F(DownPaymentWalk, TheSalesLinesReportPrintsEachInvoicesOwnPayments)
     std::cout << "sales lines: " << s(text) << "\n";
     EXPECT_TRUE(text.contains(QStringLiteral("13,580,246.00"))) << s(text);
     EXPECT_EQ(text.count(QStringLiteral("777.00")), 1) << s(text);
+
+    // the same report exported to a CSV file after it and read back: the
+    // 777 paid on the 300,000 invoice's line only, nothing paid on the
+    // 13,580,246 one
+    ASSERT_NO_FATAL_FAILURE(exportedpaid(rep, "walk-repsalesdivtransaction", "I/WALK-"));
+}
+
+// The sales orders' twin of that report: each order's own payments in its
+// exported lines.
+TEST_F(DownPaymentWalk, TheSalesOrderLinesReportExportsEachOrdersOwnPayments)
+{
+    registerreportforms();
+    start();
+    for (const auto &[id, customer, amount] : {std::tuple{"SO/WALK-1", "C0002", 300000},
+                                               std::tuple{"SO/WALK-2", "C0003", 13580246}}) {
+        exec(std::string("insert into salesorder (salesid,salesidref,kind,customerid,billto,division,salesdate,"
+                         "salestime,currtrans,ratedefault,rateused,duedays) values ('") + id + "','" + id + "',0,'" +
+             customer + "','" + customer + "','HO',current_date,'00:00:00','IDR',1,1,30)");
+        exec(std::string("insert into salesorderdetail (salesid,salesidref,transdate,productid,departement,unit,"
+                         "salesqty,returnqty,price,grossamount,valuedisc,salestax,returntax) values ('") + id + "','" +
+             id + "',current_date,'P0001','WH','PCS',1,0," + std::to_string(amount) + "," + std::to_string(amount) +
+             ",0,0,0)");
+    }
+    exec("insert into salesorderpayments (salesid,salesidref,transdate,debit,credit,accepted,paymenttype,currtrans,"
+         "ratedefault,rateused) values ('SO/WALK-1','SO/WALK-1',now(),777,0,1,1,'IDR',1,1)");
+    auto *rep = openreport("sales|reports|repsalesordertransaction", "trepsalesorderproductsdivtransactionfo");
+    ASSERT_NE(rep, nullptr) << s(messages.join(u'\n'));
+    ASSERT_NO_FATAL_FAILURE(exportedpaid(rep, "walk-repsalesorderdivtransaction", "SO/WALK-"));
 }
 
 } // namespace

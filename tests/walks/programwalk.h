@@ -716,8 +716,22 @@ protected:
     // report's action dialog.
     QString printtopdf(const QString &name, const std::function<void()> &print)
     {
-        const QString pdf = appdir.filePath(name + QStringLiteral(".pdf"));
-        QFile::remove(pdf);
+        const QString pdf = savereport(name, "pdf", "PDF", print);
+        if (pdf.isEmpty())
+            return {};
+        const QString text = pdftext(pdf);
+        std::cout << "---- " << name.toStdString() << ".pdf\n" << text.toStdString() << "\n";
+        return text;
+    }
+    // A report saved to a file as the user does it: after `print`, the
+    // entry of the report's action dialog whose text holds `entry` chosen
+    // with the keys and OK clicked, the file's name (`name` with `suffix`)
+    // typed into the save box and Return. The file's path; empty, and a
+    // failure, when no file was written.
+    QString savereport(const QString &name, const char *suffix, const char *entry, const std::function<void()> &print)
+    {
+        const QString out = appdir.filePath(name + QLatin1Char('.') + QLatin1String(suffix));
+        QFile::remove(out);
         bool chosen = false, named = false;
         // the boxes are looked for while this runs; one left open fails the
         // walk instead of holding it
@@ -746,7 +760,7 @@ protected:
             // box lets go of the folders it picked in its list on the way)
             activate(box);
             file->setFocus();
-            QTest::keyClicks(file, pdf);
+            QTest::keyClicks(file, out);
             named = true;
             // The box fills the name's completion list while it reads the
             // folder, and a Return there may pick another name: the list is
@@ -756,26 +770,26 @@ protected:
             QPointer<QFileDialog> open(box);
             auto *buttons = box->findChild<QDialogButtonBox *>();
             QPushButton *take = buttons ? buttons->button(QDialogButtonBox::Save) : nullptr;
-            const auto retype = [file, &pdf] {
+            const auto retype = [file, &out] {
                 activate(file);
                 file->setFocus();
                 QTest::keyClick(file, Qt::Key_A, Qt::ControlModifier);
-                QTest::keyClicks(file, pdf);
+                QTest::keyClicks(file, out);
             };
             // The box saves what is picked in its list before the name
             // typed: something picked there is let go by typing the name
             // again.
-            const auto saves = [box, &pdf] {
+            const auto saves = [box, &out] {
                 const QStringList files = box->selectedFiles();
                 return files.size() == 1 &&
-                       QFileInfo(files.first()).absoluteFilePath() == QFileInfo(pdf).absoluteFilePath();
+                       QFileInfo(files.first()).absoluteFilePath() == QFileInfo(out).absoluteFilePath();
             };
             for (int i = 0; i < 100 && open && open->isVisible() && stuck.empty(); ++i) {
                 if (QCompleter *c = file->completer(); c && c->popup() && c->popup()->isVisible())
                     QTest::keyClick(c->popup(), Qt::Key_Escape);
-                else if (file->text() != pdf || !saves())
+                else if (file->text() != out || !saves())
                     retype();
-                else if (QFile::exists(pdf))
+                else if (QFile::exists(out))
                     break; // Save would only ask to replace it: the watchdog closes the box
                 else if (take && take->isEnabled())
                     QTest::mouseClick(take, Qt::LeftButton);
@@ -793,11 +807,11 @@ protected:
                 return false;
             actions->setFocus();
             QTest::keyClick(actions, Qt::Key_Home);
-            // down the list to the entry that names a PDF file
-            const auto pdfentry = [actions] { return actions->currentText().contains(QLatin1String("PDF")); };
-            for (int i = 0; i < actions->count() && !pdfentry(); ++i)
+            // down the list to the entry that names the file's kind
+            const auto wanted = [actions, entry] { return actions->currentText().contains(QLatin1String(entry)); };
+            for (int i = 0; i < actions->count() && !wanted(); ++i)
                 QTest::keyClick(actions, Qt::Key_Down);
-            chosen = pdfentry();
+            chosen = wanted();
             onmodal(save, 600, &running);
             QTest::mouseClick(ok, Qt::LeftButton);
             return true;
@@ -813,14 +827,12 @@ protected:
         EXPECT_TRUE(stuck.empty()) << "left open:" << stuck;
         EXPECT_TRUE(chosen) << "no action dialog";
         EXPECT_TRUE(named) << "no save box";
-        if (!QFile::exists(pdf)) {
-            ADD_FAILURE() << "no " << name.toStdString() << ".pdf: " << messages.join(u'\n').toStdString();
+        if (!QFile::exists(out)) {
+            ADD_FAILURE() << "no " << out.toStdString() << ": " << messages.join(u'\n').toStdString();
             return {};
         }
-        keep(pdf);
-        const QString text = pdftext(pdf);
-        std::cout << "---- " << name.toStdString() << ".pdf\n" << text.toStdString() << "\n";
-        return text;
+        keep(out);
+        return out;
     }
     // Keeps a copy of a printout beside the pictures.
     static void keep(const QString &file)

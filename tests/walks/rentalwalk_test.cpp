@@ -234,6 +234,46 @@ protected:
         for (const char *p : parts)
             EXPECT_TRUE(text.contains(Q(p))) << p << "\n" << s(text);
     }
+    // Message boxes answered and kept in `messages` again, as the fixture does.
+    void hookboxes()
+    {
+        kit::setdialoghook([this](kit::BoxKind, const QString &text, const QString &) {
+            messages << text;
+            return answer;
+        });
+    }
+    // The program's own box for the next step: the first that asks `asked`
+    // is answered by a click on `button`, after which the boxes are answered
+    // by the hook again; another box shown before it is kept in `messages`
+    // and closed with Escape. The text of the box answered.
+    std::shared_ptr<std::string> clickinbox(const QString &asked, QMessageBox::StandardButton button)
+    {
+        auto seen = std::make_shared<std::string>();
+        kit::setdialoghook({});
+        onmodal([this, seen, asked, button](QWidget &modal) {
+            auto *box = qobject_cast<QMessageBox *>(&modal);
+            if (!box || !box->isVisible())
+                return false;
+            activate(box);
+            if (!box->text().contains(asked)) {
+                messages << box->text();
+                QTest::keyClick(box, Qt::Key_Escape);
+                return false;
+            }
+            *seen = s(box->text());
+            hookboxes();
+            QTest::mouseClick(box->button(button), Qt::LeftButton);
+            return true;
+        });
+        return seen;
+    }
+    // The stored line of a rent's order: quantity, price, percent text,
+    // discount amount and net amount.
+    std::string rentline(const std::string &order)
+    {
+        return value("select concat(0e0+salesqty,'|',0e0+price,'|',percentdisc,'|',0e0+valuedisc,'|',0e0+netamount) "
+                     "from salesorderdetail where salesid='" + order + "'");
+    }
 };
 
 TEST_F(RentalWalk, ATableRentedAnotherReservedAndPrintedTheFirstCheckedOutAndPaid)
@@ -360,6 +400,236 @@ TEST_F(RentalWalk, ATableRentedAnotherReservedAndPrintedTheFirstCheckedOutAndPai
     QTest::mouseClick(w->btnrefresh, Qt::LeftButton);
     QApplication::processEvents();
     shot("walk-rent-8-desk-after");
+}
+
+// A rent ended by the desk's Payment button as the cashier does it with the
+// mouse: Table 1 started through the start dialog (a percent discount typed),
+// "Payment" clicked and the desk's own question answered Yes in its box, the
+// payment typed on the payment page and saved. The group checks out into
+// state 2 ("paused"), as a group made in the item window does: the invoice
+// takes the rent's order all the same, is paid and posted, and the table
+// waits, without its customer, in its group's check-out state.
+TEST_F(RentalWalk, ARentEndedByThePaymentButtonIsInvoicedPaidAndPosted)
+{
+    exec("update rentproductgroup set defcheckoutstatus=2 where id='BIL'");
+    start();
+    auto *w = openmenu<tfrmrenttransfo>("rent|renttrans");
+    ASSERT_NE(w, nullptr) << s(messages.join(u'\n'));
+    ASSERT_TRUE(clickrow(w->gridproduct, Q("T1")));
+    bool dialogshown = false;
+    QTimer::singleShot(50, w, [&] {
+        tfrmstartrentfo *d = w->frmstartrentfo;
+        dialogshown = d->isVisible();
+        customerandsalesman(d);
+        typetab(d, d->wdelay, "2");
+        typetab(d, d->wpercentdisc, "10");
+        EXPECT_EQ(d->wvaluedisc->value(), 6000);
+        EXPECT_EQ(s(d->wsubtotal->text()), "108000.00");
+        activate(d->btnok);
+        QTest::mouseClick(d->btnok, Qt::LeftButton);
+    });
+    activate(w->btnnew);
+    QTest::mouseClick(w->btnnew, Qt::LeftButton);
+    QApplication::processEvents();
+    EXPECT_TRUE(dialogshown);
+    const std::string order = value("select salesid from rentproduct where id='T1'");
+    ASSERT_EQ(value("select concat(status,'|',customerid) from rentproduct where id='T1'"), "1|C0002")
+        << s(messages.join(u'\n'));
+    ASSERT_EQ(rentline(order), "2|60000|10|12000|108000");
+
+    // "Payment" clicked, the desk's question answered Yes in its own box
+    ASSERT_TRUE(clickrow(w->gridproduct, Q("T1")));
+    ASSERT_TRUE(w->btnpayment->isEnabled());
+    messages.clear();
+    const auto asked = clickinbox(Q("Table 1?"), QMessageBox::Yes);
+    activate(w->btnpayment);
+    QTest::mouseClick(w->btnpayment, Qt::LeftButton);
+    QApplication::processEvents();
+    hookboxes();
+    std::cout << "asked: " << *asked << std::endl;
+    ASSERT_FALSE(asked->empty()) << "no check-out question: " << s(messages.join(u'\n'));
+    EXPECT_TRUE(messages.isEmpty()) << s(messages.join(u'\n'));
+    ASSERT_EQ(w->ttabwidget1->currentWidget(), w->tabpayment) << s(messages.join(u'\n'));
+    tfrmsalestransfo *pw = w->paymentwindow;
+    kit::SqlQuery *h = pw->module().sqlsales;
+    ASSERT_TRUE(h->editing()) << "no invoice drawn for the rent";
+    const std::string invoice = s(h->fieldByName(Q("salesid"))->asString());
+    ASSERT_FALSE(invoice.empty());
+    EXPECT_EQ(value("select concat(status,'|',customerid) from rentproduct where id='T1'"), "2|");
+    shot("walk-rent-payment-button-page");
+
+    // the 108,000 paid in cash and saved with F3
+    kit::DbGrid *pay = pw->wgridpayments;
+    const int row = std::max(0, pay->dataSet()->currentDisplayRow());
+    ASSERT_TRUE(typecell(pay, row, "paymenttype", Q("1")));
+    ASSERT_TRUE(typecell(pay, row, "debit", Q("108000")));
+    activate(pw);
+    pw->setFocus();
+    key(pw, Qt::Key_F3);
+    ASSERT_FALSE(h->editing()) << s(messages.join(u'\n'));
+    EXPECT_EQ(value("select concat(customerid,'|',orderid,'|',paidinfull) from sales where salesid='" + invoice + "'"),
+              "C0002|" + order + "|1");
+    EXPECT_EQ(value("select group_concat(concat(0e0+salesqty,'|',0e0+price,'|',percentdisc,'|',0e0+valuedisc,'|',"
+                    "0e0+netamount)) from salesdetail where salesid='" + invoice + "'"),
+              "2|60000|10|12000|108000");
+    EXPECT_EQ(value("select 0e0+sum(debit) from salespayments where salesid='" + invoice + "'"), "108000");
+    // the order is closed: taken over by the invoice, no rent order left open
+    EXPECT_EQ(value("select kind from salesorder where salesid='" + order + "'"), "1");
+    EXPECT_EQ(value("select count(*) from salesorder where kind=0"), "0");
+    EXPECT_EQ(value("select count(*) from rentproducttrans where rentid='T1' and id='" + order + "'"), "1");
+    const std::string journal = value("select group_concat(concat(accountid,':',0e0+debit,':',0e0+credit) order by "
+                                      "accountid,id) from journaltrans where jtid='" + invoice + "'");
+    std::cout << "invoice " << invoice << " journal: " << journal << "\n";
+    {
+        ztest::RawConnection raw(db.toStdString());
+        EXPECT_TRUE(ztest::balancedentry(raw, invoice));
+    }
+    EXPECT_EQ(value("select 0e0+sum(debit) from journaltrans where jtid='" + invoice + "' and accountid='11.001'"),
+              "108000")
+        << journal;
+    EXPECT_EQ(value("select 0e0+sum(credit)-sum(debit) from journaltrans where jtid='" + invoice +
+                    "' and accountid like '41.%'"),
+              "108000")
+        << journal;
+    // the table, without its customer, waits in its group's check-out state
+    EXPECT_EQ(value("select concat(status,'|',customerid,'|',salesmanid,'|',ifnull(starttime,'-')) from rentproduct "
+                    "where id='T1'"),
+              "2|||-");
+}
+
+// The desk's three dialogs shown, typed into by keys, and closed by their
+// keys and by their buttons: a start cancelled by its Cancel button, then
+// started by the desk's button with a percent typed and OK by Return; an
+// edit opened by F2 showing the rent as stored (not priced anew: the
+// discount kept) with a discount amount typed, which names its percent
+// from what was typed, cancelled by its button; an edit from the desk's
+// button with a percent typed and OK clicked; a move to the other table
+// cancelled by its button, then by F5 with the target's percent typed and
+// Return. The stored rent after each.
+TEST_F(RentalWalk, TheStartEditAndMoveDialogsAreTypedIntoAndClosedByTheirKeysAndButtons)
+{
+    start();
+    auto *w = openmenu<tfrmrenttransfo>("rent|renttrans");
+    ASSERT_NE(w, nullptr) << s(messages.join(u'\n'));
+    const std::string items = "select group_concat(concat(id,':',status,':',customerid) order by id) from rentproduct";
+    // `act` run on the dialog once it shows; `open` brings it up
+    auto indialog = [&](QDialog *d, const std::function<void()> &act, const std::function<void()> &open) {
+        bool shown = false;
+        QTimer::singleShot(50, w, [&] {
+            shown = d->isVisible();
+            activate(d);
+            act();
+        });
+        ASSERT_TRUE(clickrow(w->gridproduct, Q("T1")));
+        open();
+        QApplication::processEvents();
+        EXPECT_TRUE(shown);
+        EXPECT_FALSE(d->isVisible()) << "the dialog stays open";
+    };
+    auto bykey = [&](Qt::Key k) {
+        return [&, k] {
+            activate(w->gridproduct);
+            w->gridproduct->setFocus();
+            key(w, k);
+        };
+    };
+    auto bybutton = [&](QPushButton *b) {
+        return [&, b] {
+            activate(b);
+            QTest::mouseClick(b, Qt::LeftButton);
+        };
+    };
+    auto click = [](QPushButton *b) {
+        activate(b);
+        QTest::mouseClick(b, Qt::LeftButton);
+    };
+    tfrmstartrentfo *d = w->frmstartrentfo;
+
+    // the start: typed, then its Cancel button
+    indialog(d, [&] {
+        customerandsalesman(d);
+        typetab(d, d->wdelay, "2");
+        click(d->btncancel);
+    }, bykey(Qt::Key_F1));
+    EXPECT_EQ(value(items), "T1:0:,T2:0:");
+    EXPECT_EQ(value("select count(*) from salesorder"), "0");
+
+    // started from the desk's button: a percent typed, Return for OK
+    indialog(d, [&] {
+        customerandsalesman(d);
+        typetab(d, d->wdelay, "2");
+        type(d->wpercentdisc, Q("10"));
+        EXPECT_EQ(d->wvaluedisc->value(), 6000);
+        EXPECT_EQ(s(d->wsubtotal->text()), "108000.00");
+        QTest::keyClick(d->wpercentdisc, Qt::Key_Return);
+    }, bybutton(w->btnnew));
+    ASSERT_EQ(value(items), "T1:1:C0002,T2:0:") << s(messages.join(u'\n'));
+    const std::string order = value("select salesid from rentproduct where id='T1'");
+    ASSERT_EQ(rentline(order), "2|60000|10|12000|108000");
+
+    // the edit by F2 shows the rent as stored; a discount amount typed
+    // names its percent; its Cancel button keeps the rent
+    indialog(d, [&] {
+        EXPECT_EQ(d->wprice->value(), 60000);
+        EXPECT_EQ(s(d->wpercentdisc->text()), "10") << "the edit priced the rent anew";
+        EXPECT_EQ(d->wvaluedisc->value(), 6000);
+        EXPECT_EQ(d->wdelay->value(), 2);
+        type(d->wvaluedisc, Q("3000"));
+        EXPECT_EQ(s(d->wpercentdisc->text()), "5.0000");
+        key(d, Qt::Key_Tab);
+        EXPECT_EQ(s(d->wsubtotal->text()), "114000.00");
+        click(d->btncancel);
+    }, bykey(Qt::Key_F2));
+    EXPECT_EQ(value(items), "T1:1:C0002,T2:0:");
+    EXPECT_EQ(rentline(order), "2|60000|10|12000|108000");
+
+    // the edit from the desk's button: a percent typed, OK clicked
+    indialog(d, [&] {
+        EXPECT_EQ(s(d->wpercentdisc->text()), "10") << "the edit priced the rent anew";
+        type(d->wpercentdisc, Q("15"));
+        EXPECT_EQ(d->wvaluedisc->value(), 9000);
+        click(d->btnok);
+    }, bybutton(w->btnedit));
+    EXPECT_EQ(value(items), "T1:1:C0002,T2:0:") << s(messages.join(u'\n'));
+    EXPECT_EQ(rentline(order), "2|60000|15|18000|102000");
+
+    // the move to Table 2: typed, then its Cancel button
+    auto movetyped = [&](tfrmmoverentfo *m) {
+        EXPECT_EQ(s(m->wproductid2->currentData().toString()), "T2");
+        EXPECT_EQ(s(m->wpercentdisc1->text()), "15");
+        EXPECT_EQ(m->wvaluedisc1->value(), 9000);
+        type(m->wpercentdisc, Q("15"));
+        EXPECT_EQ(m->wvaluedisc->value(), 9000);
+    };
+    QTimer::singleShot(50, w, [&] {
+        tfrmmoverentfo *m = w->frmmoverentfo;
+        ASSERT_NE(m, nullptr);
+        EXPECT_TRUE(m->isVisible());
+        activate(m);
+        movetyped(m);
+        click(m->btncancel);
+    });
+    ASSERT_TRUE(clickrow(w->gridproduct, Q("T1")));
+    bybutton(w->btnmove)();
+    QApplication::processEvents();
+    EXPECT_EQ(value(items), "T1:1:C0002,T2:0:");
+    EXPECT_EQ(rentline(order), "2|60000|15|18000|102000");
+    // and by F5: the target's percent typed, Return for OK
+    QTimer::singleShot(50, w, [&] {
+        tfrmmoverentfo *m = w->frmmoverentfo;
+        EXPECT_TRUE(m->isVisible());
+        activate(m);
+        movetyped(m);
+        QTest::keyClick(m->wpercentdisc, Qt::Key_Return);
+    });
+    ASSERT_TRUE(clickrow(w->gridproduct, Q("T1")));
+    bykey(Qt::Key_F5)();
+    QApplication::processEvents();
+    EXPECT_FALSE(w->frmmoverentfo->isVisible());
+    EXPECT_EQ(value(items), "T1:0:,T2:1:C0002") << s(messages.join(u'\n'));
+    EXPECT_EQ(value("select salesid from rentproduct where id='T2'"), order);
+    EXPECT_EQ(rentline(order), "2|60000|15|18000|102000");
+    EXPECT_EQ(value("select count(*) from logtransactions where fromtransaction=29"), "2");
 }
 
 // The start dialog closed with Escape, its customer half typed: no rent
