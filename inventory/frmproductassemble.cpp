@@ -51,6 +51,19 @@ tfrmproductassemblefo::tfrmproductassemblefo(QWidget *parent) : tproductgroupfra
     buildgroupbody(*module_, [this] { return buildheader(); }, linecolumns, {.services = true},
                    [this](double v) { return money(v); });
     gatelines(true, true);
+    // Return after a component's code goes to its quantity, through its
+    // serial only for goods kept by serial number.
+    wgrid->nextcolumn = [this](int, int column) {
+        auto at = [this](const char *field) {
+            for (int c = 0; c < wgrid->columnCountDefined(); ++c)
+                if (wgrid->column(c).field == QLatin1String(field))
+                    return c;
+            return -1;
+        };
+        if (column != at("productid") || module_->componentcategory() < 0)
+            return -1;
+        return at(module_->componentbyserial() ? "snproduct" : "qty");
+    };
     buildpopup();
     buildgroupprint("dsProductAssemble", "dsAssembleDetail", module_->sqlfindproduct2);
     bindheader();

@@ -6,6 +6,7 @@
 #include "ledger/stock/lotkeep.h"
 #include "ledger/stock/serialstock.h"
 #include "ledger/stock/stockledger.h"
+#include "ledger/stock/stockreprice.h"
 #include "kit/db/field.h"
 #include "kit/db/mysqlconnection.h"
 #include "kit/db/saveguard.h"
@@ -14,6 +15,7 @@
 
 #include <QLocale>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <map>
@@ -181,6 +183,8 @@ struct tadjustrun {
         double cost;
     };
     std::vector<tcostreset> costresets;
+    // the lots kept from the previous posting that come in at another value
+    std::vector<tlotreprice> reprices;
 };
 
 tinventoryadjustmodule::tinventoryadjustmodule(kit::tmysqlconnection *connection, kit::SqlTransaction *transaction,
@@ -974,11 +978,15 @@ void tinventoryadjustmodule::book(tadjustrun &r)
     // A document posted again keeps the lots it brought in (their entry
     // moment and supplier), so the rows other documents took out of them
     // still belong to them.
-    std::map<std::array<QString, 3>, std::pair<QString, QString>> keptlots; // departement, product, serial
+    struct tkeptlot {
+        QString datereference, supplier;
+        double invvalue = 0; // as the previous posting brought it in
+    };
+    std::map<std::array<QString, 3>, tkeptlot> keptlots; // departement, product, serial
     for (const tstockrow &old : r.ledger->documentrows(r.id))
         if (old.invin > 0 && old.reference == r.id && old.transtype == stockcode::adjustin)
             keptlots.emplace(std::array<QString, 3>{old.departement, old.productid, old.snproduct},
-                             std::pair<QString, QString>{old.datereference, old.supplier});
+                             tkeptlot{old.datereference, old.supplier, old.invvalue});
     // Lines of one product and serial at one departement are one count:
     // each was compared with the whole stock, so the first takes what the
     // others counted and they book nothing of their own.
@@ -1056,11 +1064,17 @@ void tinventoryadjustmodule::book(tadjustrun &r)
                     r.costresets.push_back({l.productid, l.departement, l.cogs});
             }
             const auto kept = keptlots.find({l.departement, l.productid, l.snproduct});
-            row.supplier = kept != keptlots.end() ? kept->second.second : p.supplier;
+            row.supplier = kept != keptlots.end() ? kept->second.supplier : p.supplier;
             row.invin = inqty;
             row.invvalue = value;
             row.reference = r.id;
-            row.datereference = kept != keptlots.end() ? kept->second.first : lotkey;
+            row.datereference = kept != keptlots.end() ? kept->second.datereference : lotkey;
+            // a kept lot at another value: what was taken out of it follows
+            if (kept != keptlots.end() && std::fabs(kept->second.invvalue - value) > countepsilon &&
+                std::none_of(r.reprices.begin(), r.reprices.end(), [&row](const tlotreprice &x) {
+                    return x.productid == row.productid && x.snproduct == row.snproduct && x.supplier == row.supplier;
+                }))
+                r.reprices.push_back({row.productid, row.snproduct, row.supplier, r.id, row.datereference, {}, value});
             row.transtype = stockcode::adjustin;
             r.stock.push_back(row);
             net += value * inqty;
@@ -1224,6 +1238,16 @@ bool tinventoryadjustmodule::savepostings()
     jh.usercreate = ctx_.userid;
     lastjournal_ = r.journal.lines();
     writejournal(*conn_, jh, lastjournal_);
+    if (!r.reprices.empty()) {
+        step("reprice");
+        trepricer by;
+        by.transid = r.id;
+        by.jtdate = jh.jtdate;
+        by.reftransaction = r.id;
+        by.memo = r.memo;
+        by.usercreate = ctx_.userid;
+        repricelots(*conn_, r.reprices, by);
+    }
     // Stock added without a net purchase price sets the cost price
     // at its location, or the product's own without one.
     for (const auto &c : r.costresets) {

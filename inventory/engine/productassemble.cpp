@@ -219,6 +219,11 @@ int tproductassemblemodule::componentcategory() const
     return hasrow(sqlfindproduct) ? static_cast<int>(num(sqlfindproduct, "category")) : -1;
 }
 
+bool tproductassemblemodule::componentbyserial() const
+{
+    return ctx_.usesnproduct && componentcategory() == 0 && num(sqlfindproduct, "usesn") != 0;
+}
+
 tdocentry tproductassemblemodule::checkcomponent(QString &code)
 {
     clearresult();

@@ -85,6 +85,10 @@ public:
     // Reloads the component lookup and its serials for the current line.
     void followline() override;
     int componentcategory() const; // of the current line's product; -1 none
+    // The current line's product is a stock item kept by serial number
+    // (where the company keeps serials): its serial is chosen before its
+    // quantity.
+    bool componentbyserial() const;
 
     // Totals; while the header is entered or edited the estimated unit cost
     // of the finished product goes into the header's cogs.

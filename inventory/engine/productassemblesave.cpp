@@ -13,6 +13,7 @@
 #include "ledger/stock/fifostock.h"
 #include "ledger/stock/placedstock.h"
 #include "ledger/stock/lotkeep.h"
+#include "ledger/stock/stockreprice.h"
 #include "kit/db/field.h"
 #include "kit/db/mysqlconnection.h"
 #include "kit/db/saveguard.h"
@@ -43,6 +44,10 @@ struct tproductassemblemodule::tsaverun {
     QDateTime stamp;   // the document's date and time with the clock's milliseconds
     QString lotkey;    // the finished lot's entry moment
     QString lotsupplier;
+    // the finished lot as the previous save left it, when it is kept
+    bool lotkept = false;
+    QString keptsn;
+    double keptvalue = 0;
     QString usercreate, useredit;
     double qty = 0;    // finished quantity
     double cost = 0;   // C, the total cost of the components
@@ -171,6 +176,9 @@ bool tproductassemblemodule::savechecks()
             old.departement == run.departement && old.reference == run.id) {
             run.lotkey = old.datereference;
             run.lotsupplier = old.supplier;
+            run.lotkept = true;
+            run.keptsn = old.snproduct;
+            run.keptvalue = old.invvalue;
             break;
         }
     // The rows other documents took out of the finished lot must still
@@ -300,6 +308,20 @@ bool tproductassemblemodule::savepostings()
                   : getstr(QStringLiteral("str_productassemble")) + QStringLiteral(": ") + finished.name;
     jh.usercreate = ctx_.userid;
     writejournal(*conn_, jh, lastjournal_);
+
+    // The finished lot kept at another unit cost: what other documents
+    // took out of it follows, their cost with it.
+    if (run.lotkept && run.keptsn == str(sqlproductassemble, "snproduct") &&
+        std::fabs(run.unitcost - run.keptvalue) > fifoepsilon) {
+        step("reprice");
+        trepricer by;
+        by.transid = run.id;
+        by.jtdate = jh.jtdate;
+        by.reftransaction = jh.reftransaction;
+        by.memo = jh.reftransaction;
+        by.usercreate = ctx_.userid;
+        repricelots(*conn_, {{run.finished, run.keptsn, run.lotsupplier, run.id, run.lotkey, {}, run.unitcost}}, by);
+    }
     return true;
 }
 

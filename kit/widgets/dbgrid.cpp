@@ -26,6 +26,7 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <optional>
 
 namespace kit {
 
@@ -41,8 +42,6 @@ public:
         l->setContentsMargins(0, 0, 0, 0);
         l->setSpacing(0);
         edit = new QLineEdit(this);
-        if (col.maxlength > 0)
-            edit->setMaxLength(col.maxlength);
         auto *b = new QToolButton(this);
         b->setText(QStringLiteral("..."));
         // The picker is the mouse's (and Return's): Tab leaves the cell.
@@ -208,11 +207,39 @@ public:
                 return true;
             }
         }
+        // While a text too long is being told, the editor keeps the focus
+        // it gives the message (and with it the text).
+        if (e->type() == QEvent::FocusOut && telling_)
+            return true;
+        if (e->type() == QEvent::KeyPress) {
+            // The keys that end the cell keep a text too long in it.
+            const auto *k = static_cast<QKeyEvent *>(e);
+            auto *editor = qobject_cast<QWidget *>(object);
+            const bool ending = k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter ||
+                                k->key() == Qt::Key_Tab || k->key() == Qt::Key_Backtab;
+            if (editor && ending && !(k->modifiers() & ~(Qt::KeypadModifier | Qt::ShiftModifier)) &&
+                toolong(editor, grid_->currentIndex())) {
+                tell(editor, grid_->currentIndex());
+                return true;
+            }
+        }
         if (e->type() == QEvent::KeyPress && grid_->returnMovesNext()) {
             const auto *k = static_cast<QKeyEvent *>(e);
             auto *editor = qobject_cast<QWidget *>(object);
             if (editor && k->key() == Qt::Key_Return && !(k->modifiers() & ~Qt::KeypadModifier)) {
+                const QModelIndex at = grid_->currentIndex();
                 emit commitData(editor);
+                // the owner's own next cell, on the same row
+                const int to = grid_->nextcolumn && at.isValid() && grid_->currentIndex() == at
+                                   ? grid_->nextcolumn(at.row(), at.column())
+                                   : -1;
+                const QModelIndex next = to >= 0 ? at.sibling(at.row(), to) : QModelIndex();
+                if (next.isValid() && !grid_->isColumnHidden(to) && (next.flags() & Qt::ItemIsEditable)) {
+                    emit closeEditor(editor, QAbstractItemDelegate::NoHint);
+                    grid_->setCurrentIndex(next);
+                    grid_->edit(next);
+                    return true;
+                }
                 emit closeEditor(editor, QAbstractItemDelegate::EditNextItem);
                 return true;
             }
@@ -228,13 +255,10 @@ public:
         const GridColumn &col = grid_->column(index.column());
         const Field *f = grid_->gridmodel().columnField(index.column());
         switch (col.kind) {
-        case GridColumnKind::Text: {
-            auto *e = new QLineEdit(parent);
-            const int len = col.maxlength > 0 ? col.maxlength : (f ? f->size() : 0);
-            if (len > 0)
-                e->setMaxLength(len);
-            return e;
-        }
+        case GridColumnKind::Text:
+            // no maximum length: a text too long is refused when the cell
+            // ends, never cut while it is typed
+            return new QLineEdit(parent);
         case GridColumnKind::Integer: {
             auto *e = new QLineEdit(parent);
             e->setValidator(new IntegerValidator(col.minvalue, col.maxvalue, e));
@@ -324,6 +348,8 @@ public:
         } else if (auto *cb = dynamic_cast<QComboBox *>(editor)) {
             if (cb->currentIndex() >= 0)
                 model->setData(index, cb->currentData(), Qt::EditRole);
+        } else if (toolong(editor, index)) {
+            tell(editor, index);
         } else if (auto *b = dynamic_cast<ButtonEdit *>(editor)) {
             // The text the cell holds already (a picker closed without a
             // change, the focus passing through) leaves the row as it is.
@@ -373,6 +399,41 @@ public:
     }
 
 private:
+    // The text of a text or picker cell's editor (none for the others).
+    static std::optional<QString> typedtext(QWidget *editor)
+    {
+        if (auto *b = dynamic_cast<ButtonEdit *>(editor))
+            return b->edit->text();
+        if (auto *line = qobject_cast<QLineEdit *>(editor); line && !line->validator() &&
+                                                            !dynamic_cast<DateEdit *>(editor))
+            return line->text();
+        return std::nullopt;
+    }
+    bool toolong(QWidget *editor, const QModelIndex &index) const
+    {
+        if (!index.isValid() || index.column() >= grid_->columnCountDefined())
+            return false;
+        const int limit = grid_->textLimit(index.column());
+        const std::optional<QString> text = typedtext(editor);
+        return limit > 0 && text && text->size() > limit;
+    }
+    // Says once what a text too long is refused for (the message box a
+    // window shows takes the focus: the editor keeps it meanwhile).
+    void tell(QWidget *editor, const QModelIndex &index) const
+    {
+        const QString text = typedtext(editor).value_or(QString());
+        if (telling_ || editor->property("refusedtext").toString() == text)
+            return;
+        editor->setProperty("refusedtext", text);
+        const Field *f = grid_->gridmodel().columnField(index.column());
+        const QString name = f ? f->displayLabel() : grid_->column(index.column()).field;
+        telling_ = true;
+        emit grid_->gridmodel().errorOccurred(name + QStringLiteral(": \"") + text +
+                                              QStringLiteral("\" is longer than the %1 characters the field holds")
+                                                  .arg(grid_->textLimit(index.column())));
+        telling_ = false;
+    }
+
     // A number typed into a column with a range lies in it; a value outside
     // is refused (the cell keeps what it held). An empty cell, or a text
     // that reads as no number, is left to the field.
@@ -405,6 +466,7 @@ private:
     }
 
     DbGrid *grid_;
+    mutable bool telling_ = false;
 };
 
 // A title row of two rows when the grid has bands: the band's heading drawn
@@ -565,6 +627,17 @@ void DbGrid::setDataSet(DataSet *ds, std::vector<GridColumn> columns)
                     }
                     model_.setCurrentRow(row);
                 });
+}
+
+int DbGrid::textLimit(int column) const
+{
+    if (column < 0 || column >= columnCountDefined())
+        return 0;
+    const GridColumn &col = columns_.at(static_cast<size_t>(column));
+    if (col.maxlength > 0)
+        return col.maxlength;
+    const Field *f = col.kind == GridColumnKind::Text ? model_.columnField(column) : nullptr;
+    return f ? f->size() : 0;
 }
 
 QString DbGrid::cellText(const QModelIndex &index) const

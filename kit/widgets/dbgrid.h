@@ -73,6 +73,16 @@ public:
     // read-only and hidden columns (with wrapping, on to the next row).
     void setReturnMovesNext(bool on) { returnnext_ = on; }
     bool returnMovesNext() const { return returnnext_; }
+    // Where Return goes from a cell, when the owner has its own order (a
+    // code cell whose next cell depends on what the code named): asked
+    // once the cell's value was taken, the column of the same row to type
+    // into next, or -1 for the next cell that takes typing. A column that
+    // is hidden or takes no typing counts as -1.
+    std::function<int(int row, int column)> nextcolumn;
+    // The most characters a text cell takes: its column's maxlength, else
+    // its field's size (0: any). A longer text is refused with a message
+    // naming the length, nothing stored, and the editor keeps it.
+    int textLimit(int column) const;
 
     // The rows the user adds and removes while the grid is editable and its
     // dataset takes changes: inserting (Insert, Ctrl+Shift+Insert; Ctrl+Insert

@@ -102,6 +102,52 @@ protected:
         return all;
     }
 
+    // ADJ-1 of HO/WH counting `counted` of P1, posted (adj); false when a
+    // step failed.
+    bool postadjustment(double counted)
+    {
+        adj = std::make_unique<tinventoryadjustmodule>(&conn, trans.get(), context());
+        tinventoryadjustmodule &a = *adj;
+        a.openlists(QStringLiteral("(All)"));
+        a.openlist();
+        a.newdocument();
+        if (!a.choosedivision(QStringLiteral("HO")))
+            return false;
+        a.sqlinventoryadjust->fieldByName(QStringLiteral("id"))->setAsString(QStringLiteral("ADJ-1"));
+        a.choosedepartement(QStringLiteral("WH"));
+        kit::DataSet *d = a.sqlinventoryadjustdetail;
+        d->append();
+        return d->fieldByName(QStringLiteral("productid"))->enterValue(QStringLiteral("P1")) &&
+               d->fieldByName(QStringLiteral("physical"))->enterValue(counted) && a.postline() &&
+               a.post(QStringLiteral("53.003"));
+    }
+    // AS-1 of HO/WH making `finished` FIN out of `used` P2 yesterday at
+    // noon, saved (asm_); false when a step failed.
+    bool saveassembly(double finished, double used)
+    {
+        asm_ = std::make_unique<tproductassemblemodule>(&conn, trans.get(), context());
+        tproductassemblemodule &m = *asm_;
+        m.openlists();
+        m.openlist();
+        m.newdocument();
+        if (m.choosedivision(QStringLiteral("HO")) != tdocentry::ok)
+            return false;
+        m.sqlproductassemble->fieldByName(QStringLiteral("id"))->setValue(QStringLiteral("AS-1"));
+        m.sqlproductassemble->fieldByName(QStringLiteral("departement"))->setValue(QStringLiteral("WH"));
+        m.sqlproductassemble->fieldByName(QStringLiteral("transdate"))
+            ->setValue(QDateTime(QDate::currentDate().addDays(-1), QTime(0, 0)));
+        m.sqlproductassemble->fieldByName(QStringLiteral("transtime"))->setValue(QTime(12, 0, 0));
+        if (m.enterfinished(QStringLiteral("FIN")) != tdocentry::ok)
+            return false;
+        m.sqlproductassemble->fieldByName(QStringLiteral("qty"))->setValue(finished);
+        m.newline();
+        QString code = QStringLiteral("P2");
+        if (m.checkcomponent(code) != tdocentry::ok || m.entercomponent(code) != tdocentry::ok)
+            return false;
+        m.sqlassembledetail->fieldByName(QStringLiteral("qty"))->setValue(used);
+        return m.postline() && m.save();
+    }
+
     std::unique_ptr<tinventoryadjustmodule> adj;
     std::unique_ptr<tproductassemblemodule> asm_;
 };
@@ -155,20 +201,9 @@ TEST_F(DrawnLots, DocumentsWhoseLotsWereDrawnFromKeepThem)
         const std::string newid = c.k == kind::adjust ? "ADJ-9" : c.k == kind::move ? "MV-9" : "AS-9";
         if (c.k == kind::adjust) {
             lotin("P1", "PUR1", "2026010100000001", 10, 2);
-            adj = std::make_unique<tinventoryadjustmodule>(&conn, trans.get(), context());
+            ASSERT_TRUE(postadjustment(15)) << s(adj->message()) << s(adj->error());
             tinventoryadjustmodule &a = *adj;
-            a.openlists(QStringLiteral("(All)"));
-            a.openlist();
-            a.newdocument();
-            ASSERT_TRUE(a.choosedivision(QStringLiteral("HO")));
-            a.sqlinventoryadjust->fieldByName(QStringLiteral("id"))->setAsString(QStringLiteral("ADJ-1"));
-            a.choosedepartement(QStringLiteral("WH"));
             kit::DataSet *d = a.sqlinventoryadjustdetail;
-            d->append();
-            ASSERT_TRUE(d->fieldByName(QStringLiteral("productid"))->enterValue(QStringLiteral("P1")));
-            ASSERT_TRUE(d->fieldByName(QStringLiteral("physical"))->enterValue(15.0));
-            ASSERT_TRUE(a.postline());
-            ASSERT_TRUE(a.post(QStringLiteral("53.003"))) << s(a.message()) << s(a.error());
             if (c.drawn) {
                 raw().exec("insert into inventory (transid,transdate,division,departement,supplier,productid,"
                            "snproduct,invin,invout,invvalue,reference,datereference,transtype,isempty) select "
@@ -224,26 +259,8 @@ TEST_F(DrawnLots, DocumentsWhoseLotsWereDrawnFromKeepThem)
             why = [this] { return MoveDbTest::why(); };
         } else {
             lotin("P2", "PUR2", "2026010100000002", 10, 3);
-            asm_ = std::make_unique<tproductassemblemodule>(&conn, trans.get(), context());
+            ASSERT_TRUE(saveassembly(4, 4)) << s(asm_->message()) << s(asm_->error());
             tproductassemblemodule &m = *asm_;
-            m.openlists();
-            m.openlist();
-            m.newdocument();
-            ASSERT_EQ(m.choosedivision(QStringLiteral("HO")), tdocentry::ok) << s(m.message());
-            m.sqlproductassemble->fieldByName(QStringLiteral("id"))->setValue(QStringLiteral("AS-1"));
-            m.sqlproductassemble->fieldByName(QStringLiteral("departement"))->setValue(QStringLiteral("WH"));
-            m.sqlproductassemble->fieldByName(QStringLiteral("transdate"))
-                ->setValue(QDateTime(QDate::currentDate().addDays(-1), QTime(0, 0)));
-            m.sqlproductassemble->fieldByName(QStringLiteral("transtime"))->setValue(QTime(12, 0, 0));
-            ASSERT_EQ(m.enterfinished(QStringLiteral("FIN")), tdocentry::ok);
-            m.sqlproductassemble->fieldByName(QStringLiteral("qty"))->setValue(4.0);
-            m.newline();
-            QString code = QStringLiteral("P2");
-            ASSERT_EQ(m.checkcomponent(code), tdocentry::ok);
-            ASSERT_EQ(m.entercomponent(code), tdocentry::ok);
-            m.sqlassembledetail->fieldByName(QStringLiteral("qty"))->setValue(4.0);
-            ASSERT_TRUE(m.postline());
-            ASSERT_TRUE(m.save()) << s(m.message()) << s(m.error());
             if (c.drawn)
                 draw("AS-1", "FIN", "HO", "WH", 3);
             m.startedit();
@@ -286,6 +303,97 @@ TEST_F(DrawnLots, DocumentsWhoseLotsWereDrawnFromKeepThem)
             }
         }
         ledgertrue(c.product);
+    }
+}
+
+// A lot kept across a re-save at another value takes what other documents
+// drew from it along, their cost with it. Worked by hand:
+// - ADJ-1 counts 15 of P1 against PUR1's 10 at 2: 5 come in at the net
+//   purchase price 3. SALE-1 takes the 10 of PUR1 and 2 of ADJ-1's lot at 3.
+//   The price becomes 4 and ADJ-1 is saved again with its memo changed: its
+//   5 come in at 4 (D 13.001 20, C 53.003 20), SALE-1's 2 take 4, and SALE-1
+//   is charged 2 x (4 - 3) = 2 more: D 51.001 2, C 13.001 2.
+// - AS-1 makes 4 FIN out of 4 P2 at 3 (unit cost 12 / 4 = 3); SALE-1 takes
+//   3 FIN at 3. AS-1 saved again using 8 P2: 24 / 4 = 6 a piece (D 13.001 24,
+//   C 13.001 24 net nothing, both on 13.001), SALE-1's 3 take 6, and SALE-1
+//   is charged 3 x (6 - 3) = 9 more: D 51.001 9, C 13.001 9.
+// Saved once more at the same value, nothing more is charged.
+TEST_F(DrawnLots, ALotKeptAtAnotherValueRepricesWhatWasDrawnFromIt)
+{
+    raw().exec("update product set cogsacc='51.001' where id in ('P1','FIN')");
+    const struct Case {
+        const char *name;
+        bool adjustment;
+        const char *product;
+        const char *drawn;      // SALE-1's row out of the document's lot: quantity@value
+        const char *correction; // SALE-1's journal: account debit/credit
+    } cases[] = {
+        {"adjustment", true, "P1", "2@4", "13.001 0/2, 51.001 2/0"},
+        {"assembly", false, "FIN", "3@6", "13.001 0/9, 51.001 9/0"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const char *t : {"inventory", "journaltrans", "inventoryadjust", "inventoryadjustdetail",
+                              "productassemble", "productassembledetail", "logtransactions"})
+            raw().exec(std::string("delete from ") + t);
+        adj.reset();
+        asm_.reset();
+        std::function<bool()> saveagain;
+        bool first = true; // the first save again changes the document
+        const char *owner = c.adjustment ? "ADJ-1" : "AS-1";
+        if (c.adjustment) {
+            raw().exec("update product set netpurchase=3 where id='P1'");
+            lotin("P1", "PUR1", "2026010100000001", 10, 2);
+            ASSERT_TRUE(postadjustment(15)) << s(adj->message()) << s(adj->error());
+            tinventoryadjustmodule &a = *adj;
+            raw().exec("insert into inventory (transid,transdate,division,departement,supplier,productid,snproduct,"
+                       "invin,invout,invvalue,reference,datereference,transtype,isempty) select 'SALE-1',now()+"
+                       "interval 1 hour,division,departement,supplier,productid,'',0,10,invvalue,reference,"
+                       "datereference,3,0 from inventory where transid='PUR1'");
+            draw("ADJ-1", "P1", "HO", "WH", 2);
+            raw().exec("update product set netpurchase=4 where id='P1'");
+            saveagain = [&a] {
+                a.startedit();
+                a.sqlinventoryadjust->edit();
+                a.sqlinventoryadjust->fieldByName(QStringLiteral("memo"))->setAsString(QStringLiteral("again"));
+                a.sqlinventoryadjust->post();
+                return a.save();
+            };
+        } else {
+            lotin("P2", "PUR2", "2026010100000002", 10, 3);
+            ASSERT_TRUE(saveassembly(4, 4)) << s(asm_->message()) << s(asm_->error());
+            tproductassemblemodule &m = *asm_;
+            draw("AS-1", "FIN", "HO", "WH", 3);
+            saveagain = [&m, &first] {
+                m.startedit();
+                m.sqlproductassemble->edit();
+                if (first) {
+                    m.sqlassembledetail->first();
+                    m.sqlassembledetail->edit();
+                    m.sqlassembledetail->fieldByName(QStringLiteral("qty"))->setValue(8.0);
+                    if (!m.postline())
+                        return false;
+                }
+                first = false;
+                return m.save();
+            };
+        }
+        const std::string lot = std::string("reference='") + owner + "' and productid='" + c.product + "'";
+        ASSERT_TRUE(saveagain()) << s(adj ? adj->error() : asm_->error());
+        for (int round = 0; round < 2; ++round) {
+            SCOPED_TRACE(round == 0 ? "saved again at another value" : "saved once more");
+            EXPECT_EQ(raw().value("select concat(invout+0,'@',invvalue+0) from inventory where transid='SALE-1' and " +
+                                  lot),
+                      c.drawn);
+            // the lot is one lot at one value
+            EXPECT_EQ(raw().value("select count(distinct invvalue,datereference) from inventory where " + lot), "1");
+            EXPECT_EQ(raw().value("select group_concat(concat(accountid,' ',debit+0,'/',credit+0) order by accountid "
+                                  "separator ', ') from journaltrans where jtid='SALE-1'"),
+                      c.correction);
+            ledgertrue(c.product);
+            if (round == 0)
+                ASSERT_TRUE(saveagain()) << s(adj ? adj->error() : asm_->error());
+        }
     }
 }
 

@@ -272,6 +272,7 @@ TEST_F(Assembly, RefusalsLeaveNothingStored)
 
 TEST_F(Assembly, SavedAgainAfterPartOfTheLotWasSold)
 {
+    raw().exec("update product set cogsacc='51.001' where id='FIN'");
     seed().lot("A", "PUR1", "2026050100000001", 3, 10);
     seed().lot("A", "PUR2", "2026050200000001", 5, 12);
     raw().exec("insert into productmanagement (id,divisionid,departementid,productid,costprice,purchasedisc,"
@@ -298,10 +299,17 @@ TEST_F(Assembly, SavedAgainAfterPartOfTheLotWasSold)
     addline("A", 2);
     ASSERT_TRUE(doc->save()) << s(doc->error());
     EXPECT_EQ(stock(), "A:0/2@10<PUR1 A:0/1@10<PUR1 A:0/1@12<PUR2 FIN:2/0@21<AS-1");
-    // the sale's row is another document's: untouched, and still of the same lot
+    // The sale's row is another document's: still of the same lot, it takes
+    // the lot's new value, and the sale's cost follows it through the
+    // ledger's re-pricing, 1 x (21 - 10) = 11 more. (This once asserted the
+    // row left at 10, a lot of one identity at two values with the sale's
+    // cost short of what the lot came in at.)
     EXPECT_EQ(value("select concat(invvalue+0,'|',datereference,'|',usercreate) from inventory where "
                     "transid='SAL-1'"),
-              "10|" + key + "|tester");
+              "21|" + key + "|tester");
+    EXPECT_EQ(value("select group_concat(concat(accountid,' ',debit+0,'/',credit+0) order by accountid separator "
+                    "', ') from journaltrans where jtid='SAL-1'"),
+              "13.001 0/11, 51.001 11/0");
     EXPECT_EQ(value("select datereference from inventory where transid='AS-1' and productid='FIN'"), key);
     EXPECT_EQ(value("select sum(invin-invout)+0 from inventory where productid='FIN' group by reference,"
                     "datereference"),

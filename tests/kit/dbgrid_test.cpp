@@ -892,3 +892,130 @@ TEST(DbGridTyping, TabFromAPickerCellOpensTheNextCellForTheNextKey)
 }
 
 } // namespace
+
+namespace {
+
+// A text longer than its field is refused when the cell ends, with a
+// message naming the field's length: nothing is stored, and the editor
+// keeps the text to be put right (it is never cut while typed). A column's
+// own maximum counts before the field's size.
+TEST(DbGridEntry, ATextLongerThanItsFieldIsRefusedAndKeptInTheEditor)
+{
+    kit::DataSet rows(QStringLiteral("rows"));
+    rows.addField(QStringLiteral("code"), kit::FieldType::String, 5);
+    rows.addField(QStringLiteral("name"), kit::FieldType::String, 20);
+    rows.open();
+    rows.append();
+    rows.post();
+    rows.fieldByName(QStringLiteral("code"))->setDisplayLabel(QStringLiteral("Code"));
+    std::vector<kit::GridColumn> cols(2);
+    cols[0].field = QStringLiteral("code");
+    cols[1].field = QStringLiteral("name");
+    cols[1].maxlength = 3;
+    kit::DbGrid grid;
+    grid.setDataSet(&rows, cols);
+    grid.setReturnMovesNext(true);
+    QStringList told;
+    QObject::connect(&grid, &kit::DbGrid::entryRefused, [&](const QString &m) { told << m; });
+    grid.resize(400, 150);
+    grid.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&grid));
+    EXPECT_EQ(grid.textLimit(0), 5);
+    EXPECT_EQ(grid.textLimit(1), 3);
+
+    const QModelIndex code = grid.model()->index(0, 0);
+    grid.setCurrentIndex(code);
+    grid.setFocus();
+    grid.edit(code);
+    auto *edit = qobject_cast<QLineEdit *>(QApplication::focusWidget());
+    ASSERT_NE(edit, nullptr);
+    QTest::keyClicks(edit, QStringLiteral("ABCDEF"));
+    EXPECT_EQ(edit->text().toStdString(), "ABCDEF");
+    for (Qt::Key k : {Qt::Key_Return, Qt::Key_Tab}) {
+        QTest::keyClick(edit, k);
+        QApplication::processEvents();
+        EXPECT_EQ(QApplication::focusWidget(), edit); // still open, the text in it
+        EXPECT_EQ(edit->text().toStdString(), "ABCDEF");
+    }
+    ASSERT_EQ(told.size(), 1); // told once
+    EXPECT_EQ(told.first().toStdString(), "Code: \"ABCDEF\" is longer than the 5 characters the field holds");
+    EXPECT_EQ(rows.fieldByName(QStringLiteral("code"))->asString().toStdString(), "");
+    // put right: taken, and on to the next cell
+    QTest::keyClick(edit, Qt::Key_Backspace);
+    QTest::keyClick(edit, Qt::Key_Return);
+    QApplication::processEvents();
+    EXPECT_EQ(rows.fieldByName(QStringLiteral("code"))->asString().toStdString(), "ABCDE");
+    EXPECT_EQ(grid.currentIndex().column(), 1);
+
+    // the column's own maximum, when the cell's value is taken another way
+    const QModelIndex name = grid.model()->index(0, 1);
+    std::unique_ptr<QWidget> editor(grid.itemDelegate()->createEditor(grid.viewport(), {}, name));
+    auto *line = qobject_cast<QLineEdit *>(editor.get());
+    ASSERT_NE(line, nullptr);
+    told.clear();
+    for (const char *typed : {"ABCD", "ABC"}) {
+        line->setText(QString::fromLatin1(typed));
+        grid.itemDelegate()->setModelData(line, grid.model(), name);
+    }
+    if (rows.editing())
+        rows.post();
+    EXPECT_EQ(told.size(), 1);
+    EXPECT_EQ(rows.fieldByName(QStringLiteral("name"))->asString().toStdString(), "ABC");
+}
+
+// The owner's own next cell: Return from a cell goes to the column the
+// owner names once the value was taken; -1, or a column hidden or read-only,
+// leaves the grid's own order.
+TEST(DbGridEntry, ReturnGoesToTheColumnTheOwnerNames)
+{
+    kit::DataSet rows(QStringLiteral("rows"));
+    for (const char *f : {"code", "serial", "expiry", "qty", "hidden"})
+        rows.addField(QString::fromLatin1(f), kit::FieldType::String, 20);
+    rows.open();
+    rows.append();
+    rows.post();
+    rows.fieldByName(QStringLiteral("expiry"))->setReadOnly(true);
+    const struct {
+        const char *typed;
+        int to; // what the owner names
+        int lands;
+    } cases[] = {
+        {"Q", 3, 3},  // straight to the quantity
+        {"S", -1, 1}, // the grid's own order: the serial
+        {"H", 4, 1},  // a hidden column: the grid's own order
+        {"R", 2, 1},  // a read-only one: the same
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.typed);
+        kit::DbGrid grid;
+        grid.setDataSet(&rows, {});
+        grid.setColumnHidden(4, true);
+        grid.setReturnMovesNext(true);
+        QString seen;
+        grid.nextcolumn = [&](int row, int column) {
+            EXPECT_EQ(row, 0);
+            EXPECT_EQ(column, 0);
+            seen = rows.fieldByName(QStringLiteral("code"))->asString(); // the value is taken first
+            return c.to;
+        };
+        grid.resize(600, 150);
+        grid.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&grid));
+        const QModelIndex from = grid.model()->index(0, 0);
+        grid.setCurrentIndex(from);
+        grid.setFocus();
+        grid.edit(from);
+        auto *edit = qobject_cast<QLineEdit *>(QApplication::focusWidget());
+        ASSERT_NE(edit, nullptr);
+        edit->setText(QString::fromLatin1(c.typed));
+        QTest::keyClick(edit, Qt::Key_Return);
+        QApplication::processEvents();
+        EXPECT_EQ(seen.toStdString(), c.typed);
+        EXPECT_EQ(grid.currentIndex().column(), c.lands);
+        EXPECT_NE(qobject_cast<QLineEdit *>(QApplication::focusWidget()), nullptr); // typing goes on there
+        if (rows.editing())
+            rows.post();
+    }
+}
+
+} // namespace

@@ -11,6 +11,7 @@
 #include "dataentry/qvdbbuttons.h"
 #include "kit/widgets/dbeditors.h"
 #include "kit/widgets/dbgrid.h"
+#include "masterdata/masterframe.h"
 #include "sales/engine/salesdocmodule.h"
 #include "sales/salesdocframe.h"
 #include "tests/walks/programwalk.h"
@@ -243,6 +244,46 @@ TEST_F(BadInputWalk, LettersMinusSignsAndHugeNumbersAreRefusedOrTakenAsTypedAndL
         w->close();
         QApplication::processEvents();
     }
+}
+
+// A brand code longer than its field (five characters) typed into the
+// brand list: refused with a message naming the length, nothing stored and
+// the text left in the cell to be put right; put right, it is stored.
+TEST_F(BadInputWalk, ABrandCodeLongerThanItsFieldIsRefusedNamingTheLengthAndKeptToPutRight)
+{
+    start();
+    auto *w = openmenu<tmasterframefo>("product|brands");
+    ASSERT_NE(w, nullptr) << s(messages.join(u'\n'));
+    kit::DbGrid *g = w->wgrid;
+    const std::string brands = value("select group_concat(id order by id) from productbrand");
+    messages.clear();
+    barkey(w, Qt::Key_F1);
+    kit::DataSet *q = g->dataSet();
+    ASSERT_EQ(q->state(), kit::DataSetState::Insert) << s(messages.join(u'\n'));
+    const int row = q->currentDisplayRow();
+    ASSERT_TRUE(typecell(g, row, "id", Q("KAPAL1")));
+    ASSERT_EQ(messages.size(), 1) << s(messages.join(u'\n'));
+    EXPECT_NE(messages.first().indexOf(Q("\"KAPAL1\"")), -1) << s(messages.first());
+    EXPECT_NE(messages.first().indexOf(Q("5 characters")), -1) << s(messages.first());
+    // the editor holds the text as typed, the row holds nothing of it
+    auto *editor = qobject_cast<QLineEdit *>(QApplication::focusWidget());
+    ASSERT_NE(editor, nullptr);
+    EXPECT_EQ(s(editor->text()), "KAPAL1");
+    EXPECT_EQ(s(q->fieldByName(Q("id"))->asString()), "");
+    shot("walk-brand-too-long");
+    // put right where it stands: the last character taken off, on to the name
+    messages.clear();
+    QTest::keyClick(editor, Qt::Key_End);
+    QTest::keyClick(editor, Qt::Key_Backspace);
+    QTest::keyClick(editor, Qt::Key_Return);
+    QApplication::processEvents();
+    EXPECT_TRUE(messages.isEmpty()) << s(messages.join(u'\n'));
+    EXPECT_EQ(s(q->fieldByName(Q("id"))->asString()), "KAPAL");
+    ASSERT_TRUE(typecell(g, row, "name", Q("Kapal Api")));
+    barkey(w, Qt::Key_F3);
+    EXPECT_EQ(value("select name from productbrand where id='KAPAL'"), "Kapal Api") << s(messages.join(u'\n'));
+    EXPECT_EQ(value("select count(*) from productbrand where id like 'KAPAL%'"), "1");
+    EXPECT_EQ(value("select group_concat(id order by id) from productbrand where id<>'KAPAL'"), brands);
 }
 
 } // namespace

@@ -11,10 +11,12 @@
 #include "inventory/frmmasspricing.h"
 #include "inventory/frmpackageproduct.h"
 #include "inventory/frmpacking.h"
+#include "inventory/frmproductassemble.h"
 #include "inventory/frmproductdisassemble.h"
 #include "inventory/frmproductlabel.h"
 #include "inventory/engine/inventoryout.h"
 #include "inventory/packingcheck.h"
+#include "inventory/engine/productassemble.h"
 #include "inventory/engine/productdisassemble.h"
 #include "kit/db/field.h"
 #include "kit/db/sqlquery.h"
@@ -121,6 +123,68 @@ TEST_F(StockWalk, ADisassemblyHoldsItsQuantityToTheStockAndItsLinesToTheValueTak
                     "'/',reference) order by productid separator ' ') from inventory where transid='" + s(did) + "'"),
               "BX01:0/2@30000/I/PI-W00001 P0003:24/0@2500/" + s(did));
     EXPECT_EQ(value("select round(costprice) from product where id='P0003'"), "2500");
+}
+
+// Components typed into an assembly by keys alone: Return after a code goes
+// to the quantity, so the digits typed next are the quantity; only goods
+// kept by serial number (the fan) stop at their serial on the way. The
+// noodle carton is the finished product.
+TEST_F(StockWalk, ReturnAfterAComponentsCodeGoesToItsQuantity)
+{
+    start();
+    auto *w = openmenu<tfrmproductassemblefo>("product|assembly");
+    ASSERT_NE(w, nullptr) << s(messages.join(u'\n'));
+    w->askquantity = [](double &) { return false; };
+    kit::SqlQuery *h = w->module().sqlproductassemble;
+    kit::SqlQuery *l = w->module().sqlassembledetail;
+    barkey(w, Qt::Key_F1);
+    ASSERT_TRUE(h->editing()) << s(messages.join(u'\n'));
+    typetab(w, w->wdivision, "HO");
+    const std::string id = s(h->fieldByName(Q("id"))->asString());
+    ASSERT_FALSE(id.empty()) << s(messages.join(u'\n'));
+    answer = QMessageBox::No; // no lines from an earlier assembly
+    typetab(w, w->wgroupid, "BX01");
+    answer = QMessageBox::Yes;
+    typetab(w, w->wgroupqty, "1");
+    kit::DbGrid *g = w->wgrid;
+    auto field = [g](const QModelIndex &at) { return at.isValid() ? s(g->column(at.column()).field) : ""; };
+    // the keys typed where the focus is, then Return
+    auto typed = [](const char *keys) {
+        QWidget *at = QApplication::focusWidget();
+        ASSERT_NE(at, nullptr);
+        QTest::keyClicks(at, Q(keys));
+        QTest::keyClick(at, Qt::Key_Return);
+        QApplication::processEvents();
+    };
+    firstline(g);
+    ASSERT_TRUE(typecell(g, 0, "productid", Q("P0002")));
+    EXPECT_EQ(field(g->currentIndex()), "qty");
+    EXPECT_TRUE(qobject_cast<QLineEdit *>(QApplication::focusWidget()) &&
+                g->isAncestorOf(QApplication::focusWidget())); // its editor open
+    typed("3");
+    EXPECT_EQ(l->fieldByName(Q("qty"))->asFloat(), 3);
+    EXPECT_EQ(l->fieldByName(Q("cogs"))->asFloat(), 30000); // the oil's lot, untouched
+
+    newline(g);
+    ASSERT_EQ(g->model()->rowCount(), 2) << s(messages.join(u'\n'));
+    ASSERT_TRUE(typecell(g, 1, "productid", Q("P0007")));
+    EXPECT_EQ(field(g->currentIndex()), "snproduct");
+    EXPECT_EQ(s(l->fieldByName(Q("snproduct"))->asString()), "FAN-0001"); // the first serial on hand
+    typed(""); // the serial kept
+    EXPECT_EQ(field(g->currentIndex()), "qty");
+    typed("1");
+    EXPECT_EQ(l->fieldByName(Q("qty"))->asFloat(), 1);
+    shot("walk-assembly-return-order");
+
+    messages.clear();
+    barkey(w, Qt::Key_F3);
+    ASSERT_TRUE(w->lastsaveok()) << s(messages.join(u'\n'));
+    EXPECT_EQ(value("select group_concat(concat(productid,'/',snproduct,':',round(qty),'@',round(cogs)) order by id "
+                    "separator ' ') from productassembledetail where transid='" + id + "'"),
+              "P0002/:3@30000 P0007/FAN-0001:1@250000");
+    EXPECT_EQ(value("select group_concat(concat(productid,'/',snproduct,':',round(invin),'/',round(invout)) order by "
+                    "productid separator ' ') from inventory where transid='" + id + "'"),
+              "BX01/:1/0 P0002/:0/3 P0007/FAN-0001:0/1");
 }
 
 // Serial numbers scanned into the stock issue: a serial typed into a fresh
