@@ -445,6 +445,12 @@ TEST_F(LedgerWindowTest, TheProfitAndLossRunsToAMomentOfTheDay)
         const QDateTime to(QDate(2026, 3, 5), c.to == QTime(0, 0) ? QTime(23, 59, 59) : c.to);
         EXPECT_DOUBLE_EQ(variable(*w, "FromDate"), kelvo::datetimetoreal(QDateTime(QDate(2026, 3, 5), c.from)));
         EXPECT_DOUBLE_EQ(variable(*w, "ToDate"), kelvo::datetimetoreal(to));
+        if (c.from == QTime(8, 0)) {
+            w->resize(900, 600);
+            w->show();
+            QApplication::processEvents();
+            ztest::screenshot(w.get(), QStringLiteral("repincomestat-shift"));
+        }
     }
 }
 
