@@ -459,6 +459,8 @@ QString displayrealformat()
 
 void tdocframefo::message(const QString &text) { showmessagesound(text, {}, 1); }
 
+QString tdocframefo::displayreal(double value) { return kit::formatFloat(value, displayrealformat()); }
+
 tdoccontext tdocframefo::doccontext(bool productaliases)
 {
     tdoccontext c;
@@ -477,7 +479,7 @@ tdoccontext tdocframefo::doccontext(bool productaliases)
     };
     c.notify = [](const QString &key) { message(getstr(key)); };
     c.text = [](const QString &key) { return getstr(key); };
-    c.formatreal = [](double v) { return kit::formatFloat(v, displayrealformat()); };
+    c.formatreal = [](double v) { return displayreal(v); };
     c.productsql = frmoptionsfo->documentproductsql(productaliases);
     c.units = frmoptionsfo->units();
     c.currentdate = company("currentdate").toDate();

@@ -164,6 +164,8 @@ public:
     // product statement (`productaliases`: matched by alias too), units and
     // the company's switches.
     static tdoccontext doccontext(bool productaliases);
+    // An amount in the options' display format of numbers.
+    static QString displayreal(double value);
 
     // One step of the protocol, as the bar's button runs it; true when it
     // came to its end (a new or edited document is entered, a save

@@ -2,6 +2,7 @@
 
 #include "app/langtexts.h"
 #include "app/texthelpers.h"
+#include "dataentry/docframe.h"
 #include "kit/widgets/dbeditors.h"
 
 #include <QFormLayout>
@@ -170,7 +171,7 @@ void tpaymentrefbase::wdiscountvalue_onchange()
 {
     const auto r = realpayment(value(valuefield), value(QStringLiteral("discountvalue")),
                                value(QStringLiteral("expensevalue")), sales_);
-    wrealpayment->setText(r ? QString::number(*r, 'f', 2) : QString());
+    wrealpayment->setText(r ? tdocframefo::displayreal(*r) : QString());
 }
 
 void tpaymentrefbase::wvalue_onchange()

@@ -29,10 +29,12 @@ const char *const buttonnames[dbbuttoncount] = {
     "fdelete", "fprint", "ffind", "ffilter", "frefresh", "fexim", "fclose",
 };
 
-// The shared action of each kind and its detail twin (nullptr: none).
+// The shared action of each kind and its detail twin (nullptr: none). The
+// edit button has none: a second bar's edit shows the first set's caption
+// and leaves its key to the window's first bar.
 const char *const actionnames[dbbuttoncount][2] = {
     {"actfirst", nullptr},           {"actprevious", nullptr},     {"actnext", nullptr},
-    {"actlast", nullptr},            {"actnew", "actnew2"},        {"actedit", "actedit2"},
+    {"actlast", nullptr},            {"actnew", "actnew2"},        {"actedit", nullptr},
     {"actsave", "actsave2"},         {"actcancelsave", "actcancelsave2"}, {"actdelete", "actdelete2"},
     {"actprint", "actprint2"},       {"actfind", "actfind2"},      {"actfilter", "actfilter2"},
     {"actrefresh", "actrefresh2"},   {"actexim", "actexim2"},      {"actclose", nullptr},

@@ -366,7 +366,7 @@ void topeningframe::buttons(bool create, bool open, bool synchron, bool save, bo
 void topeningframe::showsummary(int items, double total)
 {
     wamtitem->setText(QString::number(items));
-    wtotal->setText(QString::number(total, 'f', 2));
+    wtotal->setText(tdocframefo::displayreal(total));
 }
 
 void topeningframe::tell() { showmessagesound(resulttext(result()), {}, 1); }
@@ -470,10 +470,11 @@ tfrminventorybalancefo::tfrminventorybalancefo(QWidget *parent) : topeningframe(
     addcolumn(cols, "invin", kit::GridColumnKind::Real);
     addcolumn(cols, "defunit", kit::GridColumnKind::Text);
     addcolumn(cols, "memo", kit::GridColumnKind::Text);
+    cols[addcolumn(cols, "value", kit::GridColumnKind::Real)].sortable = false;
     pickcolumn(cols[product], frmfindproductfo);
     pickcolumn(cols[supplier], frmfindsupplierfo);
     kit::SqlQuery *rows = module_->sqlinventorybalance;
-    buildgrid(top, rows, std::move(cols), {1, 7});
+    buildgrid(top, rows, std::move(cols), {1, 7, 9});
     // a product typed into the row fills it, or is refused with the module's text
     rows->AfterOpen = [this](kit::DataSet &ds) {
         ds.fieldByName(QStringLiteral("productid"))->ondataentered = [this](kit::Field &f) {
@@ -519,8 +520,8 @@ void tfrminventorybalancefo::updatelang()
               {"lblcapitalaccount", "lbl_capitalaccount"}},
              "lbl_syncproduct");
     const char *titles[] = {"str_product", "str_name", "str_supplier", "str_serialnumber", "str_expireddate",
-                            "str_costprice", "str_quantity", "str_unit", "str_memo"};
-    for (int i = 0; i < 9; ++i)
+                            "str_costprice", "str_quantity", "str_unit", "str_memo", "str_value"};
+    for (int i = 0; i < 10; ++i)
         wgrid->setColumnTitle(i, getstr(L(titles[i])));
 }
 
@@ -546,7 +547,7 @@ void tfrminventorybalancefo::getsummary()
 {
     const topeningstock::tsummary s = module_->summary();
     showsummary(s.items, s.total);
-    wamtqty->setText(QString::number(s.qty, 'f', 2));
+    wamtqty->setText(tdocframefo::displayreal(s.qty));
 }
 
 void tfrminventorybalancefo::wdivision_ondataentered()

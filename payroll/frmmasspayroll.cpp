@@ -278,6 +278,9 @@ bool tmasspayrollfo::btnsave_onexecute()
     const bool ok = list_->pay(pay->module(), wdivision->currentData().toString(), wsalarytype->currentData().toUInt(),
                                wpaymentid->currentData().toUInt(), wrefpayment->text());
     pay->wbuttonsdetail->doopenrecordset(); // the newest payments
+    // the payments are saved: the window shows the newest read only, as
+    // after a payment saved by hand
+    pay->makereadonly(true);
     if (!ok) {
         const tdocresult &r = pay->module().result();
         QStringList texts;

@@ -572,6 +572,20 @@ QString tfrmsalesposfo::shown(double value) const
     return format ? format(value) : QString::number(value, 'f', 2);
 }
 
+double tfrmsalesposfo::paymenttyped() const
+{
+    const QString typed = wpayment->text().trimmed();
+    if (tendered_ && typed == shown(*tendered_))
+        return *tendered_;
+    return strtofloatsafe(typed);
+}
+
+void tfrmsalesposfo::showtendered(double value)
+{
+    tendered_ = value;
+    wpayment->setText(shown(value));
+}
+
 void tfrmsalesposfo::gotoidle()
 {
     // no sale: the header shows none
@@ -792,7 +806,7 @@ void tfrmsalesposfo::paymententered()
         return;
     double tendered = 0;
     try {
-        tendered = strtofloatsafe(wpayment->text());
+        tendered = paymenttyped();
     } catch (const std::exception &) {
         // no number (letters, one too large): told, the box keeps the text
         showmessagesound(getstr(QStringLiteral("str_invalidnumber")), {}, 1);
@@ -804,6 +818,7 @@ void tfrmsalesposfo::paymententered()
             message(getstr(module_->message()));
         return;
     }
+    showtendered(tendered);
     wsalesnet->setText(shown(module_->totals().salesnet));
     wsurplus->setText(shown(module_->change(tendered)));
     tqvpoledisplay1->setindexvalue(3);
@@ -1178,7 +1193,7 @@ void tfrmsalesposfo::showitem(tposidbox &box, QLineEdit *id, QLineEdit *qty)
     // with a payment shown, the change follows the total
     if (!wpayment->text().trimmed().isEmpty()) {
         try {
-            wsurplus->setText(shown(poschange(strtofloatsafe(wpayment->text()), t.salesnet, t.cashdisc,
+            wsurplus->setText(shown(poschange(paymenttyped(), t.salesnet, t.cashdisc,
                                               t.paymentcharge)));
         } catch (const std::exception &) {
         }
@@ -1282,7 +1297,7 @@ void tfrmsalesposfo::showpayment()
     // the rows' sum is what was tendered
     const tpaymentclose c = closepayments(*module_);
     wsalesnet->setText(shown(module_->totals().salesnet));
-    wpayment->setText(floatToText(c.tendered));
+    showtendered(c.tendered);
     wsurplus->setText(shown(c.change));
     frmpaymentposfo->quiet = true; // back in the box: the dialog is not shown again
     activateWindow(); // the focus holds once the window is active again

@@ -13,6 +13,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 class QLabel;
 class QLineEdit;
@@ -254,6 +255,12 @@ private:
     void gofocus(tposfocus f);
     void poleline();
     QString shown(double value) const;
+    // The amount the payment box holds: the one last put there while its
+    // text still shows it, else what was typed there (throws when that is
+    // no number). The box shows an amount in the money format.
+    double paymenttyped() const;
+    void showtendered(double value);
+    std::optional<double> tendered_;
     std::unique_ptr<tsalesposmodule> module_;
     std::unique_ptr<tposidbox> idbox_;
     bool idrefused_ = false; // the box's last entry was refused with a message

@@ -90,7 +90,7 @@ tsalesprintamounts tfrmsalesposfo::receiptamounts()
     double tendered = t.amtpayment;
     if (!wpayment->text().trimmed().isEmpty()) {
         try {
-            tendered = strtofloatsafe(wpayment->text());
+            tendered = paymenttyped();
         } catch (const std::exception &) {
         }
     }

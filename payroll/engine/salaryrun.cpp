@@ -459,9 +459,18 @@ bool tsalaryrunmodule::saveheader()
             kit::SqlQuery m(QStringLiteral("sqlmaxid"), conn_, trans_);
             m.setSql(QStringLiteral("select coalesce(max(id),0)+1 from salaryperiod"));
             m.open();
-            sqlperiod->edit();
-            setf(sqlperiod, "id", m.field(0)->asLargeInt());
-            sqlperiod->post();
+            // the save stamps its number as its own edit: the window's bar
+            // does not take it for the user's and ask to edit the run
+            sqlperiod->disableControls();
+            try {
+                sqlperiod->edit();
+                setf(sqlperiod, "id", m.field(0)->asLargeInt());
+                sqlperiod->post();
+            } catch (...) {
+                sqlperiod->enableControls();
+                throw;
+            }
+            sqlperiod->enableControls();
         }
         step("header");
         try {

@@ -12,6 +12,28 @@ namespace {
 
 using F = treportfilter;
 
+// The period to the second: from the from date at its time to the to date
+// at its time, where a to time of midnight (none typed) stands for the
+// whole day.
+QDateTime periodstart(const reports::treportrequest &r)
+{
+    return QDateTime(r.date1, r.time1.isValid() ? r.time1 : QTime(0, 0, 0));
+}
+
+QDateTime periodend(const reports::treportrequest &r)
+{
+    const bool wholeday = !r.time2.isValid() || r.time2 == QTime(0, 0, 0);
+    return QDateTime(r.date2, wholeday ? QTime(23, 59, 59) : r.time2);
+}
+
+// The report's dates carry their times.
+bool moments(treportrun &run)
+{
+    run.variables.emplace_back(QStringLiteral("FromDate"), periodstart(run.request));
+    run.variables.emplace_back(QStringLiteral("ToDate"), periodend(run.request));
+    return true;
+}
+
 reports::tsqlandparams groups(const reports::treportrequest &) { return reports::allaccountgroupsql(); }
 
 // A section's groups of its types and their ancestors, each id bound.
@@ -36,7 +58,7 @@ template <int section> reports::tsqlandparams sectiongroups(treportrun &run)
 reports::tsqlandparams sectionaccounts(treportrun &run)
 {
     const reports::treportrequest &r = run.request;
-    return reports::incomeaccountsql(r, QDateTime(r.date1, QTime(0, 0, 0)), QDateTime(r.date2, QTime(23, 59, 59)));
+    return reports::incomeaccountsql(r, periodstart(r), periodend(r));
 }
 
 // The net profit under the last section, from the same lines as the
@@ -45,8 +67,7 @@ void fillnetprofit(treportrun &run, kit::DataSet &ds)
 {
     const reports::treportrequest &r = run.request;
     double profit = 0;
-    for (const QStringList &row : run.read(reports::netprofitsql(r, QDateTime(r.date1, QTime(0, 0, 0)),
-                                                                 QDateTime(r.date2, QTime(23, 59, 59)))))
+    for (const QStringList &row : run.read(reports::netprofitsql(r, periodstart(r), periodend(r))))
         profit += row.value(0).toDouble();
     ds.append();
     ds.fieldByName(QStringLiteral("balance"))->setValue(profit);
@@ -59,7 +80,8 @@ const treportdef &repincomestatdef()
 {
     static const treportdef def = [] {
         treportdef d{"trepincomestatfo", "repincomestat", "cap_profitlossstatement", "report/ProfitLossStatement",
-                     {F::date1, F::date2, F::division}, {}, groups, {}};
+                     {F::date1, F::time1, F::date2, F::time2, F::division}, {}, groups, {}};
+        d.beforerun = moments;
         d.mainquery = "sqlAccountGroup";
         d.maindatasource = "dsAccountGroup";
         const auto &s = reports::incomesections();

@@ -426,9 +426,14 @@ TEST(DbButtonBar, ActionsBindOnlyToExistingButtons)
     EXPECT_EQ(bar.button(dbb_new)->objectName().toStdString(), "fnew");
     tqvdbbutton detail;
     detail.setsharedactions(&actions, true);
-    detail.setvisiblebuttons({dbb_new, dbb_close});
+    detail.setvisiblebuttons({dbb_new, dbb_edit, dbb_close});
     EXPECT_EQ(detail.buttonaction(dbb_new), actions.action("actnew2"));
     EXPECT_EQ(detail.buttonaction(dbb_close), actions.action("actclose"));
+    // the twins are those of new, save, cancel, delete, print, find,
+    // filter, refresh and export/import; edit keeps the first set's action
+    EXPECT_EQ(detail.buttonaction(dbb_edit), actions.action("actedit"));
+    EXPECT_EQ(detail.button(dbb_edit)->defaultAction()->text(), actions.action("actedit")->text());
+    EXPECT_TRUE(detail.button(dbb_edit)->defaultAction()->shortcut().isEmpty());
     // The twins carry the Ctrl+F keys; a button without a twin follows its
     // action but leaves the key to the window's first bar, also after the
     // user changes it.

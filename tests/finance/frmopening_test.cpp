@@ -44,7 +44,7 @@ TEST_F(OpeningWindows, OpeningStockIsNumberedEnteredAndSavedThroughTheWindowsBut
     EXPECT_TRUE(ztest::balancedentry(raw(), "OS-0007"));
     EXPECT_TRUE(w.btndelete->isEnabled());
     EXPECT_FALSE(w.btnsave->isEnabled());
-    EXPECT_EQ(s(w.wtotal->text()), "50.00");
+    EXPECT_EQ(s(w.wtotal->text()), "50.0"); // in the money format of the amounts
     ztest::screenshot(&w, QStringLiteral("frminventorybalance"));
     w.btndelete->click();
     EXPECT_EQ(raw().value("select count(*) from inventory"), "0");
@@ -67,12 +67,12 @@ TEST_F(OpeningWindows, SynchronFillsTheRowsAndTheTotalsFollowEveryRowAfterIt)
     w.btnsynchron->click();
     ASSERT_TRUE(messages.isEmpty()) << s(messages.join(u'|'));
     EXPECT_EQ(s(w.wamtitem->text()), stocked);
-    EXPECT_EQ(s(w.wamtqty->text()), stocked + ".00");
-    EXPECT_EQ(s(w.wtotal->text()), "0.00"); // the new rows' cost: 0
+    EXPECT_EQ(s(w.wamtqty->text()), stocked + ".0");
+    EXPECT_EQ(s(w.wtotal->text()), "0.0"); // the new rows' cost: 0
     // a row posted by itself is summed at once
     ASSERT_TRUE(w.module().addrow(QStringLiteral("P1"), 4, 2.5));
     EXPECT_EQ(s(w.wamtitem->text()), std::to_string(std::stoi(stocked) + 1));
-    EXPECT_EQ(s(w.wtotal->text()), "10.00");
+    EXPECT_EQ(s(w.wtotal->text()), "10.0");
 }
 
 TEST_F(OpeningWindows, TheTwinsAreBuiltForTheirSides)

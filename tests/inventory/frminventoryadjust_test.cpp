@@ -139,6 +139,10 @@ TEST_F(AdjustWindow, EachKeyReachesOneActionFromTheListAndTheLines)
     }
     EXPECT_EQ(a.wbuttonsdetail->button(dbb_save)->defaultAction()->shortcut(), QKeySequence(Qt::Key_F3));
     EXPECT_EQ(a.tqvdbbutton1->button(dbb_save)->defaultAction()->shortcut(), QKeySequence(QStringLiteral("Ctrl+F3")));
+    // the line bar's edit has no twin: the first set's caption, no key
+    EXPECT_EQ(a.tqvdbbutton1->button(dbb_edit)->text(), a.wbuttonsdetail->button(dbb_edit)->text());
+    EXPECT_EQ(a.tqvdbbutton1->button(dbb_edit)->text().toStdString(), "Edit");
+    EXPECT_TRUE(a.tqvdbbutton1->button(dbb_edit)->defaultAction()->shortcut().isEmpty());
     w->module().sqlinventoryadjustdetail->cancel();
     a.wbuttonsdetail->docancel();
 }

@@ -210,7 +210,7 @@ TEST_F(FrmPaymentPos, ADownPaymentTakenOverIsNotChangedHere)
     QTest::keyClick(w->wid, Qt::Key_F11);
     QApplication::processEvents();
     ASSERT_TRUE(shown);
-    EXPECT_EQ(digits(w->wpayment->text()), QStringLiteral("10000"));
+    EXPECT_EQ(s(w->wpayment->text()), "10,000.0"); // as an amount
 }
 
 // A sale of sales orders with payments shows them when the cashier reaches
@@ -268,7 +268,7 @@ TEST_F(FrmPaymentPos, TheButtonClosesItAndItsLayoutIsKept)
     QApplication::processEvents();
     ASSERT_TRUE(shown);
     EXPECT_EQ(pay()->recordCount(), 0);
-    EXPECT_EQ(digits(w->wpayment->text()), QStringLiteral("0"));
+    EXPECT_EQ(s(w->wpayment->text()), "0.0");
     EXPECT_EQ(digits(w->wsurplus->text()).left(5), QStringLiteral("-4250")) << s(w->wsurplus->text());
     w.reset();
 

@@ -11,6 +11,7 @@
 #include "dataentry/frmselectmaster.h"
 #include "kit/db/field.h"
 #include "kit/db/lookupbuffer.h"
+#include "reporting/engine/kelvodatasource.h"
 #include "reporting/engine/kelvolookupbuffers.h"
 #include "kit/db/sqlquery.h"
 #include "kit/widgets/dockform.h"
@@ -27,6 +28,7 @@
 #include <QComboBox>
 #include <QDateEdit>
 #include <QDateTimeEdit>
+#include <QTimeEdit>
 #include <QDir>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -405,6 +407,50 @@ TEST_F(LedgerWindowTest, TheStatementsPrintTheirTotalsAndTheSheetBalances)
                                  "\tL1\tL1\t200.00\t0.00\t220.00\t", "Closing balance\t220.00"})
             EXPECT_TRUE(rows.contains(QString::fromLatin1(line))) << line << "\n" << rows.toStdString();
         EXPECT_DOUBLE_EQ(variable(*w, "EndingBalance"), 220.0);
+    }
+}
+
+// The profit and loss to a moment: J1's sale of 150 at 09:00 on 5 March
+// and one of 40 at 15:00 the same day, a shift's statement counting only
+// the lines within its times, to the second; a to time of midnight (none
+// typed) covers its whole day. The report's dates carry the times.
+TEST_F(LedgerWindowTest, TheProfitAndLossRunsToAMomentOfTheDay)
+{
+    ledgerline(raw(), "S2", "2026-03-05 15:00:00", "1101", 40, 0, "HO");
+    ledgerline(raw(), "S2", "2026-03-05 15:00:00", "4101", 0, 40, "HO");
+    const QString pdf = appdir.path() + QStringLiteral("/shift.pdf");
+    struct tshift {
+        const char *name;
+        QTime from, to;
+        const char *profit;
+    } shifts[] = {
+        {"the morning shift", QTime(8, 0), QTime(14, 59, 59), "NET PROFIT\t150.00"},
+        {"the afternoon shift from its first second", QTime(15, 0), QTime(22, 0), "NET PROFIT\t40.00"},
+        {"ending a second before the first sale", QTime(0, 0), QTime(8, 59, 59), "NET PROFIT\t0.00"},
+        {"the whole day", QTime(0, 0), QTime(0, 0), "NET PROFIT\t190.00"},
+    };
+    for (const tshift &c : shifts) {
+        SCOPED_TRACE(c.name);
+        auto w = open(repincomestatdef());
+        ASSERT_NE(w->wtime1, nullptr);
+        ASSERT_NE(w->wtime2, nullptr);
+        w->wdate1->setDate(QDate(2026, 3, 5));
+        w->wdate2->setDate(QDate(2026, 3, 5));
+        w->wtime1->setTime(c.from);
+        w->wtime2->setTime(c.to);
+        w->btnprocess_onexecute(false);
+        EXPECT_TRUE(messages.isEmpty()) << messages.join(u'\n').toStdString();
+        const QStringList rows = printedrows(*w, pdf);
+        EXPECT_TRUE(rows.contains(QString::fromLatin1(c.profit))) << c.profit << "\n" << rows.join('\n').toStdString();
+        const QDateTime to(QDate(2026, 3, 5), c.to == QTime(0, 0) ? QTime(23, 59, 59) : c.to);
+        EXPECT_DOUBLE_EQ(variable(*w, "FromDate"), kelvo::datetimetoreal(QDateTime(QDate(2026, 3, 5), c.from)));
+        EXPECT_DOUBLE_EQ(variable(*w, "ToDate"), kelvo::datetimetoreal(to));
+        if (c.from == QTime(8, 0)) {
+            w->resize(900, 600);
+            w->show();
+            QApplication::processEvents();
+            ztest::screenshot(w.get(), QStringLiteral("repincomestat-shift"));
+        }
     }
 }
 

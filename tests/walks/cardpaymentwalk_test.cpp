@@ -12,6 +12,7 @@
 #include "kit/widgets/dbgrid.h"
 #include "dataentry/paymentref.h"
 #include "pos/frmpaymentpos.h"
+#include "sales/salesprint.h"
 #include "tests/finance/journalassert.h"
 #include "tests/pos/cashierdriver.h"
 #include "tests/walks/programwalk.h"
@@ -39,6 +40,8 @@ protected:
             type(ref->wvalue, amount);
             QTest::keyClick(ref->wvalue, Qt::Key_Tab);
             QApplication::processEvents();
+            // the real payment in the money format of the amount beside it
+            shownamounts = ref->wvalue->text() + u'|' + ref->wrealpayment->text();
             ztest::screenshot(ref, QStringLiteral("walk-cardpayment-reference"));
             if (confirm)
                 QTest::mouseClick(ref->tbutton1, Qt::LeftButton);
@@ -49,6 +52,7 @@ protected:
         });
     }
     bool refshown = false;
+    QString shownamounts;
 };
 
 TEST_F(CardPaymentWalk, ATransferOrACardTypedIntoItsReferenceDialogIsSavedAndPostedAsItsOwnType)
@@ -136,11 +140,19 @@ TEST_F(CardPaymentWalk, ATransferOrACardTypedIntoItsReferenceDialogIsSavedAndPos
         EXPECT_EQ(rowtype, c.type);
         EXPECT_DOUBLE_EQ(rowamount, 40000);
         EXPECT_EQ(rowref, c.reference);
+        EXPECT_EQ(s(shownamounts), "40,000.0|40,000.0");
+        // the register shows the payment as an amount
+        EXPECT_EQ(s(pos->wpayment->text()), "40,000.0");
 
         activate(pos);
         messages.clear();
         key(pos, Qt::Key_F3);
         ASSERT_EQ(pos->state(), tposstate::saved) << s(messages.join(u'\n'));
+        // saved, it still shows the payment so, and the receipt reads the
+        // amount behind the text
+        EXPECT_EQ(s(pos->wpayment->text()), "40,000.0");
+        EXPECT_DOUBLE_EQ(pos->receiptamounts().payment, 40000);
+        EXPECT_DOUBLE_EQ(pos->receiptamounts().changedue, 0);
         EXPECT_EQ(value("select group_concat(concat(paymenttype,'|',round(debit),'|',refpayment)) from "
                         "salespayments where salesid='" + id + "'"),
                   std::string(c.type) + "|40000|" + c.reference);

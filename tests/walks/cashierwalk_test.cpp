@@ -252,7 +252,9 @@ TEST_F(CashierWalk, ACashSaleGivesChangeAndItsReceiptAndAHeldSaleComesBack)
     EXPECT_EQ(digits(pos->wsurplus->text()).left(4), QStringLiteral("7500")) << s(pos->wsurplus->text());
     // the display still shows the total and what was handed over
     std::cout << "pole display: [" << s(pole) << "]\n";
-    EXPECT_TRUE(pole.contains(QStringLiteral("42,500")) && pole.contains(QStringLiteral("50000"))) << s(pole);
+    EXPECT_TRUE(pole.contains(QStringLiteral("42,500")) && pole.contains(QStringLiteral("50,000"))) << s(pole);
+    // what was typed is shown back as an amount
+    EXPECT_EQ(s(pos->wpayment->text()), "50,000.0");
     shot("walk-cashier-change");
 
     // F3: saved, and the receipt printed (the print dialog confirmed)
@@ -284,6 +286,7 @@ TEST_F(CashierWalk, ACashSaleGivesChangeAndItsReceiptAndAHeldSaleComesBack)
                             "TOTAL                             42,500", "Payment                           50,000",
                             "Change                             7,500"})
         EXPECT_NE(std::find(rows.begin(), rows.end(), std::string(row)), rows.end()) << row << "\n" << receipt;
+    EXPECT_EQ(s(pos->wpayment->text()), "50,000.0"); // the saved sale shows it so
     EXPECT_EQ(value("select printed from sales where salesid='" + id + "'"), "1");
     EXPECT_EQ(value("select round(sum(debit)) from salespayments where salesid='" + id + "'"), "42500");
     EXPECT_EQ(value("select round(sum(invout)) from inventory where transid='" + id + "'"), "2");

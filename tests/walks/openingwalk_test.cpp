@@ -66,6 +66,19 @@ TEST_F(OpeningWalk, OpeningStockInvoicesAndANoteEnteredAsANewUserWould)
     type(os->waccountid, QStringLiteral("31.001"));
     key(os, Qt::Key_Return);
     EXPECT_FALSE(os->waccountname->text().isEmpty());
+    // each row's value, quantity x cost, in the last column, read only and
+    // in the money format of the other amounts; the totals in it too
+    {
+        QAbstractItemModel *m = os->wgrid->model();
+        const int last = m->columnCount() - 1;
+        EXPECT_EQ(s(m->headerData(last, Qt::Horizontal).toString()), "Value");
+        QStringList values;
+        for (int r = 0; r < 5; ++r)
+            values << m->index(r, last).data(Qt::DisplayRole).toString();
+        EXPECT_EQ(s(values.join(u' ')), "610,000.0 610,000.0 78,000.0 84,000.0 1,300,000.0");
+        EXPECT_FALSE(m->flags(m->index(0, last)) & Qt::ItemIsEditable);
+        EXPECT_EQ(s(m->index(0, 5).data(Qt::DisplayRole).toString()), "61,000.0"); // the cost beside it
+    }
     shot("walk-openingstock-entered");
     messages.clear();
     click(os->btnsave);
@@ -82,6 +95,8 @@ TEST_F(OpeningWalk, OpeningStockInvoicesAndANoteEnteredAsANewUserWould)
         ztest::RawConnection raw(db.toStdString());
         EXPECT_TRUE(ztest::balancedentry(raw, id));
     }
+    EXPECT_EQ(s(os->wamtqty->text()), "150.0");
+    EXPECT_EQ(s(os->wtotal->text()), "2,682,000.0");
     shot("walk-openingstock-saved");
     std::cout << "opening stock " << id << ": "
               << value("select group_concat(concat(productid,' ',round(invin),' @ ',round(invvalue)) order by "

@@ -11,6 +11,7 @@
 #include "kit/widgets/dbgrid.h"
 #include "finance/journalassert.h"
 #include "masterdata/employees.h"
+#include "payroll/frmmasspayroll.h"
 #include "payroll/frmpaysalary.h"
 #include "payroll/frmprocesssalaries.h"
 #include "tests/walks/programwalk.h"
@@ -95,6 +96,65 @@ TEST_F(SalaryWalk, AGroupWithNobodyActiveSaysSoAndComputesNothing)
     EXPECT_EQ(value("select concat_ws('|',groups,posted) from salaryperiod"), "DRIVER|0");
     EXPECT_EQ(value("select count(*) from salariesrecord"), "0");
     EXPECT_EQ(value("select count(*) from journaltrans where jtid in (select refid from salaryperiod)"), "0");
+}
+
+// A new run's payroll saved by its button straight after Process: no
+// question on the way, the run posted; then the month paid collectively,
+// and the salary window, brought forward with the last payment, shows it
+// read only as after a payment saved by hand: a key typed into it asks
+// nothing and changes nothing.
+TEST_F(SalaryWalk, ThePayrollIsSavedWithoutAQuestionAndACollectivePaymentIsShownReadOnly)
+{
+    start();
+    tprocesssalariesfo *w = newrun();
+    ASSERT_NE(w, nullptr);
+    const std::string ref = s(w->wref->text());
+    pickgroup(w, Q("GENERAL"));
+    typeformula(w, Q("2500000"));
+    process(w);
+    ASSERT_TRUE(w->btnsavepayroll->isEnabled()) << s(messages.join(u'\n'));
+    messages.clear();
+    activate(w);
+    QTest::mouseClick(w->btnsavepayroll, Qt::LeftButton);
+    QApplication::processEvents();
+    EXPECT_TRUE(messages.isEmpty()) << s(messages.join(u'|'));
+    EXPECT_EQ(value("select concat_ws('|',refid,posted) from salaryperiod"), ref + "|1");
+    EXPECT_EQ(value("select count(*) from journaltrans where jtid='" + ref + "'"), "2");
+    shot("walk-salary-payrollsaved");
+
+    auto *mass = openmenu<tmasspayrollfo>("payroll|masspayroll");
+    ASSERT_NE(mass, nullptr) << s(messages.join(u'\n'));
+    activate(mass);
+    QTest::mouseClick(mass->btnprocess, Qt::LeftButton);
+    QApplication::processEvents();
+    ASSERT_EQ(mass->wgrid->rowCount(), 2) << s(messages.join(u'\n'));
+    QTest::mouseClick(mass->btncheckall, Qt::LeftButton);
+    type(mass->wrefpayment, Q("March"));
+    messages.clear();
+    QTest::mouseClick(mass->btnsave, Qt::LeftButton);
+    QApplication::processEvents();
+    EXPECT_TRUE(messages.isEmpty()) << s(messages.join(u'|'));
+    EXPECT_EQ(value("select group_concat(concat(employeeid,':',round(paymentvalue)) order by employeeid) from "
+                    "salarypayments where refpayment='March'"),
+              "E001:2500000,E002:2500000");
+    auto *pay = main->findChild<tfrmpaysalaryfo *>();
+    ASSERT_NE(pay, nullptr);
+    EXPECT_FALSE(pay->module().header()->editing());
+    EXPECT_EQ(s(pay->wemployeeid->text()), "E002");
+    for (QLineEdit *box : std::initializer_list<QLineEdit *>{pay->wemployeeid, pay->wpaymentvalue, pay->wrefpayment,
+                                                             pay->wtime}) {
+        SCOPED_TRACE(s(box->objectName()));
+        EXPECT_TRUE(box->isReadOnly());
+    }
+    // a key typed into the amount asks nothing and changes nothing
+    activate(pay);
+    QTest::mouseClick(pay->wpaymentvalue, Qt::LeftButton);
+    QTest::keyClicks(pay->wpaymentvalue, Q("9"));
+    QApplication::processEvents();
+    EXPECT_TRUE(messages.isEmpty()) << s(messages.join(u'|'));
+    EXPECT_FALSE(pay->module().header()->editing());
+    EXPECT_EQ(value("select round(sum(debit-credit)) from salariesrecord"), "0");
+    shot("walk-salary-masspaid");
 }
 
 // Bad formulas and times, one after another in the same run: each refused

@@ -138,6 +138,15 @@ topeningstock::topeningstock(kit::tmysqlconnection *connection, kit::SqlTransact
     // the rows reach the database only through the stock ledger
     sqlinventorybalance->AfterInsert = [this](kit::DataSet &ds) { rowdefaults(ds); };
     sqlinventorybalance->BeforePost = [this](kit::DataSet &ds) { rowcheck(ds); };
+    // a row's value, quantity x cost price, is shown and never stored; it
+    // is empty while either of them is
+    sqlinventorybalance->addCalcField(L("value"), kit::FieldType::Float);
+    sqlinventorybalance->OnCalcFields = [](kit::DataSet &ds) {
+        kit::Field *qty = ds.fieldByName(L("invin"));
+        kit::Field *cost = ds.fieldByName(L("invvalue"));
+        ds.fieldByName(L("value"))->setValue(qty->isNull() || cost->isNull() ? QVariant()
+                                                                               : QVariant(qty->asFloat() * cost->asFloat()));
+    };
     sqlfindproduct->setSql(ctx_.productsql.isEmpty()
                                ? QStringLiteral("select * from product where id=:pid and isactive=1")
                                : ctx_.productsql);

@@ -5,10 +5,13 @@
 #include "reporting/rules/kelvoengtexts.h"
 
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+#include "support/testpaths.h"
 
 namespace {
 
@@ -532,5 +535,94 @@ TEST(SimpleReport, BarcodesKeepTheirOwnSizeAndScan)
             if (qGray(page.pixel(x, r.y + r.cy / 2)) < 128)
                 right = x;
         EXPECT_GT(right, r.x + r.cx * 3 / 4);
+    }
+}
+
+namespace {
+
+// The pages of a PDF as PNG pictures, at four times the report's pixels.
+QStringList pdfpictures(const QString &pdf, const QString &stem)
+{
+    QProcess p;
+    p.start(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QStringLiteral("288"), QStringLiteral("-png"), pdf, stem});
+    if (!p.waitForFinished(30000) || p.exitCode() != 0) {
+        ADD_FAILURE() << "pdftoppm did not run (scripts/setup installs poppler-utils)";
+        return {};
+    }
+    const QFileInfo at(stem);
+    QStringList files;
+    for (const QString &f : QDir(at.absolutePath()).entryList({at.fileName() + QStringLiteral("*.png")}, QDir::Files,
+                                                               QDir::Name))
+        files << at.absolutePath() + u'/' + f;
+    return files;
+}
+
+} // namespace
+
+// The product label printout as shipped, its code cell turned into a Code
+// 128 and its name cell into a QR code as a user does in the designer:
+// printed to PDF, both read back by a scanner at the ratio the template
+// carries. At a ratio of 1.0 the Code 128's wide bars are as narrow as its
+// narrow ones and nothing reads it.
+TEST(SimpleReport, ACellOfAShippedTemplateTurnedIntoABarcodeScansFromThePdf)
+{
+    QFile file(zomreltest::sourcePath("/data/report/ProductLabel-EN.kvo"));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QString text = QString::fromUtf8(file.readAll());
+    struct tcase {
+        const char *name;
+        double ratio; // below 0: as the template has it
+        QStringList expected;
+    } cases[] = {
+        {"as shipped", -1, {QStringLiteral("CODE-128:I/SI-900001"), QStringLiteral("QR-Code:Rice 5 kg")}},
+        {"at ratio 1.0", 1.0, {QStringLiteral("QR-Code:Rice 5 kg")}},
+    };
+    QTemporaryDir dir;
+    for (const tcase &c : cases) {
+        SCOPED_TRACE(c.name);
+        MessageCatcher messages;
+        kit::DataSet ds(QStringLiteral("sqlProductLabel"));
+        ds.addField(QStringLiteral("productid"), kit::FieldType::String, 30);
+        ds.addField(QStringLiteral("productname"), kit::FieldType::String, 60);
+        ds.addField(QStringLiteral("salesprice1"), kit::FieldType::Float);
+        ds.open();
+        ds.append();
+        ds.fieldByName(QStringLiteral("productid"))->setValue(QStringLiteral("I/SI-900001"));
+        ds.fieldByName(QStringLiteral("productname"))->setValue(QStringLiteral("Rice 5 kg"));
+        ds.fieldByName(QStringLiteral("salesprice1"))->setValue(61000.0);
+        ds.post();
+        tkelvodatasource source(QStringLiteral("dsProductLabel"), &ds);
+        rules::tkelvodatasources sources;
+        sources.adddatasource(&source);
+        TKelvo kelvo;
+        kelvo.setDataSources(&sources);
+        ASSERT_TRUE(kelvo.loadreporttext(text));
+        auto *report = dynamic_cast<TxoSimpleReport *>(kelvo.pages()[0]->templateat(0));
+        ASSERT_NE(report, nullptr);
+        TxoTabulators *row = report->Report_Content()->Data_Tabulators();
+        row->Height = 25;
+        double left = 0;
+        for (int i = 0; i < row->count(); ++i) {
+            TxoTabulatorItem *cell = row->cell(i);
+            const QString field = cell->DataField();
+            if (field != QLatin1String("productid") && field != QLatin1String("productname"))
+                continue;
+            SCOPED_TRACE(field.toStdString());
+            EXPECT_DOUBLE_EQ(cell->Barcode_Ratio, 2.0); // as shipped
+            if (c.ratio >= 0)
+                cell->Barcode_Ratio = c.ratio;
+            cell->Barcode_Type = field == QLatin1String("productid") ? bcCode128 : bcQrCode;
+            cell->setPosition(left);
+            cell->setWidth(field == QLatin1String("productid") ? 80 : 40);
+            left += 90;
+        }
+        kelvo.OutputFileName = dir.filePath(QStringLiteral("label%1.pdf").arg(c.ratio));
+        kelvo.clearmetapages();
+        kelvo.buildreport();
+        ASSERT_TRUE(kelvo.printpages(pd_PDF, false)) << messages.texts.join(u'|').toStdString();
+        const QStringList pictures =
+            pdfpictures(kelvo.OutputFileName, dir.filePath(QStringLiteral("label%1").arg(c.ratio)));
+        ASSERT_EQ(pictures.size(), 1);
+        EXPECT_EQ(scancodes(pictures.first()), c.expected);
     }
 }
