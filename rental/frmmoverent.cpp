@@ -177,6 +177,9 @@ void tfrmmoverentfo::updatelang()
 
 void tfrmmoverentfo::load(const trentmove &move, const QString &groupid, const trentgroup &group)
 {
+    // The dialog is kept between openings: a button that took the focus last
+    // time (Cancel clicked) must not stay the one Return presses.
+    btnok->setDefault(true);
     loading_ = true;
     move_ = move;
     mainunit_ = group.mainunit;

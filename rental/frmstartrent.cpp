@@ -311,6 +311,9 @@ void tfrmstartrentfo::showtimeonly(bool on)
 
 void tfrmstartrentfo::load(const trentstart &start, const trentitem &item, const trentgroup &group)
 {
+    // The dialog is kept between openings: a button that took the focus last
+    // time (Cancel clicked) must not stay the one Return presses.
+    btnok->setDefault(true);
     loading_ = true;
     start_ = start;
     group_ = group;

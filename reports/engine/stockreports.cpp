@@ -258,6 +258,12 @@ tsqlandparams inventorysql(const tstockrequest &r, tinventorymember m, tinventor
         if (group == tinventorygroup::costprice)
             select += QStringLiteral("min(inventory.invvalue) as unitcost,");
     }
+    // The group's own key, so that two groups of one day come in one order
+    // whatever plan the server picks.
+    if (group == tinventorygroup::costprice)
+        select += QStringLiteral("min(inventory.invvalue) as groupkey,");
+    else if (group == tinventorygroup::itemaging)
+        select += QStringLiteral("min(inventory.datereference) as groupkey,");
     select += balance + QStringLiteral(" as inventorybalance");
     outer += QStringLiteral("g.inventorybalance");
     if (cost) {
@@ -348,6 +354,8 @@ tsqlandparams inventorysql(const tstockrequest &r, tinventorymember m, tinventor
         order = sortby + QStringLiteral(",g.productid") + serials;
         break;
     }
+    if (group == tinventorygroup::costprice || group == tinventorygroup::itemaging)
+        order += QStringLiteral(",g.groupkey");
     tsqlandparams inner = q.statement(select, groupby, {});
     inner.params = q.params();
     inner.sql = outer + QStringLiteral(" from (") + inner.sql +
