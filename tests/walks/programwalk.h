@@ -659,6 +659,42 @@ protected:
             QFile::copy(file, qEnvironmentVariable("ZOMREL_SCREENSHOTS") + QLatin1Char('/') +
                                   file.section(QLatin1Char('/'), -1));
     }
+    // General > Log Out answered Yes, then the user's name and password
+    // typed into the login window and Return: true when it logged in.
+    bool relogin(const QString &id, const QString &pw)
+    {
+        answer = QMessageBox::Yes;
+        QAction *entry = main->mainmenu()->find(QStringLiteral("general|logout"));
+        EXPECT_TRUE(entry && entry->isEnabled());
+        if (!entry)
+            return false;
+        entry->trigger();
+        QApplication::processEvents();
+        QWidget *w = frmloginfo.data();
+        EXPECT_TRUE(w && w->isVisible());
+        if (!w)
+            return false;
+        type(w->findChild<QLineEdit *>(QStringLiteral("wuser")), id);
+        auto *secret = w->findChild<QLineEdit *>(QStringLiteral("wpassword"));
+        type(secret, pw);
+        QPointer<QWidget> open(w);
+        messages.clear();
+        QTest::keyClick(secret, Qt::Key_Return);
+        QApplication::processEvents();
+        return !open || !open->isVisible();
+    }
+    // The program's own message and question boxes shown (true) or
+    // answered by `answer` and kept in `messages` (false, as at the start).
+    void realboxes(bool shown)
+    {
+        if (shown)
+            kit::setdialoghook({});
+        else
+            kit::setdialoghook([this](kit::BoxKind, const QString &text, const QString &) {
+                messages << text;
+                return answer;
+            });
+    }
 
     QString db, user;
     const QString password = QStringLiteral("walk pass 1");
