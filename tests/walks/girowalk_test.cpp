@@ -73,8 +73,10 @@ protected:
             QPointer<QMessageBox> open(box);
             if (yes)
                 QTest::mouseClick(box->button(QMessageBox::Yes), Qt::LeftButton);
+            else if (QWidget *at = QApplication::focusWidget(); at && box->isAncestorOf(at))
+                QTest::keyClick(at, Qt::Key_Escape);
             else
-                QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : box, Qt::Key_Escape);
+                QTest::keyClick(box, Qt::Key_Escape);
             QApplication::processEvents();
             closed = !open || !open->isVisible();
             return true;

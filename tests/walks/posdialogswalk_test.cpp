@@ -143,8 +143,10 @@ protected:
             asked << box->text();
             if (yes)
                 QTest::mouseClick(box->button(QMessageBox::Yes), Qt::LeftButton);
+            else if (QWidget *at = QApplication::focusWidget(); at && box->isAncestorOf(at))
+                QTest::keyClick(at, Qt::Key_Escape);
             else
-                QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : box, Qt::Key_Escape);
+                QTest::keyClick(box, Qt::Key_Escape);
             return true;
         };
     }
