@@ -68,15 +68,9 @@ protected:
             auto *box = qobject_cast<QMessageBox *>(&modal);
             if (!box)
                 return false;
-            activate(box);
             text = box->text();
             QPointer<QMessageBox> open(box);
-            if (yes)
-                QTest::mouseClick(box->button(QMessageBox::Yes), Qt::LeftButton);
-            else if (QWidget *at = QApplication::focusWidget(); at && box->isAncestorOf(at))
-                QTest::keyClick(at, Qt::Key_Escape);
-            else
-                QTest::keyClick(box, Qt::Key_Escape);
+            answerbox(*box, yes);
             QApplication::processEvents();
             closed = !open || !open->isVisible();
             return true;
@@ -237,8 +231,7 @@ TEST_F(GiroWalk, AGiroReceivedIsExecutedOnADateTypedInItsDialogAndItsExecutionCa
         typedatetime(&d, d.wdate, QDateTime(on, QTime(0, 0)));
         shown = d.wdate->date();
         ztest::screenshot(&d, QStringLiteral("walk-giro-execute"));
-        QWidget *at = QApplication::focusWidget();
-        QTest::keyClick(at && d.isAncestorOf(at) ? at : &d, Qt::Key_Return);
+        modalkey(d, Qt::Key_Return);
     });
     messages.clear();
     click(execute);

@@ -100,8 +100,7 @@ protected:
             if (qstrcmp(modal.metaObject()->className(), cls) != 0)
                 return false;
             activate(&modal);
-            QWidget *at = QApplication::focusWidget();
-            QTest::keyClick(at && modal.isAncestorOf(at) ? at : &modal, k);
+            modalkey(modal, k);
             return true;
         };
     }
@@ -139,14 +138,8 @@ protected:
             auto *box = qobject_cast<QMessageBox *>(&modal);
             if (!box)
                 return false;
-            activate(box);
             asked << box->text();
-            if (yes)
-                QTest::mouseClick(box->button(QMessageBox::Yes), Qt::LeftButton);
-            else if (QWidget *at = QApplication::focusWidget(); at && box->isAncestorOf(at))
-                QTest::keyClick(at, Qt::Key_Escape);
-            else
-                QTest::keyClick(box, Qt::Key_Escape);
+            answerbox(*box, yes);
             return true;
         };
     }

@@ -683,6 +683,23 @@ protected:
         QApplication::processEvents();
         return !open || !open->isVisible();
     }
+    // A key in a modal window where its focus is (the window itself when
+    // the focus is outside it).
+    static void modalkey(QWidget &modal, Qt::Key k)
+    {
+        QWidget *at = QApplication::focusWidget();
+        QTest::keyClick(at && modal.isAncestorOf(at) ? at : &modal, k);
+    }
+    // The program's question box answered as a person does: Yes by a
+    // click on its button, No by Escape.
+    static void answerbox(QMessageBox &box, bool yes)
+    {
+        activate(&box);
+        if (yes)
+            QTest::mouseClick(box.button(QMessageBox::Yes), Qt::LeftButton);
+        else
+            modalkey(box, Qt::Key_Escape);
+    }
     // The program's own message and question boxes shown (true) or
     // answered by `answer` and kept in `messages` (false, as at the start).
     void realboxes(bool shown)
