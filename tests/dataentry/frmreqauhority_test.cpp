@@ -180,4 +180,47 @@ TEST_F(ApprovalTest, DeleteRemovesThePendingRequestAndStartsAFreshOne)
     EXPECT_FALSE(d.approved);
 }
 
+// A request ticked approved by hand (as a database administrator could)
+// counts only when its addressee may give the approval: holds the right
+// and may approve, and is not the requester.
+TEST_F(ApprovalTest, AnApprovalCountsOnlyFromAnAddresseeWhoMayGiveIt)
+{
+    raw().exec("insert into users (id, name) values ('selfie','Selfie')");
+    raw().exec("insert into usersconfig (userid, userconfigrulesid, configvalues) values "
+               "('selfie','100003','True'),('selfie','002003','True'),('half','002003','False')");
+    const struct {
+        const char *what, *from, *to;
+        bool approved;
+    } cases[] = {
+        {"the supervisor", "clerk", "boss", true},
+        {"one who holds the right but may not approve", "clerk", "half", false},
+        {"one who may approve asking himself", "selfie", "selfie", false},
+        {"nobody", "clerk", "", false},
+        {"one who holds neither", "half", "clerk", false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        raw().exec("delete from authorityrequest");
+        raw().exec(std::string("insert into authorityrequest (userid,touserid,kind,reference,approved,daterequest,"
+                               "dateapproved,done) values ('") +
+                   c.from + "','" + c.to + "','100003','SI-001',1,now(),now(),0)");
+        tfrmreqauhorityfo &d = open();
+        d.userid = QString::fromLatin1(c.from);
+        d.setauthorityparams();
+        ASSERT_FALSE(d.sqlauthority->isEmpty());
+        EXPECT_TRUE(d.wapproved->isChecked());
+        d.btnok->click();
+        EXPECT_EQ(d.approved, c.approved);
+    }
+    // shown again and closed by its title bar: refused, whatever was
+    // taken before
+    raw().exec("update authorityrequest set userid='clerk', touserid='boss'");
+    tfrmreqauhorityfo &d = open();
+    d.btnok->click();
+    ASSERT_TRUE(d.approved);
+    d.show();
+    d.close();
+    EXPECT_FALSE(d.approved);
+}
+
 } // namespace

@@ -308,6 +308,12 @@ TEST_P(PaymentWindows, AGiroForTwoInvoicesIsFoundInTheGiroListExecutedWithADateA
     EXPECT_TRUE(g->btnexecute->isEnabled());
     EXPECT_FALSE(g->btncancelexec->isEnabled());
     ztest::screenshot(g, QString::fromStdString("girolist-" + shot("listed")));
+    // the date dialog cancelled: nothing executed
+    g->askdate = [](tfrmexecgirofo &) { return false; };
+    g->sqlgiro->first();
+    EXPECT_FALSE(g->executegiro());
+    EXPECT_EQ(value("select count(*) from customergiro where transid='" + id + "' and accepted=1"), "0");
+    EXPECT_TRUE(g->btnexecute->isEnabled());
     // each executed on a date the dialog is given, shown with its own giro
     const QDate on = today.addDays(15);
     QStringList shown;
@@ -376,6 +382,21 @@ TEST_P(PaymentWindows, AGiroForTwoInvoicesIsFoundInTheGiroListExecutedWithADateA
     g->askyes = [](const QString &) { return false; };
     EXPECT_FALSE(g->cancelgiro());
     EXPECT_EQ(g->sqlgiro->fieldByName(QStringLiteral("accepted"))->asInteger(), 1);
+    // cancelled meanwhile at another station: the list's cancel is refused
+    // with its reason (the other station executes it again afterwards)
+    {
+        const qint64 last = g->sqlgiro->fieldByName(QStringLiteral("id"))->asInteger();
+        tpaymentcontext c;
+        c.userid = QStringLiteral("other");
+        tgirobook other(receivable() ? customergiros : suppliergiros, options->wmysql, *options->wtrans, c);
+        ASSERT_TRUE(other.cancel(last));
+        g->askyes = [](const QString &) { return true; };
+        messages.clear();
+        EXPECT_FALSE(g->cancelgiro());
+        EXPECT_FALSE(messages.isEmpty());
+        EXPECT_EQ(value("select count(*) from customergiro where id=" + std::to_string(last) + " and accepted=0"), "1");
+        ASSERT_TRUE(other.execute(last, on, 1, 1));
+    }
     // the payment whose giros were executed is the giro list's now: saved
     // again or deleted through the bar it is refused with the reason, and
     // the executions' journals stay with it
@@ -405,6 +426,18 @@ TEST_P(PaymentWindows, AGiroForTwoInvoicesIsFoundInTheGiroListExecutedWithADateA
     EXPECT_EQ(value("select count(*) from receivablepayment where transid='" + id + "'"), "1");
     EXPECT_EQ(value("select count(*) from customergiro where transid='" + id + "' and accepted=1"), "2");
     EXPECT_EQ(raw().value("select count(*) from journaltrans"), executed);
+    // a list without rows executes and cancels nothing, and asks nothing
+    g->wdate1->setDate(today.addYears(-3));
+    g->wdate2->setDate(today.addYears(-3));
+    QTest::mouseClick(g->btnprocess, Qt::LeftButton);
+    ASSERT_TRUE(g->sqlgiro->active());
+    ASSERT_EQ(g->sqlgiro->recordCount(), 0);
+    int asked = 0;
+    g->askdate = [&asked](tfrmexecgirofo &) { return ++asked > 0; };
+    g->askyes = [&asked](const QString &) { return ++asked > 0; };
+    EXPECT_FALSE(g->executegiro());
+    EXPECT_FALSE(g->cancelgiro());
+    EXPECT_EQ(asked, 0);
     g->close();
 }
 

@@ -841,6 +841,59 @@ protected:
             QFile::copy(file, qEnvironmentVariable("ZOMREL_SCREENSHOTS") + QLatin1Char('/') +
                                   file.section(QLatin1Char('/'), -1));
     }
+    // General > Log Out answered Yes, then the user's name and password
+    // typed into the login window and Return: true when it logged in.
+    bool relogin(const QString &id, const QString &pw)
+    {
+        answer = QMessageBox::Yes;
+        QAction *entry = main->mainmenu()->find(QStringLiteral("general|logout"));
+        EXPECT_TRUE(entry && entry->isEnabled());
+        if (!entry)
+            return false;
+        entry->trigger();
+        QApplication::processEvents();
+        QWidget *w = frmloginfo.data();
+        EXPECT_TRUE(w && w->isVisible());
+        if (!w)
+            return false;
+        type(w->findChild<QLineEdit *>(QStringLiteral("wuser")), id);
+        auto *secret = w->findChild<QLineEdit *>(QStringLiteral("wpassword"));
+        type(secret, pw);
+        QPointer<QWidget> open(w);
+        messages.clear();
+        QTest::keyClick(secret, Qt::Key_Return);
+        QApplication::processEvents();
+        return !open || !open->isVisible();
+    }
+    // A key in a modal window where its focus is (the window itself when
+    // the focus is outside it).
+    static void modalkey(QWidget &modal, Qt::Key k)
+    {
+        QWidget *at = QApplication::focusWidget();
+        QTest::keyClick(at && modal.isAncestorOf(at) ? at : &modal, k);
+    }
+    // The program's question box answered as a person does: Yes by a
+    // click on its button, No by Escape.
+    static void answerbox(QMessageBox &box, bool yes)
+    {
+        activate(&box);
+        if (yes)
+            QTest::mouseClick(box.button(QMessageBox::Yes), Qt::LeftButton);
+        else
+            modalkey(box, Qt::Key_Escape);
+    }
+    // The program's own message and question boxes shown (true) or
+    // answered by `answer` and kept in `messages` (false, as at the start).
+    void realboxes(bool shown)
+    {
+        if (shown)
+            kit::setdialoghook({});
+        else
+            kit::setdialoghook([this](kit::BoxKind, const QString &text, const QString &) {
+                messages << text;
+                return answer;
+            });
+    }
 
     QString db, user;
     const QString password = QStringLiteral("walk pass 1");
