@@ -3,6 +3,7 @@
 // cell and the digits; the date is stored as typed. A date out of range or
 // in another order is refused with the format to type, and nothing is
 // stored.
+#include "admin/frmlogtransaction.h"
 #include "finance/frmcustomernote.h"
 #include "finance/frmopening.h"
 #include "kit/db/field.h"
@@ -129,6 +130,67 @@ TEST_F(DateTypingWalk, ADocumentDateAndAReportFilterTypedWithAClickAndDigits)
     key(sales, Qt::Key_Tab);
     EXPECT_TRUE(messages.join(u'|').contains(QStringLiteral("type it as dd-mm-yy"))) << s(messages.join(u'|'));
     EXPECT_EQ(sales->wdate1->date(), QDate(2026, 11, 30));
+}
+
+// The day typed into an opening header is the document's at once: the rows
+// started next are dated on it (before, they took the day the header showed
+// when the document was made, until another header box was left), and the
+// header and its invoices are saved on it.
+TEST_F(DateTypingWalk, TheDayTypedIntoAnOpeningHeaderDatesTheRowsStartedNext)
+{
+    start();
+    auto *ob = openmenu<tfrmcustomerbalancefo>("sales|customerbalance");
+    ASSERT_NE(ob, nullptr) << s(messages.join(u'\n'));
+    answerprompt(QStringLiteral("OB-H1"));
+    click(ob->btncreate);
+    ASSERT_FALSE(ob->wtransid->text().isEmpty()) << s(messages.join(u'\n'));
+    const QDate day(2026, 11, 3);
+    ASSERT_NE(ob->wdate->date(), day);
+    typedate(ob, ob->wdate, day);
+    EXPECT_EQ(s(ob->wdate->text()), "03-11-2026");
+    firstline(ob->wgrid);
+    EXPECT_EQ(s(cell(ob->wgrid, 0, "transdate")), "03-11-2026");
+    EXPECT_EQ(s(cell(ob->wgrid, 0, "duedate")), "03-11-2026");
+    ASSERT_TRUE(typecell(ob->wgrid, 0, "customerid", QStringLiteral("C0002")));
+    ASSERT_TRUE(typecell(ob->wgrid, 0, "transid", QStringLiteral("OBH-1")));
+    ASSERT_TRUE(typecell(ob->wgrid, 0, "balance", QStringLiteral("1200000")));
+    type(ob->waccountid, QStringLiteral("31.001"));
+    key(ob, Qt::Key_Return);
+    messages.clear();
+    click(ob->btnsave);
+    EXPECT_EQ(value("select salesdate from beginbalsales where transid='OB-H1'"), "2026-11-03")
+        << s(messages.join(u'\n'));
+    EXPECT_EQ(value("select concat(customerid,':',salesdate) from sales where salesid='OBH-1'"), "C0002:2026-11-03");
+}
+
+// The log's date range typed by a click and digits, day first: the rows of
+// those days are listed; a date that is none is refused with the format to
+// type and the list stays as it was.
+TEST_F(DateTypingWalk, TheLogsDateRangeTypedDayFirstListsThoseDays)
+{
+    start();
+    const QDate today = QDate::currentDate();
+    auto *log = openmenu<tfrmlogtransactionfo>("general|logtransaction");
+    ASSERT_NE(log, nullptr) << s(messages.join(u'\n'));
+    const int logged = std::stoi(value(
+        "select count(*) from logtransactions where date(transtimestamp)=current_date"));
+    ASSERT_GT(logged, 0); // the login's own row at least
+    auto run = [&](const QDate &from, const QDate &to) {
+        typedate(log, log->wdate1, from);
+        typedate(log, log->wdate2, to);
+        click(log->btnprocess);
+        return log->detailquery()->recordCount();
+    };
+    EXPECT_EQ(run(today.addDays(1), today.addDays(2)), 0);
+    EXPECT_EQ(run(today, today), logged);
+    messages.clear();
+    activate(log->wdate1);
+    QTest::mouseClick(log->wdate1, Qt::LeftButton, {}, QPoint(log->wdate1->width() / 4, log->wdate1->height() / 2));
+    QTest::keyClicks(log->wdate1, QStringLiteral("310227"));
+    click(log->btnprocess);
+    EXPECT_TRUE(messages.join(u'|').contains(QStringLiteral("type it as dd-mm-yy"))) << s(messages.join(u'|'));
+    EXPECT_EQ(log->wdate1->date(), today);
+    EXPECT_EQ(log->detailquery()->recordCount(), logged);
 }
 
 } // namespace
