@@ -12,6 +12,7 @@
 #include "kit/widgets/dbeditors.h"
 #include "masterdata/masterforms.h"
 #include "payroll/frmmasspayroll.h"
+#include "kit/text/format.h"
 #include "kit/widgets/dateedit.h"
 #include "payroll/frmpaysalary.h"
 #include "payroll/frmprocesscommission.h"
@@ -31,6 +32,7 @@
 #include <QPushButton>
 #include <QTableWidget>
 #include <QTemporaryDir>
+#include <QTest>
 
 #include <gtest/gtest.h>
 

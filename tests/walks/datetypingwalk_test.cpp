@@ -134,9 +134,9 @@ TEST_F(DateTypingWalk, ADocumentDateAndAReportFilterTypedWithAClickAndDigits)
 
 // The day typed into an opening header is the document's at once: the rows
 // started next are dated on it (before, they took the day the header showed
-// when the document was made, until another header box was left), and the
-// header and its invoices are saved on it.
-TEST_F(DateTypingWalk, TheDayTypedIntoAnOpeningHeaderDatesTheRowsStartedNext)
+// when the document was made), and the header and its invoices are saved
+// on it. The log window then lists the day the document was opened again.
+TEST_F(DateTypingWalk, TheDayTypedIntoAnOpeningHeaderDatesItsRowsAndTheLogListsTheDayTyped)
 {
     start();
     auto *ob = openmenu<tfrmcustomerbalancefo>("sales|customerbalance");
@@ -161,28 +161,35 @@ TEST_F(DateTypingWalk, TheDayTypedIntoAnOpeningHeaderDatesTheRowsStartedNext)
     EXPECT_EQ(value("select salesdate from beginbalsales where transid='OB-H1'"), "2026-11-03")
         << s(messages.join(u'\n'));
     EXPECT_EQ(value("select concat(customerid,':',salesdate) from sales where salesid='OBH-1'"), "C0002:2026-11-03");
-}
+    // opened again: the day read back; the opening is logged today
+    answerprompt(QStringLiteral("OB-H1"));
+    click(ob->btnrefresh);
+    EXPECT_EQ(s(ob->wdate->text()), "03-11-2026") << s(messages.join(u'\n'));
 
-// The log's date range typed by a click and digits, day first: the rows of
-// those days are listed; a date that is none is refused with the format to
-// type and the list stays as it was.
-TEST_F(DateTypingWalk, TheLogsDateRangeTypedDayFirstListsThoseDays)
-{
-    start();
+    // The log's range typed by a click and digits, day first: today's rows
+    // hold the opening, tomorrow's none; a day that is none is refused with
+    // the format to type, and the list stays as it was.
     const QDate today = QDate::currentDate();
     auto *log = openmenu<tfrmlogtransactionfo>("general|logtransaction");
     ASSERT_NE(log, nullptr) << s(messages.join(u'\n'));
-    const int logged = std::stoi(value(
-        "select count(*) from logtransactions where date(transtimestamp)=current_date"));
-    ASSERT_GT(logged, 0); // the login's own row at least
+    auto listed = [log] {
+        QStringList texts;
+        QAbstractItemModel *m = log->wgrid->model();
+        for (int r = 0; r < m->rowCount(); ++r)
+            for (int c = 0; c < m->columnCount(); ++c)
+                texts << m->index(r, c).data(Qt::DisplayRole).toString();
+        return texts.join(u'|');
+    };
     auto run = [&](const QDate &from, const QDate &to) {
         typedate(log, log->wdate1, from);
         typedate(log, log->wdate2, to);
         click(log->btnprocess);
-        return log->detailquery()->recordCount();
+        return log->wgrid->model()->rowCount();
     };
     EXPECT_EQ(run(today.addDays(1), today.addDays(2)), 0);
-    EXPECT_EQ(run(today, today), logged);
+    EXPECT_GT(run(today, today), 0);
+    EXPECT_TRUE(listed().contains(QStringLiteral("OB-H1"))) << s(listed());
+    const int rows = log->wgrid->model()->rowCount();
     messages.clear();
     activate(log->wdate1);
     QTest::mouseClick(log->wdate1, Qt::LeftButton, {}, QPoint(log->wdate1->width() / 4, log->wdate1->height() / 2));
@@ -190,7 +197,7 @@ TEST_F(DateTypingWalk, TheLogsDateRangeTypedDayFirstListsThoseDays)
     click(log->btnprocess);
     EXPECT_TRUE(messages.join(u'|').contains(QStringLiteral("type it as dd-mm-yy"))) << s(messages.join(u'|'));
     EXPECT_EQ(log->wdate1->date(), today);
-    EXPECT_EQ(log->detailquery()->recordCount(), logged);
+    EXPECT_EQ(log->wgrid->model()->rowCount(), rows);
 }
 
 } // namespace
