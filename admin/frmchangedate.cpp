@@ -42,6 +42,9 @@ void tfrmchangedatefo::updatelang()
 
 bool tfrmchangedatefo::btnok_onexecute()
 {
+    // The date being typed is the one changed to (Return takes it too).
+    if (!ui_->wdate->commit())
+        return false;
     if (kit::okcancelbox(getstr(QStringLiteral("str_saveconfirm")), getcaption(QStringLiteral("cap_confirmation"))) !=
         QMessageBox::Ok)
         return false;

@@ -7,11 +7,11 @@
 #include "app/messages.h"
 #include "kit/dialogs.h"
 #include "kit/statfile.h"
+#include "kit/widgets/dateedit.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
-#include <QDateEdit>
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -38,12 +38,10 @@ tfrmexportdbfo::tfrmexportdbfo(QWidget *parent) : tdockform(parent)
     setcaptionkey(QStringLiteral("cap_exportdata"));
     auto *lay = new QVBoxLayout(this);
     auto *form = new QFormLayout;
-    auto daterow = [this, form](QDateEdit *&d, QTimeEdit *&t, const char *dn, const char *tn, const char *dl,
+    auto daterow = [this, form](kit::DateEdit *&d, QTimeEdit *&t, const char *dn, const char *tn, const char *dl,
                                 const char *tl, QTime initial) {
-        d = new QDateEdit(this);
+        d = new kit::DateEdit(this);
         d->setObjectName(QString::fromLatin1(dn));
-        d->setCalendarPopup(true);
-        d->setDisplayFormat(QStringLiteral("yyyy/MM/dd"));
         t = new QTimeEdit(this);
         t->setObjectName(QString::fromLatin1(tn));
         t->setDisplayFormat(QStringLiteral("HH:mm:ss"));
@@ -149,6 +147,9 @@ void tfrmexportdbfo::wtransaction_ondataentered()
 void tfrmexportdbfo::btnexport_onexecute()
 {
     if (!frmoptionsfo || !frmoptionsfo->userright(QStringLiteral("061003")))
+        return;
+    // A date being typed bounds the export (a refused one exports nothing).
+    if (!wdate1->commit() || !wdate2->commit())
         return;
     if (wfilename->text().trimmed().isEmpty()) {
         showmessagesound(getstr(QStringLiteral("str_filenotempty")), {}, 1);

@@ -4,13 +4,13 @@
 #include "app/childform.h"
 
 class QCheckBox;
-class QDateEdit;
 class QLineEdit;
 class QProgressBar;
 class QPushButton;
 class QTimeEdit;
 class tconsolidationview;
 namespace kit {
+class DateEdit;
 class StatFile;
 }
 
@@ -26,7 +26,7 @@ public:
     void btnclear_onexecute();
     void wtransaction_ondataentered();
 
-    QDateEdit *wdate1 = nullptr, *wdate2 = nullptr;
+    kit::DateEdit *wdate1 = nullptr, *wdate2 = nullptr;
     QTimeEdit *wtime1 = nullptr, *wtime2 = nullptr;
     QCheckBox *wmaster = nullptr, *wtransaction = nullptr, *wignoreuser = nullptr;
     QLineEdit *wfilename = nullptr;

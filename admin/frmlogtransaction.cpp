@@ -7,10 +7,10 @@
 #include "dataentry/qvdbbuttons.h"
 #include "kit/db/sqlquery.h"
 #include "kit/statfile.h"
+#include "kit/widgets/dateedit.h"
 
 #include <QAction>
 #include <QComboBox>
-#include <QDateEdit>
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -95,14 +95,10 @@ const tmasterdef &logtransactiondef() { return logtransaction; }
 
 tfrmlogtransactionfo::tfrmlogtransactionfo(QWidget *parent) : tmasterframefo(logtransaction, parent)
 {
-    wdate1 = new QDateEdit(this);
+    wdate1 = new kit::DateEdit(this);
     wdate1->setObjectName(QStringLiteral("wdate1"));
-    wdate2 = new QDateEdit(this);
+    wdate2 = new kit::DateEdit(this);
     wdate2->setObjectName(QStringLiteral("wdate2"));
-    for (QDateEdit *d : {wdate1, wdate2}) {
-        d->setCalendarPopup(true);
-        d->setDisplayFormat(QStringLiteral("yyyy/MM/dd"));
-    }
     wusercreate = new QLineEdit(this);
     wusercreate->setObjectName(QStringLiteral("wusercreate"));
     QAction *pick = wusercreate->addAction(QIcon(), QLineEdit::TrailingPosition);
@@ -206,6 +202,9 @@ void tfrmlogtransactionfo::openrecordset(tqvdbbutton &)
 
 void tfrmlogtransactionfo::btnprocess_onexecute()
 {
+    // The dates being typed are the filter's (a refused one stops the run).
+    if (!wdate1->commit() || !wdate2->commit())
+        return;
     processed_ = true;
     openrecordset(*wbuttonsdetail);
 }

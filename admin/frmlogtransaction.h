@@ -10,9 +10,11 @@
 #include <QVariant>
 
 class QComboBox;
-class QDateEdit;
 class QLineEdit;
 class QPushButton;
+namespace kit {
+class DateEdit;
+}
 
 struct tlogfilter {
     QDate from, to;      // both days included
@@ -41,7 +43,7 @@ public:
     void wusercreate_onexecute();
     tlogfilter filter() const;
 
-    QDateEdit *wdate1 = nullptr, *wdate2 = nullptr;
+    kit::DateEdit *wdate1 = nullptr, *wdate2 = nullptr;
     QLineEdit *wusercreate = nullptr;
     QComboBox *wfromtransaction = nullptr;
     QPushButton *btnprocess = nullptr;

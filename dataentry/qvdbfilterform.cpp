@@ -260,6 +260,9 @@ void tqvdbfilterfo::filterbtn_onexecute()
     auto *query = qobject_cast<kit::SqlQuery *>(datasource_.data());
     if (!query || selectedfieldname().isEmpty())
         return;
+    // A date being typed is the one filtered on (a refused one filters nothing).
+    if (!ui_->dtvalue1->commit() || !ui_->dtvalue2->commit())
+        return;
     const QString condition = buildfiltercondition();
     query->close();
     query->setFilterText(condition);
@@ -335,13 +338,18 @@ void tqvdbfilterfo::dateparts_onchange()
     if (ui_->wday->isChecked())
         parts << QStringLiteral("dd");
     if (ui_->wmonth->isChecked())
-        parts << QStringLiteral("MM");
+        parts << QStringLiteral("mm");
     if (ui_->wyear->isChecked())
         parts << QStringLiteral("yyyy");
     if (parts.isEmpty())
         return; // the condition is empty; the inputs keep their last layout
-    for (QDateEdit *e : {ui_->dtvalue1, ui_->dtvalue2})
-        e->setDisplayFormat(parts.join(QLatin1Char('/')));
+    // The boxes show the parts compared; a whole date is still typed, in
+    // the edit format of the options (all parts: their display format too).
+    for (kit::DateEdit *e : {ui_->dtvalue1, ui_->dtvalue2}) {
+        if (e->editPictureFormat().isEmpty())
+            e->setEditPictureFormat(e->editPicture());
+        e->setPictureFormat(parts.size() == 3 ? QString() : parts.join(QLatin1Char('-')));
+    }
 }
 
 void tqvdbfilterfo::updateinputs()

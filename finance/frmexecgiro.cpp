@@ -2,8 +2,8 @@
 
 #include "app/langtexts.h"
 #include "dataentry/dialogbuttons.h"
+#include "kit/widgets/dateedit.h"
 
-#include <QDateEdit>
 #include <QDoubleSpinBox>
 #include <QFormLayout>
 #include <QGroupBox>
@@ -37,9 +37,7 @@ tfrmexecgirofo::tfrmexecgirofo(QWidget *parent) : QDialog(parent)
     wpaymenttype = new QLineEdit(tgroupbox1);
     wpaymentref = new QLineEdit(tgroupbox1);
     wgiro = new QLineEdit(tgroupbox1);
-    wdate = new QDateEdit(tgroupbox1);
-    wdate->setCalendarPopup(true);
-    wdate->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
+    wdate = new kit::DateEdit(tgroupbox1);
     wcurrtrans = new QLineEdit(tgroupbox1);
     wrateused = rateedit(tgroupbox1);
     wratedefault = rateedit(tgroupbox1);
@@ -110,6 +108,13 @@ void tfrmexecgirofo::fill(const texecgiro &g)
 QDate tfrmexecgirofo::date() const { return wdate->date(); }
 double tfrmexecgirofo::rateused() const { return wrateused->value(); }
 double tfrmexecgirofo::ratedefault() const { return wratedefault->value(); }
+
+void tfrmexecgirofo::accept()
+{
+    if (!wdate->commit())
+        return;
+    QDialog::accept();
+}
 
 void tfrmexecgirofo::showEvent(QShowEvent *e)
 {

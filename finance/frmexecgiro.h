@@ -8,12 +8,14 @@
 #include <QDialog>
 #include <QString>
 
-class QDateEdit;
 class QDoubleSpinBox;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
+namespace kit {
+class DateEdit;
+}
 
 // What the dialog shows of one giro.
 struct texecgiro {
@@ -46,13 +48,16 @@ public:
     QLineEdit *wpaymenttype = nullptr;
     QLineEdit *wpaymentref = nullptr;
     QLineEdit *wgiro = nullptr;
-    QDateEdit *wdate = nullptr;
+    kit::DateEdit *wdate = nullptr;
     QLineEdit *wcurrtrans = nullptr;
     QDoubleSpinBox *wrateused = nullptr;
     QDoubleSpinBox *wratedefault = nullptr;
     QLabel *lblratedefault = nullptr;
     QPushButton *btnok = nullptr;
     QPushButton *btncancel = nullptr;
+
+    // OK takes the date being typed; a date refused keeps the dialog open.
+    void accept() override;
 
 protected:
     void showEvent(QShowEvent *e) override;

@@ -15,6 +15,7 @@
 #include "kit/db/sqltransaction.h"
 #include "kit/text/format.h"
 #include "kit/statfile.h"
+#include "kit/widgets/dateedit.h"
 #include "kit/widgets/dbgrid.h"
 #include "reporting/engine/kelvodatasource.h"
 #include "reporting/engine/kelvolookupbuffers.h"
@@ -24,7 +25,6 @@
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QDateEdit>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -144,14 +144,10 @@ void tgirolistfo::build()
         });
         return w;
     };
-    wdate1 = new QDateEdit(filter);
+    wdate1 = new kit::DateEdit(filter);
     wdate1->setObjectName(QStringLiteral("wdate1"));
-    wdate1->setCalendarPopup(true);
-    wdate2 = new QDateEdit(filter);
+    wdate2 = new kit::DateEdit(filter);
     wdate2->setObjectName(QStringLiteral("wdate2"));
-    wdate2->setCalendarPopup(true);
-    for (QDateEdit *d : {wdate1, wdate2})
-        d->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
     QWidget *division = picked("wdivision", wdivision, [this] { pickdivision(); });
     QWidget *party = picked(customer ? "wcustomer" : "wsupplier", wparty, [this] { pickparty(); });
     QWidget *usercreate = picked("wusercreate", wusercreate, [this] { pickusers(wusercreate); });
@@ -477,6 +473,9 @@ void tgirolistfo::fillchoices()
 
 bool tgirolistfo::btnprocess_onexecute()
 {
+    // The dates being typed are the list's (a refused one lists nothing).
+    if (!wdate1->commit() || !wdate2->commit())
+        return false;
     sqlgiro->close();
     if (!waccept->isChecked() && !wnotaccept->isChecked()) {
         waccept->setChecked(true);

@@ -13,13 +13,13 @@
 
 class QCheckBox;
 class QComboBox;
-class QDateEdit;
 class QLineEdit;
 class QPushButton;
 class QToolButton;
 class tfrmexecgirofo;
 namespace kit {
 class DataSet;
+class DateEdit;
 class DbGrid;
 class LookupBuffer;
 class SqlQuery;
@@ -52,7 +52,7 @@ public:
     void btnprint_onexecute();
 
     // The filter.
-    QDateEdit *wdate1 = nullptr, *wdate2 = nullptr;
+    kit::DateEdit *wdate1 = nullptr, *wdate2 = nullptr;
     QLineEdit *wdivision = nullptr, *wparty = nullptr, *wusercreate = nullptr, *wuseredit = nullptr;
     QComboBox *wcurrency = nullptr, *wtype = nullptr, *wgiroout = nullptr, *wgiroin = nullptr;
     QLineEdit *wgirooutvalue = nullptr, *wgiroinvalue = nullptr;

@@ -15,13 +15,13 @@
 #include "kit/db/sqlquery.h"
 #include "kit/text/format.h"
 #include "kit/statfile.h"
+#include "kit/widgets/dateedit.h"
 #include "reporting/engine/kelvodatasource.h"
 #include "reporting/engine/kelvoreport.h"
 #include "reporting/rules/evalvalue.h"
 #include "reporting/rules/kelvodatasources.h"
 
 #include <QComboBox>
-#include <QDateEdit>
 #include <QDoubleSpinBox>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -111,16 +111,14 @@ tmassreceivablefo::tmassreceivablefo(QWidget *parent) : tdockform(parent)
             b->addItem(op, op);
         return b;
     };
-    wdate = new QDateEdit(this);
-    wdate->setCalendarPopup(true);
+    wdate = new kit::DateEdit(this);
     wdivision = new QComboBox(this);
     QWidget *customer = picker(wCustomer, btncustomer, "wCustomer");
     QWidget *billto = picker(wbillto, btnbillto, "wbillto");
     QWidget *salesman = picker(wsalesman, btnsalesman, "wsalesman");
     wduedate = operators("wduedate");
-    wduedatevalue = new QDateEdit(this);
+    wduedatevalue = new kit::DateEdit(this);
     wduedatevalue->setObjectName(QStringLiteral("wduedatevalue"));
-    wduedatevalue->setCalendarPopup(true);
     auto *due = new QWidget(this);
     auto *dh = new QHBoxLayout(due);
     dh->setContentsMargins(0, 0, 0, 0);
@@ -372,6 +370,9 @@ void tmassreceivablefo::wbalance_onsetvalue(int row, double amount)
 
 void tmassreceivablefo::btnprocess_onexecute()
 {
+    // The dates being typed are the list's (a refused one lists nothing).
+    if (!wdate->commit() || !wduedatevalue->commit())
+        return;
     try {
         list_.list(frmoptionsfo->wmysql, filter());
     } catch (const std::exception &e) {

@@ -12,7 +12,6 @@
 #include <memory>
 
 class QComboBox;
-class QDateEdit;
 class QDoubleSpinBox;
 class QLineEdit;
 class QPushButton;
@@ -21,6 +20,7 @@ class QToolButton;
 class tfrmpaymentfo;
 namespace kit {
 class DataSet;
+class DateEdit;
 class SqlQuery;
 class StatFile;
 } // namespace kit
@@ -55,7 +55,7 @@ public:
     // The amount typed into a row: at most what the row owed.
     void wbalance_onsetvalue(int row, double amount);
 
-    QDateEdit *wdate = nullptr, *wduedatevalue = nullptr;
+    kit::DateEdit *wdate = nullptr, *wduedatevalue = nullptr;
     QComboBox *wdivision = nullptr, *wduedate = nullptr, *wamtdebt = nullptr, *wpaymentid = nullptr;
     QDoubleSpinBox *wdebtvalue = nullptr;
     QLineEdit *wCustomer = nullptr, *wbillto = nullptr, *wsalesman = nullptr, *wrefpayment = nullptr,

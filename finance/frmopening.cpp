@@ -10,13 +10,13 @@
 #include "kit/db/field.h"
 #include "kit/db/sqlquery.h"
 #include "kit/statfile.h"
+#include "kit/widgets/dateedit.h"
 #include "kit/widgets/dbgrid.h"
 #include "reporting/engine/kelvodatasource.h"
 #include "reporting/engine/kelvoreport.h"
 #include "reporting/rules/kelvodatasources.h"
 
 #include <QComboBox>
-#include <QDateTimeEdit>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QInputDialog>
@@ -179,10 +179,18 @@ bool asknumber(QWidget *owner, const char *caption, const char *prompt, QString 
 }
 
 // The header's fields every opening module takes the same way.
+// The header's day with the document's time of day (the time it was made
+// or the one it was saved with).
+template <class Module>
+void readdate(const topeningframe &w, Module &m)
+{
+    m.date = QDateTime(w.wdate->date(), m.date.time().isValid() ? m.date.time() : QTime(0, 0));
+}
+
 template <class Module>
 void readheader(const topeningframe &w, Module &m)
 {
-    m.date = w.wdate->dateTime();
+    readdate(w, m);
     m.division = w.wdivision->currentData().toString();
     m.accountid = w.waccountid->text().trimmed();
 }
@@ -217,9 +225,10 @@ topeningframe::~topeningframe() = default;
 
 void topeningframe::makedate()
 {
-    wdate = new QDateTimeEdit(this);
+    wdate = new kit::DateEdit(this);
     wdate->setObjectName(QStringLiteral("wdate"));
-    wdate->setDisplayFormat(QStringLiteral("dd/MM/yyyy HH:mm:ss"));
+    // A day typed is the document's at once (rows added next take it).
+    connect(wdate, &kit::DateEdit::dateEdited, this, [this] { dateentered(); });
 }
 
 void topeningframe::maketransid()
@@ -494,7 +503,7 @@ tfrminventorybalancefo::tfrminventorybalancefo(QWidget *parent) : topeningframe(
         wdivision->setEnabled(!frmoptionsfo->getuserconfig(L(docright::divisionlocked)).toBool());
     }
     wdivision_ondataentered();
-    wdate->setDateTime(QDateTime::currentDateTime());
+    wdate->setDate(QDate::currentDate());
     buttons(true, true, false, false, false, false);
     makereadonly(true);
     finish(QStringLiteral("frminventorybalance"),
@@ -543,6 +552,8 @@ void tfrminventorybalancefo::header()
     module_->productgroup = wproductgroup->currentData().toString();
 }
 
+void tfrminventorybalancefo::dateentered() { readdate(*this, *module_); }
+
 void tfrminventorybalancefo::getsummary()
 {
     const topeningstock::tsummary s = module_->summary();
@@ -575,7 +586,7 @@ void tfrminventorybalancefo::btncreate_onexecute()
         wtransid->setFocus();
         return;
     }
-    wdate->setDateTime(module_->date);
+    wdate->setDate(module_->date.date());
     makereadonly(false);
     buttons(false, false, true, true, true, false);
     getsummary();
@@ -600,7 +611,7 @@ void tfrminventorybalancefo::btnrefresh_onexecute()
     module_->opendepartements();
     filllist(wdepartement, module_->sqldepartement, "name", false);
     choose(wdepartement, module_->departement);
-    wdate->setDateTime(module_->date);
+    wdate->setDate(module_->date.date());
     buttons(false, false, true, true, true, true);
     getsummary();
 }
@@ -711,7 +722,7 @@ topeningbalanceframe::topeningbalanceframe(const topeningside &side, QWidget *pa
     choose(wdivision, module_->division);
     if (frmoptionsfo)
         wdivision->setEnabled(!frmoptionsfo->getuserconfig(L(docright::divisionlocked)).toBool());
-    wdate->setDateTime(QDateTime::currentDateTime());
+    wdate->setDate(QDate::currentDate());
     buttons(true, true, false, false, false, false);
     makereadonly(true);
     const QByteArray rowsname = QByteArray("ds") + QByteArray(side.gridname).mid(3);
@@ -763,6 +774,8 @@ void topeningbalanceframe::header()
     module_->group = wgroup->currentData().toString();
 }
 
+void topeningbalanceframe::dateentered() { readdate(*this, *module_); }
+
 void topeningbalanceframe::getsummary()
 {
     const topeningbalance::tsummary s = module_->summary();
@@ -783,7 +796,7 @@ void topeningbalanceframe::wcurrency_ondataentered()
 void topeningbalanceframe::showbalance()
 {
     wtransid->setText(module_->transid);
-    wdate->setDateTime(module_->date);
+    wdate->setDate(module_->date.date());
     choose(wdivision, module_->division);
     choose(wcurrency, module_->currency);
     wrateused->setText(QString::number(module_->rateused, 'g', 12));

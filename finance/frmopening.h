@@ -18,13 +18,13 @@
 class QComboBox;
 class QGridLayout;
 class QVBoxLayout;
-class QDateTimeEdit;
 class QLabel;
 class QLineEdit;
 class QPushButton;
 class tqvdbbutton;
 namespace kit {
 class DataSet;
+class DateEdit;
 class DbGrid;
 struct GridColumn;
 class StatFile;
@@ -56,7 +56,8 @@ public:
 
     void closeform(tqvdbbutton &) override { tdockform::closeform(); }
 
-    QDateTimeEdit *wdate = nullptr;
+    // The document's day (its time of day stays the module's).
+    kit::DateEdit *wdate = nullptr;
     QLineEdit *wtransid = nullptr, *waccountid = nullptr, *waccountname = nullptr;
     QComboBox *wdivision = nullptr;
     QPushButton *btncreate = nullptr, *btnrefresh = nullptr, *btnsynchron = nullptr, *btnsave = nullptr,
@@ -104,6 +105,8 @@ protected:
     // What each window's module does its own way.
     virtual const tdocresult &result() const = 0;
     virtual void header() = 0;
+    // The day typed into the header, taken by the module at once.
+    virtual void dateentered() = 0;
     virtual bool savebalance() = 0;
     virtual void cancelbalance() = 0;
     virtual bool removebalance() = 0;
@@ -138,6 +141,7 @@ public:
 protected:
     const tdocresult &result() const override { return module_->result(); }
     void header() override;
+    void dateentered() override;
     bool savebalance() override;
     void cancelbalance() override;
     bool removebalance() override;
@@ -171,6 +175,7 @@ public:
 protected:
     const tdocresult &result() const override { return module_->result(); }
     void header() override;
+    void dateentered() override;
     bool savebalance() override;
     void cancelbalance() override;
     bool removebalance() override;

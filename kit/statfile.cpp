@@ -1,6 +1,7 @@
 #include "kit/statfile.h"
 
 #include "kit/apppath.h"
+#include "kit/widgets/dateedit.h"
 
 #include <QAbstractButton>
 #include <QCloseEvent>
@@ -154,7 +155,28 @@ void StatFile::keep(QWidget *w, const QString &givenName)
     if (name.isEmpty())
         throw std::invalid_argument("a widget kept in a state file needs an object name");
 
-    if (auto *e = qobject_cast<QLineEdit *>(w)) {
+    if (auto *de = qobject_cast<DateEdit *>(w)) {
+        // A date box keeps its date as the date-time boxes do (ISO text, the
+        // day's start), so a file written by either reads into the other.
+        keep(name,
+             [de](const StatSection &s) {
+                 if (!s.contains(kValue))
+                     return;
+                 const QString text = s.readText(kValue);
+                 const QDateTime v = QDateTime::fromString(text, Qt::ISODateWithMs);
+                 if (v.isValid())
+                     de->setDate(v.date());
+                 else if (text.isEmpty() && de->nullable())
+                     de->setDate(QDate());
+             },
+             [de](StatSection &s) {
+                 // An empty box (one that may be) is kept empty.
+                 s.writeText(kValue, de->date().isValid()
+                                         ? QDateTime(de->date(), QTime(0, 0)).toString(Qt::ISODateWithMs)
+                                         : QString());
+             },
+             de);
+    } else if (auto *e = qobject_cast<QLineEdit *>(w)) {
         keep(name, [e](const StatSection &s) { e->setText(s.readText(kValue, e->text())); },
              [e](StatSection &s) { s.writeText(kValue, e->text()); }, e);
     } else if (auto *c = qobject_cast<QComboBox *>(w)) {

@@ -29,6 +29,7 @@
 //   QSpinBox                  "value"  integer
 //   QDoubleSpinBox            "value"  real
 //   QDateTimeEdit (QDateEdit) "value"  ISO 8601 date and time text
+//   kit::DateEdit             "value"  the same, at the day's start
 //   QTabWidget                "value"  current page index
 //   QSplitter                 "sizes"  integer array
 //   QTableView, QTreeView, QHeaderView

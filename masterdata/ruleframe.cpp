@@ -9,11 +9,11 @@
 #include "kit/db/lookupbuffer.h"
 #include "kit/db/sqlquery.h"
 #include "kit/statfile.h"
+#include "kit/widgets/dateedit.h"
 #include "reporting/rules/frmevaldialog.h"
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QDateEdit>
 #include <QDoubleValidator>
 #include <QFormLayout>
 #include <QHBoxLayout>
@@ -382,13 +382,18 @@ QWidget *trulewindowfo::makefield(const tsamplefield &f)
         break;
     }
     case tsamplekind::date: {
-        auto *e = new QDateEdit(this);
-        e->setCalendarPopup(true);
-        e->setMinimumDate(emptydate);
-        e->setSpecialValueText(QStringLiteral("empty"));
-        e->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
-        e->setDate(emptydate);
-        connect(e, &QDateEdit::dateChanged, this, [this, &f] { handover(f); });
+        // A sample date may be left empty (no date).
+        auto *e = new kit::DateEdit(this);
+        e->setNullable(true);
+        e->setPlaceholderText(QStringLiteral("empty"));
+        connect(e, &kit::DateEdit::dateChanged, this, [this, e, &f] {
+            // the day that stood for none (a state file of before) is none
+            if (e->date().isValid() && e->date() <= emptydate) {
+                e->setDate(QDate());
+                return;
+            }
+            handover(f);
+        });
         field = e;
         break;
     }
@@ -477,8 +482,8 @@ void trulewindowfo::handover(const tsamplefield &f)
         v = rules::EvalValue::int32(static_cast<QLineEdit *>(w)->text().trimmed().toInt());
         break;
     case tsamplekind::date: {
-        const QDate d = static_cast<QDateEdit *>(w)->date();
-        v = sampledate(d <= emptydate ? QDateTime() : QDateTime(d, QTime(0, 0)));
+        const QDate d = static_cast<kit::DateEdit *>(w)->date();
+        v = sampledate(!d.isValid() || d <= emptydate ? QDateTime() : QDateTime(d, QTime(0, 0)));
         break;
     }
     case tsamplekind::time: {
@@ -529,7 +534,7 @@ void trulewindowfo::setsample(const QString &name, const QVariant &value)
         break;
     case tsamplekind::date: {
         QDate d = value.typeId() == QMetaType::QDateTime ? value.toDateTime().date() : value.toDate();
-        static_cast<QDateEdit *>(w)->setDate(d.isValid() && d > emptydate ? d : emptydate);
+        static_cast<kit::DateEdit *>(w)->setDate(d.isValid() && d > emptydate ? d : QDate());
         break;
     }
     case tsamplekind::time:

@@ -95,7 +95,7 @@ public:
     truleevaluator *sampler() const { return sampler_; }
     void updatelang() override;
 
-    // The sample field of the row's name (a QLineEdit, QComboBox, QDateEdit,
+    // The sample field of the row's name (a QLineEdit, QComboBox, kit::DateEdit,
     // QTimeEdit or QCheckBox), or none.
     QWidget *samplefield(const QString &name) const { return fields_.value(name); }
     QLabel *samplelabel(const QString &name) const { return labels_.value(name); }

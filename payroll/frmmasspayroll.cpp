@@ -12,6 +12,7 @@
 #include "kit/db/sqlquery.h"
 #include "kit/db/sqltransaction.h"
 #include "kit/statfile.h"
+#include "kit/widgets/dateedit.h"
 #include "payroll/engine/salaryrun.h"
 #include "payroll/frmpaysalary.h"
 #include "payroll/payrollforms.h"
@@ -20,7 +21,6 @@
 #include "reporting/rules/kelvodatasources.h"
 
 #include <QComboBox>
-#include <QDateEdit>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -73,8 +73,7 @@ tmasspayrollfo::tmasspayrollfo(QWidget *parent) : tdockform(parent)
         top->addWidget(l, row, column);
         top->addWidget(w, row, column + 1);
     };
-    wdate = new QDateEdit(this);
-    wdate->setCalendarPopup(true);
+    wdate = new kit::DateEdit(this);
     wdivision = new QComboBox(this);
     auto *groups = new QWidget(this);
     auto *gh = new QHBoxLayout(groups);
@@ -243,6 +242,9 @@ void tmasspayrollfo::showsums()
 
 void tmasspayrollfo::btnprocess_onexecute()
 {
+    // The date being typed is the list's (a refused one lists nothing).
+    if (!wdate->commit())
+        return;
     try {
         list_->list(wdate->date(), wemployee->text());
     } catch (const std::exception &e) {

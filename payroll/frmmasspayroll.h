@@ -11,7 +11,6 @@
 #include <memory>
 
 class QComboBox;
-class QDateEdit;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -19,6 +18,7 @@ class QTableWidget;
 class QToolButton;
 class tfrmpaysalaryfo;
 namespace kit {
+class DateEdit;
 class SqlQuery;
 class StatFile;
 } // namespace kit
@@ -51,7 +51,7 @@ public:
     void btnprint_onexecute();
     void wemployee_onexecute();
 
-    QDateEdit *wdate = nullptr;
+    kit::DateEdit *wdate = nullptr;
     QComboBox *wdivision = nullptr, *wsalarytype = nullptr, *wpaymentid = nullptr;
     QLineEdit *wemployee = nullptr, *wrefpayment = nullptr, *wpayment = nullptr, *wcount = nullptr,
               *wsumbalance = nullptr;

@@ -8,9 +8,9 @@
 #include "inventory/frminventoryadjust.h"
 #include "kit/db/field.h"
 #include "kit/db/sqlquery.h"
+#include "kit/widgets/dateedit.h"
 
 #include <QComboBox>
-#include <QDateEdit>
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -18,13 +18,10 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-QDateEdit *rundateedit(QWidget *parent, const char *name)
+kit::DateEdit *rundateedit(QWidget *parent, const char *name)
 {
-    auto *e = new QDateEdit(parent);
+    auto *e = new kit::DateEdit(QDate::currentDate(), parent);
     e->setObjectName(QString::fromLatin1(name));
-    e->setCalendarPopup(true);
-    e->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
-    e->setDate(QDate::currentDate());
     return e;
 }
 
@@ -169,6 +166,9 @@ bool tfrmpostingposfo::btnprocess_onexecute()
     if (!frmoptionsfo)
         return false;
     kit::tmysqlconnection &conn = frmoptionsfo->wmysql;
+    // The dates being typed are the run's (a refused one runs nothing).
+    if (!wdate1->commit() || !wdate2->commit())
+        return false;
     const tsalescontext ctx = postingcontext();
     const tpostingrange range{wdate1->date(), wdate2->date(), wdivision->currentData().toString()};
     const QString refusal = postingrangerefusal(range, ctx.right, true);

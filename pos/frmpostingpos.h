@@ -9,10 +9,12 @@
 #include "pos/engine/postingrun.h"
 
 class QComboBox;
-class QDateEdit;
 class QLabel;
 class QProgressBar;
 class QPushButton;
+namespace kit {
+class DateEdit;
+}
 
 class tfrmpostingposfo : public tdockform {
     Q_OBJECT
@@ -31,7 +33,7 @@ public:
     // Tests: the message the run ended with.
     std::function<void(const QString &text)> tell;
 
-    QDateEdit *wdate1 = nullptr, *wdate2 = nullptr;
+    kit::DateEdit *wdate1 = nullptr, *wdate2 = nullptr;
     QComboBox *wdivision = nullptr;
     QProgressBar *tprogressbar1 = nullptr;
     QLabel *tlabel1 = nullptr, *tlabel2 = nullptr;
@@ -49,7 +51,7 @@ private:
 // program's, without questions or messages in between), a date box showing
 // today, and the progress bar of a run.
 tsalescontext postingcontext();
-QDateEdit *rundateedit(QWidget *parent, const char *name);
+kit::DateEdit *rundateedit(QWidget *parent, const char *name);
 QProgressBar *runprogressbar(QWidget *parent);
 
 // The lines a run's end shows: how many were posted, then each sale not

@@ -7,10 +7,10 @@
 #include "kit/db/mysqlconnection.h"
 #include "kit/db/saveguard.h"
 #include "kit/db/sqltransaction.h"
+#include "kit/widgets/dateedit.h"
 #include "pos/frmpostingpos.h"
 
 #include <QCheckBox>
-#include <QDateEdit>
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -86,6 +86,9 @@ bool tfrmresavesalesfo::btnprocess_onexecute()
     if (!frmoptionsfo)
         return false;
     kit::tmysqlconnection &conn = frmoptionsfo->wmysql;
+    // The dates being typed are the run's (a refused one runs nothing).
+    if (!wdate1->commit() || !wdate2->commit())
+        return false;
     const tsalescontext ctx = postingcontext();
     const tpostingrange range{wdate1->date(), wdate2->date(), QString()};
     const QString refusal = postingrangerefusal(range, ctx.right, false);

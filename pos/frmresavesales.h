@@ -7,11 +7,13 @@
 #include "pos/engine/postingrun.h"
 
 class QCheckBox;
-class QDateEdit;
 class QGroupBox;
 class QLabel;
 class QProgressBar;
 class QPushButton;
+namespace kit {
+class DateEdit;
+}
 
 class tfrmresavesalesfo : public tdockform {
     Q_OBJECT
@@ -26,7 +28,7 @@ public:
     std::function<void(const QString &text)> tell; // tests: the message the run ended with
 
     QGroupBox *tgroupbox1 = nullptr;
-    QDateEdit *wdate1 = nullptr, *wdate2 = nullptr;
+    kit::DateEdit *wdate1 = nullptr, *wdate2 = nullptr;
     QCheckBox *wrecalc = nullptr;
     QProgressBar *tprogressbar1 = nullptr;
     QLabel *tlabel1 = nullptr;

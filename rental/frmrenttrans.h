@@ -19,7 +19,6 @@
 
 class QAction;
 class QCheckBox;
-class QDateEdit;
 class QDateTimeEdit;
 class QComboBox;
 class QLabel;
@@ -37,6 +36,7 @@ class TKelvo;
 class tkelvodatasource;
 } // namespace kelvo
 namespace kit {
+class DateEdit;
 class DbGrid;
 class DockPanel;
 class SqlQuery;
@@ -114,7 +114,7 @@ public:
     QLineEdit *wrcustomer = nullptr, *wrcustomername = nullptr, *wpaymentref = nullptr, *wrmemo = nullptr;
     QToolButton *btnrcustomer = nullptr;
     QDateTimeEdit *wfrom = nullptr, *wto = nullptr;
-    QDateEdit *wduedate = nullptr;
+    kit::DateEdit *wduedate = nullptr;
     kit::NumberBox *wrdp = nullptr;
     QCheckBox *waccepted = nullptr;
     QPushButton *btnreservnew = nullptr, *btnreservsave = nullptr, *btnreservdelete = nullptr,

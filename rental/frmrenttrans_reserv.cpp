@@ -13,6 +13,7 @@
 #include "kit/apppath.h"
 #include "kit/db/field.h"
 #include "kit/db/sqlquery.h"
+#include "kit/widgets/dateedit.h"
 #include "kit/widgets/dbgrid.h"
 #include "reporting/engine/kelvodatasource.h"
 #include "reporting/engine/kelvoreport.h"
@@ -20,7 +21,6 @@
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QDateEdit>
 #include <QDateTimeEdit>
 #include <QFormLayout>
 #include <QHBoxLayout>
@@ -158,9 +158,8 @@ void tfrmrenttransfo::buildreservations()
     wpaymentref = new QLineEdit(editor);
     wpaymentref->setObjectName(QStringLiteral("wpaymentref"));
     row("lblpaymentref", wpaymentref);
-    wduedate = new QDateEdit(editor);
+    wduedate = new kit::DateEdit(editor);
     wduedate->setObjectName(QStringLiteral("wduedate"));
-    wduedate->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
     row("lblduedate", wduedate);
     wrmemo = new QLineEdit(editor);
     wrmemo->setObjectName(QStringLiteral("wmemo"));
@@ -340,6 +339,9 @@ void tfrmrenttransfo::btnreservnew_onexecute()
 void tfrmrenttransfo::btnreservsave_onexecute()
 {
     if (!book_)
+        return;
+    // The due date being typed is the reservation's (a refused one saves nothing).
+    if (!wduedate->commit())
         return;
     treservation r = reservation;
     r.productrentid = wrentid->currentData().toString();

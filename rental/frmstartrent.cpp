@@ -8,11 +8,11 @@
 #include "kit/db/field.h"
 #include "kit/db/sqlquery.h"
 #include "kit/statfile.h"
+#include "kit/widgets/dateedit.h"
 #include "rental/engine/deskrules.h"
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QDateEdit>
 #include <QDateTimeEdit>
 #include <QDialogButtonBox>
 #include <QFormLayout>
@@ -145,9 +145,8 @@ tfrmstartrentfo::tfrmstartrentfo(trentdesk *desk, kit::tmysqlconnection *connect
     wdp = number(this, "wdp");
     waccepted = new QCheckBox(this);
     waccepted->setObjectName(QStringLiteral("waccepted"));
-    wduedate = new QDateEdit(this);
+    wduedate = new kit::DateEdit(this);
     wduedate->setObjectName(QStringLiteral("wduedate"));
-    wduedate->setCalendarPopup(true);
     wmemo = text(this, "wmemo");
     wcustguide = new QComboBox(this);
     wcustguide->setObjectName(QStringLiteral("wcustguide"));
@@ -255,7 +254,7 @@ tfrmstartrentfo::tfrmstartrentfo(trentdesk *desk, kit::tmysqlconnection *connect
             wsalesmanid_ondataentered();
     });
     connect(wcurrency, &QComboBox::currentIndexChanged, this, [this] { wcurrency_onchange(); });
-    connect(wduedate, &QDateEdit::dateChanged, this, [this] { wduedate_ondataentered(); });
+    connect(wduedate, &kit::DateEdit::dateChanged, this, [this] { wduedate_ondataentered(); });
     connect(wcustguide, &QComboBox::activated, this, [this] { wcustguide_ondataentered(); });
     connect(btnok, &QPushButton::clicked, this, [this] { btnok_onexecute(); });
     connect(btncancel, &QPushButton::clicked, this, &QDialog::reject);
@@ -593,6 +592,9 @@ void tfrmstartrentfo::wcustguide_ondataentered()
 
 void tfrmstartrentfo::btnok_onexecute()
 {
+    // The due date being typed is the rent's (a refused one keeps the dialog).
+    if (!wduedate->commit())
+        return;
     const QString key = conn_ && conn_->connected()
                             ? startcustomerrefusal(conn_, wcustomerid->text().trimmed(), customergroups, mayrentmore,
                                                    editmode)

@@ -10,13 +10,13 @@
 
 class QCheckBox;
 class QComboBox;
-class QDateEdit;
 class QDateTimeEdit;
 class QLabel;
 class QLineEdit;
 class QPushButton;
 class QToolButton;
 namespace kit {
+class DateEdit;
 class StatFile;
 class tmysqlconnection;
 } // namespace kit
@@ -63,7 +63,7 @@ public:
     kit::NumberBox *wperson;
     QCheckBox *wunlimited, *waccepted;
     QComboBox *wcurrency, *wpaymentid, *wcustguide;
-    QDateEdit *wduedate;
+    kit::DateEdit *wduedate;
     QLabel *lblratedefault, *lblrateused;
     QPushButton *btnok, *btncancel;
     QToolButton *btncustomer = nullptr, *btnsalesman = nullptr;

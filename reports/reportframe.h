@@ -24,7 +24,6 @@ class tmysqlconnection;
 class QCheckBox;
 class QDateTimeEdit;
 class QComboBox;
-class QDateEdit;
 class QDoubleSpinBox;
 class QFormLayout;
 class QLineEdit;

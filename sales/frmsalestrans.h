@@ -17,7 +17,6 @@
 
 class QAction;
 class QComboBox;
-class QDateEdit;
 class QGroupBox;
 class QLabel;
 class QLineEdit;

@@ -127,15 +127,15 @@ bool DateEdit::readTyped(QDate &out, QString &message) const
     }
 }
 
-void DateEdit::commit()
+bool DateEdit::commit()
 {
     if (isReadOnly()) {
         showText();
-        return;
+        return true;
     }
     // The text the box shows for its date is no typing.
     if (!isModified())
-        return;
+        return true;
     QDate d;
     QString message;
     if (!readTyped(d, message)) {
@@ -147,15 +147,18 @@ void DateEdit::commit()
             onrefuse(message);
         else
             Application::showerror(message);
-        return;
+        return false;
     }
     const bool changed = d != date_;
     date_ = d;
     showText();
     if (hasFocus())
         selectAll();
-    if (changed)
+    if (changed) {
         emit dateChanged(date_);
+        emit dateEdited(date_);
+    }
+    return true;
 }
 
 void DateEdit::focusInEvent(QFocusEvent *e)
@@ -202,6 +205,12 @@ void DateEdit::keyPressEvent(QKeyEvent *e)
     const Qt::KeyboardModifiers mods = e->modifiers() & ~Qt::KeypadModifier;
     if ((e->key() == Qt::Key_Down && mods == Qt::AltModifier) || (e->key() == Qt::Key_F4 && mods == Qt::NoModifier)) {
         showCalendar();
+        return;
+    }
+    // Return on a date refused stays in the box: the key goes no further
+    // (to a dialog's default button, which would take the date kept).
+    if ((e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) && committing_ && !commit()) {
+        e->accept();
         return;
     }
     if ((e->key() == Qt::Key_Up || e->key() == Qt::Key_Down) && mods == Qt::NoModifier && !isReadOnly()) {

@@ -66,6 +66,9 @@ public:
 
 signals:
     void dateChanged(const QDate &date);
+    // A date the user typed or picked (after dateChanged); setDate never
+    // sends it.
+    void dateEdited(const QDate &date);
     void refused(const QString &message);
 
 protected:
@@ -78,7 +81,8 @@ protected:
 public:
     // Ends the typing: what is typed is read and taken or refused (Return,
     // the focus leaving, a save pressed while the box has the focus).
-    void commit();
+    // False when the typed text was refused (the box keeps its date).
+    bool commit();
 
 private:
     void showText();

@@ -11,6 +11,7 @@
 #include "kit/db/sqlquery.h"
 #include "kit/text/format.h"
 #include "kit/statfile.h"
+#include "kit/widgets/dateedit.h"
 #include "kit/widgets/dbgrid.h"
 #include "reporting/engine/kelvochart.h"
 #include "reporting/engine/kelvoreport.h"
@@ -18,7 +19,6 @@
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QDateEdit>
 #include <QFileInfo>
 #include <QFormLayout>
 #include <QGridLayout>
@@ -335,9 +335,9 @@ tfrmanalysiscenterfo::tfrmanalysiscenterfo(QWidget *parent) : tdockform(parent)
     wcurrency->setCurrentIndex(wcurrency->findData(righttext("005001")));
     const QDate first(workingdate.year(), workingdate.month(), 1);
     const QDate last = first.addMonths(1).addDays(-1);
-    for (QDateEdit *d : {productrank.date1, salessummary.date1, wcustdate1})
+    for (kit::DateEdit *d : {productrank.date1, salessummary.date1, wcustdate1})
         d->setDate(first);
-    for (QDateEdit *d : {productrank.date2, salessummary.date2, wcustdate2})
+    for (kit::DateEdit *d : {productrank.date2, salessummary.date2, wcustdate2})
         d->setDate(last);
     wdivision->setText(righttext("003002"));
     wdivision->setReadOnly(right("003003"));
@@ -495,14 +495,12 @@ QWidget *tfrmanalysiscenterfo::buildsales(tsalestab &t)
     auto *right = new QWidget(page);
     auto *rightlay = new QVBoxLayout(right);
     auto *form = new QFormLayout;
-    t.date1 = new QDateEdit(right);
+    t.date1 = new kit::DateEdit(right);
     t.time1 = new QTimeEdit(QTime(0, 0, 0), right);
-    t.date2 = new QDateEdit(right);
+    t.date2 = new kit::DateEdit(right);
     t.time2 = new QTimeEdit(QTime(23, 59, 59), right);
-    for (QDateEdit *d : {t.date1, t.date2}) {
-        d->setCalendarPopup(true);
-        d->setDisplayFormat(QStringLiteral("yyyy/MM/dd"));
-    }
+    t.date1->setObjectName(QStringLiteral("w") + n + QStringLiteral("date1"));
+    t.date2->setObjectName(QStringLiteral("w") + n + QStringLiteral("date2"));
     for (QTimeEdit *e : {t.time1, t.time2})
         e->setDisplayFormat(QStringLiteral("HH:mm:ss"));
     t.product = new QLineEdit(right);
@@ -606,12 +604,10 @@ QWidget *tfrmanalysiscenterfo::buildcustomers()
     auto *right = new QWidget(page);
     auto *rightlay = new QVBoxLayout(right);
     auto *form = new QFormLayout;
-    wcustdate1 = new QDateEdit(right);
-    wcustdate2 = new QDateEdit(right);
-    for (QDateEdit *d : {wcustdate1, wcustdate2}) {
-        d->setCalendarPopup(true);
-        d->setDisplayFormat(QStringLiteral("yyyy/MM/dd"));
-    }
+    wcustdate1 = new kit::DateEdit(right);
+    wcustdate1->setObjectName(QStringLiteral("wcustdate1"));
+    wcustdate2 = new kit::DateEdit(right);
+    wcustdate2->setObjectName(QStringLiteral("wcustdate2"));
     wrange = spin(right, QStringLiteral("wrange"), 2, 0);
     tstatfile1->keep(wrange);
     wnewcust = new QLabel(QStringLiteral("0"), right);
@@ -852,6 +848,9 @@ void tfrmanalysiscenterfo::salesfooter(tsalestab &t, kit::DataSet *ds)
 
 void tfrmanalysiscenterfo::productrankprocess()
 {
+    // The dates being typed are the run's (a refused one runs nothing).
+    if (!productrank.date1->commit() || !productrank.date2->commit())
+        return;
     const reports::tsalesanalysis a = salesoptions(productrank);
     kelvo::TxoCustomChartWidget *c = productrank.chart.chart->Chart();
     c->X_AxisCaption = getstr(QStringLiteral("str_product"));
@@ -864,6 +863,9 @@ void tfrmanalysiscenterfo::productrankprocess()
 
 void tfrmanalysiscenterfo::salesgroupprocess()
 {
+    // The dates being typed are the run's (a refused one runs nothing).
+    if (!salessummary.date1->commit() || !salessummary.date2->commit())
+        return;
     const reports::tsalesanalysis a = salesoptions(salessummary);
     const reports::tgroupbydef &g = reports::analysisgroupbys()[size_t(std::clamp(a.groupby, 0, 5))];
     kelvo::TxoCustomChartWidget *c = salessummary.chart.chart->Chart();
@@ -876,6 +878,8 @@ void tfrmanalysiscenterfo::salesgroupprocess()
 
 void tfrmanalysiscenterfo::customerprocess()
 {
+    if (!wcustdate1->commit() || !wcustdate2->commit())
+        return;
     const tcustomersummary s =
         module->customers(divisions(), wcustdate1->date(), wcustdate2->date(), wrange->value());
     wnewcust->setText(QString::number(s.newcustomers));

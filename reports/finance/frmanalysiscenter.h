@@ -11,7 +11,6 @@
 
 class QCheckBox;
 class QComboBox;
-class QDateEdit;
 class QLabel;
 class QLineEdit;
 class QSpinBox;
@@ -24,6 +23,7 @@ class TKelvoChart;
 }
 namespace kit {
 class DataSet;
+class DateEdit;
 class DbGrid;
 class StatFile;
 } // namespace kit
@@ -59,7 +59,7 @@ struct tscheduletab {
 struct tsalestab {
     explicit tsalestab(bool r) : ranking(r) {}
     bool ranking;
-    QDateEdit *date1 = nullptr, *date2 = nullptr;
+    kit::DateEdit *date1 = nullptr, *date2 = nullptr;
     QTimeEdit *time1 = nullptr, *time2 = nullptr;
     QLineEdit *product = nullptr;
     QComboBox *sort = nullptr, *sortmode = nullptr, *groupby = nullptr;
@@ -108,7 +108,7 @@ public:
     QTabWidget *ttabwidget1 = nullptr;
     std::vector<QLabel *> ratiovalues, ratiodescs, ratioforms;
     tsalestab productrank{true}, salessummary{false};
-    QDateEdit *wcustdate1 = nullptr, *wcustdate2 = nullptr;
+    kit::DateEdit *wcustdate1 = nullptr, *wcustdate2 = nullptr;
     QSpinBox *wrange = nullptr;
     QLabel *wnewcust = nullptr, *wactivecust = nullptr, *winactivecust = nullptr, *wsumcust = nullptr;
     kit::DbGrid *wgridcustomer = nullptr;

@@ -9,7 +9,6 @@
 #include "kit/db/sqlquery.h"
 #include "reporting/engine/kelvoreport.h"
 
-#include <QDateEdit>
 #include <QLineEdit>
 
 namespace {

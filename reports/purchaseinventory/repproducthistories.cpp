@@ -12,7 +12,6 @@
 #include "reporting/engine/kelvoreport.h"
 
 #include <QComboBox>
-#include <QDateEdit>
 #include <QLineEdit>
 
 namespace {

@@ -18,7 +18,6 @@
 #include "reporting/engine/kelvoreport.h"
 
 #include <QCheckBox>
-#include <QDateEdit>
 #include <QDoubleSpinBox>
 #include <QLineEdit>
 #include <QPushButton>

@@ -7,7 +7,6 @@
 #include "kit/db/sqlquery.h"
 #include "reporting/engine/kelvoreport.h"
 
-#include <QDateEdit>
 #include <QLineEdit>
 
 treprewardoutfo::treprewardoutfo(const treportdef &def, QWidget *parent) : tstockreportfo(def, parent)

@@ -15,7 +15,6 @@
 #include "reporting/engine/kelvoreport.h"
 
 #include <QCheckBox>
-#include <QDateEdit>
 #include <QLineEdit>
 
 namespace {

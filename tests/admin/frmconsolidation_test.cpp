@@ -12,12 +12,16 @@
 #include "kit/db/sqlite.h"
 #include "support/appfixture.h"
 #include "support/screenshot.h"
+#include "kit/statfile.h"
+#include "kit/text/format.h"
+#include "kit/widgets/dateedit.h"
 
 #include <QCheckBox>
-#include <QDateEdit>
+#include <QDir>
 #include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTest>
 #include <QTimeEdit>
 
 #include <unistd.h>
@@ -116,9 +120,15 @@ TEST_F(ConsolidationWindowTest, ExportARangeShowItAndClearTheLog)
     messages.clear();
     const QString file = appdir.path() + "/out.zbe";
     w.wfilename->setText(file);
-    w.wdate1->setDate(QDate::currentDate().addDays(-1));
-    w.wdate2->setDate(QDate::currentDate().addDays(1));
+    // the range typed by keys, day first; the export run from the box itself
+    for (auto [box, day] : {std::pair{w.wdate2, QDate::currentDate().addDays(1)},
+                            std::pair{w.wdate1, QDate::currentDate().addDays(-1)}}) {
+        box->setFocus();
+        box->selectAll();
+        QTest::keyClicks(box, kit::formatDateTime(day, box->editPicture()));
+    }
     w.btnexport_onexecute();
+    EXPECT_EQ(w.wdate1->date(), QDate::currentDate().addDays(-1));
     EXPECT_TRUE(messages.isEmpty()) << messages.join("|").toStdString();
     EXPECT_EQ(w.written(), 2) << "the users row is left out";
     ASSERT_EQ(w.view->sqldata->recordCount(), 2);
@@ -145,6 +155,26 @@ TEST_F(ConsolidationWindowTest, ExportARangeShowItAndClearTheLog)
     options->wmysql.executeDirect("COMMIT AND CHAIN");
     w.btnexport_onexecute();
     EXPECT_FALSE(QFile::exists(file));
+}
+
+// The export's range in its state file: a file the spin-style date boxes
+// wrote reads into the date boxes, and they write it back in the same text.
+TEST_F(ConsolidationWindowTest, TheRangeKeptInTheStateFileReadsAndWritesAsBefore)
+{
+    QDir().mkpath(appdir.path() + "/config");
+    QFile f(appdir.path() + "/config/exportdb.sta");
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("[wdate1]\nvalue=2026-02-01T00:00:00.000\n[wdate2]\nvalue=2026-02-28T00:00:00.000\n");
+    f.close();
+    tfrmexportdbfo w;
+    EXPECT_EQ(w.wdate1->date(), QDate(2026, 2, 1));
+    EXPECT_EQ(w.wdate2->date(), QDate(2026, 2, 28));
+    w.wdate2->setDate(QDate(2026, 3, 31));
+    w.tstatfile1->writeStat();
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QByteArray text = f.readAll();
+    EXPECT_TRUE(text.contains("[wdate1]\nvalue=2026-02-01T00:00:00.000\n")) << text.constData();
+    EXPECT_TRUE(text.contains("[wdate2]\nvalue=2026-03-31T00:00:00.000\n")) << text.constData();
 }
 
 TEST_F(ConsolidationWindowTest, ImportAFileOnItsLastPageThenCommitOrRollBack)

@@ -7,7 +7,7 @@
 #include "masterdata/masterforms.h"
 
 #include <QComboBox>
-#include <QDateEdit>
+#include "kit/widgets/dateedit.h"
 #include <QLineEdit>
 
 namespace {

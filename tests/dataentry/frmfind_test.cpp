@@ -8,6 +8,7 @@
 #include "kit/db/sqlquery.h"
 #include "kit/dbfixture.h"
 #include "kit/dialogs.h"
+#include "kit/widgets/dateedit.h"
 #include "support/screenshot.h"
 
 #include "app/langfile.h"
@@ -16,11 +17,11 @@
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QDateEdit>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -41,15 +42,15 @@ struct FilterControls {
     explicit FilterControls(QObject *d)
         : fieldslist(child<QComboBox>(d, "fieldslist")), fieldlist2(child<QComboBox>(d, "fieldlist2")),
           operand(child<QComboBox>(d, "operand")), value1(child<QLineEdit>(d, "value1")),
-          value2(child<QLineEdit>(d, "value2")), dtvalue1(child<QDateEdit>(d, "dtvalue1")),
-          dtvalue2(child<QDateEdit>(d, "dtvalue2")), boolvalue(child<QCheckBox>(d, "boolvalue")),
+          value2(child<QLineEdit>(d, "value2")), dtvalue1(child<kit::DateEdit>(d, "dtvalue1")),
+          dtvalue2(child<kit::DateEdit>(d, "dtvalue2")), boolvalue(child<QCheckBox>(d, "boolvalue")),
           wday(child<QCheckBox>(d, "wday")), wmonth(child<QCheckBox>(d, "wmonth")), wyear(child<QCheckBox>(d, "wyear")),
           lblhint(child<QLabel>(d, "lblhint")), unfilterbtn(child<QPushButton>(d, "unfilterbtn"))
     {
     }
     QComboBox *fieldslist, *fieldlist2, *operand;
     QLineEdit *value1, *value2;
-    QDateEdit *dtvalue1, *dtvalue2;
+    kit::DateEdit *dtvalue1, *dtvalue2;
     QCheckBox *boolvalue, *wday, *wmonth, *wyear;
     QLabel *lblhint;
     QPushButton *unfilterbtn;
@@ -424,12 +425,19 @@ TEST_F(FindTest, FilterDialogReopensTheQueryWithTheCondition)
     EXPECT_FALSE(ui->wyear->isHidden());
     EXPECT_TRUE(ui->value1->isHidden());
     choose(ui->operand, QStringLiteral("between"));
-    ui->dtvalue1->setDate(QDate(2014, 1, 1));
-    ui->dtvalue2->setDate(QDate(2014, 12, 31));
     ui->wday->setChecked(false);
     ui->wmonth->setChecked(false);
-    EXPECT_EQ(ui->dtvalue1->displayFormat(), QStringLiteral("yyyy"));
+    // the boxes show the year compared; whole dates are typed, day first,
+    // and count when the filter runs without leaving the box first
+    for (auto [box, digits] : {std::pair{ui->dtvalue1, "01012014"}, std::pair{ui->dtvalue2, "31122014"}}) {
+        box->selectAll();
+        QTest::keyClicks(box, QString::fromLatin1(digits));
+    }
     dlg.filterbtn_onexecute();
+    EXPECT_EQ(ui->dtvalue1->date(), QDate(2014, 1, 1));
+    EXPECT_EQ(ui->dtvalue2->date(), QDate(2014, 12, 31));
+    EXPECT_EQ(ui->dtvalue1->displayPicture(), QStringLiteral("yyyy"));
+    EXPECT_EQ(ui->dtvalue1->text(), QStringLiteral("2014"));
     EXPECT_EQ(q.recordCount(), 3);
     dlg.show();
     ztest::screenshot(&dlg, QStringLiteral("filter-date-between"));

@@ -3,10 +3,10 @@
 // is on the date whenever it opens.
 #include "app/langtexts.h"
 #include "finance/frmexecgiro.h"
+#include "kit/widgets/dateedit.h"
 #include "support/testpaths.h"
 
 #include <QApplication>
-#include <QDateEdit>
 #include <QDoubleSpinBox>
 #include <QFile>
 #include <QLabel>
@@ -66,6 +66,36 @@ TEST(ExecGiroDialog, EachGiroIsShownWithItsOwnValuesAndOnlyOkConfirms)
     dialog.show();
     dialog.btncancel->click();
     EXPECT_EQ(dialog.result(), QDialog::Rejected);
+}
+
+// The execution date typed day first by keys, then Return (the default
+// button): the giro is executed on the day typed, without leaving the box
+// first; a date that is none keeps the dialog open on the date it had.
+TEST(ExecGiroDialog, TheDateTypedIsTheOneConfirmedAndADateThatIsNoneKeepsTheDialogOpen)
+{
+    tfrmexecgirofo dialog;
+    texecgiro giro{QStringLiteral("Giro"), QStringLiteral("Cheque"), QStringLiteral("CQ-9"), 20,
+                   QStringLiteral("IDR"), QDate(2026, 5, 1), false, 1, 1, QStringLiteral("IDR")};
+    dialog.fill(giro);
+    dialog.wdate->setEditPictureFormat(QStringLiteral("dd-mm-yy"));
+    QStringList refusals;
+    dialog.wdate->onrefuse = [&refusals](const QString &m) { refusals << m; };
+    dialog.show();
+    dialog.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
+    ASSERT_EQ(QApplication::focusWidget(), dialog.wdate);
+    dialog.wdate->selectAll();
+    QTest::keyClicks(dialog.wdate, QStringLiteral("310426"));
+    QTest::keyClick(dialog.wdate, Qt::Key_Return);
+    EXPECT_EQ(refusals.size(), 1);
+    EXPECT_TRUE(dialog.isVisible());
+    EXPECT_EQ(dialog.date(), QDate(2026, 5, 1));
+    dialog.wdate->selectAll();
+    QTest::keyClicks(dialog.wdate, QStringLiteral("290426"));
+    QTest::keyClick(dialog.wdate, Qt::Key_Return);
+    EXPECT_EQ(refusals.size(), 1);
+    EXPECT_EQ(dialog.result(), QDialog::Accepted);
+    EXPECT_EQ(dialog.date(), QDate(2026, 4, 29));
 }
 
 } // namespace

@@ -18,11 +18,11 @@
 #include "support/testpaths.h"
 #include "support/appfixture.h"
 #include "support/screenshot.h"
+#include "kit/widgets/dateedit.h"
 
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QDateEdit>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -78,6 +78,27 @@ protected:
         return s(kit::formatFloat(v, format));
     }
 };
+
+// The as-of date typed by keys counts when the list is run from the box
+// itself: a day before the invoices lists none, their day both.
+TEST_F(MassReceivableWindow, TheAsOfDateTypedIsTheListsWithoutLeavingTheBox)
+{
+    std::unique_ptr<tdockform> win(tmainfo::formfactory(L("tmassreceivablefo"))());
+    auto *w = dynamic_cast<tmassreceivablefo *>(win.get());
+    ASSERT_NE(w, nullptr);
+    w->show();
+    QApplication::processEvents();
+    const QDate invoiced = QDate::currentDate().addDays(-5);
+    for (auto [asof, rows] : {std::pair{invoiced.addDays(-1), 0}, std::pair{invoiced, 2}}) {
+        SCOPED_TRACE(s(asof.toString(Qt::ISODate)));
+        w->wdate->setFocus();
+        w->wdate->selectAll();
+        QTest::keyClicks(w->wdate, kit::formatDateTime(asof, w->wdate->editPicture()));
+        w->btnprocess_onexecute();
+        EXPECT_EQ(w->wdate->date(), asof);
+        EXPECT_EQ(w->wgrid->rowCount(), rows);
+    }
+}
 
 TEST_F(MassReceivableWindow, TwoCustomersListedAndPaidInOneRunThroughThePaymentWindow)
 {

@@ -27,7 +27,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QDateEdit>
+#include "kit/widgets/dateedit.h"
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTableWidget>

@@ -13,6 +13,8 @@
 #include "kit/db/sqlquery.h"
 #include "kit/dialogs.h"
 #include "masterdata/ruleframe.h"
+#include "kit/text/format.h"
+#include "kit/widgets/dateedit.h"
 #include "reporting/rules/frmevaldialog.h"
 #include "reporting/rules/kelvoevaluatortype.h"
 #include "support/appfixture.h"
@@ -566,6 +568,21 @@ TEST_F(RuleWindows, LookupsFillTheSampleFieldsAndPriceTheProduct)
     static_cast<QLineEdit *>(w->samplefield(QStringLiteral("wlimitcredit")))->setText(QString());
     EXPECT_EQ(num("CustomerCreditLimit"), 0);
     EXPECT_TRUE(std::isfinite(num("TransactionDate")));
+
+    // The sample date typed by keys, day first, and Return: the rule's
+    // transaction date; emptied, no date (the zero date).
+    auto *day = qobject_cast<kit::DateEdit *>(w->samplefield(QStringLiteral("wdate")));
+    ASSERT_NE(day, nullptr);
+    day->setFocus();
+    day->selectAll();
+    QTest::keyClicks(day, kit::formatDateTime(QDate(2026, 3, 5), day->editPicture()));
+    QTest::keyClick(day, Qt::Key_Return);
+    EXPECT_EQ(num("TransactionDate"), QDate(1899, 12, 30).daysTo(QDate(2026, 3, 5)));
+    day->selectAll();
+    QTest::keyClick(day, Qt::Key_Delete);
+    QTest::keyClick(day, Qt::Key_Return);
+    EXPECT_FALSE(day->date().isValid());
+    EXPECT_EQ(num("TransactionDate"), 0);
 }
 
 } // namespace

@@ -12,6 +12,8 @@
 #include "kit/widgets/dbeditors.h"
 #include "masterdata/masterforms.h"
 #include "payroll/frmmasspayroll.h"
+#include "kit/text/format.h"
+#include "kit/widgets/dateedit.h"
 #include "payroll/frmpaysalary.h"
 #include "payroll/frmprocesscommission.h"
 #include "payroll/frmprocesssalaries.h"
@@ -23,7 +25,6 @@
 #include "support/testpaths.h"
 
 #include <QApplication>
-#include <QDateEdit>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -31,6 +32,7 @@
 #include <QPushButton>
 #include <QTableWidget>
 #include <QTemporaryDir>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -189,6 +191,18 @@ TEST_F(PayrollWindows, MarchsSalaryIsRunSavedPaidByHandAndCollectively)
     mass.show();
     QApplication::processEvents();
     EXPECT_FALSE(mass.btnsave->isEnabled());
+    // the as-of date typed by keys is the list's without leaving the box:
+    // the day before the salaries were posted owes nobody
+    const QDate today = mass.wdate->date();
+    for (auto [asof, rows] : {std::pair{QDate(2026, 3, 30), 0}, std::pair{today, 2}}) {
+        SCOPED_TRACE(s(asof.toString(Qt::ISODate)));
+        mass.wdate->setFocus();
+        mass.wdate->selectAll();
+        QTest::keyClicks(mass.wdate, kit::formatDateTime(asof, mass.wdate->editPicture()));
+        mass.btnprocess_onexecute();
+        EXPECT_EQ(mass.wdate->date(), asof);
+        EXPECT_EQ(mass.wgrid->rowCount(), rows);
+    }
     mass.btnprocess->click();
     ASSERT_EQ(mass.wgrid->rowCount(), 2);
     EXPECT_EQ(s(mass.wgrid->item(0, 4)->text()), s(payrollmoney(600.00)));

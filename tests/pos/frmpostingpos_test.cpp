@@ -9,6 +9,8 @@
 #include "inventory/frminventoryadjust.h"
 #include "kit/db/field.h"
 #include "kit/db/sqlquery.h"
+#include "kit/text/format.h"
+#include "kit/widgets/dateedit.h"
 #include "kit/widgets/dbeditors.h"
 #include "pos/engine/posmode.h"
 #include "pos/frmpostingpos.h"
@@ -22,9 +24,8 @@
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
-#include <QTest>
 #include <QComboBox>
-#include <QDateEdit>
+#include <QTest>
 #include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
@@ -206,8 +207,14 @@ TEST_F(FrmPostingPos, AReversedRangeIsToldAndNothingIsPosted)
     storesale({{"SV", 1}}, 100);
     posting = std::make_unique<tfrmpostingposfo>();
     posting->tell = [this](const QString &t) { told << t; };
-    posting->wdate1->setDate(QDate::currentDate().addDays(1));
+    // tomorrow typed by keys into the from date, the run started from the
+    // box itself: the date typed is the run's
+    posting->wdate1->setFocus();
+    posting->wdate1->selectAll();
+    QTest::keyClicks(posting->wdate1,
+                     kit::formatDateTime(QDate::currentDate().addDays(1), posting->wdate1->editPicture()));
     EXPECT_FALSE(posting->btnprocess_onexecute());
+    EXPECT_EQ(posting->wdate1->date(), QDate::currentDate().addDays(1));
     ASSERT_EQ(told.size(), 1);
     EXPECT_NE(told.back().indexOf(getstr(QStringLiteral("str_daterange"))), -1);
     EXPECT_EQ(raw().value("select count(*) from sales where posted=1"), "0");

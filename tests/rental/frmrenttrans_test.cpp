@@ -3,6 +3,8 @@
 // refresh timer, a check-out into the payment page, and the close refused
 // while the invoice there is being entered.
 #include "rental/frmrenttrans.h"
+#include "kit/text/format.h"
+#include "kit/widgets/dateedit.h"
 #include "app/langtexts.h"
 #include "rental/frmmoverent.h"
 #include "rental/frmstartrent.h"
@@ -22,6 +24,7 @@
 #include <QCheckBox>
 #include <QCoreApplication>
 #include <QDateTimeEdit>
+#include <QTest>
 #include <QComboBox>
 #include <QDir>
 #include <QDoubleSpinBox>
@@ -572,10 +575,14 @@ TEST_F(RentTransWindow, ATableReservedWithADownPaymentRefusesAWiderSpanAndIsExec
     window->wto->setDateTime(at(21));
     window->wrdp->setValue(100);
     window->wrpaymentid->setCurrentIndex(window->wrpaymentid->findData(1));
+    // its due date typed by keys, day first, and saved from the box itself
+    window->wduedate->setFocus();
+    window->wduedate->selectAll();
+    QTest::keyClicks(window->wduedate, kit::formatDateTime(QDate(2026, 3, 9), window->wduedate->editPicture()));
     window->btnreservsave_onexecute();
-    ASSERT_EQ(raw().value("select concat(productrentid,'|',customername,'|',journalid,'|',done) from "
+    ASSERT_EQ(raw().value("select concat(productrentid,'|',customername,'|',journalid,'|',done,'|',duedate) from "
                           "productrentreserv"),
-              "T1|Budi|I/JE-000008|0")
+              "T1|Budi|I/JE-000008|0|2026-03-09")
         << messages.join(u'|').toStdString();
     EXPECT_EQ(raw().value("select sum(debit)+0 from journaltrans where jtid='I/JE-000008'"), "100");
     ztest::screenshot(window.get(), QStringLiteral("rent-reservation-page"));

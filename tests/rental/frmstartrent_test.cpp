@@ -2,6 +2,8 @@
 // the typed discounts as percent texts, the subtotal and total discount,
 // and OK refused for a customer who may not start another rent.
 #include "rental/frmstartrent.h"
+#include "kit/text/format.h"
+#include "kit/widgets/dateedit.h"
 
 #include "support/appfixture.h"
 
@@ -162,6 +164,37 @@ TEST_F(StartDialog, ReturnInTheCustomerBoxLooksTheCustomerUp)
     EXPECT_TRUE(dialog->isVisible());
     EXPECT_NE(dialog->result(), QDialog::Accepted);
     EXPECT_EQ(dialog->wcustomername->text(), QStringLiteral("Budi"));
+}
+
+// The due date typed by keys, day first, then Return (the dialog's OK):
+// the rent is started with the day typed; a day that is none keeps the
+// dialog open on the date it had.
+TEST_F(StartDialog, TheDueDateTypedIsTheRentsAndADayThatIsNoneKeepsTheDialogOpen)
+{
+    load(unit_hour, QDateTime(QDate(2026, 3, 5), QTime(10, 0)));
+    dialog->mayrentmore = true;
+    dialog->setResult(0);
+    QStringList refusals;
+    dialog->wduedate->onrefuse = [&refusals](const QString &m) { refusals << m; };
+    dialog->show();
+    QApplication::processEvents();
+    EXPECT_EQ(dialog->wduedate->date(), QDate(2026, 3, 5));
+    auto type = [this](const QString &text) {
+        dialog->wduedate->setFocus();
+        dialog->wduedate->selectAll();
+        QTest::keyClicks(dialog->wduedate, text);
+        QTest::keyClick(dialog->wduedate, Qt::Key_Return);
+        QApplication::processEvents();
+    };
+    type(QStringLiteral("30-02-26"));
+    EXPECT_EQ(refusals.size(), 1);
+    EXPECT_TRUE(dialog->isVisible());
+    EXPECT_NE(dialog->result(), QDialog::Accepted);
+    EXPECT_EQ(dialog->wduedate->date(), QDate(2026, 3, 5));
+    type(kit::formatDateTime(QDate(2026, 3, 12), dialog->wduedate->editPicture()));
+    EXPECT_EQ(refusals.size(), 1);
+    EXPECT_EQ(dialog->result(), QDialog::Accepted);
+    EXPECT_EQ(dialog->take().duedate, QDate(2026, 3, 12));
 }
 
 } // namespace

@@ -4,6 +4,8 @@
 #include "reports/engine/analysis.h"
 #include "reports/finance/dmanalysis.h"
 #include "reports/finance/frmanalysiscenter.h"
+#include "kit/widgets/dateedit.h"
+#include "kit/text/format.h"
 #include "reports/finance/repefaktur.h"
 
 #include "dataentry/eximdata.h"
@@ -17,7 +19,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QDateEdit>
+#include <QTest>
 #include <QDir>
 #include <QFile>
 #include <QFormLayout>
@@ -356,6 +358,36 @@ TEST_F(AnalysisTest, CustomerVisitsFallIntoRangesAndInactiveIsAllLessActive)
     EXPECT_EQ(s.newcustomers, 2);
     EXPECT_EQ(s.active, 2);
     EXPECT_EQ(s.inactive, std::stoll(raw().value("select count(*) from customer")) - 2);
+}
+
+// The customer tab's period typed by keys, day first, counts when the tab
+// is refreshed from the box itself: a period after the visits finds none,
+// the month of them both customers of the division.
+TEST_F(AnalysisTest, TheCustomerPeriodTypedCountsWithoutLeavingTheBox)
+{
+    for (auto [id, customer] : {std::pair{"V1", "C1"}, std::pair{"V2", "C2"}})
+        raw().exec(std::string("insert into sales (salesid,kind,customerid,salesdate,division) values ('") + id +
+                   "',0,'" + customer + "','2026-03-10','HO')");
+    tfrmanalysiscenterfo w;
+    w.wdivision->setText(QStringLiteral("HO"));
+    w.resize(1200, 700);
+    w.show();
+    w.ttabwidget1->setCurrentWidget(w.findChild<QSplitter *>(QStringLiteral("ttabpage8")));
+    QApplication::processEvents();
+    auto type = [](kit::DateEdit *box, const QDate &d) {
+        box->setFocus();
+        box->selectAll();
+        QTest::keyClicks(box, kit::formatDateTime(d, box->editPicture()));
+    };
+    for (auto [from, total] : {std::pair{QDate(2026, 3, 11), "0"}, std::pair{QDate(2026, 3, 1), "2"}}) {
+        SCOPED_TRACE(from.toString(Qt::ISODate).toStdString());
+        type(w.wcustdate2, QDate(2026, 3, 31));
+        type(w.wcustdate1, from);
+        w.customerprocess();
+        EXPECT_EQ(w.wcustdate1->date(), from);
+        EXPECT_EQ(w.wcustdate2->date(), QDate(2026, 3, 31));
+        EXPECT_EQ(w.wsumcust->text().toStdString(), total);
+    }
 }
 
 // Docked, the window is sized while the ratio tab shows: each other tab's

@@ -3,6 +3,7 @@
 // cell and the digits; the date is stored as typed. A date out of range or
 // in another order is refused with the format to type, and nothing is
 // stored.
+#include "admin/frmlogtransaction.h"
 #include "finance/frmcustomernote.h"
 #include "finance/frmopening.h"
 #include "kit/db/field.h"
@@ -129,6 +130,74 @@ TEST_F(DateTypingWalk, ADocumentDateAndAReportFilterTypedWithAClickAndDigits)
     key(sales, Qt::Key_Tab);
     EXPECT_TRUE(messages.join(u'|').contains(QStringLiteral("type it as dd-mm-yy"))) << s(messages.join(u'|'));
     EXPECT_EQ(sales->wdate1->date(), QDate(2026, 11, 30));
+}
+
+// The day typed into an opening header is the document's at once: the rows
+// started next are dated on it (before, they took the day the header showed
+// when the document was made), and the header and its invoices are saved
+// on it. The log window then lists the day the document was opened again.
+TEST_F(DateTypingWalk, TheDayTypedIntoAnOpeningHeaderDatesItsRowsAndTheLogListsTheDayTyped)
+{
+    start();
+    auto *ob = openmenu<tfrmcustomerbalancefo>("sales|customerbalance");
+    ASSERT_NE(ob, nullptr) << s(messages.join(u'\n'));
+    answerprompt(QStringLiteral("OB-H1"));
+    click(ob->btncreate);
+    ASSERT_FALSE(ob->wtransid->text().isEmpty()) << s(messages.join(u'\n'));
+    const QDate day(2026, 11, 3);
+    ASSERT_NE(ob->wdate->date(), day);
+    typedate(ob, ob->wdate, day);
+    EXPECT_EQ(s(ob->wdate->text()), "03-11-2026");
+    firstline(ob->wgrid);
+    EXPECT_EQ(s(cell(ob->wgrid, 0, "transdate")), "03-11-2026");
+    EXPECT_EQ(s(cell(ob->wgrid, 0, "duedate")), "03-11-2026");
+    ASSERT_TRUE(typecell(ob->wgrid, 0, "customerid", QStringLiteral("C0002")));
+    ASSERT_TRUE(typecell(ob->wgrid, 0, "transid", QStringLiteral("OBH-1")));
+    ASSERT_TRUE(typecell(ob->wgrid, 0, "balance", QStringLiteral("1200000")));
+    type(ob->waccountid, QStringLiteral("31.001"));
+    key(ob, Qt::Key_Return);
+    messages.clear();
+    click(ob->btnsave);
+    EXPECT_EQ(value("select salesdate from beginbalsales where transid='OB-H1'"), "2026-11-03")
+        << s(messages.join(u'\n'));
+    EXPECT_EQ(value("select concat(customerid,':',salesdate) from sales where salesid='OBH-1'"), "C0002:2026-11-03");
+    // opened again: the day read back; the opening is logged today
+    answerprompt(QStringLiteral("OB-H1"));
+    click(ob->btnrefresh);
+    EXPECT_EQ(s(ob->wdate->text()), "03-11-2026") << s(messages.join(u'\n'));
+
+    // The log's range typed by a click and digits, day first: today's rows
+    // hold the opening, tomorrow's none; a day that is none is refused with
+    // the format to type, and the list stays as it was.
+    const QDate today = QDate::currentDate();
+    auto *log = openmenu<tfrmlogtransactionfo>("general|logtransaction");
+    ASSERT_NE(log, nullptr) << s(messages.join(u'\n'));
+    auto listed = [log] {
+        QStringList texts;
+        QAbstractItemModel *m = log->wgrid->model();
+        for (int r = 0; r < m->rowCount(); ++r)
+            for (int c = 0; c < m->columnCount(); ++c)
+                texts << m->index(r, c).data(Qt::DisplayRole).toString();
+        return texts.join(u'|');
+    };
+    auto run = [&](const QDate &from, const QDate &to) {
+        typedate(log, log->wdate1, from);
+        typedate(log, log->wdate2, to);
+        click(log->btnprocess);
+        return log->wgrid->model()->rowCount();
+    };
+    EXPECT_EQ(run(today.addDays(1), today.addDays(2)), 0);
+    EXPECT_GT(run(today, today), 0);
+    EXPECT_TRUE(listed().contains(QStringLiteral("OB-H1"))) << s(listed());
+    const int rows = log->wgrid->model()->rowCount();
+    messages.clear();
+    activate(log->wdate1);
+    QTest::mouseClick(log->wdate1, Qt::LeftButton, {}, QPoint(log->wdate1->width() / 4, log->wdate1->height() / 2));
+    QTest::keyClicks(log->wdate1, QStringLiteral("310227"));
+    click(log->btnprocess);
+    EXPECT_TRUE(messages.join(u'|').contains(QStringLiteral("type it as dd-mm-yy"))) << s(messages.join(u'|'));
+    EXPECT_EQ(log->wdate1->date(), today);
+    EXPECT_EQ(log->wgrid->model()->rowCount(), rows);
 }
 
 } // namespace

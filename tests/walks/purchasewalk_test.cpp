@@ -559,11 +559,11 @@ TEST_F(PurchaseWalk, TheRoadFromAnOrderWithADownPaymentToAnAdjustmentKeepsThePay
             if (c->findChild<QPushButton *>(Q("btnexecute")) && c->findChild<QPushButton *>(Q("btnprocess")))
                 girolist = c;
     ASSERT_NE(girolist, nullptr);
-    auto *from = girolist->findChild<QDateEdit *>(Q("wdate1"));
-    auto *to = girolist->findChild<QDateEdit *>(Q("wdate2"));
+    auto *from = girolist->findChild<kit::DateEdit *>(Q("wdate1"));
+    auto *to = girolist->findChild<kit::DateEdit *>(Q("wdate2"));
     ASSERT_TRUE(from && to);
-    typedatetime(girolist, from, QDateTime(QDate(today.year(), 1, 1), QTime(0, 0)));
-    typedatetime(girolist, to, QDateTime(QDate(today.year(), 12, 31), QTime(0, 0)));
+    typedate(girolist, from, QDate(today.year(), 1, 1));
+    typedate(girolist, to, QDate(today.year(), 12, 31));
     auto *process = girolist->findChild<QPushButton *>(Q("btnprocess"));
     activate(process);
     QTest::mouseClick(process, Qt::LeftButton);

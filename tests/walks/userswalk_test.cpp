@@ -22,7 +22,6 @@
 #include "tests/pos/cashierdriver.h"
 #include "tests/walks/programwalk.h"
 
-#include <QDateEdit>
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
@@ -433,21 +432,18 @@ TEST_F(UsersWalk, TheWorkingDateChangedInItsDialogDatesTheNextDocument)
     ASSERT_NE(order, nullptr) << s(messages.join(u'\n'));
     ASSERT_EQ(right({user, {}, {}}, "001003"), "True");
     bool typed = false;
-    onmodal([&typed, working](QWidget &modal) {
-        auto *date = modal.findChild<QDateEdit *>(QStringLiteral("wdate"));
+    onmodal([this, &typed, working](QWidget &modal) {
+        auto *date = modal.findChild<kit::DateEdit *>(QStringLiteral("wdate"));
         auto *ok = modal.findChild<QPushButton *>(QStringLiteral("btnok"));
         if (!date || !ok)
             return false;
+        // a click into the date, its digits day first, and Return: the
+        // date typed is the one changed to, without leaving the box first
         activate(&modal);
-        date->setFocus();
-        for (const auto &[section, format] :
-             {std::pair{QDateTimeEdit::DaySection, "dd"}, std::pair{QDateTimeEdit::MonthSection, "MM"},
-              std::pair{QDateTimeEdit::YearSection, "yyyy"}}) {
-            date->setSelectedSection(section);
-            QTest::keyClicks(date, working.toString(QString::fromLatin1(format)));
-        }
-        typed = date->date() == working;
-        QTest::mouseClick(ok, Qt::LeftButton);
+        QTest::mouseClick(date, Qt::LeftButton, {}, QPoint(date->width() / 4, date->height() / 2));
+        QTest::keyClicks(date, datedigits(date->editPicture(), working));
+        typed = date->hasFocus();
+        key(&modal, Qt::Key_Return);
         return true;
     });
     answer = QMessageBox::Ok; // the save question
