@@ -18,7 +18,6 @@
 #include "tests/pos/cashierdriver.h"
 #include "tests/walks/programwalk.h"
 
-#include <QDateEdit>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPointer>
@@ -188,11 +187,11 @@ TEST_F(GiroWalk, AGiroReceivedIsExecutedOnADateTypedInItsDialogAndItsExecutionCa
             if (c->findChild<QPushButton *>(Q("btnexecute")) && c->findChild<QPushButton *>(Q("btnprocess")))
                 list = c;
     ASSERT_NE(list, nullptr);
-    auto *from = list->findChild<QDateEdit *>(Q("wdate1"));
-    auto *to = list->findChild<QDateEdit *>(Q("wdate2"));
+    auto *from = list->findChild<kit::DateEdit *>(Q("wdate1"));
+    auto *to = list->findChild<kit::DateEdit *>(Q("wdate2"));
     ASSERT_TRUE(from && to);
-    typedatetime(list, from, QDateTime(QDate(today.year(), 1, 1), QTime(0, 0)));
-    typedatetime(list, to, QDateTime(QDate(today.year(), 12, 31), QTime(0, 0)));
+    typedate(list, from, QDate(today.year(), 1, 1));
+    typedate(list, to, QDate(today.year(), 12, 31));
     click(list->findChild<QPushButton *>(Q("btnprocess")));
     auto *grid = list->findChild<kit::DbGrid *>();
     ASSERT_NE(grid, nullptr);
