@@ -3,7 +3,8 @@
 // restored into a new database in General > Maintenance, the year cut off
 // into a new database on its tab, a new company made by the wizard that the
 // login window's "Create database" button opens, and a request approved in
-// General > Approval. Names the server cannot take, and passwords the stored
+// General > Approval, and the window of the user's start-up right opened by
+// the login. Names the server cannot take, and passwords the stored
 // form cannot hold, are refused with their message before the server
 // administrator's password is asked for and before anything is made.
 #include "admin/frmapprovement.h"
@@ -195,7 +196,9 @@ TEST_F(AdminWalk, TheCutOffRefusesABadNameFirstAndCarriesTheBalancesIntoTheNewDa
         // (either way the balance lies on the side where it is larger)
         "round(greatest(sum(a.debit)-sum(a.credit),0),4) as d,round(greatest(sum(a.credit)-sum(a.debit),0),4) as c "
         "from journaltrans a left join account b on b.id=a.accountid "
-        "where coalesce(b.accountcategory,0) between 0 and 4 group by a.division,a.accountid,b.accountcategory "
+        // (the lines approved: one waiting for approval is no part of a balance yet)
+        "where a.approved=1 and coalesce(b.accountcategory,0) between 0 and 4 "
+        "group by a.division,a.accountid,b.accountcategory "
         "having abs(sum(a.debit)-sum(a.credit))>0.000001) t";
     const std::string old = value(balances);
     ASSERT_FALSE(old.empty());
@@ -219,6 +222,13 @@ TEST_F(AdminWalk, TheCutOffRefusesABadNameFirstAndCarriesTheBalancesIntoTheNewDa
     EXPECT_EQ(cut.value(lotsql("invin")), value(lotsql("invin-invout")));
     EXPECT_EQ(cut.value("select count(*) from inventory where invout<>0 or transtype<>99"), "0");
     EXPECT_EQ(value("select summary from logtransactions where summary like 'CUTOFF%'"), "CUTOFF => " + next);
+    // A name taken already: refused, nothing asked, nothing changed.
+    cut.exec("insert into religions (id,name) values (91,'kept')");
+    messages.clear();
+    EXPECT_EQ(withadministrator([&] { click(w->btncutoff); }), s(getstr(Q("str_serveradminneeded"))));
+    EXPECT_EQ(s(messages.join(u'\n')), s(getstr(Q("str_dbexists"))) + next);
+    EXPECT_TRUE(w->wnewdb->hasFocus());
+    EXPECT_EQ(cut.value("select name from religions where id=91"), "kept");
     EXPECT_EQ(cut.value("select count(*) from logtransactions"), "0");
 }
 
@@ -400,6 +410,39 @@ TEST_F(AdminWalk, ARequestTickedInTheApprovalListIsApprovedWithItsTime)
         QTest::keyClick(refresh, Qt::Key_Tab);
         EXPECT_GE(refresh->value(), 0);
         EXPECT_LE(refresh->value(), refresh->maximum());
+    }
+}
+
+// The login opens the main-menu entry that the user's start-up right names,
+// a path of item names; a path naming an item that is not there opens
+// nothing.
+TEST_F(AdminWalk, TheLoginOpensTheStartUpEntryOfTheRightAndNothingForAMissingOne)
+{
+    auto startup = [this](const std::string &path) {
+        exec("delete from usersconfig where userid='" + s(user) + "' and userconfigrulesid='001002'");
+        exec("insert into usersconfig (userid,userconfigrulesid,configvalues) values ('" + s(user) + "','001002','" +
+             path + "')");
+    };
+    startup("general|approvement");
+    start();
+    EXPECT_NE(main->findChild<tfrmapprovementfo *>(), nullptr) << s(messages.join(u'\n'));
+    for (const char *path : {"general|nosuch", "nosuch|approvement", ""}) {
+        SCOPED_TRACE(path);
+        answer = QMessageBox::Yes;
+        main->mainmenu()->find(Q("general|logout"))->trigger();
+        QApplication::processEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); // the windows the logout closed
+        ASSERT_EQ(main->findChild<tfrmapprovementfo *>(), nullptr);
+        QWidget *login = frmloginfo.data();
+        ASSERT_TRUE(login && login->isVisible());
+        startup(path);
+        auto *password = login->findChild<QLineEdit *>(Q("wpassword"));
+        type(password, this->password);
+        QPointer<QWidget> open(login);
+        QTest::keyClick(password, Qt::Key_Return);
+        QApplication::processEvents();
+        ASSERT_TRUE(!open || !open->isVisible()) << s(messages.join(u'\n'));
+        EXPECT_EQ(main->findChild<tfrmapprovementfo *>(), nullptr);
     }
 }
 
