@@ -446,4 +446,42 @@ TEST_F(AdminWalk, TheLoginOpensTheStartUpEntryOfTheRightAndNothingForAMissingOne
     }
 }
 
+// The login window remembers the password only while "Save Password" is
+// ticked, and never in the clear: after a logout the next login window
+// shows it only then.
+TEST_F(AdminWalk, ThePasswordIsRememberedOnlyWhileSavePasswordIsTickedAndNeverInTheClear)
+{
+    start();
+    auto relogin = [this](bool tick) {
+        answer = QMessageBox::Yes;
+        main->mainmenu()->find(Q("general|logout"))->trigger();
+        QApplication::processEvents();
+        QWidget *login = frmloginfo.data();
+        EXPECT_TRUE(login && login->isVisible());
+        if (!login)
+            return QString(QStringLiteral("(no login window)"));
+        auto *password = login->findChild<QLineEdit *>(Q("wpassword"));
+        const QString shown = password->text();
+        auto *save = login->findChild<QCheckBox *>(Q("wsavepassword"));
+        if (save->isChecked() != tick) {
+            activate(save);
+            save->setFocus();
+            QTest::keyClick(save, Qt::Key_Space);
+        }
+        EXPECT_EQ(save->isChecked(), tick);
+        typeover(password, this->password);
+        QPointer<QWidget> open(login);
+        QTest::keyClick(password, Qt::Key_Return);
+        QApplication::processEvents();
+        EXPECT_TRUE(!open || !open->isVisible()) << s(messages.join(u'\n'));
+        return shown;
+    };
+    EXPECT_EQ(s(relogin(true)), "") << "remembered without Save Password";
+    EXPECT_EQ(s(relogin(false)), s(password)) << "not remembered with Save Password";
+    EXPECT_EQ(s(relogin(false)), "") << "remembered after Save Password was cleared";
+    QFile sta(appdir.filePath(Q("config/database.sta")));
+    ASSERT_TRUE(sta.open(QIODevice::ReadOnly)) << s(sta.fileName());
+    EXPECT_FALSE(sta.readAll().contains(password.toUtf8()));
+}
+
 } // namespace
