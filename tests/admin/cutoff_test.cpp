@@ -273,11 +273,12 @@ TEST_F(CutOffTest, AFailureHalfwayLeavesNoNewDatabase)
 TEST_F(CutOffTest, NoOpeningLineForOtherCategoriesOrAMillionth)
 {
     raw().exec("insert into account (id,name,accountcategory) values ('Z5A','Category five',5),"
-               "('Z5B','Category five too',5),('Z0','Millionth',0),('Z1','Millionth credit side',1),"
-               "('Z3','Category three',3),('Z4','Category four',4)");
+               "('Z5B','Category five too',5),('Z0','Millionth',0),('Z0C','Millionth in credit',0),"
+               "('Z1','Millionth credit side',1),('Z3','Category three',3),('Z4','Category four',4)");
     raw().exec("insert into journaltrans (jtid,jtdate,accountid,debit,credit,division,approved) values "
                "('J6','2026-02-01','Z5A',20,0,'HO',1),('J6','2026-02-01','Z5B',0,20,'HO',1),"
                "('J7','2026-02-01','Z0',0.000001,0,'HO',1),('J7','2026-02-01','Z1',0,0.000001,'HO',1),"
+               "('J7','2026-02-01','Z0C',0,0.000001,'HO',1),"
                "('J8','2026-02-01','Z3',4,0,'HO',1),('J8','2026-02-01','Z4',0,4,'HO',1)");
     cutoffdatabase(current, settings);
     ASSERT_TRUE(newexists());
