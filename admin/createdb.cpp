@@ -115,6 +115,10 @@ void createdatabase(kit::tmysqlconnection &c, const tnewdatabase &p, const std::
         throw tcreatedbrefusal(QStringLiteral("str_shouldcreateuser"));
     if (p.dbpassword.isEmpty())
         throw tcreatedbrefusal(QStringLiteral("str_passwordnotempty"));
+    // The stored form of a longer password does not fit the users table.
+    if (!passwordfits(p.dbpassword))
+        throw tcreatedbrefusal(QStringLiteral("str_passwordtoolong"),
+                               QString::number(passwordlength(p.dbpassword)) + QLatin1Char('.'));
     if (p.dbverify != p.dbpassword)
         throw tcreatedbrefusal(QStringLiteral("str_passwordnotmatch"));
     if (p.dbuser.size() > 16)

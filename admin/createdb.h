@@ -68,7 +68,8 @@ const std::vector<const char *> &serveraccounthosts();
 void connectdbserver(kit::tmysqlconnection &c, const tnewdatabase &p, const QString &database);
 
 // The whole creation. Checks the name, that it is new, the new user's name
-// and password, that no server account of that name exists, and reads the
+// and password (at most 20 bytes, what the users table holds of its stored
+// form: "str_passwordtoolong"), that no server account of that name exists, and reads the
 // template, all before anything is created; then creates the schema, runs
 // the template with :puser and :ppassword (the stored password form), adds
 // the version row "4.5.23", creates the user's accounts for "localhost",

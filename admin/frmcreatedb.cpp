@@ -201,7 +201,7 @@ void tfrmcreatedbfo::btnfinish_onexecute()
         showmessagesound(getstr(r.key()) + r.detail(), {}, 1);
         if (r.key() == QLatin1String("str_shouldcreateuser") || r.key() == QLatin1String("str_userexists"))
             u.wdbuser->setFocus();
-        else if (r.key() == QLatin1String("str_passwordnotempty"))
+        else if (r.key() == QLatin1String("str_passwordnotempty") || r.key() == QLatin1String("str_passwordtoolong"))
             u.wdbpassword->setFocus();
         else if (r.key() == QLatin1String("str_passwordnotmatch"))
             u.wdbverify->setFocus();

@@ -451,6 +451,21 @@ void tfrmmaintenancefo::btnrestore_onexecute()
         wdatabase->setFocus();
         return;
     }
+    // A name the server cannot take, or a file that cannot be read, is told
+    // before the server administrator is asked for a password.
+    try {
+        checkdatabasename(database);
+    } catch (const tcreatedbrefusal &r) {
+        showmessagesound(getstr(r.key()) + r.detail(), {}, 1);
+        wdatabase->setFocus();
+        return;
+    }
+    if (QFile file(wfilerestore->text()); !file.open(QIODevice::ReadOnly)) {
+        showmessagesound(QStringLiteral("Can not read the file %1: %2").arg(wfilerestore->text(), file.errorString()),
+                         {}, 1);
+        wfilerestore->setFocus();
+        return;
+    }
     kit::tmysqlconnection &shared = frmoptionsfo->wmysql;
     QString othercompany;
     try {
@@ -664,6 +679,14 @@ void tfrmmaintenancefo::btncustoff_onexecute()
     const QString name = wnewdb->text().trimmed();
     if (name.isEmpty()) {
         showmessagesound(getstr(QStringLiteral("str_dbempty")));
+        wnewdb->setFocus();
+        return;
+    }
+    // A name the server cannot take is told before anything is asked.
+    try {
+        checkdatabasename(name);
+    } catch (const tcreatedbrefusal &r) {
+        showmessagesound(getstr(r.key()) + r.detail());
         wnewdb->setFocus();
         return;
     }

@@ -136,6 +136,9 @@ TEST_F(CreateDbTest, RefusalsLeaveTheServerAsItWas)
         {"no user", [](tnewdatabase &p) { p.dbuser.clear(); }, "str_shouldcreateuser"},
         {"no password", [](tnewdatabase &p) { p.dbpassword.clear(); p.dbverify.clear(); }, "str_passwordnotempty"},
         {"repetition differs", [](tnewdatabase &p) { p.dbverify = "x"; }, "str_passwordnotmatch"},
+        // the stored form of 21 bytes does not fit the users table
+        {"password of 21", [](tnewdatabase &p) { p.dbpassword = p.dbverify = QString(21, u'p'); },
+         "str_passwordtoolong"},
         {"account exists", [](tnewdatabase &p) { p.dbuser = QString::fromStdString(ztest::serverParams().user); },
          "str_userexists"},
         {"existing database", [](tnewdatabase &p) { p.database = "mysql_x"; }, "str_dbexists"},

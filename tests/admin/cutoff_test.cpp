@@ -267,4 +267,24 @@ TEST_F(CutOffTest, AFailureHalfwayLeavesNoNewDatabase)
     EXPECT_TRUE(newexists());
 }
 
+// The opening journal has no line for an account of another category than
+// 0 to 4 whatever its balance, nor for a balance within a millionth of
+// zero, the millionth itself included.
+TEST_F(CutOffTest, NoOpeningLineForOtherCategoriesOrAMillionth)
+{
+    raw().exec("insert into account (id,name,accountcategory) values ('Z5A','Category five',5),"
+               "('Z5B','Category five too',5),('Z0','Millionth',0),('Z0C','Millionth in credit',0),"
+               "('Z1','Millionth credit side',1),('Z3','Category three',3),('Z4','Category four',4)");
+    raw().exec("insert into journaltrans (jtid,jtdate,accountid,debit,credit,division,approved) values "
+               "('J6','2026-02-01','Z5A',20,0,'HO',1),('J6','2026-02-01','Z5B',0,20,'HO',1),"
+               "('J7','2026-02-01','Z0',0.000001,0,'HO',1),('J7','2026-02-01','Z1',0,0.000001,'HO',1),"
+               "('J7','2026-02-01','Z0C',0,0.000001,'HO',1),"
+               "('J8','2026-02-01','Z3',4,0,'HO',1),('J8','2026-02-01','Z4',0,4,'HO',1)");
+    cutoffdatabase(current, settings);
+    ASSERT_TRUE(newexists());
+    EXPECT_EQ(innew("select group_concat(concat(accountid,'=',debit,'/',credit) order by accountid) from "
+                    "journaltrans"),
+              "Z3=4/0,Z4=0/4");
+}
+
 } // namespace

@@ -17,7 +17,7 @@ namespace {
 
 TEST(ApprovalRefresh, MinutesBecomeMillisecondsWithoutOverflow)
 {
-    const std::pair<int, qint64> cases[] = {{0, 0}, {-3, 0}, {5, 300000}, {36, 2160000},
+    const std::pair<int, qint64> cases[] = {{0, 0}, {-3, 0}, {1, 60000}, {5, 300000}, {36, 2160000},
                                             {approvalrefreshmax, 86400000}};
     for (const auto &[minutes, ms] : cases)
         EXPECT_EQ(approvalrefreshms(minutes), ms) << minutes;

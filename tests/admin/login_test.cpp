@@ -89,8 +89,12 @@ protected:
 
 TEST_F(LoginTest, ASessionCarriesUserRightsVersionAndCompany)
 {
+    // (a name other than the id, to tell the two apart)
+    exec("update users set name='Head clerk',description='Runs the books' where id='" + user.toStdString() + "'");
     const tloginsession s = startsession(c, settings());
     EXPECT_EQ(s.userid, user);
+    EXPECT_EQ(s.username, QStringLiteral("Head clerk"));
+    EXPECT_EQ(s.userdescription, QStringLiteral("Runs the books"));
     EXPECT_GT(s.rights.size(), 400);
     ASSERT_TRUE(s.rights.contains("001003"));
     EXPECT_EQ(s.versiontext, "4.5.23");
