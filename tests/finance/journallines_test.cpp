@@ -135,6 +135,8 @@ TEST_F(JournalWrite, AnEntryThatDoesNotBalanceIsRefused)
         {"a cent off", {{cash, 100.01, 0}, {payable, 0, 100}}, false},
         {"the noise of sums", {{cash, 0.1, 0}, {cash, 0.2, 0}, {payable, 0, 0.3}}, true},
         {"within half a cent", {{cash, 100.004, 0}, {payable, 0, 100}}, true},
+        // (0.005 as a double is the threshold itself)
+        {"half a cent off", {{cash, 0.005, 0}}, false},
     };
     tjournalheader h;
     h.jtid = QStringLiteral("PB00001");

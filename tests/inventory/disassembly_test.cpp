@@ -129,6 +129,12 @@ TEST_F(RepriceDb, ASecondRepricingCorrectsOnlyTheChangeAndTheSameValueNothing)
     EXPECT_NEAR(balance("13.002"), 15, 1e-9);
     for (const char *id : {"SAL1", "SAL2"})
         EXPECT_TRUE(ztest::balancedentry(raw(), id)) << id;
+    // a change of cents: 3 x 0.10 and 4 x 0.10, each on its one side
+    const trepriceresult cents = resave(5.1);
+    EXPECT_EQ(lines(cents.corrections.at(Q("SAL1"))), "13.002 C0.300000;51.002 D0.300000;");
+    EXPECT_EQ(lines(cents.corrections.at(Q("SAL2"))), "13.002 C0.400000;51.002 D0.400000;");
+    EXPECT_EQ(value("select count(*) from journaltrans where jtid like 'SAL%' and debit<>0 and credit<>0"), "0");
+    EXPECT_NEAR(balance("13.002"), 3 * 5.1, 1e-9);
 }
 
 TEST_F(RepriceDb, ARepointedLotTakesTheRowsDrawnFromItAlong)
@@ -397,6 +403,47 @@ TEST_F(DisassemblyDb, SubTotalsMayDifferFromTheValueTakenOutByACentAtMost)
     }
 }
 
+// The quantity typed is held to what the place holds: more is lowered to
+// the stock (with a notice), none stays none, and a product without stock
+// there can have nothing taken apart.
+TEST_F(DisassemblyDb, TheQuantityTakenApartIsHeldToTheStockOfItsPlace)
+{
+    lot("BOX", "PUR1", "2026050100000001", 4, 100);
+    struct Case {
+        const char *what, *group;
+        double typed, kept;
+        const char *notice;
+    } cases[] = {
+        {"beyond the 4 in stock", "BOX", 10, 4, "str_qtyadjusted "},
+        {"within the stock", "BOX", 3, 3, ""},
+        {"none typed", "BOX", 0, 0, ""},
+        {"a product with no stock at the place", "B", 2, 0, "str_qtyadjusted "},
+    };
+    auto &m = begin("BOX", 1);
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_EQ(m.entergroup(Q(c.group)), tdocentry::ok);
+        notices.clear();
+        ASSERT_TRUE(m.entergroupqty(c.typed));
+        EXPECT_DOUBLE_EQ(m.sqlproductdisassemble->fieldByName(Q("qty"))->asFloat(), c.kept);
+        EXPECT_EQ(notices, c.notice);
+    }
+}
+
+// A component may come out in parts of its unit: half a piece of A worth
+// 200 a piece carries the box's whole 100.
+TEST_F(DisassemblyDb, AComponentLineBelowOnePieceIsSaved)
+{
+    lot("BOX", "PUR1", "2026050100000001", 1, 100);
+    auto &m = begin("BOX", 1);
+    line(m, "A", 0.5, 200); // 0.5 x 200 = 100
+    ASSERT_TRUE(save(m)) << s(m.message()) << " " << s(m.error());
+    EXPECT_EQ(value("select concat(invin+0,'@',invvalue+0) from inventory where transid='" + s(m.transid()) +
+                    "' and productid='A'"),
+              "0.5@200");
+    EXPECT_TRUE(ztest::balancedentry(raw(), s(m.transid())));
+}
+
 TEST_F(DisassemblyDb, ASubTotalOnALineWithoutQuantityIsRefused)
 {
     lot("BOX", "PUR1", "2026050100000001", 5, 100);
@@ -485,6 +532,29 @@ TEST_F(DisassemblyDb, ALotOthersDrewFromCannotGoAndTheDeleteNamesThem)
     EXPECT_EQ(value("select qty from productdisassembledetail where productid='A'"), "10");
     EXPECT_EQ(value("select count(*) from inventory where transid='" + s(id) + "'"), "3");
     EXPECT_TRUE(d.savefailed());
+
+    // nor saved again without the line of A at all (B then carries the
+    // box's 100: 10 at 10)
+    auto &w = open<tproductdisassemblemodule>(productdisassemblemode);
+    ASSERT_TRUE(w.opendocument(id));
+    w.sqlproductdisassemble->edit();
+    w.startedit();
+    kit::DataSet *wl = w.sqldisassembledetail;
+    for (wl->first(); !wl->eof(); wl->next())
+        if (wl->fieldByName(Q("productid"))->asString() == Q("B")) {
+            ASSERT_TRUE(w.entercogs(10));
+            ASSERT_TRUE(w.postline());
+        }
+    for (wl->first(); !wl->eof(); wl->next())
+        if (wl->fieldByName(Q("productid"))->asString() == Q("A")) {
+            wl->remove();
+            break;
+        }
+    EXPECT_TRUE(w.checkbeforesave().isEmpty());
+    EXPECT_FALSE(w.save());
+    EXPECT_EQ(s(w.message()), "str_lotsdrawn");
+    EXPECT_EQ(s(w.error()), out1);
+    EXPECT_EQ(value("select count(*) from inventory where transid='" + s(id) + "'"), "3");
 
     // once the issue is gone the disassembly may go too
     raw().exec("delete from inventory where transid='" + out1 + "'");

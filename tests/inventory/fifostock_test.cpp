@@ -4,7 +4,9 @@
 #include "app/helpers.h"
 #include "ledger/stock/fifostock.h"
 #include "ledger/stock/stockledger.h"
+#include "kit/db/field.h"
 #include "kit/db/mysqlconnection.h"
+#include "kit/db/sqlquery.h"
 #include "support/ledgerchecks.h"
 #include "support/templatedb.h"
 
@@ -206,6 +208,41 @@ TEST_F(StockTest, QuantitiesAtTheEdges)
     }
 }
 
+// Goods placed at customers stay at the place: the lots cover a need only
+// beyond what is held there, and a shortage names what is missing beyond
+// the free stock.
+TEST_F(StockTest, GoodsHeldAtThePlaceStayAndOnlyTheRestIsTaken)
+{
+    // 16 in stock: A 10 at 1, B 6 at 2
+    ledger->write({lot("A", "2026050100000000", 10, 1), lot("B", "2026050200000000", 6, 2)});
+    struct Case {
+        const char *what;
+        double qty, held;
+        const char *reference;
+        tfifostatus status;
+        double cost, missing;
+    } cases[] = {
+        // 16 - 4 held = 12 free: 10 x 1 + 2 x 2 = 14
+        {"the 12 free, oldest first", 12, 4, "", tfifostatus::ok, 14, 0},
+        {"one beyond the 12 free", 13, 4, "", tfifostatus::shortage, 0, 1},
+        {"more held than in stock: the whole need is missing", 1, 20, "", tfifostatus::shortage, 0, 1},
+        // B's 6 - 4 held = 2 free
+        {"of lot B only", 3, 4, "B", tfifostatus::shortage, 0, 1},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        tfifolots taken;
+        tfifoneed n = need(c.qty);
+        n.held = c.held;
+        n.reference = QString::fromLatin1(c.reference);
+        const tfifoout out = fifostockout(*ledger, taken, n, units);
+        EXPECT_EQ(out.status, c.status);
+        EXPECT_NEAR(out.cost, c.cost, 1e-9);
+        EXPECT_NEAR(out.missing, c.missing, 1e-9);
+        EXPECT_EQ(taken.empty(), c.status != tfifostatus::ok);
+    }
+}
+
 TEST_F(StockTest, ABalanceOfTheThresholdIsEmpty)
 {
     tstockrow out = lot("A", "2026050100000000", 0, 1);
@@ -398,7 +435,16 @@ TEST_F(StockTest, TheLockedReadOfTheLotsGivesTheirExpiryAndTheirRows)
     p.taking = true;
     const auto plain = ledger->lots(p, QString());
     conn.executeDirect(QStringLiteral("start transaction"));
+    // the statements the session has sent, this count among them
+    auto sent = [this] {
+        kit::SqlQuery q(QStringLiteral("sqlsent"), &conn);
+        q.setSql(QStringLiteral("show session status like 'Questions'"));
+        q.open();
+        return q.field(1)->asFloat();
+    };
+    const double before = sent(), counted = sent();
     const auto read = ledger->locklotsof({QStringLiteral("P9"), QStringLiteral("P1")}, {QStringLiteral("P1")}, p);
+    EXPECT_EQ(sent() - counted, (counted - before) + 1) << "the lock and the lots in one statement";
     ASSERT_EQ(read.size(), 1u);
     const std::vector<tlot> &lots = read.begin()->second;
     EXPECT_EQ(read.begin()->first.departement, QStringLiteral("WH"));

@@ -325,6 +325,17 @@ TEST_F(Adjust, APlaceIsCountedOnceAndSerialGoodsBySerial)
     EXPECT_EQ(s(b.error()), "P2: SN-7, SN-8");
     EXPECT_EQ(count("inventoryadjust"), "0");
     EXPECT_EQ(count("inventory", "transid='ADJ-1'"), "0");
+    // the line named by its serial is counted: SN-7 recorded 1, counted 0,
+    // so its one piece goes out at its lot's 9; SN-8 is left as it is
+    kit::DataSet *sd = b.sqlinventoryadjustdetail;
+    sd->first();
+    sd->edit();
+    ASSERT_TRUE(sd->fieldByName(QStringLiteral("snproduct"))->enterValue(QStringLiteral("SN-7")));
+    ASSERT_TRUE(sd->fieldByName(QStringLiteral("physical"))->enterValue(0.0));
+    ASSERT_TRUE(b.postline());
+    ASSERT_TRUE(b.post(QStringLiteral("53.003"))) << s(b.message()) << s(b.error());
+    EXPECT_EQ(stockrows(), "7:-1@9");
+    EXPECT_EQ(raw().value("select sum(invin-invout)+0 from inventory where productid='P2' and snproduct='SN-8'"), "1");
 }
 
 TEST_F(Adjust, RefusalsLeaveNothingBehind)

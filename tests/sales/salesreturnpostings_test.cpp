@@ -262,6 +262,22 @@ TEST_F(StockBack, TwoLinesOfOneReturnNeverRefillALotTwice)
     EXPECT_DOUBLE_EQ(b.cost, 130 + 4 * 100);
 }
 
+TEST_F(StockBack, WhatAnotherProductBroughtBackLeavesTheLotOpen)
+{
+    // P2 sold out of lot PO2 too and 6 of it came back already: P1's 6 of
+    // PO2 are still open, so 6 of P1 go back there at 130 (780), none to
+    // PO1 or to a new lot at cost price
+    tstockrow other = out("PO2", "2026020100000000", 0, 130);
+    other.transid = A("RET0");
+    other.productid = A("P2");
+    other.invin = 6;
+    tfifolots given;
+    const tfifoout in = fifostockback(sold, {other}, given, need(6), units);
+    ASSERT_EQ(in.uses.size(), 1u);
+    EXPECT_EQ(in.uses[0].lot.reference, A("PO2"));
+    EXPECT_DOUBLE_EQ(in.cost, 780);
+}
+
 TEST_F(StockBack, WhatNoSoldLotTakesIsANewLotAtCostPrice)
 {
     tfifolots given;
