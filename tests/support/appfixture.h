@@ -1,13 +1,20 @@
 #pragma once
 // A company database with the shared data module logged in as the template
 // user, the English texts loaded, and every message box answered Yes and
-// remembered.
+// remembered. The login is the program's own, on the user's own server
+// accounts: what the user may do is what its rights give its accounts.
+// A fixture whose cases do the server administrator's work sets
+// `serveradministrator` in its constructor and is connected as the test
+// server's administrator instead.
+#include "admin/frmlogin.h"
+#include "admin/logincore.h"
 #include "app/frmoptions.h"
 #include "app/langtexts.h"
 #include "kit/apppath.h"
 #include "kit/dialogs.h"
 #include "support/templatedb.h"
 #include "support/testpaths.h"
+#include "support/userlogin.h"
 
 #include <gtest/gtest.h>
 
@@ -35,16 +42,24 @@ protected:
         });
         options = std::make_unique<tfrmoptionsfo>();
         frmoptionsfo = options.get();
-        const auto &sp = ztest::serverParams();
-        options->wmysql.HostName = QString::fromStdString(sp.host);
-        options->wmysql.port = sp.port;
-        options->wmysql.UserName = QString::fromStdString(sp.user);
-        options->wmysql.Password = QString::fromStdString(sp.password);
-        options->wmysql.DatabaseName = QString::fromStdString(dbname());
-        options->wmysql.open();
-        options->opensessiondatasets(QString::fromLatin1(ztest::templateUser()));
-        options->setcurrentuserid(QString::fromLatin1(ztest::templateUser()));
-        loadrights();
+        const QString user = QString::fromLatin1(ztest::templateUser());
+        if (serveradministrator) {
+            const auto &sp = ztest::serverParams();
+            options->wmysql.HostName = QString::fromStdString(sp.host);
+            options->wmysql.port = sp.port;
+            options->wmysql.UserName = QString::fromStdString(sp.user);
+            options->wmysql.Password = QString::fromStdString(sp.password);
+            options->wmysql.DatabaseName = QString::fromStdString(dbname());
+            options->wmysql.open();
+            options->opensessiondatasets(user);
+            options->setcurrentuserid(user);
+            loadrights();
+            return;
+        }
+        ztest::grantuseraccounts(dbname(), user);
+        session = ztest::programlogin(options->wmysql, QString::fromStdString(dbname()), user,
+                                      QString::fromLatin1(ztest::templateTypedPassword()));
+        applysession(*options, session);
     }
     // The user's rights as the login loads them (after a change in usersconfig too).
     void loadrights()
@@ -73,6 +88,11 @@ protected:
         kit::setapppath({});
         CompanyDbTest::TearDown();
     }
+    // Set by a fixture whose cases do the server administrator's work
+    // (accounts, restores, new databases): its session is the test server's
+    // administrator's, not the login of the template user.
+    bool serveradministrator = false;
+    tloginsession session; // the login's (none for the server administrator)
     QTemporaryDir appdir;
     QStringList messages; // every box the code under test showed
     QMessageBox::StandardButton answer = QMessageBox::Yes; // to every question
