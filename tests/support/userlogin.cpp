@@ -101,6 +101,14 @@ void installaccountroutines(const std::string &database, const QString &user)
     c.executeDirect(QStringLiteral("flush privileges"));
 }
 
+void grantnewtable(const std::string &database, const QString &table)
+{
+    kit::tmysqlconnection c;
+    connectadministrator(c, database);
+    grantnewtables(c, {table});
+    c.executeDirect(QStringLiteral("flush privileges"));
+}
+
 void grantuseraccounts(const std::string &database, const QString &user)
 {
     // What this program granted, per database: granted again when the

@@ -51,6 +51,11 @@ void grantuseraccounts(const std::string &database, const QString &user);
 // administrator's next login gives them to every user).
 void installaccountroutines(const std::string &database, const QString &user);
 
+// Gives the company's users the table `table` a case made in `database`
+// after their accounts were granted, as the program grants the tables a
+// schema upgrade makes (grantnewtables), as the server administrator.
+void grantnewtable(const std::string &database, const QString &table);
+
 // The login of the program on `c` with its hooks installed (for this call
 // when none are): the user's own server account, the real gate.
 tloginsession programlogin(kit::tmysqlconnection &c, const QString &database, const QString &user,
