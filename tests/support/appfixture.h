@@ -11,6 +11,8 @@
 #include "app/frmoptions.h"
 #include "app/langtexts.h"
 #include "kit/apppath.h"
+#include "kit/db/mysqlconnection.h"
+#include "kit/db/sqlquery.h"
 #include "kit/dialogs.h"
 #include "support/templatedb.h"
 #include "support/testpaths.h"
@@ -22,7 +24,9 @@
 #include <QStringList>
 #include <QTemporaryDir>
 
+#include <map>
 #include <memory>
+#include <string>
 
 namespace ztest {
 
@@ -79,6 +83,36 @@ protected:
         raw().exec("update usersconfig set configvalues=" + ztest::sqlLiteral(raw(), value) +
                    " where userconfigrulesid='" + id + "' and userid='" + ztest::templateUser() + "'");
         loadrights();
+    }
+    // Table -> CHECKSUM TABLE of every table of the database, read in the
+    // session (its own changes not yet committed count); a table the
+    // session's account may not read (and so not write) on the test
+    // server's administrator's connection.
+    std::map<std::string, std::string> sessionchecksums()
+    {
+        std::map<std::string, std::string> sums;
+        kit::tmysqlconnection administrator;
+        kit::SqlQuery q(QStringLiteral("sqlchecksum"), &options->wmysql, options->wtrans);
+        for (const std::string &t : raw().column("show tables")) {
+            q.close();
+            q.setSql(QStringLiteral("checksum table `") + QString::fromStdString(t) + QLatin1Char('`'));
+            try {
+                q.open();
+            } catch (const kit::DatabaseError &) {
+                constexpr int tableaccessdenied = 1142; // ER_TABLEACCESS_DENIED_ERROR
+                if (options->wmysql.lasterror() != tableaccessdenied)
+                    throw;
+                if (!administrator.connected())
+                    ztest::connectserveradministrator(administrator, dbname());
+                kit::SqlQuery a(QStringLiteral("sqladminchecksum"), &administrator);
+                a.setSql(q.sql());
+                a.open();
+                sums[t] = a.field(1)->asString().toStdString();
+                continue;
+            }
+            sums[t] = q.field(1)->asString().toStdString();
+        }
+        return sums;
     }
     void TearDown() override
     {

@@ -76,10 +76,7 @@ QByteArray quoted(kit::tmysqlconnection &c, const QString &text) { return c.quot
 
 } // namespace
 
-namespace {
-
-// A session of the test server's administrator on `database`.
-void connectadministrator(kit::tmysqlconnection &c, const std::string &database)
+void connectserveradministrator(kit::tmysqlconnection &c, const std::string &database)
 {
     const auto &sp = serverParams();
     c.HostName = QString::fromStdString(sp.host);
@@ -90,12 +87,10 @@ void connectadministrator(kit::tmysqlconnection &c, const std::string &database)
     c.open();
 }
 
-} // namespace
-
 void installaccountroutines(const std::string &database, const QString &user)
 {
     kit::tmysqlconnection c;
-    connectadministrator(c, database);
+    connectserveradministrator(c, database);
     ::installaccountroutines(c);
     grantaccounts(c, user, useraccounthosts(), accountrole(readuserrights(c, user)));
     c.executeDirect(QStringLiteral("flush privileges"));
@@ -104,7 +99,7 @@ void installaccountroutines(const std::string &database, const QString &user)
 void grantnewtable(const std::string &database, const QString &table)
 {
     kit::tmysqlconnection c;
-    connectadministrator(c, database);
+    connectserveradministrator(c, database);
     grantnewtables(c, {table});
     c.executeDirect(QStringLiteral("flush privileges"));
 }
@@ -121,7 +116,7 @@ void grantuseraccounts(const std::string &database, const QString &user)
         return;
 
     kit::tmysqlconnection c;
-    connectadministrator(c, database);
+    connectserveradministrator(c, database);
     const auto stored = queryrows(c, "select userpassword from users where id=" + quoted(c, user));
     if (stored.empty())
         throw std::runtime_error("no user " + user.toStdString() + " in database " + database);

@@ -36,6 +36,9 @@ tloginsettings usersettings(const QString &database, const QString &user, const 
 void saveprogramuser(kit::tmysqlconnection &editorconnection, const QString &editor, const QString &id,
                      const QString &password, const QHash<QString, QString> &rights = {});
 
+// Opens `c` on `database` as the test server's administrator.
+void connectserveradministrator(kit::tmysqlconnection &c, const std::string &database);
+
 // Makes the server accounts of `user`, a user of the company database
 // `database`, as the program makes a user's accounts: at every account host,
 // with the user's stored password, granted the role of its stored rights by
