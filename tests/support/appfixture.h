@@ -48,13 +48,7 @@ protected:
         frmoptionsfo = options.get();
         const QString user = QString::fromLatin1(ztest::templateUser());
         if (serveradministrator) {
-            const auto &sp = ztest::serverParams();
-            options->wmysql.HostName = QString::fromStdString(sp.host);
-            options->wmysql.port = sp.port;
-            options->wmysql.UserName = QString::fromStdString(sp.user);
-            options->wmysql.Password = QString::fromStdString(sp.password);
-            options->wmysql.DatabaseName = QString::fromStdString(dbname());
-            options->wmysql.open();
+            ztest::connectserveradministrator(options->wmysql, dbname());
             options->opensessiondatasets(user);
             options->setcurrentuserid(user);
             loadrights();
