@@ -245,6 +245,19 @@ void tfrmloginfo::firstfocus()
         u.wuser->setFocus();
 }
 
+void applysession(tfrmoptionsfo &options, const tloginsession &session)
+{
+    hostedconnection = session.hosted;
+    QHash<QString, std::pair<tfrmoptionsfo::rightkind, QString>> rights;
+    for (auto it = session.rights.cbegin(); it != session.rights.cend(); ++it)
+        rights.insert(it.key(), {static_cast<tfrmoptionsfo::rightkind>(it.value().first), it.value().second});
+    options.setcurrentuserid(session.userid);
+    options.setuserrights(rights);
+    options.setcompanycurrentdate(session.companycurrentdate);
+    options.setcompany(session.companyname, session.companymotto);
+    options.opensessiondatasets(session.userid);
+}
+
 tloginsettings tfrmloginfo::settings() const
 {
     const auto &u = *ui_;
@@ -278,22 +291,14 @@ bool tfrmloginfo::btnlogin_onexecute()
             ui_->wdatabase->setFocus();
         return false;
     }
-    hostedconnection = session.hosted;
     for (const QString &key : session.notices)
         showmessagesound(getstr(key), {}, 1);
     if (!session.accountsupgrade.leftalone.isEmpty())
         showmessagesound(getstr(QStringLiteral("str_accountsleftalone")) + session.accountsupgrade.leftalone.join(QStringLiteral(", ")), {}, 1);
-    QHash<QString, std::pair<tfrmoptionsfo::rightkind, QString>> rights;
-    for (auto it = session.rights.cbegin(); it != session.rights.cend(); ++it)
-        rights.insert(it.key(), {static_cast<tfrmoptionsfo::rightkind>(it.value().first), it.value().second});
-    frmoptionsfo->setcurrentuserid(session.userid);
-    frmoptionsfo->setuserrights(rights);
-    if (mainfo && mainfo->mainmenu())
-        applyoptionsrights(*mainfo->mainmenu(), *frmoptionsfo);
-    frmoptionsfo->setcompanycurrentdate(session.companycurrentdate);
-    frmoptionsfo->setcompany(session.companyname, session.companymotto);
     try {
-        frmoptionsfo->opensessiondatasets(session.userid);
+        applysession(*frmoptionsfo, session);
+        if (mainfo && mainfo->mainmenu())
+            applyoptionsrights(*mainfo->mainmenu(), *frmoptionsfo);
     } catch (const std::exception &e) {
         // Without its company row and lookups the session cannot work: the
         // login ends here, the window stays open and nobody is logged in.

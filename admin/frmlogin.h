@@ -13,9 +13,17 @@ namespace kit {
 class StatFile;
 }
 struct tloginsettings;
+struct tloginsession;
+class tfrmoptionsfo;
 
 // True after a login through the hosted-server settings.
 extern bool hostedconnection;
+
+// Puts a started session into the shared data module as a successful login
+// leaves it: the user, its rights, the working date, the company, and the
+// user's and company's datasets with the lookups. Throws when the datasets
+// do not open (the caller then closes the session).
+void applysession(tfrmoptionsfo &options, const tloginsession &session);
 
 class tfrmloginfo : public tdockform {
     Q_OBJECT

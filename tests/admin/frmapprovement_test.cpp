@@ -87,7 +87,7 @@ TEST_F(ApprovalWindowTest, ATickStampsTheTimeAndIsCommittedAClearEmptiesIt)
 // refused (and the request left as it was) for one who may not.
 TEST_F(ApprovalWindowTest, OnTheSupervisorsOwnAccountTheTickIsTheCompanysRoutines)
 {
-    installaccountroutines(options->wmysql);
+    ztest::installaccountroutines(dbname(), QString::fromLatin1(ztest::templateUser()));
     const std::string pid = std::to_string(::getpid());
     const ztest::CompanyAccounts cleanup({"ztab" + pid, "ztac" + pid}, dbname());
     const std::vector<trightrule> rules = readrightrules(options->wmysql);

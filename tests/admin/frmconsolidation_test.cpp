@@ -266,7 +266,7 @@ TEST_F(ConsolidationWindowTest, RightsOfUsersComeInOnlyWithTheRightToAdministerT
 // a user this database does not have refuse the file.
 TEST_F(ConsolidationWindowTest, AUserAdministratorImportsUsersThroughTheAccountRoutines)
 {
-    installaccountroutines(options->wmysql);
+    ztest::installaccountroutines(dbname(), QString::fromLatin1(ztest::templateUser()));
     const std::string pid = std::to_string(::getpid());
     const std::string useradmin = "ztua" + pid, cashier = "ztuc" + pid, branchuser = "ztun" + pid,
                       taken = "ztuo" + pid;

@@ -17,6 +17,8 @@ namespace {
 
 class CutOffWindowTest : public ztest::MasterDbTest {
 protected:
+    // The cut-off makes a new database: the server administrator's work.
+    CutOffWindowTest() { serveradministrator = true; }
     void TearDown() override
     {
         if (hasraw()) // (none when the set-up found no server)

@@ -27,6 +27,9 @@ namespace {
 
 class MaintenanceTest : public ztest::MasterDbTest {
 protected:
+    // Restores and new databases are the server administrator's (the window
+    // asks for that account otherwise).
+    MaintenanceTest() { serveradministrator = true; }
     std::string logrows(const char *prefix)
     {
         return raw().value(std::string("select count(*) from logtransactions where fromtransaction=99 and summary like '") +

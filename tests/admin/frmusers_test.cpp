@@ -21,6 +21,9 @@ namespace {
 
 class UsersWindowTest : public ztest::MasterDbTest {
 protected:
+    // The window makes and changes server accounts with the administrator's
+    // own grants (the database has no account routines).
+    UsersWindowTest() { serveradministrator = true; }
     void SetUp() override
     {
         MasterDbTest::SetUp();

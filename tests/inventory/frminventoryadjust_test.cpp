@@ -527,6 +527,7 @@ TEST_F(AdjustWindow, CountSheetAndResultPrint)
 TEST_F(AdjustWindow, AnEndedTryIsRepeatedAndALostCommitAnswerIsToldAsSaved)
 {
     raw().exec("create table zlock (id int primary key, v int not null)");
+    ztest::grantnewtable(dbname(), QStringLiteral("zlock"));
     raw().exec("insert into zlock values (1,0),(2,0),(3,0),(4,0)");
     tfrminventoryadjustfo &a = open();
     kit::tmysqlconnection &c = *a.module().connection();

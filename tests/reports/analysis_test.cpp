@@ -187,18 +187,7 @@ protected:
                    date + "','" + account + "'," + std::to_string(debit) + "," + std::to_string(credit) + ",'HO'," +
                    std::to_string(approved) + ")");
     }
-    std::map<std::string, std::string> checksums()
-    {
-        std::map<std::string, std::string> sums;
-        kit::SqlQuery q(QStringLiteral("sqlchecksum"), &options->wmysql, options->wtrans);
-        for (const std::string &t : raw().column("show tables")) {
-            q.close();
-            q.setSql(QStringLiteral("checksum table `") + QString::fromStdString(t) + QLatin1Char('`'));
-            q.open();
-            sums[t] = q.field(1)->asString().toStdString();
-        }
-        return sums;
-    }
+    std::map<std::string, std::string> checksums() { return sessionchecksums(); }
 };
 
 TEST_F(AnalysisTest, ReceivablesAddCompanyAmountsAndListEachInItsOwnCurrency)

@@ -109,18 +109,7 @@ protected:
     {
         return w.TKelvo1->evaluator()->evaluateexpression(QStringLiteral("v.") + QString::fromLatin1(name)).toText();
     }
-    std::map<std::string, std::string> checksums()
-    {
-        std::map<std::string, std::string> sums;
-        kit::SqlQuery q(QStringLiteral("sqlchecksum"), &options->wmysql, options->wtrans);
-        for (const std::string &t : raw().column("show tables")) {
-            q.close();
-            q.setSql(QStringLiteral("checksum table `") + QString::fromStdString(t) + QLatin1Char('`'));
-            q.open();
-            sums[t] = q.field(1)->asString().toStdString();
-        }
-        return sums;
-    }
+    std::map<std::string, std::string> checksums() { return sessionchecksums(); }
     QStringList lines(tpurchasedocmodule *pm)
     {
         QStringList l;

@@ -1,13 +1,22 @@
 #pragma once
 // A company database with the shared data module logged in as the template
 // user, the English texts loaded, and every message box answered Yes and
-// remembered.
+// remembered. The login is the program's own, on the user's own server
+// accounts: what the user may do is what its rights give its accounts.
+// A fixture whose cases do the server administrator's work sets
+// `serveradministrator` in its constructor and is connected as the test
+// server's administrator instead.
+#include "admin/frmlogin.h"
+#include "admin/logincore.h"
 #include "app/frmoptions.h"
 #include "app/langtexts.h"
 #include "kit/apppath.h"
+#include "kit/db/mysqlconnection.h"
+#include "kit/db/sqlquery.h"
 #include "kit/dialogs.h"
 #include "support/templatedb.h"
 #include "support/testpaths.h"
+#include "support/userlogin.h"
 
 #include <gtest/gtest.h>
 
@@ -15,7 +24,9 @@
 #include <QStringList>
 #include <QTemporaryDir>
 
+#include <map>
 #include <memory>
+#include <string>
 
 namespace ztest {
 
@@ -35,16 +46,18 @@ protected:
         });
         options = std::make_unique<tfrmoptionsfo>();
         frmoptionsfo = options.get();
-        const auto &sp = ztest::serverParams();
-        options->wmysql.HostName = QString::fromStdString(sp.host);
-        options->wmysql.port = sp.port;
-        options->wmysql.UserName = QString::fromStdString(sp.user);
-        options->wmysql.Password = QString::fromStdString(sp.password);
-        options->wmysql.DatabaseName = QString::fromStdString(dbname());
-        options->wmysql.open();
-        options->opensessiondatasets(QString::fromLatin1(ztest::templateUser()));
-        options->setcurrentuserid(QString::fromLatin1(ztest::templateUser()));
-        loadrights();
+        const QString user = QString::fromLatin1(ztest::templateUser());
+        if (serveradministrator) {
+            ztest::connectserveradministrator(options->wmysql, dbname());
+            options->opensessiondatasets(user);
+            options->setcurrentuserid(user);
+            loadrights();
+            return;
+        }
+        ztest::grantuseraccounts(dbname(), user);
+        session = ztest::programlogin(options->wmysql, QString::fromStdString(dbname()), user,
+                                      QString::fromLatin1(ztest::templateTypedPassword()));
+        applysession(*options, session);
     }
     // The user's rights as the login loads them (after a change in usersconfig too).
     void loadrights()
@@ -65,6 +78,36 @@ protected:
                    " where userconfigrulesid='" + id + "' and userid='" + ztest::templateUser() + "'");
         loadrights();
     }
+    // Table -> CHECKSUM TABLE of every table of the database, read in the
+    // session (its own changes not yet committed count); a table the
+    // session's account may not read (and so not write) on the test
+    // server's administrator's connection.
+    std::map<std::string, std::string> sessionchecksums()
+    {
+        std::map<std::string, std::string> sums;
+        kit::tmysqlconnection administrator;
+        kit::SqlQuery q(QStringLiteral("sqlchecksum"), &options->wmysql, options->wtrans);
+        for (const std::string &t : raw().column("show tables")) {
+            q.close();
+            q.setSql(QStringLiteral("checksum table `") + QString::fromStdString(t) + QLatin1Char('`'));
+            try {
+                q.open();
+            } catch (const kit::DatabaseError &) {
+                constexpr int tableaccessdenied = 1142; // ER_TABLEACCESS_DENIED_ERROR
+                if (options->wmysql.lasterror() != tableaccessdenied)
+                    throw;
+                if (!administrator.connected())
+                    ztest::connectserveradministrator(administrator, dbname());
+                kit::SqlQuery a(QStringLiteral("sqladminchecksum"), &administrator);
+                a.setSql(q.sql());
+                a.open();
+                sums[t] = a.field(1)->asString().toStdString();
+                continue;
+            }
+            sums[t] = q.field(1)->asString().toStdString();
+        }
+        return sums;
+    }
     void TearDown() override
     {
         options.reset();
@@ -73,6 +116,11 @@ protected:
         kit::setapppath({});
         CompanyDbTest::TearDown();
     }
+    // Set by a fixture whose cases do the server administrator's work
+    // (accounts, restores, new databases): its session is the test server's
+    // administrator's, not the login of the template user.
+    bool serveradministrator = false;
+    tloginsession session; // the login's (none for the server administrator)
     QTemporaryDir appdir;
     QStringList messages; // every box the code under test showed
     QMessageBox::StandardButton answer = QMessageBox::Yes; // to every question

@@ -39,9 +39,12 @@ std::string readFile(const std::string &path);
 // Throws with the failing statement on error.
 void loadTemplate(RawConnection &c, const std::string &path, const std::string &puser, const std::string &ppassword);
 
-// The user and stored password the template database is created with.
+// The user and stored password the template database is created with, and
+// the password the user types (stored as it is under the empty key phrase
+// of a test's installation).
 inline const char *templateUser() { return "tester"; }
 inline const char *templatePassword() { return "7465737465722d70617373"; }
+inline const char *templateTypedPassword() { return "tester-pass"; }
 
 // The template database of this test program, built on first use from the
 // empty company template and dropped when the program ends.

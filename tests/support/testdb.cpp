@@ -497,6 +497,23 @@ TestDatabase::~TestDatabase()
             }
             std::this_thread::sleep_for(std::chrono::milliseconds(250));
         }
+        // The server keeps the grants on a database it drops: the accounts
+        // that logged in to this one (kept across cases and programs) lose
+        // them here, so that they do not pile up run after run.
+        std::string pattern;
+        for (const char ch : name_)
+            pattern += ch == '_' ? std::string("\\\\_") : std::string(1, ch);
+        int dropped = 0;
+        for (const std::string &grants :
+             {"delete from mysql.db where Db='" + pattern + "' or Db='" + name_ + "'",
+              "delete from mysql.tables_priv where Db='" + name_ + "'",
+              "delete from mysql.columns_priv where Db='" + name_ + "'",
+              "delete from mysql.procs_priv where Db='" + name_ + "'"}) {
+            c.exec(grants);
+            dropped += std::stoi(c.value("select row_count()"));
+        }
+        if (dropped > 0)
+            c.exec("flush privileges");
     } catch (const std::exception &e) {
         ADD_FAILURE() << "could not drop test database " << name_ << ": " << e.what();
     }
