@@ -822,8 +822,25 @@ bool tfrmsalesposfo::preparesave()
     return true;
 }
 
+void tfrmsalesposfo::recordbeforeconfirmsave(tqvdbbutton &bar)
+{
+    checkedbeforeconfirm_ = false;
+    tdocframefo::recordbeforeconfirmsave(bar);
+    if (bar.abortaction)
+        return;
+    if (!checkbeforesave())
+        bar.abortaction = true;
+    else
+        checkedbeforeconfirm_ = true;
+}
+
 bool tfrmsalesposfo::checkbeforesave()
 {
+    // checked (and the bill-to asked) once a save, before its question
+    if (checkedbeforeconfirm_) {
+        checkedbeforeconfirm_ = false;
+        return true;
+    }
     const tsaverefusal r = module_->poscheck();
     if (r.refused()) {
         QStringList texts;
