@@ -174,6 +174,12 @@ tfrmsalesposfo::tfrmsalesposfo(QWidget *parent) : tdocframefo(parent)
             f->ondataentered = [this](kit::Field &fl) { takeorders(fl.asString(), true); };
         if (kit::Field *f = ds.findField(QStringLiteral("deliveryorderid")))
             f->ondataentered = [this](kit::Field &fl) { takedeliveryorders(fl.asString()); };
+        // a currency typed brings its rate: prices and postings follow it
+        if (kit::Field *f = ds.findField(QStringLiteral("currtrans")))
+            f->ondataentered = [this](kit::Field &) {
+                module_->entercurrency();
+                wsalesnet->setText(shown(module_->totals().salesnet));
+            };
     };
     // the customer's name follows the customer however it was chosen
     for (kit::DataSet::Event *e : {&module_->sqlcustomer->AfterOpen, &module_->sqlcustomer->AfterClose}) {

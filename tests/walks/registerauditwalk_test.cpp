@@ -277,9 +277,9 @@ TEST_F(RegisterAuditWalk, HeldSalesFollowTheCashiersAnswers)
     EXPECT_EQ(value("select count(*) from salesdetail where salesid='" + id + "' and productid='P40'"), "0");
 }
 
-// Every sale taken over from a sales order asks again whether the order
-// stays open for further sales: the answer to the first is not the
-// second's. Kept open on Yes, closed on No.
+// Every sale taken over from a sales order asks whether the order stays
+// open for further sales, each its own answer: kept open on Yes, closed
+// on No.
 TEST_F(RegisterAuditWalk, EachSaleFromAnOrderAsksWhetherTheOrderStaysOpen)
 {
     exec("insert into salesorder (salesid,salesidref,salesdate,salestime,kind,customerid,currtrans,ratedefault,"
@@ -341,6 +341,47 @@ TEST_F(RegisterAuditWalk, EachSaleFromAnOrderAsksWhetherTheOrderStaysOpen)
         EXPECT_EQ(value("select orderid from sales where salesid='" + number + "'"), k.order);
         EXPECT_EQ(value("select kind from salesorder where salesid='" + std::string(k.order) + "'"), k.kind);
     }
+}
+
+// A sale in US dollars: the currency typed in the header brings its rate
+// (the company keeps rupiah at 15,500 to the dollar), a thing of 15,500
+// rupiah sells for 1 dollar, and the journal has it in rupiah.
+TEST_F(RegisterAuditWalk, ACurrencyTypedBringsItsRateToThePricesAndTheJournal)
+{
+    exec("set foreign_key_checks=0");
+    exec("insert into product (id,name,defunit,groupunit,isactive,category,salesprice1,netpurchase,taxtype,"
+         "inventoryacc,cogsacc,salesacc,salesdiscacc,taxacc) values ('P15','Lamp','PCS','PCS',1,0,15500,1000,0,"
+         "'13.001','51.001','41.001','41.003','21.002')");
+    exec("insert into inventory (transid,transdate,division,departement,supplier,productid,snproduct,invin,invout,"
+         "invvalue,reference,datereference,transtype) values ('PUR3',now()-interval 2 day,'HO','WH','','P15','',5,0,"
+         "1000,'PUR3','2026010100000003',1)");
+    exec("set foreign_key_checks=1");
+    tfrmsalesposfo *pos = openpos();
+    ASSERT_NE(pos, nullptr) << s(messages.join(u'\n'));
+    key(pos, Qt::Key_F1);
+    ASSERT_EQ(pos->state(), tposstate::newsale) << s(messages.join(u'\n'));
+    const std::string id = s(pos->wtransid->text());
+    ASSERT_FALSE(pos->wcurrency->isReadOnly());
+    type(pos->wcurrency, QStringLiteral("USD"));
+    QTest::keyClick(pos->wcurrency, Qt::Key_Return);
+    QApplication::processEvents();
+    pos->wid->setFocus();
+    ztest::scan(*pos, "P15");
+    EXPECT_EQ(ztest::salelines(*pos), (std::vector<std::string>{"P15:1"}));
+    EXPECT_NEAR(pos->module().totals().salesnet, 1, 1e-9);
+    tender(pos, "1");
+    key(pos, Qt::Key_F3);
+    ASSERT_EQ(pos->state(), tposstate::saved) << s(messages.join(u'\n'));
+    EXPECT_EQ(value("select concat(currtrans,'/',0e0+ratedefault,'/',0e0+rateused) from sales where salesid='" + id +
+                    "'"),
+              "USD/15500/1");
+    EXPECT_EQ(value("select concat(0e0+round(price,6),'/',currtrans) from salesdetail join salespayments using "
+                    "(salesid) where salesid='" + id + "'"),
+              "1/USD");
+    EXPECT_TRUE(balanced(id));
+    EXPECT_NEAR(net(id, "41.001"), -15500, 1e-6);
+    EXPECT_NEAR(net(id, "11.001"), 15500, 1e-6);
+    EXPECT_NEAR(net(id, "51.001"), 1000, 1e-6);
 }
 
 } // namespace
