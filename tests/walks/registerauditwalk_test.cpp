@@ -9,6 +9,7 @@
 #include "finance/journalassert.h"
 #include "kit/db/field.h"
 #include "kit/db/sqlquery.h"
+#include "pos/frmotherspos.h"
 #include "pos/frmpaymentpos.h"
 #include "tests/pos/cashierdriver.h"
 #include "tests/walks/programwalk.h"
@@ -132,6 +133,10 @@ TEST_F(RegisterAuditWalk, ASaleIsRefusedForWhatItLacksThenSavedAndSavedAgainAfte
     EXPECT_EQ(value("select concat(paidinfull,'/',paidinfullref,'/',usercreate,'/',useredit,'/',kind) from sales "
                     "where salesid='" + id + "'"),
               "1/" + id + "/" + s(user) + "//0");
+    // accepted on the day of the sale, its memos the default "-"
+    EXPECT_EQ(value("select concat(accepted,'/',dateaccepted=cast(salesdate as datetime),'/',memo,'/',memoedit) "
+                    "from sales where salesid='" + id + "'"),
+              "1/1/-/-");
     EXPECT_EQ(value("select group_concat(distinct transdate) = (select max(transdate) from salesdetail where "
                     "salesid='" + id + "') from salesdetail where salesid='" + id + "'"),
               "1");
@@ -382,6 +387,71 @@ TEST_F(RegisterAuditWalk, ACurrencyTypedBringsItsRateToThePricesAndTheJournal)
     EXPECT_NEAR(net(id, "41.001"), -15500, 1e-6);
     EXPECT_NEAR(net(id, "11.001"), 15500, 1e-6);
     EXPECT_NEAR(net(id, "51.001"), 1000, 1e-6);
+}
+
+// A sale billed to another customer: typed into the general data (F9),
+// the save asks once whether the receivable goes to them, before "Save
+// changes?"; No keeps the sale open, Yes saves it with what is left unpaid
+// on the bill-to customer's receivable account.
+TEST_F(RegisterAuditWalk, ABillToCustomerIsAskedForOnceASaveAndTakesTheReceivable)
+{
+    tfrmsalesposfo *pos = openpos();
+    ASSERT_NE(pos, nullptr) << s(messages.join(u'\n'));
+    exec("update customer set creditlimit=1000000");
+    exec("update customer set receivableacc='12.001' where id='C0001'");
+    exec("update customer set receivableacc='12.002' where id='C0002'");
+    key(pos, Qt::Key_F1);
+    ASSERT_EQ(pos->state(), tposstate::newsale) << s(messages.join(u'\n'));
+    const std::string id = s(pos->wtransid->text());
+    QString billtoname;
+    onmodal([this, &billtoname](QWidget &modal) {
+        auto *others = qobject_cast<tfrmothersposfo *>(&modal);
+        if (!others)
+            return false;
+        type(others->wbillto, QStringLiteral("C0002"));
+        QTest::keyClick(others->wbillto, Qt::Key_Tab);
+        QApplication::processEvents();
+        billtoname = others->wbilltoname->text();
+        ztest::screenshot(others, QStringLiteral("walk-registeraudit-billto"));
+        QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : &modal, Qt::Key_Escape);
+        return true;
+    });
+    key(pos, Qt::Key_F9);
+    activate(pos);
+    EXPECT_EQ(s(billtoname), "Toko Makmur");
+    EXPECT_EQ(s(pos->module().sqlsales->fieldByName(QStringLiteral("billto"))->asString()), "C0002");
+    pos->wid->setFocus();
+    ztest::scan(*pos, "P40");
+    tender(pos, "30000");
+    const QString question = getstr(QStringLiteral("str_switchreceivablesto")) + QStringLiteral("Toko Makmur?");
+    // No: asked once, nothing asked after it, nothing saved
+    kit::setdialoghook([this, question](kit::BoxKind, const QString &text, const QString &) {
+        messages << text;
+        return text == question ? QMessageBox::StandardButton(QMessageBox::No)
+                                : QMessageBox::StandardButton(QMessageBox::Yes);
+    });
+    messages.clear();
+    key(pos, Qt::Key_F3);
+    EXPECT_EQ(messages, QStringList{question});
+    EXPECT_EQ(pos->state(), tposstate::newsale);
+    EXPECT_EQ(value("select count(*) from sales where salesid='" + id + "'"), "0");
+    // Yes: then "Save changes?", and saved
+    kit::setdialoghook([this](kit::BoxKind, const QString &text, const QString &) {
+        messages << text;
+        return QMessageBox::Yes;
+    });
+    messages.clear();
+    activate(pos);
+    key(pos, Qt::Key_F3);
+    ASSERT_EQ(pos->state(), tposstate::saved) << s(messages.join(u'\n'));
+    EXPECT_EQ(messages, (QStringList{question, QStringLiteral("Save changes?")}));
+    EXPECT_EQ(value("select concat(customerid,'/',billto,'/',paidinfull) from sales where salesid='" + id + "'"),
+              "C0001/C0002/0");
+    EXPECT_TRUE(balanced(id));
+    EXPECT_DOUBLE_EQ(net(id, "41.001"), -40000);
+    EXPECT_DOUBLE_EQ(net(id, "11.001"), 30000);
+    EXPECT_DOUBLE_EQ(net(id, "12.002"), 10000);
+    EXPECT_DOUBLE_EQ(net(id, "12.001"), 0);
 }
 
 } // namespace
