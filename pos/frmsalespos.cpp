@@ -174,6 +174,12 @@ tfrmsalesposfo::tfrmsalesposfo(QWidget *parent) : tdocframefo(parent)
             f->ondataentered = [this](kit::Field &fl) { takeorders(fl.asString(), true); };
         if (kit::Field *f = ds.findField(QStringLiteral("deliveryorderid")))
             f->ondataentered = [this](kit::Field &fl) { takedeliveryorders(fl.asString()); };
+        // a currency typed brings its rate: prices and postings follow it
+        if (kit::Field *f = ds.findField(QStringLiteral("currtrans")))
+            f->ondataentered = [this](kit::Field &) {
+                module_->entercurrency();
+                wsalesnet->setText(shown(module_->totals().salesnet));
+            };
     };
     // the customer's name follows the customer however it was chosen
     for (kit::DataSet::Event *e : {&module_->sqlcustomer->AfterOpen, &module_->sqlcustomer->AfterClose}) {
@@ -837,8 +843,25 @@ bool tfrmsalesposfo::preparesave()
     return true;
 }
 
+void tfrmsalesposfo::recordbeforeconfirmsave(tqvdbbutton &bar)
+{
+    checkedbeforeconfirm_ = false;
+    tdocframefo::recordbeforeconfirmsave(bar);
+    if (bar.abortaction)
+        return;
+    if (!checkbeforesave())
+        bar.abortaction = true;
+    else
+        checkedbeforeconfirm_ = true;
+}
+
 bool tfrmsalesposfo::checkbeforesave()
 {
+    // checked (and the bill-to asked) once a save, before its question
+    if (checkedbeforeconfirm_) {
+        checkedbeforeconfirm_ = false;
+        return true;
+    }
     const tsaverefusal r = module_->poscheck();
     if (r.refused()) {
         QStringList texts;

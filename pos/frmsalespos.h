@@ -228,6 +228,8 @@ protected:
     // is posted before the save's question.
     bool preparesave() override;
     bool checkbeforesave() override;
+    // "Save changes?" is asked only of a sale that passed the checks
+    void recordbeforeconfirmsave(tqvdbbutton &bar) override;
     void documentdeleted() override;
     void showheader() override;
     void beforeeditrecord(tqvdbbutton &bar) override;
@@ -266,6 +268,7 @@ private:
     bool idrefused_ = false; // the box's last entry was refused with a message
     kit::LookupBuffer *lbdivision_ = nullptr;
     bool justsaved_ = false;
+    bool checkedbeforeconfirm_ = false; // the checks passed before the save's question
     theldsale held_[3];
     QString shownstatus_;
     QString defaultdivision_; // the division of the next new sale

@@ -320,7 +320,7 @@ public:
     // has. True with result() "str_savedconnectionlost" when the document
     // was saved but the connection went after the commit; the document is
     // then read again as the server has it.
-    bool save();
+    virtual bool save();
     // Deletes the current saved document; `values` are the audit row's.
     // Tried again whole as the save is; true with result()
     // "str_deletedconnectionlost" when the connection went after the

@@ -137,7 +137,7 @@ public:
     // of a departement not in the departement list
     // ("str_departementnotlisted") and stock that does not cover a line
     // ("str_stockshortage", error() naming product and missing quantity).
-    bool save();
+    bool save() override;
     bool post(const QString &contraaccount);
     using tdocmodule::deletedocument;
     void setcontra(const QString &account) { contra_ = account; }

@@ -1423,7 +1423,13 @@ double columnsum(kit::DataSet *ds, const char *field)
 void tsalesdocmodule::stampuser(kit::DataSet &ds) const
 {
     if (ds.state() == kit::DataSetState::Edit) {
-        if (!markingpaid_ || editingsaved())
+        // a new document written by its save is edited by nobody yet, also
+        // when the save posts its header a second time
+        if (editingsaved())
+            setfield(&ds, "useredit", ctx_.userid);
+        else if (applyingsave_)
+            setfield(&ds, "useredit", QString());
+        else if (!markingpaid_)
             setfield(&ds, "useredit", ctx_.userid);
     } else {
         setfield(&ds, "usercreate", ctx_.userid);

@@ -252,7 +252,7 @@ public:
     // The whole save under one save guard (see the saving block); false
     // after a refusal or a database error (rolled back, message()
     // "str_rollbackmsg", error()).
-    bool save();
+    bool save() override;
     void showdetail() override; // opens the sub-sets of the current header
 
     kit::SqlQuery *const sqlsales;

@@ -612,6 +612,56 @@ TEST_F(PosSave, AHeldSaleComesBackCutToTheStockLeft)
     EXPECT_FALSE(recallsale(c, slot));
 }
 
+// A held sale keeps what each line carried: the serial of its unit, a
+// discount typed as an amount, and the line still being typed (a product
+// and a quantity of 1) goes with the others.
+TEST_F(PosSave, AHeldLineKeepsItsSerialItsDiscountAmountAndTheLineBeingTyped)
+{
+    configure = [](tsalescontext &c) { c.usesnproduct = true; };
+    raw().exec("set foreign_key_checks=0");
+    raw().exec("insert into product (id,name,defunit,groupunit,isactive,category,salesprice1,netpurchase,taxtype,"
+               "usesn,salesacc,taxacc) values ('SNP','Phone','PCS','PCS',1,0,5000,3000,0,1,'41.001','21.002')");
+    raw().exec("set foreign_key_checks=1");
+    lot("P1", 10, 600, "PUR1", 3);
+    lot("P2", 10, 600, "PUR2", 3);
+    raw().exec("set foreign_key_checks=0");
+    raw().exec("insert into inventory (transid,transdate,division,departement,supplier,productid,snproduct,invin,"
+               "invout,invvalue,reference,datereference,transtype) values ('PUR3',now()-interval 3 day,'HO','WH','',"
+               "'SNP','IMEI-1',1,0,3000,'PUR3',date_format(now()-interval 3 day,'%Y%m%d%H%i%s00'),1)");
+    raw().exec("set foreign_key_checks=1");
+    tsalesposmodule &m = sale();
+    m.newline();
+    QString code = QStringLiteral("SNP");
+    ASSERT_EQ(m.checkproduct(code), tentry::ok);
+    ASSERT_EQ(m.enterproduct(code), tentry::ok);
+    ASSERT_EQ(m.entersn(QStringLiteral("IMEI-1")), tentry::ok) << ps(m.message());
+    m.enterqty(1, true);
+    ASSERT_TRUE(m.postline()) << ps(m.message());
+    line(m, "P2", 2);
+    m.sqlsalesdetail->last();
+    m.sqlsalesdetail->edit();
+    m.typediscountvalue(QStringLiteral("150"));
+    ASSERT_TRUE(m.postline());
+    // P1 typed, not yet entered
+    m.newline();
+    code = QStringLiteral("P1");
+    ASSERT_EQ(m.checkproduct(code), tentry::ok);
+    ASSERT_EQ(m.enterproduct(code), tentry::ok);
+    m.enterqty(1, true);
+    theldsale slot;
+    ASSERT_TRUE(holdsale(m, slot));
+    ASSERT_EQ(slot.lines.size(), 3u);
+    ASSERT_TRUE(recallsale(m, slot));
+    std::vector<std::string> lines;
+    kit::DataSet *d = m.sqlsalesdetail;
+    for (d->first(); !d->eof(); d->next())
+        lines.push_back(ps(d->fieldByName(QStringLiteral("productid"))->asString()) + ":" +
+                        ps(d->fieldByName(QStringLiteral("snproduct"))->asString()) + ":" +
+                        ps(QString::number(d->fieldByName(QStringLiteral("salesqty"))->asFloat())) + ":" +
+                        ps(QString::number(d->fieldByName(QStringLiteral("valuedisc"))->asFloat())));
+    EXPECT_EQ(lines, (std::vector<std::string>{"SNP:IMEI-1:1:0", "P2::2:150", "P1::1:0"}));
+}
+
 // What a line accepts while it is typed is what the save stores: a held
 // line keeps the discount it had (its default taken off: 2 x 1,000 stays
 // 2,000, not 1,800), the stock check counts only stock dated up to the

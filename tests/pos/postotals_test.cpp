@@ -41,6 +41,23 @@ TEST(PosTotals, TheSaleTotalAndTheChange)
     EXPECT_DOUBLE_EQ(poschange(120000, t.salesnet, 1000, 250), 21250);
 }
 
+// The sums of two lines: items, gross, line discounts and tax, each
+// line counted once; the discounts with the sale's own.
+TEST(PosTotals, TheLinesSums)
+{
+    tsalestotals t;
+    t.valuedisc2 = 100;
+    sumtotals(t, {{2, 2000, 150, 185, 2035}, {3, 7500, 0, 750, 8250}});
+    EXPECT_DOUBLE_EQ(t.amtitem, 5);
+    EXPECT_DOUBLE_EQ(t.amtbrutto, 9500);
+    EXPECT_DOUBLE_EQ(t.amtdisc, 150);
+    EXPECT_DOUBLE_EQ(t.amttax, 935);
+    EXPECT_DOUBLE_EQ(t.amtalldisc, 250);
+    EXPECT_DOUBLE_EQ(t.amtnetto, 10285);
+    EXPECT_DOUBLE_EQ(t.salesnet, 10185);
+    EXPECT_EQ(t.linecount, 2);
+}
+
 TEST(PosTotals, TheSecondDiscountBothWaysAndAZeroBase)
 {
     EXPECT_DOUBLE_EQ(documentdiscount(5, 200000, 20000), 9000);
