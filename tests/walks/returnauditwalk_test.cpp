@@ -259,4 +259,94 @@ TEST_F(ReturnAuditWalk, TwoReturnsSettleAnInvoiceOneDeletedOneEditedThenItsGoods
     std::cout << "refused: " << said() << "\n";
 }
 
+// A box of cooking oil brought back by the shop without an invoice, at its
+// price level of 35,500 a piece (typed as 426,000 the box of 12): 426,000
+// and 11 % tax 46,860, a delivery charge of 5,000 on top: 477,860. The 12
+// go into a new lot of the return at the cost price of 30,000 (360,000 out
+// of the cost of sales). Refunded in cash: 500,000 typed is held to the
+// 477,860; 50,000 with a cash discount of 10 % (5,000) pays out 45,000, and
+// F11 on a second row pays the rest of 427,860. Nothing is left owed to the
+// shop.
+TEST_F(ReturnAuditWalk, ABoxBackWithoutInvoiceWithAChargeRefundedInCashLessADiscount)
+{
+    start();
+    const double oil = stock("P0002");
+    tfrmsalesreturnfo *w = returnwindow();
+    ASSERT_NE(w, nullptr) << said();
+    ASSERT_NO_FATAL_FAILURE(begin(w));
+    typetab(w, w->wdivision, "HO");
+    typetab(w, w->wcustomerid, "C0002");
+    activate(w->wperinvoice);
+    w->wperinvoice->setFocus();
+    QTest::keyClick(w->wperinvoice, Qt::Key_Space);
+    QApplication::processEvents();
+    ASSERT_FALSE(w->wperinvoice->isChecked());
+    newline(w->wgrid);
+    kit::DataSet *l = w->module().sqlsalesdetail;
+    ASSERT_TRUE(typecell(w->wgrid, l->currentDisplayRow(), "productid", Q("P0002"))) << said();
+    ASSERT_TRUE(typecell(w->wgrid, l->currentDisplayRow(), "unit", Q("BOX"))) << said();
+    ASSERT_TRUE(typecell(w->wgrid, l->currentDisplayRow(), "returnqty", Q("1")));
+    // (a unit changed on a line without an invoice keeps the piece's price)
+    EXPECT_NEAR(l->fieldByName(Q("price"))->asFloat(), 35500, 0.005);
+    EXPECT_EQ(s(l->fieldByName(Q("unit"))->asString()), "BOX");
+    ASSERT_TRUE(typecell(w->wgrid, l->currentDisplayRow(), "price", Q("426000")));
+    key(w, Qt::Key_Escape);
+    EXPECT_NEAR(l->fieldByName(Q("netamount"))->asFloat(), 472860, 0.005) << said();
+
+    // Ctrl+3: the charges, a row started on the page
+    activate(w);
+    key(w, Qt::Key_3, Qt::ControlModifier);
+    ASSERT_EQ(w->ttabwidget1->currentWidget(), w->wgridexpenses);
+    kit::DataSet *e = w->module().sqlexpensesdetail;
+    if (e->recordCount() == 0 && !e->editing())
+        firstline(w->wgridexpenses);
+    ASSERT_TRUE(typecell(w->wgridexpenses, e->currentDisplayRow(), "salesexpid", Q("1"))) << said();
+    ASSERT_TRUE(typecell(w->wgridexpenses, e->currentDisplayRow(), "credit", Q("5000"))) << said();
+    // Ctrl+5: the payments; leaving the charges posts their row
+    activate(w);
+    key(w, Qt::Key_5, Qt::ControlModifier);
+    ASSERT_EQ(w->ttabwidget1->currentWidget(), w->wgridpayments);
+    EXPECT_EQ(e->recordCount(), 1) << said();
+    EXPECT_EQ(s(w->wsalesnet->text()), "477,860.0");
+    kit::DataSet *pay = w->module().sqlpaymentdetail;
+    if (pay->recordCount() == 0 && !pay->editing())
+        firstline(w->wgridpayments);
+    ASSERT_TRUE(typecell(w->wgridpayments, 0, "paymenttype", Q("1"))) << said();
+    ASSERT_TRUE(typecell(w->wgridpayments, 0, "credit", Q("500000")));
+    EXPECT_EQ(pay->fieldByName(Q("credit"))->asFloat(), 477860) << "held to the return's net";
+    ASSERT_TRUE(typecell(w->wgridpayments, 0, "credit", Q("50000")));
+    ASSERT_TRUE(typecell(w->wgridpayments, 0, "discountpercent", Q("10"))) << "no cash discount column";
+    EXPECT_EQ(pay->fieldByName(Q("discountvalue"))->asFloat(), 5000);
+    // the second row's amount: F11 gives what is left to pay out
+    clickcell(w->wgridpayments, 0, 1);
+    QTest::keyClick(w->wgridpayments, Qt::Key_Down);
+    QApplication::processEvents();
+    ASSERT_EQ(w->wgridpayments->model()->rowCount(), 2) << said();
+    ASSERT_TRUE(typecell(w->wgridpayments, 1, "paymenttype", Q("1"))) << said();
+    int amount = -1;
+    for (int c = 0; c < w->wgridpayments->columnCountDefined(); ++c)
+        if (w->wgridpayments->column(c).field == QLatin1String("credit"))
+            amount = c;
+    ASSERT_TRUE(clickcell(w->wgridpayments, 1, amount));
+    QTest::keyClick(w->wgridpayments, Qt::Key_F11);
+    QApplication::processEvents();
+    EXPECT_EQ(pay->fieldByName(Q("credit"))->asFloat(), 427860) << said();
+    shot("walk-returnaudit-refund");
+    ASSERT_NO_FATAL_FAILURE(save(w));
+    const std::string id = s(w->docmodule()->documentid());
+    booked(id, "11.001:0:472860 13.001:360000:0 21.004:46860:0 41.002:0:5000 41.003:426000:0 42.001:5000:0 51.001:0:360000");
+    EXPECT_EQ(stockrows(id), "P0002:12:0:30000:" + id + ":4");
+    const std::string day = value("select date_format(salesdate,'%Y%m%d') from sales where salesid='" + id + "'");
+    EXPECT_EQ(value("select concat(supplier,':',length(datereference),':',left(datereference,8)) from inventory "
+                    "where transid='" + id + "'"),
+              "V0001:16:" + day);
+    EXPECT_EQ(stock("P0002"), oil + 12);
+    EXPECT_EQ(value("select group_concat(concat(paymenttype,':',0e0+credit,':',0e0+discountvalue) order by transid) "
+                    "from salespayments where salesid='" + id + "'"),
+              "1:50000:5000,1:427860:0");
+    EXPECT_EQ(value("select concat(salesexpid,':',0e0+credit,':',salesidref) from salesexpensesdetail where "
+                    "salesid='" + id + "'"),
+              "1:5000:" + id);
+}
+
 } // namespace
