@@ -349,4 +349,90 @@ TEST_F(ReturnAuditWalk, ABoxBackWithoutInvoiceWithAChargeRefundedInCashLessADisc
               "1:5000:" + id);
 }
 
+// Rice delivered to the shop without a sales order: 20 more bags bought at
+// 55,000 beside the opening lot of 100 at 60,000. Nine boxes of 12 are 108
+// bags: 100 out of the opening lot and 8 out of the bought one, at their
+// values, code 17, no journal. Opened again and cut to five boxes, 60 bags
+// come out of the opening lot alone, edited by the clerk; deleted, its rows
+// go and an audit row stays.
+TEST_F(ReturnAuditWalk, ADeliveryOrderDrawsTwoLotsOldestFirstEditedAndDeleted)
+{
+    exec("update product set minimum=0 where id='P0001'");
+    exec("update productmanagement set minimum=0 where productid='P0001'");
+    start();
+    const double rice = stock("P0001");
+    auto *b = qobject_cast<tfrmpurchasefo *>(docwindow("purchase|purchase", "frmpurchasefo"));
+    ASSERT_NE(b, nullptr) << said();
+    ASSERT_NO_FATAL_FAILURE(begin(b));
+    typetab(b, b->wdivision, "HO");
+    typetab(b, b->wsupplierid, "V0001");
+    newline(b->wgrid);
+    ASSERT_TRUE(typecell(b->wgrid, 0, "productid", Q("P0001"))) << said();
+    ASSERT_TRUE(typecell(b->wgrid, 0, "purchaseqty", Q("20")));
+    ASSERT_TRUE(typecell(b->wgrid, 0, "price", Q("55000")));
+    key(b, Qt::Key_Escape);
+    ASSERT_NO_FATAL_FAILURE(save(b));
+    const std::string bought = s(b->docmodule()->documentid());
+    const std::string lot = value("select reference from inventory where transid='" + bought + "'");
+    ASSERT_EQ(stock("P0001"), rice + 20);
+
+    auto *w = qobject_cast<tfrmpresalesfo *>(docwindow("sales|deliveryorder", "frmpresalesfo"));
+    ASSERT_NE(w, nullptr) << said();
+    ASSERT_NO_FATAL_FAILURE(begin(w));
+    typetab(w, w->wdivision, "HO");
+    if (w->wtransid->text().isEmpty())
+        typetab(w, w->wtransid, "DO-AUDIT-1");
+    typetab(w, w->wcustomerid, "C0002");
+    firstline(w->wgrid);
+    kit::DataSet *l = w->module().sqlsalesdetail;
+    ASSERT_TRUE(typecell(w->wgrid, 0, "productid", Q("P0001"))) << said();
+    ASSERT_TRUE(typecell(w->wgrid, 0, "unit", Q("BOX"))) << said();
+    ASSERT_TRUE(typecell(w->wgrid, 0, "salesqty", Q("9"))) << said();
+    key(w, Qt::Key_Escape);
+    EXPECT_EQ(s(l->fieldByName(Q("unit"))->asString()), "BOX");
+    EXPECT_EQ(l->fieldByName(Q("salesqty"))->asFloat(), 9) << said();
+    // the shipment: a new one starts at pick-up; Down gives delivery
+    kit::DataSet *h = w->docmodule()->header();
+    EXPECT_EQ(s(h->fieldByName(Q("shipment"))->asString()), "0");
+    activate(w->wshipment);
+    w->wshipment->setFocus();
+    QTest::keyClick(w->wshipment, Qt::Key_Down);
+    QApplication::processEvents();
+    EXPECT_EQ(s(h->fieldByName(Q("shipment"))->asString()), "1");
+    ASSERT_NO_FATAL_FAILURE(save(w));
+    const std::string id = s(w->docmodule()->documentid());
+    EXPECT_EQ(stockrows(id), "P0001:0:100:60000:I/IN-000001:17 P0001:0:8:55000:" + lot + ":17");
+    EXPECT_EQ(value("select group_concat(distinct concat(memo,'|',useredit)) from inventory where transid='" + id +
+                    "'"),
+              s(getstr(Q("str_deliveryorder"))) + ": Toko Makmur|");
+    EXPECT_EQ(journal(id), "");
+    EXPECT_EQ(stock("P0001"), rice + 20 - 108);
+
+    // opened again, five boxes
+    messages.clear();
+    barkey(w, Qt::Key_F2);
+    ASSERT_TRUE(h->editing()) << said();
+    ASSERT_TRUE(typecell(w->wgrid, 0, "salesqty", Q("5")));
+    key(w, Qt::Key_Escape);
+    ASSERT_NO_FATAL_FAILURE(save(w));
+    EXPECT_EQ(stockrows(id), "P0001:0:60:60000:I/IN-000001:17");
+    EXPECT_EQ(value("select concat(usercreate,'|',useredit) from inventory where transid='" + id + "'"),
+              s(user) + "|" + s(user));
+    EXPECT_EQ(stock("P0001"), rice + 20 - 60);
+
+    // deleted: the stock rows and lines go, the audit row names what went
+    const std::string qty = s(w->wamtqty->text());
+    messages.clear();
+    answer = QMessageBox::Yes;
+    barkey(w, Qt::Key_F5);
+    QApplication::processEvents();
+    EXPECT_EQ(value("select count(*) from deliveryorder where salesid='" + id + "'"), "0") << said();
+    EXPECT_EQ(value("select count(*) from deliveryorderdetail where salesid='" + id + "'"), "0");
+    EXPECT_EQ(stockrows(id), "");
+    EXPECT_EQ(stock("P0001"), rice + 20);
+    EXPECT_EQ(value("select concat(fromtransaction,'|',summary) from logtransactions where summary like "
+                    "'DELETE TRANSACTION => ID:" + id + "%'"),
+              "9|DELETE TRANSACTION => ID:" + id + "; ITEM:1; QUANTITY:" + qty + "; ORDER ID:");
+}
+
 } // namespace
