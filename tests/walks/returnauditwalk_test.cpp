@@ -7,6 +7,7 @@
 // a return refunded in cash with a cash discount and a delivery charge; a
 // delivery order drawing rice from two lots, edited and deleted.
 #include "app/langtexts.h"
+#include "dataentry/paymentref.h"
 #include "dataentry/frmfinddocument.h"
 #include "finance/journalassert.h"
 #include "kit/db/field.h"
@@ -180,6 +181,7 @@ TEST_F(ReturnAuditWalk, TwoReturnsSettleAnInvoiceOneDeletedOneEditedThenItsGoods
     EXPECT_EQ(lines(w->wgrid, "returnqty"), invoice.empty() ? "" : "P0005:10");
     ASSERT_TRUE(typecell(w->wgrid, 0, "returnqty", Q("4")));
     key(w, Qt::Key_Escape);
+    typetab(w, w->wmemonew, "-"); // the rows to say what they are
     shot("walk-returnaudit-first");
     ASSERT_NO_FATAL_FAILURE(save(w));
     const std::string first = s(w->docmodule()->documentid());
@@ -192,6 +194,15 @@ TEST_F(ReturnAuditWalk, TwoReturnsSettleAnInvoiceOneDeletedOneEditedThenItsGoods
               "100000:" + invoice);
     EXPECT_EQ(stock("P0005"), coffee - 6);
     EXPECT_EQ(paidmark(invoice).substr(0, 1), "0");
+    // the header's memo "-": the rows say what they are; made by the
+    // clerk, edited by nobody
+    const std::string memo = s(getstr(Q("str_salesreturn"))) + ": Hotel Sejahtera|" + s(user) + "|";
+    EXPECT_EQ(value("select group_concat(distinct concat(memo,'|',usercreate,'|',useredit)) from journaltrans where "
+                    "jtid='" + first + "'"),
+              memo);
+    EXPECT_EQ(value("select group_concat(distinct concat(memo,'|',usercreate,'|',useredit)) from inventory where "
+                    "transid='" + first + "'"),
+              memo);
 
     // the second: six proposed, and the invoice's 213,120 still owed shown
     ASSERT_NO_FATAL_FAILURE(begin(w));
@@ -239,6 +250,9 @@ TEST_F(ReturnAuditWalk, TwoReturnsSettleAnInvoiceOneDeletedOneEditedThenItsGoods
     EXPECT_EQ(stockrows(first), "P0005:3:0:25000:I/IN-000001:4");
     EXPECT_EQ(stock("P0005"), coffee - 7);
     EXPECT_EQ(paidmark(invoice).substr(0, 1), "0");
+    EXPECT_EQ(value("select group_concat(distinct concat(usercreate,'|',useredit)) from journaltrans where jtid='" +
+                    first + "'"),
+              s(user) + "|" + s(user));
 
     // all the coffee sold again, the three brought back with it: the
     // return can no longer take them out of stock
@@ -264,9 +278,11 @@ TEST_F(ReturnAuditWalk, TwoReturnsSettleAnInvoiceOneDeletedOneEditedThenItsGoods
 // and 11 % tax 46,860, a delivery charge of 5,000 on top: 477,860. The 12
 // go into a new lot of the return at the cost price of 30,000 (360,000 out
 // of the cost of sales). Refunded in cash: 500,000 typed is held to the
-// 477,860; 50,000 with a cash discount of 10 % (5,000) pays out 45,000, and
-// F11 on a second row pays the rest of 427,860. Nothing is left owed to the
-// shop.
+// 477,860; 50,000 with a cash discount of 10 % (5,000) pays out 45,000. A
+// giro handed over for the rest: its reference typed in the dialog its type
+// brings up, not yet cleared, F11 on its amount makes it the 427,860 left,
+// and 10 % off it (42,786) leaves 385,074 on the giro, which the shop is
+// owed until it is cleared. Both discounts are the shop's.
 TEST_F(ReturnAuditWalk, ABoxBackWithoutInvoiceWithAChargeRefundedInCashLessADiscount)
 {
     start();
@@ -322,7 +338,34 @@ TEST_F(ReturnAuditWalk, ABoxBackWithoutInvoiceWithAChargeRefundedInCashLessADisc
     QTest::keyClick(w->wgridpayments, Qt::Key_Down);
     QApplication::processEvents();
     ASSERT_EQ(w->wgridpayments->model()->rowCount(), 2) << said();
-    ASSERT_TRUE(typecell(w->wgridpayments, 1, "paymenttype", Q("1"))) << said();
+    bool dialog = false;
+    {
+        QObject looking;
+        onmodal([&](QWidget &modal) {
+            auto *d = qobject_cast<tpaymentrefbase *>(&modal);
+            if (!d || !d->isVisible())
+                return false;
+            dialog = true;
+            activate(d);
+            type(d->wmemo, Q("GIRO-AUDIT"));
+            QTest::keyClick(d->wmemo, Qt::Key_Tab);
+            type(d->wvalue, Q("400000"));
+            QTest::keyClick(d->wvalue, Qt::Key_Tab);
+            if (d->waccepted->isChecked()) {
+                d->waccepted->setFocus();
+                QTest::keyClick(d->waccepted, Qt::Key_Space);
+            }
+            QTest::mouseClick(d->tbutton1, Qt::LeftButton);
+            if (d->isVisible())
+                d->reject();
+            return true;
+        }, 100, &looking);
+        ASSERT_TRUE(typecell(w->wgridpayments, 1, "paymenttype", Q("4"))) << said();
+        QApplication::processEvents();
+    }
+    ASSERT_TRUE(dialog) << "no reference dialog";
+    EXPECT_EQ(pay->fieldByName(Q("credit"))->asFloat(), 400000);
+    EXPECT_EQ(pay->fieldByName(Q("accepted"))->asInteger(), 0);
     int amount = -1;
     for (int c = 0; c < w->wgridpayments->columnCountDefined(); ++c)
         if (w->wgridpayments->column(c).field == QLatin1String("credit"))
@@ -331,10 +374,18 @@ TEST_F(ReturnAuditWalk, ABoxBackWithoutInvoiceWithAChargeRefundedInCashLessADisc
     QTest::keyClick(w->wgridpayments, Qt::Key_F11);
     QApplication::processEvents();
     EXPECT_EQ(pay->fieldByName(Q("credit"))->asFloat(), 427860) << said();
+    ASSERT_TRUE(typecell(w->wgridpayments, 1, "discountpercent", Q("10")));
+    EXPECT_EQ(pay->fieldByName(Q("discountvalue"))->asFloat(), 42786);
+    // Ctrl+1: the summary; the row left is posted, nothing is left owed
+    activate(w);
+    key(w, Qt::Key_1, Qt::ControlModifier);
+    EXPECT_FALSE(pay->editing());
+    EXPECT_EQ(s(w->wpayable->text()), "0.0");
     shot("walk-returnaudit-refund");
     ASSERT_NO_FATAL_FAILURE(save(w));
     const std::string id = s(w->docmodule()->documentid());
-    booked(id, "11.001:0:472860 13.001:360000:0 21.004:46860:0 41.002:0:5000 41.003:426000:0 42.001:5000:0 51.001:0:360000");
+    booked(id, "11.001:0:45000 12.001:0:385074 13.001:360000:0 21.004:46860:0 41.002:0:47786 41.003:426000:0 42.001:5000:0 "
+                "51.001:0:360000");
     EXPECT_EQ(stockrows(id), "P0002:12:0:30000:" + id + ":4");
     const std::string day = value("select date_format(salesdate,'%Y%m%d') from sales where salesid='" + id + "'");
     EXPECT_EQ(value("select concat(supplier,':',length(datereference),':',left(datereference,8)) from inventory "
@@ -343,10 +394,13 @@ TEST_F(ReturnAuditWalk, ABoxBackWithoutInvoiceWithAChargeRefundedInCashLessADisc
     EXPECT_EQ(stock("P0002"), oil + 12);
     EXPECT_EQ(value("select group_concat(concat(paymenttype,':',0e0+credit,':',0e0+discountvalue) order by transid) "
                     "from salespayments where salesid='" + id + "'"),
-              "1:50000:5000,1:427860:0");
+              "1:50000:5000,4:427860:42786");
     EXPECT_EQ(value("select concat(salesexpid,':',0e0+credit,':',salesidref) from salesexpensesdetail where "
                     "salesid='" + id + "'"),
               "1:5000:" + id);
+    EXPECT_EQ(value("select concat(paymenttype,':',0e0+giroout,':',paymentref,':',accepted) from customergiro where "
+                    "transid='" + id + "'"),
+              "4:385074:GIRO-AUDIT:0");
 }
 
 // Rice delivered to the shop without a sales order: 20 more bags bought at
@@ -433,6 +487,34 @@ TEST_F(ReturnAuditWalk, ADeliveryOrderDrawsTwoLotsOldestFirstEditedAndDeleted)
     EXPECT_EQ(value("select concat(fromtransaction,'|',summary) from logtransactions where summary like "
                     "'DELETE TRANSACTION => ID:" + id + "%'"),
               "9|DELETE TRANSACTION => ID:" + id + "; ITEM:1; QUANTITY:" + qty + "; ORDER ID:");
+}
+
+// Two coffees sold to the hotel: 64,000 and 7,040 tax, 71,040 owed. The
+// invoice chosen in the finder with its fill-in switch off gives the
+// return the invoice's header and what it still owes, but no lines; a
+// line typed for five is held to the two sold.
+TEST_F(ReturnAuditWalk, TheFinderWithoutFillInTakesTheInvoiceButNotItsLines)
+{
+    start();
+    const std::string invoice = sale("C0003", "P0005", "2");
+    ASSERT_FALSE(HasFailure());
+    tfrmsalesreturnfo *w = returnwindow();
+    ASSERT_NE(w, nullptr) << said();
+    ASSERT_NO_FATAL_FAILURE(begin(w));
+    typetab(w, w->wdivision, "HO");
+    typetab(w, w->wcustomerid, "C0003");
+    ASSERT_NO_FATAL_FAILURE(pickinvoice(w, invoice, false));
+    EXPECT_EQ(s(w->winvoicebalance->text()), "71,040.0") << said();
+    kit::DataSet *l = w->module().sqlsalesdetail;
+    EXPECT_EQ(l->recordCount(), 0);
+    EXPECT_EQ(s(w->wsalesmanid->text()),
+              value("select salesmanid from sales where salesid='" + invoice + "'"));
+    newline(w->wgrid);
+    ASSERT_TRUE(typecell(w->wgrid, l->currentDisplayRow(), "productid", Q("P0005"))) << said();
+    ASSERT_TRUE(typecell(w->wgrid, l->currentDisplayRow(), "returnqty", Q("5")));
+    EXPECT_EQ(l->fieldByName(Q("returnqty"))->asFloat(), 2) << said();
+    key(w, Qt::Key_Escape);
+    EXPECT_NEAR(l->fieldByName(Q("netamount"))->asFloat(), 71040, 0.005);
 }
 
 } // namespace
