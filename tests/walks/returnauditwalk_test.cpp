@@ -492,7 +492,8 @@ TEST_F(ReturnAuditWalk, ADeliveryOrderDrawsTwoLotsOldestFirstEditedAndDeleted)
 // Two coffees sold to the hotel: 64,000 and 7,040 tax, 71,040 owed. The
 // invoice chosen in the finder with its fill-in switch off gives the
 // return the invoice's header and what it still owes, but no lines; a
-// line typed for five is held to the two sold.
+// line typed for five is held to the two sold. Chosen again with the
+// switch on, the invoice's line replaces the typed one.
 TEST_F(ReturnAuditWalk, TheFinderWithoutFillInTakesTheInvoiceButNotItsLines)
 {
     start();
@@ -515,6 +516,10 @@ TEST_F(ReturnAuditWalk, TheFinderWithoutFillInTakesTheInvoiceButNotItsLines)
     EXPECT_EQ(l->fieldByName(Q("returnqty"))->asFloat(), 2) << said();
     key(w, Qt::Key_Escape);
     EXPECT_NEAR(l->fieldByName(Q("netamount"))->asFloat(), 71040, 0.005);
+    // chosen again with the fill-in on: the invoice's open line in place of
+    // the typed one, not beside it
+    ASSERT_NO_FATAL_FAILURE(pickinvoice(w, invoice, true));
+    EXPECT_EQ(lines(w->wgrid, "returnqty"), "P0005:2") << said();
 }
 
 } // namespace
