@@ -97,7 +97,7 @@ protected:
         return qobject_cast<tfrmsalesreturnfo *>(docwindow("sales|salesreturn", "frmsalesreturnfo"));
     }
     // The invoice chosen in the sale finder the invoice field's button
-    // shows: its row clicked, the fill-in switch set by Space as asked, OK.
+    // shows: its number typed into the search box, its row clicked, the fill-in switch set by Space as asked, OK.
     void pickinvoice(tfrmsalesreturnfo *w, const std::string &invoice, bool fill)
     {
         bool seen = false, picked = false;
@@ -108,6 +108,8 @@ protected:
                 return false;
             seen = true;
             activate(f);
+            // the invoice's number typed over what the search box holds
+            type(f->wfind, Q(invoice));
             auto *list = f->findChild<QTableView *>(Q("gridauthor"));
             picked = list && clickrow(list, Q(invoice));
             if (f->wautofill && f->wautofill->isChecked() != fill) {
@@ -492,8 +494,8 @@ TEST_F(ReturnAuditWalk, ADeliveryOrderDrawsTwoLotsOldestFirstEditedAndDeleted)
 // Two coffees sold to the hotel: 64,000 and 7,040 tax, 71,040 owed. The
 // invoice chosen in the finder with its fill-in switch off gives the
 // return the invoice's header and what it still owes, but no lines; a
-// line typed for five is held to the two sold. Chosen again with the
-// switch on, the invoice's line replaces the typed one.
+// line typed for five is held to the two sold. Another invoice of three
+// (106,560) chosen with the switch on replaces the typed line by its own.
 TEST_F(ReturnAuditWalk, TheFinderWithoutFillInTakesTheInvoiceButNotItsLines)
 {
     start();
@@ -516,10 +518,18 @@ TEST_F(ReturnAuditWalk, TheFinderWithoutFillInTakesTheInvoiceButNotItsLines)
     EXPECT_EQ(l->fieldByName(Q("returnqty"))->asFloat(), 2) << said();
     key(w, Qt::Key_Escape);
     EXPECT_NEAR(l->fieldByName(Q("netamount"))->asFloat(), 71040, 0.005);
-    // chosen again with the fill-in on: the invoice's open line in place of
-    // the typed one, not beside it
-    ASSERT_NO_FATAL_FAILURE(pickinvoice(w, invoice, true));
-    EXPECT_EQ(lines(w->wgrid, "returnqty"), "P0005:2") << said();
+    // another invoice of three chosen with the fill-in on: asked, and its
+    // open line in place of the typed one, not beside it
+    const std::string other = sale("C0003", "P0005", "3");
+    ASSERT_FALSE(other.empty()) << said();
+    w = returnwindow();
+    ASSERT_NE(w, nullptr);
+    messages.clear();
+    answer = QMessageBox::Yes;
+    ASSERT_NO_FATAL_FAILURE(pickinvoice(w, other, true));
+    EXPECT_EQ(said(), s(getstr(Q("str_replacereturnlines"))));
+    EXPECT_EQ(lines(w->wgrid, "returnqty"), "P0005:3") << said();
+    EXPECT_EQ(s(w->winvoicebalance->text()), "106,560.0");
 }
 
 } // namespace
