@@ -518,6 +518,10 @@ TEST_F(ReturnAuditWalk, TheFinderWithoutFillInTakesTheInvoiceButNotItsLines)
     EXPECT_EQ(l->fieldByName(Q("returnqty"))->asFloat(), 2) << said();
     key(w, Qt::Key_Escape);
     EXPECT_NEAR(l->fieldByName(Q("netamount"))->asFloat(), 71040, 0.005);
+    // the memo typed: the line left is posted
+    typetab(w, w->wmemonew, "Two bags torn");
+    EXPECT_FALSE(l->editing());
+    EXPECT_EQ(l->recordCount(), 1);
     // another invoice of three chosen with the fill-in on: asked, and its
     // open line in place of the typed one, not beside it
     const std::string other = sale("C0003", "P0005", "3");
