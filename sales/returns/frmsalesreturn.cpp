@@ -109,20 +109,6 @@ const std::vector<tdoclinecolumn> paymentcolumns = {
     {"refpayment", K::Text, "str_reference"},
 };
 
-// The row being entered in a side grid the focus left: posted when it
-// holds what it needs, else dropped.
-void leaverow(kit::DataSet *ds, bool keep)
-{
-    if (!ds->active() || !ds->editing())
-        return;
-    try {
-        if (keep)
-            ds->post();
-    } catch (const kit::SilentAbort &) {
-    }
-    if (ds->editing())
-        ds->cancel();
-}
 
 bool chosen(kit::DataSet *ds, const char *field)
 {
@@ -261,27 +247,7 @@ void tfrmsalesreturnfo::build()
         }
     });
     // F11 in the amount of a payment row fills in what is left to pay out.
-    auto *rest = new QAction(wgridpayments);
-    rest->setObjectName(QStringLiteral("actrestpayment"));
-    rest->setShortcut(QKeySequence(Qt::Key_F11));
-    rest->setShortcutContext(Qt::WidgetWithChildrenShortcut);
-    wgridpayments->addAction(rest);
-    connect(rest, &QAction::triggered, this, [this] {
-        kit::SqlQuery *pay = module_->sqlpaymentdetail;
-        const QModelIndex at = wgridpayments->currentIndex();
-        if (!pay->active() || pay->readOnly() || !at.isValid() ||
-            wgridpayments->column(at.column()).field != QLatin1String("credit"))
-            return;
-        if (!pay->editing()) {
-            try {
-                pay->edit();
-            } catch (const kit::SilentAbort &) {
-                return;
-            }
-        }
-        pay->fieldByName(QStringLiteral("credit"))->enterValue(module_->restpayment());
-        showtotals();
-    });
+    restkey(wgridpayments, QStringLiteral("credit"), [this] { return module_->restpayment(); });
     setnewfocus({wdivision, wtransid, wcurrency, wcustomerid}, wsalesidref);
 
     for (int n = 1; n <= 5; ++n) {
