@@ -1081,3 +1081,40 @@ bool tdocframefo::opendocument(const QString &number)
     wbuttonsdetail->updatebuttonstate();
     return found;
 }
+
+void tdocframefo::leaverow(kit::DataSet *ds, bool keep)
+{
+    if (!ds->active() || !ds->editing())
+        return;
+    try {
+        if (keep)
+            ds->post();
+    } catch (const kit::SilentAbort &) {
+    }
+    if (ds->editing())
+        ds->cancel();
+}
+
+void tdocframefo::restkey(kit::DbGrid *grid, const QString &field, std::function<double()> rest)
+{
+    auto *a = new QAction(grid);
+    a->setObjectName(QStringLiteral("actrestpayment"));
+    a->setShortcut(QKeySequence(Qt::Key_F11));
+    a->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+    grid->addAction(a);
+    connect(a, &QAction::triggered, this, [this, grid, field, rest = std::move(rest)] {
+        kit::DataSet *pay = grid->dataSet();
+        const QModelIndex at = grid->currentIndex();
+        if (!pay || !pay->active() || pay->readOnly() || !at.isValid() || grid->column(at.column()).field != field)
+            return;
+        if (!pay->editing()) {
+            try {
+                pay->edit();
+            } catch (const kit::SilentAbort &) {
+                return;
+            }
+        }
+        pay->fieldByName(field)->enterValue(rest());
+        showtotals();
+    });
+}

@@ -196,6 +196,12 @@ public:
     void updatelang() override;
 
 protected:
+    // The row being entered in a side grid the focus left: posted when it
+    // holds what it needs (`keep`), else dropped.
+    static void leaverow(kit::DataSet *ds, bool keep);
+    // F11 in the amount column `field` of a payment grid fills in what
+    // `rest` gives, the row put into edit first.
+    void restkey(kit::DbGrid *grid, const QString &field, std::function<double()> rest);
     // A unit column of another grid: the units of `product`'s chain, as the
     // lines' unit column offers them.
     void bindunitcolumn(kit::GridColumn &g, kit::DataSet *product);

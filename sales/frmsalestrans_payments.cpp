@@ -59,20 +59,6 @@ bool within(QWidget *w, QWidget *area)
     return false;
 }
 
-// The row being entered is posted when it holds what it needs, else dropped.
-void leaverow(kit::DataSet *ds, bool keep)
-{
-    if (!ds->active() || !ds->editing())
-        return;
-    try {
-        if (keep)
-            ds->post();
-    } catch (const kit::SilentAbort &) {
-    }
-    if (ds->editing())
-        ds->cancel();
-}
-
 double value(kit::DataSet *ds, const char *field)
 {
     kit::Field *f = ds->findField(L(field));
@@ -286,26 +272,7 @@ void tfrmsalestransfo::bindpayments()
         new tgridrows(g, module_->sqlsales);
 
     // F11 in the amount fills the rest to pay.
-    auto *rest = new QAction(wgridpayments);
-    rest->setObjectName(QStringLiteral("actrestpayment"));
-    rest->setShortcut(QKeySequence(Qt::Key_F11));
-    rest->setShortcutContext(Qt::WidgetWithChildrenShortcut);
-    wgridpayments->addAction(rest);
-    connect(rest, &QAction::triggered, this, [this] {
-        kit::SqlQuery *pay = module_->sqlpaymentdetail;
-        const QModelIndex at = wgridpayments->currentIndex();
-        if (!pay->active() || pay->readOnly() || !at.isValid() || wgridpayments->column(at.column()).field != L("debit"))
-            return;
-        if (!pay->editing()) {
-            try {
-                pay->edit();
-            } catch (const kit::SilentAbort &) {
-                return;
-            }
-        }
-        pay->fieldByName(QStringLiteral("debit"))->enterValue(module_->restpayment());
-        showtotals();
-    });
+    restkey(wgridpayments, L("debit"), [this] { return module_->restpayment(); });
 
     // Leaving a grid settles the row being entered.
     connect(qApp, &QApplication::focusChanged, this, [this](QWidget *old, QWidget *now) {

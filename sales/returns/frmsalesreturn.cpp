@@ -104,9 +104,17 @@ const std::vector<tdoclinecolumn> taxcolumns = {
 };
 const std::vector<tdoclinecolumn> paymentcolumns = {
     {"paymenttype", K::Lookup, "str_paymenttype"}, {"credit", K::Real, "str_amount"},
+    {"discountpercent", K::Real, "str_discount"},  {"discountvalue", K::Real, "str_discount"},
     {"duedate", K::Date, "str_duedate"},           {"accepted", K::Check, "str_accepted"},
     {"refpayment", K::Text, "str_reference"},
 };
+
+
+bool chosen(kit::DataSet *ds, const char *field)
+{
+    const kit::Field *f = ds->findField(QLatin1String(field));
+    return f && !f->isNull() && !f->asString().isEmpty();
+}
 
 } // namespace
 
@@ -224,7 +232,22 @@ void tfrmsalesreturnfo::build()
         const auto in = [](QWidget *w, QWidget *box) { return w && box && (w == box || box->isAncestorOf(w)); };
         if (in(old, wgrid) && now && !in(now, wgrid) && isAncestorOf(now))
             leavelines();
+        // a side grid left for another part of this window (the payment
+        // reference dialog is a window of its own): its row settled
+        if (!now || !isAncestorOf(now) || now->window() != window())
+            return;
+        kit::SqlQuery *e = module_->sqlexpensesdetail, *p = module_->sqlpaymentdetail;
+        if (in(old, wgridexpenses) && !in(now, wgridexpenses) && e->active() && e->editing()) {
+            leaverow(e, chosen(e, "salesexpid") && number(e, "credit") >= 0);
+            showtotals();
+        }
+        if (in(old, wgridpayments) && !in(now, wgridpayments) && p->active() && p->editing()) {
+            leaverow(p, chosen(p, "paymenttype") && number(p, "credit") > 0);
+            showtotals();
+        }
     });
+    // F11 in the amount of a payment row fills in what is left to pay out.
+    restkey(wgridpayments, QStringLiteral("credit"), [this] { return module_->restpayment(); });
     setnewfocus({wdivision, wtransid, wcurrency, wcustomerid}, wsalesidref);
 
     for (int n = 1; n <= 5; ++n) {
@@ -632,6 +655,8 @@ void tfrmsalesreturnfo::bindlines()
             f->onsetvalue = [this](kit::Field &, QVariant &v, bool &) { v = module_->allowedpayment(v.toDouble()); };
             f->ondataentered = [this](kit::Field &) { module_->enterpayment(); };
         }
+        if (kit::Field *f = ds.findField(QStringLiteral("discountpercent")))
+            f->ondataentered = [this](kit::Field &fl) { module_->enterpaymentdiscpercent(fl.asFloat()); };
     };
     paymentref = new tpurchasepaymentreffo(this);
     paymentref->setObjectName(QStringLiteral("paymentref"));

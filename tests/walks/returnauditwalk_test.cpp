@@ -1,0 +1,539 @@
+// Sales returns and delivery orders through the program, as a clerk works
+// them from the main menu by keys and clicks, each amount worked out by
+// hand: coffee sold on credit and brought back in two returns chosen in
+// the sale finder, the second settling the invoice; the settling return
+// deleted, the first edited, and refused deletion once the goods it brought
+// back were sold again; noodles brought back by the box without an invoice;
+// a return refunded in cash with a cash discount and a delivery charge; a
+// delivery order drawing rice from two lots, edited and deleted.
+#include "app/langtexts.h"
+#include "dataentry/paymentref.h"
+#include "dataentry/frmfinddocument.h"
+#include "finance/journalassert.h"
+#include "kit/db/field.h"
+#include "kit/db/sqlquery.h"
+#include "kit/widgets/dbeditors.h"
+#include "kit/widgets/dbgrid.h"
+#include "purchasing/frmpurchase.h"
+#include "sales/delivery/frmpresales.h"
+#include "sales/frmsalestrans.h"
+#include "sales/returns/frmsalesreturn.h"
+#include "tests/walks/programwalk.h"
+
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableView>
+#include <QToolButton>
+
+#include <iostream>
+
+namespace {
+
+std::string s(const QString &q) { return q.toStdString(); }
+QString Q(const char *t) { return QString::fromLatin1(t); }
+QString Q(const std::string &t) { return QString::fromStdString(t); }
+
+class ReturnAuditWalk : public ztest::ProgramWalk {
+protected:
+    std::string said() { return s(messages.join(u'\n')); }
+    // A document's journal as "account:debit:credit", by account.
+    std::string journal(const std::string &id)
+    {
+        return value("select ifnull(group_concat(concat(accountid,':',0e0+round(sum_d,2),':',0e0+round(sum_c,2)) "
+                     "order by accountid separator ' '),'') from (select accountid,sum(debit) sum_d,sum(credit) "
+                     "sum_c from journaltrans where jtid='" + id + "' group by accountid) j");
+    }
+    // A document's stock rows: "product:in:out:value:reference:type", by id.
+    std::string stockrows(const std::string &id)
+    {
+        return value("select ifnull(group_concat(concat(productid,':',0e0+invin,':',0e0+invout,':',0e0+invvalue,':',"
+                     "reference,':',transtype) order by id separator ' '),'') from inventory where transid='" +
+                     id + "'");
+    }
+    double stock(const char *product)
+    {
+        return std::stod(value(std::string("select 0e0+ifnull(sum(invin-invout),0) from inventory where division='HO' "
+                                           "and productid='") + product + "'"));
+    }
+    void booked(const std::string &id, const std::string &lines)
+    {
+        ASSERT_FALSE(id.empty()) << said();
+        ztest::RawConnection raw(db.toStdString());
+        EXPECT_TRUE(ztest::balancedentry(raw, id)) << journal(id);
+        EXPECT_EQ(journal(id), lines) << id;
+    }
+    void save(tdocframefo *w)
+    {
+        messages.clear();
+        barkey(w, Qt::Key_F3);
+        ASSERT_TRUE(w->lastsaveok()) << said();
+        ASSERT_FALSE(w->docmodule()->header()->editing()) << said();
+    }
+    void begin(tdocframefo *w)
+    {
+        messages.clear();
+        barkey(w, Qt::Key_F1);
+        ASSERT_TRUE(w->docmodule()->header()->editing()) << said();
+    }
+    // A sale of HO of one line on credit, saved; its number.
+    std::string sale(const char *customer, const char *product, const char *qty)
+    {
+        auto *w = qobject_cast<tfrmsalestransfo *>(docwindow("sales|sales", "frmsalestransfo"));
+        EXPECT_NE(w, nullptr) << said();
+        if (!w)
+            return {};
+        begin(w);
+        typetab(w, w->wdivision, "HO");
+        typetab(w, w->wcustomerid, customer);
+        firstline(w->wgrid);
+        EXPECT_TRUE(typecell(w->wgrid, 0, "productid", Q(product))) << said();
+        EXPECT_TRUE(typecell(w->wgrid, 0, "salesqty", Q(qty)));
+        save(w);
+        return s(w->docmodule()->documentid());
+    }
+    tfrmsalesreturnfo *returnwindow()
+    {
+        return qobject_cast<tfrmsalesreturnfo *>(docwindow("sales|salesreturn", "frmsalesreturnfo"));
+    }
+    // The invoice chosen in the sale finder the invoice field's button
+    // shows: its number typed into the search box, its row clicked, the fill-in switch set by Space as asked, OK.
+    void pickinvoice(tfrmsalesreturnfo *w, const std::string &invoice, bool fill)
+    {
+        bool seen = false, picked = false;
+        QObject looking;
+        onmodal([&](QWidget &modal) {
+            auto *f = qobject_cast<tfrmfinddocumentfo *>(&modal);
+            if (!f || !f->isVisible())
+                return false;
+            seen = true;
+            activate(f);
+            // the invoice's number typed over what the search box holds
+            type(f->wfind, Q(invoice));
+            auto *list = f->findChild<QTableView *>(Q("gridauthor"));
+            picked = list && clickrow(list, Q(invoice));
+            if (f->wautofill && f->wautofill->isChecked() != fill) {
+                f->wautofill->setFocus();
+                QTest::keyClick(f->wautofill, Qt::Key_Space);
+            }
+            QTest::mouseClick(f->btnok, Qt::LeftButton);
+            if (f->isVisible())
+                f->reject();
+            return true;
+        }, 100, &looking);
+        activate(w);
+        QTest::mouseClick(w->btnsalesidref, Qt::LeftButton);
+        QApplication::processEvents();
+        ASSERT_TRUE(seen) << "no sale finder";
+        ASSERT_TRUE(picked) << invoice << " not listed";
+        EXPECT_EQ(s(w->wsalesidref->text()), invoice);
+    }
+    // The lines as the grid shows them: "product:quantity".
+    static std::string lines(kit::DbGrid *g, const char *qty)
+    {
+        int p = -1, q = -1;
+        for (int c = 0; c < g->columnCountDefined(); ++c) {
+            if (g->column(c).field == QLatin1String("productid"))
+                p = c;
+            if (g->column(c).field == QLatin1String(qty))
+                q = c;
+        }
+        std::string out;
+        for (int r = 0; r < g->model()->rowCount(); ++r) {
+            QString n = g->model()->index(r, q).data().toString();
+            n.remove(u',');
+            out += (out.empty() ? "" : ",") + s(g->model()->index(r, p).data().toString()) + ":" +
+                   s(QString::number(n.toDouble()));
+        }
+        return out;
+    }
+    std::string paidmark(const std::string &invoice)
+    {
+        return value("select concat(paidinfull,':',ifnull(paidinfulldate,'null'),':',ifnull(paidinfullref,'')) from "
+                     "sales where salesid='" + invoice + "'");
+    }
+};
+
+// Ten coffees sold on credit to the hotel at 32,000 with 11 % tax: 355,200
+// owed; their cost 25,000 each out of the opening lot.
+// The first return takes four back: 128,000 and 14,080 tax, 142,080 off
+// the receivable; the four back into the opening lot at 25,000 (100,000
+// out of the cost of sales). The finder proposes six for the second: 192,000
+// and 21,120 tax, 213,120, which is what the invoice still owes: it is paid
+// in full by that return. Deleted, the invoice is open again; the first,
+// edited to three, is rebuilt; and once the coffee is sold out again it can
+// no longer be deleted.
+TEST_F(ReturnAuditWalk, TwoReturnsSettleAnInvoiceOneDeletedOneEditedThenItsGoodsSold)
+{
+    exec("update product set minimum=0 where id='P0005'"); // all of it may be sold
+    start();
+    const double coffee = stock("P0005");
+    const std::string invoice = sale("C0003", "P0005", "10");
+    ASSERT_FALSE(HasFailure());
+    booked(invoice, "12.001:355200:0 13.001:0:250000 21.004:0:35200 41.001:0:320000 51.001:250000:0");
+
+    tfrmsalesreturnfo *w = returnwindow();
+    ASSERT_NE(w, nullptr) << said();
+    ASSERT_NO_FATAL_FAILURE(begin(w));
+    typetab(w, w->wdivision, "HO");
+    typetab(w, w->wcustomerid, "C0003");
+    ASSERT_TRUE(w->wperinvoice->isChecked());
+    ASSERT_NO_FATAL_FAILURE(pickinvoice(w, invoice, true));
+    EXPECT_EQ(s(w->winvoicebalance->text()), "355,200.0") << said();
+    EXPECT_EQ(lines(w->wgrid, "returnqty"), invoice.empty() ? "" : "P0005:10");
+    ASSERT_TRUE(typecell(w->wgrid, 0, "returnqty", Q("4")));
+    key(w, Qt::Key_Escape);
+    typetab(w, w->wmemonew, "-"); // the rows to say what they are
+    shot("walk-returnaudit-first");
+    ASSERT_NO_FATAL_FAILURE(save(w));
+    const std::string first = s(w->docmodule()->documentid());
+    booked(first, "12.001:0:142080 13.001:100000:0 21.004:14080:0 41.003:128000:0 51.001:0:100000");
+    EXPECT_EQ(stockrows(first), "P0005:4:0:25000:I/IN-000001:4");
+    EXPECT_EQ(value("select concat(supplier,':',datereference,':',departement) from inventory where transid='" + first +
+                    "'"),
+              "V0001:2026010128800000:WH");
+    EXPECT_EQ(value("select concat(0e0+cogs,':',salesidref) from salesdetail where salesid='" + first + "'"),
+              "100000:" + invoice);
+    EXPECT_EQ(stock("P0005"), coffee - 6);
+    EXPECT_EQ(paidmark(invoice).substr(0, 1), "0");
+    // the header's memo "-": the rows say what they are; made by the
+    // clerk, edited by nobody
+    const std::string memo = s(getstr(Q("str_salesreturn"))) + ": Hotel Sejahtera|" + s(user) + "|";
+    EXPECT_EQ(value("select group_concat(distinct concat(memo,'|',usercreate,'|',useredit)) from journaltrans where "
+                    "jtid='" + first + "'"),
+              memo);
+    EXPECT_EQ(value("select group_concat(distinct concat(memo,'|',usercreate,'|',useredit)) from inventory where "
+                    "transid='" + first + "'"),
+              memo);
+
+    // the second: six proposed, and the invoice's 213,120 still owed shown
+    ASSERT_NO_FATAL_FAILURE(begin(w));
+    typetab(w, w->wdivision, "HO");
+    typetab(w, w->wcustomerid, "C0003");
+    ASSERT_NO_FATAL_FAILURE(pickinvoice(w, invoice, true));
+    EXPECT_EQ(s(w->winvoicebalance->text()), "213,120.0") << said();
+    EXPECT_EQ(lines(w->wgrid, "returnqty"), "P0005:6");
+    ASSERT_NO_FATAL_FAILURE(save(w));
+    const std::string second = s(w->docmodule()->documentid());
+    booked(second, "12.001:0:213120 13.001:150000:0 21.004:21120:0 41.003:192000:0 51.001:0:150000");
+    EXPECT_EQ(stock("P0005"), coffee);
+    const std::string today = value("select date_format(salesdate,'%Y-%m-%d') from sales where salesid='" + second +
+                                    "'");
+    EXPECT_EQ(paidmark(invoice), "1:" + today + ":" + second);
+
+    // the second deleted: its rows go, the invoice is open again, an audit
+    // row tells what went
+    messages.clear();
+    answer = QMessageBox::Yes;
+    barkey(w, Qt::Key_F5);
+    QApplication::processEvents();
+    EXPECT_EQ(value("select count(*) from sales where salesid='" + second + "'"), "0") << said();
+    EXPECT_EQ(stockrows(second), "");
+    EXPECT_EQ(journal(second), "");
+    EXPECT_EQ(value("select count(*) from salesdetail where salesid='" + second + "'"), "0");
+    EXPECT_EQ(paidmark(invoice), "0:null:");
+    EXPECT_EQ(stock("P0005"), coffee - 6);
+    EXPECT_EQ(value("select concat(fromtransaction,'|',summary) from logtransactions where summary like "
+                    "'DELETE TRANSACTION => ID:" + second + "%'"),
+              "11|DELETE TRANSACTION => ID:" + second + "; CUSTOMER:C0003; RETURNED ID:" + invoice +
+                  "; TOTAL:213,120.0");
+
+    // the first opened again and three kept: its stock row and journal
+    // written anew for three, by the clerk who made it and edited by them
+    // (the window is on the one left)
+    ASSERT_EQ(s(w->docmodule()->documentid()), first) << said();
+    messages.clear();
+    barkey(w, Qt::Key_F2);
+    ASSERT_TRUE(w->docmodule()->header()->editing()) << said();
+    ASSERT_TRUE(typecell(w->wgrid, 0, "returnqty", Q("3")));
+    key(w, Qt::Key_Escape);
+    ASSERT_NO_FATAL_FAILURE(save(w));
+    booked(first, "12.001:0:106560 13.001:75000:0 21.004:10560:0 41.003:96000:0 51.001:0:75000");
+    EXPECT_EQ(stockrows(first), "P0005:3:0:25000:I/IN-000001:4");
+    EXPECT_EQ(stock("P0005"), coffee - 7);
+    EXPECT_EQ(paidmark(invoice).substr(0, 1), "0");
+    EXPECT_EQ(value("select group_concat(distinct concat(usercreate,'|',useredit)) from journaltrans where jtid='" +
+                    first + "'"),
+              s(user) + "|" + s(user));
+
+    // all the coffee sold again, the three brought back with it: the
+    // return can no longer take them out of stock
+    const std::string later = sale("C0002", "P0005", QByteArray::number(coffee - 7).constData());
+    ASSERT_FALSE(later.empty()) << said();
+    EXPECT_EQ(stock("P0005"), 0) << value("select group_concat(concat(productid,':',salesqty)) from salesdetail where salesid='" + later + "'") << said();
+    w = returnwindow();
+    ASSERT_NE(w, nullptr);
+    ASSERT_EQ(s(w->docmodule()->documentid()), first) << said();
+    messages.clear();
+    answer = QMessageBox::Yes;
+    barkey(w, Qt::Key_F5);
+    QApplication::processEvents();
+    EXPECT_EQ(value("select count(*) from sales where salesid='" + first + "'"), "1") << said();
+    EXPECT_EQ(stockrows(first), "P0005:3:0:25000:I/IN-000001:4");
+    EXPECT_EQ(stock("P0005"), 0);
+    EXPECT_TRUE(messages.join(u'\n').contains(Q("P0005"))) << said();
+    std::cout << "refused: " << said() << "\n";
+}
+
+// A box of cooking oil brought back by the shop without an invoice, at its
+// price level of 35,500 a piece (typed as 426,000 the box of 12): 426,000
+// and 11 % tax 46,860, a delivery charge of 5,000 on top: 477,860. The 12
+// go into a new lot of the return at the cost price of 30,000 (360,000 out
+// of the cost of sales). Refunded in cash: 500,000 typed is held to the
+// 477,860; 50,000 with a cash discount of 10 % (5,000) pays out 45,000. A
+// giro handed over for the rest: its reference typed in the dialog its type
+// brings up, not yet cleared, F11 on its amount makes it the 427,860 left,
+// and 10 % off it (42,786) leaves 385,074 on the giro, which the shop is
+// owed until it is cleared. Both discounts are the shop's.
+TEST_F(ReturnAuditWalk, ABoxBackWithoutInvoiceWithAChargeRefundedInCashLessADiscount)
+{
+    start();
+    const double oil = stock("P0002");
+    tfrmsalesreturnfo *w = returnwindow();
+    ASSERT_NE(w, nullptr) << said();
+    ASSERT_NO_FATAL_FAILURE(begin(w));
+    typetab(w, w->wdivision, "HO");
+    typetab(w, w->wcustomerid, "C0002");
+    activate(w->wperinvoice);
+    w->wperinvoice->setFocus();
+    QTest::keyClick(w->wperinvoice, Qt::Key_Space);
+    QApplication::processEvents();
+    ASSERT_FALSE(w->wperinvoice->isChecked());
+    newline(w->wgrid);
+    kit::DataSet *l = w->module().sqlsalesdetail;
+    ASSERT_TRUE(typecell(w->wgrid, l->currentDisplayRow(), "productid", Q("P0002"))) << said();
+    ASSERT_TRUE(typecell(w->wgrid, l->currentDisplayRow(), "unit", Q("BOX"))) << said();
+    ASSERT_TRUE(typecell(w->wgrid, l->currentDisplayRow(), "returnqty", Q("1")));
+    // (a unit changed on a line without an invoice keeps the piece's price)
+    EXPECT_NEAR(l->fieldByName(Q("price"))->asFloat(), 35500, 0.005);
+    EXPECT_EQ(s(l->fieldByName(Q("unit"))->asString()), "BOX");
+    ASSERT_TRUE(typecell(w->wgrid, l->currentDisplayRow(), "price", Q("426000")));
+    key(w, Qt::Key_Escape);
+    EXPECT_NEAR(l->fieldByName(Q("netamount"))->asFloat(), 472860, 0.005) << said();
+
+    // Ctrl+3: the charges, a row started on the page
+    activate(w);
+    key(w, Qt::Key_3, Qt::ControlModifier);
+    ASSERT_EQ(w->ttabwidget1->currentWidget(), w->wgridexpenses);
+    kit::DataSet *e = w->module().sqlexpensesdetail;
+    if (e->recordCount() == 0 && !e->editing())
+        firstline(w->wgridexpenses);
+    ASSERT_TRUE(typecell(w->wgridexpenses, e->currentDisplayRow(), "salesexpid", Q("1"))) << said();
+    ASSERT_TRUE(typecell(w->wgridexpenses, e->currentDisplayRow(), "credit", Q("5000"))) << said();
+    // Ctrl+5: the payments; leaving the charges posts their row
+    activate(w);
+    key(w, Qt::Key_5, Qt::ControlModifier);
+    ASSERT_EQ(w->ttabwidget1->currentWidget(), w->wgridpayments);
+    EXPECT_EQ(e->recordCount(), 1) << said();
+    EXPECT_EQ(s(w->wsalesnet->text()), "477,860.0");
+    kit::DataSet *pay = w->module().sqlpaymentdetail;
+    if (pay->recordCount() == 0 && !pay->editing())
+        firstline(w->wgridpayments);
+    ASSERT_TRUE(typecell(w->wgridpayments, 0, "paymenttype", Q("1"))) << said();
+    ASSERT_TRUE(typecell(w->wgridpayments, 0, "credit", Q("500000")));
+    EXPECT_EQ(pay->fieldByName(Q("credit"))->asFloat(), 477860) << "held to the return's net";
+    ASSERT_TRUE(typecell(w->wgridpayments, 0, "credit", Q("50000")));
+    ASSERT_TRUE(typecell(w->wgridpayments, 0, "discountpercent", Q("10"))) << "no cash discount column";
+    EXPECT_EQ(pay->fieldByName(Q("discountvalue"))->asFloat(), 5000);
+    // the second row's amount: F11 gives what is left to pay out
+    clickcell(w->wgridpayments, 0, 1);
+    QTest::keyClick(w->wgridpayments, Qt::Key_Down);
+    QApplication::processEvents();
+    ASSERT_EQ(w->wgridpayments->model()->rowCount(), 2) << said();
+    bool dialog = false;
+    {
+        QObject looking;
+        onmodal([&](QWidget &modal) {
+            auto *d = qobject_cast<tpaymentrefbase *>(&modal);
+            if (!d || !d->isVisible())
+                return false;
+            dialog = true;
+            activate(d);
+            type(d->wmemo, Q("GIRO-AUDIT"));
+            QTest::keyClick(d->wmemo, Qt::Key_Tab);
+            type(d->wvalue, Q("400000"));
+            QTest::keyClick(d->wvalue, Qt::Key_Tab);
+            if (d->waccepted->isChecked()) {
+                d->waccepted->setFocus();
+                QTest::keyClick(d->waccepted, Qt::Key_Space);
+            }
+            QTest::mouseClick(d->tbutton1, Qt::LeftButton);
+            if (d->isVisible())
+                d->reject();
+            return true;
+        }, 100, &looking);
+        ASSERT_TRUE(typecell(w->wgridpayments, 1, "paymenttype", Q("4"))) << said();
+        QApplication::processEvents();
+    }
+    ASSERT_TRUE(dialog) << "no reference dialog";
+    EXPECT_EQ(pay->fieldByName(Q("credit"))->asFloat(), 400000);
+    EXPECT_EQ(pay->fieldByName(Q("accepted"))->asInteger(), 0);
+    int amount = -1;
+    for (int c = 0; c < w->wgridpayments->columnCountDefined(); ++c)
+        if (w->wgridpayments->column(c).field == QLatin1String("credit"))
+            amount = c;
+    ASSERT_TRUE(clickcell(w->wgridpayments, 1, amount));
+    QTest::keyClick(w->wgridpayments, Qt::Key_F11);
+    QApplication::processEvents();
+    EXPECT_EQ(pay->fieldByName(Q("credit"))->asFloat(), 427860) << said();
+    ASSERT_TRUE(typecell(w->wgridpayments, 1, "discountpercent", Q("10")));
+    EXPECT_EQ(pay->fieldByName(Q("discountvalue"))->asFloat(), 42786);
+    // Ctrl+1: the summary; the row left is posted, nothing is left owed
+    activate(w);
+    key(w, Qt::Key_1, Qt::ControlModifier);
+    EXPECT_FALSE(pay->editing());
+    EXPECT_EQ(s(w->wpayable->text()), "0.0");
+    shot("walk-returnaudit-refund");
+    ASSERT_NO_FATAL_FAILURE(save(w));
+    const std::string id = s(w->docmodule()->documentid());
+    booked(id, "11.001:0:45000 12.001:0:385074 13.001:360000:0 21.004:46860:0 41.002:0:47786 41.003:426000:0 42.001:5000:0 "
+                "51.001:0:360000");
+    EXPECT_EQ(stockrows(id), "P0002:12:0:30000:" + id + ":4");
+    const std::string day = value("select date_format(salesdate,'%Y%m%d') from sales where salesid='" + id + "'");
+    EXPECT_EQ(value("select concat(supplier,':',length(datereference),':',left(datereference,8)) from inventory "
+                    "where transid='" + id + "'"),
+              "V0001:16:" + day);
+    EXPECT_EQ(stock("P0002"), oil + 12);
+    EXPECT_EQ(value("select group_concat(concat(paymenttype,':',0e0+credit,':',0e0+discountvalue) order by transid) "
+                    "from salespayments where salesid='" + id + "'"),
+              "1:50000:5000,4:427860:42786");
+    EXPECT_EQ(value("select concat(salesexpid,':',0e0+credit,':',salesidref) from salesexpensesdetail where "
+                    "salesid='" + id + "'"),
+              "1:5000:" + id);
+    EXPECT_EQ(value("select concat(paymenttype,':',0e0+giroout,':',paymentref,':',accepted) from customergiro where "
+                    "transid='" + id + "'"),
+              "4:385074:GIRO-AUDIT:0");
+}
+
+// Rice delivered to the shop without a sales order: 20 more bags bought at
+// 55,000 beside the opening lot of 100 at 60,000. Nine boxes of 12 are 108
+// bags: 100 out of the opening lot and 8 out of the bought one, at their
+// values, code 17, no journal. Opened again and cut to five boxes, 60 bags
+// come out of the opening lot alone, edited by the clerk; deleted, its rows
+// go and an audit row stays.
+TEST_F(ReturnAuditWalk, ADeliveryOrderDrawsTwoLotsOldestFirstEditedAndDeleted)
+{
+    exec("update product set minimum=0 where id='P0001'");
+    exec("update productmanagement set minimum=0 where productid='P0001'");
+    start();
+    const double rice = stock("P0001");
+    auto *b = qobject_cast<tfrmpurchasefo *>(docwindow("purchase|purchase", "frmpurchasefo"));
+    ASSERT_NE(b, nullptr) << said();
+    ASSERT_NO_FATAL_FAILURE(begin(b));
+    typetab(b, b->wdivision, "HO");
+    typetab(b, b->wsupplierid, "V0001");
+    newline(b->wgrid);
+    ASSERT_TRUE(typecell(b->wgrid, 0, "productid", Q("P0001"))) << said();
+    ASSERT_TRUE(typecell(b->wgrid, 0, "purchaseqty", Q("20")));
+    ASSERT_TRUE(typecell(b->wgrid, 0, "price", Q("55000")));
+    key(b, Qt::Key_Escape);
+    ASSERT_NO_FATAL_FAILURE(save(b));
+    const std::string bought = s(b->docmodule()->documentid());
+    const std::string lot = value("select reference from inventory where transid='" + bought + "'");
+    ASSERT_EQ(stock("P0001"), rice + 20);
+
+    auto *w = qobject_cast<tfrmpresalesfo *>(docwindow("sales|deliveryorder", "frmpresalesfo"));
+    ASSERT_NE(w, nullptr) << said();
+    ASSERT_NO_FATAL_FAILURE(begin(w));
+    typetab(w, w->wdivision, "HO");
+    if (w->wtransid->text().isEmpty())
+        typetab(w, w->wtransid, "DO-AUDIT-1");
+    typetab(w, w->wcustomerid, "C0002");
+    firstline(w->wgrid);
+    kit::DataSet *l = w->module().sqlsalesdetail;
+    ASSERT_TRUE(typecell(w->wgrid, 0, "productid", Q("P0001"))) << said();
+    ASSERT_TRUE(typecell(w->wgrid, 0, "unit", Q("BOX"))) << said();
+    ASSERT_TRUE(typecell(w->wgrid, 0, "salesqty", Q("9"))) << said();
+    key(w, Qt::Key_Escape);
+    EXPECT_EQ(s(l->fieldByName(Q("unit"))->asString()), "BOX");
+    EXPECT_EQ(l->fieldByName(Q("salesqty"))->asFloat(), 9) << said();
+    // the shipment: a new one starts at pick-up; Down gives delivery
+    kit::DataSet *h = w->docmodule()->header();
+    EXPECT_EQ(s(h->fieldByName(Q("shipment"))->asString()), "0");
+    activate(w->wshipment);
+    w->wshipment->setFocus();
+    QTest::keyClick(w->wshipment, Qt::Key_Down);
+    QApplication::processEvents();
+    EXPECT_EQ(s(h->fieldByName(Q("shipment"))->asString()), "1");
+    ASSERT_NO_FATAL_FAILURE(save(w));
+    const std::string id = s(w->docmodule()->documentid());
+    EXPECT_EQ(stockrows(id), "P0001:0:100:60000:I/IN-000001:17 P0001:0:8:55000:" + lot + ":17");
+    EXPECT_EQ(value("select group_concat(distinct concat(memo,'|',useredit)) from inventory where transid='" + id +
+                    "'"),
+              s(getstr(Q("str_deliveryorder"))) + ": Toko Makmur|");
+    EXPECT_EQ(journal(id), "");
+    EXPECT_EQ(stock("P0001"), rice + 20 - 108);
+
+    // opened again, five boxes
+    messages.clear();
+    barkey(w, Qt::Key_F2);
+    ASSERT_TRUE(h->editing()) << said();
+    ASSERT_TRUE(typecell(w->wgrid, 0, "salesqty", Q("5")));
+    key(w, Qt::Key_Escape);
+    ASSERT_NO_FATAL_FAILURE(save(w));
+    EXPECT_EQ(stockrows(id), "P0001:0:60:60000:I/IN-000001:17");
+    EXPECT_EQ(value("select concat(usercreate,'|',useredit) from inventory where transid='" + id + "'"),
+              s(user) + "|" + s(user));
+    EXPECT_EQ(stock("P0001"), rice + 20 - 60);
+
+    // deleted: the stock rows and lines go, the audit row names what went
+    const std::string qty = s(w->wamtqty->text());
+    messages.clear();
+    answer = QMessageBox::Yes;
+    barkey(w, Qt::Key_F5);
+    QApplication::processEvents();
+    EXPECT_EQ(value("select count(*) from deliveryorder where salesid='" + id + "'"), "0") << said();
+    EXPECT_EQ(value("select count(*) from deliveryorderdetail where salesid='" + id + "'"), "0");
+    EXPECT_EQ(stockrows(id), "");
+    EXPECT_EQ(stock("P0001"), rice + 20);
+    EXPECT_EQ(value("select concat(fromtransaction,'|',summary) from logtransactions where summary like "
+                    "'DELETE TRANSACTION => ID:" + id + "%'"),
+              "9|DELETE TRANSACTION => ID:" + id + "; ITEM:1; QUANTITY:" + qty + "; ORDER ID:");
+}
+
+// Two coffees sold to the hotel: 64,000 and 7,040 tax, 71,040 owed. The
+// invoice chosen in the finder with its fill-in switch off gives the
+// return the invoice's header and what it still owes, but no lines; a
+// line typed for five is held to the two sold. Another invoice of three
+// (106,560) chosen with the switch on replaces the typed line by its own.
+TEST_F(ReturnAuditWalk, TheFinderWithoutFillInTakesTheInvoiceButNotItsLines)
+{
+    start();
+    const std::string invoice = sale("C0003", "P0005", "2");
+    ASSERT_FALSE(HasFailure());
+    tfrmsalesreturnfo *w = returnwindow();
+    ASSERT_NE(w, nullptr) << said();
+    ASSERT_NO_FATAL_FAILURE(begin(w));
+    typetab(w, w->wdivision, "HO");
+    typetab(w, w->wcustomerid, "C0003");
+    ASSERT_NO_FATAL_FAILURE(pickinvoice(w, invoice, false));
+    EXPECT_EQ(s(w->winvoicebalance->text()), "71,040.0") << said();
+    kit::DataSet *l = w->module().sqlsalesdetail;
+    EXPECT_EQ(l->recordCount(), 0);
+    EXPECT_EQ(s(w->wsalesmanid->text()),
+              value("select salesmanid from sales where salesid='" + invoice + "'"));
+    newline(w->wgrid);
+    ASSERT_TRUE(typecell(w->wgrid, l->currentDisplayRow(), "productid", Q("P0005"))) << said();
+    ASSERT_TRUE(typecell(w->wgrid, l->currentDisplayRow(), "returnqty", Q("5")));
+    EXPECT_EQ(l->fieldByName(Q("returnqty"))->asFloat(), 2) << said();
+    key(w, Qt::Key_Escape);
+    EXPECT_NEAR(l->fieldByName(Q("netamount"))->asFloat(), 71040, 0.005);
+    // the memo typed: the line left is posted
+    typetab(w, w->wmemonew, "Two bags torn");
+    EXPECT_FALSE(l->editing());
+    EXPECT_EQ(l->recordCount(), 1);
+    // another invoice of three chosen with the fill-in on: asked, and its
+    // open line in place of the typed one, not beside it
+    const std::string other = sale("C0003", "P0005", "3");
+    ASSERT_FALSE(other.empty()) << said();
+    w = returnwindow();
+    ASSERT_NE(w, nullptr);
+    messages.clear();
+    answer = QMessageBox::Yes;
+    ASSERT_NO_FATAL_FAILURE(pickinvoice(w, other, true));
+    EXPECT_EQ(said(), s(getstr(Q("str_replacereturnlines"))));
+    EXPECT_EQ(lines(w->wgrid, "returnqty"), "P0005:3") << said();
+    EXPECT_EQ(s(w->winvoicebalance->text()), "106,560.0");
+}
+
+} // namespace
