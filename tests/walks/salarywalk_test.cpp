@@ -106,12 +106,12 @@ TEST_F(SalaryWalk, AGroupWithNobodyActiveSaysSoAndComputesNothing)
 TEST_F(SalaryWalk, ThePayrollIsSavedWithoutAQuestionAndACollectivePaymentIsShownReadOnly)
 {
     start();
-    tprocesssalariesfo *w = newrun();
+    tprocesssalariesfo *w = newsalaryrun();
     ASSERT_NE(w, nullptr);
     const std::string ref = s(w->wref->text());
     pickgroup(w, Q("GENERAL"));
     typeformula(w, Q("2500000"));
-    process(w);
+    processsalaries(w);
     ASSERT_TRUE(w->btnsavepayroll->isEnabled()) << s(messages.join(u'\n'));
     messages.clear();
     activate(w);
