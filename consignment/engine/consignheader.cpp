@@ -343,12 +343,13 @@ bool tconsignheadermodule::mayedit()
     // the mark as stored: a payment or a return made in another window may
     // have settled the document since this list was read
     bool paid = num(headerq_, "paidinfull") != 0;
-    if (!paid && hasrow(headerq_) && conn_) {
+    if (hasrow(headerq_) && conn_) {
         kit::SqlQuery q(QStringLiteral("sqlpaidinfull"), conn_, trans_);
         q.setSql(L("select paidinfull from ") + L(side_.table) + L(" where ") + L(side_.key) + L("=:pid"));
         q.setParam(QStringLiteral("pid"), str(headerq_, side_.key));
         q.open();
-        paid = !q.isEmpty() && num(&q, "paidinfull") != 0;
+        if (!q.isEmpty())
+            paid = num(&q, "paidinfull") != 0;
     }
     if (paid)
         return refuse(QStringLiteral("str_noeditpconsignfull"));

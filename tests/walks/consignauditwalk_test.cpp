@@ -7,12 +7,14 @@
 // looked at after each step, with the amounts worked out here.
 #include "app/langtexts.h"
 #include "consignment/frmconsign.h"
+#include "dataentry/frmreqauhority.h"
 #include "dataentry/qvdbbuttons.h"
 #include "finance/journalassert.h"
 #include "kit/db/field.h"
 #include "kit/db/sqlquery.h"
 #include "kit/widgets/dbeditors.h"
 #include "kit/widgets/dbgrid.h"
+#include "sales/frmsalestrans.h"
 #include "tests/walks/programwalk.h"
 
 #include <QComboBox>
@@ -105,6 +107,34 @@ TEST_F(ConsignAuditWalk, BoxesReceivedOpenedAgainSavedAndDeleted)
     tfrmconsignfo *w = purchasewindow();
     ASSERT_NE(w, nullptr);
     kit::DataSet *h = w->module().header();
+    // saved without a supplier (the preset one rubbed out): told, nothing
+    // written; nor without a line
+    messages.clear();
+    barkey(w, Qt::Key_F1);
+    ASSERT_TRUE(h->editing()) << s(messages.join(u'\n'));
+    typetab(w, w->editor("wdivision"), "HO");
+    type(w->editor("wsupplierid"), QString());
+    key(w, Qt::Key_Delete);
+    key(w, Qt::Key_Tab);
+    ASSERT_EQ(s(h->fieldByName(Q("supplierid"))->asString()), "");
+    messages.clear();
+    answer = QMessageBox::Yes;
+    barkey(w, Qt::Key_F3);
+    EXPECT_TRUE(h->editing());
+    EXPECT_TRUE(!messages.isEmpty() && messages.last().endsWith(u'\n' + getstr(Q("str_supplier")) + u' ' +
+                                                                getstr(Q("str_notblank"))))
+        << s(messages.join(u'|'));
+    typetab(w, w->editor("wsupplierid"), "V0001");
+    messages.clear();
+    barkey(w, Qt::Key_F3);
+    EXPECT_TRUE(h->editing());
+    EXPECT_TRUE(!messages.isEmpty() && messages.last().endsWith(u'\n' + getstr(Q("str_product")) + u' ' +
+                                                                getstr(Q("str_notblank"))))
+        << s(messages.join(u'|'));
+    EXPECT_EQ(value("select count(*) from purchaseconsign"), "0");
+    answer = QMessageBox::Yes;
+    barkey(w, Qt::Key_F4);
+    ASSERT_FALSE(h->editing()) << s(messages.join(u'\n'));
     const std::string cp = received(w, "BOX", "3", "60");
     ASSERT_FALSE(cp.empty());
     EXPECT_EQ(stockrows(cp), "19/36/0/5/" + cp);
@@ -206,10 +236,16 @@ TEST_F(ConsignAuditWalk, APartReturnEditedAndDeleted)
     ASSERT_TRUE(h->editing()) << s(messages.join(u'\n'));
     EXPECT_EQ(totalbox(w, "wamtnet"), "120");
     EXPECT_EQ(logs(21), "EDIT TRANSACTION => ID:" + cr + "; SUPPLIER:V0001; TOTAL:120");
+    // an edit memo of "-": the stock rows name the kind and the supplier
+    typetab(w, w->editor("wmemoedit"), "-");
     ASSERT_TRUE(typecell(w->wgrid, 0, "returnqty", Q("2")));
     barkey(w, Qt::Key_F3);
     ASSERT_FALSE(h->editing()) << s(messages.join(u'\n'));
     EXPECT_EQ(stockrows(cr), "20/0/24/10/" + cp);
+    EXPECT_EQ(value("select memo from inventory where transid='" + cr + "'"),
+              s(getstr(Q("str_consignpurchasereturn"))) + ": " + value("select name from supplier where id='V0001'"));
+    EXPECT_EQ(value("select usercreate from inventory where transid='" + cr + "'"),
+              value("select usercreate from purchaseconsign where purchaseid='" + cr + "'"));
     EXPECT_EQ(value("select 0e0+sum(invin-invout) from inventory where productid='BTK01'"), "0");
     shot("walk-consignaudit-return-edited");
 
@@ -314,6 +350,19 @@ TEST_F(ConsignAuditWalk, PlacedAtACustomerALineTakenOffAndDeleted)
     ASSERT_NE(w, nullptr);
     kit::DataSet *h = w->module().header();
     kit::DataSet *lines = w->module().details().front();
+    // a number drawn and the new document cancelled: the counter goes back
+    const std::string counter = value("select salesidno from division where id='HO'");
+    messages.clear();
+    barkey(w, Qt::Key_F1);
+    ASSERT_TRUE(h->editing()) << s(messages.join(u'\n'));
+    typetab(w, w->editor("wdivision"), "HO");
+    const bool drawn = !h->fieldByName(Q("salesid"))->asString().isEmpty();
+    if (drawn)
+        EXPECT_EQ(value("select salesidno from division where id='HO'"), std::to_string(std::stoi(counter) + 1));
+    answer = QMessageBox::Yes;
+    barkey(w, Qt::Key_F4);
+    ASSERT_FALSE(h->editing()) << s(messages.join(u'\n'));
+    EXPECT_EQ(value("select salesidno from division where id='HO'"), counter);
     messages.clear();
     barkey(w, Qt::Key_F1);
     ASSERT_TRUE(h->editing()) << s(messages.join(u'\n'));
@@ -444,6 +493,88 @@ TEST_F(ConsignAuditWalk, TakenBackInTwoTheLastSettles)
     EXPECT_FALSE(h->editing());
     EXPECT_EQ(s(messages.join(u'\n')), s(getstr(Q("str_noeditpconsignfull"))));
     EXPECT_EQ(logs(24), "EDIT TRANSACTION => ID:" + r1 + "; CUSTOMER:C0002; TOTAL:140,000");
+    // nor the sale, though its window read it before it was settled
+    ASSERT_EQ(consignwindow("sales|salesconsign|salesconsign", "tfrmconsignsalesfo"), sale);
+    messages.clear();
+    barkey(sale, Qt::Key_F2);
+    EXPECT_FALSE(sh->editing());
+    EXPECT_EQ(s(messages.join(u'\n')), s(getstr(Q("str_noeditpconsignfull"))));
+    EXPECT_EQ(logs(23), "");
+    ASSERT_EQ(consignwindow("sales|salesconsign|salesreturn", "tfrmconsignsalesreturnfo"), w);
+
+    // the settling return deleted: three sacks are open again, so nothing
+    // of the sale stays settled and the rest can be taken back once more
+    messages.clear();
+    answer = QMessageBox::Yes;
+    barkey(w, Qt::Key_F5);
+    EXPECT_EQ(value("select count(*) from salesconsign where salesid='" + r2 + "'"), "0") << s(messages.join(u'\n'));
+    EXPECT_EQ(value("select count(*) from salesconsigndetail where salesid='" + r2 + "'"), "0");
+    EXPECT_EQ(logs(24), "EDIT TRANSACTION => ID:" + r1 + "; CUSTOMER:C0002; TOTAL:140,000 | DELETE TRANSACTION => ID:" +
+                            r2 + "; CUSTOMER:C0002; TOTAL:210,000");
+    EXPECT_EQ(value("select group_concat(distinct concat_ws('/',paidinfull,paidinfullref)) from salesconsign where "
+                    "salesidref='" + sc + "'"),
+              "0/");
+    const std::string r3 = takeback("3", "210,000", "CR-0003");
+    EXPECT_EQ(value("select group_concat(distinct concat_ws('/',paidinfull,paidinfullref)) from salesconsign where "
+                    "salesidref='" + sc + "'"),
+              "1/" + r3);
+}
+
+// Ten received, six sold at the sales window out of that layer: the
+// purchase can no longer be deleted, nor cut below the six drawn; cut to
+// eight it keeps its layer's moment, so the sale's rows still name it.
+TEST_F(ConsignAuditWalk, AfterASaleDrewFromItThePurchaseKeepsWhatWasDrawn)
+{
+    start();
+    tfrmconsignfo *buy = purchasewindow();
+    ASSERT_NE(buy, nullptr);
+    kit::DataSet *h = buy->module().header();
+    const std::string cp = received(buy, nullptr, "10", "5000");
+    ASSERT_EQ(stockrows(cp), "19/10/0/5000/" + cp);
+    const std::string layer = value("select datereference from inventory where transid='" + cp + "'");
+
+    auto *sale = openmenu<tfrmsalestransfo>("sales|sales");
+    ASSERT_NE(sale, nullptr) << s(messages.join(u'\n'));
+    sale->approval().runmodal = [](tfrmreqauhorityfo &) { return 0; };
+    kit::SqlQuery *sh = sale->module().sqlsales;
+    barkey(sale, Qt::Key_F1);
+    ASSERT_TRUE(sh->editing()) << s(messages.join(u'\n'));
+    typetab(sale, sale->wdivision, "HO");
+    typetab(sale, sale->wcustomerid, "C0002");
+    firstline(sale->wgrid);
+    ASSERT_TRUE(typecell(sale->wgrid, 0, "productid", Q("BTK01")));
+    ASSERT_TRUE(typecell(sale->wgrid, 0, "salesqty", Q("6")));
+    messages.clear();
+    barkey(sale, Qt::Key_F3);
+    ASSERT_TRUE(sale->lastsaveok()) << s(messages.join(u'\n'));
+    const std::string si = s(sh->fieldByName(Q("salesid"))->asString());
+    EXPECT_EQ(value("select concat_ws('/',0e0+invout,reference,datereference) from inventory where transid='" + si +
+                    "' and productid='BTK01'"),
+              "6/" + cp + "/" + layer);
+
+    ASSERT_EQ(purchasewindow(), buy);
+    messages.clear();
+    answer = QMessageBox::Yes;
+    barkey(buy, Qt::Key_F5);
+    EXPECT_EQ(value("select count(*) from purchaseconsign where purchaseid='" + cp + "'"), "1");
+    EXPECT_TRUE(messages.join(u'\n').contains(QString::fromStdString(si))) << s(messages.join(u'\n'));
+    EXPECT_EQ(stockrows(cp), "19/10/0/5000/" + cp);
+
+    messages.clear();
+    barkey(buy, Qt::Key_F2);
+    ASSERT_TRUE(h->editing()) << s(messages.join(u'\n'));
+    ASSERT_TRUE(typecell(buy->wgrid, 0, "purchaseqty", Q("5")));
+    messages.clear();
+    barkey(buy, Qt::Key_F3);
+    EXPECT_TRUE(h->editing()) << "cut below what was drawn";
+    EXPECT_EQ(stockrows(cp), "19/10/0/5000/" + cp);
+    ASSERT_TRUE(typecell(buy->wgrid, 0, "purchaseqty", Q("8")));
+    messages.clear();
+    barkey(buy, Qt::Key_F3);
+    ASSERT_FALSE(h->editing()) << s(messages.join(u'\n'));
+    EXPECT_EQ(stockrows(cp), "19/8/0/5000/" + cp);
+    EXPECT_EQ(value("select datereference from inventory where transid='" + cp + "'"), layer);
+    EXPECT_EQ(value("select 0e0+sum(invin-invout) from inventory where productid='BTK01'"), "2");
 }
 
 } // namespace
