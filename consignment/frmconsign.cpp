@@ -225,9 +225,9 @@ tfrmconsignfo::tfrmconsignfo(const tconsignwindow &row, QWidget *parent) : tdocf
         lv->addWidget(totalsbar(
             body, {{"wamtitem", [cm] { return QString::number(cm->totals().items); }},
                    {"wamtqty", [cm] { return kit::formatFloat(cm->totals().qty, QStringLiteral("#,##0.#####")); }},
-                   {"wamtbrutto", [cm] { return kit::formatFloat(cm->totals().gross, QStringLiteral("#,##0.##")); }},
-                   {"wamttax", [cm] { return kit::formatFloat(cm->totals().tax, QStringLiteral("#,##0.##")); }},
-                   {"wamtnet", [cm] { return kit::formatFloat(cm->totals().net, QStringLiteral("#,##0.##")); }}}));
+                   {"wamtbrutto", [cm] { return consigntotaltext(cm->totals().gross); }},
+                   {"wamttax", [cm] { return consigntotaltext(cm->totals().tax); }},
+                   {"wamtnet", [cm] { return consigntotaltext(cm->totals().net); }}}));
         tstatfile1->keep(wgrid);
         connect(cm, &tdocmodule::totalschanged, this, [this] { showtotals(); });
         buildpopup();
@@ -241,7 +241,7 @@ tfrmconsignfo::tfrmconsignfo(const tconsignwindow &row, QWidget *parent) : tdocf
         lv->addWidget(totalsbar(
             body, {{"wamtitem", [sm] { return QString::number(sm->totals().items); }},
                    {"wamtqty", [sm] { return kit::formatFloat(sm->totals().qty, QStringLiteral("#,##0.#####")); }},
-                   {"wamtbrutto", [sm] { return kit::formatFloat(sm->totals().gross, QStringLiteral("#,##0.##")); }}}));
+                   {"wamtbrutto", [sm] { return consigntotaltext(sm->totals().gross); }}}));
         tstatfile1->keep(wgrid);
         connect(sm, &tdocmodule::totalschanged, this, [this] {
             showtotals();

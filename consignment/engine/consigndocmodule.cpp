@@ -116,9 +116,7 @@ tconsigndocmodule::ttotals tconsigndocmodule::totals() const
 
 QStringList tconsigndocmodule::auditvalues()
 {
-    const QString total =
-        ctx_.formatreal ? ctx_.formatreal(totals().net) : kit::formatFloat(totals().net, QStringLiteral("#,##0.##"));
-    return {supplierid(), total};
+    return {supplierid(), consigntotaltext(totals().net)};
 }
 
 bool tconsigndocmodule::postline()
@@ -202,6 +200,9 @@ void tconsignpurchasemodule::newline()
                           "grossamount", "taxid", "purchasetax", "returntax", "netamount"})
         setf(d, f, 0);
     setf(d, "memo", QStringLiteral("-"));
+    // the column's default held in the cache too: a line saved and edited
+    // again writes it back as it is stored, never as a null
+    setf(d, "snproduct", QStringLiteral(""));
     const QString dep = listright(QStringLiteral("004002")).trimmed();
     if (sqldepartement->active() && !sqldepartement->isEmpty() &&
         !(dep.isEmpty() ? false : sqldepartement->locate(QStringLiteral("id"), dep)))

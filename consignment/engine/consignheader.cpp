@@ -12,9 +12,12 @@
 #include "kit/db/sqlparams.h"
 #include "kit/db/sqlquery.h"
 #include "kit/db/sqltransaction.h"
+#include "kit/text/format.h"
 
 #include <algorithm>
 #include <utility>
+
+QString consigntotaltext(double amount) { return kit::formatFloat(amount, QStringLiteral("#,##0.##")); }
 
 using namespace stockdoc;
 
@@ -337,7 +340,18 @@ tdocentry tconsignheadermodule::enternumber(const QString &number)
 bool tconsignheadermodule::mayedit()
 {
     clearresult();
-    if (num(headerq_, "paidinfull") != 0)
+    // the mark as stored: a payment or a return made in another window may
+    // have settled the document since this list was read
+    bool paid = num(headerq_, "paidinfull") != 0;
+    if (hasrow(headerq_) && conn_) {
+        kit::SqlQuery q(QStringLiteral("sqlpaidinfull"), conn_, trans_);
+        q.setSql(L("select paidinfull from ") + L(side_.table) + L(" where ") + L(side_.key) + L("=:pid"));
+        q.setParam(QStringLiteral("pid"), str(headerq_, side_.key));
+        q.open();
+        if (!q.isEmpty())
+            paid = num(&q, "paidinfull") != 0;
+    }
+    if (paid)
         return refuse(QStringLiteral("str_noeditpconsignfull"));
     return true;
 }

@@ -25,6 +25,10 @@ class DataSet;
 class SqlQuery;
 } // namespace kit
 
+// An amount of the totals under a document's lines as the window shows
+// it; the audit rows of an edit or a delete quote the total in this text.
+QString consigntotaltext(double amount);
+
 struct tconsignsettings {
     QString defcurrency; // the company's default currency
     QDateTime now;       // invalid: the clock (tests fix the moment)

@@ -190,6 +190,7 @@ void tconsignreturnmodule::newline()
                           "grossamount", "taxid", "purchasetax", "returntax", "netamount"})
         setf(d, f, 0);
     setf(d, "memo", QStringLiteral("-"));
+    setf(d, "snproduct", QStringLiteral("")); // as stored, so that an edit writes it back
     if (sqldepartement->active() && !sqldepartement->isEmpty())
         setf(d, "departement", str(sqldepartement, "id"));
 }

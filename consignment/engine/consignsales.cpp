@@ -122,9 +122,7 @@ tconsignsalesdocmodule::ttotals tconsignsalesdocmodule::totals() const
 
 QStringList tconsignsalesdocmodule::auditvalues()
 {
-    const QString total = ctx_.formatreal ? ctx_.formatreal(totals().gross)
-                                          : kit::formatFloat(totals().gross, QStringLiteral("#,##0.##"));
-    return {customerid(), total};
+    return {customerid(), consigntotaltext(totals().gross)};
 }
 
 bool tconsignsalesdocmodule::postline()

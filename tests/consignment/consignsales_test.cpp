@@ -616,6 +616,39 @@ TEST_F(ConsignSales, EditsAndDeletesKeepWhatWasDrawn)
               "33:DELETE PRODUCT => ID:SC1; PRODUCT-ID:P2; QTY:1; UNIT:PCS; TOTAL:12");
 }
 
+// One piece of a group taken back holds the group: an edit that moves the
+// line to another expiry date drops it and is refused; a line placed free
+// of charge, where the price may be below cost, saves at 0.
+TEST_F(ConsignSales, OneDrawnPieceHoldsItsGroupAndAFreeLineSaves)
+{
+    const std::string sc = placed(5);
+    ASSERT_TRUE(returned(sc, 1));
+    auto &m = sales();
+    ASSERT_TRUE(m.opendocument(Q(sc.c_str())));
+    m.startedit();
+    m.sqlsales->edit();
+    m.sqlsalesdetail->first();
+    m.sqlsalesdetail->edit();
+    m.sqlsalesdetail->fieldByName(Q("expireddate"))->setValue(QDate(2030, 1, 1));
+    ASSERT_TRUE(m.postline());
+    EXPECT_FALSE(m.save());
+    EXPECT_EQ(s(m.result().key()), "str_consigndrawn");
+    EXPECT_EQ(s(m.result().detail), "P2: 1");
+
+    rights[Q("053022")] = true;
+    auto &f = sales();
+    header(f);
+    f.newline();
+    ASSERT_EQ(f.enterproduct(Q("P2")), tdocentry::ok) << s(f.result().key());
+    f.enterqty(1);
+    f.enterprice(0);
+    ASSERT_TRUE(f.postline());
+    ASSERT_TRUE(f.save()) << s(f.result().key()) << " " << s(f.result().detail);
+    EXPECT_EQ(value("select concat_ws('/',salesconsignqty,price) from salesconsigndetail where salesid='" +
+                    s(f.transid()) + "'"),
+              "1/0");
+}
+
 const std::initializer_list<const char *> saletables{"salesconsign", "salesconsigndetail", "logtransactions",
                                                      "inventory", "journaltrans"};
 

@@ -186,6 +186,41 @@ TEST_F(ConsignSave, ASaveAgainAfterASaleKeepsTheLayerAndWhatWasDrawn)
     EXPECT_EQ(stock(), "6");
 }
 
+// After a sale drew 6 of 10, a return takes back at most the 4 the layer
+// still holds, whatever its line says, and at the purchase's own price.
+TEST_F(ConsignSave, AReturnTakesBackWhatTheLayerStillHoldsAtThePurchasePrice)
+{
+    const std::string cp = received(10, 5);
+    raw().exec("insert into inventory (transid,transdate,division,departement,supplier,productid,invout,invvalue,"
+               "reference,datereference,transtype) select 'INV1',transdate+interval 1 hour,division,departement,"
+               "supplier,productid,6,invvalue,reference,datereference,3 from inventory where transid='" + cp + "'");
+    tstockledger(conn).rebuildlots({Q("P1")});
+    auto &m = returns();
+    header(m);
+    ASSERT_EQ(m.choosepurchase(Q(cp.c_str()), true), tdocentry::ok);
+    auto *d = m.sqlpurchasedetail;
+    ASSERT_EQ(d->recordCount(), 1);
+    d->first();
+    d->edit();
+    d->fieldByName(Q("returnqty"))->setValue(5);
+    d->fieldByName(Q("price"))->setValue(7);
+    d->post();
+    EXPECT_FALSE(m.save());
+    EXPECT_EQ(s(m.result().key()), "str_consignoverstock");
+    EXPECT_EQ(stock(), "4");
+    d->first();
+    d->edit();
+    d->fieldByName(Q("returnqty"))->setValue(4);
+    d->post();
+    ASSERT_TRUE(m.save()) << s(m.result().key());
+    EXPECT_EQ(value("select concat_ws('/',price,grossamount) from purchaseconsigndetail where purchaseid='" +
+                    s(m.transid()) + "'"),
+              "5/20");
+    EXPECT_EQ(value("select concat_ws('/',invout,invvalue) from inventory where transid='" + s(m.transid()) + "'"),
+              "4/5");
+    EXPECT_EQ(stock(), "0");
+}
+
 TEST_F(ConsignSave, ADeleteIsRefusedNamingWhatUsesThePurchase)
 {
     const std::string cp = received(10, 5);
@@ -306,6 +341,11 @@ TEST_F(ConsignSave, APendingPaymentLeavesAGiroRowOnly)
     EXPECT_EQ(value("select concat_ws('/',transidref,giroout,accepted,supplierid) from suppliergiro where transid='" +
                     pp + "'"),
               "CP1/50/0/S1");
+    // due on the payment's due date, the giro's day
+    EXPECT_EQ(value("select concat_ws('/',date(g.duedate),time(g.duedate)) from suppliergiro g where transid='" + pp +
+                    "'"),
+              value("select concat_ws('/',duedate,'00:00:00') from purchaseconsignpayments where purchaseid='" + pp +
+                    "'"));
     EXPECT_EQ(value("select paidinfull from purchaseconsign where purchaseid='CP1'"), "0");
     // sent after all: the giro row goes, the journal comes, the mark is set;
     // pending again: the mark goes with the journal

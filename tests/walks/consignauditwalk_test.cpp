@@ -1,0 +1,580 @@
+// Consignment documents taken through their whole life by the keyboard, as
+// a clerk works them: received in boxes, opened again and saved, deleted;
+// received in another currency; returned in part, the return edited and
+// deleted; placed at a customer, a line taken off, deleted; paid in two
+// payments, the last one settling the purchase and then deleted. The
+// stock rows, the products' prices, the journal and the audit rows are
+// looked at after each step, with the amounts worked out here.
+#include "app/langtexts.h"
+#include "consignment/frmconsign.h"
+#include "dataentry/frmreqauhority.h"
+#include "dataentry/qvdbbuttons.h"
+#include "finance/journalassert.h"
+#include "kit/db/field.h"
+#include "kit/db/sqlquery.h"
+#include "kit/widgets/dbeditors.h"
+#include "kit/widgets/dbgrid.h"
+#include "sales/frmsalestrans.h"
+#include "tests/walks/programwalk.h"
+
+#include <QComboBox>
+#include <QMessageBox>
+
+namespace {
+
+std::string s(const QString &q) { return q.toStdString(); }
+QString Q(const char *t) { return QString::fromLatin1(t); }
+
+class ConsignAuditWalk : public ztest::ProgramWalk {
+protected:
+    void SetUp() override
+    {
+        ProgramWalk::SetUp();
+        // batik cloth, counted in pieces, also bought in boxes of 12
+        exec("insert into product (id,aliasid,name,productgroup,category,groupunit,defunit,costprice,netpurchase,"
+             "salesprice1,isactive,supplier,taxtype,inventoryacc,cogsacc,taxacc,salesacc,salesdiscacc,salesreturnacc,"
+             "consignrevenueacc,consignexpenseacc) values ('BTK01','','Batik cloth','FOOD',0,'PCS','PCS',1,1,"
+             "2,1,'','0','13.001','51.001','21.004','41.001','41.002','41.003','41.004','51.002')");
+    }
+    tfrmconsignfo *consignwindow(const char *path, const char *classname)
+    {
+        openmenu<tfrmconsignfo>(path);
+        for (tfrmconsignfo *w : main->findChildren<tfrmconsignfo *>())
+            if (std::string(w->row().mode->classname) == classname)
+                return w;
+        ADD_FAILURE() << "no " << classname << ": " << s(messages.join(u'\n'));
+        return nullptr;
+    }
+    tfrmconsignfo *purchasewindow()
+    {
+        return consignwindow("purchase|purchaseconsign|purchaseconsign", "tfrmconsignpurchasefo");
+    }
+    // A purchase of one line typed and saved with F3; its number.
+    std::string received(tfrmconsignfo *w, const char *unit, const char *qty, const char *price,
+                         const char *currency = nullptr)
+    {
+        kit::DataSet *h = w->module().header();
+        messages.clear();
+        barkey(w, Qt::Key_F1);
+        EXPECT_TRUE(h->editing()) << s(messages.join(u'\n'));
+        typetab(w, w->editor("wdivision"), "HO");
+        if (currency) {
+            // the list shows the currencies' names: stepped down to the one
+            auto *box = qobject_cast<QComboBox *>(w->editor("wcurrency"));
+            EXPECT_NE(box, nullptr);
+            activate(w);
+            box->setFocus();
+            for (int i = 0; box && i < box->count() && h->fieldByName(Q("currtrans"))->asString() != Q(currency); ++i)
+                key(w, Qt::Key_Down);
+            key(w, Qt::Key_Tab);
+            EXPECT_EQ(s(h->fieldByName(Q("currtrans"))->asString()), currency);
+        }
+        typetab(w, w->editor("wsupplierid"), "V0001");
+        firstline(w->wgrid);
+        EXPECT_TRUE(typecell(w->wgrid, 0, "productid", Q("BTK01")));
+        if (unit)
+            EXPECT_TRUE(typecell(w->wgrid, 0, "unit", Q(unit)));
+        EXPECT_TRUE(typecell(w->wgrid, 0, "purchaseqty", Q(qty)));
+        EXPECT_TRUE(typecell(w->wgrid, 0, "price", Q(price)));
+        barkey(w, Qt::Key_F3);
+        EXPECT_FALSE(h->editing()) << s(messages.join(u'\n'));
+        return s(h->fieldByName(Q("purchaseid"))->asString());
+    }
+    std::string stockrows(const std::string &transid)
+    {
+        return value("select ifnull(group_concat(concat_ws('/',transtype,0e0+invin,0e0+invout,0e0+invvalue,reference) "
+                     "order by id separator ' '),'') from inventory where transid='" + transid + "'");
+    }
+    static std::string totalbox(tfrmconsignfo *w, const char *name)
+    {
+        auto *box = w->findChild<QLineEdit *>(Q(name));
+        return box ? s(box->text()) : std::string("(no ") + name + ")";
+    }
+    std::string logs(int code)
+    {
+        return value("select ifnull(group_concat(summary order by id separator ' | '),'') from logtransactions where "
+                     "fromtransaction=" + std::to_string(code));
+    }
+};
+
+// Three boxes of twelve at 60 come in as 36 pieces at 5; opened again the
+// document logs its edit with the total the window shows, saved with four
+// boxes it keeps one layer of 48; deleted, it logs the delete and leaves
+// no stock row and no line behind.
+TEST_F(ConsignAuditWalk, BoxesReceivedOpenedAgainSavedAndDeleted)
+{
+    start();
+    tfrmconsignfo *w = purchasewindow();
+    ASSERT_NE(w, nullptr);
+    kit::DataSet *h = w->module().header();
+    // saved without a supplier (the preset one rubbed out): told, nothing
+    // written; nor without a line
+    messages.clear();
+    barkey(w, Qt::Key_F1);
+    ASSERT_TRUE(h->editing()) << s(messages.join(u'\n'));
+    typetab(w, w->editor("wdivision"), "HO");
+    type(w->editor("wsupplierid"), QString());
+    key(w, Qt::Key_Delete);
+    key(w, Qt::Key_Tab);
+    ASSERT_EQ(s(h->fieldByName(Q("supplierid"))->asString()), "");
+    messages.clear();
+    answer = QMessageBox::Yes;
+    barkey(w, Qt::Key_F3);
+    EXPECT_TRUE(h->editing());
+    EXPECT_TRUE(!messages.isEmpty() && messages.last().endsWith(u'\n' + getstr(Q("str_supplier")) + u' ' +
+                                                                getstr(Q("str_notblank"))))
+        << s(messages.join(u'|'));
+    typetab(w, w->editor("wsupplierid"), "V0001");
+    messages.clear();
+    barkey(w, Qt::Key_F3);
+    EXPECT_TRUE(h->editing());
+    EXPECT_TRUE(!messages.isEmpty() && messages.last().endsWith(u'\n' + getstr(Q("str_product")) + u' ' +
+                                                                getstr(Q("str_notblank"))))
+        << s(messages.join(u'|'));
+    EXPECT_EQ(value("select count(*) from purchaseconsign"), "0");
+    answer = QMessageBox::Yes;
+    barkey(w, Qt::Key_F4);
+    ASSERT_FALSE(h->editing()) << s(messages.join(u'\n'));
+    const std::string cp = received(w, "BOX", "3", "60");
+    ASSERT_FALSE(cp.empty());
+    EXPECT_EQ(stockrows(cp), "19/36/0/5/" + cp);
+    const std::string today = value("select date_format(purchasedate,'%Y%m%d') from purchaseconsign where "
+                                    "purchaseid='" + cp + "'");
+    const std::string ref = value("select datereference from inventory where transid='" + cp + "'");
+    EXPECT_EQ(ref.size(), 16u);
+    EXPECT_EQ(ref.substr(0, 8), today);
+    // no place row: the product's own prices and supplier
+    EXPECT_EQ(value("select concat_ws('/',0e0+costprice,0e0+purchasetax,0e0+netpurchase,supplier) from product "
+                    "where id='BTK01'"),
+              "5/0/5/V0001");
+    EXPECT_EQ(value("select count(*) from journaltrans where jtid='" + cp + "'"), "0");
+    EXPECT_EQ(logs(20), "");
+
+    messages.clear();
+    barkey(w, Qt::Key_F2);
+    ASSERT_TRUE(h->editing()) << s(messages.join(u'\n'));
+    EXPECT_EQ(totalbox(w, "wamtnet"), "180");
+    EXPECT_EQ(logs(20), "EDIT TRANSACTION => ID:" + cp + "; SUPPLIER:V0001; TOTAL:180");
+    ASSERT_TRUE(typecell(w->wgrid, 0, "purchaseqty", Q("4")));
+    barkey(w, Qt::Key_F3);
+    ASSERT_FALSE(h->editing()) << s(messages.join(u'\n'));
+    EXPECT_EQ(stockrows(cp), "19/48/0/5/" + cp);
+    EXPECT_EQ(value("select datereference from inventory where transid='" + cp + "'"), ref);
+    EXPECT_EQ(value("select 0e0+costprice from product where id='BTK01'"), "5");
+    EXPECT_EQ(totalbox(w, "wamtnet"), "240");
+    shot("walk-consignaudit-boxes-edited");
+
+    messages.clear();
+    answer = QMessageBox::Yes;
+    barkey(w, Qt::Key_F5);
+    EXPECT_EQ(value("select count(*) from purchaseconsign where purchaseid='" + cp + "'"), "0")
+        << s(messages.join(u'\n'));
+    EXPECT_EQ(logs(20), "EDIT TRANSACTION => ID:" + cp + "; SUPPLIER:V0001; TOTAL:180 | DELETE TRANSACTION => ID:" +
+                            cp + "; SUPPLIER:V0001; TOTAL:240");
+    EXPECT_EQ(stockrows(cp), "");
+    EXPECT_EQ(value("select count(*) from purchaseconsigndetail where purchaseid='" + cp + "'"), "0");
+}
+
+// A purchase in dollars: the layer and the product's cost are in rupiah,
+// at the rate of the company's currency over the dollar's.
+TEST_F(ConsignAuditWalk, ADollarPurchaseCostsInTheCompanyCurrency)
+{
+    start();
+    tfrmconsignfo *w = purchasewindow();
+    ASSERT_NE(w, nullptr);
+    const std::string rates = value("select concat_ws('/',0e0+(select rate from currencies where id=(select "
+                                    "defcurrency from company limit 1)),0e0+(select rate from currencies where "
+                                    "id='USD'))");
+    const std::string cp = received(w, nullptr, "5", "2", "USD");
+    ASSERT_FALSE(cp.empty());
+    EXPECT_EQ(value("select concat_ws('/',currtrans,0e0+ratedefault,0e0+rateused) from purchaseconsign where "
+                    "purchaseid='" + cp + "'"),
+              "USD/" + rates);
+    const double factor = std::stod(rates.substr(0, rates.find('/'))) / std::stod(rates.substr(rates.find('/') + 1));
+    EXPECT_EQ(stockrows(cp), "19/5/0/" + value("select 0e0+" + std::to_string(2 * factor)) + "/" + cp);
+    EXPECT_DOUBLE_EQ(std::stod(value("select costprice from product where id='BTK01'")), 2 * factor);
+}
+
+// Two boxes at 120 come in as 24 pieces at 10; one box goes back out of
+// that layer at its value and under its reference, edited to two boxes it
+// keeps one stock row of 24; deleted, it leaves the purchase's layer.
+TEST_F(ConsignAuditWalk, APartReturnEditedAndDeleted)
+{
+    start();
+    tfrmconsignfo *buy = purchasewindow();
+    ASSERT_NE(buy, nullptr);
+    const std::string cp = received(buy, "BOX", "2", "120");
+    ASSERT_EQ(stockrows(cp), "19/24/0/10/" + cp);
+    const std::string layer = value("select datereference from inventory where transid='" + cp + "'");
+
+    tfrmconsignfo *w = consignwindow("purchase|purchaseconsign|purchasereturn", "tfrmconsignpurchasereturnfo");
+    ASSERT_NE(w, nullptr);
+    kit::DataSet *h = w->module().header();
+    kit::DataSet *lines = w->module().details().front();
+    messages.clear();
+    barkey(w, Qt::Key_F1);
+    ASSERT_TRUE(h->editing()) << s(messages.join(u'\n'));
+    typetab(w, w->editor("wdivision"), "HO");
+    typetab(w, w->editor("wsupplierid"), "V0001");
+    typetab(w, w->editor("wpurchaseidref"), cp.c_str());
+    ASSERT_EQ(lines->recordCount(), 1) << s(messages.join(u'\n'));
+    EXPECT_EQ(s(lines->fieldByName(Q("unit"))->asString()), "BOX");
+    EXPECT_DOUBLE_EQ(lines->fieldByName(Q("returnqty"))->asFloat(), 2);
+    ASSERT_TRUE(typecell(w->wgrid, 0, "returnqty", Q("1")));
+    barkey(w, Qt::Key_F3);
+    ASSERT_FALSE(h->editing()) << s(messages.join(u'\n'));
+    const std::string cr = s(h->fieldByName(Q("purchaseid"))->asString());
+    ASSERT_FALSE(cr.empty());
+    EXPECT_EQ(stockrows(cr), "20/0/12/10/" + cp);
+    EXPECT_EQ(value("select concat_ws('/',datereference,memo,usercreate) from inventory where transid='" + cr + "'"),
+              layer + "//" + value("select usercreate from purchaseconsign where purchaseid='" + cr + "'"));
+    EXPECT_EQ(value("select count(*) from journaltrans where jtid='" + cr + "'"), "0");
+    EXPECT_EQ(logs(21), "");
+
+    messages.clear();
+    barkey(w, Qt::Key_F2);
+    ASSERT_TRUE(h->editing()) << s(messages.join(u'\n'));
+    EXPECT_EQ(totalbox(w, "wamtnet"), "120");
+    EXPECT_EQ(logs(21), "EDIT TRANSACTION => ID:" + cr + "; SUPPLIER:V0001; TOTAL:120");
+    // an edit memo of "-": the stock rows name the kind and the supplier
+    typetab(w, w->editor("wmemoedit"), "-");
+    ASSERT_TRUE(typecell(w->wgrid, 0, "returnqty", Q("2")));
+    barkey(w, Qt::Key_F3);
+    ASSERT_FALSE(h->editing()) << s(messages.join(u'\n'));
+    EXPECT_EQ(stockrows(cr), "20/0/24/10/" + cp);
+    EXPECT_EQ(value("select memo from inventory where transid='" + cr + "'"),
+              s(getstr(Q("str_consignpurchasereturn"))) + ": " + value("select name from supplier where id='V0001'"));
+    EXPECT_EQ(value("select usercreate from inventory where transid='" + cr + "'"),
+              value("select usercreate from purchaseconsign where purchaseid='" + cr + "'"));
+    EXPECT_EQ(value("select 0e0+sum(invin-invout) from inventory where productid='BTK01'"), "0");
+    shot("walk-consignaudit-return-edited");
+
+    messages.clear();
+    answer = QMessageBox::Yes;
+    barkey(w, Qt::Key_F5);
+    EXPECT_EQ(value("select count(*) from purchaseconsign where purchaseid='" + cr + "'"), "0")
+        << s(messages.join(u'\n'));
+    EXPECT_EQ(logs(21), "EDIT TRANSACTION => ID:" + cr + "; SUPPLIER:V0001; TOTAL:120 | DELETE TRANSACTION => ID:" +
+                            cr + "; SUPPLIER:V0001; TOTAL:240");
+    EXPECT_EQ(stockrows(cr), "");
+    EXPECT_EQ(value("select count(*) from purchaseconsigndetail where purchaseid='" + cr + "'"), "0");
+    EXPECT_EQ(stockrows(cp), "19/24/0/10/" + cp);
+}
+
+// Ten at 5,000 paid in two payments: the first leaves 30,000 open, the
+// second is cut to it and settles the purchase, which can then no longer
+// be edited; deleting the settling payment takes its journal and the mark
+// away and logs what it was.
+TEST_F(ConsignAuditWalk, PaidInTwoTheLastSettlesAndIsDeleted)
+{
+    start();
+    tfrmconsignfo *buy = purchasewindow();
+    ASSERT_NE(buy, nullptr);
+    const std::string cp = received(buy, nullptr, "10", "5000");
+    ASSERT_EQ(stockrows(cp), "19/10/0/5000/" + cp);
+    const std::string payable = value("select if(payableacc='',(select payableacc from suppliergroup where "
+                                      "id=supplier.suppliergroup),payableacc) from supplier where id='V0001'");
+
+    tfrmconsignfo *w = consignwindow("purchase|purchaseconsign|payablepayment", "tfrmpayablepaymentconsignfo");
+    ASSERT_NE(w, nullptr);
+    kit::DataSet *h = w->module().header();
+    auto pay = [&](const char *amount, const char *expectbalance, const char *expectamount) {
+        messages.clear();
+        barkey(w, Qt::Key_F1);
+        EXPECT_TRUE(h->editing()) << s(messages.join(u'\n'));
+        typetab(w, w->editor("wdivision"), "HO");
+        typetab(w, w->editor("wsupplierid"), "V0001");
+        typetab(w, w->editor("wpurchaseidref"), cp.c_str());
+        EXPECT_EQ(s(w->winvoicebalance->text()), expectbalance) << s(messages.join(u'\n'));
+        typetab(w, w->editor("wpayment"), amount);
+        EXPECT_EQ(s(ztest::ProgramWalk::boxtext(w->editor("wpayment"))), expectamount);
+        shot("walk-consignaudit-payment-entered");
+        barkey(w, Qt::Key_F3);
+        EXPECT_FALSE(h->editing()) << s(messages.join(u'\n'));
+        return s(h->fieldByName(Q("purchaseid"))->asString());
+    };
+    const std::string p1 = pay("20000", "50,000", "20,000.0");
+    ASSERT_FALSE(p1.empty());
+    const std::string cash =
+        value("select paymentacc from paymenttype where id=(select paymenttype from purchaseconsignpayments where "
+              "purchaseid='" + p1 + "')");
+    const std::string typename_ =
+        value("select name from paymenttype where id=(select paymenttype from purchaseconsignpayments where "
+              "purchaseid='" + p1 + "')");
+    auto journal = [&](const std::string &id) {
+        return value("select ifnull(group_concat(concat(accountid,':',0e0+debit,':',0e0+credit) order by debit "
+                     "separator ' '),'') from journaltrans where jtid='" + id + "'");
+    };
+    EXPECT_EQ(journal(p1), cash + ":0:20000 " + payable + ":20000:0");
+    EXPECT_EQ(value("select paidinfull from purchaseconsign where purchaseid='" + cp + "'"), "0");
+
+    const std::string p2 = pay("40000", "30,000", "30,000.0");
+    ASSERT_FALSE(p2.empty());
+    EXPECT_EQ(journal(p2), cash + ":0:30000 " + payable + ":30000:0");
+    EXPECT_EQ(value("select concat_ws('/',paidinfull,paidinfullref) from purchaseconsign where purchaseid='" + cp +
+                    "'"),
+              "1/" + p2);
+    shot("walk-consignaudit-paid");
+
+    // the settled purchase stays as paid
+    ASSERT_EQ(purchasewindow(), buy);
+    messages.clear();
+    barkey(buy, Qt::Key_F2);
+    EXPECT_FALSE(buy->module().header()->editing());
+    EXPECT_EQ(s(messages.join(u'\n')), s(getstr(Q("str_noeditpconsignfull"))));
+    EXPECT_EQ(logs(20), "");
+
+    // the settling payment deleted
+    ASSERT_EQ(consignwindow("purchase|purchaseconsign|payablepayment", "tfrmpayablepaymentconsignfo"), w);
+    messages.clear();
+    answer = QMessageBox::Yes;
+    barkey(w, Qt::Key_F5);
+    EXPECT_EQ(value("select count(*) from purchaseconsignpayments where purchaseid='" + p2 + "'"), "0")
+        << s(messages.join(u'\n'));
+    EXPECT_EQ(journal(p2), "");
+    EXPECT_EQ(value("select concat_ws('/',paidinfull,paidinfullref) from purchaseconsign where purchaseid='" + cp +
+                    "'"),
+              "0/");
+    EXPECT_EQ(logs(22), "DELETE TRANSACTION => ID:" + p2 + "; PAID ID:" + cp + "; PAYMENT ID:" + typename_ +
+                            "; PAYMENT:30,000.0; PAYMENT REF:; ACCEPTED:-1");
+}
+
+// Rice and oil placed at a customer: saved, the lines carry the document's
+// number and moment; opened again the document logs its edit with the
+// gross total shown, the oil line taken off logs itself at once; deleted,
+// the document logs its last total and leaves no line.
+TEST_F(ConsignAuditWalk, PlacedAtACustomerALineTakenOffAndDeleted)
+{
+    start();
+    tfrmconsignfo *w = consignwindow("sales|salesconsign|salesconsign", "tfrmconsignsalesfo");
+    ASSERT_NE(w, nullptr);
+    kit::DataSet *h = w->module().header();
+    kit::DataSet *lines = w->module().details().front();
+    // a number drawn and the new document cancelled: the counter goes back
+    const std::string counter = value("select salesidno from division where id='HO'");
+    messages.clear();
+    barkey(w, Qt::Key_F1);
+    ASSERT_TRUE(h->editing()) << s(messages.join(u'\n'));
+    typetab(w, w->editor("wdivision"), "HO");
+    const bool drawn = !h->fieldByName(Q("salesid"))->asString().isEmpty();
+    if (drawn)
+        EXPECT_EQ(value("select salesidno from division where id='HO'"), std::to_string(std::stoi(counter) + 1));
+    answer = QMessageBox::Yes;
+    barkey(w, Qt::Key_F4);
+    ASSERT_FALSE(h->editing()) << s(messages.join(u'\n'));
+    EXPECT_EQ(value("select salesidno from division where id='HO'"), counter);
+    messages.clear();
+    barkey(w, Qt::Key_F1);
+    ASSERT_TRUE(h->editing()) << s(messages.join(u'\n'));
+    typetab(w, w->editor("wdivision"), "HO");
+    if (h->fieldByName(Q("salesid"))->asString().isEmpty())
+        typetab(w, w->editor("wtransid"), "CS-0001");
+    typetab(w, w->editor("wcustomerid"), "C0002");
+    firstline(w->wgrid);
+    ASSERT_TRUE(typecell(w->wgrid, 0, "productid", Q("P0001")));
+    ASSERT_TRUE(typecell(w->wgrid, 0, "salesconsignqty", Q("3")));
+    ASSERT_TRUE(typecell(w->wgrid, 0, "price", Q("70000")));
+    newline(w->wgrid);
+    ASSERT_TRUE(typecell(w->wgrid, 1, "productid", Q("P0002")));
+    ASSERT_TRUE(typecell(w->wgrid, 1, "salesconsignqty", Q("2")));
+    ASSERT_TRUE(typecell(w->wgrid, 1, "price", Q("35000")));
+    barkey(w, Qt::Key_F3);
+    ASSERT_FALSE(h->editing()) << s(messages.join(u'\n'));
+    const std::string sc = s(h->fieldByName(Q("salesid"))->asString());
+    ASSERT_FALSE(sc.empty());
+    EXPECT_EQ(value("select group_concat(concat_ws('/',productid,0e0+salesconsignqty,0e0+grossamount,salesidref,"
+                    "transdate=(select timestamp(salesdate,salestime) from salesconsign where salesid='" + sc +
+                    "')) order by transid) from salesconsigndetail where salesid='" + sc + "'"),
+              "P0001/3/210000/" + sc + "/1,P0002/2/70000/" + sc + "/1");
+    EXPECT_EQ(value("select count(*) from inventory where transid='" + sc + "'"), "0");
+    EXPECT_EQ(value("select count(*) from journaltrans where jtid='" + sc + "'"), "0");
+
+    messages.clear();
+    barkey(w, Qt::Key_F2);
+    ASSERT_TRUE(h->editing()) << s(messages.join(u'\n'));
+    EXPECT_EQ(totalbox(w, "wamtbrutto"), "280,000");
+    EXPECT_EQ(logs(23), "EDIT TRANSACTION => ID:" + sc + "; CUSTOMER:C0002; TOTAL:280,000");
+    // the oil line clicked and taken off with Ctrl+Delete
+    ASSERT_TRUE(clickcell(w->wgrid, 1));
+    answer = QMessageBox::Yes;
+    barkey(w, Qt::Key_Delete, Qt::ControlModifier);
+    ASSERT_EQ(lines->recordCount(), 1) << s(messages.join(u'\n'));
+    // the line's row is written by the save that removes it (a cancelled
+    // edit removes nothing)
+    EXPECT_EQ(logs(33), "");
+    barkey(w, Qt::Key_F3);
+    ASSERT_FALSE(h->editing()) << s(messages.join(u'\n'));
+    EXPECT_EQ(logs(33), "DELETE PRODUCT => ID:" + sc + "; PRODUCT-ID:P0002; QTY:2; UNIT:PCS; TOTAL:70000");
+    EXPECT_EQ(value("select group_concat(productid) from salesconsigndetail where salesid='" + sc + "'"), "P0001");
+    shot("walk-consignaudit-placed-edited");
+
+    messages.clear();
+    answer = QMessageBox::Yes;
+    barkey(w, Qt::Key_F5);
+    EXPECT_EQ(value("select count(*) from salesconsign where salesid='" + sc + "'"), "0") << s(messages.join(u'\n'));
+    EXPECT_EQ(logs(23), "EDIT TRANSACTION => ID:" + sc + "; CUSTOMER:C0002; TOTAL:280,000 | DELETE TRANSACTION => ID:" +
+                            sc + "; CUSTOMER:C0002; TOTAL:210,000");
+    EXPECT_EQ(value("select count(*) from salesconsigndetail where salesid='" + sc + "'"), "0");
+}
+
+// Five sacks placed, two taken back and then the other three: the second
+// return settles the sale and both returns with its number and date, and
+// none of them can be edited any more; the first one's edit was logged.
+TEST_F(ConsignAuditWalk, TakenBackInTwoTheLastSettles)
+{
+    start();
+    tfrmconsignfo *sale = consignwindow("sales|salesconsign|salesconsign", "tfrmconsignsalesfo");
+    ASSERT_NE(sale, nullptr);
+    kit::DataSet *sh = sale->module().header();
+    barkey(sale, Qt::Key_F1);
+    ASSERT_TRUE(sh->editing()) << s(messages.join(u'\n'));
+    typetab(sale, sale->editor("wdivision"), "HO");
+    if (sh->fieldByName(Q("salesid"))->asString().isEmpty())
+        typetab(sale, sale->editor("wtransid"), "CS-0001");
+    typetab(sale, sale->editor("wcustomerid"), "C0002");
+    firstline(sale->wgrid);
+    ASSERT_TRUE(typecell(sale->wgrid, 0, "productid", Q("P0001")));
+    ASSERT_TRUE(typecell(sale->wgrid, 0, "salesconsignqty", Q("5")));
+    ASSERT_TRUE(typecell(sale->wgrid, 0, "price", Q("70000")));
+    barkey(sale, Qt::Key_F3);
+    ASSERT_FALSE(sh->editing()) << s(messages.join(u'\n'));
+    const std::string sc = s(sh->fieldByName(Q("salesid"))->asString());
+
+    tfrmconsignfo *w = consignwindow("sales|salesconsign|salesreturn", "tfrmconsignsalesreturnfo");
+    ASSERT_NE(w, nullptr);
+    kit::DataSet *h = w->module().header();
+    auto takeback = [&](const char *qty, const std::string &open, const char *number) {
+        messages.clear();
+        barkey(w, Qt::Key_F1);
+        EXPECT_TRUE(h->editing()) << s(messages.join(u'\n'));
+        typetab(w, w->editor("wdivision"), "HO");
+        if (h->fieldByName(Q("salesid"))->asString().isEmpty())
+            typetab(w, w->editor("wtransid"), number);
+        typetab(w, w->editor("wcustomerid"), "C0002");
+        typetab(w, w->editor("wsalesidref"), sc.c_str());
+        EXPECT_EQ(s(w->winvoicebalance->text()), open) << s(messages.join(u'\n'));
+        // the sale's number typed fills no line: the rice typed in
+        firstline(w->wgrid);
+        EXPECT_TRUE(typecell(w->wgrid, 0, "productid", Q("P0001")));
+        EXPECT_TRUE(typecell(w->wgrid, 0, "returnqty", Q(qty)));
+        EXPECT_EQ(s(gridrows(w->wgrid)), "WH:P0001:Rice 5 kg:::" + std::string(qty) + ".0:PCS:70,000.0:" +
+                                             (qty[0] == '2' ? "140,000.0" : "210,000.0") + ":-")
+            << s(messages.join(u'\n'));
+        barkey(w, Qt::Key_F3);
+        EXPECT_FALSE(h->editing()) << s(messages.join(u'\n'));
+        return s(h->fieldByName(Q("salesid"))->asString());
+    };
+    const std::string r1 = takeback("2", "350,000", "CR-0001");
+    ASSERT_FALSE(r1.empty());
+    EXPECT_EQ(value("select group_concat(concat_ws('/',salesid,paidinfull) order by salesid) from salesconsign"),
+              std::min(sc, r1) == sc ? sc + "/0," + r1 + "/0" : r1 + "/0," + sc + "/0");
+    EXPECT_EQ(value("select concat_ws('/',0e0+returnqty,salesidref) from salesconsigndetail where salesid='" + r1 +
+                    "'"),
+              "2/" + sc);
+    // opened again and saved as it was: its edit logged with its total
+    messages.clear();
+    barkey(w, Qt::Key_F2);
+    ASSERT_TRUE(h->editing()) << s(messages.join(u'\n'));
+    EXPECT_EQ(logs(24), "EDIT TRANSACTION => ID:" + r1 + "; CUSTOMER:C0002; TOTAL:140,000");
+    barkey(w, Qt::Key_F3);
+    ASSERT_FALSE(h->editing()) << s(messages.join(u'\n'));
+
+    const std::string r2 = takeback("3", "210,000", "CR-0002");
+    ASSERT_FALSE(r2.empty());
+    const std::string date = value("select salesdate from salesconsign where salesid='" + r2 + "'");
+    EXPECT_EQ(value("select group_concat(distinct concat_ws('/',paidinfull,paidinfullref,paidinfulldate)) from "
+                    "salesconsign where salesidref='" + sc + "'"),
+              "1/" + r2 + "/" + date);
+    EXPECT_EQ(value("select count(*) from salesconsign where salesidref='" + sc + "'"), "3");
+    EXPECT_EQ(value("select count(*) from inventory where transid in ('" + r1 + "','" + r2 + "')"), "0");
+    shot("walk-consignaudit-settled");
+    messages.clear();
+    barkey(w, Qt::Key_F2);
+    EXPECT_FALSE(h->editing());
+    EXPECT_EQ(s(messages.join(u'\n')), s(getstr(Q("str_noeditpconsignfull"))));
+    EXPECT_EQ(logs(24), "EDIT TRANSACTION => ID:" + r1 + "; CUSTOMER:C0002; TOTAL:140,000");
+    // nor the sale, though its window read it before it was settled
+    ASSERT_EQ(consignwindow("sales|salesconsign|salesconsign", "tfrmconsignsalesfo"), sale);
+    messages.clear();
+    barkey(sale, Qt::Key_F2);
+    EXPECT_FALSE(sh->editing());
+    EXPECT_EQ(s(messages.join(u'\n')), s(getstr(Q("str_noeditpconsignfull"))));
+    EXPECT_EQ(logs(23), "");
+    ASSERT_EQ(consignwindow("sales|salesconsign|salesreturn", "tfrmconsignsalesreturnfo"), w);
+
+    // the settling return deleted: three sacks are open again, so nothing
+    // of the sale stays settled and the rest can be taken back once more
+    messages.clear();
+    answer = QMessageBox::Yes;
+    barkey(w, Qt::Key_F5);
+    EXPECT_EQ(value("select count(*) from salesconsign where salesid='" + r2 + "'"), "0") << s(messages.join(u'\n'));
+    EXPECT_EQ(value("select count(*) from salesconsigndetail where salesid='" + r2 + "'"), "0");
+    EXPECT_EQ(logs(24), "EDIT TRANSACTION => ID:" + r1 + "; CUSTOMER:C0002; TOTAL:140,000 | DELETE TRANSACTION => ID:" +
+                            r2 + "; CUSTOMER:C0002; TOTAL:210,000");
+    EXPECT_EQ(value("select group_concat(distinct concat_ws('/',paidinfull,paidinfullref)) from salesconsign where "
+                    "salesidref='" + sc + "'"),
+              "0/");
+    const std::string r3 = takeback("3", "210,000", "CR-0003");
+    EXPECT_EQ(value("select group_concat(distinct concat_ws('/',paidinfull,paidinfullref)) from salesconsign where "
+                    "salesidref='" + sc + "'"),
+              "1/" + r3);
+}
+
+// Ten received, six sold at the sales window out of that layer: the
+// purchase can no longer be deleted, nor cut below the six drawn; cut to
+// eight it keeps its layer's moment, so the sale's rows still name it.
+TEST_F(ConsignAuditWalk, AfterASaleDrewFromItThePurchaseKeepsWhatWasDrawn)
+{
+    start();
+    tfrmconsignfo *buy = purchasewindow();
+    ASSERT_NE(buy, nullptr);
+    kit::DataSet *h = buy->module().header();
+    const std::string cp = received(buy, nullptr, "10", "5000");
+    ASSERT_EQ(stockrows(cp), "19/10/0/5000/" + cp);
+    const std::string layer = value("select datereference from inventory where transid='" + cp + "'");
+
+    auto *sale = openmenu<tfrmsalestransfo>("sales|sales");
+    ASSERT_NE(sale, nullptr) << s(messages.join(u'\n'));
+    sale->approval().runmodal = [](tfrmreqauhorityfo &) { return 0; };
+    kit::SqlQuery *sh = sale->module().sqlsales;
+    barkey(sale, Qt::Key_F1);
+    ASSERT_TRUE(sh->editing()) << s(messages.join(u'\n'));
+    typetab(sale, sale->wdivision, "HO");
+    typetab(sale, sale->wcustomerid, "C0002");
+    firstline(sale->wgrid);
+    ASSERT_TRUE(typecell(sale->wgrid, 0, "productid", Q("BTK01")));
+    ASSERT_TRUE(typecell(sale->wgrid, 0, "salesqty", Q("6")));
+    messages.clear();
+    barkey(sale, Qt::Key_F3);
+    ASSERT_TRUE(sale->lastsaveok()) << s(messages.join(u'\n'));
+    const std::string si = s(sh->fieldByName(Q("salesid"))->asString());
+    EXPECT_EQ(value("select concat_ws('/',0e0+invout,reference,datereference) from inventory where transid='" + si +
+                    "' and productid='BTK01'"),
+              "6/" + cp + "/" + layer);
+
+    ASSERT_EQ(purchasewindow(), buy);
+    messages.clear();
+    answer = QMessageBox::Yes;
+    barkey(buy, Qt::Key_F5);
+    EXPECT_EQ(value("select count(*) from purchaseconsign where purchaseid='" + cp + "'"), "1");
+    EXPECT_TRUE(messages.join(u'\n').contains(QString::fromStdString(si))) << s(messages.join(u'\n'));
+    EXPECT_EQ(stockrows(cp), "19/10/0/5000/" + cp);
+
+    messages.clear();
+    barkey(buy, Qt::Key_F2);
+    ASSERT_TRUE(h->editing()) << s(messages.join(u'\n'));
+    ASSERT_TRUE(typecell(buy->wgrid, 0, "purchaseqty", Q("5")));
+    messages.clear();
+    barkey(buy, Qt::Key_F3);
+    EXPECT_TRUE(h->editing()) << "cut below what was drawn";
+    EXPECT_EQ(stockrows(cp), "19/10/0/5000/" + cp);
+    ASSERT_TRUE(typecell(buy->wgrid, 0, "purchaseqty", Q("8")));
+    messages.clear();
+    barkey(buy, Qt::Key_F3);
+    ASSERT_FALSE(h->editing()) << s(messages.join(u'\n'));
+    EXPECT_EQ(stockrows(cp), "19/8/0/5000/" + cp);
+    EXPECT_EQ(value("select datereference from inventory where transid='" + cp + "'"), layer);
+    EXPECT_EQ(value("select 0e0+sum(invin-invout) from inventory where productid='BTK01'"), "2");
+}
+
+} // namespace
