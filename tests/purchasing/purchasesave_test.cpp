@@ -735,13 +735,17 @@ TEST_F(PurchaseSave, ARewardsTaxIsInTheTotalAndThePayable)
 }
 
 // The reference of a payment is asked for a cheque, a transfer or a giro
-// (types 2 to 4), never for cash, a down payment or a type no list knows.
+// (types 2 to 4), never for cash, a down payment or a type no list knows,
+// nor for a row an order carried over.
 TEST_F(PurchaseSave, TheReferenceIsAskedForChequesTransfersAndGirosOnly)
 {
     tpurchasedocmodule &d = begin(purchasemode);
     const std::vector<std::pair<int, bool>> cases = {{1, false}, {2, true}, {3, true}, {4, true}, {5, false}, {99, false}};
     for (const auto &[type, asks] : cases)
         EXPECT_EQ(d.asksreference(type), asks) << type;
+    // the transfer of a down payment an order carried over has its reference
+    payment(2, 10, true, 0, 2);
+    EXPECT_FALSE(d.asksreference(2));
 }
 
 // The lots a purchase brings in are the ones later stock-outs draw.
