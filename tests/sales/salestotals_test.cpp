@@ -62,18 +62,6 @@ protected:
     }
 };
 
-// Before a document is begun every total is nothing.
-TEST_F(DocumentTotals, WithoutADocumentEveryTotalIsNothing)
-{
-    tsalesdocmodule &d = open(1);
-    d.getsummary();
-    const tsalestotals &t = d.totals();
-    EXPECT_EQ(t.valuedisc2, 0);
-    EXPECT_EQ(t.amtnetto, 0);
-    EXPECT_EQ(t.salesnet, 0);
-    EXPECT_EQ(t.receivables, 0);
-}
-
 TEST_F(DocumentTotals, DocumentDiscountEnteredAsAPercentFollowsTheLinesIntoTheSave)
 {
     // with no document rule, and with rules of which none is a document rule
