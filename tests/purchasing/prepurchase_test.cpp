@@ -7,6 +7,7 @@
 #include "support/failtriggers.h"
 
 #include "ledger/stock/stockledger.h"
+#include "purchasing/engine/receiptstock.h"
 
 namespace {
 
@@ -458,6 +459,41 @@ TEST_F(PrePurchase, AReceiptSaveOrDeleteIsWholeOrNone)
     EXPECT_EQ(raw().value("select count(*) from goodsreceipt"), "0");
     EXPECT_EQ(raw().value("select count(*) from inventory where transid='" + id + "'"), "0");
     EXPECT_EQ(raw().value("select count(*) from logtransactions where fromtransaction=3"), "1");
+}
+
+} // namespace
+
+namespace {
+
+// A receipt's stock rows from its lines alone: any quantity above 0 is a
+// row (one piece too), a line of 0 or without a product none; a box of 12
+// bought at 24 at a rate of 3 is 2 x 12 = 24 pieces of 24 x 3 / 12 = 6.
+TEST(ReceiptStock, EveryLineAboveNothingIsARowInTheDefaultUnit)
+{
+    treceiptdoc doc;
+    doc.id = QStringLiteral("GR1");
+    doc.ratetodefault = 3;
+    const UnitList units = {{QStringLiteral("PCS"), 1, {}, {}}, {QStringLiteral("BOX"), 12, QStringLiteral("PCS"), {}}};
+    auto line = [](const char *product, const char *unit, double qty, double price) {
+        treceiptline l;
+        l.productid = QString::fromLatin1(product);
+        l.unit = QString::fromLatin1(unit);
+        l.defunit = QStringLiteral("PCS");
+        l.departement = QStringLiteral("WH");
+        l.qty = qty;
+        l.price = price;
+        return l;
+    };
+    const std::vector<treceiptline> lines = {line("A", "PCS", 1, 5), line("A", "PCS", 0, 5), line("", "PCS", 3, 5),
+                                             line("A", "BOX", 2, 24)};
+    std::vector<tstockrow> rows;
+    QString missing;
+    ASSERT_TRUE(receiptstockrows(doc, lines, units, rows, missing));
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_DOUBLE_EQ(rows[0].invin, 1);
+    EXPECT_DOUBLE_EQ(rows[0].invvalue, 15);
+    EXPECT_DOUBLE_EQ(rows[1].invin, 24);
+    EXPECT_DOUBLE_EQ(rows[1].invvalue, 6);
 }
 
 } // namespace

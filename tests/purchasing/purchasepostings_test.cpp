@@ -166,4 +166,48 @@ TEST(PurchasePostings, LineAndHeaderAmounts)
     EXPECT_EQ(purchaseheaderpercent(5, 29, 29), 0);
 }
 
+// Reward goods: a quantity of 0 brings nothing in and sets no cost price
+// (nothing came to cost it), whatever value was typed; one piece at 5 is a
+// lot of 1 valued 5 and sets the cost price 5. The journal holds the value
+// of both against the reward account (30 + 5 = 35).
+TEST(PurchasePostings, ARewardWithoutQuantityBringsNothingInAndOneOfOnePieceDoes)
+{
+    tpurchasedocument d = document();
+    d.rewards = {goods(0, 5, 0, 0, 0), goods(1, 5, 0, 0, 0)};
+    d.rewards[0].gross = 30; // typed
+    const tpurchaseposting p = postpurchase(d);
+    ASSERT_EQ(p.stock.size(), 1u);
+    EXPECT_DOUBLE_EQ(p.stock[0].invin, 1);
+    EXPECT_DOUBLE_EQ(p.stock[0].invvalue, 5);
+    ASSERT_EQ(p.costs.size(), 1u);
+    EXPECT_TRUE(p.costs[0].reward);
+    EXPECT_DOUBLE_EQ(p.costs[0].costprice, 5);
+    const auto lines = p.journal.lines();
+    EXPECT_TRUE(ztest::balancedentry(lines));
+    EXPECT_NEAR(net(lines, "REW"), -35, 1e-9);
+}
+
+// A reward's price with its tax inside: the lot holds the price less the
+// tax, 5 - 5 x 10/110 = 50/11 a piece; the tax goes to the tax account and
+// out of the goods' value.
+TEST(PurchasePostings, ARewardsIncludedTaxComesOutOfItsLotValue)
+{
+    tpurchasedocument d = document();
+    d.rewards = {goods(1, 5, 0, 3, 0)};
+    const tpurchaseposting p = postpurchase(d);
+    ASSERT_EQ(p.stock.size(), 1u);
+    EXPECT_NEAR(p.stock[0].invvalue, 50.0 / 11, 1e-9);
+    const auto lines = p.journal.lines();
+    EXPECT_TRUE(ztest::balancedentry(lines));
+    EXPECT_NEAR(net(lines, "TAX"), 5.0 / 11, 1e-9);
+    EXPECT_NEAR(net(lines, "INV"), 50.0 / 11, 1e-9);
+}
+
+TEST(PurchasePostings, ARewardInAUnitWithoutQuantityStopsThePosting)
+{
+    tpurchasedocument d = document();
+    d.rewards = {goods(1, 5, 0, 0, 0, "CRATE")};
+    EXPECT_EQ(postpurchase(d).unitnotfound.toStdString(), "CRATE");
+}
+
 } // namespace

@@ -225,6 +225,29 @@ TEST_F(PurchaseReturn, LotsAreTakenOldestFirstInDefaultUnits)
     }
 }
 
+// A return's expense is credited to its account, the supplier owing it
+// back with the goods: goods that cost and return at 100 and an expense of
+// 10 make 110 against the payable.
+TEST(PurchaseReturnPostings, AnExpenseIsCreditedToItsAccount)
+{
+    tpurchasedocument doc;
+    doc.payableacc = QStringLiteral("PAY");
+    doc.gainlossacc = QStringLiteral("GL");
+    doc.products[QStringLiteral("A")] = {QStringLiteral("PCS"), QString(), QStringLiteral("INV"), QStringLiteral("TAX")};
+    doc.goods = {{QStringLiteral("A"), {}, QStringLiteral("PCS"), {}, {}, 1, 100, 100, 0, 0, 0}};
+    doc.expenses = {{QStringLiteral("EXP"), 10}, {QString(), 5}};
+    doc.payable = 110;
+    const auto lines = postpurchasereturn(doc, {100}).journal.lines();
+    EXPECT_TRUE(ztest::balancedentry(lines));
+    std::map<std::string, double> net;
+    for (const tjournalline &l : lines)
+        net[s(l.accountid)] += l.debit - l.credit;
+    EXPECT_NEAR(net["EXP"], -10, 1e-9);
+    EXPECT_NEAR(net["INV"], -100, 1e-9);
+    EXPECT_NEAR(net["PAY"], 110, 1e-9);
+    EXPECT_EQ(net.count(""), 0u); // an expense whose kind is gone posts nothing
+}
+
 // The journal of a return from its figures alone.
 TEST(PurchaseReturnPostings, GainOrLossRewardsRefundsAndDiscount)
 {

@@ -687,6 +687,67 @@ TEST_F(PurchaseSave, LineAmountsDiscountsAndTotals)
               "1,1,11");
 }
 
+// A payment line typed again is capped by what the other lines leave, its
+// own previous amount not counted: goods of 20 x 5 = 100 paid 60 and 40;
+// the 40 retyped as 50 stays at 100 - 60 = 40, retyped as 30 keeps 30; a
+// new line (nothing before) finds 100 - 100 = 0 left.
+TEST_F(PurchaseSave, ARetypedPaymentIsCappedByTheOtherLinesAlone)
+{
+    tpurchasedocmodule &d = begin(purchasemode);
+    line("P1", 20, 5);
+    ASSERT_DOUBLE_EQ(d.totals().total, 100);
+    payment(1, 60);
+    payment(1, 40);
+    EXPECT_DOUBLE_EQ(d.limitpayment(50, 40, 1), 40);
+    EXPECT_DOUBLE_EQ(d.limitpayment(30, 40, 1), 30);
+    EXPECT_DOUBLE_EQ(d.limitpayment(10, 0, 1), 0);
+}
+
+// A reward line's tax is owed to the supplier with the goods: 10 x 5 = 50
+// of goods and a reward of 2 x 3 = 6 taxed 10% (0.6) make a total of
+// 50 + 0.6 = 50.6, all of it payable; the reward's 6 against the reward
+// account, its 0.6 on the tax account.
+TEST_F(PurchaseSave, ARewardsTaxIsInTheTotalAndThePayable)
+{
+    tpurchasedocmodule &d = begin(purchasemode);
+    line("P1", 10, 5);
+    const QString place = d.sqlpurchasedetail->fieldByName(QStringLiteral("departement"))->asString();
+    kit::DataSet *r = d.sqlRewardDetail;
+    r->append();
+    set(r, "productid", QStringLiteral("P2"));
+    set(r, "departement", place);
+    set(r, "unit", QStringLiteral("PCS"));
+    set(r, "purchaseqty", 2.0);
+    set(r, "price", 3.0);
+    set(r, "taxid", 2);
+    d.calcreward();
+    EXPECT_NEAR(r->fieldByName(QStringLiteral("purchasetax"))->asFloat(), 0.6, 1e-9);
+    ASSERT_TRUE(d.postreward());
+    const tpurchasetotals t = d.totals();
+    EXPECT_NEAR(t.rewardtax, 0.6, 1e-9);
+    EXPECT_NEAR(t.total, 50.6, 1e-9);
+    ASSERT_TRUE(save()) << s(d.result().key()) << s(d.result().detail);
+    const auto j = journal(QStringLiteral("PB00042"));
+    EXPECT_TRUE(ztest::balancedentry(j));
+    EXPECT_NEAR(amount(j, "21.002", false), 50.6, 1e-9);
+    EXPECT_NEAR(amount(j, "21.004", true), 0.6, 1e-9);
+    EXPECT_NEAR(amount(j, "42.003", false), 6, 1e-9);
+}
+
+// The reference of a payment is asked for a cheque, a transfer or a giro
+// (types 2 to 4), never for cash, a down payment or a type no list knows,
+// nor for a row an order carried over.
+TEST_F(PurchaseSave, TheReferenceIsAskedForChequesTransfersAndGirosOnly)
+{
+    tpurchasedocmodule &d = begin(purchasemode);
+    const std::vector<std::pair<int, bool>> cases = {{1, false}, {2, true}, {3, true}, {4, true}, {5, false}, {99, false}};
+    for (const auto &[type, asks] : cases)
+        EXPECT_EQ(d.asksreference(type), asks) << type;
+    // the transfer of a down payment an order carried over has its reference
+    payment(2, 10, true, 0, 2);
+    EXPECT_FALSE(d.asksreference(2));
+}
+
 // The lots a purchase brings in are the ones later stock-outs draw.
 TEST_F(PurchaseSave, ItsLotIsWhatTheLedgerOffers)
 {

@@ -95,6 +95,8 @@ TEST_F(SalesPayments, TheAmountTypedIsLimitedToWhatIsLeft)
         {"a down payment of 300: typing 500 gives 300", [this] { downpayment(5, 300); }, 5, 500,
          300},
         {"no down payment left: 0", [] {}, 5, 500, 0},
+        {"no down payment left: a negative amount gives 0 too", [] {}, 5, -50, 0},
+        {"half a unit of down payment left: typing 500 gives 0.5", [this] { downpayment(5, 0.5); }, 5, 500, 0.5},
         {"a down payment used up by another station's movement", [this] {
              downpayment(5, 300);
              raw().exec("insert into customerdp (id,division,customerid,transdate,paymenttype,kind,debit,credit) "

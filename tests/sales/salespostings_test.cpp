@@ -169,6 +169,14 @@ TEST(SalesPostings, EveryCaseBalancesWithTheExpectedNets)
          [] { return invoice({line(-500)}, -500, {payment(-500, true, 0, 0, -10, -5)}); },
          {{"41.001", 500}, {"11.001", -500 + 10 - 5}, {"41.002", -10}, {"52.004", 5}},
          0},
+        {"a refund in a foreign currency: what is paid out, its discount and charge times the factor",
+         [] {
+             tpostdocument d = invoice({line(-500)}, -500, {payment(-500, true, 0, 0, -10, -5)});
+             d.factor = 2;
+             return d;
+         },
+         {{"41.001", 1000}, {"11.001", (-500 + 10 - 5) * 2}, {"41.002", -20}, {"52.004", 10}},
+         0},
         {"a giro not yet accepted with a discount: the receivable is what the giro brings",
          [] { return invoice({line(1000)}, 1000, {payment(1000, false, 0, 3, 30)}); },
          {{"41.002", 30}, {"12.001", 970}, {"11.001", 0}},

@@ -196,6 +196,54 @@ TEST_F(SalesReturnSave, AReturnWithoutInvoiceIsANewLotAtCostPrice)
     EXPECT_EQ(raw().value("select count(*) from sales where paidinfull=1"), "0");
 }
 
+// A return without invoice in another currency (its rate half the
+// company's): the goods come back at the cost price, 2 x 120 = 240 in the
+// company's currency on the stock account, and the line's cost is stored
+// in the return's currency, 240 x 0.5 = 120.
+TEST_F(SalesReturnSave, AForeignReturnStoresItsLineCostInItsCurrency)
+{
+    auto r = clerk(conn, trans.get());
+    startreturn(*r, "", {{"P1", 2}});
+    r->sqlsales->edit();
+    r->sqlsales->fieldByName(L("currtrans"))->setAsString(L("USD"));
+    r->sqlsales->fieldByName(L("ratedefault"))->setValue(2);
+    r->sqlsales->fieldByName(L("rateused"))->setValue(1);
+    r->enterrates();
+    ASSERT_DOUBLE_EQ(r->currencyfactor(), 0.5);
+    ASSERT_TRUE(r->save()) << s(r->message()) << s(r->error());
+    const std::string id = rid(*r);
+    EXPECT_EQ(instock(id), id + ":2@120:4");
+    EXPECT_TRUE(balancedentry(raw(), id));
+    EXPECT_NEAR(net(id, "13.001"), 240, 1e-6);
+    EXPECT_EQ(raw().value("select round(cogs,2) from salesdetail where salesid='" + id + "'"), "120.00");
+}
+
+// A refund of a payment type no list knows is refused by the save itself,
+// nothing of the return written.
+TEST_F(SalesReturnSave, ARefundOfAnUnknownPaymentTypeIsRefused)
+{
+    const std::string inv = sell(10);
+    auto r = clerk(conn, trans.get());
+    startreturn(*r, inv, {{"P1", 1}});
+    kit::DataSet *p = r->sqlpaymentdetail;
+    p->append();
+    for (const auto &[f, v] : std::initializer_list<std::pair<const char *, QVariant>>{
+             {"paymenttype", 99}, {"credit", 100.0}, {"accepted", 1}, {"kind", 0}, {"discountvalue", 0.0},
+             {"discountpercent", 0.0}, {"expensepercent", 0.0}, {"expensevalue", 0.0}, {"refpayment", QString()},
+             {"currtrans", L("IDR")}, {"ratedefault", 1}, {"rateused", 1},
+             {"duedate", QDate::currentDate().addDays(30)}})
+        p->fieldByName(L(f))->setValue(v);
+    p->post();
+    r->getsummary();
+    const std::string stock = raw().value("select count(*) from inventory");
+    EXPECT_FALSE(r->save());
+    EXPECT_EQ(s(r->message()), "str_notfound");
+    EXPECT_EQ(s(r->error()), "99");
+    EXPECT_EQ(raw().value("select count(*) from inventory"), stock);
+    EXPECT_EQ(raw().value("select count(*) from sales where kind=1"), "0");
+}
+
+
 TEST_F(SalesReturnSave, BadReturnsAreRefusedWithNothingSaved)
 {
     const std::string inv = sell(10);

@@ -425,6 +425,68 @@ TEST_F(SalesSave, AForeignInvoiceStoresItsLineCostInItsCurrencyAndPostsTheCompan
     }
 }
 
+// An order in another currency (its rate half the company's) stores each
+// line's cost in the order's currency too: one taking stock the lots'
+// 40 x 600 + 10 x 650 = 30,500 times 0.5 = 15,250; one without stock the
+// cost price, 50 x 600 = 30,000 times 0.5 = 15,000.
+TEST_F(SalesSave, AForeignOrderStoresItsLineCostInItsCurrency)
+{
+    struct Case {
+        const char *what;
+        bool ordertostock;
+        const char *cogs, *stock;
+    } cases[] = {{"an order taking stock", true, "15250.00", "PUR1:40:10,PUR2:10:10"},
+                 {"an order without stock", false, "15000.00", ""}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        ordertostock = c.ordertostock;
+        tsalesdocmodule &d = openmode(0);
+        startdocument();
+        d.sqlsales->fieldByName(QStringLiteral("currtrans"))->setAsString(QStringLiteral("USD"));
+        d.sqlsales->fieldByName(QStringLiteral("ratedefault"))->setValue(2);
+        d.sqlsales->fieldByName(QStringLiteral("rateused"))->setValue(1);
+        d.enterrates();
+        ASSERT_DOUBLE_EQ(d.currencyfactor(), 0.5);
+        addline("P1", 50);
+        ASSERT_TRUE(d.save()) << s(d.message()) << s(d.error());
+        const std::string sid = id();
+        EXPECT_EQ(stockout(sid), c.stock);
+        EXPECT_EQ(raw().value(std::string("select round(cogs,2) from ") + d.mode().family->detailtable +
+                              " where salesid='" + sid + "'"),
+                  c.cogs);
+        ASSERT_TRUE(d.deletedocument(QStringLiteral("0"))) << s(d.error());
+    }
+}
+
+// The stock an invoice forecasts before the lock is drawn by another sale
+// meanwhile: the line keeps the cost of the lots it takes under the lock.
+// 20 pieces forecast from the first lot (20 x 600 = 12,000); the other sale
+// takes all 40 of it, so they come from the second at 650: 13,000, stored
+// and posted.
+TEST_F(SalesSave, ALineCostsWhatItTakesUnderTheLockNotTheForecast)
+{
+    tsalesdocmodule &d = openmode(1);
+    startdocument();
+    addline("P1", 20);
+    bool drawn = false;
+    d.savestep = [this, &drawn](const char *step) {
+        if (drawn || std::string(step) != "apply")
+            return;
+        drawn = true;
+        raw().exec("insert into inventory (transid,transdate,division,departement,supplier,productid,snproduct,"
+                   "invin,invout,invvalue,reference,datereference,transtype) values ('OTHER',now()-interval 1 day,"
+                   "'HO','WH','','P1','',0,40,600,'PUR1','2026010100000001',3)");
+    };
+    ASSERT_TRUE(d.save()) << s(d.message()) << s(d.error());
+    d.savestep = nullptr;
+    ASSERT_TRUE(drawn);
+    const std::string sid = id();
+    EXPECT_EQ(stockout(sid), "PUR2:20:3");
+    EXPECT_EQ(raw().value("select round(cogs,2) from salesdetail where salesid='" + sid + "'"), "13000.00");
+    EXPECT_EQ(count("journaltrans", "jtid='" + sid + "' and accountid='51.001' and debit=13000"), "1");
+    EXPECT_TRUE(balancedentry(raw(), sid));
+}
+
 // A snapshot of every table a save writes.
 std::string snapshot(ztest::RawConnection &raw)
 {

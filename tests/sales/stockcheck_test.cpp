@@ -198,6 +198,40 @@ TEST_F(StockCheck, ALineWithoutASerialCountsThePiecesWithoutOne)
     EXPECT_EQ(s(d.error()), "P1: 1 PCS (SN-1, SN-2)");
 }
 
+// A line of a serial number takes none of the pieces without one: with one
+// piece without a serial and SN-1 on a line of its own, a line of 3 without
+// a serial keeps the 1 piece without one. The check says whether it
+// lowered the line.
+TEST_F(StockCheck, ALineOfASerialTakesNothingFromTheLinesWithoutOne)
+{
+    lotin("L1", "2026010100000001", 1, 500);
+    raw().exec("insert into inventory (transid,transdate,division,departement,supplier,productid,snproduct,invin,"
+               "invout,invvalue,reference,datereference,transtype) values ('LSN-1',now()-interval 2 day,'HO','WH','',"
+               "'P1','SN-1',1,0,500,'LSN-1','2026010100000002',1)");
+    openmode(1);
+    startdocument();
+    addline("P1", 1);
+    kit::DataSet *l = doc->sqlsalesdetail;
+    l->last();
+    l->edit();
+    l->fieldByName(QStringLiteral("snproduct"))->setAsString(QStringLiteral("SN-1"));
+    ASSERT_TRUE(doc->postline());
+    const auto [kept, said] = limited("P1", 3);
+    EXPECT_DOUBLE_EQ(kept, 1);
+    EXPECT_EQ(said, "str_qtyadjusted");
+
+    // within the stock the line is left as typed, and the check says so
+    l->last();
+    l->edit();
+    doc->enterqty(1, true);
+    EXPECT_FALSE(doc->limitlinestock());
+    EXPECT_DOUBLE_EQ(f(l, "salesqty"), 1);
+    doc->enterqty(2, true);
+    EXPECT_TRUE(doc->limitlinestock());
+    EXPECT_DOUBLE_EQ(f(l, "salesqty"), 1);
+    ASSERT_TRUE(doc->postline());
+}
+
 } // namespace
 
 namespace {
