@@ -292,6 +292,10 @@ TEST_F(ConsignSales, OpenGoodsAreCountedInTheDefaultUnit)
         EXPECT_EQ(s(d->fieldByName(Q("unit"))->asString()), "BOX");
         d->first();
         d->edit();
+        // a unit the units table does not know takes nothing back
+        d->fieldByName(Q("unit"))->setValue(Q("QQQ"));
+        EXPECT_DOUBLE_EQ(r.limitqty(1), 0);
+        d->fieldByName(Q("unit"))->setValue(Q("BOX"));
         r.enterqty(2);
         EXPECT_DOUBLE_EQ(d->fieldByName(Q("returnqty"))->asFloat(), 1);
         r.postline();
