@@ -305,6 +305,57 @@ TEST_F(ConsignSales, OpenGoodsAreCountedInTheDefaultUnit)
     EXPECT_EQ(value("select paidinfull from salesconsign where salesid='SC1'"), "1");
 }
 
+// Placed at two places, 5 from WH and 3 from W2: a return's WH line takes
+// back all 5; the W2 line is other goods, not taken from WH's.
+TEST_F(ConsignSales, AReturnLineIsCappedByItsOwnPlaceOnly)
+{
+    raw().exec("insert into departement (id,name,description,division,isactive) values ('W2','Shop','','HO',1)");
+    {
+        tstockrow r;
+        r.transid = Q("PURW2");
+        r.transdate = QDateTime::currentDateTime().addDays(-2);
+        r.division = Q("HO");
+        r.departement = Q("W2");
+        r.productid = Q("P2");
+        r.invin = 10;
+        r.invvalue = 7;
+        r.reference = Q("PURW2");
+        r.datereference = lotdatereference(r.transdate);
+        r.transtype = stockcode::purchase;
+        kit::SaveGuard g(*trans);
+        tstockledger(conn).write({r});
+        g.commit();
+    }
+    std::string sc;
+    {
+        auto &m = sales();
+        header(m);
+        for (const auto &[dep, qty] : {std::pair<const char *, double>{"WH", 5}, {"W2", 3}}) {
+            m.newline();
+            ASSERT_EQ(m.enterproduct(Q("P2")), tdocentry::ok) << s(m.result().key());
+            m.sqlsalesdetail->fieldByName(Q("departement"))->setAsString(Q(dep));
+            m.enterqty(qty);
+            ASSERT_TRUE(m.postline()) << s(m.result().key());
+        }
+        ASSERT_TRUE(m.save()) << s(m.result().key()) << " " << s(m.result().detail);
+        sc = s(m.transid());
+    }
+    EXPECT_DOUBLE_EQ(openqty(sc), 8);
+    auto &r = salesreturns();
+    header(r);
+    ASSERT_EQ(r.choosesale(Q(sc.c_str()), true), tdocentry::ok);
+    kit::DataSet *d = r.sqlsalesdetail;
+    ASSERT_EQ(d->recordCount(), 2);
+    bool found = false;
+    for (d->first(); !d->eof() && !found; d->next())
+        found = d->fieldByName(Q("departement"))->asString() == Q("WH");
+    ASSERT_TRUE(found);
+    d->prior();
+    d->edit();
+    r.enterqty(5);
+    EXPECT_DOUBLE_EQ(d->fieldByName(Q("returnqty"))->asFloat(), 5);
+}
+
 TEST_F(ConsignSales, LineRules)
 {
     struct Case {
