@@ -459,6 +459,8 @@ TEST_F(ConsignSales, SerialsAreHeldOnceAndAnExpiredOneIsAsked)
     ASSERT_EQ(m.enterproduct(Q("P2")), tdocentry::ok);
     ASSERT_EQ(m.enterserial(Q("SN-NEW")), tdocentry::ok);
     EXPECT_DOUBLE_EQ(m.sqlsalesdetail->fieldByName(Q("salesconsignqty"))->asFloat(), 1);
+    m.enterqty(3); // the serial's lot holds the one piece
+    EXPECT_DOUBLE_EQ(m.sqlsalesdetail->fieldByName(Q("salesconsignqty"))->asFloat(), 1);
     ASSERT_TRUE(m.postline());
     m.newline();
     ASSERT_EQ(m.enterproduct(Q("P2")), tdocentry::ok);
