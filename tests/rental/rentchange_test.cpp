@@ -412,6 +412,10 @@ TEST_F(RentChange, APriceOfTheTargetForTheRentsDuration)
     EXPECT_DOUBLE_EQ(m->price, 20000);
     EXPECT_FALSE(desk->pricemove(*m, QStringLiteral("T1"))); // not a free item
     EXPECT_EQ(desk->freetargets(QStringLiteral("G1"), QStringLiteral("T1")), (QStringList{"T2", "T3"}));
+    // T2 rented out meanwhile: no target either
+    run("T2", 1, 10000);
+    EXPECT_FALSE(desk->pricemove(*m, QStringLiteral("T2")));
+    EXPECT_EQ(s(desk->message()), "str_rentitemtaken");
 }
 
 TEST_F(RentChange, AReservationKeepsItsSpanFreeAndPostsItsAdvanceOnce)
