@@ -42,15 +42,15 @@ protected:
             rights[Q(r)] = true;
         stockin("PUR1", "P2", 20, 7);
     }
-    // Goods bought into HO's store at `cost` a piece.
+    // Goods bought into a store of HO (WH unless named) at `cost` a piece.
     void stockin(const char *id, const char *product, double qty, double cost, const char *sn = "",
-                 QDate expiry = {})
+                 QDate expiry = {}, const char *departement = "WH")
     {
         tstockrow r;
         r.transid = Q(id);
         r.transdate = QDateTime::currentDateTime().addDays(-2);
         r.division = Q("HO");
-        r.departement = Q("WH");
+        r.departement = Q(departement);
         r.productid = Q(product);
         r.snproduct = Q(sn);
         r.expireddate = expiry;
@@ -310,22 +310,7 @@ TEST_F(ConsignSales, OpenGoodsAreCountedInTheDefaultUnit)
 TEST_F(ConsignSales, AReturnLineIsCappedByItsOwnPlaceOnly)
 {
     raw().exec("insert into departement (id,name,description,division,isactive) values ('W2','Shop','','HO',1)");
-    {
-        tstockrow r;
-        r.transid = Q("PURW2");
-        r.transdate = QDateTime::currentDateTime().addDays(-2);
-        r.division = Q("HO");
-        r.departement = Q("W2");
-        r.productid = Q("P2");
-        r.invin = 10;
-        r.invvalue = 7;
-        r.reference = Q("PURW2");
-        r.datereference = lotdatereference(r.transdate);
-        r.transtype = stockcode::purchase;
-        kit::SaveGuard g(*trans);
-        tstockledger(conn).write({r});
-        g.commit();
-    }
+    stockin("PURW2", "P2", 10, 7, "", {}, "W2");
     std::string sc;
     {
         auto &m = sales();
