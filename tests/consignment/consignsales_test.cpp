@@ -42,15 +42,15 @@ protected:
             rights[Q(r)] = true;
         stockin("PUR1", "P2", 20, 7);
     }
-    // Goods bought into HO's store at `cost` a piece.
+    // Goods bought into a store of HO (WH unless named) at `cost` a piece.
     void stockin(const char *id, const char *product, double qty, double cost, const char *sn = "",
-                 QDate expiry = {})
+                 QDate expiry = {}, const char *departement = "WH")
     {
         tstockrow r;
         r.transid = Q(id);
         r.transdate = QDateTime::currentDateTime().addDays(-2);
         r.division = Q("HO");
-        r.departement = Q("WH");
+        r.departement = Q(departement);
         r.productid = Q(product);
         r.snproduct = Q(sn);
         r.expireddate = expiry;
@@ -292,6 +292,10 @@ TEST_F(ConsignSales, OpenGoodsAreCountedInTheDefaultUnit)
         EXPECT_EQ(s(d->fieldByName(Q("unit"))->asString()), "BOX");
         d->first();
         d->edit();
+        // a unit the units table does not know takes nothing back
+        d->fieldByName(Q("unit"))->setValue(Q("QQQ"));
+        EXPECT_DOUBLE_EQ(r.limitqty(1), 0);
+        d->fieldByName(Q("unit"))->setValue(Q("BOX"));
         r.enterqty(2);
         EXPECT_DOUBLE_EQ(d->fieldByName(Q("returnqty"))->asFloat(), 1);
         r.postline();
@@ -299,6 +303,42 @@ TEST_F(ConsignSales, OpenGoodsAreCountedInTheDefaultUnit)
     }
     EXPECT_DOUBLE_EQ(openqty(sc), 0);
     EXPECT_EQ(value("select paidinfull from salesconsign where salesid='SC1'"), "1");
+}
+
+// Placed at two places, 5 from WH and 3 from W2: a return's WH line takes
+// back all 5; the W2 line is other goods, not taken from WH's.
+TEST_F(ConsignSales, AReturnLineIsCappedByItsOwnPlaceOnly)
+{
+    raw().exec("insert into departement (id,name,description,division,isactive) values ('W2','Shop','','HO',1)");
+    stockin("PURW2", "P2", 10, 7, "", {}, "W2");
+    std::string sc;
+    {
+        auto &m = sales();
+        header(m);
+        for (const auto &[dep, qty] : {std::pair<const char *, double>{"WH", 5}, {"W2", 3}}) {
+            m.newline();
+            ASSERT_EQ(m.enterproduct(Q("P2")), tdocentry::ok) << s(m.result().key());
+            m.sqlsalesdetail->fieldByName(Q("departement"))->setAsString(Q(dep));
+            m.enterqty(qty);
+            ASSERT_TRUE(m.postline()) << s(m.result().key());
+        }
+        ASSERT_TRUE(m.save()) << s(m.result().key()) << " " << s(m.result().detail);
+        sc = s(m.transid());
+    }
+    EXPECT_DOUBLE_EQ(openqty(sc), 8);
+    auto &r = salesreturns();
+    header(r);
+    ASSERT_EQ(r.choosesale(Q(sc.c_str()), true), tdocentry::ok);
+    kit::DataSet *d = r.sqlsalesdetail;
+    ASSERT_EQ(d->recordCount(), 2);
+    bool found = false;
+    for (d->first(); !d->eof() && !found; d->next())
+        found = d->fieldByName(Q("departement"))->asString() == Q("WH");
+    ASSERT_TRUE(found);
+    d->prior();
+    d->edit();
+    r.enterqty(5);
+    EXPECT_DOUBLE_EQ(d->fieldByName(Q("returnqty"))->asFloat(), 5);
 }
 
 TEST_F(ConsignSales, LineRules)
@@ -403,6 +443,8 @@ TEST_F(ConsignSales, SerialsAreHeldOnceAndAnExpiredOneIsAsked)
     m.newline();
     ASSERT_EQ(m.enterproduct(Q("P2")), tdocentry::ok);
     ASSERT_EQ(m.enterserial(Q("SN-NEW")), tdocentry::ok);
+    EXPECT_DOUBLE_EQ(m.sqlsalesdetail->fieldByName(Q("salesconsignqty"))->asFloat(), 1);
+    m.enterqty(3); // the serial's lot holds the one piece
     EXPECT_DOUBLE_EQ(m.sqlsalesdetail->fieldByName(Q("salesconsignqty"))->asFloat(), 1);
     ASSERT_TRUE(m.postline());
     m.newline();

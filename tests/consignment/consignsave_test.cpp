@@ -296,6 +296,7 @@ TEST_F(ConsignSave, BadInputIsToldAndNothingSaved)
         r.postline();
         EXPECT_FALSE(r.save());
         EXPECT_EQ(s(r.result().key()), "str_consignoverstock");
+        EXPECT_EQ(s(r.result().detail), "P1: 10"); // what the layer still holds
     }
     std::string pp;
     EXPECT_FALSE(paid("CP1", 51, true, &pp));
@@ -421,6 +422,104 @@ TEST_F(ConsignSave, AJournalKeepsBothSidesWhenTheAccountsAreOne)
     std::string pp;
     ASSERT_TRUE(paid(cp, 50, true, &pp));
     EXPECT_EQ(journal(pp), "11.001:0:50,11.001:50:0");
+}
+
+// A return is capped by what its own layer still holds: P1 10 and P2 10 in
+// one purchase, 6 of P2 already returned; a new return takes 10 of P1 and
+// the 4 left of P2.
+TEST_F(ConsignSave, AReturnIsCappedByWhatItsOwnLayerStillHolds)
+{
+    raw().exec("insert into product (id,aliasid,name,defunit,groupunit,isactive,category,costprice,salesprice1,maximum,"
+               "taxtype,inventoryacc,cogsacc,salesacc,salesdiscacc,taxacc,consignrevenueacc) select 'P2',aliasid,"
+               "'Ikat',defunit,groupunit,isactive,category,costprice,salesprice1,maximum,taxtype,inventoryacc,cogsacc,"
+               "salesacc,salesdiscacc,taxacc,consignrevenueacc from product where id='P1'");
+    std::string cp;
+    {
+        auto &m = purchase();
+        header(m);
+        line(m, "P1", 10, 5);
+        line(m, "P2", 10, 5);
+        ASSERT_TRUE(m.save()) << s(m.result().key()) << " " << s(m.result().detail);
+        cp = s(m.transid());
+    }
+    auto qtyof = [](tconsignreturnmodule &r, const char *product) {
+        EXPECT_TRUE(r.sqlpurchasedetail->locate(Q("productid"), Q(product))) << product;
+        return r.sqlpurchasedetail->fieldByName(Q("returnqty"))->asFloat();
+    };
+    {
+        auto &r = returns();
+        header(r);
+        ASSERT_EQ(r.choosepurchase(Q(cp.c_str()), true), tdocentry::ok);
+        ASSERT_TRUE(r.sqlpurchasedetail->locate(Q("productid"), Q("P1")));
+        r.sqlpurchasedetail->remove();
+        ASSERT_TRUE(r.sqlpurchasedetail->locate(Q("productid"), Q("P2")));
+        r.sqlpurchasedetail->edit();
+        ASSERT_TRUE(r.enterqty(6));
+        r.postline();
+        ASSERT_TRUE(r.save()) << s(r.result().key()) << " " << s(r.result().detail);
+    }
+    auto &r = returns();
+    header(r);
+    ASSERT_EQ(r.choosepurchase(Q(cp.c_str()), true), tdocentry::ok);
+    EXPECT_DOUBLE_EQ(qtyof(r, "P1"), 10);
+    EXPECT_DOUBLE_EQ(qtyof(r, "P2"), 4);
+    // the count of lines under the grid: the two, not the empty row in entry
+    r.sqlpurchasedetail->append();
+    EXPECT_EQ(r.totals().items, 2);
+}
+
+// A new line's departement: the user's default one when the division has
+// it (ZZ, not the first, WH), otherwise the division's first.
+TEST_F(ConsignSave, ANewLineTakesTheUsersDefaultDepartement)
+{
+    raw().exec("insert into departement (id,name,description,division,isactive) values ('ZZ','Back room','','HO',1)");
+    for (const char *c : {"ZZ", "QQ"}) {
+        SCOPED_TRACE(c);
+        rights[Q("004002")] = Q(c);
+        auto &m = purchase();
+        header(m);
+        m.newline();
+        EXPECT_EQ(s(m.sqlpurchasedetail->fieldByName(Q("departement"))->asString()),
+                  std::string(c) == "ZZ" ? "ZZ" : "WH");
+    }
+}
+
+// A payment's type: cash (kind 0) is accepted at once with no reference and
+// due on its day; a cheque (kind 1) keeps what was typed.
+TEST_F(ConsignSave, ACashPaymentIsAcceptedAtOnceAndAChequeKeepsItsReference)
+{
+    auto &m = payment();
+    m.newdocument();
+    ASSERT_EQ(m.choosedivision(Q("HO")), tdocentry::ok);
+    kit::DataSet *h = m.sqlPayablePayment;
+    h->fieldByName(Q("transdate"))->setValue(QDateTime(QDate(2026, 3, 10), QTime(9, 0)));
+    for (const int type : {3, 1}) {
+        SCOPED_TRACE(type);
+        h->fieldByName(Q("refpayment"))->setValue(Q("CHQ-7"));
+        h->fieldByName(Q("accepted"))->setValue(0);
+        h->fieldByName(Q("duedate"))->setValue(QDateTime(QDate(2026, 4, 10), QTime(0, 0)));
+        m.enterpaymenttype(type);
+        const bool cash = type == 1;
+        EXPECT_EQ(s(h->fieldByName(Q("refpayment"))->asString()), cash ? "" : "CHQ-7");
+        EXPECT_EQ(h->fieldByName(Q("accepted"))->asInteger(), cash ? 1 : 0);
+        EXPECT_EQ(h->fieldByName(Q("duedate"))->asDateTime().date(), cash ? QDate(2026, 3, 10) : QDate(2026, 4, 10));
+    }
+}
+
+// A saved payment edited keeps its number when its division is entered
+// again.
+TEST_F(ConsignSave, AnEditedPaymentKeepsItsNumber)
+{
+    const std::string cp = received(10, 5);
+    std::string pp;
+    ASSERT_TRUE(paid(cp, 20, true, &pp));
+    auto &m = dynamic_cast<tconsignpaymentmodule &>(*doc);
+    ASSERT_EQ(s(m.documentid()), pp);
+    m.startedit();
+    m.sqlPayablePayment->edit();
+    EXPECT_EQ(m.choosedivision(Q("HO")), tdocentry::ok);
+    EXPECT_EQ(s(m.documentid()), pp);
+    EXPECT_EQ(value("select purchasepaymentidno from division where id='HO'"), "1");
 }
 
 } // namespace

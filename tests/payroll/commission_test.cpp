@@ -72,6 +72,7 @@ TEST(CommissionRules, PaidRatioAndCommissionPaid)
     none.receivablecommission = 4;
     EXPECT_DOUBLE_EQ(commissionpaid({false, false, true}, none), 4);
     EXPECT_DOUBLE_EQ(paidratio({true, false, false}, 0, 0, 100), 0);
+    EXPECT_DOUBLE_EQ(paidratio({true, false, false}, 1, 0, 4), 0.25); // 1 paid of 4 sold
 }
 
 TEST(CommissionRules, FootersOverTheRows)
@@ -97,7 +98,9 @@ TEST(CommissionRules, FootersOverTheRows)
     tcommperson p, q;
     p.salestarget = 250, p.salesreal = 300, p.commissionpaid = 58, p.totalcommission = 59;
     q.salesreal = 100, q.commissionpaid = 2;
+    p.receivablecommission = 45, q.receivablecommission = 5;
     const tpersonfooter g = personfooter({p, q});
+    EXPECT_DOUBLE_EQ(g.receivablecommission, 50);
     EXPECT_EQ(g.count, 2);
     EXPECT_DOUBLE_EQ(g.percent, 160);
     EXPECT_DOUBLE_EQ(g.commissionpaid, 60);
@@ -461,6 +464,29 @@ TEST_F(Commission, TheSalesAndTheReceivablePassOfAMarchPeriod)
     EXPECT_EQ(value("select concat(onlyacceptedpaid,onlyproductpaid,includereceivable) from salesmancommperiod"),
               "010");
     EXPECT_EQ(person(",salestarget"), "250");
+}
+
+// A product target with nothing sold against it in March: P3 (sold only in
+// February) with a target of 4 pieces and 50 keeps "0 of 4" as met (100, as
+// with no target) and "0 of 50" as missed (0); its 8% of nothing is 0.
+TEST_F(Commission, ATargetWithNothingSoldAgainstIt)
+{
+    tcommissionmodule &m = march();
+    const std::string p = s(m.sqlperiod->fieldByName(Q("id"))->asString());
+    raw().exec("insert into salesmanrecorddetail (periodid,salesmanid,productid,salestargetqty,salestargetvalue,"
+               "kind) values (" + p + ",'S1','P3',4,50,0)");
+    ASSERT_TRUE(m.calculate()) << why(m);
+    EXPECT_EQ(row("P3"), "0 0 0 100 0 0");
+    EXPECT_EQ(row("P1"), "24 220 70 120 110 11");
+}
+
+// Handing over with no period at all is refused as nothing found.
+TEST_F(Commission, HandingOverWithoutAPeriod)
+{
+    tcommissionmodule &m = make();
+    ASSERT_TRUE(m.sqlperiod->isEmpty());
+    EXPECT_FALSE(m.prepare());
+    EXPECT_EQ(s(m.result().keys.join(u',')), "str_notfound");
 }
 
 TEST_F(Commission, TheMomentsOfThePeriodBoundItsSales)

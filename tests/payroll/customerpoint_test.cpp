@@ -240,6 +240,49 @@ TEST_F(CustomerPoint, PagesOpenOnTheLast)
     EXPECT_EQ(s(m.documentid()), "251");
 }
 
+// Another page: 250 redemptions, 100 a page, page 2 holds 101..200; one a
+// page, page 7 holds the seventh alone.
+TEST_F(CustomerPoint, AnotherPageShowsItsOwnRows)
+{
+    raw().exec("insert into customerpoint (id,transdate,division,customerid,departement,refpayment) select seq,"
+               "'2026-03-01','HO','C1','D1','' from seq_1_to_250");
+    tcustomerpointmodule &m = make();
+    m.changelimit(2);
+    EXPECT_EQ(m.currentpage(), 2);
+    EXPECT_EQ(m.limitstart(), 100);
+    EXPECT_EQ(m.sqlcustomerpoint->recordCount(), 100);
+    m.sqlcustomerpoint->first();
+    EXPECT_EQ(m.sqlcustomerpoint->fieldByName(Q("id"))->asLargeInt(), 101);
+    m.rowperpage = 1;
+    m.changelimit(7);
+    EXPECT_EQ(m.pagecount(), 250);
+    EXPECT_EQ(m.limitstart(), 6);
+    ASSERT_EQ(m.sqlcustomerpoint->recordCount(), 1);
+    EXPECT_EQ(m.sqlcustomerpoint->fieldByName(Q("id"))->asLargeInt(), 7);
+}
+
+// A new redemption in a module whose list was never opened opens it
+// itself; it is dated today, or the company's working date (10 March here)
+// when the user's right says so.
+TEST_F(CustomerPoint, ANewEntryIsDatedTodayOrOnTheWorkingDate)
+{
+    for (const bool working : {false, true}) {
+        SCOPED_TRACE(working ? "working date" : "today");
+        rights[Q("001003")] = working;
+        tdoccontext c = context();
+        c.currentdate = QDate(2026, 3, 10);
+        auto made = std::make_unique<tcustomerpointmodule>(&conn, trans.get(), c);
+        tcustomerpointmodule &m = *made;
+        docs.push_back(std::move(made));
+        m.newdocument();
+        ASSERT_TRUE(m.sqlcustomerpoint->active());
+        EXPECT_EQ(m.sqlcustomerpoint->state(), kit::DataSetState::Insert);
+        EXPECT_EQ(s(m.documentid()), "1");
+        EXPECT_EQ(m.sqlcustomerpoint->fieldByName(Q("transdate"))->asDateTime().date(),
+                  working ? QDate(2026, 3, 10) : QDate::currentDate());
+    }
+}
+
 TEST_F(CustomerPoint, SavesStockRowsJournalAndTakesPointsOldestFirst)
 {
     // earning rows A (1 Mar) and B (5 Mar, 4 taken back), a return row R between

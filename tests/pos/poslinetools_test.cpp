@@ -328,6 +328,9 @@ TEST_F(PosLineTools, ADepartementChangeCutsTheQuantityAlsoOnASaleFromDeliveryOrd
         EXPECT_DOUBLE_EQ(f(m, "salesqty"), c.afterdepartement);
         EXPECT_EQ(said.empty() ? std::string() : said.back(),
                   c.afterdepartement < c.aftertyped ? "str_qtyadjusted" : "");
+        // what is left there now covers the line: nothing more to cut
+        EXPECT_FALSE(m.limitdepartementstock());
+        EXPECT_DOUBLE_EQ(f(m, "salesqty"), c.afterdepartement);
     }
 }
 

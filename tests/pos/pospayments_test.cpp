@@ -101,6 +101,7 @@ TEST_F(PosPayments, LeavingTheGridKeepsOnlyACompleteRow)
     const tcase cases[] = {
         {"cash 40", 71, 40, true},
         {"no type", QVariant(), 40, false},
+        {"the grid's no-type value of -1", -1, 40, false},
         {"no amount", 72, 0, false},
         {"a negative amount", 71, -5, false},
     };
@@ -123,6 +124,8 @@ TEST_F(PosPayments, LeavingTheGridKeepsOnlyACompleteRow)
 // customer has left of it; a down payment taken over stays as it came.
 TEST_F(PosPayments, TheRestOfTheSaleFilledIntoARow)
 {
+    EXPECT_FALSE(payrest(*m)); // no row at all: none to fill
+    EXPECT_EQ(pay()->recordCount(), 0);
     row(71, 30);
     ASSERT_TRUE(leavepaymentrow(*m));
     row(72, 0);

@@ -662,6 +662,56 @@ TEST_F(PosSave, AHeldLineKeepsItsSerialItsDiscountAmountAndTheLineBeingTyped)
     EXPECT_EQ(lines, (std::vector<std::string>{"SNP:IMEI-1:1:0", "P2::2:150", "P1::1:0"}));
 }
 
+// A held sale comes back as it was typed: its shipment (0, not the
+// register's preset 2) and a line's own price. P1 listed at 1,000, typed at
+// 1,200: 2 x 1,200 = 2,400, stored so.
+TEST_F(PosSave, AHeldSaleComesBackWithItsShipmentAndItsLinesPrices)
+{
+    lot("P1", 10, 600, "PUR1", 3);
+    tposdefaults d = defaults();
+    d.shipment = 2;
+    tsalesposmodule &m = sale(d);
+    ASSERT_EQ(m.sqlsales->fieldByName(QStringLiteral("shipment"))->asInteger(), 2);
+    m.sqlsales->fieldByName(QStringLiteral("shipment"))->setValue(0);
+    line(m, "P1", 2, 1200);
+    m.sqlsalesdetail->first();
+    ASSERT_DOUBLE_EQ(m.sqlsalesdetail->fieldByName(QStringLiteral("price"))->asFloat(), 1200);
+    theldsale slot;
+    ASSERT_TRUE(holdsale(m, slot));
+    EXPECT_EQ(slot.shipment, 0);
+    ASSERT_EQ(slot.lines.size(), 1u);
+    EXPECT_DOUBLE_EQ(slot.lines[0].price, 1200);
+    EXPECT_EQ(m.sqlsales->fieldByName(QStringLiteral("shipment"))->asInteger(), 2); // the presets again
+    ASSERT_TRUE(recallsale(m, slot));
+    EXPECT_EQ(m.sqlsales->fieldByName(QStringLiteral("shipment"))->asInteger(), 0);
+    ASSERT_EQ(m.sqlsalesdetail->recordCount(), 1);
+    m.sqlsalesdetail->first();
+    EXPECT_DOUBLE_EQ(m.sqlsalesdetail->fieldByName(QStringLiteral("price"))->asFloat(), 1200);
+    m.getsummary();
+    EXPECT_DOUBLE_EQ(m.totals().salesnet, 2400);
+    const std::string id = ps(m.sqlsales->fieldByName(QStringLiteral("salesid"))->asString());
+    ASSERT_TRUE(m.save()) << ps(m.message()) << ps(m.error());
+    EXPECT_EQ(raw().value("select concat(shipment,' ',(select group_concat(concat(salesqty+0,'x',price+0,'=',"
+                          "netamount+0)) from salesdetail where salesid='" + id + "')) from sales where salesid='" +
+                          id + "'"),
+              "0 2x1200=2400");
+}
+
+// A number typed at a register without a counter, still free at the save,
+// is the sale's number: 1 x 100 of the service, paid in cash.
+TEST_F(PosSave, ATypedNumberStillFreeAtTheSaveIsTheSalesNumber)
+{
+    setright("053018", false);
+    tsalesposmodule &m = sale();
+    ASSERT_EQ(m.entertypednumber(QStringLiteral("POS-77")), tentry::ok);
+    line(m, "SV", 1);
+    EXPECT_TRUE(m.tender(100));
+    ASSERT_TRUE(m.save()) << ps(m.message()) << ps(m.error());
+    EXPECT_EQ(raw().value("select concat(customerid,' ',(select sum(netamount)+0 from salesdetail where "
+                          "salesid='POS-77')) from sales where salesid='POS-77'"),
+              "C1 100");
+}
+
 // What a line accepts while it is typed is what the save stores: a held
 // line keeps the discount it had (its default taken off: 2 x 1,000 stays
 // 2,000, not 1,800), the stock check counts only stock dated up to the

@@ -110,6 +110,8 @@ TEST(RentBilledTimeTest, RoundsLimitsAndMinimumsByTheGroup)
         {"minimum 3, 4 h", minimum, dt(2026, 3, 10, 10), dt(2026, 3, 10, 14), true, true, 4, 0},
         {"minimum not asked", minimum, dt(2026, 3, 10, 10), dt(2026, 3, 10, 12), true, false, 2, 0},
         {"multiplier 2, 1 h", doubled, dt(2026, 3, 10, 10), dt(2026, 3, 10, 11), true, true, 3, 0},
+        // 2 h counted twice is 4, past the minimum of 3
+        {"multiplier 2, 2 h", doubled, dt(2026, 3, 10, 10), dt(2026, 3, 10, 12), true, true, 2, 0},
         // a minimum above the time used covers its leftover; equal to it, the leftover stays
         {"minimum 3, 1:20", minimum, dt(2026, 3, 10, 10), dt(2026, 3, 10, 11, 20), true, true, 3, 0},
         {"minimum 3, 3:20", minimum, dt(2026, 3, 10, 10), dt(2026, 3, 10, 13, 20), true, true, 3, 20},
@@ -151,6 +153,7 @@ TEST(RentDurationTest, QuantityAndDurationFromTimesByTheMainUnit)
         {"day 30 h", unit_day, dt(2026, 3, 10, 10), dt(2026, 3, 11, 16), 1, 6},
         {"day 5 h", unit_day, dt(2026, 3, 10, 10), dt(2026, 3, 10, 15), 5.0 / 24, 0},
         {"day 40 min", unit_day, dt(2026, 3, 10, 10), dt(2026, 3, 10, 10, 40), 0, 0},
+        {"month 1 and 5 days", unit_month, dt(2026, 1, 10, 10), dt(2026, 2, 15, 10), 1, 5},
     };
     for (const Times &t : times) {
         SCOPED_TRACE(t.name);

@@ -398,6 +398,28 @@ TEST_F(RentChange, AMoveTurnsTheLineOverOrSplitsItAtNow)
     EXPECT_EQ(s(desk->message()), "str_accessdenied");
 }
 
+// Booked 10:00-12:30 at 10,001.50 less 1,000 an hour (2,500 on its line of
+// 2.5 h), moved at 11:00 to T3 at a new price: the line closed at the move
+// bills 1 h with 1 x 1,000 off.
+TEST_F(RentChange, AMoveAtANewPriceClosesTheLineWithItsDiscountPerHour)
+{
+    clock = at(10);
+    trentstart x = run("T1", 2.5, 10001.5);
+    raw().exec("update salesorderdetail set valuedisc=2500 where salesid='" + s(x.transid) + "'");
+    clock = at(11);
+    auto m = desk->preparemove(QStringLiteral("T1"));
+    ASSERT_TRUE(m.has_value()) << s(desk->message());
+    EXPECT_DOUBLE_EQ(m->valuedisc1, 1000);
+    ASSERT_TRUE(desk->pricemove(*m, QStringLiteral("T3"))) << s(desk->message());
+    m->price = 10001.4;
+    m->percentdisc.clear();
+    m->valuedisc = 0;
+    ASSERT_TRUE(desk->applymove(*m)) << s(desk->message()) << s(desk->error());
+    EXPECT_EQ(value("select concat(productid,'@',salesqty+0,'@',price+0,'@',valuedisc+0) from salesorderdetail where "
+                    "salesid='" + s(x.transid) + "' order by transid limit 1"),
+              "SVC1@1@10001.5@1000");
+}
+
 TEST_F(RentChange, APriceOfTheTargetForTheRentsDuration)
 {
     // a booked 10:00-12:30 in an hour group is 2.5 hours: 2.5 x (10,000 - 2,500)
@@ -412,6 +434,10 @@ TEST_F(RentChange, APriceOfTheTargetForTheRentsDuration)
     EXPECT_DOUBLE_EQ(m->price, 20000);
     EXPECT_FALSE(desk->pricemove(*m, QStringLiteral("T1"))); // not a free item
     EXPECT_EQ(desk->freetargets(QStringLiteral("G1"), QStringLiteral("T1")), (QStringList{"T2", "T3"}));
+    // T2 rented out meanwhile: no target either
+    run("T2", 1, 10000);
+    EXPECT_FALSE(desk->pricemove(*m, QStringLiteral("T2")));
+    EXPECT_EQ(s(desk->message()), "str_rentitemtaken");
 }
 
 TEST_F(RentChange, AReservationKeepsItsSpanFreeAndPostsItsAdvanceOnce)

@@ -416,6 +416,21 @@ TEST_F(RentDesk, ABookedRentPausesAtItsEndWithItsOrderUntouched)
     EXPECT_EQ(desk->updatesalesorder(QStringLiteral("T1"), false, false), trentupdate::nothing);
 }
 
+// A check-out runs the item's command with all its values: the status the
+// item is left in, the product and the customer's name.
+TEST_F(RentDesk, ACheckOutRunsTheItemsCommandWithItsValues)
+{
+    trentstart x = start("T1", 1, 0, 60000);
+    ASSERT_TRUE(desk->applystart(x));
+    raw().exec("update rentproduct set execprogram='lamp %status% %id% %name%' where id='T1'");
+    started.clear();
+    clock = at(10, 30);
+    tcheckoutresult r;
+    ASSERT_TRUE(desk->checkout(desk->plancheckout(QStringLiteral("T1")), r)) << s(desk->message());
+    ASSERT_FALSE(started.empty());
+    EXPECT_EQ(started.back(), "lamp " + value("select status from rentproduct where id='T1'") + " SVC1 Budi");
+}
+
 TEST_F(RentDesk, APriceChangeClosesTheSegmentAndGoesOnUnderANewOrder)
 {
     group("acumpricechange=1");
