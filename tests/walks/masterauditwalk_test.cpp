@@ -29,8 +29,9 @@ protected:
 };
 
 // A new unit starts as a base unit of quantity 1; typed as twelve of PCS
-// and saved, one of it converts to 12 PCS at once, and it is no longer in
-// the base-unit list. A quantity of letters, below zero, too large or nil
+// and saved, one of it converts to 12 PCS at once. A new unit left at 1 is
+// a base unit, offered at once in the base-unit drop-down, which takes no
+// code outside it. A quantity of letters, below zero, too large or nil
 // is refused with a message and nothing of it is stored.
 TEST_F(MasterAuditWalk, UnitsAreTypedAsAMultipleOfABaseUnitAndConvertAtOnce)
 {
@@ -76,6 +77,20 @@ TEST_F(MasterAuditWalk, UnitsAreTypedAsAMultipleOfABaseUnitAndConvertAtOnce)
         EXPECT_EQ(value("select quantity from units where unit='DUS'"), "12") << s(messages.join(u'\n'));
         EXPECT_DOUBLE_EQ(frmoptionsfo->getunitratio(Q("DUS"), Q("PCS")), 12.0);
     }
+
+    // a new unit saved at its quantity of 1 is a base unit: the next
+    // drop-down offers it, a code not in the list is not taken
+    messages.clear();
+    newrow(w, {{"unit", Q("KRG")}, {"description", Q("Karung")}});
+    barkey(w, Qt::Key_F3);
+    EXPECT_EQ(value("select concat(quantity,'/',coalesce(qtyfrom,'')) from units where unit='KRG'"), "1/")
+        << s(messages.join(u'\n'));
+    ASSERT_TRUE(q->locate(Q("unit"), Q("DUS")));
+    typecell(w->wgrid, q->currentDisplayRow(), "qtyfrom", Q("ZZZ"));
+    EXPECT_EQ(s(q->fieldByName(Q("qtyfrom"))->asString()), "PCS");
+    ASSERT_TRUE(typecell(w->wgrid, q->currentDisplayRow(), "qtyfrom", Q("KRG")));
+    barkey(w, Qt::Key_F3);
+    EXPECT_EQ(value("select qtyfrom from units where unit='DUS'"), "KRG") << s(messages.join(u'\n'));
 }
 
 // A payment type added after a giro row starts as cash with no charge and
