@@ -177,5 +177,41 @@ TEST_F(MasterAuditWalk, DiscountRulesTypedInTheirWindowPriceTheInvoiceLine)
         << s(messages.join(u'\n'));
 }
 
-} // namespace
+// The lamp's cost price typed as 20000 (it was 15000): its net purchase
+// price follows at once (20000 - 0 discount + 0 tax). A level-5 price of
+// 18000 under it is warned about and kept; 20000 is not warned about. Saved, the row holds what was
+// typed.
+TEST_F(MasterAuditWalk, ACostPriceGivesTheNetPurchaseAndAPriceUnderItIsWarnedAboutAndKept)
+{
+    start();
+    auto *w = openmenu<tmasterframefo>("product|productlist");
+    ASSERT_NE(w, nullptr) << s(messages.join(u'\n'));
+    // the general page's grid, the one with the prices
+    kit::DbGrid *g = nullptr;
+    for (kit::DbGrid *c : w->findChildren<kit::DbGrid *>())
+        for (int i = 0; i < c->columnCountDefined(); ++i)
+            if (c->column(i).field == QLatin1String("costprice"))
+                g = c;
+    ASSERT_NE(g, nullptr);
+    kit::DataSet *q = g->dataSet();
+    ASSERT_TRUE(clickrow(g, Q("P0006"))) << s(gridrows(g));
+    const int row = q->currentDisplayRow();
+    messages.clear();
+    ASSERT_TRUE(typecell(g, row, "costprice", Q("20000")));
+    EXPECT_DOUBLE_EQ(q->fieldByName(Q("netpurchase"))->asFloat(), 20000.0);
+    ASSERT_TRUE(typecell(g, row, "salesprice5", Q("18000")));
+    QTest::qWait(50);
+    EXPECT_EQ(s(messages.join(u'\n')), s(getstr(Q("str_belownetpurchase"))));
+    EXPECT_DOUBLE_EQ(q->fieldByName(Q("salesprice5"))->asFloat(), 18000.0);
+    messages.clear();
+    ASSERT_TRUE(typecell(g, row, "salesprice6", Q("20000")));
+    QTest::qWait(50);
+    EXPECT_TRUE(messages.isEmpty()) << s(messages.join(u'\n'));
+    barkey(w, Qt::Key_F3);
+    EXPECT_EQ(value("select concat(round(costprice),' ',round(netpurchase),' ',round(salesprice5),' ',"
+                    "round(salesprice6)) from product where id='P0006'"),
+              "20000 20000 18000 20000")
+        << s(messages.join(u'\n'));
+}
 
+} // namespace
