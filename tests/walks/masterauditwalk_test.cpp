@@ -207,7 +207,16 @@ TEST_F(MasterAuditWalk, ACostPriceGivesTheNetPurchaseAndAPriceUnderItIsWarnedAbo
     ASSERT_TRUE(typecell(g, row, "salesprice6", Q("20000")));
     QTest::qWait(50);
     EXPECT_TRUE(messages.isEmpty()) << s(messages.join(u'\n'));
+    // the level-5 cell opened and left as it stands: nothing typed, no word
+    ASSERT_TRUE(typecell(g, row, "salesprice5", QString()));
+    QTest::qWait(50);
+    EXPECT_TRUE(messages.isEmpty()) << s(messages.join(u'\n'));
+    // the first level is watched as the others
+    ASSERT_TRUE(typecell(g, row, "salesprice1", Q("19999")));
+    QTest::qWait(50);
+    EXPECT_EQ(s(messages.join(u'\n')), s(getstr(Q("str_belownetpurchase"))));
     barkey(w, Qt::Key_F3);
+    EXPECT_EQ(value("select round(salesprice1) from product where id='P0006'"), "19999");
     EXPECT_EQ(value("select concat(round(costprice),' ',round(netpurchase),' ',round(salesprice5),' ',"
                     "round(salesprice6)) from product where id='P0006'"),
               "20000 20000 18000 20000")
