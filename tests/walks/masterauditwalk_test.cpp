@@ -4,6 +4,7 @@
 // conversion, a sales invoice priced by a rule).
 #include "app/langtexts.h"
 #include "kit/widgets/dbgrid.h"
+#include "masterdata/company.h"
 #include "masterdata/masterframe.h"
 #include "tests/walks/programwalk.h"
 
@@ -221,6 +222,37 @@ TEST_F(MasterAuditWalk, ACostPriceGivesTheNetPurchaseAndAPriceUnderItIsWarnedAbo
                     "round(salesprice6)) from product where id='P0006'"),
               "20000 20000 18000 20000")
         << s(messages.join(u'\n'));
+}
+
+} // namespace
+
+
+namespace {
+
+// The Singapore dollar's rate typed twice on one day in the company
+// window's currency list, each saved from its bar: the history keeps one
+// row of today with the rate saved last; the dollar's history is left.
+// The currency bar takes the keys with Ctrl (the country bar's are plain).
+TEST_F(MasterAuditWalk, ACurrencyRateSavedTwiceADayKeepsOneHistoryRowWithTheLastRate)
+{
+    start();
+    auto *w = openmenu<tfrmcompanyfo>("general|company");
+    ASSERT_NE(w, nullptr) << s(messages.join(u'\n'));
+    clicktab(w->ttabwidget1, 2);
+    const std::string usd = value("select count(*) from excratehistories where id='USD'");
+    kit::DbGrid *g = w->gridcurrency;
+    for (const char *rate : {"1.36", "1.37"}) {
+        SCOPED_TRACE(rate);
+        messages.clear();
+        ASSERT_TRUE(clickrow(g, Q("SGD")));
+        ASSERT_TRUE(typecell(g, g->currentIndex().row(), "rate", Q(rate)));
+        barkey(g, Qt::Key_F3, Qt::ControlModifier); // the currency bar's save (the countries' is F3)
+        EXPECT_EQ(value("select rate from currencies where id='SGD'"), rate) << s(messages.join(u'\n'));
+        EXPECT_EQ(value("select concat(count(*),' ',max(rate)) from excratehistories where id='SGD' and "
+                        "date(updatetimestamp)=current_date"),
+                  std::string("1 ") + rate);
+    }
+    EXPECT_EQ(value("select count(*) from excratehistories where id='USD'"), usd);
 }
 
 } // namespace
