@@ -251,6 +251,11 @@ TEST_F(MasterAuditWalk, ACurrencyRateSavedTwiceADayKeepsOneHistoryRowWithTheLast
         EXPECT_EQ(value("select concat(count(*),' ',max(rate)) from excratehistories where id='SGD' and "
                         "date(updatetimestamp)=current_date"),
                   std::string("1 ") + rate);
+        // the row's time is the last save's (set back to midnight between the two)
+        EXPECT_EQ(value("select count(*) from excratehistories where id='SGD' and updatetimestamp=timestamp(current_date)"),
+                  "0");
+        exec("update excratehistories set updatetimestamp=timestamp(current_date) where id='SGD' and "
+             "date(updatetimestamp)=current_date");
     }
     EXPECT_EQ(value("select count(*) from excratehistories where id='USD'"), usd);
 }
