@@ -91,6 +91,11 @@ bool unitchaincycles(const UnitList &units, const QString &unit, const QString &
 
 void tfrmunitsfo::checkbeforepost(kit::DataSet &ds)
 {
+    // A unit of no base units turns every quantity in it into nothing.
+    if (kit::Field *q = ds.fieldByName(QStringLiteral("quantity")); q->isNull() || !(q->asFloat() > 0)) {
+        showmessagesound(getstr(QStringLiteral("str_unitquantitypositive")), getcaption(QStringLiteral("cap_warning")), 1);
+        kit::abortAction(); // nothing saved; the row keeps what was typed
+    }
     if (frmoptionsfo) {
         const QString unit = ds.fieldByName(QStringLiteral("unit"))->asString().trimmed();
         const QString from = ds.fieldByName(QStringLiteral("qtyfrom"))->asString();

@@ -36,6 +36,7 @@
 #include "masterdata/masterforms.h"
 #include "masterdata/parties.h"
 #include "masterdata/products.h"
+#include "masterdata/ruleframe.h"
 #include "payroll/frmprocesssalaries.h"
 #include "payroll/payrollforms.h"
 #include "pos/frmsalespos.h"
@@ -147,6 +148,7 @@ protected:
         registerdbbuttondialogs();
         registeradminforms();
         registermasterforms();
+        registerruleforms();
         registerproductforms();
         registerpartyforms();
         registersalesforms();
