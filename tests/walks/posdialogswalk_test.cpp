@@ -115,6 +115,9 @@ protected:
             if (!edit)
                 return false;
             activate(d);
+            // the dialog puts the focus in its box once it is active, which
+            // a loaded machine may report a little later
+            (void)QTest::qWaitFor([edit] { return QApplication::focusWidget() == edit; }, 2000);
             EXPECT_EQ(QApplication::focusWidget(), edit);
             QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
             QTest::keyClicks(edit, text);
