@@ -153,10 +153,12 @@ void installformathooks(std::function<std::optional<toptionformats>()> current)
         };
     kit::setFieldFormatHooks(h);
     // Date boxes without pictures of their own follow the options too.
-    kit::DateEdit::setDefaultPictures([pictures](bool display) {
+    kit::DateEdit::setDefaultPictures([pictures](bool display, bool time) {
         const std::optional<toptionformats> formats = pictures ? pictures() : std::nullopt;
         if (!formats)
             return QString();
+        if (time)
+            return display ? formats->disptime : formats->edittime;
         return display ? formats->dispdate : formats->editdate;
     });
 }

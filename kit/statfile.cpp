@@ -157,23 +157,24 @@ void StatFile::keep(QWidget *w, const QString &givenName)
 
     if (auto *de = qobject_cast<DateEdit *>(w)) {
         // A date box keeps its date as the date-time boxes do (ISO text, the
-        // day's start), so a file written by either reads into the other.
+        // day's start; a box of a moment its time too), so a file written by
+        // either reads into the other.
         keep(name,
              [de](const StatSection &s) {
                  if (!s.contains(kValue))
                      return;
                  const QString text = s.readText(kValue);
                  const QDateTime v = QDateTime::fromString(text, Qt::ISODateWithMs);
-                 if (v.isValid())
+                 if (v.isValid() && de->holdsTime())
+                     de->setDateTime(v);
+                 else if (v.isValid())
                      de->setDate(v.date());
                  else if (text.isEmpty() && de->nullable())
                      de->setDate(QDate());
              },
              [de](StatSection &s) {
                  // An empty box (one that may be) is kept empty.
-                 s.writeText(kValue, de->date().isValid()
-                                         ? QDateTime(de->date(), QTime(0, 0)).toString(Qt::ISODateWithMs)
-                                         : QString());
+                 s.writeText(kValue, de->dateTime().toString(Qt::ISODateWithMs));
              },
              de);
     } else if (auto *e = qobject_cast<QLineEdit *>(w)) {

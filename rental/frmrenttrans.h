@@ -19,7 +19,6 @@
 
 class QAction;
 class QCheckBox;
-class QDateTimeEdit;
 class QComboBox;
 class QLabel;
 class QLineEdit;
@@ -113,7 +112,7 @@ public:
     QComboBox *wrentid = nullptr, *wrpaymentid = nullptr;
     QLineEdit *wrcustomer = nullptr, *wrcustomername = nullptr, *wpaymentref = nullptr, *wrmemo = nullptr;
     QToolButton *btnrcustomer = nullptr;
-    QDateTimeEdit *wfrom = nullptr, *wto = nullptr;
+    kit::DateEdit *wfrom = nullptr, *wto = nullptr;
     kit::DateEdit *wduedate = nullptr;
     kit::NumberBox *wrdp = nullptr;
     QCheckBox *waccepted = nullptr;

@@ -21,7 +21,6 @@
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QDateTimeEdit>
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -136,13 +135,13 @@ void tfrmrenttransfo::buildreservations()
         l->setBuddy(wrcustomer);
         form->addRow(l, cell);
     }
-    wfrom = new QDateTimeEdit(editor);
+    wfrom = new kit::DateEdit(editor);
     wfrom->setObjectName(QStringLiteral("wfrom"));
-    wfrom->setDisplayFormat(QStringLiteral("dd/MM/yyyy HH:mm:ss"));
+    wfrom->setKind(kit::DateEdit::Kind::DateTime);
     row("lblfrom", wfrom);
-    wto = new QDateTimeEdit(editor);
+    wto = new kit::DateEdit(editor);
     wto->setObjectName(QStringLiteral("wto"));
-    wto->setDisplayFormat(QStringLiteral("dd/MM/yyyy HH:mm:ss"));
+    wto->setKind(kit::DateEdit::Kind::DateTime);
     row("lblto", wto);
     wrdp = new kit::NumberBox(editor);
     wrdp->setObjectName(QStringLiteral("wrdp"));
@@ -189,7 +188,7 @@ void tfrmrenttransfo::buildreservations()
     page->addWidget(split);
 
     // a start date after the end date takes the end date with it
-    connect(wfrom, &QDateTimeEdit::dateTimeChanged, this, [this] {
+    connect(wfrom, &kit::DateEdit::dateTimeChanged, this, [this] {
         if (wto->date() < wfrom->date())
             wto->setDate(wfrom->date());
     });
@@ -340,8 +339,9 @@ void tfrmrenttransfo::btnreservsave_onexecute()
 {
     if (!book_)
         return;
-    // The due date being typed is the reservation's (a refused one saves nothing).
-    if (!wduedate->commit())
+    // The span and the due date being typed are the reservation's (a
+    // refused one saves nothing).
+    if (!wfrom->commit() || !wto->commit() || !wduedate->commit())
         return;
     treservation r = reservation;
     r.productrentid = wrentid->currentData().toString();

@@ -13,7 +13,6 @@
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QDateTimeEdit>
 #include <QDialogButtonBox>
 #include <QFormLayout>
 #include <QGroupBox>
@@ -103,18 +102,18 @@ tfrmstartrentfo::tfrmstartrentfo(trentdesk *desk, kit::tmysqlconnection *connect
     wproductid = text(this, "wproductid", true);
     wproductname = text(this, "wproductname", true);
     worigprice = text(this, "worigprice", true);
-    wtimestart = new QDateTimeEdit(this);
+    wtimestart = new kit::DateEdit(this);
     wtimestart->setObjectName(QStringLiteral("wtimestart"));
+    wtimestart->setKind(kit::DateEdit::Kind::DateTime);
     wtimestart->setReadOnly(true);
-    wtimestart->setDisplayFormat(QStringLiteral("dd/MM/yyyy HH:mm:ss"));
     wdelay = number(this, "wdelay", 1);
     wdelay->setSingleStep(1); // a fraction typed counts in the quantity, the end time rounds it
     wunit = text(this, "wunit", true);
     wremain = number(this, "wremain");
     wremainunit = text(this, "wremainunit", true);
-    wtimeend = new QDateTimeEdit(this);
+    wtimeend = new kit::DateEdit(this);
     wtimeend->setObjectName(QStringLiteral("wtimeend"));
-    wtimeend->setDisplayFormat(QStringLiteral("dd/MM/yyyy HH:mm:ss"));
+    wtimeend->setKind(kit::DateEdit::Kind::DateTime);
     wunlimited = new QCheckBox(this);
     wunlimited->setObjectName(QStringLiteral("wunlimited"));
     wprice = number(this, "wprice");
@@ -303,9 +302,9 @@ void tfrmstartrentfo::updatelang()
 
 void tfrmstartrentfo::showtimeonly(bool on)
 {
-    const QString f = on ? QStringLiteral("HH:mm:ss") : QStringLiteral("dd/MM/yyyy HH:mm:ss");
-    wtimestart->setDisplayFormat(f);
-    wtimeend->setDisplayFormat(f);
+    const kit::DateEdit::Kind kind = on ? kit::DateEdit::Kind::Time : kit::DateEdit::Kind::DateTime;
+    wtimestart->setKind(kind);
+    wtimeend->setKind(kind);
 }
 
 void tfrmstartrentfo::load(const trentstart &start, const trentitem &item, const trentgroup &group)
@@ -592,8 +591,9 @@ void tfrmstartrentfo::wcustguide_ondataentered()
 
 void tfrmstartrentfo::btnok_onexecute()
 {
-    // The due date being typed is the rent's (a refused one keeps the dialog).
-    if (!wduedate->commit())
+    // The end and the due date being typed are the rent's (a refused one
+    // keeps the dialog).
+    if (!wtimeend->commit() || !wduedate->commit())
         return;
     const QString key = conn_ && conn_->connected()
                             ? startcustomerrefusal(conn_, wcustomerid->text().trimmed(), customergroups, mayrentmore,

@@ -10,7 +10,6 @@
 
 class QCheckBox;
 class QComboBox;
-class QDateTimeEdit;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -58,7 +57,7 @@ public:
     QLineEdit *wproductid, *wproductname, *wtransid, *wcustomerid, *wcustomername, *wcustomeraddress, *wsntaxid,
         *wsalesmanid, *wsalesmanname, *wsalesmanaddress, *wpercentdisc, *wmemo, *worigprice, *wsubtotal,
         *wcreditlimit, *wbalance, *wunit, *wremainunit;
-    QDateTimeEdit *wtimestart, *wtimeend;
+    kit::DateEdit *wtimestart, *wtimeend;
     kit::NumberBox *wdelay, *wremain, *wprice, *wvaluedisc, *wtotdisc, *wratedefault, *wrateused, *wdp;
     kit::NumberBox *wperson;
     QCheckBox *wunlimited, *waccepted;

@@ -368,12 +368,12 @@ void treportframefo::buildpanel()
             break;
         case treportfilter::asof:
             // A moment typed without a time covers its whole day.
-            wdate = new QDateTimeEdit(inner);
-            wdate->setCalendarPopup(true);
-            wdate->setDisplayFormat(QStringLiteral("yyyy/MM/dd HH:mm:ss"));
-            connect(wdate, &QDateTimeEdit::dateTimeChanged, this, [this](const QDateTime &t) {
-                if (t.time().hour() == 0 && t.time().minute() == 0 && t.time().second() == 0)
-                    wdate->setTime(QTime(23, 59, 59, 999));
+            wdate = new kit::DateEdit(inner);
+            wdate->setKind(kit::DateEdit::Kind::DateTime);
+            wdate->setMaximumDate(QDate(2999, 12, 31));
+            connect(wdate, &kit::DateEdit::dateTimeChanged, this, [this](const QDateTime &t) {
+                if (t.isValid() && t.time().hour() == 0 && t.time().minute() == 0 && t.time().second() == 0)
+                    wdate->setDateTime(QDateTime(t.date(), QTime(23, 59, 59, 999)));
             });
             w = wdate;
             break;
@@ -947,6 +947,11 @@ kit::SqlQuery *treportframefo::lookup(const QString &name) const
 
 void treportframefo::btnprocess_onexecute(bool run)
 {
+    // The dates and the moment being typed are the report's (one refused
+    // runs nothing).
+    for (kit::DateEdit *d : {wdate1, wdate2, wdate, wdatevalue})
+        if (d && !d->commit())
+            return;
     if (waccount) {
         // Only an account of the list: the list moves to it, so that its
         // category signs the balance; anything else is refused.

@@ -265,7 +265,7 @@ public:
     QListWidget *wticklist = nullptr;
     QLineEdit *wid = nullptr;               // the document id
     QLineEdit *wmemo = nullptr;             // the memo
-    QDateTimeEdit *wdate = nullptr;         // the as-of moment
+    kit::DateEdit *wdate = nullptr;         // the as-of moment
     QComboBox *wfilter = nullptr;           // the template choice
     // The date condition: its operator and its date.
     QComboBox *wdateop = nullptr;

@@ -1004,32 +1004,77 @@ QDate parseDate(const QString &text, const QString &picture, const FormatSetting
     return r.hasDate ? r.date : QDate(1899, 12, 30);
 }
 
+namespace {
+
+// A text typed under a picture: as written, or (digits only) under the
+// picture's letters alone, "280127" under "dd-mm-yy"; nothing when it reads
+// neither way.
+std::optional<QDateTime> readTyped(const QString &typed, const QString &picture, const FormatSettings &fs)
+{
+    try {
+        return parseDateTime(typed, picture, fs);
+    } catch (const FormatError &) {
+    }
+    for (const QChar c : typed)
+        if (!c.isDigit())
+            return std::nullopt;
+    QString bare;
+    for (const QChar c : picture)
+        if (c.isLetter())
+            bare += c;
+    if (bare.isEmpty() || bare == picture)
+        return std::nullopt;
+    try {
+        return parseDateTime(typed, bare, fs);
+    } catch (const FormatError &) {
+    }
+    return std::nullopt;
+}
+
+} // namespace
+
 QDate parseTypedDate(const QString &text, const QString &picture, const FormatSettings &fs)
 {
     const QString typed = text.trimmed();
     if (typed.isEmpty())
         return {};
-    try {
-        return parseDate(typed, picture, fs);
-    } catch (const FormatError &) {
-        bool digits = true;
-        for (const QChar c : typed)
-            digits = digits && c.isDigit();
-        if (digits) {
-            // The picture's letters only: "dd-mm-yy" typed as "280127".
-            QString bare;
-            for (const QChar c : picture)
-                if (c.isLetter())
-                    bare += c;
-            if (!bare.isEmpty() && bare != picture) {
-                try {
-                    return parseDate(typed, bare, fs);
-                } catch (const FormatError &) {
-                }
-            }
-        }
-    }
+    if (const std::optional<QDateTime> v = readTyped(typed, picture, fs))
+        return v->date();
     throw FormatError(QStringLiteral("\"%1\" is not a valid date; type it as %2").arg(typed, picture));
+}
+
+QDateTime parseTypedDateTime(const QString &text, const QString &datepicture, const QString &timepicture,
+                             const FormatSettings &fs)
+{
+    const QString typed = text.trimmed();
+    if (typed.isEmpty())
+        return {};
+    const QString picture = datepicture + u' ' + timepicture;
+    if (const std::optional<QDateTime> v = readTyped(typed, picture, fs))
+        return *v;
+    // The date as a date box reads it, then (after blanks) the time as a
+    // time box reads it: "28012027 1900".
+    qsizetype blank = 0;
+    while (blank < typed.size() && !typed[blank].isSpace())
+        ++blank;
+    const std::optional<QDateTime> day = readTyped(typed.left(blank), datepicture, fs);
+    const QString clock = typed.mid(blank).trimmed();
+    const std::optional<QDateTime> time =
+        clock.isEmpty() ? std::optional<QDateTime>(QDateTime(QDate(1899, 12, 30), QTime(0, 0)))
+                        : readTyped(clock, timepicture, fs);
+    if (day && time)
+        return QDateTime(day->date(), time->time());
+    throw FormatError(QStringLiteral("\"%1\" is not a valid date and time; type it as %2").arg(typed, picture));
+}
+
+QTime parseTypedTime(const QString &text, const QString &picture, const FormatSettings &fs)
+{
+    const QString typed = text.trimmed();
+    if (typed.isEmpty())
+        return {};
+    if (const std::optional<QDateTime> v = readTyped(typed, picture, fs))
+        return v->time();
+    throw FormatError(QStringLiteral("\"%1\" is not a valid time; type it as %2").arg(typed, picture));
 }
 
 QTime parseTime(const QString &text, const QString &picture, const FormatSettings &fs)

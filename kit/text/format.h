@@ -156,6 +156,19 @@ QTime parseTime(const QString &text, const QString &picture,
 // picture: "\"31-02-2027\" is not a valid date; type it as dd-mm-yy".
 QDate parseTypedDate(const QString &text, const QString &picture,
                      const FormatSettings &settings = formatSettings());
+// A moment typed as a date under the date picture, one blank, a time under
+// the time picture: the whole written out, or its digits only under the
+// pictures' letters ("280127190000" under "dd-mm-yy hh:nn:ss"), or the date
+// as parseTypedDate reads it followed by blanks and the time, also as
+// digits ("28012027 1900"); a time left out is midnight. Anything else
+// raises FormatError naming both pictures:
+// "\"31-02-27 10:00\" is not a valid date and time; type it as dd-mm-yy hh:nn:ss".
+QDateTime parseTypedDateTime(const QString &text, const QString &datepicture, const QString &timepicture,
+                             const FormatSettings &settings = formatSettings());
+// A time of day typed under a picture, as written or as digits only
+// ("1930" under "hh:nn:ss"); otherwise FormatError naming the picture.
+QTime parseTypedTime(const QString &text, const QString &picture,
+                     const FormatSettings &settings = formatSettings());
 
 // The nearest display format of Qt's date/time editors for a date/time
 // picture (day, month and weekday names, two- or four-digit years, hours,

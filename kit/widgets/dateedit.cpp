@@ -14,9 +14,9 @@ namespace kit {
 
 namespace {
 
-std::function<QString(bool)> &defaultpictures()
+std::function<QString(bool, bool)> &defaultpictures()
 {
-    static std::function<QString(bool)> f;
+    static std::function<QString(bool, bool)> f;
     return f;
 }
 
@@ -24,9 +24,9 @@ std::function<QString(bool)> &defaultpictures()
 
 DateEdit::DateEdit(QWidget *parent) : QLineEdit(parent)
 {
-    QAction *pick = addAction(style()->standardIcon(QStyle::SP_ArrowDown), QLineEdit::TrailingPosition);
-    pick->setToolTip(QStringLiteral("Calendar"));
-    connect(pick, &QAction::triggered, this, &DateEdit::showCalendar);
+    pick_ = addAction(style()->standardIcon(QStyle::SP_ArrowDown), QLineEdit::TrailingPosition);
+    pick_->setToolTip(QStringLiteral("Calendar"));
+    connect(pick_, &QAction::triggered, this, &DateEdit::showCalendar);
     connect(this, &QLineEdit::editingFinished, this, [this] {
         if (committing_)
             commit();
@@ -39,19 +39,51 @@ DateEdit::DateEdit(const QDate &date, QWidget *parent) : DateEdit(parent)
     setDate(date);
 }
 
-void DateEdit::setDefaultPictures(std::function<QString(bool display)> pictures)
+void DateEdit::setDefaultPictures(std::function<QString(bool display, bool time)> pictures)
 {
     defaultpictures() = std::move(pictures);
 }
 
+void DateEdit::setKind(Kind kind)
+{
+    kind_ = kind;
+    // A time of day has no calendar.
+    pick_->setVisible(kind_ != Kind::Time);
+    showText();
+}
+
 void DateEdit::setDate(const QDate &date)
 {
-    const QDate d = date.isValid() ? date : QDate();
-    const bool changed = d != date_;
+    take(QDateTime(date.isValid() ? date : QDate(), time_), false);
+}
+
+void DateEdit::setDateTime(const QDateTime &value)
+{
+    take(value.isValid() ? value : QDateTime(QDate(), time_), false);
+}
+
+void DateEdit::take(const QDateTime &value, bool edited)
+{
+    const QDate d = value.date().isValid() ? value.date() : QDate();
+    // A box of dates alone holds no time of day.
+    const QTime t = holdsTime() && value.time().isValid() ? value.time() : time_;
+    const bool datechanged = d != date_;
+    const bool changed = datechanged || t != time_;
     date_ = d;
+    time_ = t;
     showText();
-    if (changed)
+    if (hasFocus() && edited)
+        selectAll();
+    if (datechanged) {
         emit dateChanged(date_);
+        if (edited)
+            emit dateEdited(date_);
+    }
+    if (changed) {
+        emit dateTimeChanged(dateTime());
+        if (edited)
+            emit dateTimeEdited(dateTime());
+    }
 }
 
 void DateEdit::setDateRange(const QDate &lo, const QDate &hi)
@@ -72,59 +104,112 @@ void DateEdit::setEditPictureFormat(const QString &picture)
     showText();
 }
 
-QString DateEdit::displayPicture() const
+QString DateEdit::datePicture(bool display) const
 {
-    if (!picture_.isEmpty())
+    if (display && !picture_.isEmpty())
         return picture_;
-    if (const auto &f = defaultpictures()) {
-        const QString p = f(true);
-        if (!p.isEmpty())
-            return p;
-    }
-    return QStringLiteral("dd-mm-yyyy");
-}
-
-QString DateEdit::editPicture() const
-{
-    if (!editpicture_.isEmpty())
+    if (!display && !editpicture_.isEmpty())
         return editpicture_;
     if (const auto &f = defaultpictures()) {
-        const QString p = f(false);
+        const QString p = f(display, false);
         if (!p.isEmpty())
             return p;
     }
     return picture_.isEmpty() ? QStringLiteral("dd-mm-yyyy") : picture_;
 }
 
+QString DateEdit::timePicture(bool display) const
+{
+    if (const auto &f = defaultpictures()) {
+        const QString p = f(display, true);
+        if (!p.isEmpty())
+            return p;
+    }
+    return QStringLiteral("hh:nn:ss");
+}
+
+QString DateEdit::displayPicture() const
+{
+    switch (kind_) {
+    case Kind::Date: return datePicture(true);
+    case Kind::DateTime: return datePicture(true) + u' ' + timePicture(true);
+    case Kind::Time: break;
+    }
+    return timePicture(true);
+}
+
+QString DateEdit::editPicture() const
+{
+    switch (kind_) {
+    case Kind::Date: return datePicture(false);
+    case Kind::DateTime: return datePicture(false) + u' ' + timePicture(false);
+    case Kind::Time: break;
+    }
+    return timePicture(false);
+}
+
+QString DateEdit::format(const QDateTime &value, bool display) const
+{
+    const QString picture = display ? displayPicture() : editPicture();
+    if (!value.date().isValid())
+        return QString();
+    switch (kind_) {
+    case Kind::Date: return formatDateTime(value.date(), picture);
+    case Kind::DateTime: return formatDateTime(value, picture);
+    case Kind::Time: break;
+    }
+    return formatDateTime(value.time(), picture);
+}
+
 void DateEdit::showText()
 {
     // A box that only shows keeps its display format with the focus too.
     const bool typing = hasFocus() && !isReadOnly();
-    setText(date_.isValid() ? formatDateTime(date_, typing ? editPicture() : displayPicture()) : QString());
+    setText(format(dateTime(), !typing));
     setModified(false);
 }
 
-bool DateEdit::readTyped(QDate &out, QString &message) const
+bool DateEdit::readTyped(QDateTime &out, QString &message) const
 {
     const QString typed = text().trimmed();
     if (typed.isEmpty()) {
-        out = nullable_ ? QDate() : date_;
+        out = nullable_ ? QDateTime() : dateTime();
         return true;
     }
     try {
-        const QDate d = parseTypedDate(typed, editPicture());
+        QDateTime v;
+        switch (kind_) {
+        case Kind::Date: v = QDateTime(parseTypedDate(typed, editPicture()), QTime(0, 0)); break;
+        case Kind::DateTime: v = parseTypedDateTime(typed, datePicture(false), timePicture(false)); break;
+        case Kind::Time:
+            // The time typed on the day the box holds.
+            v = QDateTime(date_.isValid() ? date_ : QDate::currentDate(), parseTypedTime(typed, editPicture()));
+            break;
+        }
+        const QDate d = v.date();
         if ((min_.isValid() && d < min_) || (max_.isValid() && d > max_)) {
             message = QStringLiteral("\"%1\" is not between %2 and %3; type it as %4")
-                          .arg(typed, formatDateTime(min_, editPicture()), formatDateTime(max_, editPicture()),
-                               editPicture());
+                          .arg(typed, formatDateTime(min_, datePicture(false)),
+                               formatDateTime(max_, datePicture(false)), editPicture());
             return false;
         }
-        out = d;
+        out = v;
         return true;
     } catch (const FormatError &e) {
         message = e.message();
         return false;
     }
+}
+
+bool DateEdit::typedOrHeld(QDateTime &out, QString &message) const
+{
+    // The text shown for the moment held may leave parts out (a display
+    // picture without seconds): the moment itself counts.
+    if (!isModified()) {
+        out = dateTime();
+        return true;
+    }
+    return readTyped(out, message);
 }
 
 bool DateEdit::commit()
@@ -136,9 +221,9 @@ bool DateEdit::commit()
     // The text the box shows for its date is no typing.
     if (!isModified())
         return true;
-    QDate d;
+    QDateTime v;
     QString message;
-    if (!readTyped(d, message)) {
+    if (!readTyped(v, message)) {
         showText();
         if (hasFocus())
             selectAll();
@@ -149,15 +234,10 @@ bool DateEdit::commit()
             Application::showerror(message);
         return false;
     }
-    const bool changed = d != date_;
-    date_ = d;
-    showText();
+    // An emptied box that may be empty keeps no date.
+    take(v.isValid() ? v : QDateTime(QDate(), time_), true);
     if (hasFocus())
         selectAll();
-    if (changed) {
-        emit dateChanged(date_);
-        emit dateEdited(date_);
-    }
     return true;
 }
 
@@ -213,17 +293,19 @@ void DateEdit::keyPressEvent(QKeyEvent *e)
         e->accept();
         return;
     }
-    if ((e->key() == Qt::Key_Up || e->key() == Qt::Key_Down) && mods == Qt::NoModifier && !isReadOnly()) {
-        // A day on or back from the date typed (or shown).
-        QDate d;
+    if ((e->key() == Qt::Key_Up || e->key() == Qt::Key_Down) && mods == Qt::NoModifier && !isReadOnly() &&
+        kind_ != Kind::Time) {
+        // A day on or back from the date typed (or shown), at its time.
+        QDateTime v;
         QString message;
-        if (readTyped(d, message)) {
-            if (!d.isValid())
-                d = QDate::currentDate();
+        if (typedOrHeld(v, message)) {
+            if (!v.isValid())
+                v = QDateTime(QDate::currentDate(), time_);
             else
-                d = d.addDays(e->key() == Qt::Key_Up ? 1 : -1);
+                v = v.addDays(e->key() == Qt::Key_Up ? 1 : -1);
+            const QDate d = v.date();
             if ((!min_.isValid() || d >= min_) && (!max_.isValid() || d <= max_))
-                setText(formatDateTime(d, editPicture()));
+                setText(format(v, false));
             setModified(true);
             selectAll();
         }
@@ -242,7 +324,12 @@ QCalendarWidget *DateEdit::calendarWidget()
             calendar_->hide();
             if (isReadOnly())
                 return;
-            setText(formatDateTime(d, editPicture()));
+            // The time typed (or held) stays.
+            QDateTime typed;
+            QString message;
+            if (!typedOrHeld(typed, message) || !typed.isValid())
+                typed = dateTime();
+            setText(format(QDateTime(d, typed.isValid() ? typed.time() : time_), false));
             setModified(true);
             setFocus(Qt::PopupFocusReason);
             if (committing_)
@@ -256,12 +343,15 @@ QCalendarWidget *DateEdit::calendarWidget()
 
 void DateEdit::showCalendar()
 {
-    if (isReadOnly() || !isEnabled())
+    if (isReadOnly() || !isEnabled() || kind_ == Kind::Time)
         return;
     QCalendarWidget *c = calendarWidget();
-    QDate d;
+    QDateTime typed;
     QString message;
-    if (!readTyped(d, message) || !d.isValid())
+    QDate d;
+    if (typedOrHeld(typed, message) && typed.isValid())
+        d = typed.date();
+    else
         d = date_.isValid() ? date_ : QDate::currentDate();
     if (min_.isValid() && max_.isValid())
         c->setDateRange(min_, max_);

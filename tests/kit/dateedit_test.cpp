@@ -8,6 +8,7 @@
 
 #include <QApplication>
 #include <QDateEdit>
+#include <QDateTimeEdit>
 #include <QDialog>
 #include <QFile>
 #include <QPushButton>
@@ -73,6 +74,84 @@ TEST(DateEdit, CommitTakesWhatIsTypedAndSaysWhenItRefusedIt)
     box.setDate(QDate(2027, 3, 1));
     EXPECT_EQ(changed.size(), 1);
     EXPECT_EQ(edited.size(), 0);
+}
+
+// A box of a moment: the date typed as the date boxes take it, then the
+// time under the time picture; what reads as no moment is refused naming
+// both pictures and the moment stays. A box of a time of day keeps its day.
+TEST(DateEdit, AMomentIsTypedDateFirstThenTimeAndOneThatIsNoneIsRefused)
+{
+    struct Case {
+        kit::DateEdit::Kind kind;
+        const char *typed; // nothing typed for none
+        bool taken;
+        QDateTime after;
+    };
+    using K = kit::DateEdit::Kind;
+    const QDateTime start(QDate(2026, 12, 29), QTime(10, 15, 30));
+    const QDate jan28(2027, 1, 28);
+    const Case cases[] = {
+        {K::DateTime, nullptr, true, start},                                  // the moment shown is no typing
+        {K::DateTime, "280127190000", true, QDateTime(jan28, QTime(19, 0))},  // digits of both pictures
+        {K::DateTime, "28-01-27 19:30", true, QDateTime(jan28, QTime(19, 30))}, // written out, seconds left out
+        {K::DateTime, "28012027 1930", true, QDateTime(jan28, QTime(19, 30))},  // the date's digits, then the time's
+        {K::DateTime, "280127", true, QDateTime(jan28, QTime(0, 0))},          // no time: midnight
+        {K::DateTime, "31-02-27 10:00", false, start},                        // a day February has not
+        {K::DateTime, "28-01-27 25:00", false, start},                        // an hour the day has not
+        {K::DateTime, "20270128 1900", false, start},                         // the year first
+        {K::DateTime, "", true, start},                                       // emptied: the moment stays
+        {K::Time, "1930", true, QDateTime(start.date(), QTime(19, 30))},      // the time alone, on the box's day
+        {K::Time, "19:30:05", true, QDateTime(start.date(), QTime(19, 30, 5))},
+        {K::Time, "2530", false, start},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.typed ? c.typed : "(nothing)");
+        kit::DateEdit box;
+        box.setKind(c.kind);
+        box.setPictureFormat(QStringLiteral("dd-mm-yyyy"));
+        box.setEditPictureFormat(QStringLiteral("dd-mm-yy"));
+        box.setDateTime(start);
+        EXPECT_EQ(box.text(), c.kind == K::Time ? QStringLiteral("10:15:30") : QStringLiteral("29-12-2026 10:15:30"));
+        QStringList refusals;
+        box.onrefuse = [&refusals](const QString &m) { refusals << m; };
+        QSignalSpy edited(&box, &kit::DateEdit::dateTimeEdited);
+        if (c.typed)
+            typeover(box, QString::fromLatin1(c.typed));
+        EXPECT_EQ(box.commit(), c.taken);
+        EXPECT_EQ(box.dateTime(), c.after);
+        EXPECT_EQ(refusals.size(), c.taken ? 0 : 1);
+        if (!c.taken)
+            EXPECT_TRUE(refusals.value(0).contains(c.kind == K::Time ? QStringLiteral("type it as hh:nn:ss")
+                                                                      : QStringLiteral("type it as dd-mm-yy hh:nn:ss")))
+                << refusals.value(0).toStdString();
+        EXPECT_EQ(edited.size(), c.after != start ? 1 : 0);
+        EXPECT_TRUE(box.commit());
+        EXPECT_EQ(refusals.size(), c.taken ? 0 : 1);
+    }
+
+    // The options' time pictures: typed and shown in theirs.
+    kit::DateEdit::setDefaultPictures([](bool display, bool time) {
+        if (time)
+            return display ? QStringLiteral("hh:nn") : QStringLiteral("hh:nn:ss");
+        return display ? QStringLiteral("dd-mm-yyyy") : QStringLiteral("dd-mm-yy");
+    });
+    kit::DateEdit box;
+    box.setKind(K::DateTime);
+    box.setDateTime(start);
+    EXPECT_EQ(box.text(), QStringLiteral("29-12-2026 10:15"));
+    EXPECT_EQ(box.editPicture(), QStringLiteral("dd-mm-yy hh:nn:ss"));
+    typeover(box, QStringLiteral("280127193005"));
+    EXPECT_TRUE(box.commit());
+    EXPECT_EQ(box.dateTime(), QDateTime(jan28, QTime(19, 30, 5)));
+    kit::DateEdit::setDefaultPictures({});
+
+    // Up: a day on, at the same time; a date set keeps the time.
+    box.setFocus();
+    QTest::keyClick(&box, Qt::Key_Up);
+    EXPECT_TRUE(box.commit());
+    EXPECT_EQ(box.dateTime(), QDateTime(QDate(2027, 1, 29), QTime(19, 30, 5)));
+    box.setDate(QDate(2027, 3, 1));
+    EXPECT_EQ(box.dateTime(), QDateTime(QDate(2027, 3, 1), QTime(19, 30, 5)));
 }
 
 // Return in a dialog's date box: a date taken goes on to the default button
@@ -143,6 +222,21 @@ TEST(DateEdit, AStateFileKeepsTheDateInTheTextOfTheSpinStyleBoxes)
         QDateEdit old;
         roundtrip(box, old);
         EXPECT_EQ(old.date(), QDate(2027, 1, 28));
+    }
+    QFile::remove(file);
+    {
+        // a moment: the spin-style box's file keeps its time in the new box,
+        // and the new box's file reads back into a spin-style one
+        QDateTimeEdit old(QDateTime(QDate(2026, 2, 28), QTime(19, 30, 15)));
+        kit::DateEdit box;
+        box.setKind(kit::DateEdit::Kind::DateTime);
+        roundtrip(old, box);
+        EXPECT_EQ(box.dateTime(), QDateTime(QDate(2026, 2, 28), QTime(19, 30, 15)));
+        QFile::remove(file);
+        box.setDateTime(QDateTime(QDate(2027, 1, 28), QTime(8, 5)));
+        QDateTimeEdit back;
+        roundtrip(box, back);
+        EXPECT_EQ(back.dateTime(), QDateTime(QDate(2027, 1, 28), QTime(8, 5)));
     }
     {
         kit::DateEdit empty;

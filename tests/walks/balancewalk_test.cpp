@@ -7,6 +7,7 @@
 // summaries over the month with a condition typed on the net; each run
 // with F7 to a PDF file, read back and its figures checked.
 #include "reports/engine/reportsql.h"
+#include "kit/widgets/dateedit.h"
 #include "tests/walks/programwalk.h"
 
 #include <QDateEdit>
@@ -112,6 +113,52 @@ protected:
             EXPECT_EQ(text.contains(Q(p)), present) << p << "\n" << s(text);
     }
 };
+
+// The customer balance as of a moment typed by keys, day first: a click
+// selects the moment shown, the date's and the time's digits in the
+// options' edit formats. A week ago only the older invoice was owed; a
+// moment that is none is refused naming the format and keeps the moment;
+// a day typed without its time counts to its end.
+TEST_F(BalanceWalk, TheBalanceAsOfAMomentTypedDayFirstListsWhatWasOwedThen)
+{
+    start();
+    auto *balance = openmenu<treportframefo>("sales|reports|repcustomerbalance");
+    ASSERT_NE(balance, nullptr) << s(messages.join(u'\n'));
+    balance = window("repcustomerbalance");
+    ASSERT_NE(balance, nullptr);
+    kit::DateEdit *asof = balance->wdate;
+    ASSERT_NE(asof, nullptr);
+    EXPECT_EQ(s(asof->editPicture()), "dd-mm-yy hh:nn:ss");
+    const QDateTime weekago(QDate::currentDate().addDays(-7), QTime(18, 30, 15));
+    typedatetime(balance, asof, weekago);
+    EXPECT_EQ(s(asof->text()), s(weekago.toString(QStringLiteral("dd-MM-yyyy HH:mm:ss"))));
+    const QString then = printtopdf(QStringLiteral("walk-balance-asof"), [&] { barkey(balance, Qt::Key_F7); });
+    contains(then, {"I/SI-W00001", "Toko Makmur"});
+    contains(then, {"I/SI-W00002"}, false);
+
+    for (const char *wrong : {"310227 1000", "280127 2500", "20270128 1000"}) {
+        SCOPED_TRACE(wrong);
+        messages.clear();
+        activate(asof);
+        QTest::mouseClick(asof, Qt::LeftButton, {}, QPoint(asof->width() / 4, asof->height() / 2));
+        QTest::keyClicks(asof, Q(wrong));
+        key(balance, Qt::Key_Tab);
+        EXPECT_TRUE(messages.join(u'|').contains(QStringLiteral("type it as dd-mm-yy hh:nn:ss")))
+            << s(messages.join(u'|'));
+        EXPECT_EQ(asof->dateTime(), weekago);
+    }
+
+    // the day alone: to its last second
+    messages.clear();
+    activate(asof);
+    QTest::mouseClick(asof, Qt::LeftButton, {}, QPoint(asof->width() / 4, asof->height() / 2));
+    QTest::keyClicks(asof, datedigits(QStringLiteral("dd-mm-yy"), QDate::currentDate()));
+    key(balance, Qt::Key_Tab);
+    EXPECT_TRUE(messages.isEmpty()) << s(messages.join(u'\n'));
+    EXPECT_EQ(s(asof->text()), s(QDate::currentDate().toString(QStringLiteral("dd-MM-yyyy"))) + " 23:59:59");
+    const QString now = printtopdf(QStringLiteral("walk-balance-asof-today"), [&] { barkey(balance, Qt::Key_F7); });
+    contains(now, {"I/SI-W00001", "I/SI-W00002"});
+}
 
 TEST_F(BalanceWalk, BalancesSideBySideAndSummariesOverTheMonthPrintedWithTheirFigures)
 {

@@ -345,13 +345,33 @@ protected:
         key(window, Qt::Key_Tab);
         EXPECT_EQ(box->date(), when) << box->objectName().toStdString();
     }
+    // A moment typed into a box of a moment the same way: a click, the
+    // date's digits day first and the time's ("280127190000" for
+    // "dd-mm-yy hh:nn:ss"), Tab; a box of a time of day takes the time's
+    // digits alone. A box of dates alone takes the date.
     void typedatetime(QWidget *window, kit::DateEdit *box, const QDateTime &when)
     {
-        typedate(window, box, when.date());
+        if (!box->holdsTime()) {
+            typedate(window, box, when.date());
+            return;
+        }
+        activate(box);
+        QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(box->width() / 4, box->height() / 2));
+        QApplication::processEvents();
+        EXPECT_TRUE(box->hasFocus()) << box->objectName().toStdString();
+        EXPECT_EQ(box->selectedText(), box->text()) << "the click selects the whole moment";
+        const QDateTime typed = box->kind() == kit::DateEdit::Kind::Time ? QDateTime(box->date(), when.time()) : when;
+        QTest::keyClicks(box, datedigits(box->editPicture(), typed));
+        key(window, Qt::Key_Tab);
+        EXPECT_EQ(box->dateTime(), typed) << box->objectName().toStdString() << " " << box->text().toStdString();
     }
     // A date written in an edit format as typed: its digits only, where
     // the format writes it in digits.
     static QString datedigits(const QString &picture, const QDate &when)
+    {
+        return datedigits(picture, QDateTime(when, QTime(0, 0)));
+    }
+    static QString datedigits(const QString &picture, const QDateTime &when)
     {
         const QString text = kit::formatDateTime(when, picture);
         QString digits;

@@ -11,6 +11,8 @@
 #include "finance/journalassert.h"
 #include "kit/db/field.h"
 #include "kit/db/sqlquery.h"
+#include "kit/text/format.h"
+#include "kit/widgets/dateedit.h"
 #include "reporting/engine/kelvoreport.h"
 #include "rental/frmmoverent.h"
 #include "rental/frmrenttrans.h"
@@ -267,6 +269,55 @@ protected:
         });
         return seen;
     }
+    // Table 1 started with its end typed by keys into the start dialog: a
+    // moment that is none first (`wrong`: refused naming the box's edit
+    // format, the dialog open, its end kept), then `end` (of a box of
+    // times of day, its time on the day the box holds); OK by Return. The
+    // end the box took.
+    QDateTime startwithend(tfrmrenttransfo *w, kit::DateEdit::Kind kind, const char *wrong, const QDateTime &end)
+    {
+        tfrmstartrentfo *d = w->frmstartrentfo;
+        QDateTime taken;
+        bool shown = false, open = false;
+        QTimer::singleShot(50, w, [&] {
+            shown = d->isVisible();
+            activate(d);
+            customerandsalesman(d);
+            typetab(d, d->wdelay, "2");
+            // the start is now, shown in the options' formats and not typed into
+            EXPECT_TRUE(d->wtimestart->isReadOnly());
+            EXPECT_EQ(d->wtimestart->kind(), kind);
+            EXPECT_EQ(s(d->wtimestart->text()),
+                      s(kit::formatDateTime(d->wtimestart->dateTime(), d->wtimestart->displayPicture())));
+            EXPECT_EQ(d->wtimeend->kind(), kind);
+            const QDateTime computed = d->wtimeend->dateTime();
+            EXPECT_GT(computed, d->wtimestart->dateTime());
+            messages.clear();
+            activate(d->wtimeend);
+            QTest::mouseClick(d->wtimeend, Qt::LeftButton, {}, QPoint(d->wtimeend->width() / 4, d->wtimeend->height() / 2));
+            QTest::keyClicks(d->wtimeend, Q(wrong));
+            QTest::keyClick(d->wtimeend, Qt::Key_Return);
+            QApplication::processEvents();
+            EXPECT_TRUE(messages.join(u'|').contains(QStringLiteral("type it as ") + d->wtimeend->editPicture()))
+                << s(messages.join(u'|'));
+            open = d->isVisible();
+            EXPECT_EQ(d->wtimeend->dateTime(), computed);
+            messages.clear();
+            typedatetime(d, d->wtimeend, end);
+            taken = d->wtimeend->dateTime();
+            d->wmemo->setFocus();
+            QTest::keyClick(d->wmemo, Qt::Key_Return); // OK
+        });
+        EXPECT_TRUE(clickrow(w->gridproduct, Q("T1")));
+        activate(w->gridproduct);
+        w->gridproduct->setFocus();
+        key(w, Qt::Key_F1);
+        EXPECT_TRUE(shown);
+        EXPECT_TRUE(open) << "a refused end closed the dialog";
+        EXPECT_FALSE(d->isVisible()) << s(messages.join(u'\n'));
+        return taken;
+    }
+    std::string storedend() { return value("select date_format(endtime,'%Y-%m-%d %H:%i:%s') from rentproduct where id='T1'"); }
     // The stored line of a rent's order: quantity, price, percent text,
     // discount amount and net amount.
     std::string rentline(const std::string &order)
@@ -330,8 +381,19 @@ TEST_F(RentalWalk, ATableRentedAnotherReservedAndPrintedTheFirstCheckedOutAndPai
     EXPECT_EQ(s(w->wrcustomer->text()), "C0002");
     EXPECT_EQ(s(w->wrcustomername->text()), "Toko Makmur");
     const QDate tomorrow = QDate::currentDate().addDays(1);
+    // a span that is none first: refused naming the format, nothing kept of it
+    messages.clear();
+    activate(w->wfrom);
+    QTest::mouseClick(w->wfrom, Qt::LeftButton, {}, QPoint(w->wfrom->width() / 4, w->wfrom->height() / 2));
+    QTest::keyClicks(w->wfrom, Q("310227 1900"));
+    key(w, Qt::Key_Tab);
+    EXPECT_TRUE(messages.join(u'|').contains(QStringLiteral("type it as ") + w->wfrom->editPicture()))
+        << s(messages.join(u'|'));
+    EXPECT_NE(w->wfrom->dateTime().date(), QDate(2027, 2, 28));
+    messages.clear();
     typedatetime(w, w->wfrom, QDateTime(tomorrow, QTime(19, 0)));
     typedatetime(w, w->wto, QDateTime(tomorrow, QTime(21, 0)));
+    EXPECT_EQ(s(w->wfrom->text()), s(kit::formatDateTime(QDateTime(tomorrow, QTime(19, 0)), w->wfrom->displayPicture())));
     typetab(w, w->wrdp, "100000");
     typetab(w, w->wpaymentref, "DP-1");
     typetab(w, w->wrmemo, "Birthday, two tables");
@@ -341,6 +403,10 @@ TEST_F(RentalWalk, ATableRentedAnotherReservedAndPrintedTheFirstCheckedOutAndPai
                     "productrentreserv"),
               "T2|C0002|Toko Makmur|100000|0")
         << s(messages.join(u'\n'));
+    // the span stored as typed, day first
+    EXPECT_EQ(value("select concat(fordate,' ',fortime,'|',todate,' ',totime) from productrentreserv"),
+              s(tomorrow.toString(QStringLiteral("yyyy-MM-dd"))) + " 19:00:00|" +
+                  s(tomorrow.toString(QStringLiteral("yyyy-MM-dd"))) + " 21:00:00");
     const std::string journal = value("select journalid from productrentreserv");
     EXPECT_FALSE(journal.empty());
     {
@@ -630,6 +696,37 @@ TEST_F(RentalWalk, TheStartEditAndMoveDialogsAreTypedIntoAndClosedByTheirKeysAnd
     EXPECT_EQ(value("select salesid from rentproduct where id='T2'"), order);
     EXPECT_EQ(rentline(order), "2|60000|15|18000|102000");
     EXPECT_EQ(value("select count(*) from logtransactions where fromtransaction=29"), "2");
+}
+
+// The end of a rent typed by keys: a group billed by the hour shows times
+// of day, so the end box takes a time alone on the day it holds; a group
+// billed by the day takes a moment typed day first, date then time, in the
+// options' edit formats. A moment that is none is refused naming the
+// format and the dialog stays. The end stored is the one typed.
+TEST_F(RentalWalk, TheEndOfAnHourlyRentIsTypedAsATimeOfDayAndStored)
+{
+    start();
+    auto *w = openmenu<tfrmrenttransfo>("rent|renttrans");
+    ASSERT_NE(w, nullptr) << s(messages.join(u'\n'));
+    const QDateTime now = QDateTime::currentDateTime();
+    // a minute before the end computed (same day, unless that is midnight)
+    const QTime t = QTime(now.time().hour(), now.time().minute()).addSecs(2 * 3600 - 60);
+    const QDateTime taken = startwithend(w, kit::DateEdit::Kind::Time, "2599", QDateTime(now.date(), t));
+    EXPECT_EQ(taken.time(), t);
+    EXPECT_EQ(storedend(), s(taken.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"))));
+}
+
+TEST_F(RentalWalk, TheEndOfADailyRentIsTypedDayFirstAsAMomentAndStored)
+{
+    exec("update rentproductgroup set mainunit=2 where id='BIL'");
+    start();
+    auto *w = openmenu<tfrmrenttransfo>("rent|renttrans");
+    ASSERT_NE(w, nullptr) << s(messages.join(u'\n'));
+    const QDateTime end(QDate::currentDate().addDays(3), QTime(18, 30, 15));
+    // 31 February, then the moment
+    const QDateTime taken = startwithend(w, kit::DateEdit::Kind::DateTime, "310227 1000", end);
+    EXPECT_EQ(taken, end);
+    EXPECT_EQ(storedend(), s(end.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"))));
 }
 
 // The start dialog closed with Escape, its customer half typed: no rent
