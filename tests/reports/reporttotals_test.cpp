@@ -45,6 +45,11 @@ protected:
         salesreportline(raw(), "I2", 3, "P0006", "PCS", 1, 1000.5, 0.5, 600, 100, "WH");
         raw().exec("insert into salespayments (salesid,salesidref,transdate,debit) values "
                    "('I2','I2','2026-03-06 10:00:00',250)");
+        // a return of each side
+        salesreportinvoice(raw(), "R1", "HO", "C0002", "2026-03-07", "10:00:00", 1);
+        salesreturnline(raw(), "R1", 4, "P0006", "PCS", 1, 100.25, 0.25, 60, 10, "WH");
+        purchasereportdocument(raw(), "PR2", 1, "HO", "V0002", "E001", "2026-03-12", "10:00:00");
+        purchasereportline(raw(), "PR2", 7, true, "P0006", "PCS", 1, 20, 0, 2, "WH");
         // a second purchase of the head office
         purchasereportdocument(raw(), "PI3", 0, "HO", "V0002", "E001", "2026-03-11", "10:00:00");
         purchasereportline(raw(), "PI3", 6, false, "P0006", "PCS", 1, 40.25, 0.25, 4, "WH");
@@ -112,6 +117,7 @@ TEST_F(ReportTotalsTest, EveryListOfAmountsEndsWithItsTotalsInBothLanguages)
         // the total lines in the order printed: "Total" under the rows (of
         // each group), "Grand total" under the whole list; then the amounts
         std::vector<QStringList> totals;
+        int groupby = -1; // the grouping that picks another template
     } cases[] = {
         // gross, discount, tax, expenses, reward, net, payment: I1 300 - 20
         // + 28 tax + 8 extra tax, paid 150 and 40 in March (not the 50 of
@@ -126,6 +132,12 @@ TEST_F(ReportTotalsTest, EveryListOfAmountsEndsWithItsTotalsInBothLanguages)
         {repcustomerbalancedef, {{"Total", "1,408", "0", "0", "440", "968"}}},
         // PI1 609.4, PI3 44, nothing paid
         {repsupplierbalancedef, {{"Total", "653.4", "0", "0", "0", "653.4"}}},
+        // the bill-to summary and the balance by customer of the same documents
+        {repbilltosummarydef, {{"Total", "1,408", "0", "0", "440", "968"}}},
+        {repcustomerbalancedef, {{"Total", "1,408", "0", "0", "440", "968"}}, 1},
+        // R1 100.25 - 0.25 + 10; PR1 50 + 4.5 and PR2 20 + 2
+        {repsalesreturnsummarydef, {{"Total", "100.25", "0.25", "10", "0", "0", "110", "0"}}},
+        {reppurchasereturnsummarydef, {{"Total", "70", "0", "6.5", "0", "0", "76.5", "0"}}},
         // gross, discount, net, tax, extra tax, total: the group (brand) of
         // I1's two products, then the other of I2's
         {repsalesbyproductgroupdef,
@@ -150,11 +162,15 @@ TEST_F(ReportTotalsTest, EveryListOfAmountsEndsWithItsTotalsInBothLanguages)
     for (const tcase &c : cases) {
         const treportdef &def = c.def();
         SCOPED_TRACE(def.classname);
-        for (const char *suffix : {"-EN.kvo", "-ID.kvo"}) {
-            const QString name = QString::fromLatin1(def.reporttemplate) + QString::fromLatin1(suffix);
-            QFile::remove(appdir.path() + u'/' + name);
-            ASSERT_TRUE(QFile::copy(zomreltest::sourcePath("/data/") + name, appdir.path() + u'/' + name));
-        }
+        std::vector<const char *> templates{def.reporttemplate};
+        for (const auto &choice : def.templatechoices)
+            templates.push_back(choice.second);
+        for (const char *file : templates)
+            for (const char *suffix : {"-EN.kvo", "-ID.kvo"}) {
+                const QString name = QString::fromLatin1(file) + QString::fromLatin1(suffix);
+                QFile::remove(appdir.path() + u'/' + name);
+                ASSERT_TRUE(QFile::copy(zomreltest::sourcePath("/data/") + name, appdir.path() + u'/' + name));
+            }
         for (const char *lang : {"en", "id"}) {
             SCOPED_TRACE(lang);
             tlangtexts::instance().settextlanguage(QString::fromLatin1(lang));
@@ -170,6 +186,8 @@ TEST_F(ReportTotalsTest, EveryListOfAmountsEndsWithItsTotalsInBothLanguages)
                 w.wdate->setDateTime(QDateTime(QDate(2026, 3, 31), QTime(23, 59)));
             if (w.wcurrency)
                 w.wcurrency->setCurrentIndex(w.wcurrency->findData(QStringLiteral("IDR")));
+            if (c.groupby >= 0)
+                w.wgroupby->setCurrentIndex(c.groupby);
             w.btnprocess_onexecute(false);
             const QString text = printedtext(w, appdir.path() + QStringLiteral("/totals.pdf"));
             const std::vector<QStringList> got = totallines(text);
