@@ -323,6 +323,33 @@ TEST_F(AnalysisTest, SalesMeasuresCountEachLineOnceAndReturnsWithTheirSign)
     m.sqlsalesgroup->first();
     EXPECT_EQ(m.sqlsalesgroup->fieldByName(QStringLiteral("groupname"))->asString(), QStringLiteral("One"));
     EXPECT_DOUBLE_EQ(m.sqlsalesgroup->fieldByName(QStringLiteral("sumtax"))->asFloat(), 40);
+
+    // Printed, the list ends with its totals: gross, discount, net, tax and
+    // total of One (A1 and its return: 350 - 10,000, 30 - 100, tax 40) and
+    // Two (A4: 10).
+    QDir(appdir.path()).mkpath(QStringLiteral("report"));
+    for (const char *suffix : {"-EN.kvo", "-ID.kvo"}) {
+        const QString name = QStringLiteral("report/Analysis-SalesGroup") + QString::fromLatin1(suffix);
+        ASSERT_TRUE(QFile::copy(zomreltest::sourcePath("/data/") + name, appdir.path() + u'/' + name));
+    }
+    for (const char *lang : {"en", "id"}) {
+        SCOPED_TRACE(lang);
+        tlangtexts::instance().settextlanguage(QString::fromLatin1(lang));
+        m.dmanalysismo_onloaded();
+        m.repSalesGroup->PrintDestination = kelvo::pd_PDF;
+        m.repSalesGroup->OutputFileName = appdir.path() + QStringLiteral("/salesgroup.pdf");
+        ASSERT_TRUE(m.repSalesGroup->executereport(false));
+        QProcess text;
+        text.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), m.repSalesGroup->OutputFileName,
+                                                 QStringLiteral("-")});
+        ASSERT_TRUE(text.waitForFinished(30000));
+        QStringList totals;
+        for (const QString &line : QString::fromUtf8(text.readAllStandardOutput()).split(u'\n'))
+            if (line.trimmed().startsWith(QLatin1String("Total ")))
+                totals << line.simplified();
+        EXPECT_EQ(totals, QStringList{QStringLiteral("Total -9,640.00 -70.00 -9,570.00 40.00 -9,530.00")});
+    }
+    tlangtexts::instance().settextlanguage(QStringLiteral("en"));
 }
 
 TEST_F(AnalysisTest, CustomerVisitsFallIntoRangesAndInactiveIsAllLessActive)

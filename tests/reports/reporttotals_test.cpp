@@ -1,0 +1,234 @@
+// The shipped lists of amounts end with their totals: each printout run
+// from its window to PDF in both languages, read back as text, shows under
+// its rows the sums worked out by hand from the small company below; the
+// group and brand lists total every group and the whole list.
+#include "reports/finance/ledgerrows.h"
+#include "reports/products/stockmovementrows.h"
+#include "reports/reportframe.h"
+#include "reports/sales/salesreportrows.h"
+#include "reports/sales/summaryrows.h"
+
+#include "app/keptbalances.h"
+#include "app/langtexts.h"
+#include "dataentry/frmselectcommon.h"
+#include "dataentry/frmselectmaster.h"
+#include "ledgerreportfixture.h"
+#include "purchasereportfixture.h"
+#include "reporting/engine/kelvoreport.h"
+#include "salesreportfixture.h"
+#include "support/appfixture.h"
+
+#include <QComboBox>
+#include <QDateEdit>
+#include <QDateTimeEdit>
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QRegularExpression>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+class ReportTotalsTest : public ztest::MasterDbTest {
+protected:
+    void SetUp() override
+    {
+        MasterDbTest::SetUp();
+        options->frmoptionsfo_onloaded();
+        fillsalesreportfixture(raw());
+        fillpurchasereportfixture(raw());
+        fillledgerreportfixture(raw());
+        // a second invoice, of the other customer, paid in part
+        salesreportinvoice(raw(), "I2", "HO", "C0002", "2026-03-06", "10:00:00", 0);
+        salesreportline(raw(), "I2", 3, "P0006", "PCS", 1, 1000.5, 0.5, 600, 100, "WH");
+        raw().exec("insert into salespayments (salesid,salesidref,transdate,debit) values "
+                   "('I2','I2','2026-03-06 10:00:00',250)");
+        // a return of each side
+        salesreportinvoice(raw(), "R1", "HO", "C0002", "2026-03-07", "10:00:00", 1);
+        salesreturnline(raw(), "R1", 4, "P0006", "PCS", 1, 100.25, 0.25, 60, 10, "WH");
+        purchasereportdocument(raw(), "PR2", 1, "HO", "V0002", "E001", "2026-03-12", "10:00:00");
+        purchasereportline(raw(), "PR2", 7, true, "P0006", "PCS", 1, 20, 0, 2, "WH");
+        // a second purchase of the head office
+        purchasereportdocument(raw(), "PI3", 0, "HO", "V0002", "E001", "2026-03-11", "10:00:00");
+        purchasereportline(raw(), "PI3", 6, false, "P0006", "PCS", 1, 40.25, 0.25, 4, "WH");
+        // the balances count quantity times price of the lines of each document and its day
+        for (const std::string side : {"sales", "purchase"}) {
+            const std::string id = side + "id", qty = side + "qty";
+            raw().exec("update " + side + " set " + id + "ref=" + id + ",ratedefault=1,rateused=1");
+            raw().exec("update " + side + "detail d join " + side + " a on a." + id + "=d." + id + " set d." + id +
+                       "ref=d." + id + ",d.transdate=timestamp(a." + side + "date,a." + side + "time),d.price=" +
+                       "d.grossamount/(d." + qty + "+d.returnqty)");
+        }
+        for (const keptbalances::tside side : {keptbalances::tside::sales, keptbalances::tside::purchase})
+            for (const QByteArray &sql : keptbalances::repairsql(side))
+                raw().exec(sql.toStdString());
+        // a second journal
+        ledgerline(raw(), "J2", "2026-03-06 09:00:00", "6201", 1234.5, 0, "HO");
+        ledgerline(raw(), "J2", "2026-03-06 09:00:00", "1101", 0, 1234.5, "HO");
+        // products in two groups and two brands
+        raw().exec("insert into productgroup (id,name,parent,isgroup) values ('G1','Goods','',0),('G2','Spares','',0)");
+        raw().exec("insert into productbrand (id,name) values ('B1','Acme'),('B2','Nova')");
+        raw().exec("update product set productgroup='G1',brand='B1' where id in ('P0001','P0003')");
+        raw().exec("update product set productgroup='G2',brand='B2' where id in ('P0006','P0007')");
+    }
+    void TearDown() override
+    {
+        destroyselectmasters();
+        destroyselectcommon();
+        tlangtexts::instance().settextlanguage(QStringLiteral("en"));
+        MasterDbTest::TearDown();
+    }
+};
+
+// The printout's text, laid out as on the page.
+QString printedtext(treportframefo &w, const QString &pdf)
+{
+    w.TKelvo1->PrintDestination = kelvo::pd_PDF;
+    w.TKelvo1->OutputFileName = pdf;
+    EXPECT_TRUE(w.TKelvo1->executereport(false));
+    QProcess text;
+    text.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
+    EXPECT_TRUE(text.waitForFinished(30000));
+    return QString::fromUtf8(text.readAllStandardOutput());
+}
+
+// The total lines of a printout: each its label, a grand total's
+// ("Total keseluruhan" in Indonesian) as "Grand total", then its amounts.
+std::vector<QStringList> totallines(const QString &text)
+{
+    static const QRegularExpression label(QStringLiteral("^(Total|Grand total|Total keseluruhan)\\s+([-\\d.,].*)$"));
+    std::vector<QStringList> out;
+    for (const QString &line : text.split(u'\n'))
+        if (const auto m = label.match(line.trimmed()); m.hasMatch())
+            out.push_back(QStringList{m.captured(1) == QLatin1String("Total") ? m.captured(1)
+                                                                              : QStringLiteral("Grand total")} +
+                          m.captured(2).split(u' ', Qt::SkipEmptyParts));
+    return out;
+}
+
+std::string s(const QString &q) { return q.toStdString(); }
+
+TEST_F(ReportTotalsTest, EveryListOfAmountsEndsWithItsTotalsInBothLanguages)
+{
+    struct tcase {
+        const treportdef &(*def)();
+        // the total lines in the order printed: "Total" under the rows (of
+        // each group), "Grand total" under the whole list; then the amounts
+        std::vector<QStringList> totals;
+        int groupby = -1; // the grouping that picks another template
+    } cases[] = {
+        // gross, discount, tax, expenses, reward, net, payment: I1 300 - 20
+        // + 28 tax + 8 extra tax, paid 150 and 40 in March (not the 50 of
+        // April); I2 1,000.5 - 0.5 + 100, paid 250
+        {repsalessummarydef, {{"Total", "1,300.5", "20.5", "136", "0", "0", "1,416", "440"}}},
+        // PI1 610 - 56 + 55.4 tax + 10 extra tax; PI3 40.25 - 0.25 + 4 (the
+        // return and the branch's purchase are not the head office's purchases)
+        {reppurchasesummarydef, {{"Total", "650.25", "56.25", "69.4", "0", "0", "663.4", "0"}}},
+        // debit, credit: J1 100 + 50 against 150; J2 1,234.5 against 1,234.5
+        {repjournalreportdef, {{"Total", "1,384.50", "1,384.50"}}},
+        // sold, returned, others, paid, balance: I1 308 paid 190, I2 1,100 paid 250
+        {repcustomerbalancedef, {{"Total", "1,408", "0", "0", "440", "968"}}},
+        // PI1 609.4, PI3 44, nothing paid
+        {repsupplierbalancedef, {{"Total", "653.4", "0", "0", "0", "653.4"}}},
+        // the bill-to summary and the balance by customer of the same documents
+        {repbilltosummarydef, {{"Total", "1,408", "0", "0", "440", "968"}}},
+        {repcustomerbalancedef, {{"Total", "1,408", "0", "0", "440", "968"}}, 1},
+        // R1 100.25 - 0.25 + 10; PR1 50 + 4.5 and PR2 20 + 2
+        {repsalesreturnsummarydef, {{"Total", "100.25", "0.25", "10", "0", "0", "110", "0"}}},
+        {reppurchasereturnsummarydef, {{"Total", "70", "0", "6.5", "0", "0", "76.5", "0"}}},
+        // gross, discount, net, tax, extra tax, total: the group (brand) of
+        // I1's two products, then the other of I2's
+        {repsalesbyproductgroupdef,
+         {{"Total", "300.00", "20.00", "280.00", "28.00", "8.00", "316.00"},
+          {"Total", "1,000.50", "0.50", "1,000.00", "100.00", "0.00", "1,100.00"},
+          {"Grand total", "1,300.50", "20.50", "1,280.00", "128.00", "8.00", "1,416.00"}}},
+        {repsalesbyproductbranddef,
+         {{"Total", "300.00", "20.00", "280.00", "28.00", "8.00", "316.00"},
+          {"Total", "1,000.50", "0.50", "1,000.00", "100.00", "0.00", "1,100.00"},
+          {"Grand total", "1,300.50", "20.50", "1,280.00", "128.00", "8.00", "1,416.00"}}},
+        // PI1's three lines, then PI3's one
+        {reppurchasebyproductgroupdef,
+         {{"Total", "610", "56", "554", "55.4", "10", "619.4"},
+          {"Total", "40.25", "0.25", "40", "4", "0", "44"},
+          {"Grand total", "650.25", "56.25", "594", "59.4", "10", "663.4"}}},
+        {reppurchasebyproductbranddef,
+         {{"Total", "610", "56", "554", "55.4", "10", "619.4"},
+          {"Total", "40.25", "0.25", "40", "4", "0", "44"},
+          {"Grand total", "650.25", "56.25", "594", "59.4", "10", "663.4"}}},
+    };
+    QDir(appdir.path()).mkpath(QStringLiteral("report"));
+    for (const tcase &c : cases) {
+        const treportdef &def = c.def();
+        SCOPED_TRACE(def.classname);
+        std::vector<const char *> templates{def.reporttemplate};
+        for (const auto &choice : def.templatechoices)
+            templates.push_back(choice.second);
+        for (const char *file : templates)
+            for (const char *suffix : {"-EN.kvo", "-ID.kvo"}) {
+                const QString name = QString::fromLatin1(file) + QString::fromLatin1(suffix);
+                QFile::remove(appdir.path() + u'/' + name);
+                ASSERT_TRUE(QFile::copy(zomreltest::sourcePath("/data/") + name, appdir.path() + u'/' + name));
+            }
+        for (const char *lang : {"en", "id"}) {
+            SCOPED_TRACE(lang);
+            tlangtexts::instance().settextlanguage(QString::fromLatin1(lang));
+            QFile::remove(appdir.path() + QStringLiteral("/config/") + QString::fromLatin1(def.unit) +
+                          QStringLiteral(".sta"));
+            treportframefo w(def);
+            w.setfreeonclose(false);
+            if (w.wdate1) {
+                w.wdate1->setDate(QDate(2026, 3, 1));
+                w.wdate2->setDate(QDate(2026, 3, 31));
+            }
+            if (w.wdate)
+                w.wdate->setDateTime(QDateTime(QDate(2026, 3, 31), QTime(23, 59)));
+            if (w.wcurrency)
+                w.wcurrency->setCurrentIndex(w.wcurrency->findData(QStringLiteral("IDR")));
+            if (c.groupby >= 0)
+                w.wgroupby->setCurrentIndex(c.groupby);
+            w.btnprocess_onexecute(false);
+            const QString text = printedtext(w, appdir.path() + QStringLiteral("/totals.pdf"));
+            const std::vector<QStringList> got = totallines(text);
+            ASSERT_EQ(got.size(), c.totals.size()) << s(text);
+            for (size_t i = 0; i < got.size(); ++i)
+                EXPECT_EQ(got[i].join(u'|'), c.totals[i].join(u'|')) << s(text);
+        }
+    }
+}
+
+// A list over several pages carries its sums from page to page and totals
+// once, on the last page: forty journals of 1.25 more after J1 and J2.
+TEST_F(ReportTotalsTest, AListOverSeveralPagesTotalsEveryPageOnceAtItsEnd)
+{
+    for (int i = 0; i < 40; ++i) {
+        const std::string id = "K" + std::to_string(100 + i);
+        ledgerline(raw(), id, "2026-03-20 09:00:00", "6201", 1.25, 0, "HO");
+        ledgerline(raw(), id, "2026-03-20 09:00:00", "1101", 0, 1.25, "HO");
+    }
+    QDir(appdir.path()).mkpath(QStringLiteral("report"));
+    for (const char *suffix : {"-EN.kvo", "-ID.kvo"}) {
+        const QString name = QStringLiteral("report/JournalReport") + QString::fromLatin1(suffix);
+        ASSERT_TRUE(QFile::copy(zomreltest::sourcePath("/data/") + name, appdir.path() + u'/' + name));
+    }
+    for (const char *lang : {"en", "id"}) {
+        SCOPED_TRACE(lang);
+        tlangtexts::instance().settextlanguage(QString::fromLatin1(lang));
+        treportframefo w(repjournalreportdef());
+        w.setfreeonclose(false);
+        w.wdate1->setDate(QDate(2026, 3, 1));
+        w.wdate2->setDate(QDate(2026, 3, 31));
+        w.btnprocess_onexecute(false);
+        const QString text = printedtext(w, appdir.path() + QStringLiteral("/journal.pdf"));
+        const QStringList pages = text.split(u'\f', Qt::SkipEmptyParts);
+        ASSERT_GE(pages.size(), 2);
+        for (qsizetype i = 0; i + 1 < pages.size(); ++i)
+            EXPECT_TRUE(totallines(pages[i]).empty()) << "page " << i + 1;
+        const std::vector<QStringList> got = totallines(pages.last());
+        ASSERT_EQ(got.size(), 1u) << s(text);
+        EXPECT_EQ(got[0].join(u'|'), QStringLiteral("Total|1,434.50|1,434.50")) << s(text);
+    }
+}
+
+} // namespace
