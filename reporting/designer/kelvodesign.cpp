@@ -175,6 +175,11 @@ tkelvodesignfo::tkelvodesignfo(QWidget *parent) : kit::DockForm(parent)
     bl->addWidget(xdisp);
     bl->addWidget(ydisp);
     bl->addWidget(frepfilename, 1);
+    fbarcodewarning = new QLabel(bottom);
+    fbarcodewarning->setObjectName(QStringLiteral("fbarcodewarning"));
+    fbarcodewarning->setStyleSheet(QStringLiteral("color: #b00000;"));
+    fbarcodewarning->setWordWrap(true);
+    bl->addWidget(fbarcodewarning, 2);
     top->addWidget(bottom);
 
     buildmenus();
@@ -184,6 +189,7 @@ tkelvodesignfo::tkelvodesignfo(QWidget *parent) : kit::DockForm(parent)
         tcomponentpallete1->syncselection();  // a placed class is no longer chosen
         bsave->setEnabled(true);
         bsaveas->setEnabled(true);
+        checkbarcodes();
     });
     connect(cpaper, &tcomponentdesigner::pageschanged, this, [this] { showpages(); });
     connect(tobjectinspector1, &tobjectinspector::captionchanged, inspectorcaption, &QLabel::setText);
@@ -465,6 +471,19 @@ void tkelvodesignfo::deletepage()
 
 // ------------------------------------------------------------------ units and options
 
+void tkelvodesignfo::checkbarcodes()
+{
+    QStringList lines;
+    tdesignsurface &s = cpaper->surface();
+    for (int i = 0; i < s.pagecount(); ++i)
+        for (const barcodecutty &c : cutbarcodes(*s.page(i)))
+            lines << QStringLiteral("The barcode \"%1\" of %2 is %3 pixels wide, its cell %4: the bars are cut.")
+                         .arg(c.text, c.cell)
+                         .arg(c.symbolwidth)
+                         .arg(c.boxwidth);
+    fbarcodewarning->setText(lines.join(u'\n'));
+}
+
 double tkelvodesignfo::pixelperunit() const { return cunit->currentIndex() == 1 ? 72.0 : kDefaultPixelPerUnit; }
 
 void tkelvodesignfo::applyunit(int index)
@@ -614,6 +633,7 @@ bool TKelvoDesigner::opendesign(kit::DockPanel *panel)
             currentpagename = s.page(0)->objectname;
         showpages();
         bsave->setEnabled(true);
+        checkbarcodes();
         if (!s.warnings().isEmpty())
             kit::messagebox(s.warnings().join('\n'), windowTitle(), this);
         showwindow(panel);

@@ -85,6 +85,8 @@ public:
     QLabel *xdisp = nullptr;
     QLabel *ydisp = nullptr;
     QLabel *frepfilename = nullptr;
+    // Names the barcode cells whose bars are wider than their cell.
+    QLabel *fbarcodewarning = nullptr;
     kit::StatFile *tstatfile1 = nullptr;
 
     QAction *mnufile, *mnufilenew, *mnufileopen, *mnufilesave, *mnufilesaveas, *mnufileexit;
@@ -121,6 +123,9 @@ public:
     void langid();
     void mousemoved(QEvent::Type type, const QPoint &pos);
     double pixelperunit() const;
+    // Looks at the design's barcode cells after every change and says in the
+    // status bar which of them print cut; empty when all fit.
+    void checkbarcodes();
 
 protected:
     bool closequery(kit::ModalResult &result) override;

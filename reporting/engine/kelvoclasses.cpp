@@ -323,9 +323,23 @@ void TxoTabulatorItem::calcvalue()
     if (Barcode_Type == bcCodeNone || Text.isEmpty())
         return;
     // The text becomes a barcode picture; only the picture is drawn.
+    QImage img;
+    if (paintbarcode(Text, img)) {
+        QBuffer buf(&m_imagedata);
+        buf.open(QIODevice::WriteOnly);
+        img.save(&buf, "PNG");
+    } else {
+        m_imagedata.clear();  // a text the symbology can not hold draws nothing
+    }
+    Text.clear();
+    m_value = rules::EvalValue::wideText(QString());
+}
+
+bool TxoTabulatorItem::paintbarcode(const QString &text, QImage &img, int *boxwidth) const
+{
     static TBarcode painter;
     painter.setBarcodeType(int(Barcode_Type));
-    painter.setDataString(Text.toLatin1().toStdString());
+    painter.setDataString(text.toLatin1().toStdString());
     painter.setChecksum(Barcode_Checksum);
     painter.setRatio(Barcode_Ratio);
     painter.setModul(int(Barcode_Modul));
@@ -333,17 +347,55 @@ void TxoTabulatorItem::calcvalue()
     const double ppu = m_row ? m_row->pixelperunit() : kDefaultPixelPerUnit;
     const QRect rect(roundpixels(Margin_Left * ppu), 0, roundpixels((m_width - Margin_Left - Margin_Right) * ppu),
                      m_row ? m_row->rowheightpixels() : 21);
-    QImage img;
+    if (boxwidth)
+        *boxwidth = rect.width();
     try {
         painter.drawtobitmap(rect, img);
-        QBuffer buf(&m_imagedata);
-        buf.open(QIODevice::WriteOnly);
-        img.save(&buf, "PNG");
+        return true;
     } catch (const BarcodeError &) {
-        m_imagedata.clear();  // a text the symbology can not hold draws nothing
+        img = QImage();
+        return false;
     }
-    Text.clear();
-    m_value = rules::EvalValue::wideText(QString());
+}
+
+namespace {
+
+void findcutbarcodes(const PropertyObject &obj, const QString &path, std::vector<barcodecutty> &out)
+{
+    if (auto *cell = dynamic_cast<const TxoTabulatorItem *>(&obj)) {
+        if (cell->Barcode_Type == bcCodeNone || cell->Text.isEmpty() || !cell->DataField().isEmpty()
+            || !cell->Expression().isEmpty())
+            return;
+        QImage img;
+        int box = 0;
+        if (cell->paintbarcode(cell->Text, img, &box) && img.width() > box)
+            out.push_back({path, cell->Text, img.width(), box});
+        return;
+    }
+    const QString prefix = path.isEmpty() ? QString() : path + u'.';
+    for (const PropInfo *p : obj.classinfo().properties()) {
+        if (p->kind == PropKind::Object) {
+            if (const PropertyObject *sub = p->object(obj))
+                findcutbarcodes(*sub, prefix + p->name, out);
+        } else if (p->kind == PropKind::Collection) {
+            const int n = p->count(obj);
+            for (int i = 0; i < n; ++i)
+                if (const PropertyObject *item = p->item(obj, i))
+                    findcutbarcodes(*item, QStringLiteral("%1%2[%3]").arg(prefix, p->name).arg(i), out);
+        }
+    }
+    for (int i = 0; i < obj.childcount(); ++i)
+        if (const PropertyObject *c = obj.child(i))
+            findcutbarcodes(*c, c->objectname, out);
+}
+
+}  // namespace
+
+std::vector<barcodecutty> cutbarcodes(const PropertyObject &component)
+{
+    std::vector<barcodecutty> out;
+    findcutbarcodes(component, QString(), out);
+    return out;
 }
 
 void TxoTabulatorItem::computevalue()

@@ -101,6 +101,10 @@ public:
 
     // Value and text (and image data) for the current record.
     virtual void calcvalue();
+    // The cell's barcode of `text` painted into `img` as it prints, in the
+    // box's width in pixels (`boxwidth`); false when the symbology can not
+    // hold the text (nothing is drawn).
+    bool paintbarcode(const QString &text, QImage &img, int *boxwidth = nullptr) const;
     virtual void accumulate(rules::EvalDataSource *source) { Q_UNUSED(source); }
     virtual void assign(const TxoTabulatorItem &other);
     void assignvalue(const rules::EvalValue &v);
@@ -165,7 +169,9 @@ public:
     bool Barcode_Checksum = false;
     qint64 Barcode_Rotation = 0;
     colorty Barcode_Color = cl_black;
-    double Barcode_Ratio = 1.0;
+    // Wide bars twice the narrow ones: a Code 128 of a new cell reads at once
+    // (at 1.0 its wide and narrow bars are alike and nothing scans it).
+    double Barcode_Ratio = 2.0;
     double Border_Top_Width = 0;
     colorty Border_Top_Color = cl_black;
     capstylety Border_Top_CapStyle = cs_butt;
@@ -684,6 +690,20 @@ private:
     void accumulatefooters();
     std::unique_ptr<TxoSimpleContent> m_content;
 };
+
+// A barcode cell whose bars are wider than the cell, so that the printout
+// cuts them: the cell's path below the component (for example
+// "Report_Content.Data_Tabulators[2]"), its text and both widths in pixels.
+struct barcodecutty {
+    QString cell;
+    QString text;
+    int symbolwidth = 0;
+    int boxwidth = 0;
+};
+// The barcode cells of a component (a template, a page) with a fixed text
+// whose symbol does not fit. Cells that take their text from a field or an
+// expression are known only when the report runs and are not looked at.
+std::vector<barcodecutty> cutbarcodes(const PropertyObject &component);
 
 // Registers the report classes with the property system (once).
 void registerreportclasses();

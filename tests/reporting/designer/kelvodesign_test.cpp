@@ -389,3 +389,70 @@ TEST(DesignerWindow, OptionsApplyOnlyOnOk)
 }
 
 }  // namespace
+
+namespace {
+
+const QByteArray kCodeCell = "object Page1: TxoPage\n  object Label: TxoSimpleReport\n    bounds_x = 12\n"
+                             "    bounds_y = 12\n    bounds_cx = 400\n    bounds_cy = 200\n"
+                             "    Report_Header_Height = 10.0\n    Report_Header_RowValues = <\n      item\n"
+                             "        Tabulators.Height = 10.0\n        Tabulators.items = <\n          item\n"
+                             "            Text = 'I/SI-900001'\n            Width = 50.0\n          end>\n      end>\n"
+                             "  end\nend\n";
+
+}  // namespace
+
+// A cell turned into a Code 128 in the inspector: while its bars are wider
+// than the cell the status bar names the cell and both widths; a wider cell
+// clears the warning, a longer text brings it back.
+TEST(DesignerWindow, WarnsOfABarcodeWiderThanItsCell)
+{
+    Fixture f;
+    write(f.file, kCodeCell);
+    f.kelvo.setreportfilename(f.file);
+    Answers answers;
+    ASSERT_TRUE(f.kelvo.executereport(false));
+    TKelvoDesigner *d = f.designer();
+    ASSERT_TRUE(d);
+    EXPECT_TRUE(d->fbarcodewarning->text().isEmpty()) << "a plain text cell";
+    TxoReportTemplate *label = d->cpaper->currentpage()->templateat(0);
+    d->cpaper->selectcomponent(label, sm_only);
+    tobjectinspector &inspector = *d->tobjectinspector1;
+    const QStringList cell{QStringLiteral("Report"), QStringLiteral("Header"), QStringLiteral("RowValues"),
+                           QStringLiteral("0"), QStringLiteral("Tabulators"), QStringLiteral("items"),
+                           QStringLiteral("0")};
+    auto type = [&](const QStringList &path, const QString &text) {
+        QTreeWidgetItem *row = inspector.findrow(cell + path);
+        ASSERT_TRUE(row) << path.join('/').toStdString();
+        EXPECT_TRUE(inspector.applytext(row, text));
+        QApplication::processEvents();
+    };
+    const QString name = QStringLiteral("Label.Report_Header_RowValues[0].Tabulators.items[0]");
+    struct Step {
+        QStringList path;
+        QString typed;
+        bool cut;
+        QString text;
+    } steps[] = {
+        {{QStringLiteral("Barcode"), QStringLiteral("Type")}, QStringLiteral("bcCode128"), true,
+         QStringLiteral("I/SI-900001")},
+        {{QStringLiteral("Width")}, QStringLiteral("80"), false, {}},
+        {{QStringLiteral("Text")}, QStringLiteral("I/SI-900001-900002"), true, QStringLiteral("I/SI-900001-900002")},
+    };
+    for (const Step &s : steps) {
+        SCOPED_TRACE(s.typed.toStdString());
+        type(s.path, s.typed);
+        const QString shown = d->fbarcodewarning->text();
+        if (!s.cut) {
+            EXPECT_TRUE(shown.isEmpty()) << shown.toStdString();
+            continue;
+        }
+        EXPECT_TRUE(shown.contains(name)) << shown.toStdString();
+        EXPECT_TRUE(shown.contains(u'"' + s.text + u'"')) << shown.toStdString();
+        EXPECT_TRUE(shown.contains(QStringLiteral("the bars are cut"))) << shown.toStdString();
+    }
+    // The engine's own measure agrees: the symbol is wider than the box.
+    const std::vector<barcodecutty> cut = cutbarcodes(*d->cpaper->currentpage());
+    ASSERT_EQ(cut.size(), 1u);
+    EXPECT_GT(cut[0].symbolwidth, cut[0].boxwidth);
+    EXPECT_TRUE(answers.texts.isEmpty()) << answers.texts.join('|').toStdString();
+}

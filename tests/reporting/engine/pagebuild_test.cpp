@@ -626,3 +626,30 @@ TEST(SimpleReport, ACellOfAShippedTemplateTurnedIntoABarcodeScansFromThePdf)
         EXPECT_EQ(scancodes(pictures.first()), c.expected);
     }
 }
+
+// A cell added to a row as the designer's inspector adds one (the row's
+// item count raised by one) and turned into a Code 128: it starts at the
+// wide-to-narrow ratio 2.0 and its symbol, printed to PDF, reads back.
+TEST(SimpleReport, ANewCellTurnedIntoACode128ScansFromThePdf)
+{
+    ItemList l;
+    l.d.add(QStringLiteral("I/SI-900001"), 1, 1);
+    l.data->Height = 25;
+    const PropInfo *items = l.data->classinfo().find(QStringLiteral("items"));
+    ASSERT_NE(items, nullptr);
+    items->setcount(*l.data, items->count(*l.data) + 1);
+    TxoTabulatorItem *cell = l.data->cell(l.data->count() - 1);
+    EXPECT_DOUBLE_EQ(cell->Barcode_Ratio, 2.0);
+    cell->setDataField(QStringLiteral("name"));
+    cell->Barcode_Type = bcCode128;
+    cell->setPosition(100);
+    cell->setWidth(80);
+    QTemporaryDir dir;
+    MessageCatcher messages;
+    l.kelvo.OutputFileName = dir.filePath(QStringLiteral("newcell.pdf"));
+    run(l.kelvo, l.sp);
+    ASSERT_TRUE(l.kelvo.printpages(pd_PDF, false)) << messages.texts.join(u'|').toStdString();
+    const QStringList pictures = pdfpictures(l.kelvo.OutputFileName, dir.filePath(QStringLiteral("newcell")));
+    ASSERT_EQ(pictures.size(), 1);
+    EXPECT_EQ(scancodes(pictures.first()), QStringList{QStringLiteral("CODE-128:I/SI-900001")});
+}
