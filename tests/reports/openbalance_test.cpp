@@ -145,6 +145,13 @@ TEST_F(OpenBalanceTest, AGiroCountsFromTheVeryDayItWasAccepted)
     } cases[] = {{"2026-06-03", 600}, {"2026-06-04", 600}, {"2026-06-05", 640}, {"2026-06-06", 640}};
     for (const auto &c : cases)
         EXPECT_DOUBLE_EQ(run(tbalancekind::customer, asof(c.day))["B1"].paid, c.paid) << c.day;
+    // the same with a payment of 10 dated 10 June, after each of these
+    // days: the invoice's amounts are then worked out from its rows, where
+    // the giro's day counts the same
+    raw().exec("insert into salespayments (transdate,salesid,salesidref,debit,accepted,ratedefault,rateused) values "
+               "('2026-06-10 10:00:00','RP5','B1',10,1,1,1)");
+    for (const auto &c : cases)
+        EXPECT_DOUBLE_EQ(run(tbalancekind::customer, asof(c.day))["B1"].paid, c.paid) << c.day << " before RP5";
 }
 
 TEST_F(OpenBalanceTest, TheBillToSummaryAndTheFilters)
