@@ -366,4 +366,28 @@ TEST_F(DocSummaryTest, TheOneStatementMatchesPlainSumsPerDocument)
     }
 }
 
+
+// Each of the expense, reward and payment conditions drops a document on
+// its own: none of the three sales has expenses or rewards, so a condition
+// "above 0" on either keeps none; a payment above 100 keeps none either
+// (A paid 100, B 99.99, C nothing).
+TEST_F(DocSummaryTest, TheExpenseRewardAndPaymentConditionsEachDropOnTheirOwn)
+{
+    sale("A", 0, "2026-05-02", "10:00:00");
+    sale("B", 0, "2026-05-03", "10:00:00");
+    sale("C", 0, "2026-05-04", "10:00:00");
+    raw().exec("insert into salesdetail (salesid,productid,grossamount,valuedisc,salestax) values "
+               "('A','P0001',1000,0,0),('B','P0001',999.99,0,0),('C','P0001',1200,300,0)");
+    raw().exec("insert into salespayments (salesid,salesidref,transdate,debit) values "
+               "('A','A','2026-05-02 10:00:00',100),('B','B','2026-05-03 10:00:00',99.99)");
+    for (reports::tconditionkind k : {reports::ck_expenses, reports::ck_reward, reports::ck_payment}) {
+        SCOPED_TRACE(int(k));
+        treportrequest r = may();
+        r.conditions[k] = {QStringLiteral(">"), k == reports::ck_payment ? 100.0 : 0.0};
+        EXPECT_EQ(ids(run(tsummarykind::sales, r)), QStringList{});
+        r.conditions[k] = {QStringLiteral(">="), 0};
+        EXPECT_EQ(ids(run(tsummarykind::sales, r)), (QStringList{"A", "B", "C"}));
+    }
+}
+
 } // namespace
