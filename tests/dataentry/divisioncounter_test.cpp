@@ -329,3 +329,15 @@ TEST_F(DivisionCounterTest, ADrawWhoseSessionWasLostReconnectsOnce)
         EXPECT_EQ(counter("salesidno"), k.counter);
     }
 }
+
+// Nothing was drawn at a counter of 0: giving back 0 takes the counter
+// nowhere, least of all below 0.
+TEST_F(DivisionCounterTest, GivingBackNumberZeroLeavesACounterOfZero)
+{
+    raw().exec("update division set salesidno=0 where id='ZD1'");
+    kit::tmysqlconnection a;
+    connect(a);
+    tdivisioncounter numbers(&a);
+    EXPECT_FALSE(numbers.giveback(QStringLiteral("ZD1"), kind("salesidno"), 0));
+    EXPECT_EQ(counter("salesidno"), "0");
+}

@@ -471,4 +471,18 @@ TEST_F(DownPayments, ANewDocumentTakesThePresetsAndAPresetCurrencyItsRate)
     EXPECT_TRUE(balancedentry(raw(), "I/SD-000017"));
 }
 
+
+// An amount under one is an amount: half a unit in, then half a unit out.
+TEST_F(DownPayments, AnAmountUnderOneIsSavedOnEitherSide)
+{
+    tdownpaymentbook book(customerdownpayments, conn, *trans, context());
+    tdownpayment in = document("DP1", 0.5);
+    ASSERT_TRUE(book.save(in, false)) << why(book);
+    tdownpayment out = document("DP2", 0, 0.5);
+    out.date = out.date.addSecs(60);
+    ASSERT_TRUE(book.save(out, false)) << why(book);
+    EXPECT_EQ(count("customerdp", "id in ('DP1','DP2')"), "2");
+    EXPECT_TRUE(balancedentry(raw(), "DP2"));
+}
+
 } // namespace

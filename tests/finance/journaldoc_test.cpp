@@ -754,4 +754,70 @@ TEST_F(Journals, ApprovingWhileTheCreatorDeletesOneWinsAndTheOtherIsTold)
     c2.close();
 }
 
+
+// The first of the user's default divisions is a new journal's division.
+TEST_F(Journals, ANewJournalTakesTheFirstOfTheUsersDefaultDivisions)
+{
+    tjournalmodule &m = open({{QStringLiteral("003002"), QStringLiteral("BR;HO")}});
+    m.newdocument();
+    EXPECT_EQ(s(m.sqljournal->fieldByName(QStringLiteral("division"))->asString()), "BR");
+}
+
+// A journal stored without a time (the column allows it) keeps its lines at
+// midnight of its date when it is saved again.
+TEST_F(Journals, AJournalStoredWithoutATimeStampsItsLinesAtMidnightOfItsDate)
+{
+    tjournalmodule &m = open();
+    enter(m, "HO", QDate(2025, 3, 1), {{"11.001", 100, 0}, {"31.001", 0, 100}});
+    ASSERT_TRUE(m.save()) << why(m);
+    const QString id = m.transid();
+    raw().exec("update journal set jttime=null where jtid='" + s(id) + "'");
+    ASSERT_TRUE(m.opendocument(id));
+    m.sqljournal->edit();
+    m.startedit();
+    ASSERT_TRUE(m.save()) << why(m);
+    EXPECT_EQ(raw().value("select group_concat(distinct date_format(jtdate,'%Y-%m-%d %H:%i')) from journaltrans "
+                          "where jtid='" + s(id) + "'"),
+              "2025-03-01 00:00");
+}
+
+// From the approval list, a journal approved or gone since the list was
+// read is not deleted, and the delete says so by its answer.
+TEST_F(Journals, TheApprovalListRefusesToDeleteAJournalApprovedOrGoneMeanwhile)
+{
+    tjournalmodule &clerk = open({{QStringLiteral("100025"), true}}, "clerk");
+    enter(clerk, "HO", QDate(2025, 3, 1), {{"11.001", 10, 0}, {"31.001", 0, 10}});
+    ASSERT_TRUE(clerk.save()) << why(clerk);
+    const QString id = clerk.transid();
+    tdoccontext c;
+    c.userid = QStringLiteral("boss");
+    c.right = [](const QString &) { return QVariant(true); };
+    tjournalapprovals list(&conn, trans.get(), c);
+    list.openlist();
+    ASSERT_EQ(list.sqlauthority->recordCount(), 1);
+    raw().exec("update journal set approved=1 where jtid='" + s(id) + "'");
+    EXPECT_FALSE(list.deletejournal(id));
+    EXPECT_EQ(count("journaltrans where jtid='" + s(id) + "'"), "2");
+    EXPECT_FALSE(list.deletejournal(QStringLiteral("NO-SUCH")));
+}
+
+
+// The fill's balances checked again at the save compare each account's net
+// with its side: income that was a credit of 20 (closed by a debit) and is a
+// debit of 20 now, with the expense turned the other way too, is a change,
+// although every amount and the retained earnings (none) stay the same.
+TEST_F(Closing, ABalanceTurnedToTheOtherSideSinceTheFillIsAChange)
+{
+    post("A", "HO", "2025-05-01 10:00:00", "41.001", 0, 20);
+    post("A", "HO", "2025-05-01 10:00:00", "51.001", 20, 0);
+    tjournalclosemodule &c = start(QDate(2025, 12, 31));
+    ASSERT_EQ(c.fill(), 2);
+    EXPECT_EQ(lines(c), "41.001 D20;51.001 C20;");
+    post("B", "HO", "2025-06-01 10:00:00", "41.001", 40, 0);
+    post("B", "HO", "2025-06-01 10:00:00", "51.001", 0, 40);
+    EXPECT_FALSE(c.save());
+    EXPECT_EQ(s(c.message()), "str_closingchanged");
+    EXPECT_EQ(count("journalclose"), "0");
+}
+
 } // namespace

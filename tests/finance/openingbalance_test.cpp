@@ -363,4 +363,26 @@ TEST_F(OpeningBalance, TwoStationsSavingInvoicesOfOneNumberOneWinsTheOtherIsTold
     }
 }
 
+
+// A row is kept only with a party, an invoice number and a balance other
+// than 0.
+TEST_F(OpeningBalance, ARowNeedsAPartyANumberAndABalance)
+{
+    topeningbalance &m = open();
+    ASSERT_TRUE(m.newbalance(Q("OB9"))) << why(m);
+    const struct {
+        const char *party, *number;
+        double balance;
+        bool kept;
+    } cases[] = {{"C1", "INV1", 100, true}, {"", "INV2", 100, false}, {"C1", "", 100, false},
+                 {"C1", "INV3", 0, false}};
+    int rows = 0;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(std::string(c.party) + "/" + c.number);
+        EXPECT_EQ(m.addrow(Q(c.party), Q(c.number), c.balance), c.kept);
+        rows += c.kept;
+        EXPECT_EQ(m.sqlrows->recordCount(), rows);
+    }
+}
+
 } // namespace

@@ -565,4 +565,14 @@ TEST_F(AnalysisTest, EveryTabAndTheExportReadOnlyAndTheReceivablesPrint)
         EXPECT_EQ(sum, before.count(table) ? before.at(table) : std::string("-")) << table;
 }
 
+
+// The last of the seven measures is reached by its key as the first is.
+TEST(AnalysisStatementsTest, TheLastMeasureIsReachedByItsKey)
+{
+    EXPECT_EQ(reports::analysisrankcolumn(QStringLiteral("0")), QStringLiteral("sumqty"));
+    EXPECT_EQ(reports::analysisrankcolumn(QStringLiteral("6")), QStringLiteral("sumtotal"));
+    EXPECT_EQ(reports::analysisrankkey(QStringLiteral("6")), QStringLiteral("str_total"));
+    EXPECT_EQ(reports::analysisrankcolumn(QStringLiteral("7")), QStringLiteral("sumqty"));
+}
+
 } // namespace

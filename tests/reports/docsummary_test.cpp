@@ -292,6 +292,30 @@ TEST_F(DocSummaryTest, TheSummariesCountThePaymentsTheBalanceCounts)
     EXPECT_DOUBLE_EQ(find(run(tsummarykind::sales, june), "S5")->a.payment, 800);
 }
 
+// The giro cut-off is the range's last day itself: a giro accepted late on
+// 31 May counts in May, one accepted early on 1 June does not. S6's own
+// payment 300, RP6 a giro of 40 accepted 31 May 18:00, RP7 a giro of 25
+// accepted 1 June 08:00: May counts 300 + 40 = 340; a range ending on 1 June
+// counts 365.
+TEST_F(DocSummaryTest, AGiroCountsInTheRangeEndingOnTheDayItWasAccepted)
+{
+    sale("S6", 0, "2026-05-10", "10:00:00");
+    raw().exec("insert into salesdetail (salesid,productid,grossamount,valuedisc,salestax) values "
+               "('S6','P0001',1000,0,0)");
+    raw().exec("insert into salespayments (salesid,salesidref,transdate,debit,credit,accepted) values "
+               "('S6','S6','2026-05-10 10:00:00',300,0,1),('RP6','S6','2026-05-20 10:00:00',40,0,1),"
+               "('RP7','S6','2026-05-21 10:00:00',25,0,1)");
+    raw().exec("insert into customergiro (transid,transidref,transdate,customerid,accepted,accepteddate,giroin,"
+               "currtrans,division) values "
+               "('RP6','S6','2026-05-20 10:00:00','C0001',1,'2026-05-31 18:00:00',40,'IDR','HO'),"
+               "('RP7','S6','2026-05-21 10:00:00','C0001',1,'2026-06-01 08:00:00',25,'IDR','HO')");
+    ASSERT_NE(find(run(tsummarykind::sales, may()), "S6"), nullptr);
+    EXPECT_DOUBLE_EQ(find(run(tsummarykind::sales, may()), "S6")->a.payment, 340);
+    treportrequest first = may();
+    first.date2 = QDate(2026, 6, 1);
+    EXPECT_DOUBLE_EQ(find(run(tsummarykind::sales, first), "S6")->a.payment, 365);
+}
+
 // Many documents with several lines, taxes, rewards, expenses and
 // payments each: the one statement gives every document's plain sums.
 TEST_F(DocSummaryTest, TheOneStatementMatchesPlainSumsPerDocument)
@@ -339,6 +363,30 @@ TEST_F(DocSummaryTest, TheOneStatementMatchesPlainSumsPerDocument)
         EXPECT_NEAR(d.a.expenses, exp, 1e-9);
         EXPECT_NEAR(d.a.payment, pay, 1e-9);
         EXPECT_NEAR(d.a.net, gross - disc + tax + exp, 1e-9);
+    }
+}
+
+
+// Each of the expense, reward and payment conditions drops a document on
+// its own: none of the three sales has expenses or rewards, so a condition
+// "above 0" on either keeps none; a payment above 100 keeps none either
+// (A paid 100, B 99.99, C nothing).
+TEST_F(DocSummaryTest, TheExpenseRewardAndPaymentConditionsEachDropOnTheirOwn)
+{
+    sale("A", 0, "2026-05-02", "10:00:00");
+    sale("B", 0, "2026-05-03", "10:00:00");
+    sale("C", 0, "2026-05-04", "10:00:00");
+    raw().exec("insert into salesdetail (salesid,productid,grossamount,valuedisc,salestax) values "
+               "('A','P0001',1000,0,0),('B','P0001',999.99,0,0),('C','P0001',1200,300,0)");
+    raw().exec("insert into salespayments (salesid,salesidref,transdate,debit) values "
+               "('A','A','2026-05-02 10:00:00',100),('B','B','2026-05-03 10:00:00',99.99)");
+    for (reports::tconditionkind k : {reports::ck_expenses, reports::ck_reward, reports::ck_payment}) {
+        SCOPED_TRACE(int(k));
+        treportrequest r = may();
+        r.conditions[k] = {QStringLiteral(">"), k == reports::ck_payment ? 100.0 : 0.0};
+        EXPECT_EQ(ids(run(tsummarykind::sales, r)), QStringList{});
+        r.conditions[k] = {QStringLiteral(">="), 0};
+        EXPECT_EQ(ids(run(tsummarykind::sales, r)), (QStringList{"A", "B", "C"}));
     }
 }
 

@@ -599,4 +599,12 @@ TEST_F(LedgerReportTest, TheCheckOfTheKeptMonthsNamesEveryMonthTheLinesContradic
     EXPECT_TRUE(differing().empty());
 }
 
+
+// The type alone narrows the groups: type 1 is the cash account's (1101, CA).
+TEST_F(LedgerReportTest, TheGroupListKeepsToATypeGivenAlone)
+{
+    EXPECT_EQ(rows(*open(reports::ledgergroupsql(0, 1, {})), {"groupid"}), QStringList{"CA"});
+    EXPECT_EQ(rows(*open(reports::ledgergroupsql(0, 17, {})), {"groupid"}), QStringList{"EQ"});
+}
+
 } // namespace

@@ -127,6 +127,33 @@ TEST_F(OpenBalanceTest, PaymentsCountWhenAcceptedOnTimeAndTheirGiroWasAccepted)
     EXPECT_EQ(run(tbalancekind::customer, asof("2026-06-01")).count("B1"), 0u);
 }
 
+// A giro's payment counts from the day the giro was accepted, not a day
+// earlier or later: RP4 (40, a giro accepted on 5 June at 09:00) is left out
+// on 3 and 4 June and counted from 5 June on. The invoice's own 500 and
+// RP2's 100 of 2 June count on each of these days: 600 without the giro,
+// 640 with it.
+TEST_F(OpenBalanceTest, AGiroCountsFromTheVeryDayItWasAccepted)
+{
+    workedinvoice();
+    raw().exec("insert into salespayments (transdate,salesid,salesidref,debit,accepted,ratedefault,rateused) values "
+               "('2026-06-02 10:00:00','RP2','B1',100,1,1,1),('2026-05-10 10:00:00','RP4','B1',40,1,1,1)");
+    raw().exec("insert into customergiro (transid,customerid,accepted,accepteddate,giroin) values "
+               "('RP4','C0001',1,'2026-06-05 09:00:00',40)");
+    const struct {
+        const char *day;
+        double paid;
+    } cases[] = {{"2026-06-03", 600}, {"2026-06-04", 600}, {"2026-06-05", 640}, {"2026-06-06", 640}};
+    for (const auto &c : cases)
+        EXPECT_DOUBLE_EQ(run(tbalancekind::customer, asof(c.day))["B1"].paid, c.paid) << c.day;
+    // the same with a payment of 10 dated 10 June, after each of these
+    // days: the invoice's amounts are then worked out from its rows, where
+    // the giro's day counts the same
+    raw().exec("insert into salespayments (transdate,salesid,salesidref,debit,accepted,ratedefault,rateused) values "
+               "('2026-06-10 10:00:00','RP5','B1',10,1,1,1)");
+    for (const auto &c : cases)
+        EXPECT_DOUBLE_EQ(run(tbalancekind::customer, asof(c.day))["B1"].paid, c.paid) << c.day << " before RP5";
+}
+
 TEST_F(OpenBalanceTest, TheBillToSummaryAndTheFilters)
 {
     raw().exec("delete from sales where salesid='I1'"); // the fixture's March invoice

@@ -411,4 +411,24 @@ TEST(StockMovementSql, TypedTextIsBoundAndAnEmptyListMatchesNothingForeign)
     }
 }
 
+
+// To the maximum, a row already at it orders nothing and one a unit below
+// orders that unit; a default quantity under one is still an order.
+TEST(StockMovementLines, AnOrderOfExactlyNothingIsNoLineAndOneOfAUnitIs)
+{
+    const std::vector<reports::treorderrow> rows{
+        {QStringLiteral("P4"), 5, 20, 10, 10},  // at its maximum
+        {QStringLiteral("P5"), 5, 20, 10, 9},   // one below it
+        {QStringLiteral("P6"), 5, 0.5, 10, 9.5}, // half a unit by default, half below the maximum
+    };
+    auto text = [](const std::vector<reports::treorderline> &l) {
+        QStringList out;
+        for (const auto &x : l)
+            out << x.productid + QLatin1Char('/') + QString::number(x.qty);
+        return out;
+    };
+    EXPECT_EQ(text(reports::reorderlines(rows, true)), (QStringList{"P5/1", "P6/0.5"}));
+    EXPECT_EQ(text(reports::reorderlines(rows, false)), (QStringList{"P4/20", "P5/20", "P6/0.5"}));
+}
+
 } // namespace

@@ -590,3 +590,26 @@ TEST_F(StockReportLotsTest, TheLotsGiveTheFiguresOfEveryLedgerRow)
     r.transtypes = QStringLiteral("1;4");
     EXPECT_FALSE(reports::inventorysql(r, tinventorymember::full).sql.contains(QStringLiteral("stocklot")));
 }
+
+// A rise of one percent is applied as any rise: 300 pieces sold over the 30
+// days of March, 30 days to cover, no stock: 300 needed, 303 with 1% more.
+TEST(PurchaseAnalysis, ARiseOfOnePercentIsApplied)
+{
+    const QList<QStringList> product{{"T3", "Third", "PCS"}}, sales{{"T3", "PCS", "300"}};
+    for (const auto &[change, want] : {std::pair{0.0, 300.0}, std::pair{1.0, 303.0}}) {
+        SCOPED_TRACE(change);
+        tstockrequest r;
+        r.base.supplier = QStringLiteral("V0001");
+        r.base.date1 = QDate(2026, 3, 1);
+        r.base.date2 = QDate(2026, 3, 31);
+        r.salesrange = 30;
+        r.saleschange = change;
+        int call = 0;
+        const auto read = [&](const reports::tsqlandparams &) {
+            return call++ == 0 ? product : call == 2 ? sales : QList<QStringList>{};
+        };
+        const auto rows = reports::purchaseanalysis(r, read, units());
+        ASSERT_EQ(rows.size(), 1u);
+        EXPECT_DOUBLE_EQ(rows[0].purchaseqty, want);
+    }
+}
