@@ -157,6 +157,9 @@ TEST_F(ReportTotalsTest, EveryListOfAmountsEndsWithItsTotalsInBothLanguages)
          {{"Total", "610", "56", "554", "55.4", "10", "619.4"},
           {"Total", "40.25", "0.25", "40", "4", "0", "44"},
           {"Grand total", "650.25", "56.25", "594", "59.4", "10", "663.4"}}},
+        // received, paid out, discount, expenses: I1's 150 and 40 of March
+        // (not the 50 of April) and I2's 250
+        {repsalespaymentdef, {{"Total", "440.00", "0.00", "0.00", "0.00"}}},
     };
     QDir(appdir.path()).mkpath(QStringLiteral("report"));
     for (const tcase &c : cases) {
