@@ -4,6 +4,7 @@
 // group and brand lists total every group and the whole list.
 #include "reports/finance/ledgerrows.h"
 #include "reports/products/stockmovementrows.h"
+#include "reports/purchases/purchasedocumentrows.h"
 #include "reports/reportframe.h"
 #include "reports/sales/salesreportrows.h"
 #include "reports/sales/summaryrows.h"
@@ -45,6 +46,8 @@ protected:
         salesreportline(raw(), "I2", 3, "P0006", "PCS", 1, 1000.5, 0.5, 600, 100, "WH");
         raw().exec("insert into salespayments (salesid,salesidref,transdate,debit) values "
                    "('I2','I2','2026-03-06 10:00:00',250)");
+        // the payments are in the currency the printouts are asked for
+        raw().exec("update salespayments set currtrans='IDR'");
         // a return of each side
         salesreportinvoice(raw(), "R1", "HO", "C0002", "2026-03-07", "10:00:00", 1);
         salesreturnline(raw(), "R1", 4, "P0006", "PCS", 1, 100.25, 0.25, 60, 10, "WH");
@@ -67,6 +70,10 @@ protected:
         // a second journal
         ledgerline(raw(), "J2", "2026-03-06 09:00:00", "6201", 1234.5, 0, "HO");
         ledgerline(raw(), "J2", "2026-03-06 09:00:00", "1101", 0, 1234.5, "HO");
+        // two open sales orders; the month's purchase orders and requisitions
+        salesreportdocument(raw(), "salesorder", "SO1", 0, "P0001", 500);
+        salesreportdocument(raw(), "salesorder", "SO2", 0, "P0006", 250.5);
+        fillpurchasedocumentfixture(raw());
         // products in two groups and two brands
         raw().exec("insert into productgroup (id,name,parent,isgroup) values ('G1','Goods','',0),('G2','Spares','',0)");
         raw().exec("insert into productbrand (id,name) values ('B1','Acme'),('B2','Nova')");
@@ -160,6 +167,13 @@ TEST_F(ReportTotalsTest, EveryListOfAmountsEndsWithItsTotalsInBothLanguages)
         // received, paid out, discount, expenses: I1's 150 and 40 of March
         // (not the 50 of April) and I2's 250
         {repsalespaymentdef, {{"Total", "440.00", "0.00", "0.00", "0.00"}}},
+        // gross, discount, net, cost, profit, tax, extra tax, total of the
+        // open orders SO1 500 and SO2 250.5 (no cost taken yet)
+        {[]() -> const treportdef & { return repsalesorderdefs()[0]; },
+         {{"Total", "750.50", "0.00", "750.50", "0.00", "750.50", "0.00", "0.00", "750.50"}}},
+        // gross, discount, tax, extra tax, total of the open PO1's three lines:
+        // 200 - 20 + 18 + 8 extra tax, 100 + 10, 50 + 5 (not the taken-over PO2)
+        {reppurchaseorderdef, {{"Total", "350", "20", "33", "8", "371"}}},
     };
     QDir(appdir.path()).mkpath(QStringLiteral("report"));
     for (const tcase &c : cases) {
