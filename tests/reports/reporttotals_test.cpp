@@ -3,6 +3,7 @@
 // its rows the sums worked out by hand from the small company below; the
 // group and brand lists total every group and the whole list.
 #include "reports/finance/ledgerrows.h"
+#include "reports/finance/repfixedasset.h"
 #include "reports/products/stockmovementrows.h"
 #include "reports/purchases/purchasedocumentrows.h"
 #include "reports/reportframe.h"
@@ -74,6 +75,15 @@ protected:
         salesreportdocument(raw(), "salesorder", "SO1", 0, "P0001", 500);
         salesreportdocument(raw(), "salesorder", "SO2", 0, "P0006", 250.5);
         fillpurchasedocumentfixture(raw());
+        // two assets of the head office, the first depreciated once in February
+        raw().exec("insert into fixedassetgroup (id,name,depreciationmethod,fixedassetacc,depreciationacc,expenseacc,"
+                   "gainlostacc) values ('SL','Straight',1,'1101','1101','6201','6201')");
+        raw().exec("insert into fixedasset (id,name,fagroup,division,departement,acquisitiondate,cost,usefullife,"
+                   "depreciationrate,salvagevalue,currentvalue,active) values ('FA1','Van','SL','HO','WH','2026-01-15',"
+                   "12000,5,20,2000,12000,1),('FA2','Desk','SL','HO','WH','2026-02-10',3000.5,4,25,500,3000.5,1)");
+        raw().exec("insert into depreciationrecords (id,transdate,debit,credit,accountid,journalid) values "
+                   "('FA1','2026-01-15',12000,0,'1101','P-FA1'),('FA2','2026-02-10',3000.5,0,'1101','P-FA2'),"
+                   "('FA1','2026-02-15',0,166.67,'1101','D-FA1')");
         // products in two groups and two brands
         raw().exec("insert into productgroup (id,name,parent,isgroup) values ('G1','Goods','',0),('G2','Spares','',0)");
         raw().exec("insert into productbrand (id,name) values ('B1','Acme'),('B2','Nova')");
@@ -174,6 +184,9 @@ TEST_F(ReportTotalsTest, EveryListOfAmountsEndsWithItsTotalsInBothLanguages)
         // gross, discount, tax, extra tax, total of the open PO1's three lines:
         // 200 - 20 + 18 + 8 extra tax, 100 + 10, 50 + 5 (not the taken-over PO2)
         {reppurchaseorderdef, {{"Total", "350", "20", "33", "8", "371"}}},
+        // cost, salvage value and value as of the 1st of March: FA1 12,000
+        // less February's 166.67, FA2 3,000.5
+        {repfixedassetdef, {{"Total", "15,000.50", "2,500.00", "14,833.83"}}},
     };
     QDir(appdir.path()).mkpath(QStringLiteral("report"));
     for (const tcase &c : cases) {
@@ -195,10 +208,10 @@ TEST_F(ReportTotalsTest, EveryListOfAmountsEndsWithItsTotalsInBothLanguages)
                           QStringLiteral(".sta"));
             treportframefo w(def);
             w.setfreeonclose(false);
-            if (w.wdate1) {
+            if (w.wdate1)
                 w.wdate1->setDate(QDate(2026, 3, 1));
+            if (w.wdate2)
                 w.wdate2->setDate(QDate(2026, 3, 31));
-            }
             if (w.wdate)
                 w.wdate->setDateTime(QDateTime(QDate(2026, 3, 31), QTime(23, 59)));
             if (w.wcurrency)
