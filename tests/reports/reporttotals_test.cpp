@@ -187,6 +187,8 @@ TEST_F(ReportTotalsTest, EveryListOfAmountsEndsWithItsTotalsInBothLanguages)
         // cost, salvage value and value as of the 1st of March: FA1 12,000
         // less February's 166.67, FA2 3,000.5
         {repfixedassetdef, {{"Total", "15,000.50", "2,500.00", "14,833.83"}}},
+        // debit, credit of the first account, the cash: J1's 50 against J2's 1,234.5
+        {repgeneralledgerdef, {{"Total", "50.00", "1,234.50"}}},
     };
     QDir(appdir.path()).mkpath(QStringLiteral("report"));
     for (const tcase &c : cases) {
