@@ -19,6 +19,7 @@
 
 #include <functional>
 #include <QFile>
+#include <QProcess>
 
 #include <QApplication>
 #include <QComboBox>
@@ -169,6 +170,18 @@ TEST_F(FixedAssetWindows, ThePurchaseDialogsGroupIsTheAssetsOnly)
     EXPECT_TRUE(ztest::balancedentry(raw(), "P-G1"));
 }
 
+// The printed line of totals: "Total" and its amounts, as laid out on the page.
+std::string totalline(const QString &pdf)
+{
+    QProcess text;
+    text.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
+    EXPECT_TRUE(text.waitForFinished(30000));
+    for (const QString &line : QString::fromUtf8(text.readAllStandardOutput()).split(u'\n'))
+        if (line.trimmed().startsWith(QLatin1String("Total ")))
+            return line.simplified().toStdString();
+    return {};
+}
+
 TEST_F(FixedAssetWindows, TheRunWindowListsAndSavesAMonthOnce)
 {
     setright("100013", "True");
@@ -192,18 +205,25 @@ TEST_F(FixedAssetWindows, TheRunWindowListsAndSavesAMonthOnce)
     const std::string jtid = run.wjtid->text().toStdString();
     EXPECT_EQ(jtid, "FA-0001");
     EXPECT_TRUE(ztest::balancedentry(raw(), jtid));
-    // the list prints
+    // the list prints in both languages, its totals under the row
     QDir(appdir.path()).mkpath(QStringLiteral("report"));
-    ASSERT_TRUE(QFile::copy(zomreltest::sourcePath("/data/report/Depreciation-EN.kvo"),
-                            appdir.path() + QStringLiteral("/report/Depreciation-EN.kvo")));
-    run.updatelang();
-    ASSERT_TRUE(run.btnprint->isEnabled());
-    ASSERT_TRUE(run.btnprint_execute(false));
-    const QString pdf = appdir.path() + QStringLiteral("/depreciation.pdf");
-    run.TKelvo1->PrintDestination = kelvo::pd_PDF;
-    run.TKelvo1->OutputFileName = pdf;
-    EXPECT_TRUE(run.TKelvo1->executereport(false));
-    EXPECT_GT(QFile(pdf).size(), 1000);
+    for (const char *lang : {"EN", "ID"}) {
+        SCOPED_TRACE(lang);
+        const QString name = QStringLiteral("/report/Depreciation-") + QLatin1String(lang) + QStringLiteral(".kvo");
+        ASSERT_TRUE(QFile::copy(zomreltest::sourcePath("/data") + name, appdir.path() + name));
+        tlangtexts::instance().settextlanguage(QString::fromLatin1(lang).toLower());
+        run.updatelang();
+        ASSERT_TRUE(run.btnprint->isEnabled());
+        ASSERT_TRUE(run.btnprint_execute(false));
+        const QString pdf = appdir.path() + QStringLiteral("/depreciation.pdf");
+        run.TKelvo1->PrintDestination = kelvo::pd_PDF;
+        run.TKelvo1->OutputFileName = pdf;
+        EXPECT_TRUE(run.TKelvo1->executereport(false));
+        EXPECT_GT(QFile(pdf).size(), 1000);
+        // cost, value before the run, February's straight line (12,000 - 2,000) / 60
+        EXPECT_EQ(totalline(pdf), "Total 12,000.00 12,000.00 166.67");
+    }
+    tlangtexts::instance().settextlanguage(QStringLiteral("en"));
     // the month again: refused
     messages.clear();
     run.wdate->setDate(QDate(2026, 2, 10));
