@@ -83,6 +83,18 @@ protected:
     tfrmfixedassetfo *reg = nullptr;
 };
 
+// The printed line of totals: "Total" and its amounts, as laid out on the page.
+std::string totalline(const QString &pdf)
+{
+    QProcess text;
+    text.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
+    EXPECT_TRUE(text.waitForFinished(30000));
+    for (const QString &line : QString::fromUtf8(text.readAllStandardOutput()).split(u'\n'))
+        if (line.trimmed().startsWith(QLatin1String("Total ")))
+            return line.simplified().toStdString();
+    return {};
+}
+
 TEST_F(FixedAssetWindows, TheRegisterFollowsTheRightsAndTheCurrentAsset)
 {
     setright("106001", "SL;ND");
@@ -98,6 +110,19 @@ TEST_F(FixedAssetWindows, TheRegisterFollowsTheRightsAndTheCurrentAsset)
     w.detailquery()->setParam(L("groupid"), L("SL"));
     w.detailquery()->open();
     ASSERT_EQ(w.detailquery()->recordCount(), 2);
+    // the list prints in both languages, its totals under its rows
+    QDir(appdir.path()).mkpath(QStringLiteral("report"));
+    for (const char *lang : {"EN", "ID"}) {
+        SCOPED_TRACE(lang);
+        const QString name = QStringLiteral("/report/ListOfFixedAsset-") + QLatin1String(lang) + QStringLiteral(".kvo");
+        ASSERT_TRUE(QFile::copy(zomreltest::sourcePath("/data") + name, appdir.path() + name));
+        tlangtexts::instance().settextlanguage(QString::fromLatin1(lang).toLower());
+        const QString pdf = appdir.path() + QStringLiteral("/assets.pdf");
+        ASSERT_TRUE(w.printlist(kelvo::pd_PDF, pdf));
+        // cost and current value of A1 and A2, 12,000 each
+        EXPECT_EQ(totalline(pdf), "Total 24,000.00 24,000.00");
+    }
+    tlangtexts::instance().settextlanguage(QStringLiteral("en"));
     w.updatebuttons();
     EXPECT_TRUE(w.btnremove->isEnabled());
     EXPECT_TRUE(w.btndeprec->isEnabled());
@@ -168,18 +193,6 @@ TEST_F(FixedAssetWindows, ThePurchaseDialogsGroupIsTheAssetsOnly)
               "ND/5/20/2000")
         << messages.join(u'\n').toStdString();
     EXPECT_TRUE(ztest::balancedentry(raw(), "P-G1"));
-}
-
-// The printed line of totals: "Total" and its amounts, as laid out on the page.
-std::string totalline(const QString &pdf)
-{
-    QProcess text;
-    text.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
-    EXPECT_TRUE(text.waitForFinished(30000));
-    for (const QString &line : QString::fromUtf8(text.readAllStandardOutput()).split(u'\n'))
-        if (line.trimmed().startsWith(QLatin1String("Total ")))
-            return line.simplified().toStdString();
-    return {};
 }
 
 TEST_F(FixedAssetWindows, TheRunWindowListsAndSavesAMonthOnce)
