@@ -19,6 +19,7 @@
 
 #include <functional>
 #include <QFile>
+#include <QProcess>
 
 #include <QApplication>
 #include <QComboBox>
@@ -82,6 +83,18 @@ protected:
     tfrmfixedassetfo *reg = nullptr;
 };
 
+// The printed line of totals: "Total" and its amounts, as laid out on the page.
+std::string totalline(const QString &pdf)
+{
+    QProcess text;
+    text.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
+    EXPECT_TRUE(text.waitForFinished(30000));
+    for (const QString &line : QString::fromUtf8(text.readAllStandardOutput()).split(u'\n'))
+        if (line.trimmed().startsWith(QLatin1String("Total ")))
+            return line.simplified().toStdString();
+    return {};
+}
+
 TEST_F(FixedAssetWindows, TheRegisterFollowsTheRightsAndTheCurrentAsset)
 {
     setright("106001", "SL;ND");
@@ -97,6 +110,19 @@ TEST_F(FixedAssetWindows, TheRegisterFollowsTheRightsAndTheCurrentAsset)
     w.detailquery()->setParam(L("groupid"), L("SL"));
     w.detailquery()->open();
     ASSERT_EQ(w.detailquery()->recordCount(), 2);
+    // the list prints in both languages, its totals under its rows
+    QDir(appdir.path()).mkpath(QStringLiteral("report"));
+    for (const char *lang : {"EN", "ID"}) {
+        SCOPED_TRACE(lang);
+        const QString name = QStringLiteral("/report/ListOfFixedAsset-") + QLatin1String(lang) + QStringLiteral(".kvo");
+        ASSERT_TRUE(QFile::copy(zomreltest::sourcePath("/data") + name, appdir.path() + name));
+        tlangtexts::instance().settextlanguage(QString::fromLatin1(lang).toLower());
+        const QString pdf = appdir.path() + QStringLiteral("/assets.pdf");
+        ASSERT_TRUE(w.printlist(kelvo::pd_PDF, pdf));
+        // cost and current value of A1 and A2, 12,000 each
+        EXPECT_EQ(totalline(pdf), "Total 24,000.00 24,000.00");
+    }
+    tlangtexts::instance().settextlanguage(QStringLiteral("en"));
     w.updatebuttons();
     EXPECT_TRUE(w.btnremove->isEnabled());
     EXPECT_TRUE(w.btndeprec->isEnabled());
@@ -192,18 +218,25 @@ TEST_F(FixedAssetWindows, TheRunWindowListsAndSavesAMonthOnce)
     const std::string jtid = run.wjtid->text().toStdString();
     EXPECT_EQ(jtid, "FA-0001");
     EXPECT_TRUE(ztest::balancedentry(raw(), jtid));
-    // the list prints
+    // the list prints in both languages, its totals under the row
     QDir(appdir.path()).mkpath(QStringLiteral("report"));
-    ASSERT_TRUE(QFile::copy(zomreltest::sourcePath("/data/report/Depreciation-EN.kvo"),
-                            appdir.path() + QStringLiteral("/report/Depreciation-EN.kvo")));
-    run.updatelang();
-    ASSERT_TRUE(run.btnprint->isEnabled());
-    ASSERT_TRUE(run.btnprint_execute(false));
-    const QString pdf = appdir.path() + QStringLiteral("/depreciation.pdf");
-    run.TKelvo1->PrintDestination = kelvo::pd_PDF;
-    run.TKelvo1->OutputFileName = pdf;
-    EXPECT_TRUE(run.TKelvo1->executereport(false));
-    EXPECT_GT(QFile(pdf).size(), 1000);
+    for (const char *lang : {"EN", "ID"}) {
+        SCOPED_TRACE(lang);
+        const QString name = QStringLiteral("/report/Depreciation-") + QLatin1String(lang) + QStringLiteral(".kvo");
+        ASSERT_TRUE(QFile::copy(zomreltest::sourcePath("/data") + name, appdir.path() + name));
+        tlangtexts::instance().settextlanguage(QString::fromLatin1(lang).toLower());
+        run.updatelang();
+        ASSERT_TRUE(run.btnprint->isEnabled());
+        ASSERT_TRUE(run.btnprint_execute(false));
+        const QString pdf = appdir.path() + QStringLiteral("/depreciation.pdf");
+        run.TKelvo1->PrintDestination = kelvo::pd_PDF;
+        run.TKelvo1->OutputFileName = pdf;
+        EXPECT_TRUE(run.TKelvo1->executereport(false));
+        EXPECT_GT(QFile(pdf).size(), 1000);
+        // cost, value before the run, February's straight line (12,000 - 2,000) / 60
+        EXPECT_EQ(totalline(pdf), "Total 12,000.00 12,000.00 166.67");
+    }
+    tlangtexts::instance().settextlanguage(QStringLiteral("en"));
     // the month again: refused
     messages.clear();
     run.wdate->setDate(QDate(2026, 2, 10));

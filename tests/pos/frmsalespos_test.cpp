@@ -24,6 +24,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QProcess>
 #include <QPointer>
 #include <QLineEdit>
 #include <QMenu>
@@ -426,26 +427,42 @@ TEST_F(FrmSalesPos, ClosingWithTheDaySummaryOnPrintsTodaysPayments)
 {
     raw().exec("set foreign_key_checks=0");
     raw().exec("insert into salespayments (salesid,salesidref,transdate,debit,credit,discountvalue,expensevalue,"
-               "paymenttype,usercreate,kind) values ('X','X',now(),125,0,0,0,1,'tester',0)");
+               "paymenttype,usercreate,kind) values ('X','X',now(),125,0,0,0,1,'tester',0),"
+               "('Y','Y',now(),0,25,5,2.5,1,'tester',1)");
     raw().exec("set foreign_key_checks=1");
-    open();
-    w->frmoptionsposfo->wprintreport->setChecked(true);
-    w->daysummarytemplate = zomreltest::sourcePath("/data/report/salespayment-EN.kvo");
-    const QString pdf = appdir.filePath(QStringLiteral("summary.pdf"));
-    int rows = -1;
-    kit::SqlQuery *payments = w->sqlsalespayment;
-    w->daysummaryoutput = [&](kelvo::TKelvo &r) {
-        r.PrintDestination = kelvo::pd_PDF;
-        r.OutputFileName = pdf;
-        rows = payments->recordCount();
-    };
-    QPointer<tfrmsalesposfo> closing(w.release()); // it frees itself when closed
-    closing->close();
-    QApplication::processEvents();
-    EXPECT_EQ(rows, 1);
-    EXPECT_TRUE(QFile::exists(pdf)) << s(messages.join(u'|'));
-    if (qEnvironmentVariableIsSet("ZOMREL_SCREENSHOTS"))
-        QFile::copy(pdf, qEnvironmentVariable("ZOMREL_SCREENSHOTS") + QStringLiteral("/pos-daysummary.pdf"));
+    for (const char *lang : {"EN", "ID"}) {
+        SCOPED_TRACE(lang);
+        open();
+        w->frmoptionsposfo->wprintreport->setChecked(true);
+        w->daysummarytemplate =
+            zomreltest::sourcePath("/data/report/salespayment-") + QLatin1String(lang) + QStringLiteral(".kvo");
+        const QString pdf = appdir.filePath(QStringLiteral("summary.pdf"));
+        QFile::remove(pdf);
+        int rows = -1;
+        kit::SqlQuery *payments = w->sqlsalespayment;
+        w->daysummaryoutput = [&](kelvo::TKelvo &r) {
+            r.PrintDestination = kelvo::pd_PDF;
+            r.OutputFileName = pdf;
+            rows = payments->recordCount();
+        };
+        QPointer<tfrmsalesposfo> closing(w.release()); // it frees itself when closed
+        closing->close();
+        QApplication::processEvents();
+        EXPECT_EQ(rows, 2);
+        EXPECT_TRUE(QFile::exists(pdf)) << s(messages.join(u'|'));
+        // the day's totals under its rows: received, paid out, discount, expenses
+        QProcess text;
+        text.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
+        ASSERT_TRUE(text.waitForFinished(30000));
+        QString total;
+        for (const QString &line : QString::fromUtf8(text.readAllStandardOutput()).split(u'\n'))
+            if (line.trimmed().startsWith(QLatin1String("Total ")))
+                total = line.simplified();
+        EXPECT_EQ(s(total), "Total 125.00 25.00 5.00 2.50");
+        if (qEnvironmentVariableIsSet("ZOMREL_SCREENSHOTS"))
+            QFile::copy(pdf, qEnvironmentVariable("ZOMREL_SCREENSHOTS") + QStringLiteral("/pos-daysummary-") +
+                                 QLatin1String(lang) + QStringLiteral(".pdf"));
+    }
 }
 
 } // namespace

@@ -3,7 +3,9 @@
 // its rows the sums worked out by hand from the small company below; the
 // group and brand lists total every group and the whole list.
 #include "reports/finance/ledgerrows.h"
+#include "reports/finance/repfixedasset.h"
 #include "reports/products/stockmovementrows.h"
+#include "reports/purchases/purchasedocumentrows.h"
 #include "reports/reportframe.h"
 #include "reports/sales/salesreportrows.h"
 #include "reports/sales/summaryrows.h"
@@ -45,6 +47,8 @@ protected:
         salesreportline(raw(), "I2", 3, "P0006", "PCS", 1, 1000.5, 0.5, 600, 100, "WH");
         raw().exec("insert into salespayments (salesid,salesidref,transdate,debit) values "
                    "('I2','I2','2026-03-06 10:00:00',250)");
+        // the payments are in the currency the printouts are asked for
+        raw().exec("update salespayments set currtrans='IDR'");
         // a return of each side
         salesreportinvoice(raw(), "R1", "HO", "C0002", "2026-03-07", "10:00:00", 1);
         salesreturnline(raw(), "R1", 4, "P0006", "PCS", 1, 100.25, 0.25, 60, 10, "WH");
@@ -67,6 +71,19 @@ protected:
         // a second journal
         ledgerline(raw(), "J2", "2026-03-06 09:00:00", "6201", 1234.5, 0, "HO");
         ledgerline(raw(), "J2", "2026-03-06 09:00:00", "1101", 0, 1234.5, "HO");
+        // two open sales orders; the month's purchase orders and requisitions
+        salesreportdocument(raw(), "salesorder", "SO1", 0, "P0001", 500);
+        salesreportdocument(raw(), "salesorder", "SO2", 0, "P0006", 250.5);
+        fillpurchasedocumentfixture(raw());
+        // two assets of the head office, the first depreciated once in February
+        raw().exec("insert into fixedassetgroup (id,name,depreciationmethod,fixedassetacc,depreciationacc,expenseacc,"
+                   "gainlostacc) values ('SL','Straight',1,'1101','1101','6201','6201')");
+        raw().exec("insert into fixedasset (id,name,fagroup,division,departement,acquisitiondate,cost,usefullife,"
+                   "depreciationrate,salvagevalue,currentvalue,active) values ('FA1','Van','SL','HO','WH','2026-01-15',"
+                   "12000,5,20,2000,12000,1),('FA2','Desk','SL','HO','WH','2026-02-10',3000.5,4,25,500,3000.5,1)");
+        raw().exec("insert into depreciationrecords (id,transdate,debit,credit,accountid,journalid) values "
+                   "('FA1','2026-01-15',12000,0,'1101','P-FA1'),('FA2','2026-02-10',3000.5,0,'1101','P-FA2'),"
+                   "('FA1','2026-02-15',0,166.67,'1101','D-FA1')");
         // products in two groups and two brands
         raw().exec("insert into productgroup (id,name,parent,isgroup) values ('G1','Goods','',0),('G2','Spares','',0)");
         raw().exec("insert into productbrand (id,name) values ('B1','Acme'),('B2','Nova')");
@@ -157,6 +174,21 @@ TEST_F(ReportTotalsTest, EveryListOfAmountsEndsWithItsTotalsInBothLanguages)
          {{"Total", "610", "56", "554", "55.4", "10", "619.4"},
           {"Total", "40.25", "0.25", "40", "4", "0", "44"},
           {"Grand total", "650.25", "56.25", "594", "59.4", "10", "663.4"}}},
+        // received, paid out, discount, expenses: I1's 150 and 40 of March
+        // (not the 50 of April) and I2's 250
+        {repsalespaymentdef, {{"Total", "440.00", "0.00", "0.00", "0.00"}}},
+        // gross, discount, net, cost, profit, tax, extra tax, total of the
+        // open orders SO1 500 and SO2 250.5 (no cost taken yet)
+        {[]() -> const treportdef & { return repsalesorderdefs()[0]; },
+         {{"Total", "750.50", "0.00", "750.50", "0.00", "750.50", "0.00", "0.00", "750.50"}}},
+        // gross, discount, tax, extra tax, total of the open PO1's three lines:
+        // 200 - 20 + 18 + 8 extra tax, 100 + 10, 50 + 5 (not the taken-over PO2)
+        {reppurchaseorderdef, {{"Total", "350", "20", "33", "8", "371"}}},
+        // cost, salvage value and value as of the 1st of March: FA1 12,000
+        // less February's 166.67, FA2 3,000.5
+        {repfixedassetdef, {{"Total", "15,000.50", "2,500.00", "14,833.83"}}},
+        // debit, credit of the first account, the cash: J1's 50 against J2's 1,234.5
+        {repgeneralledgerdef, {{"Total", "50.00", "1,234.50"}}},
     };
     QDir(appdir.path()).mkpath(QStringLiteral("report"));
     for (const tcase &c : cases) {
@@ -178,10 +210,10 @@ TEST_F(ReportTotalsTest, EveryListOfAmountsEndsWithItsTotalsInBothLanguages)
                           QStringLiteral(".sta"));
             treportframefo w(def);
             w.setfreeonclose(false);
-            if (w.wdate1) {
+            if (w.wdate1)
                 w.wdate1->setDate(QDate(2026, 3, 1));
+            if (w.wdate2)
                 w.wdate2->setDate(QDate(2026, 3, 31));
-            }
             if (w.wdate)
                 w.wdate->setDateTime(QDateTime(QDate(2026, 3, 31), QTime(23, 59)));
             if (w.wcurrency)
