@@ -4,6 +4,7 @@
 // group and brand lists total every group and the whole list.
 #include "reports/finance/ledgerrows.h"
 #include "reports/finance/repfixedasset.h"
+#include "reports/productanalysis/analysisrows.h"
 #include "reports/products/stockmovementrows.h"
 #include "reports/purchases/purchasedocumentrows.h"
 #include "reports/reportframe.h"
@@ -74,6 +75,7 @@ protected:
         // two open sales orders; the month's purchase orders and requisitions
         salesreportdocument(raw(), "salesorder", "SO1", 0, "P0001", 500);
         salesreportdocument(raw(), "salesorder", "SO2", 0, "P0006", 250.5);
+        salesreportdocument(raw(), "salesquote", "Q1", 0, "P0003", 80);
         fillpurchasedocumentfixture(raw());
         // two assets of the head office, the first depreciated once in February
         raw().exec("insert into fixedassetgroup (id,name,depreciationmethod,fixedassetacc,depreciationacc,expenseacc,"
@@ -129,6 +131,11 @@ std::string s(const QString &q) { return q.toStdString(); }
 
 TEST_F(ReportTotalsTest, EveryListOfAmountsEndsWithItsTotalsInBothLanguages)
 {
+    const QStringList salesbyproduct{"Total", "1,300.50", "20.50", "1,280.00", "780.00",
+                                     "500.00", "128.00",  "8.00",  "1,416.00"};
+    const QStringList returnbyproduct{"Total", "100.25", "0.25", "100.00", "60.00", "40.00", "10.00", "0.00", "110.00"};
+    const QStringList purchasebyproduct{"Total", "650.25", "56.25", "59.40", "10.00", "663.40"};
+    const QStringList purchasereturnbyproduct{"Total", "70.00", "0.00", "6.50", "0.00", "76.50"};
     struct tcase {
         const treportdef &(*def)();
         // the total lines in the order printed: "Total" under the rows (of
@@ -189,6 +196,46 @@ TEST_F(ReportTotalsTest, EveryListOfAmountsEndsWithItsTotalsInBothLanguages)
         {repfixedassetdef, {{"Total", "15,000.50", "2,500.00", "14,833.83"}}},
         // debit, credit of the first account, the cash: J1's 50 against J2's 1,234.5
         {repgeneralledgerdef, {{"Total", "50.00", "1,234.50"}}},
+        // The lists per division and party, product and unit. Sales: I1's
+        // 200 - 20 and 100 at cost 120 and 60, tax 18 and 10, extra tax 8;
+        // I2's 1,000.5 - 0.5 at cost 600, tax 100 (not the return R1):
+        // gross, discount, net, cost, profit, tax, extra tax, total
+        {repsalesproductsdivcustdef, {salesbyproduct}},
+        {repsalesproductsdivdeptdef, {salesbyproduct}},
+        {repsalesproductsdivsalesmandef, {salesbyproduct}},
+        {repsalesproductsdivservicedoerdef, {salesbyproduct}},
+        {repsalesproductsdivshipmentdef, {salesbyproduct}},
+        {repsalesproductscusttransactiondef, {salesbyproduct}},
+        // the same lines one by one, without the profit column
+        {repsalesproductsdivtransactiondef, {{"Total", "1,300.50", "20.50", "1,280.00", "780.00", "128.00", "8.00",
+                                               "1,416.00"}}},
+        // R1: 100.25 - 0.25 at cost 60, tax 10; the sums' profit is net less
+        // cost, the lines' (the return's own view) cost less net
+        {[]() -> const treportdef & { return repsalesreturnproductsdefs()[1]; }, {returnbyproduct}},
+        {[]() -> const treportdef & { return repsalesreturnproductsdefs()[2]; }, {returnbyproduct}},
+        {[]() -> const treportdef & { return repsalesreturnproductsdefs()[3]; }, {returnbyproduct}},
+        {[]() -> const treportdef & { return repsalesreturnproductsdefs()[4]; }, {returnbyproduct}},
+        {[]() -> const treportdef & { return repsalesreturnproductsdefs()[0]; },
+         {{"Total", "100.25", "0.25", "100.00", "60.00", "-40.00", "10.00", "0.00", "110.00"}}},
+        // the open orders SO1 500 and SO2 250.5, no cost yet; the quote Q1 80
+        {repsalesorderproductsdivsalesmandef,
+         {{"Total", "750.50", "0.00", "750.50", "0.00", "750.50", "0.00", "0.00", "750.50"}}},
+        {repsalesorderproductsdivtransactiondef,
+         {{"Total", "750.50", "0.00", "750.50", "0.00", "0.00", "0.00", "750.50"}}},
+        {[]() -> const treportdef & { return repsalesorderdefs()[1]; },
+         {{"Total", "80.00", "0.00", "80.00", "0.00", "80.00", "0.00", "0.00", "80.00"}}},
+        // The head office's purchases (the window's division): PI1 610 - 56,
+        // tax 55.4, extra tax 10; PI3 40.25 - 0.25, tax 4 (not the branch's
+        // PI2): gross, discount, tax, extra tax, net (after the taxes)
+        {reppurchproductsdivdeptdef, {purchasebyproduct}},
+        {reppurchproductsdivpurchaserdef, {purchasebyproduct}},
+        {reppurchproductsdivsupdef, {purchasebyproduct}},
+        {reppurchproductsdivtransactiondef, {purchasebyproduct}},
+        // PR1 50, tax 4.5; PR2 20, tax 2
+        {reppurchreturnproductsdivdeptdef, {purchasereturnbyproduct}},
+        {reppurchreturnproductsdivpurchaserdef, {purchasereturnbyproduct}},
+        {reppurchreturnproductsdivsupdef, {purchasereturnbyproduct}},
+        {reppurchreturnproductsdivtransdef, {purchasereturnbyproduct}},
     };
     QDir(appdir.path()).mkpath(QStringLiteral("report"));
     for (const tcase &c : cases) {
