@@ -86,6 +86,28 @@ protected:
         raw().exec("insert into depreciationrecords (id,transdate,debit,credit,accountid,journalid) values "
                    "('FA1','2026-01-15',12000,0,'1101','P-FA1'),('FA2','2026-02-10',3000.5,0,'1101','P-FA2'),"
                    "('FA1','2026-02-15',0,166.67,'1101','D-FA1')");
+        // payments and adjustments of both sides in March: the branch's and
+        // the dollar's are not the head office's rupiah
+        const char *const paycols = " (transid,transdate,transtime,%s,currtrans,paymenttype,amount,division) values ";
+        const char *const adjcols = " (transid,transdate,transtime,%s,currtrans,expensestype,debit,credit,division) values ";
+        auto cols = [](const char *f, const char *party) { return QString::asprintf(f, party).toStdString(); };
+        raw().exec("insert into receivablepayment" + cols(paycols, "customerid") +
+                   "('RP1','2026-03-02','10:00:00','C0002','IDR',1,1000,'HO'),"
+                   "('RP2','2026-03-03','10:00:00','C0001','IDR',1,999.99,'HO'),"
+                   "('RP3','2026-03-03','11:00:00','C0001','IDR',1,10,'BR'),"
+                   "('RP4','2026-03-04','10:00:00','C0001','USD',1,70,'HO')");
+        raw().exec("insert into payablepayment" + cols(paycols, "supplierid") +
+                   "('PP1','2026-03-04','10:00:00','V0001','IDR',1,500.5,'HO'),"
+                   "('PP2','2026-03-05','10:00:00','V0002','IDR',1,250,'HO'),"
+                   "('PP3','2026-03-05','11:00:00','V0002','IDR',1,5,'BR')");
+        raw().exec("insert into payableadjust" + cols(adjcols, "supplierid") +
+                   "('PA1','2026-03-05','10:00:00','V0001','IDR',1,600,0,'HO'),"
+                   "('PA2','2026-03-06','10:00:00','V0002','IDR',1,1500,0,'HO'),"
+                   "('PA3','2026-03-07','10:00:00','V0001','IDR',1,0,80,'HO')");
+        raw().exec("insert into receivableadjust" + cols(adjcols, "customerid") +
+                   "('RA1','2026-03-05','10:00:00','C0001','IDR',1,300,0,'HO'),"
+                   "('RA2','2026-03-06','10:00:00','C0002','IDR',1,0,45.5,'HO'),"
+                   "('RA3','2026-03-06','11:00:00','C0002','USD',1,9,0,'HO')");
         // products in two groups and two brands
         raw().exec("insert into productgroup (id,name,parent,isgroup) values ('G1','Goods','',0),('G2','Spares','',0)");
         raw().exec("insert into productbrand (id,name) values ('B1','Acme'),('B2','Nova')");
@@ -236,6 +258,13 @@ TEST_F(ReportTotalsTest, EveryListOfAmountsEndsWithItsTotalsInBothLanguages)
         {reppurchreturnproductsdivpurchaserdef, {purchasereturnbyproduct}},
         {reppurchreturnproductsdivsupdef, {purchasereturnbyproduct}},
         {reppurchreturnproductsdivtransdef, {purchasereturnbyproduct}},
+        // payments: PP1 500.5 and PP2 250; RP1 1,000 and RP2 999.99
+        {[]() -> const treportdef & { return reppartyreportdefs()[0]; }, {{"Total", "750.5"}}},
+        {[]() -> const treportdef & { return reppartyreportdefs()[1]; }, {{"Total", "1,999.99"}}},
+        // adjustments, debit and credit: PA1 600 and PA2 1,500 against PA3
+        // 80; RA1 300 against RA2 45.5
+        {[]() -> const treportdef & { return reppartyreportdefs()[2]; }, {{"Total", "2,100", "80"}}},
+        {[]() -> const treportdef & { return reppartyreportdefs()[3]; }, {{"Total", "300", "45.5"}}},
     };
     QDir(appdir.path()).mkpath(QStringLiteral("report"));
     for (const tcase &c : cases) {
