@@ -4,6 +4,7 @@
 // group and brand lists total every group and the whole list.
 #include "reports/finance/ledgerrows.h"
 #include "reports/finance/repfixedasset.h"
+#include "reports/purchaseinventory/stockrows.h"
 #include "reports/productanalysis/analysisrows.h"
 #include "reports/products/stockmovementrows.h"
 #include "reports/purchases/purchasedocumentrows.h"
@@ -29,6 +30,7 @@
 #include <QProcess>
 #include <QRegularExpression>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -108,6 +110,17 @@ protected:
                    "('RA1','2026-03-05','10:00:00','C0001','IDR',1,300,0,'HO'),"
                    "('RA2','2026-03-06','10:00:00','C0002','IDR',1,0,45.5,'HO'),"
                    "('RA3','2026-03-06','11:00:00','C0002','USD',1,9,0,'HO')");
+        // reward goods given with I1 and I2 at their price, one of them
+        // brought back; and two reservations of the month with their down
+        // payments, one done
+        raw().exec("insert into salesrewarddetail (transdate,salesid,productid,unit,salesqty,returnqty,price,"
+                   "departement) values ('2026-03-05 08:15:00','I1','P0007','PCS',2,0,12.5,'WH'),"
+                   "('2026-03-06 10:00:00','I2','P0003','PCS',3,1,7.25,'WH')");
+        raw().exec("insert into rentproduct (id,name) values ('RENT1','Tent'),('RENT2','Stage')");
+        raw().exec("insert into productrentreserv (productrentid,customerid,fordate,fortime,todate,totime,downpayment,"
+                   "paymenttype,refpayment,done) values ('RENT1','C0001','2026-03-10','10:00:00','2026-03-10',"
+                   "'12:00:00',150.5,1,'',0),('RENT2','C0002','2026-03-20','08:00:00','2026-03-21','08:00:00',200,1,"
+                   "'',1)");
         // products in two groups and two brands
         raw().exec("insert into productgroup (id,name,parent,isgroup) values ('G1','Goods','',0),('G2','Spares','',0)");
         raw().exec("insert into productbrand (id,name) values ('B1','Acme'),('B2','Nova')");
@@ -258,6 +271,11 @@ TEST_F(ReportTotalsTest, EveryListOfAmountsEndsWithItsTotalsInBothLanguages)
         {reppurchreturnproductsdivpurchaserdef, {purchasereturnbyproduct}},
         {reppurchreturnproductsdivsupdef, {purchasereturnbyproduct}},
         {reppurchreturnproductsdivtransdef, {purchasereturnbyproduct}},
+        // reward goods: 2 at 12.5 and 3 less 1 at 7.25
+        {reprewardoutdef, {{"Total", "39.5"}}},
+        {reprewardoutdetaildef, {{"Total", "39.50"}}},
+        // the down payments of both reservations
+        {represervationdef, {{"Total", "350.50"}}},
         // payments: PP1 500.5 and PP2 250; RP1 1,000 and RP2 999.99
         {[]() -> const treportdef & { return reppartyreportdefs()[0]; }, {{"Total", "750.5"}}},
         {[]() -> const treportdef & { return reppartyreportdefs()[1]; }, {{"Total", "1,999.99"}}},
@@ -284,7 +302,8 @@ TEST_F(ReportTotalsTest, EveryListOfAmountsEndsWithItsTotalsInBothLanguages)
             tlangtexts::instance().settextlanguage(QString::fromLatin1(lang));
             QFile::remove(appdir.path() + QStringLiteral("/config/") + QString::fromLatin1(def.unit) +
                           QStringLiteral(".sta"));
-            treportframefo w(def);
+            std::unique_ptr<treportframefo> frame(def.create ? def.create(def) : new treportframefo(def));
+            treportframefo &w = *frame;
             w.setfreeonclose(false);
             if (w.wdate1)
                 w.wdate1->setDate(QDate(2026, 3, 1));
