@@ -121,6 +121,23 @@ protected:
                    "paymenttype,refpayment,done) values ('RENT1','C0001','2026-03-10','10:00:00','2026-03-10',"
                    "'12:00:00',150.5,1,'',0),('RENT2','C0002','2026-03-20','08:00:00','2026-03-21','08:00:00',200,1,"
                    "'',1)");
+        // the head office's stock: 10 of P0001 at 20.5 in February, 4 of
+        // them sold in March; 5 of P0003 at 8 in March; a stock issue and a
+        // posted count of the month with their values
+        raw().exec("insert into inventory (transid,transdate,division,departement,supplier,productid,snproduct,invin,"
+                   "invout,invvalue,datereference,transtype) values "
+                   "('S1','2026-02-01 10:00:00','HO','WH','V0001','P0001','',10,0,20.5,'20260201',1),"
+                   "('S2','2026-03-05 08:15:00','HO','WH','V0001','P0001','',0,4,20.5,'20260201',2),"
+                   "('S3','2026-03-08 10:00:00','HO','WH','V0001','P0003','',5,0,8,'20260308',1)");
+        raw().exec("insert into inventoryout (id,transdate,transtime,division,departement) values "
+                   "('IO1','2026-03-12','10:00:00','HO','WH')");
+        raw().exec("insert into inventoryoutdetail (transid,productid,unit,qty,cogs) values "
+                   "('IO1','P0003','PCS',2,16),('IO1','P0001','PCS',1,20.5)");
+        raw().exec("insert into inventoryadjust (id,transdate,transtime,division,posted) values "
+                   "('IA1','2026-03-15','10:00:00','HO',1)");
+        raw().exec("insert into inventoryadjustdetail (transid,division,departement,productid,unit,recorded,physical,"
+                   "cogs,inqty,invalue,outqty,outvalue) values ('IA1','HO','WH','P0003','PCS',5,4,8,0,0,1,8),"
+                   "('IA1','HO','WH','P0001','PCS',6,7,20.5,1,20.5,0,0)");
         // products in two groups and two brands
         raw().exec("insert into productgroup (id,name,parent,isgroup) values ('G1','Goods','',0),('G2','Spares','',0)");
         raw().exec("insert into productbrand (id,name) values ('B1','Acme'),('B2','Nova')");
@@ -271,6 +288,15 @@ TEST_F(ReportTotalsTest, EveryListOfAmountsEndsWithItsTotalsInBothLanguages)
         {reppurchreturnproductsdivpurchaserdef, {purchasereturnbyproduct}},
         {reppurchreturnproductsdivsupdef, {purchasereturnbyproduct}},
         {reppurchreturnproductsdivtransdef, {purchasereturnbyproduct}},
+        // the stock's value at the end of March: 6 at 20.5 and 5 at 8
+        {repinventorydef, {{"Total", "163"}}},
+        {repinventory1def, {{"Total", "163"}}},
+        {repinventorylocationdef, {{"Total", "163"}}},
+        {repglobalinventorydef, {{"Total", "163"}}},
+        {repinventorydetaildef, {{"Total", "163"}}},
+        // the issue's cost, 16 and 20.5; the count's value, 20.5 in less 8 out
+        {repinventoryoutdef, {{"Total", "36.5"}}},
+        {repinventoryadjustdef, {{"Total", "12.5"}}},
         // reward goods: 2 at 12.5 and 3 less 1 at 7.25
         {reprewardoutdef, {{"Total", "39.5"}}},
         {reprewardoutdetaildef, {{"Total", "39.50"}}},
