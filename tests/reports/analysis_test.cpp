@@ -463,6 +463,8 @@ TEST_F(AnalysisTest, EveryTabAndTheExportReadOnlyAndTheReceivablesPrint)
 {
     const QDate today = QDate::currentDate();
     invoice("S1", "C1", today.toString(QStringLiteral("yyyy-MM-dd")).toLatin1().constData(), 0, 100);
+    // a second invoice, of another customer, for the printed total
+    invoice("S3", "C2", today.toString(QStringLiteral("yyyy-MM-dd")).toLatin1().constData(), 0, 250.5);
     raw().exec("insert into journaltrans (jtid,jtdate,accountid,debit,credit,division) values "
                "('J',curdate(),'1100',10,0,'HO')");
     QDir(appdir.path()).mkpath(QStringLiteral("report"));
@@ -485,15 +487,15 @@ TEST_F(AnalysisTest, EveryTabAndTheExportReadOnlyAndTheReceivablesPrint)
             w.ttabwidget1->setCurrentIndex(i);
             EXPECT_TRUE(w.computed(i));
         }
-        EXPECT_EQ(w.schedule(tanalysisside::receivable).sumcount->text(), QStringLiteral("1"));
+        EXPECT_EQ(w.schedule(tanalysisside::receivable).sumcount->text(), QStringLiteral("2"));
         // Switching back computes nothing; the refresh does. (The stamp is
         // kept, so that the tables' checksums at the end see no change.)
         raw().exec("update sales set paidinfull=1, updatetimestamp=updatetimestamp where salesid='S1'");
         w.ttabwidget1->setCurrentIndex(0);
         w.ttabwidget1->setCurrentIndex(2);
-        EXPECT_EQ(w.schedule(tanalysisside::receivable).sumcount->text(), QStringLiteral("1"));
+        EXPECT_EQ(w.schedule(tanalysisside::receivable).sumcount->text(), QStringLiteral("2"));
         w.receivableprocess();
-        EXPECT_EQ(w.schedule(tanalysisside::receivable).sumcount->text(), QStringLiteral("0"));
+        EXPECT_EQ(w.schedule(tanalysisside::receivable).sumcount->text(), QStringLiteral("1"));
         raw().exec("update sales set paidinfull=0, updatetimestamp=updatetimestamp where salesid='S1'");
         // Without a state file the option panels open 350 pixels wide.
         w.resize(1200, 700);
@@ -527,6 +529,16 @@ TEST_F(AnalysisTest, EveryTabAndTheExportReadOnlyAndTheReceivablesPrint)
             const auto m = pages.match(QString::fromUtf8(info.readAllStandardOutput()));
             ASSERT_TRUE(m.hasMatch()) << "no PDF written";
             EXPECT_GE(m.captured(1).toInt(), 1);
+            // the schedule ends with the total owed: 100 and 250.5
+            QProcess text;
+            text.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
+            ASSERT_TRUE(text.waitForFinished(30000));
+            static const QRegularExpression total(QStringLiteral("^\\s*Total\\s+([-\\d.,]+)\\s*$"),
+                                                  QRegularExpression::MultilineOption);
+            const QString printed = QString::fromUtf8(text.readAllStandardOutput());
+            const auto t = total.match(printed);
+            ASSERT_TRUE(t.hasMatch()) << printed.toStdString();
+            EXPECT_EQ(t.captured(1), QStringLiteral("350.50"));
         }
         tlangtexts::instance().settextlanguage(QStringLiteral("en"));
         // Every other report runs too.
