@@ -541,6 +541,23 @@ TEST_F(AnalysisTest, EveryTabAndTheExportReadOnlyAndTheReceivablesPrint)
             EXPECT_EQ(t.captured(1), QStringLiteral("350.50"));
         }
         tlangtexts::instance().settextlanguage(QStringLiteral("en"));
+        // the product ranking ends with the total of its products: S1's 100
+        // and S3's 250.5 of the one product
+        {
+            kelvo::TKelvo *r = w.module->repProductRank;
+            r->PrintDestination = kelvo::pd_PDF;
+            r->OutputFileName = appdir.path() + QStringLiteral("/rank.pdf");
+            ASSERT_TRUE(w.printProductRank(false));
+            QProcess text;
+            text.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), r->OutputFileName, QStringLiteral("-")});
+            ASSERT_TRUE(text.waitForFinished(30000));
+            static const QRegularExpression total(QStringLiteral("^\\s*Total\\s+(.*\\S)\\s*$"),
+                                                  QRegularExpression::MultilineOption);
+            const QString printed = QString::fromUtf8(text.readAllStandardOutput());
+            const auto m = total.match(printed);
+            ASSERT_TRUE(m.hasMatch()) << printed.toStdString();
+            EXPECT_EQ(m.captured(1).simplified(), QStringLiteral("350.50 0.00 350.50 350.50")) << printed.toStdString();
+        }
         // Every other report runs too.
         for (auto [report, print] :
              {std::pair<kelvo::TKelvo *, std::function<bool()>>{w.module->repProductRank,
