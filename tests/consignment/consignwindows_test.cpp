@@ -471,7 +471,13 @@ TEST_F(ConsignWindows, PlaceSellPartAndTakeTheRestBackThroughTheWindows)
             ztest::screenshot(rep.get(), L(shot));
             for (const auto &[lang, text] : renderboth(*rep->TKelvo1, "report/SalesConsignationByCustomer",
                                                        [&rep] { rep->btnprocess_onexecute(true); }))
+            {
                 EXPECT_TRUE(holds(text, {"C1", "Walk in", "P1", "Batik", "4", "32"})) << lang;
+                // and ends with the total value held
+                static const QRegularExpression total(QStringLiteral("^\\s*Total\\s+(\\S+)\\s*$"),
+                                                      QRegularExpression::MultilineOption);
+                EXPECT_EQ(s(total.match(QString::fromStdString(text)).captured(1)), "32") << lang << " " << text;
+            }
         }
         kit::DataSet *m = rep->maindataset();
         QStringList rows;
