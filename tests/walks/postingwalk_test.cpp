@@ -5,6 +5,7 @@
 // adjustment numbered, given its contra account and posted, the day posted
 // again and its journal there, every entry balanced.
 #include "finance/journalassert.h"
+#include "dataentry/qvdbbuttons.h"
 #include "inventory/frminventoryadjust.h"
 #include "kit/db/field.h"
 #include "kit/db/sqlquery.h"
@@ -17,6 +18,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTimer>
+#include <QToolButton>
 
 #include <iostream>
 
@@ -88,6 +90,14 @@ TEST_F(PostingWalk, ADayRungUpUnpostedIsPostedThroughAStockAdjustment)
     ASSERT_NE(adjust, nullptr);
     QApplication::processEvents();
     shot("walk-postlater-adjustment");
+    // the line bar's buttons say what they do to a line: no "Group" there
+    ASSERT_NE(adjust->tqvdbbutton1, nullptr);
+    for (const auto &[kind, caption] : {std::pair<dbbuttonty, const char *>{dbb_new, "New"}, {dbb_save, "Save"},
+                                        {dbb_cancel, "Cancel"}, {dbb_delete, "Delete"}}) {
+        const QToolButton *b = adjust->tqvdbbutton1->button(kind);
+        if (b && b->isVisible())
+            EXPECT_EQ(s(b->text()), caption);
+    }
     kit::DataSet *d = adjust->module().sqlinventoryadjustdetail;
     ASSERT_EQ(d->recordCount(), 1);
     EXPECT_EQ(s(d->fieldByName(QStringLiteral("productid"))->asString()), "PX01");
