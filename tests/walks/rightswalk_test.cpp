@@ -126,7 +126,7 @@ protected:
     std::string editrows()
     {
         return value("select coalesce(group_concat(concat(userid,' ',summary) order by id separator ' / '),'') "
-                     "from logtransactions where fromtransaction=10");
+                     "from logtransactions where fromtransaction=10 and summary like 'EDIT%'");
     }
 
     QString first, second, supervisor;
@@ -144,12 +144,26 @@ TEST_F(RightsWalk, AClerkEditsItsOwnInvoiceAndAnotherClerkOnlyOnceASupervisorApp
     // see the users or approve nothing, the second without the audit log;
     // a supervisor who may edit other users' invoices and approve
     const QString no = QStringLiteral("False"), yes = QStringLiteral("True");
+    // the first may edit and delete its own invoices and send products
+    // only; the second may do nothing of the synchronisation menu
     ztest::saveprogramuser(frmoptionsfo->wmysql, user, first, firstpw,
-                           {{QStringLiteral("002001"), no}, {QStringLiteral("002003"), no}});
+                           {{QStringLiteral("002001"), no},
+                            {QStringLiteral("002003"), no},
+                            {QStringLiteral("053003"), yes},
+                            {QStringLiteral("053005"), yes},
+                            {QStringLiteral("061001"), yes},
+                            {QStringLiteral("061002"), no},
+                            {QStringLiteral("061003"), no},
+                            {QStringLiteral("061004"), no}});
     ztest::saveprogramuser(frmoptionsfo->wmysql, user, second, secondpw,
                            {{QStringLiteral("002001"), no},
                             {QStringLiteral("002003"), no},
-                            {QStringLiteral("001010"), no}});
+                            {QStringLiteral("001010"), no},
+                            {QStringLiteral("053004"), no},
+                            {QStringLiteral("061001"), no},
+                            {QStringLiteral("061002"), no},
+                            {QStringLiteral("061003"), no},
+                            {QStringLiteral("061004"), no}});
     ztest::saveprogramuser(frmoptionsfo->wmysql, user, supervisor, supervisorpw,
                            {{QStringLiteral("053004"), yes}, {QStringLiteral("002003"), yes}});
     // the first user may approve too (it holds every right): he is taken
@@ -166,6 +180,10 @@ TEST_F(RightsWalk, AClerkEditsItsOwnInvoiceAndAnotherClerkOnlyOnceASupervisorApp
     EXPECT_TRUE(shownandenabled("general|changepassword"));
     EXPECT_FALSE(shownandenabled("general|users"));
     EXPECT_FALSE(shownandenabled("general|approvement"));
+    // one usable entry keeps its sub-menu
+    EXPECT_TRUE(shownandenabled("general|synchronize|sendproduct"));
+    EXPECT_FALSE(shownandenabled("general|synchronize|importdata"));
+    EXPECT_TRUE(shownandenabled("general|synchronize"));
     std::string invoice;
     {
         auto *w = openmenu<tfrmsalestransfo>("sales|sales");
@@ -185,10 +203,29 @@ TEST_F(RightsWalk, AClerkEditsItsOwnInvoiceAndAnotherClerkOnlyOnceASupervisorApp
         windowkey(w, Qt::Key_F4);
         EXPECT_FALSE(w->module().sqlsales->editing());
         EXPECT_EQ(editrows(), s(first) + " EDIT TRANSACTION => ID:" + invoice + "; CUSTOMER:C0002; TOTAL:" + total);
+
+        // A second invoice of its own deleted with F5: the delete row
+        // names it with its total as shown, and its stock goes back.
+        const std::string stock = value("select round(sum(invin-invout)) from inventory where productid='P0001'");
+        const std::string other = saveinvoice(w, "P0001", "3");
+        ASSERT_FALSE(other.empty());
+        EXPECT_EQ(value("select round(sum(invout)) from inventory where transid='" + other + "'"), "3");
+        ASSERT_EQ(s(w->module().sqlsales->fieldByName(Q("salesid"))->asString()), other);
+        const std::string othertotal = s(w->wsalesnet->text());
+        answer = QMessageBox::Yes;
+        messages.clear();
+        windowkey(w, Qt::Key_F5);
+        EXPECT_EQ(value("select count(*) from sales where salesid='" + other + "'"), "0") << s(messages.join(u'\n'));
+        EXPECT_EQ(value("select count(*) from inventory where transid='" + other + "'"), "0");
+        EXPECT_EQ(value("select round(sum(invin-invout)) from inventory where productid='P0001'"), stock);
+        EXPECT_EQ(value("select coalesce(group_concat(concat(userid,' ',summary) separator ' / '),'') "
+                        "from logtransactions where fromtransaction=10 and summary like 'DELETE%'"),
+                  s(first) + " DELETE TRANSACTION => ID:" + other + "; CUSTOMER:C0002; TOTAL:" + othertotal);
         w->close();
         QApplication::processEvents();
     }
-    const std::string firstrow = editrows();
+    const std::string firstrow = value("select coalesce(group_concat(concat(userid,' ',summary) order by id separator "
+                                       "' / '),'') from logtransactions where fromtransaction=10 and summary like 'EDIT%'");
 
     // The second clerk: no audit log in its menu either; the first clerk's
     // invoice is shown, and F2 asks for the right to edit it.
@@ -198,6 +235,12 @@ TEST_F(RightsWalk, AClerkEditsItsOwnInvoiceAndAnotherClerkOnlyOnceASupervisorApp
     EXPECT_FALSE(shownandenabled("general|logtransaction"));
     EXPECT_FALSE(shownandenabled("general|users"));
     EXPECT_FALSE(shownandenabled("general|approvement"));
+    // nothing usable in the synchronisation menu: it is gone
+    EXPECT_FALSE(shownandenabled("general|synchronize"));
+    // the first clerk's logout is in the log under its name
+    EXPECT_EQ(value("select coalesce(group_concat(summary),'') from logtransactions where fromtransaction=32 and "
+                    "userid='" + s(first) + "'"),
+              "LOGOUT");
     auto *w = openmenu<tfrmsalestransfo>("sales|sales");
     ASSERT_NE(w, nullptr) << s(messages.join(u'\n'));
     kit::SqlQuery *h = w->module().sqlsales;
@@ -302,7 +345,7 @@ TEST_F(RightsWalk, AClerkEditsItsOwnInvoiceAndAnotherClerkOnlyOnceASupervisorApp
     EXPECT_FALSE(ticked);
     EXPECT_FALSE(h->editing());
     EXPECT_EQ(value("select count(*) from authorityrequest where userid='" + s(second) + "'"), "1");
-    EXPECT_EQ(value("select count(*) from logtransactions where fromtransaction=10"), "2");
+    EXPECT_EQ(value("select count(*) from logtransactions where fromtransaction=10 and summary like 'EDIT%'"), "2");
     // nothing of the invoice changed
     EXPECT_EQ(value("select usercreate from sales where salesid='" + invoice + "'"), s(first));
     EXPECT_EQ(value("select round(sum(invout)) from inventory where transid='" + invoice + "'"), "2");
