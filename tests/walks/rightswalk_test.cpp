@@ -24,6 +24,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTabWidget>
 
 #include <unistd.h>
 
@@ -349,6 +350,60 @@ TEST_F(RightsWalk, AClerkEditsItsOwnInvoiceAndAnotherClerkOnlyOnceASupervisorApp
     // nothing of the invoice changed
     EXPECT_EQ(value("select usercreate from sales where salesid='" + invoice + "'"), s(first));
     EXPECT_EQ(value("select round(sum(invout)) from inventory where transid='" + invoice + "'"), "2");
+}
+
+
+// With the option that hides what a user may not use switched off in the
+// options window: after the clerk's login an entry the start-up state hid
+// stays hidden, while one that state leaves alone (Change Shortcut) stays
+// shown, greyed; nothing hides the sub-menus either.
+TEST_F(RightsWalk, WithDeniedEntriesOnlyGreyedWhatTheStartUpStateShowedStaysShownGreyed)
+{
+    start();
+    if (HasFatalFailure())
+        return;
+    const QString no = QStringLiteral("False");
+    ztest::saveprogramuser(frmoptionsfo->wmysql, user, first, firstpw,
+                           {{QStringLiteral("002001"), no},
+                            {QStringLiteral("001006"), no},
+                            {QStringLiteral("061001"), no},
+                            {QStringLiteral("061002"), no},
+                            {QStringLiteral("061003"), no},
+                            {QStringLiteral("061004"), no}});
+    // the option, on as the program starts, clicked off in its window
+    QAction *entry = main->mainmenu()->find(QStringLiteral("general|options"));
+    ASSERT_TRUE(entry && entry->isEnabled());
+    entry->trigger();
+    QApplication::processEvents();
+    QAbstractButton *hide = frmoptionsfo->winvisibledisabledbox;
+    ASSERT_TRUE(hide->isChecked());
+    for (QWidget *page = hide; page && page->parentWidget(); page = page->parentWidget())
+        if (auto *tabs = qobject_cast<QTabWidget *>(page->parentWidget()->parentWidget());
+            tabs && tabs->indexOf(page) >= 0 && !hide->isVisible())
+            clicktab(tabs, tabs->indexOf(page));
+    ASSERT_TRUE(hide->isVisible());
+    activate(hide);
+    QTest::mouseClick(hide, Qt::LeftButton, {}, QPoint(8, hide->height() / 2));
+    QApplication::processEvents();
+    ASSERT_FALSE(hide->isChecked());
+    ASSERT_FALSE(frmoptionsfo->winvisibledisabled());
+
+    ASSERT_TRUE(relogin(first, firstpw)) << s(messages.join(u'\n'));
+    ASSERT_EQ(s(frmoptionsfo->wmysql.UserName), s(first));
+    auto state = [this](const char *path) {
+        QAction *a = main->mainmenu()->find(QString::fromLatin1(path));
+        EXPECT_NE(a, nullptr) << path;
+        if (!a)
+            return std::string("none");
+        return std::string(a->isVisible() ? "shown" : "hidden") + (a->isEnabled() ? " usable" : " greyed");
+    };
+    EXPECT_EQ(state("general|users"), "hidden greyed");
+    EXPECT_EQ(state("general|options"), "hidden greyed");
+    EXPECT_EQ(state("general|changeshortcut"), "shown greyed");
+    EXPECT_EQ(state("general|changepassword"), "shown usable");
+    EXPECT_EQ(state("general|synchronize|sendproduct"), "hidden greyed");
+    EXPECT_EQ(state("general|synchronize"), "shown usable"); // no sub-menu is hidden with the option off
+    EXPECT_EQ(state("sales|sales"), "shown usable");
 }
 
 } // namespace
