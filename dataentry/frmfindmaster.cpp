@@ -310,6 +310,9 @@ void tfrmfindmasterfo::setallowedgroups(const QString &groups)
     if (groups == allowedgroups_)
         return;
     allowedgroups_ = groups;
+    // The list on show was found for other groups (another user's, before
+    // this login): the next showing searches again rather than show it.
+    switchchanged_ = true;
     if (kind_.kind == K::customer && connectionopen())
         opengrouplist();
 }

@@ -10,6 +10,7 @@
 // the next edit asks anew.
 #include "admin/logincore.h"
 #include "admin/userrights.h"
+#include "dataentry/frmfindmaster.h"
 #include "dataentry/frmreqauhority.h"
 #include "kit/db/field.h"
 #include "kit/db/mysqlconnection.h"
@@ -25,6 +26,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QTableView>
 
 #include <unistd.h>
 
@@ -404,6 +406,79 @@ TEST_F(RightsWalk, WithDeniedEntriesOnlyGreyedWhatTheStartUpStateShowedStaysShow
     EXPECT_EQ(state("general|synchronize|sendproduct"), "hidden greyed");
     EXPECT_EQ(state("general|synchronize"), "shown usable"); // no sub-menu is hidden with the option off
     EXPECT_EQ(state("sales|sales"), "shown usable");
+}
+
+
+// The customer groups a user may see reach the customer finder at each
+// login. Return in the empty customer box of a new invoice opens the
+// finder on the invoice's customer (the first user's invoices start with
+// the cash customer, C0001; the clerk's with none), and the finder's
+// search box emptied by the keys lists every customer the user may see:
+// the first user sees the cash customer, then all three; the clerk who may
+// see the wholesale customers only, logged in after him, sees Toko Makmur
+// alone, not the list the first user was shown; the first user, logged in
+// again, sees the cash customer and all three again.
+TEST_F(RightsWalk, TheCustomerFinderShowsOnlyTheGroupsTheUsersRightAllows)
+{
+    start();
+    if (HasFatalFailure())
+        return;
+    ztest::saveprogramuser(frmoptionsfo->wmysql, user, first, firstpw,
+                           {{QStringLiteral("023001"), QStringLiteral("WHOLESALE")}});
+    // the customers the finder lists as it opens, then with its search
+    // emptied, for an invoice begun in the window: "shown / emptied"
+    auto found = [this]() {
+        std::string out;
+        auto *w = openmenu<tfrmsalestransfo>("sales|sales");
+        EXPECT_NE(w, nullptr) << s(messages.join(u'\n'));
+        if (!w)
+            return out;
+        windowkey(w, Qt::Key_F1);
+        EXPECT_TRUE(w->module().sqlsales->editing()) << s(messages.join(u'\n'));
+        type(w->wdivision, Q("HO"));
+        key(w, Qt::Key_Tab);
+        type(w->wcustomerid, QString());
+        QTest::keyClick(w->wcustomerid, Qt::Key_Backspace);
+        bool shown = false;
+        onmodal([&](QWidget &modal) {
+            auto *f = qobject_cast<tfrmfindmasterfo *>(&modal);
+            if (!f)
+                return false;
+            shown = true;
+            activate(f);
+            auto list = [f] {
+                QStringList ids;
+                QTableView *grid = f->grid();
+                for (int r = 0; grid && r < grid->model()->rowCount(); ++r)
+                    ids << grid->model()->index(r, 0).data().toString();
+                ids.sort();
+                return s(ids.join(u' '));
+            };
+            out = list();
+            f->wfind->setFocus();
+            QTest::keyClick(f->wfind, Qt::Key_A, Qt::ControlModifier);
+            QTest::keyClick(f->wfind, Qt::Key_Backspace);
+            if (f->wsearchenter->isChecked())
+                QTest::keyClick(f->wfind, Qt::Key_Return);
+            QApplication::processEvents();
+            out += " / " + list();
+            modalkey(modal, Qt::Key_Escape);
+            return true;
+        });
+        QTest::keyClick(w->wcustomerid, Qt::Key_Return);
+        QApplication::processEvents();
+        EXPECT_TRUE(shown);
+        answer = QMessageBox::Yes;
+        windowkey(w, Qt::Key_F4);
+        w->close();
+        QApplication::processEvents();
+        return out;
+    };
+    EXPECT_EQ(found(), "C0001 / C0001 C0002 C0003");
+    ASSERT_TRUE(relogin(first, firstpw)) << s(messages.join(u'\n'));
+    EXPECT_EQ(found(), "C0002 / C0002");
+    ASSERT_TRUE(relogin(user, password)) << s(messages.join(u'\n'));
+    EXPECT_EQ(found(), "C0001 / C0001 C0002 C0003");
 }
 
 } // namespace
