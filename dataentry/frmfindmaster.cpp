@@ -310,9 +310,6 @@ void tfrmfindmasterfo::setallowedgroups(const QString &groups)
     if (groups == allowedgroups_)
         return;
     allowedgroups_ = groups;
-    // The list on show was found for other groups (another user's, before
-    // this login): the next showing searches again rather than show it.
-    switchchanged_ = true;
     if (kind_.kind == K::customer && connectionopen())
         opengrouplist();
 }
@@ -367,6 +364,7 @@ void tfrmfindmasterfo::dofind(const QString &findtext)
     lastsearch_ = findtext;
     switchchanged_ = false;
     const tmasterfindrequest r = request(findtext);
+    searchedgroups_ = r.allowedgroups;
     QVariantMap binds{{QStringLiteral("pgroup"), r.group}};
     const QString sql = buildmasterfindsql(kind_, r, sharedconnection(), binds);
     openlist(sql_, sql, findtext, binds);
@@ -433,7 +431,9 @@ QString tfrmfindmasterfo::currentid() const
 
 bool tfrmfindmasterfo::findmaster(QString &text)
 {
-    if (switchchanged_ || !sql_->active())
+    // The list on show is kept, unless it was found for other groups than
+    // the user's (another user's, before this login): then it is found again.
+    if (switchchanged_ || !sql_->active() || request(text).allowedgroups != searchedgroups_)
         dofind(text);
     setfindtext(text);
     locateid(sql_, QStringLiteral("id"), text);
