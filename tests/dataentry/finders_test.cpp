@@ -251,13 +251,24 @@ TEST_F(Finders, TheNextUsersGroupsAreSearchedAgainBeforeTheListShows)
     auto *f = frmfindaccountfo();
     f->wlimitdata->setValue(0);
     f->wcolumns->setCurrentIndex(0);
+    // a finder never searched searches as it first shows
+    f->wpartial->setChecked(false);
+    setrights({{"100023", {rk::text, ""}}});
+    QStringList shown;
+    QString text = QStringLiteral("Z3.1");
+    QTimer::singleShot(0, f, [f, &shown] {
+        shown = ztest::columnvalues(f->sqllist(), "id");
+        f->reject();
+    });
+    f->findmaster(text);
+    EXPECT_EQ(shown, QStringList{QStringLiteral("Z3.1")});
+
     f->wpartial->setChecked(true);
     setrights({{"100023", {rk::text, "ZA1"}}});
     f->dofind(QStringLiteral("Z"));
     EXPECT_EQ(ztest::columnvalues(f->sqllist(), "id"), QStringList{QStringLiteral("Z1.1")});
     setrights({{"100023", {rk::text, "ZA3"}}}); // the next user
-    QStringList shown;
-    QString text = QStringLiteral("Z");
+    text = QStringLiteral("Z");
     QTimer::singleShot(0, f, [f, &shown] {
         shown = ztest::columnvalues(f->sqllist(), "id");
         f->reject();
