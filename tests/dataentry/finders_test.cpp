@@ -294,6 +294,25 @@ TEST_F(Finders, TheNextUsersGroupsAreSearchedAgainBeforeTheListShows)
     });
     c->findmaster(text);
     EXPECT_EQ(shown, QStringList{QStringLiteral("CZ-2")});
+
+    // the cost prices the previous user might see are not shown to the next
+    auto *p = product();
+    p->wlimitdata->setValue(0);
+    p->wcolumns->setCurrentIndex(0);
+    setrights({{"020002", {rk::boolean, "True"}}});
+    p->dofind({});
+    ASSERT_TRUE(p->sqllist()->locate(QStringLiteral("id"), QStringLiteral("XP-1")));
+    EXPECT_EQ(p->sqllist()->fieldByName(QStringLiteral("costprice"))->asFloat(), 30.0);
+    setrights({{"020002", {rk::boolean, "False"}}});
+    double cost = -1;
+    text = QStringLiteral("XP-1");
+    QTimer::singleShot(0, p, [p, &cost] {
+        if (p->sqllist()->locate(QStringLiteral("id"), QStringLiteral("XP-1")))
+            cost = p->sqllist()->fieldByName(QStringLiteral("costprice"))->asFloat();
+        p->reject();
+    });
+    p->findmaster(text);
+    EXPECT_EQ(cost, 0.0);
 }
 
 TEST_F(Finders, CustomerGroupFilterGuidesAndSelectedId)
