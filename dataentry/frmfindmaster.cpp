@@ -173,6 +173,17 @@ QString buildmasterfindsql(const tmasterfinderkind &k, const tmasterfindrequest 
     return s + QStringLiteral(" order by id") + findlimit(r.options.limit);
 }
 
+namespace {
+
+// What the user's rights let a search's list hold: the allowed groups and
+// whether the cost prices are shown.
+QString rightsof(const tmasterfindrequest &r)
+{
+    return r.allowedgroups + (r.costprice ? QStringLiteral("|cost") : QStringLiteral("|nocost"));
+}
+
+} // namespace
+
 QString buildcustomergroupsql(const QString &allgroupstext, const QString &allowedgroups, QVariantMap &binds)
 {
     binds.insert(QStringLiteral("pall"), allgroupstext);
@@ -364,6 +375,7 @@ void tfrmfindmasterfo::dofind(const QString &findtext)
     lastsearch_ = findtext;
     switchchanged_ = false;
     const tmasterfindrequest r = request(findtext);
+    searchedrights_ = rightsof(r);
     QVariantMap binds{{QStringLiteral("pgroup"), r.group}};
     const QString sql = buildmasterfindsql(kind_, r, sharedconnection(), binds);
     openlist(sql_, sql, findtext, binds);
@@ -430,7 +442,9 @@ QString tfrmfindmasterfo::currentid() const
 
 bool tfrmfindmasterfo::findmaster(QString &text)
 {
-    if (switchchanged_ || !sql_->active())
+    // The list on show is kept, unless it was found under other rights than
+    // the user's (another user's, before this login): then it is found again.
+    if (switchchanged_ || !sql_->active() || rightsof(request(text)) != searchedrights_)
         dofind(text);
     setfindtext(text);
     locateid(sql_, QStringLiteral("id"), text);

@@ -152,6 +152,7 @@ private:
     QString allowedgroups_;
     bool showinventory_ = true, showservice_ = true, showpackage_ = true;
     bool switchchanged_ = false;
+    QString searchedrights_; // what the user's rights let the list on show hold (rightsof)
     QString categorycase_;
     QString selectedid_;
 };

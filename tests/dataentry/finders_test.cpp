@@ -241,6 +241,80 @@ TEST_F(Finders, AccountRightIsReadAtEachSearch)
     }
 }
 
+// The list a finder shows was found for the groups of the user who
+// searched; once another user's groups apply, the next showing searches
+// again instead of showing it.
+TEST_F(Finders, TheNextUsersGroupsAreSearchedAgainBeforeTheListShows)
+{
+    raw().exec("insert into accountgroup (id,name,accounttype) values ('ZA1','One',1),('ZA3','Three',1)");
+    raw().exec("insert into account (id,name,accountgroup) values ('Z1.1','Cash one','ZA1'),('Z3.1','Bank three','ZA3')");
+    auto *f = frmfindaccountfo();
+    f->wlimitdata->setValue(0);
+    f->wcolumns->setCurrentIndex(0);
+    // a finder never searched searches as it first shows
+    f->wpartial->setChecked(false);
+    setrights({{"100023", {rk::text, ""}}});
+    QStringList shown;
+    QString text = QStringLiteral("Z3.1");
+    QTimer::singleShot(0, f, [f, &shown] {
+        shown = ztest::columnvalues(f->sqllist(), "id");
+        f->reject();
+    });
+    f->findmaster(text);
+    EXPECT_EQ(shown, QStringList{QStringLiteral("Z3.1")});
+
+    f->wpartial->setChecked(true);
+    setrights({{"100023", {rk::text, "ZA1"}}});
+    f->dofind(QStringLiteral("Z"));
+    EXPECT_EQ(ztest::columnvalues(f->sqllist(), "id"), QStringList{QStringLiteral("Z1.1")});
+    setrights({{"100023", {rk::text, "ZA3"}}}); // the next user
+    text = QStringLiteral("Z");
+    QTimer::singleShot(0, f, [f, &shown] {
+        shown = ztest::columnvalues(f->sqllist(), "id");
+        f->reject();
+    });
+    f->findmaster(text);
+    EXPECT_EQ(shown, QStringList{QStringLiteral("Z3.1")});
+
+    // the customers' groups handed over at a login
+    raw().exec("insert into customergroup (id,description,isgroup) values ('CZ1','One',0),('CZ2','Two',0)");
+    raw().exec("insert into customer (id,name,customergroup,isactive) values ('CZ-1','One','CZ1',1),('CZ-2','Two','CZ2',1)");
+    auto *c = frmfindcustomerfo();
+    c->wlimitdata->setValue(0);
+    c->wcolumns->setCurrentIndex(0);
+    c->wpartial->setChecked(true);
+    applyallowedgroups([](const QString &id) { return QVariant(id == "023001" ? QString("CZ1") : QString()); });
+    c->dofind(QStringLiteral("CZ"));
+    EXPECT_EQ(ztest::columnvalues(c->sqllist(), "id"), QStringList{QStringLiteral("CZ-1")});
+    applyallowedgroups([](const QString &id) { return QVariant(id == "023001" ? QString("CZ2") : QString()); });
+    text = QStringLiteral("CZ");
+    QTimer::singleShot(0, c, [c, &shown] {
+        shown = ztest::columnvalues(c->sqllist(), "id");
+        c->reject();
+    });
+    c->findmaster(text);
+    EXPECT_EQ(shown, QStringList{QStringLiteral("CZ-2")});
+
+    // the cost prices the previous user might see are not shown to the next
+    auto *p = product();
+    p->wlimitdata->setValue(0);
+    p->wcolumns->setCurrentIndex(0);
+    setrights({{"020002", {rk::boolean, "True"}}});
+    p->dofind({});
+    ASSERT_TRUE(p->sqllist()->locate(QStringLiteral("id"), QStringLiteral("XP-1")));
+    EXPECT_EQ(p->sqllist()->fieldByName(QStringLiteral("costprice"))->asFloat(), 30.0);
+    setrights({{"020002", {rk::boolean, "False"}}});
+    double cost = -1;
+    text = QStringLiteral("XP-1");
+    QTimer::singleShot(0, p, [p, &cost] {
+        if (p->sqllist()->locate(QStringLiteral("id"), QStringLiteral("XP-1")))
+            cost = p->sqllist()->fieldByName(QStringLiteral("costprice"))->asFloat();
+        p->reject();
+    });
+    p->findmaster(text);
+    EXPECT_EQ(cost, 0.0);
+}
+
 TEST_F(Finders, CustomerGroupFilterGuidesAndSelectedId)
 {
     raw().exec("delete from customergroup");

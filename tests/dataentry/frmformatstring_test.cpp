@@ -35,6 +35,7 @@ TEST(FormatComposer, DecodesTheFormatIntoPrefixAndDigits)
         {"INV-%0:6.6d", "INV-", 6}, {"%0:4.4d", "", 4},
         {"A.B-%0:5.5d", "A.B-", 5}, {"NOPERCENT", "", 9}, // the digit count stays as it was
         {"%s%s%n", "", 9},                                // nothing to read: shown as typed
+        {"X-%0:.3d", "X-", 9},                            // no digits before the full stop: kept
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.format);
@@ -67,6 +68,12 @@ TEST(FormatComposer, BuildsTheFormatAndTriesItOnTheSample)
     EXPECT_TRUE(messages.texts.isEmpty());
     d.show();
     ztest::screenshot(&d, QStringLiteral("frmformatstring"));
+
+    d.wprefix->setText(QString(24, u'P')); // 30 characters, as many as the field holds: no warning
+    d.setformatstring();
+    d.btntest->click();
+    EXPECT_EQ(d.wresulttest->text().size(), 30);
+    EXPECT_TRUE(messages.texts.isEmpty());
 
     d.wprefix->setText(QString(40, u'P'));
     d.setformatstring();

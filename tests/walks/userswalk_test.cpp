@@ -477,6 +477,53 @@ TEST_F(UsersWalk, TheWorkingDateChangedInItsDialogDatesTheNextDocument)
               "2026-03-31");
 }
 
+// The first user takes rights from itself in General > Users: its own
+// record edited with F2, the audit log's right and the four of the
+// synchronisation menu turned off by double clicks, saved with F3. The
+// menu follows at once, without a new login: the audit log's entry is
+// gone, and so is the synchronisation menu with nothing usable left in
+// it; turned on again, the audit log's entry is back.
+TEST_F(UsersWalk, TheOwnRightsSavedInTheUsersWindowShapeTheMenuAtOnce)
+{
+    start();
+    auto *w = openmenu<tfrmusersfo>("general|users");
+    ASSERT_NE(w, nullptr) << s(messages.join(u'\n'));
+    kit::SqlQuery *q = w->detailquery();
+    ASSERT_TRUE(clickrow(w->wgrid, user));
+    ASSERT_EQ(q->fieldByName(Q("id"))->asString(), user);
+    ASSERT_TRUE(menuenabled("general|logtransaction"));
+    ASSERT_TRUE(menuenabled("general|synchronize"));
+    auto setrights = [&](const std::vector<std::pair<const char *, const char *>> &rights) {
+        barkey(w, Qt::Key_F2);
+        ASSERT_TRUE(q->editing()) << s(messages.join(u'\n'));
+        for (const auto &[right, text] : rights) {
+            const QPoint at = valuecell(w, Q(right));
+            QTest::mouseClick(w->grid->viewport(), Qt::LeftButton, {}, at);
+            if (w->rightvalues().value(Q(right)) != Q(text))
+                QTest::mouseDClick(w->grid->viewport(), Qt::LeftButton, {}, at);
+            QApplication::processEvents();
+            EXPECT_EQ(s(w->rightvalues().value(Q(right))), text) << right;
+        }
+        messages.clear();
+        answer = QMessageBox::Yes;
+        barkey(w, Qt::Key_F3);
+        EXPECT_FALSE(q->editing()) << s(messages.join(u'\n'));
+    };
+    setrights({{"001010", "False"}, {"061001", "False"}, {"061002", "False"}, {"061003", "False"}, {"061004", "False"}});
+    EXPECT_EQ(right({user, {}, {}}, "001010"), "False") << s(messages.join(u'\n'));
+    EXPECT_EQ(right({user, {}, {}}, "061004"), "False");
+    EXPECT_FALSE(menuenabled("general|logtransaction"));
+    EXPECT_FALSE(menuenabled("general|synchronize|sendproduct"));
+    EXPECT_FALSE(menuenabled("general|synchronize"));
+    EXPECT_TRUE(menuenabled("general|users"));
+
+    setrights({{"001010", "True"}, {"061002", "True"}});
+    EXPECT_EQ(right({user, {}, {}}, "001010"), "True");
+    EXPECT_TRUE(menuenabled("general|logtransaction"));
+    EXPECT_TRUE(menuenabled("general|synchronize|receiveproduct"));
+    EXPECT_TRUE(menuenabled("general|synchronize"));
+}
+
 // At start the login window puts the focus on the password when the user's
 // name is there: what is typed at once goes into the password box, hidden.
 TEST_F(UsersWalk, TheLoginWindowTakesThePasswordFirstWhenTheNameIsThere)
