@@ -61,6 +61,58 @@ TEST(EvalValues, OperatorRules)
         << "a failing division leaves the dividend";
 }
 
+// The operators' kinds as an expression meets them: Booleans, currency,
+// date-times, Empty (StringToBin of an empty text) and Null.
+TEST(EvalValues, KindsThroughExpressions)
+{
+    tkelvoevaluator ev;
+    ev.addvariable("cur", EvalValue::currency(2.5));
+    ev.addvariable("d", EvalValue::date(45366));
+    ev.addvariable("w10", EvalValue::wideText("10"));
+    const struct {
+        const char *expr;
+        EvalValue want;
+    } cases[] = {
+        {"Length('ab') + True", EvalValue::real(1)},
+        {"True + Length('ab')", EvalValue::int32(1)},
+        {"True + 1", EvalValue::integer(0)},
+        {"True * 3", EvalValue::integer(-3)},
+        {"'2' + True", EvalValue::real(1)},
+        {"True = -1", EvalValue::boolean(true)},
+        {"True = 1", EvalValue::boolean(false)},
+        {"v.cur * 2", EvalValue::currency(5)},
+        {"v.cur + 0.5", EvalValue::currency(3)},
+        {"v.cur / 2", EvalValue::currency(1.25)},
+        {"v.d + 1", EvalValue::date(45367)},
+        {"1 + v.d", EvalValue::date(45367)},
+        {"v.d - 1", EvalValue::date(45365)},
+        {"v.d * 2", EvalValue::real(90732)},
+        {"v.d > 45365", EvalValue::boolean(true)},
+        {"v.d > '14-03-2024'", EvalValue::boolean(true)},
+        {"v.w10 - 5", EvalValue::real(5)},
+        {"v.w10 + 'x'", EvalValue::wideText("10x")},
+        {"StringToBin('') + 1", EvalValue()},
+        {"StringToBin('') * Null", EvalValue()},
+        {"StringToBin('') / 10", EvalValue::int32(0)},
+        {"10 / StringToBin('')", EvalValue::int32(0)},
+        {"Null = StringToBin('')", EvalValue::boolean(false)},
+        {"StringToBin('') < 1", EvalValue::boolean(true)},
+        {"False or Null", EvalValue::null()},
+        {"False and Null", EvalValue::boolean(false)},
+        {"not Null", EvalValue::null()},
+        {"not 5", EvalValue::integer(-6)},
+        {"True / True", EvalValue::boolean(true)},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.expr);
+        ev.setexpression(c.expr);
+        ev.evaluate();
+        EXPECT_EQ(describe(ev.evalresult()), describe(c.want));
+    }
+    EXPECT_EQ(evalErrorWith(ev, "'x' + True").section("\r\n", 0, 0), "Type conversion error");
+    EXPECT_EQ(evalErrorWith(ev, "v.d < 'x'").section("\r\n", 0, 0), "Type conversion error");
+}
+
 TEST(EvalValues, TestsAndDisplay)
 {
     EXPECT_TRUE(isnumericvalue(EvalValue::boolean(false)));
