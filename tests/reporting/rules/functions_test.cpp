@@ -195,6 +195,7 @@ TEST(NumberFunctions, Table)
         {"ABS(FloatToDateTime(1))", "error:Type conversion error 'ABS'"},
         {"ABS(Null)", "error:Type conversion error 'ABS'"},
         {"ABS(StringToBin(''))", "error:Type conversion error 'ABS'"},
+        {"ABS(StringToBin('AB'))", "error:Type conversion error 'ABS'"},
         {"Int(5000000000.7)", "3:705032704"},
         {"Int(5)", "error:Type conversion error 'Int'"},
         {"Int(Length('abc'))", "3:3"},
