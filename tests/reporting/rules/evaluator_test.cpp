@@ -90,6 +90,8 @@ TEST(EvalValues, KindsThroughExpressions)
         {"True and False", EvalValue::boolean(false)},
         {"True or False", EvalValue::boolean(true)},
         {"Length('ab') and True", EvalValue::boolean(true)},
+        {"Length('abc') and Length('ab')", EvalValue::int32(2)},
+        {"Length('abc') or 4", EvalValue::integer(7)},
         {"-True", EvalValue::int32(1)},
         {"-False", EvalValue::int32(0)},
         {"StringToBin('AB') = StringToBin('AB')", EvalValue::boolean(true)},
@@ -121,6 +123,7 @@ TEST(EvalValues, KindsThroughExpressions)
     }
     EXPECT_EQ(evalErrorWith(ev, "'x' + True").section("\r\n", 0, 0), "Type conversion error");
     EXPECT_EQ(evalErrorWith(ev, "v.d < 'x'").section("\r\n", 0, 0), "Type conversion error");
+    EXPECT_EQ(evalErrorWith(ev, "StringToBin('AB') + 1").section("\r\n", 0, 0), "Invalid operation");
 }
 
 TEST(EvalValues, TestsAndDisplay)
