@@ -496,6 +496,8 @@ TEST(Datasources, FieldsLookupAndSum)
         {"SALES.amount + Sales.AMOUNT", EvalValue::real(40)},
         {"SumField('sales.amount')", EvalValue::real(30)},
         {"SumField('amount')", EvalValue::real(30)},
+        {"SumField('.amount')", EvalValue::real(30)},
+        {"FieldWithKey('.id', 3, 'x.name')", EvalValue::text("cy")},
         {"SumField('empty.amount')", EvalValue()},
         {"SumField('nosuch.amount')", EvalValue()},
         {"FieldWithKey('sales.id', 3, 'sales.name')", EvalValue::text("cy")},
