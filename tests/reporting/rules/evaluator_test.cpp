@@ -201,6 +201,13 @@ TEST(EvalLexer, LongTexts)
         lines += "1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 +\n";
     lines += "1";
     EXPECT_EQ(describe(evalOnce(QString::fromLatin1(lines))), describe(EvalValue::integer(60 * 24 + 1)));
+    // The first window's only line feed at its very start: the rest is read
+    // in the next window.
+    QByteArray early = "\n";
+    for (int i = 0; i < 2047; ++i)
+        early += "1+";
+    early += "\n1";
+    EXPECT_EQ(describe(evalOnce(QString::fromLatin1(early))), describe(EvalValue::integer(2048)));
     const QString err = evalError(QString::fromLatin1(lines) + " + abc");
     EXPECT_TRUE(err.contains("\r\nline: 61\r\n")) << err.toStdString();
 }
@@ -230,6 +237,13 @@ TEST(Evaluator, Grammar)
         {"Max(3, Max(1, 2))", EvalValue::real(3)},
         {"Max(Max(1, 2), 3)", EvalValue::real(3)},
         {"1 < 2 < 3", EvalValue::boolean(true)},
+        {"2 <= 2", EvalValue::boolean(true)},
+        {"3 <= 2", EvalValue::boolean(false)},
+        {"2 == 2", EvalValue::boolean(true)},
+        {"2 >= 3", EvalValue::boolean(false)},
+        {"3 >= 3", EvalValue::boolean(true)},
+        {"1 <> 1", EvalValue::boolean(false)},
+        {"1 >< 2", EvalValue::boolean(true)},
         {"1 = 1 or 2 = 3 and 1 = 2", EvalValue::boolean(true)},
         {"not 1 = 1", EvalValue::boolean(false)},
         {"True [and] False", EvalValue::boolean(true)},
