@@ -559,6 +559,17 @@ TEST(Datasources, FieldsLookupAndSum)
     one.listsourcefields(fields);
     EXPECT_EQ(fields.join(',').toStdString(), "amount");
 
+    // A formula set before its window's list was given reads the fields
+    // once the list is there.
+    {
+        tkelvoevaluator late;
+        late.setexpression("second.amount * 2");
+        EXPECT_THROW(late.evaluate(), EvalError);
+        late.setdatasource(&list);
+        late.evaluate();
+        EXPECT_EQ(describe(late.evalresult()), describe(EvalValue::real(14)));
+    }
+
     // Freeing the list: later field names are unknown.
     auto owned = std::make_unique<tkelvodatasources>();
     owned->adddatasource(&second);
