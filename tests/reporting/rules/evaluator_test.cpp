@@ -356,6 +356,22 @@ TEST(Evaluator, NonRaisingNeverFails)
     EXPECT_EQ(describe(ev->evalresult()), describe(EvalValue::integer(3))) << "the value computed so far";
 }
 
+// A report's evaluator tells its cells whether the last evaluation failed,
+// also when the formula runs as double code.
+TEST(Evaluator, NonRaisingTellsWhetherTheLastEvaluationFailed)
+{
+    std::unique_ptr<tkelvoevaluator> ev(tkelvoevaluator::createforreport(nullptr));
+    ev->addvariable("a", EvalValue::real(2.5));
+    for (const auto &[expr, failed] : {std::pair{"1+", true}, std::pair{"v.a * 2", false}, std::pair{"abc", true},
+                                       std::pair{"v.a * 2", false}, std::pair{"Abs(v.a)", false}}) {
+        SCOPED_TRACE(expr);
+        ev->setexpression(expr);
+        ev->evaluate();
+        EXPECT_EQ(ev->evalfailed(), failed);
+    }
+    EXPECT_EQ(describe(ev->evalresult()), describe(EvalValue::real(2.5)));
+}
+
 TEST(Evaluator, SyntaxCheck)
 {
     tkelvoevaluator ev;
