@@ -383,6 +383,13 @@ TEST(Evaluator, SyntaxCheck)
     EXPECT_EQ(describe(ev.evalresult()), describe(EvalValue::boolean(false)));
     ev.setexpression("iif(True, 1, unknownname)");
     EXPECT_THROW(ev.checksyntax(), EvalError);
+    // a missing comma or parenthesis of iif, at each of its places
+    for (const char *expr : {"iif(True 1, 2)", "iif(True, 1 2)", "iif(True, 1, 2", "iif True"}) {
+        SCOPED_TRACE(expr);
+        ev.setexpression(expr);
+        EXPECT_THROW(ev.checksyntax(), EvalError);
+        EXPECT_EQ(describe(ev.evalresult()), describe(EvalValue::boolean(false)));
+    }
     ev.setexpression("1/0 + Mod(1, 0)");
     ev.checksyntax();
     EXPECT_EQ(describe(ev.evalresult()), describe(EvalValue::boolean(true))) << "nothing is computed";
