@@ -365,6 +365,8 @@ TEST(DateFunctions, Table)
         {"FormatStr('0.00;(0.00)', -2.5)", "256:(2.50)"},
         {"FormatStr('0.0E+00', 12345.0)", "256:1.2E+04"},
         {"FormatStr('$ #,##0', 1234.0)", "256:$ 1,234"},
+        {"FormatStr('\"Rp \"#,##0.00', 1234.5)", "256:Rp 1,234.50"},
+        {"FormatStr('#,##0 ''kg''', 12.0)", "256:12 kg"},
         {"FormatStr(1, 2)", "error:Type conversion error 'FormatStr'"},
         {"Null", "1:"},
         {"Today = Int(Now)", "11:true"},
