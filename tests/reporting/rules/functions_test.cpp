@@ -370,6 +370,8 @@ TEST(DateFunctions, Table)
         {"FormatStr('0.00', -2.5)", "256:-2.50"},
         {"FormatStr('0.00', 1e20)", "256:100000000000000000000.00"},
         {"FormatStr('0.00;(0.00);nil', -0.001)", "256:nil"},
+        {"FormatStr('0.00;(0.00)', 0.0)", "256:0.00"},
+        {"FormatStr('0.00;(0.00)', 0.5)", "256:0.50"},
         {"FormatStr(1, 2)", "error:Type conversion error 'FormatStr'"},
         {"Null", "1:"},
         {"Today = Int(Now)", "11:true"},
