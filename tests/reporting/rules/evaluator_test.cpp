@@ -541,6 +541,10 @@ TEST(Datasources, FieldsLookupAndSum)
         {"FieldWithKey('sales.id', 1, 'name') + name", EvalValue::text("annann")},
         {"FieldWithKey('nosuch.id', 1, 'name')", EvalValue()},
         {"FieldWithKey('sales.id', 99, 'name')", EvalValue()},
+        {"FieldWithKey('sales.name', 'bob', 'id')", EvalValue::integer(2)},
+        {"FieldWithKey('sales.name', 'BOB', 'id')", EvalValue()},
+        {"FieldWithKey('sales.id', '2', 'name')", EvalValue::text("bob")},
+        {"FieldWithKey('sales.amount', 30, 'name')", EvalValue()},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.expr);
@@ -561,6 +565,7 @@ TEST(Datasources, FieldsLookupAndSum)
 
     EXPECT_EQ(list.findsourcedatasource("SALES"), &sales);
     EXPECT_EQ(list.findsourcedatasource("nosuch"), nullptr);
+    EXPECT_EQ(list.findsourcedatasource("xales"), nullptr);
     EvalDataset *ds = nullptr;
     int field = -1;
     ASSERT_TRUE(list.getfield("second", "AMOUNT", ds, field));
