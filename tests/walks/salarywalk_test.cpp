@@ -263,4 +263,38 @@ TEST_F(SalaryWalk, AComponentTypedIntoAnEmployeeIsRunPaidAndPosted)
     shot("walk-salary-paid");
 }
 
+// A formula of the evaluator's functions over each employee's own row:
+// Dewi's 3,000,000 raised by 7.45 percent is 3,223,500, rounded to the
+// thousand upwards (a half goes up) 3,224,000; Budi's 2,149,000 stays and
+// gets Mod(7, 3) = 1 thousand more; both get a hundredth of the group's
+// summed salaries (5,000,000 / 100 = 50,000). A formula that stops with
+// CheckExpression shows the author's own text and computes nobody.
+TEST_F(SalaryWalk, AFormulaOfFunctionsComputesEachEmployeesAmount)
+{
+    start();
+    tprocesssalariesfo *w = newsalaryrun();
+    ASSERT_NE(w, nullptr);
+    const std::string ref = s(w->wref->text());
+    pickgroup(w, Q("GENERAL"));
+    typeformula(w, Q("iif(CheckExpression('dsEmployee.salaryvalue < 2500000', 'Salary above the ceiling'), 1, 0)"));
+    messages.clear();
+    processsalaries(w);
+    ASSERT_EQ(messages.size(), 1);
+    EXPECT_TRUE(messages[0].startsWith(Q("Formula Salary above the ceiling"))) << s(messages[0]);
+    EXPECT_EQ(w->gridsalaries->model()->rowCount(), 0);
+
+    typeformula(w, Q("Round(dsEmployee.salaryvalue * 1.0745, 1000) + iif(dsEmployee.id = 'E002', Mod(7, 3) * 1000, 0)"
+                     " + SumField('dsEmployee.salaryvalue') / 100"));
+    messages.clear();
+    processsalaries(w);
+    ASSERT_TRUE(messages.isEmpty()) << s(messages.join(u'\n'));
+    EXPECT_EQ(s(gridrows(w->gridsalaries)), "E001:Dewi Purchasing:3,274,000.0 E002:Budi Gudang:2,200,000.0");
+    EXPECT_EQ(s(w->wsumpayroll->text()), "5,474,000.0");
+    shot("walk-salary-functions");
+    barkey(w, Qt::Key_F3); // "Save changes?" answered Yes
+    EXPECT_EQ(value("select group_concat(concat_ws(':',employeeid,0e0+debit,0e0+credit) order by employeeid)"
+                    " from salariesrecord where refid='" + ref + "'"),
+              "E001:3274000:0,E002:2200000:0");
+}
+
 } // namespace

@@ -61,6 +61,71 @@ TEST(EvalValues, OperatorRules)
         << "a failing division leaves the dividend";
 }
 
+// The operators' kinds as an expression meets them: Booleans, currency,
+// date-times, Empty (StringToBin of an empty text) and Null.
+TEST(EvalValues, KindsThroughExpressions)
+{
+    tkelvoevaluator ev;
+    ev.addvariable("cur", EvalValue::currency(2.5));
+    ev.addvariable("d", EvalValue::date(45366));
+    ev.addvariable("w10", EvalValue::wideText("10"));
+    const struct {
+        const char *expr;
+        EvalValue want;
+    } cases[] = {
+        {"Length('ab') + True", EvalValue::real(1)},
+        {"True + Length('ab')", EvalValue::int32(1)},
+        {"True + 1", EvalValue::integer(0)},
+        {"True * 3", EvalValue::integer(-3)},
+        {"'2' + True", EvalValue::real(1)},
+        {"True = -1", EvalValue::boolean(true)},
+        {"True = 1", EvalValue::boolean(false)},
+        {"v.cur * 2", EvalValue::currency(5)},
+        {"v.cur + 0.5", EvalValue::currency(3)},
+        {"v.cur / 2", EvalValue::currency(1.25)},
+        {"v.cur - 1", EvalValue::currency(1.5)},
+        {"v.cur = 2.5", EvalValue::boolean(true)},
+        {"v.cur > 2", EvalValue::boolean(true)},
+        {"2.5 * 1.5", EvalValue::real(3.75)},
+        {"True and False", EvalValue::boolean(false)},
+        {"True or False", EvalValue::boolean(true)},
+        {"Length('ab') and True", EvalValue::boolean(true)},
+        {"Length('abc') and Length('ab')", EvalValue::int32(2)},
+        {"Length('abc') or 4", EvalValue::integer(7)},
+        {"-True", EvalValue::int32(1)},
+        {"-False", EvalValue::int32(0)},
+        {"StringToBin('AB') = StringToBin('AB')", EvalValue::boolean(true)},
+        {"v.d + 1", EvalValue::date(45367)},
+        {"1 + v.d", EvalValue::date(45367)},
+        {"v.d - 1", EvalValue::date(45365)},
+        {"v.d * 2", EvalValue::real(90732)},
+        {"v.d > 45365", EvalValue::boolean(true)},
+        {"v.d > '14-03-2024'", EvalValue::boolean(true)},
+        {"v.w10 - 5", EvalValue::real(5)},
+        {"v.w10 + 'x'", EvalValue::wideText("10x")},
+        {"StringToBin('') + 1", EvalValue()},
+        {"StringToBin('') * Null", EvalValue()},
+        {"StringToBin('') / 10", EvalValue::int32(0)},
+        {"10 / StringToBin('')", EvalValue::int32(0)},
+        {"Null = StringToBin('')", EvalValue::boolean(false)},
+        {"StringToBin('') < 1", EvalValue::boolean(true)},
+        {"False or Null", EvalValue::null()},
+        {"False and Null", EvalValue::boolean(false)},
+        {"not Null", EvalValue::null()},
+        {"not 5", EvalValue::integer(-6)},
+        {"True / True", EvalValue::boolean(true)},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.expr);
+        ev.setexpression(c.expr);
+        ev.evaluate();
+        EXPECT_EQ(describe(ev.evalresult()), describe(c.want));
+    }
+    EXPECT_EQ(evalErrorWith(ev, "'x' + True").section("\r\n", 0, 0), "Type conversion error");
+    EXPECT_EQ(evalErrorWith(ev, "v.d < 'x'").section("\r\n", 0, 0), "Type conversion error");
+    EXPECT_EQ(evalErrorWith(ev, "StringToBin('AB') + 1").section("\r\n", 0, 0), "Invalid operation");
+}
+
 TEST(EvalValues, TestsAndDisplay)
 {
     EXPECT_TRUE(isnumericvalue(EvalValue::boolean(false)));
@@ -136,6 +201,13 @@ TEST(EvalLexer, LongTexts)
         lines += "1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 +\n";
     lines += "1";
     EXPECT_EQ(describe(evalOnce(QString::fromLatin1(lines))), describe(EvalValue::integer(60 * 24 + 1)));
+    // The first window's only line feed at its very start: the rest is read
+    // in the next window.
+    QByteArray early = "\n";
+    for (int i = 0; i < 2047; ++i)
+        early += "1+";
+    early += "\n1";
+    EXPECT_EQ(describe(evalOnce(QString::fromLatin1(early))), describe(EvalValue::integer(2048)));
     const QString err = evalError(QString::fromLatin1(lines) + " + abc");
     EXPECT_TRUE(err.contains("\r\nline: 61\r\n")) << err.toStdString();
 }
@@ -165,6 +237,13 @@ TEST(Evaluator, Grammar)
         {"Max(3, Max(1, 2))", EvalValue::real(3)},
         {"Max(Max(1, 2), 3)", EvalValue::real(3)},
         {"1 < 2 < 3", EvalValue::boolean(true)},
+        {"2 <= 2", EvalValue::boolean(true)},
+        {"3 <= 2", EvalValue::boolean(false)},
+        {"2 == 2", EvalValue::boolean(true)},
+        {"2 >= 3", EvalValue::boolean(false)},
+        {"3 >= 3", EvalValue::boolean(true)},
+        {"1 <> 1", EvalValue::boolean(false)},
+        {"1 >< 2", EvalValue::boolean(true)},
         {"1 = 1 or 2 = 3 and 1 = 2", EvalValue::boolean(true)},
         {"not 1 = 1", EvalValue::boolean(false)},
         {"True [and] False", EvalValue::boolean(true)},
@@ -277,6 +356,22 @@ TEST(Evaluator, NonRaisingNeverFails)
     EXPECT_EQ(describe(ev->evalresult()), describe(EvalValue::integer(3))) << "the value computed so far";
 }
 
+// A report's evaluator tells its cells whether the last evaluation failed,
+// also when the formula runs as double code.
+TEST(Evaluator, NonRaisingTellsWhetherTheLastEvaluationFailed)
+{
+    std::unique_ptr<tkelvoevaluator> ev(tkelvoevaluator::createforreport(nullptr));
+    ev->addvariable("a", EvalValue::real(2.5));
+    for (const auto &[expr, failed] : {std::pair{"1+", true}, std::pair{"v.a * 2", false}, std::pair{"abc", true},
+                                       std::pair{"v.a * 2", false}, std::pair{"Abs(v.a)", false}}) {
+        SCOPED_TRACE(expr);
+        ev->setexpression(expr);
+        ev->evaluate();
+        EXPECT_EQ(ev->evalfailed(), failed);
+    }
+    EXPECT_EQ(describe(ev->evalresult()), describe(EvalValue::real(2.5)));
+}
+
 TEST(Evaluator, SyntaxCheck)
 {
     tkelvoevaluator ev;
@@ -288,6 +383,13 @@ TEST(Evaluator, SyntaxCheck)
     EXPECT_EQ(describe(ev.evalresult()), describe(EvalValue::boolean(false)));
     ev.setexpression("iif(True, 1, unknownname)");
     EXPECT_THROW(ev.checksyntax(), EvalError);
+    // a missing comma or parenthesis of iif, at each of its places
+    for (const char *expr : {"iif(True 1, 2)", "iif(True, 1 2)", "iif(True, 1, 2", "iif True"}) {
+        SCOPED_TRACE(expr);
+        ev.setexpression(expr);
+        EXPECT_THROW(ev.checksyntax(), EvalError);
+        EXPECT_EQ(describe(ev.evalresult()), describe(EvalValue::boolean(false)));
+    }
     ev.setexpression("1/0 + Mod(1, 0)");
     ev.checksyntax();
     EXPECT_EQ(describe(ev.evalresult()), describe(EvalValue::boolean(true))) << "nothing is computed";
@@ -431,12 +533,18 @@ TEST(Datasources, FieldsLookupAndSum)
         {"SALES.amount + Sales.AMOUNT", EvalValue::real(40)},
         {"SumField('sales.amount')", EvalValue::real(30)},
         {"SumField('amount')", EvalValue::real(30)},
+        {"SumField('.amount')", EvalValue::real(30)},
+        {"FieldWithKey('.id', 3, 'x.name')", EvalValue::text("cy")},
         {"SumField('empty.amount')", EvalValue()},
         {"SumField('nosuch.amount')", EvalValue()},
         {"FieldWithKey('sales.id', 3, 'sales.name')", EvalValue::text("cy")},
         {"FieldWithKey('sales.id', 1, 'name') + name", EvalValue::text("annann")},
         {"FieldWithKey('nosuch.id', 1, 'name')", EvalValue()},
         {"FieldWithKey('sales.id', 99, 'name')", EvalValue()},
+        {"FieldWithKey('sales.name', 'bob', 'id')", EvalValue::integer(2)},
+        {"FieldWithKey('sales.name', 'BOB', 'id')", EvalValue()},
+        {"FieldWithKey('sales.id', '2', 'name')", EvalValue::text("bob")},
+        {"FieldWithKey('sales.amount', 30, 'name')", EvalValue()},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.expr);
@@ -457,6 +565,7 @@ TEST(Datasources, FieldsLookupAndSum)
 
     EXPECT_EQ(list.findsourcedatasource("SALES"), &sales);
     EXPECT_EQ(list.findsourcedatasource("nosuch"), nullptr);
+    EXPECT_EQ(list.findsourcedatasource("xales"), nullptr);
     EvalDataset *ds = nullptr;
     int field = -1;
     ASSERT_TRUE(list.getfield("second", "AMOUNT", ds, field));
@@ -477,6 +586,17 @@ TEST(Datasources, FieldsLookupAndSum)
     one.adddatasource(&second);
     one.listsourcefields(fields);
     EXPECT_EQ(fields.join(',').toStdString(), "amount");
+
+    // A formula set before its window's list was given reads the fields
+    // once the list is there.
+    {
+        tkelvoevaluator late;
+        late.setexpression("second.amount * 2");
+        EXPECT_THROW(late.evaluate(), EvalError);
+        late.setdatasource(&list);
+        late.evaluate();
+        EXPECT_EQ(describe(late.evalresult()), describe(EvalValue::real(14)));
+    }
 
     // Freeing the list: later field names are unknown.
     auto owned = std::make_unique<tkelvodatasources>();
