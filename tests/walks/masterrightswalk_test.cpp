@@ -8,11 +8,14 @@
 #include "masterdata/divisions.h"
 #include "masterdata/masterframe.h"
 #include "masterdata/products.h"
+#include "masterdata/selectrules.h"
 #include "support/userlogin.h"
 #include "tests/walks/programwalk.h"
 
 #include <QCheckBox>
 #include <QTabWidget>
+#include <QTableWidget>
+#include <QToolButton>
 
 #include <unistd.h>
 
@@ -184,6 +187,12 @@ TEST_F(MasterRightsWalk, WithoutThePurchaseRightThePurchaseFiguresAreNeitherShow
     barkey(w, Qt::Key_F1);
     ASSERT_EQ(g->dataSet()->state(), kit::DataSetState::Insert) << s(messages.join(u'\n'));
     const int row = g->dataSet()->currentDisplayRow();
+    // the new row starts at nil prices and quantities, as the clerk sees it
+    for (const char *f : {"salesprice1", "salesprice7", "salesdiscqty1", "salesdiscprice3"}) {
+        const QModelIndex at = g->model()->index(row, g->gridmodel().columnOf(Q(f)));
+        EXPECT_EQ(at.data(Qt::EditRole).toString().remove(u'.').remove(u'0'), QString()) << f;
+        EXPECT_FALSE(at.data(Qt::EditRole).toString().isEmpty()) << f;
+    }
     ASSERT_TRUE(typecell(g, row, "id", Q("P0100")));
     ASSERT_TRUE(typecell(g, row, "name", Q("Sugar 1 kg")));
     barkey(w, Qt::Key_F3);
@@ -389,6 +398,167 @@ TEST_F(MasterRightsWalk, ARewardRuleIsTypedWithTheUnitsOfItsProductAndTheUsersAc
                     "from salesproductrewardrules where id=5"),
               "Free box/0/1/P0001/BOX/WH/" + s(user) + "/")
         << s(messages.join(u'\n'));
+}
+
+// The rice's rule lists on the rules page: the sales discount picker
+// offers the product rules only (7, not the transaction rule 9), the
+// service-doer commission picker every rule (3 and 4). Rule 7 ticked by
+// Space and OK clicked puts "7" into the cell; saved, the rice lists it.
+TEST_F(MasterRightsWalk, TheRulePickersOfAProductOfferItsRulesAndWriteTheTickedIds)
+{
+    exec("insert into salesdiscrules (id,description,category,kind,formula) values (7,'Rice price',0,0,'65000'),"
+         "(9,'Whole sale',1,1,'5')");
+    exec("insert into servicedoercommrules (id,description,category,formula) values (3,'Per line',0,'1'),"
+         "(4,'Per sale',1,'2')");
+    exec("update product set salesdiscrules='',servicedoercommrules='' where id='P0001'");
+    start();
+    if (HasFatalFailure())
+        return;
+    auto *w = openmenu<tfrmproductfo>("product|productlist");
+    ASSERT_NE(w, nullptr) << s(messages.join(u'\n'));
+    ASSERT_TRUE(clickgroup(w, "FOOD"));
+    clicktab(w->wpages, 1);
+    kit::DbGrid *g = w->pagegrids.at(0);
+    ASSERT_TRUE(clickrow(g, Q("P0001")) || clickcell(g, g->dataSet()->currentDisplayRow()));
+    ASSERT_EQ(s(g->dataSet()->fieldByName(Q("id"))->asString()), "P0001");
+    const int row = g->dataSet()->currentDisplayRow();
+    // The cell's "..." button clicked; `act` runs on the picker once it shows.
+    auto pick = [&](const char *field, const std::function<void(tfrmselectrulesfo &)> &act) {
+        const int column = g->gridmodel().columnOf(Q(field));
+        ASSERT_GE(column, 0) << field;
+        ASSERT_TRUE(clickcell(g, row, column));
+        QTest::mouseDClick(g->viewport(), Qt::LeftButton, {}, g->visualRect(g->model()->index(row, column)).center());
+        QApplication::processEvents();
+        QToolButton *button = nullptr;
+        for (QToolButton *b : g->viewport()->findChildren<QToolButton *>())
+            if (b->isVisible())
+                button = b;
+        ASSERT_NE(button, nullptr) << field;
+        bool seen = false;
+        onmodal([&](QWidget &modal) {
+            auto *d = qobject_cast<tfrmselectrulesfo *>(&modal);
+            if (!d)
+                return false;
+            seen = true;
+            act(*d);
+            return true;
+        });
+        QTest::mouseClick(button, Qt::LeftButton);
+        QApplication::processEvents();
+        EXPECT_TRUE(seen) << field;
+    };
+    std::vector<std::string> offered;
+    pick("servicedoercommrules", [&](tfrmselectrulesfo &d) {
+        for (const QString &id : d.ids())
+            offered.push_back(s(id));
+        QTest::keyClick(&d, Qt::Key_Escape);
+    });
+    EXPECT_EQ(offered, (std::vector<std::string>{"3", "4"}));
+    offered.clear();
+    pick("salesdiscrules", [&](tfrmselectrulesfo &d) {
+        for (const QString &id : d.ids())
+            offered.push_back(s(id));
+        activate(&d);
+        d.wgrid->setFocus();
+        d.wgrid->setCurrentCell(0, 0);
+        QTest::keyClick(d.wgrid, Qt::Key_Space);
+        QApplication::processEvents();
+        QTest::mouseClick(d.btnok, Qt::LeftButton);
+    });
+    EXPECT_EQ(offered, std::vector<std::string>{"7"});
+    EXPECT_EQ(s(g->dataSet()->fieldByName(Q("salesdiscrules"))->asString()), "7");
+    answer = QMessageBox::Yes;
+    barkey(w, Qt::Key_F3);
+    EXPECT_EQ(value("select concat_ws('/',salesdiscrules,servicedoercommrules) from product where id='P0001'"), "7/")
+        << s(messages.join(u'\n'));
+}
+
+// A product typed under the food group and saved, its code then typed over
+// and saved again: the one stored row carries the new code.
+TEST_F(MasterRightsWalk, AProductsCodeTypedOverMovesTheStoredRow)
+{
+    start();
+    if (HasFatalFailure())
+        return;
+    auto *w = openmenu<tfrmproductfo>("product|productlist");
+    ASSERT_NE(w, nullptr) << s(messages.join(u'\n'));
+    ASSERT_TRUE(clickgroup(w, "FOOD"));
+    kit::DbGrid *g = w->wgrid;
+    answer = QMessageBox::Yes;
+    barkey(w, Qt::Key_F1);
+    ASSERT_EQ(g->dataSet()->state(), kit::DataSetState::Insert) << s(messages.join(u'\n'));
+    const int row = g->dataSet()->currentDisplayRow();
+    ASSERT_TRUE(typecell(g, row, "id", Q("P0200")));
+    ASSERT_TRUE(typecell(g, row, "name", Q("Salt 500 g")));
+    barkey(w, Qt::Key_F3);
+
+    ASSERT_EQ(value("select count(*) from product where id='P0200'"), "1") << s(messages.join(u'\n'));
+    ASSERT_TRUE(clickrow(g, Q("P0200")));
+    ASSERT_TRUE(typecell(g, g->dataSet()->currentDisplayRow(), "id", Q("P0201")));
+    barkey(w, Qt::Key_F3);
+    EXPECT_EQ(value("select group_concat(concat(id,'/',name,'/',useredit) order by id) from product where id in "
+                    "('P0200','P0201')"),
+              "P0201/Salt 500 g/" + s(user))
+        << s(messages.join(u'\n'));
+}
+
+// A row typed new with only its code and name, saved, then corrected in
+// one cell and saved again: the correction is stored, whatever columns the
+// new row left to the table's defaults. For the chart's groups and
+// accounts, a department, a product and both kinds of reward rule.
+TEST_F(MasterRightsWalk, ANewRowSavedCanBeCorrectedAndSavedAgain)
+{
+    start();
+    if (HasFatalFailure())
+        return;
+    struct tcase {
+        const char *menu, *group;
+        bool groupgrid; // the row is typed into the group grid (Ctrl keys)
+        const char *id, *namefield, *check;
+    } cases[] = {
+        {"accounting|coa", "11", true, "Z8", "name", "select name from accountgroup where id='Z8'"},
+        {"accounting|coa", "11", false, "11.098", "name", "select name from account where id='11.098'"},
+        {"general|division", "HO", false, "WH3", "name", "select name from departement where id='WH3'"},
+        {"product|productlist", "FOOD", false, "P0300", "name", "select name from product where id='P0300'"},
+        {"general|salesproductrewardrules", nullptr, false, "6", "description",
+         "select description from salesproductrewardrules where id=6"},
+        {"general|salespointrewardrules", nullptr, false, "6", "description",
+         "select description from salespointrewardrules where id=6"},
+    };
+    answer = QMessageBox::Yes;
+    for (const tcase &c : cases) {
+        SCOPED_TRACE(std::string(c.menu) + (c.groupgrid ? " group" : ""));
+        auto *w = openmenu<tmasterframefo>(c.menu);
+        ASSERT_NE(w, nullptr) << s(messages.join(u'\n'));
+        if (c.group) {
+            ASSERT_TRUE(clickgroup(w, c.group));
+        }
+        kit::DbGrid *g = c.groupgrid ? w->gridgroup : w->wgrid;
+        const Qt::KeyboardModifiers mods = c.groupgrid ? Qt::ControlModifier : Qt::NoModifier;
+        auto cell = [&](int row, const char *field, const QString &text) {
+            return c.groupgrid ? typegroupcell(g, row, field, text) : typecell(g, row, field, text);
+        };
+        messages.clear();
+        barkey(w, Qt::Key_F1, mods);
+        ASSERT_EQ(g->dataSet()->state(), kit::DataSetState::Insert) << s(messages.join(u'\n'));
+        const int row = g->dataSet()->currentDisplayRow();
+        ASSERT_TRUE(cell(row, "id", Q(c.id)));
+        ASSERT_TRUE(cell(row, c.namefield, Q("First")));
+        barkey(w, Qt::Key_F3, mods);
+        ASSERT_EQ(value(c.check), "First") << s(messages.join(u'\n'));
+        try {
+            ASSERT_TRUE(clickrow(g, Q(c.id)));
+            ASSERT_TRUE(cell(g->dataSet()->currentDisplayRow(), c.namefield, Q("Second")));
+            barkey(w, Qt::Key_F3, mods);
+        } catch (const std::exception &e) {
+            ADD_FAILURE() << e.what(); // the program shows it as the database's error
+            if (g->dataSet()->state() != kit::DataSetState::Browse)
+                g->dataSet()->cancel();
+        }
+        EXPECT_EQ(value(c.check), "Second") << s(messages.join(u'\n'));
+        w->close();
+        QApplication::processEvents();
+    }
 }
 
 } // namespace
