@@ -500,6 +500,34 @@ TEST_F(MasterRightsWalk, AProductsCodeTypedOverMovesTheStoredRow)
                     "('P0200','P0201')"),
               "P0201/Salt 500 g/" + s(user))
         << s(messages.join(u'\n'));
+    // typed by a user with the purchase right: nil purchase figures
+    EXPECT_EQ(value("select concat_ws('/',costprice,purchasedisc,purchasetax,netpurchase) from product where "
+                    "id='P0201'"),
+              "0/0/0/0");
+}
+
+// A product group is deleted from its bar without a look at the stock of
+// the product its list stands on: the lamp (168 in stock) moved into a
+// group of its own, the group deleted with Ctrl+F5 and Yes; the lamp
+// stays.
+TEST_F(MasterRightsWalk, AGroupIsDeletedWithoutTheStockCheckOfItsProducts)
+{
+    exec("insert into productgroup (id,name,parent,isgroup) values ('TMP','Lamps','',0)");
+    exec("update product set productgroup='TMP' where id='P0006'");
+    start();
+    if (HasFatalFailure())
+        return;
+    auto *w = openmenu<tfrmproductfo>("product|productlist");
+    ASSERT_NE(w, nullptr) << s(messages.join(u'\n'));
+    ASSERT_TRUE(clickgroup(w, "TMP"));
+    ASSERT_EQ(ids(w->wgrid), std::vector<std::string>{"P0006"});
+    messages.clear();
+    answer = QMessageBox::Yes;
+    ASSERT_TRUE(clickrow(w->gridgroup, Q("TMP")));
+    barkey(w, Qt::Key_F5, Qt::ControlModifier);
+    EXPECT_FALSE(messages.contains(getstr(Q("str_deletenotempty")))) << s(messages.join(u'\n'));
+    EXPECT_EQ(value("select count(*) from productgroup where id='TMP'"), "0") << s(messages.join(u'\n'));
+    EXPECT_EQ(value("select count(*) from product where id='P0006'"), "1");
 }
 
 // A row typed new with only its code and name, saved, then corrected in
