@@ -724,11 +724,18 @@ void tfrmproductfo::newdetaildefaults(kit::DataSet &ds)
     for (const auto &[name, value] : values)
         if (kit::Field *f = ds.findField(QString::fromLatin1(name)))
             f->setValue(value);
-    for (const char *n : {"costprice", "purchasedisc", "purchasetax", "netpurchase", "salesprice1", "salesprice2",
-                          "salesprice3", "salesprice4", "salesprice5", "salesprice6", "salesprice7", "salesdiscqty1",
-                          "salesdiscprice1", "salesdiscqty2", "salesdiscprice2", "salesdiscqty3", "salesdiscprice3",
-                          "minimum", "maximum", "minimumreorder", "defaultreorder", "dwidth", "dheight", "dlength",
-                          "weight"})
+    for (const char *n : {"aliasid", "description", "groupunit", "defunit"})
+        if (kit::Field *f = ds.findField(QString::fromLatin1(n)))
+            f->setValue(QString());
+    for (const char *n : {"salesprice1", "salesprice2", "salesprice3", "salesprice4", "salesprice5", "salesprice6",
+                          "salesprice7", "salesdiscqty1", "salesdiscprice1", "salesdiscqty2", "salesdiscprice2",
+                          "salesdiscqty3", "salesdiscprice3", "minimum", "maximum", "minimumreorder",
+                          "defaultreorder", "dwidth", "dheight", "dlength", "weight"})
+        if (kit::Field *f = ds.findField(QString::fromLatin1(n)))
+            f->setValue(0);
+    // Without the purchase right these four are not the table's (the
+    // statements leave them out): the table's defaults are stored.
+    for (const char *n : {"costprice", "purchasedisc", "purchasetax", "netpurchase"})
         if (kit::Field *f = ds.findField(QString::fromLatin1(n)); f && purchaseright_)
             f->setValue(0);
     // The first tax by id.

@@ -333,6 +333,15 @@ QByteArray SqlQuery::generated(const Record &rec, ChangeKind kind) const
         for (Field *f : fields()) {
             if (!writable(f))
                 continue;
+            if (!rec.old.empty()) {
+                // Null before the edit and null now: the column keeps what the
+                // table holds (for a row inserted here, the default the
+                // table gave the column the insert left out).
+                const QVariant &was = rec.old[static_cast<size_t>(f->index())];
+                const QVariant &now = rec.values[static_cast<size_t>(f->index())];
+                if ((!was.isValid() || was.isNull()) && (!now.isValid() || now.isNull()))
+                    continue;
+            }
             if ((changedonly_ || f->stampedOnUpdate()) && !rec.old.empty()) {
                 const QVariant &was = rec.old[static_cast<size_t>(f->index())];
                 const QVariant &now = rec.values[static_cast<size_t>(f->index())];

@@ -1,0 +1,592 @@
+// The chart of accounts, divisions, products and the two reward rule
+// windows as a shop keeps them, and as the rights of a clerk shape them:
+// each window opened from the main menu after the clerk's own login, rows
+// typed cell by cell and saved from the keyboard, and what was stored
+// looked at in the database.
+#include "app/langtexts.h"
+#include "kit/widgets/dbgrid.h"
+#include "masterdata/divisions.h"
+#include "masterdata/masterframe.h"
+#include "masterdata/products.h"
+#include "masterdata/selectrules.h"
+#include "support/userlogin.h"
+#include "tests/walks/programwalk.h"
+
+#include <QCheckBox>
+#include <QTabWidget>
+#include <QTableWidget>
+#include <QToolButton>
+
+#include <unistd.h>
+
+namespace {
+
+std::string s(const QString &q) { return q.toStdString(); }
+QString Q(const char *t) { return QString::fromLatin1(t); }
+
+class MasterRightsWalk : public ztest::ProgramWalk {
+protected:
+    void SetUp() override
+    {
+        ProgramWalk::SetUp();
+        clerk = QStringLiteral("clk") + QString::number(::getpid());
+    }
+    void TearDown() override
+    {
+        ProgramWalk::TearDown();
+        ztest::RawConnection raw;
+        for (const char *h : {"localhost", "127.0.0.1", "%"})
+            raw.exec("drop user if exists '" + s(clerk) + "'@'" + h + "'");
+    }
+    // The clerk saved with these rights over a new user's, and logged in.
+    void loginclerk(const QHash<QString, QString> &rights)
+    {
+        ztest::saveprogramuser(frmoptionsfo->wmysql, user, clerk, clerkpw, rights);
+        ASSERT_TRUE(relogin(clerk, clerkpw)) << s(messages.join(u'\n'));
+    }
+    // The first cells of the grid's rows, in order.
+    static std::vector<std::string> ids(kit::DbGrid *g)
+    {
+        std::vector<std::string> out;
+        QAbstractItemModel *m = g->model();
+        for (int r = 0; r < m->rowCount(); ++r)
+            out.push_back(s(m->index(r, 0).data(Qt::DisplayRole).toString()));
+        return out;
+    }
+    // A group row clicked; the detail list follows it half a second later.
+    static bool clickgroup(tmasterframefo *w, const char *id)
+    {
+        if (!clickrow(w->gridgroup, Q(id)))
+            return false;
+        QTest::qWait(700);
+        return true;
+    }
+    // A cell of a group grid typed into: F2 is the detail bar's Edit, so
+    // the cell is opened by a double click, its text selected, the new
+    // typed, Return.
+    static bool typegroupcell(kit::DbGrid *grid, int row, const char *field, const QString &text)
+    {
+        const int column = grid->gridmodel().columnOf(Q(field));
+        if (column < 0 || !clickcell(grid, row, column))
+            return false;
+        QTest::mouseDClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(grid->model()->index(row, column)).center());
+        QApplication::processEvents();
+        QWidget *editor = QApplication::focusWidget();
+        if (!editor || !grid->isAncestorOf(editor))
+            return false;
+        QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(editor, text);
+        QTest::keyClick(editor, Qt::Key_Return);
+        QApplication::processEvents();
+        return true;
+    }
+    static bool anyeditable(kit::DbGrid *g)
+    {
+        QAbstractItemModel *m = g->model();
+        for (int r = 0; r < std::min(m->rowCount(), 3); ++r)
+            for (int c = 0; c < m->columnCount(); ++c)
+                if (m->flags(m->index(r, c)) & Qt::ItemIsEditable)
+                    return true;
+        return false;
+    }
+    QString clerk;
+    const QString clerkpw = QStringLiteral("clerk 5");
+};
+
+// A clerk without the edit right of a window sees its lists and cannot
+// start, change or delete a row in either of its grids: F1 and Ctrl+F1
+// start nothing, F5 deletes nothing, no cell takes typing, and the tables
+// stay as they were.
+TEST_F(MasterRightsWalk, WithoutTheirEditRightsTheListsOnlyShow)
+{
+    start();
+    if (HasFatalFailure())
+        return;
+    exec("insert into salesproductrewardrules (id,description,category,formula,productid,unit,departement) values "
+         "(1,'Free bag',0,'1','P0001','BOX','WH')");
+    exec("insert into salespointrewardrules (id,description,category,formula) values (1,'A point',1,'1')");
+    const QString no = Q("False");
+    loginclerk({{Q("007002"), no}, {Q("003005"), no}, {Q("004005"), no}, {Q("008003"), no}, {Q("014002"), no},
+                {Q("015002"), no}});
+    if (HasFatalFailure())
+        return;
+    struct tcase {
+        const char *menu, *group, *tables;
+    } cases[] = {
+        {"accounting|coa", "11", "(select count(*) from account),(select count(*) from accountgroup)"},
+        {"general|division", "HO", "(select count(*) from division),(select count(*) from departement)"},
+        {"product|productlist", "FOOD", "(select count(*) from product),(select count(*) from productgroup)"},
+        {"general|salesproductrewardrules", nullptr, "(select count(*) from salesproductrewardrules)"},
+        {"general|salespointrewardrules", nullptr, "(select count(*) from salespointrewardrules)"},
+    };
+    for (const tcase &c : cases) {
+        SCOPED_TRACE(c.menu);
+        const std::string fingerprint = std::string("select md5(concat_ws('/',") + c.tables + "))";
+        const std::string before = value(fingerprint);
+        auto *w = openmenu<tmasterframefo>(c.menu);
+        ASSERT_NE(w, nullptr) << s(messages.join(u'\n'));
+        if (c.group) {
+            ASSERT_TRUE(clickgroup(w, c.group));
+        }
+        ASSERT_GT(w->wgrid->model()->rowCount(), 0);
+        messages.clear();
+        answer = QMessageBox::Yes;
+        for (kit::DbGrid *g : {w->gridgroup, w->wgrid}) {
+            if (!g)
+                continue;
+            SCOPED_TRACE(s(g->objectName()));
+            EXPECT_FALSE(anyeditable(g));
+            ASSERT_TRUE(clickcell(g, 0));
+            for (Qt::KeyboardModifiers mods : {Qt::KeyboardModifiers(Qt::NoModifier), Qt::KeyboardModifiers(Qt::ControlModifier)}) {
+                barkey(w, Qt::Key_F1, mods);
+                EXPECT_EQ(g->dataSet()->state(), kit::DataSetState::Browse);
+                barkey(w, Qt::Key_F5, mods);
+                if (g->dataSet()->state() != kit::DataSetState::Browse)
+                    g->dataSet()->cancel();
+            }
+        }
+        EXPECT_EQ(value(fingerprint), before) << s(messages.join(u'\n'));
+        w->close();
+        QApplication::processEvents();
+    }
+}
+
+// A clerk without the purchase right, whose right lists the food group:
+// only that group is shown and offered, the four purchase columns are
+// hidden; the rice renamed and saved keeps its stored cost price of 60000
+// and net purchase of 60000, and a new product typed by the clerk takes
+// the table's zero there, the group's accounts and the clerk's stamp.
+TEST_F(MasterRightsWalk, WithoutThePurchaseRightThePurchaseFiguresAreNeitherShownNorOverwritten)
+{
+    start();
+    if (HasFatalFailure())
+        return;
+    loginclerk({{Q("020002"), Q("False")}, {Q("008001"), Q("FOOD")}});
+    if (HasFatalFailure())
+        return;
+    auto *w = openmenu<tfrmproductfo>("product|productlist");
+    ASSERT_NE(w, nullptr) << s(messages.join(u'\n'));
+    EXPECT_EQ(ids(w->gridgroup), std::vector<std::string>{"FOOD"});
+    ASSERT_TRUE(clickgroup(w, "FOOD"));
+    kit::DbGrid *g = w->wgrid;
+    for (const char *f : {"costprice", "purchasedisc", "purchasetax", "netpurchase"})
+        EXPECT_TRUE(g->isColumnHidden(g->gridmodel().columnOf(Q(f)))) << f;
+    kit::SqlQuery *groups = w->listquery(Q("sqllistgroup"));
+    ASSERT_NE(groups, nullptr);
+    EXPECT_EQ(groups->recordCount(), 1);
+
+    messages.clear();
+    ASSERT_TRUE(clickrow(g, Q("P0001"))) << s(gridrows(g));
+    ASSERT_TRUE(typecell(g, g->dataSet()->currentDisplayRow(), "name", Q("Rice 5 kg white")));
+    barkey(w, Qt::Key_F3);
+    EXPECT_EQ(value("select concat_ws('/',name,round(costprice),round(netpurchase),round(salesprice1),useredit) "
+                    "from product where id='P0001'"),
+              "Rice 5 kg white/60000/60000/72000/" + s(clerk))
+        << s(messages.join(u'\n'));
+
+    barkey(w, Qt::Key_F1);
+    ASSERT_EQ(g->dataSet()->state(), kit::DataSetState::Insert) << s(messages.join(u'\n'));
+    const int row = g->dataSet()->currentDisplayRow();
+    // the new row starts at nil prices and quantities, as the clerk sees it
+    for (const char *f : {"salesprice1", "salesprice7", "salesdiscqty1", "salesdiscprice3"}) {
+        const QModelIndex at = g->model()->index(row, g->gridmodel().columnOf(Q(f)));
+        EXPECT_EQ(at.data(Qt::EditRole).toString().remove(u'.').remove(u'0'), QString()) << f;
+        EXPECT_FALSE(at.data(Qt::EditRole).toString().isEmpty()) << f;
+    }
+    ASSERT_TRUE(typecell(g, row, "id", Q("P0100")));
+    ASSERT_TRUE(typecell(g, row, "name", Q("Sugar 1 kg")));
+    barkey(w, Qt::Key_F3);
+    EXPECT_EQ(value("select concat_ws('/',productgroup,round(costprice),round(netpurchase),round(salesprice1),"
+                    "round(salesdiscprice3),round(minimum),round(weight),salesacc,inventoryacc,isactive,usesn,"
+                    "salesdisc,usercreate,useredit) from product where id='P0100'"),
+              "FOOD/0/0/0/0/0/0/41.001/13.001/1/1/0/" + s(clerk) + "/")
+        << s(messages.join(u'\n'));
+}
+
+// The rice holds 100 at the head office's store and 40 at the branch's
+// (the opening stock): the balance page, ticked, lists those two places;
+// clearing the rice's active box asks and No keeps it active; the
+// product bar's delete is refused with its message and the rice stays.
+TEST_F(MasterRightsWalk, AProductWithStockIsNeitherDeactivatedNorDeletedByMistake)
+{
+    start();
+    if (HasFatalFailure())
+        return;
+    auto *w = openmenu<tfrmproductfo>("product|productlist");
+    ASSERT_NE(w, nullptr) << s(messages.join(u'\n'));
+    ASSERT_TRUE(clickgroup(w, "FOOD"));
+    kit::DbGrid *g = w->wgrid;
+    ASSERT_TRUE(clickrow(g, Q("P0001"))) << s(gridrows(g));
+    clicktab(w->wpages, 4);
+    activate(w);
+    w->wcheckstock->setFocus();
+    if (!w->wcheckstock->isChecked())
+        QTest::keyClick(w->wcheckstock, Qt::Key_Space);
+    QApplication::processEvents();
+    ASSERT_TRUE(w->wcheckstock->isChecked());
+    std::vector<std::string> places;
+    QAbstractItemModel *m = w->tdbstringgrid1->model();
+    for (int r = 0; r < m->rowCount(); ++r)
+        places.push_back(s(m->index(r, 0).data().toString() + u'/' + m->index(r, 2).data().toString() + u'/' +
+                           QString::number(m->index(r, 4).data().toString().remove(u',').toDouble())));
+    EXPECT_EQ(places, (std::vector<std::string>{"BR/BRS/40", "HO/WH/100"}));
+    clicktab(w->wpages, 0);
+
+    messages.clear();
+    answer = QMessageBox::No;
+    ASSERT_TRUE(clickrow(g, Q("P0001")));
+    typecell(g, g->dataSet()->currentDisplayRow(), "isactive", Q(" "));
+    EXPECT_TRUE(messages.contains(getstr(Q("str_inactivenotempty")))) << s(messages.join(u'\n'));
+    answer = QMessageBox::Yes;
+    barkey(w, Qt::Key_F3);
+    if (g->dataSet()->state() != kit::DataSetState::Browse)
+        barkey(w, Qt::Key_F4);
+    EXPECT_EQ(value("select isactive from product where id='P0001'"), "1");
+
+    messages.clear();
+    answer = QMessageBox::Yes;
+    ASSERT_TRUE(clickrow(g, Q("P0001")));
+    barkey(w, Qt::Key_F5);
+    EXPECT_TRUE(messages.contains(getstr(Q("str_deletenotempty")))) << s(messages.join(u'\n'));
+    EXPECT_EQ(value("select count(*) from product where id='P0001'"), "1");
+}
+
+// The branch under a group division: a clerk whose right names the branch
+// sees the branch and its group, not the head office; whose department
+// right names the branch store sees only it under the branch; without the
+// right to view departments the list under the branch is empty. A
+// department typed under the head office belongs to it and is active.
+TEST_F(MasterRightsWalk, DivisionAndDepartmentRightsShapeTheListsAndANewDepartmentIsTheDivisions)
+{
+    exec("insert into division (id,description,parent,isgroup,exchangerateacc) values ('ALL','All shops','',1,'42.004')");
+    exec("update division set parent='ALL' where id='BR'");
+    exec("insert into departement (id,name,description,division,isactive) values ('BRX','Branch back','','BR',1)");
+    start();
+    if (HasFatalFailure())
+        return;
+    {
+        auto *w = openmenu<tfrmdivisionfo>("general|division");
+        ASSERT_NE(w, nullptr) << s(messages.join(u'\n'));
+        ASSERT_TRUE(clickgroup(w, "HO"));
+        messages.clear();
+        barkey(w, Qt::Key_F1);
+        kit::DbGrid *d = w->wgrid;
+        ASSERT_EQ(d->dataSet()->state(), kit::DataSetState::Insert) << s(messages.join(u'\n'));
+        const int row = d->dataSet()->currentDisplayRow();
+        ASSERT_TRUE(typecell(d, row, "id", Q("WH2")));
+        ASSERT_TRUE(typecell(d, row, "name", Q("Back store")));
+        barkey(w, Qt::Key_F3);
+        EXPECT_EQ(value("select concat_ws('/',division,isactive,usercreate,useredit) from departement where id='WH2'"),
+                  "HO/1/" + s(user) + "/")
+            << s(messages.join(u'\n'));
+        w->close();
+        QApplication::processEvents();
+    }
+    loginclerk({{Q("003001"), Q("BR")}, {Q("004001"), Q("BRS")}});
+    if (HasFatalFailure())
+        return;
+    {
+        auto *w = openmenu<tfrmdivisionfo>("general|division");
+        ASSERT_NE(w, nullptr) << s(messages.join(u'\n'));
+        EXPECT_EQ(ids(w->gridgroup), (std::vector<std::string>{"ALL", "BR"}));
+        ASSERT_TRUE(clickgroup(w, "BR"));
+        EXPECT_EQ(ids(w->wgrid), std::vector<std::string>{"BRS"});
+        w->close();
+        QApplication::processEvents();
+    }
+    exec("update usersconfig set configvalues='False' where userconfigrulesid='004004' and userid='" + s(clerk) + "'");
+    ASSERT_TRUE(relogin(clerk, clerkpw));
+    {
+        auto *w = openmenu<tfrmdivisionfo>("general|division");
+        ASSERT_NE(w, nullptr) << s(messages.join(u'\n'));
+        ASSERT_TRUE(clickgroup(w, "BR"));
+        EXPECT_EQ(w->wgrid->model()->rowCount(), 0);
+    }
+}
+
+// The cash and bank group is of assets (0), type cash and bank (1): an
+// account started under it takes its number, category and type; the
+// assets header group's account list takes no new row. A header group
+// typed in the group grid is offered at once as a parent. The type list
+// holds the 31 account types, from header (0) to tax expense (30).
+TEST_F(MasterRightsWalk, ANewAccountIsItsGroupsAndAHeaderGroupHoldsNone)
+{
+    start();
+    if (HasFatalFailure())
+        return;
+    auto *w = openmenu<tmasterframefo>("accounting|coa");
+    ASSERT_NE(w, nullptr) << s(messages.join(u'\n'));
+    kit::DataSet *types = w->choicelist(Q("sqlaccounttype"));
+    ASSERT_NE(types, nullptr);
+    EXPECT_EQ(types->recordCount(), 31);
+    ASSERT_TRUE(clickgroup(w, "11"));
+    kit::DbGrid *g = w->wgrid;
+    messages.clear();
+    barkey(w, Qt::Key_F1);
+    ASSERT_EQ(g->dataSet()->state(), kit::DataSetState::Insert) << s(messages.join(u'\n'));
+    const int row = g->dataSet()->currentDisplayRow();
+    ASSERT_TRUE(typecell(g, row, "id", Q("11.099")));
+    ASSERT_TRUE(typecell(g, row, "name", Q("Petty cash")));
+    barkey(w, Qt::Key_F3);
+    EXPECT_EQ(value("select concat_ws('/',accountgroup,accountcategory,accounttype,usercreate,useredit) from account "
+                    "where id='11.099'"),
+              "11/0/1/" + s(user) + "/")
+        << s(messages.join(u'\n'));
+
+    ASSERT_TRUE(clickgroup(w, "1"));
+    barkey(w, Qt::Key_F1);
+    EXPECT_EQ(g->dataSet()->state(), kit::DataSetState::Browse);
+    EXPECT_FALSE(anyeditable(g));
+    ASSERT_TRUE(clickgroup(w, "11"));
+    EXPECT_TRUE(anyeditable(g));
+
+    kit::DbGrid *gg = w->gridgroup;
+    barkey(w, Qt::Key_F1, Qt::ControlModifier);
+    ASSERT_EQ(gg->dataSet()->state(), kit::DataSetState::Insert) << s(messages.join(u'\n'));
+    const int grow = gg->dataSet()->currentDisplayRow();
+    ASSERT_TRUE(typegroupcell(gg, grow, "id", Q("7")));
+    ASSERT_TRUE(typegroupcell(gg, grow, "name", Q("Other items")));
+    barkey(w, Qt::Key_F3, Qt::ControlModifier);
+    EXPECT_EQ(value("select concat_ws('/',accounttype,usercreate) from accountgroup where id='7'"), "0/" + s(user))
+        << s(messages.join(u'\n'));
+    kit::SqlQuery *parents = w->listquery(Q("sqllistheadergroup"));
+    ASSERT_NE(parents, nullptr);
+    EXPECT_TRUE(parents->locate(Q("id"), Q("7")));
+}
+
+// A user whose department right lists the main store and an inactive back
+// store gets only the main store offered for a reward; the rice's unit
+// list offers the units made of pieces, its unit group. A reward of one
+// box of rice from the main store typed and saved is stored as typed,
+// with the user's stamp.
+TEST_F(MasterRightsWalk, ARewardRuleIsTypedWithTheUnitsOfItsProductAndTheUsersActiveDepartments)
+{
+    exec("insert into departement (id,name,description,division,isactive) values ('WH2','Back store','','HO',0)");
+    exec("delete from usersconfig where userid='" + s(user) + "' and userconfigrulesid='004001'");
+    exec("insert into usersconfig (userid,userconfigrulesid,configvalues) values ('" + s(user) + "','004001','WH;WH2')");
+    start();
+    if (HasFatalFailure())
+        return;
+    auto *w = openmenu<tmasterframefo>("general|salesproductrewardrules");
+    ASSERT_NE(w, nullptr) << s(messages.join(u'\n'));
+    auto *depts = w->findChild<kit::SqlQuery *>(Q("sqldepartement"));
+    ASSERT_NE(depts, nullptr);
+    std::vector<std::string> offered;
+    for (depts->first(); !depts->eof(); depts->next())
+        offered.push_back(s(depts->fieldByName(Q("id"))->asString()));
+    EXPECT_EQ(offered, std::vector<std::string>{"WH"});
+
+    kit::DbGrid *g = w->wgrid;
+    messages.clear();
+    barkey(w, Qt::Key_F1);
+    ASSERT_EQ(g->dataSet()->state(), kit::DataSetState::Insert) << s(messages.join(u'\n'));
+    const int row = g->dataSet()->currentDisplayRow();
+    ASSERT_TRUE(typecell(g, row, "id", Q("5")));
+    ASSERT_TRUE(typecell(g, row, "description", Q("Free box")));
+    ASSERT_TRUE(typecell(g, row, "productid", Q("P0001")));
+    ASSERT_TRUE(typecell(g, row, "formula", Q("1")));
+    auto *units = w->findChild<kit::SqlQuery *>(Q("sqlunits"));
+    ASSERT_NE(units, nullptr);
+    ASSERT_TRUE(typecell(g, row, "unit", Q("BOX")));
+    std::vector<std::string> unitlist;
+    for (units->first(); !units->eof(); units->next())
+        unitlist.push_back(s(units->fieldByName(Q("unit"))->asString()));
+    EXPECT_EQ(unitlist, (std::vector<std::string>{"BOX", "DOZ"}));
+    ASSERT_TRUE(typecell(g, row, "departement", Q("WH")));
+    barkey(w, Qt::Key_F3);
+    EXPECT_EQ(value("select concat_ws('/',description,category,formula,productid,unit,departement,usercreate,useredit) "
+                    "from salesproductrewardrules where id=5"),
+              "Free box/0/1/P0001/BOX/WH/" + s(user) + "/")
+        << s(messages.join(u'\n'));
+}
+
+// The rice's rule lists on the rules page: the sales discount picker
+// offers the product rules only (7, not the transaction rule 9), the
+// service-doer commission picker every rule (3 and 4). Rule 7 ticked by
+// Space and OK clicked puts "7" into the cell; saved, the rice lists it.
+TEST_F(MasterRightsWalk, TheRulePickersOfAProductOfferItsRulesAndWriteTheTickedIds)
+{
+    exec("insert into salesdiscrules (id,description,category,kind,formula) values (7,'Rice price',0,0,'65000'),"
+         "(9,'Whole sale',1,1,'5')");
+    exec("insert into servicedoercommrules (id,description,category,formula) values (3,'Per line',0,'1'),"
+         "(4,'Per sale',1,'2')");
+    exec("update product set salesdiscrules='',servicedoercommrules='' where id='P0001'");
+    start();
+    if (HasFatalFailure())
+        return;
+    auto *w = openmenu<tfrmproductfo>("product|productlist");
+    ASSERT_NE(w, nullptr) << s(messages.join(u'\n'));
+    ASSERT_TRUE(clickgroup(w, "FOOD"));
+    clicktab(w->wpages, 1);
+    kit::DbGrid *g = w->pagegrids.at(0);
+    ASSERT_TRUE(clickrow(g, Q("P0001")) || clickcell(g, g->dataSet()->currentDisplayRow()));
+    ASSERT_EQ(s(g->dataSet()->fieldByName(Q("id"))->asString()), "P0001");
+    const int row = g->dataSet()->currentDisplayRow();
+    // The cell's "..." button clicked; `act` runs on the picker once it shows.
+    auto pick = [&](const char *field, const std::function<void(tfrmselectrulesfo &)> &act) {
+        const int column = g->gridmodel().columnOf(Q(field));
+        ASSERT_GE(column, 0) << field;
+        ASSERT_TRUE(clickcell(g, row, column));
+        QTest::mouseDClick(g->viewport(), Qt::LeftButton, {}, g->visualRect(g->model()->index(row, column)).center());
+        QApplication::processEvents();
+        QToolButton *button = nullptr;
+        for (QToolButton *b : g->viewport()->findChildren<QToolButton *>())
+            if (b->isVisible())
+                button = b;
+        ASSERT_NE(button, nullptr) << field;
+        bool seen = false;
+        onmodal([&](QWidget &modal) {
+            auto *d = qobject_cast<tfrmselectrulesfo *>(&modal);
+            if (!d)
+                return false;
+            seen = true;
+            act(*d);
+            return true;
+        });
+        QTest::mouseClick(button, Qt::LeftButton);
+        QApplication::processEvents();
+        EXPECT_TRUE(seen) << field;
+    };
+    std::vector<std::string> offered;
+    pick("servicedoercommrules", [&](tfrmselectrulesfo &d) {
+        for (const QString &id : d.ids())
+            offered.push_back(s(id));
+        QTest::keyClick(&d, Qt::Key_Escape);
+    });
+    EXPECT_EQ(offered, (std::vector<std::string>{"3", "4"}));
+    offered.clear();
+    pick("salesdiscrules", [&](tfrmselectrulesfo &d) {
+        for (const QString &id : d.ids())
+            offered.push_back(s(id));
+        activate(&d);
+        d.wgrid->setFocus();
+        d.wgrid->setCurrentCell(0, 0);
+        QTest::keyClick(d.wgrid, Qt::Key_Space);
+        QApplication::processEvents();
+        QTest::mouseClick(d.btnok, Qt::LeftButton);
+    });
+    EXPECT_EQ(offered, std::vector<std::string>{"7"});
+    EXPECT_EQ(s(g->dataSet()->fieldByName(Q("salesdiscrules"))->asString()), "7");
+    answer = QMessageBox::Yes;
+    barkey(w, Qt::Key_F3);
+    EXPECT_EQ(value("select concat_ws('/',salesdiscrules,servicedoercommrules) from product where id='P0001'"), "7/")
+        << s(messages.join(u'\n'));
+}
+
+// A product typed under the food group and saved, its code then typed over
+// and saved again: the one stored row carries the new code.
+TEST_F(MasterRightsWalk, AProductsCodeTypedOverMovesTheStoredRow)
+{
+    start();
+    if (HasFatalFailure())
+        return;
+    auto *w = openmenu<tfrmproductfo>("product|productlist");
+    ASSERT_NE(w, nullptr) << s(messages.join(u'\n'));
+    ASSERT_TRUE(clickgroup(w, "FOOD"));
+    kit::DbGrid *g = w->wgrid;
+    answer = QMessageBox::Yes;
+    barkey(w, Qt::Key_F1);
+    ASSERT_EQ(g->dataSet()->state(), kit::DataSetState::Insert) << s(messages.join(u'\n'));
+    const int row = g->dataSet()->currentDisplayRow();
+    ASSERT_TRUE(typecell(g, row, "id", Q("P0200")));
+    ASSERT_TRUE(typecell(g, row, "name", Q("Salt 500 g")));
+    barkey(w, Qt::Key_F3);
+
+    ASSERT_EQ(value("select count(*) from product where id='P0200'"), "1") << s(messages.join(u'\n'));
+    ASSERT_TRUE(clickrow(g, Q("P0200")));
+    ASSERT_TRUE(typecell(g, g->dataSet()->currentDisplayRow(), "id", Q("P0201")));
+    barkey(w, Qt::Key_F3);
+    EXPECT_EQ(value("select group_concat(concat(id,'/',name,'/',useredit) order by id) from product where id in "
+                    "('P0200','P0201')"),
+              "P0201/Salt 500 g/" + s(user))
+        << s(messages.join(u'\n'));
+    // typed by a user with the purchase right: nil purchase figures
+    EXPECT_EQ(value("select concat_ws('/',costprice,purchasedisc,purchasetax,netpurchase) from product where "
+                    "id='P0201'"),
+              "0/0/0/0");
+}
+
+// A product group is deleted from its bar without a look at the stock of
+// the product its list stands on: the lamp (168 in stock) moved into a
+// group of its own, the group deleted with Ctrl+F5 and Yes; the lamp
+// stays.
+TEST_F(MasterRightsWalk, AGroupIsDeletedWithoutTheStockCheckOfItsProducts)
+{
+    exec("insert into productgroup (id,name,parent,isgroup) values ('TMP','Lamps','',0)");
+    exec("update product set productgroup='TMP' where id='P0006'");
+    start();
+    if (HasFatalFailure())
+        return;
+    auto *w = openmenu<tfrmproductfo>("product|productlist");
+    ASSERT_NE(w, nullptr) << s(messages.join(u'\n'));
+    ASSERT_TRUE(clickgroup(w, "TMP"));
+    ASSERT_EQ(ids(w->wgrid), std::vector<std::string>{"P0006"});
+    messages.clear();
+    answer = QMessageBox::Yes;
+    ASSERT_TRUE(clickrow(w->gridgroup, Q("TMP")));
+    barkey(w, Qt::Key_F5, Qt::ControlModifier);
+    EXPECT_FALSE(messages.contains(getstr(Q("str_deletenotempty")))) << s(messages.join(u'\n'));
+    EXPECT_EQ(value("select count(*) from productgroup where id='TMP'"), "0") << s(messages.join(u'\n'));
+    EXPECT_EQ(value("select count(*) from product where id='P0006'"), "1");
+}
+
+// A row typed new with only its code and name, saved, then corrected in
+// one cell and saved again: the correction is stored, whatever columns the
+// new row left to the table's defaults. For the chart's groups and
+// accounts, a department, a product and both kinds of reward rule.
+TEST_F(MasterRightsWalk, ANewRowSavedCanBeCorrectedAndSavedAgain)
+{
+    start();
+    if (HasFatalFailure())
+        return;
+    struct tcase {
+        const char *menu, *group;
+        bool groupgrid; // the row is typed into the group grid (Ctrl keys)
+        const char *id, *namefield, *check;
+    } cases[] = {
+        {"accounting|coa", "11", true, "Z8", "name", "select name from accountgroup where id='Z8'"},
+        {"accounting|coa", "11", false, "11.098", "name", "select name from account where id='11.098'"},
+        {"general|division", "HO", false, "WH3", "name", "select name from departement where id='WH3'"},
+        {"product|productlist", "FOOD", false, "P0300", "name", "select name from product where id='P0300'"},
+        {"general|salesproductrewardrules", nullptr, false, "6", "description",
+         "select description from salesproductrewardrules where id=6"},
+        {"general|salespointrewardrules", nullptr, false, "6", "description",
+         "select description from salespointrewardrules where id=6"},
+    };
+    answer = QMessageBox::Yes;
+    for (const tcase &c : cases) {
+        SCOPED_TRACE(std::string(c.menu) + (c.groupgrid ? " group" : ""));
+        auto *w = openmenu<tmasterframefo>(c.menu);
+        ASSERT_NE(w, nullptr) << s(messages.join(u'\n'));
+        if (c.group) {
+            ASSERT_TRUE(clickgroup(w, c.group));
+        }
+        kit::DbGrid *g = c.groupgrid ? w->gridgroup : w->wgrid;
+        const Qt::KeyboardModifiers mods = c.groupgrid ? Qt::ControlModifier : Qt::NoModifier;
+        auto cell = [&](int row, const char *field, const QString &text) {
+            return c.groupgrid ? typegroupcell(g, row, field, text) : typecell(g, row, field, text);
+        };
+        messages.clear();
+        barkey(w, Qt::Key_F1, mods);
+        ASSERT_EQ(g->dataSet()->state(), kit::DataSetState::Insert) << s(messages.join(u'\n'));
+        const int row = g->dataSet()->currentDisplayRow();
+        ASSERT_TRUE(cell(row, "id", Q(c.id)));
+        ASSERT_TRUE(cell(row, c.namefield, Q("First")));
+        barkey(w, Qt::Key_F3, mods);
+        ASSERT_EQ(value(c.check), "First") << s(messages.join(u'\n'));
+        try {
+            ASSERT_TRUE(clickrow(g, Q(c.id)));
+            ASSERT_TRUE(cell(g->dataSet()->currentDisplayRow(), c.namefield, Q("Second")));
+            barkey(w, Qt::Key_F3, mods);
+        } catch (const std::exception &e) {
+            ADD_FAILURE() << e.what(); // the program shows it as the database's error
+            if (g->dataSet()->state() != kit::DataSetState::Browse)
+                g->dataSet()->cancel();
+        }
+        EXPECT_EQ(value(c.check), "Second") << s(messages.join(u'\n'));
+        w->close();
+        QApplication::processEvents();
+    }
+}
+
+} // namespace
