@@ -5,6 +5,7 @@
 // one drew from the same lot, made larger than the lots can give and then
 // smaller; the later one deleted. After each save the stock rows and the
 // journal lines are compared with the amounts worked out by hand.
+#include "app/langtexts.h"
 #include "dataentry/frmreqauhority.h"
 #include "finance/journalassert.h"
 #include "kit/db/field.h"
@@ -92,10 +93,10 @@ protected:
         ztest::RawConnection raw(db.toStdString());
         return ztest::balancedentry(raw, id);
     }
-    // A new invoice: division, customer, the time of day when given, one
-    // line of tea, saved with F3; its number.
+    // A new invoice: division, customer, the time of day and the memo when
+    // given, one line of tea, saved with F3; its number.
     std::string sell(tfrmsalestransfo *w, const char *div, const char *qty, const char *unit,
-                     const char *time = nullptr)
+                     const char *time = nullptr, const char *memo = nullptr)
     {
         kit::SqlQuery *h = w->module().sqlsales;
         kit::SqlQuery *l = w->module().sqlsalesdetail;
@@ -110,6 +111,8 @@ protected:
             typetab(w, w->wtime, time);
             EXPECT_EQ(s(h->fieldByName(Q("salestime"))->asTime().toString(Q("HH:mm:ss"))), time);
         }
+        if (memo)
+            typetab(w, w->wmemo, memo);
         newline(w->wgrid);
         EXPECT_TRUE(cell(w->wgrid, l, "productid", Q("TEA01")));
         if (unit) {
@@ -173,7 +176,7 @@ TEST_F(FifoWalk, LotsDrawnOldestFirstAcrossCostsUnitsDivisionsEditsAndADelete)
     // one box of twelve at eight: the 10 pieces at 1,000 first, then 2 at
     // 1,300; cost 10,000 + 2,600 = 12,600; the box sold at 12 x 5,000 =
     // 60,000
-    const std::string a = sell(w, "HO", "1", "BOX", "08:00:00");
+    const std::string a = sell(w, "HO", "1", "BOX", "08:00:00", "-");
     ASSERT_FALSE(a.empty());
     EXPECT_EQ(stock(a), "HO/WH:10@1000:I/IN-W00001:3 HO/WH:2@1300:I/PI-W00001:3");
     EXPECT_EQ(value("select concat(0e0+salesqty,' ',unit,' ',0e0+cogs) from salesdetail where salesid='" + a + "'"),
@@ -181,6 +184,25 @@ TEST_F(FifoWalk, LotsDrawnOldestFirstAcrossCostsUnitsDivisionsEditsAndADelete)
     EXPECT_EQ(journal(a), "12.001:60000:0:HO 13.001:0:12600:HO 41.001:0:60000:HO 51.001:12600:0:HO");
     EXPECT_TRUE(balanced(a)) << journal(a);
     shot("walk-fifo-box");
+    // the rows as the ledger keeps them: each lot's supplier and entry
+    // moment copied, the invoice's moment, code 3, the memo the header's
+    // "-" stands for, the user who made it and no editor; the journal's
+    // lines of the same moment, approved, named after the sale; the line
+    // stamped with the number and the moment
+    const std::string day = value("select date_format(salesdate,'%Y-%m-%d') from sales where salesid='" + a + "'");
+    ASSERT_EQ(value("select memo from sales where salesid='" + a + "'"), "-");
+    const std::string memo = s(getstr(Q("str_sales"))) + ": Toko Makmur";
+    const std::string made = "|3|0|" + s(user) + "||" + memo + "|" + day + " 08:00:00";
+    EXPECT_EQ(value("select group_concat(concat_ws('|',supplier,datereference,transtype,isempty,usercreate,useredit,"
+                    "memo,date_format(transdate,'%Y-%m-%d %H:%i:%s')) order by id separator ' ') from inventory "
+                    "where transid='" + a + "'"),
+              "V0001|2026010232400000" + made + " V0001|2026010536000000" + made);
+    EXPECT_EQ(value("select group_concat(distinct concat_ws('|',date_format(jtdate,'%Y-%m-%d %H:%i:%s'),"
+                    "reftransaction,approved,memo,usercreate,useredit)) from journaltrans where jtid='" + a + "'"),
+              day + " 08:00:00|" + s(getstr(Q("str_sales"))) + ": " + a + "|1|" + memo + "|" + s(user) + "|");
+    EXPECT_EQ(value("select concat_ws('|',salesid,salesidref,date_format(transdate,'%Y-%m-%d %H:%i:%s')) from "
+                    "salesdetail where salesid='" + a + "'"),
+              a + "|" + a + "|" + day + " 08:00:00");
 
     // an invoice of 20 pieces at nine: all from the lot at 1,300
     const std::string b = sell(w, "HO", "20", nullptr, "09:00:00");
@@ -198,6 +220,7 @@ TEST_F(FifoWalk, LotsDrawnOldestFirstAcrossCostsUnitsDivisionsEditsAndADelete)
     messages.clear();
     barkey(w, Qt::Key_F2);
     ASSERT_TRUE(h->editing()) << s(messages.join(u'\n'));
+    typetab(w, w->wmemoedit, "Two boxes asked");
     ASSERT_TRUE(clickcell(w->wgrid, 0));
     messages.clear();
     ASSERT_TRUE(cell(w->wgrid, l, "salesqty", Q("2")));
@@ -229,6 +252,12 @@ TEST_F(FifoWalk, LotsDrawnOldestFirstAcrossCostsUnitsDivisionsEditsAndADelete)
     EXPECT_TRUE(balanced(a)) << journal(a);
     EXPECT_EQ(stock(b), "HO/WH:20@1300:I/PI-W00001:3");
     EXPECT_DOUBLE_EQ(left("I/PI-W00001"), 2);
+    // saved again: the journal's lines and stock rows written anew with
+    // the header's edit memo
+    EXPECT_EQ(value("select group_concat(distinct concat_ws('|',reftransaction,approved,memo)) from journaltrans "
+                    "where jtid='" + a + "'"),
+              s(getstr(Q("str_sales"))) + ": " + a + "|1|Two boxes asked");
+    EXPECT_EQ(value("select group_concat(distinct memo) from inventory where transid='" + a + "'"), "Two boxes asked");
     // the edit's rows keep the first creator and name the editor
     EXPECT_EQ(value("select count(distinct usercreate,useredit) from inventory where transid='" + a + "'"), "1");
     EXPECT_EQ(value("select count(*) from inventory where transid='" + a + "' and useredit=''"), "0");
