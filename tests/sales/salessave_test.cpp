@@ -325,8 +325,15 @@ TEST_F(SalesSave, ADocumentNumberedAnewTakesItsGiroAndDownPaymentWithIt)
     addline("P1", 2);
     addpayment(4, 1000, false, 0, 50); // a giro, not yet accepted, with its discount
     addpayment(5, 700);                // the customer's down payment used
+    addpayment(4, 100, true, 2);       // a down payment taken over from an order, named as the take-over names it
+    d.sqlpaymentdetail->edit();
+    for (const char *column : {"salesid", "salesidref"})
+        d.sqlpaymentdetail->fieldByName(QString::fromLatin1(column))->setValue(d.sqlsales->fieldByName(
+            QStringLiteral("salesid"))->asString());
+    d.sqlpaymentdetail->post();
     ASSERT_TRUE(d.save()) << s(d.message()) << s(d.error());
     const std::string first = id();
+    ASSERT_EQ(count("salespayments", "salesid='" + first + "'"), "3");
     const auto renumber = [&](const char *number) {
         d.startedit();
         d.sqlsales->edit();
@@ -348,9 +355,9 @@ TEST_F(SalesSave, ADocumentNumberedAnewTakesItsGiroAndDownPaymentWithIt)
     EXPECT_EQ(raw().value("select concat(giroin,':',accepted) from customergiro where transid='I/SI-RENUM1'"),
               "950:0");
     EXPECT_EQ(raw().value("select concat(kind,':',credit) from customerdp where id='I/SI-RENUM1'"), "1:700");
-    EXPECT_EQ(count("salespayments", "salesid='I/SI-RENUM1'"), "2");
+    EXPECT_EQ(count("salespayments", "salesid='I/SI-RENUM1'"), "3");
     EXPECT_TRUE(balancedentry(raw(), "I/SI-RENUM1"));
-    EXPECT_NEAR(receivable("I/SI-RENUM1"), d.totals().salesnet - 700 - 50, 1e-6);
+    EXPECT_NEAR(receivable("I/SI-RENUM1"), d.totals().salesnet - 700 - 100 - 50, 1e-6);
     // the customer's down payment is used once: 5,000 less 700
     EXPECT_EQ(raw().value("select 0e0+sum(debit-credit) from customerdp where customerid='C1' and paymenttype=5"),
               "4300");
