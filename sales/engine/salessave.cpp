@@ -72,6 +72,7 @@ int stocktranstype(int kind)
 
 struct tsaverun {
     QString id;
+    QString oldid;   // the number the saved document had, when it was typed anew
     QString invoice; // a return's invoice, locked
     QDateTime stamp; // the document's date and time with the clock's milliseconds
     QString memo;
@@ -174,6 +175,9 @@ bool tsalesdocmodule::beforesave()
     if (editingsaved()) {
         run.usercreate = str(sqlsales, "usercreate");
         run.useredit = ctx_.userid;
+        const QString old = sqlsales->fieldByName(QStringLiteral("salesid"))->oldValue().toString();
+        if (!old.trimmed().isEmpty() && old != run.id)
+            run.oldid = old;
     } else {
         run.usercreate = ctx_.userid;
     }
@@ -232,6 +236,31 @@ bool tsalesdocmodule::savechecks()
 // customer's down payment.
 bool tsalesdocmodule::saveheader()
 {
+    // A saved document typed a new number keeps nothing under its old one:
+    // its stock rows and journal go (the save writes them anew under the
+    // new number), its open giros and its use of down payments too, and
+    // the giros accepted meanwhile follow it.
+    if (const QString &old = run_->oldid; !old.isEmpty()) {
+        if (!mode_.isquote) {
+            if (mode_.isreturn)
+                run_->replaced = run_->ledger->documentrows(old);
+            run_->ledger->removedocument(old);
+        }
+        if (!mode_.isquote && !mode_.isdelivery) {
+            removejournal(*conn_, old);
+            kit::SqlQuery q(QStringLiteral("sqlgiro"), conn_);
+            q.setSql(QStringLiteral("delete from customergiro where transid=:pold and accepted=0"));
+            q.setParam(QStringLiteral("pold"), old);
+            q.execSql();
+            q.setSql(QStringLiteral("update customergiro set transid=:pid,transidref=:pid where transid=:pold"));
+            q.setParam(QStringLiteral("pid"), run_->id);
+            q.setParam(QStringLiteral("pold"), old);
+            q.execSql();
+            q.setSql(QStringLiteral("delete from customerdp where id=:pold and kind=1"));
+            q.setParam(QStringLiteral("pold"), old);
+            q.execSql();
+        }
+    }
     if (mode_.isquote || mode_.isdelivery)
         return true;
     const QString &id = run_->id;
@@ -341,7 +370,24 @@ void tsalesdocmodule::applydatasets()
         if (q->active())
             q->applyUpdates();
     stamping_ = false;
-    keptbalances::keep(*conn_, keptbalances::tside::sales, {run_->id});
+    if (!run_->oldid.isEmpty()) {
+        // rows the save does not stamp (down payments taken over) follow
+        // the document to its new number
+        const tdocfamily &f = *mode_.family;
+        for (const char *table : {f.detailtable, f.rewardtable, f.extrataxtable, f.paymenttable, f.pointtable,
+                                  f.expensetable})
+            if (table) {
+                kit::SqlQuery q(QStringLiteral("sqlrenumber"), conn_);
+                const QString column = QString::fromLatin1(f.detailidcolumn);
+                q.setSql(QStringLiteral("update ") + QString::fromLatin1(table) + QStringLiteral(" set ") + column +
+                         QStringLiteral("=:pid where ") + column + QStringLiteral("=:pold"));
+                q.setParam(QStringLiteral("pid"), run_->id);
+                q.setParam(QStringLiteral("pold"), run_->oldid);
+                q.execSql();
+            }
+    }
+    keptbalances::keep(*conn_, keptbalances::tside::sales,
+                       run_->oldid.isEmpty() ? QStringList{run_->id} : QStringList{run_->id, run_->oldid});
     run_->applied = true;
 }
 
@@ -1198,8 +1244,11 @@ bool tsalesdocmodule::savereturn(tsaverun &run)
     if (run.memo == QStringLiteral("-"))
         run.memo = getstr(QStringLiteral("str_salesreturn")) + QStringLiteral(": ") + str(sqlcustomer, "name");
     run.memo = run.memo.left(100);
-    if (editingsaved())
-        run.replaced = run.ledger->documentrows(run.id);
+    if (editingsaved()) {
+        // (after the rows of its old number, when it was numbered anew)
+        const std::vector<tstockrow> rows = run.ledger->documentrows(run.id);
+        run.replaced.insert(run.replaced.end(), rows.begin(), rows.end());
+    }
     run.ledger->removedocument(run.id);
     const QString division = str(sqlsales, "division");
     const QString batch = lotdatereference(run.stamp);

@@ -119,6 +119,27 @@ TEST(SalesPostings, EveryCaseBalancesWithTheExpectedNets)
          },
          {{"41.001", -750}, {"41.003", 75}, {"41.005", -250 + 25 + 10}, {"21.001", -10}, {"51.001", 30}},
          0},
+        {"a lot worth less than one: its cost is posted",
+         [] {
+             tpostline l = line(10);
+             l.lots = {ownlot(1, 0.5)};
+             return invoice({l}, 10);
+         },
+         {{"51.001", 0.5}, {"13.001", -0.5}, {"41.001", -10}, {"12.001", 10}},
+         0},
+        {"an included tax on mixed lots comes out of each revenue by its share",
+         [] {
+             tpostline l = line(110, 0, 0, incl10);
+             l.lots = {ownlot(3, 30), consignedlot(1, 10)};
+             return invoice({l}, 110);
+         },
+         {{"41.001", -82.5 + 7.5}, {"41.005", -27.5 + 2.5 + 10}, {"21.002", -10}, {"21.001", -10}, {"51.001", 30},
+          {"13.001", -30}, {"12.001", 110}},
+         0},
+        {"half a unit left to pay is owed",
+         [] { return invoice({line(1000)}, 1000, {payment(999.5)}); },
+         {{"12.001", 0.5}, {"11.001", 999.5}, {"41.001", -1000}},
+         3},
         {"a discount of 0.4 is posted",
          [] { return invoice({line(1000, 0.4)}, 999.6); },
          {{"41.003", 0.4}, {"12.001", 999.6}},

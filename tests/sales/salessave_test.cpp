@@ -313,6 +313,69 @@ TEST_F(SalesSave, GiroAndDownPaymentRowsAreReplaced)
     EXPECT_TRUE(balancedentry(raw(), sid));
 }
 
+// Numbered anew while it is edited: nothing stays under the old number; the
+// open giro and the down-payment use are written under the new one, a giro
+// accepted meanwhile goes with the document.
+TEST_F(SalesSave, ADocumentNumberedAnewTakesItsGiroAndDownPaymentWithIt)
+{
+    raw().exec("insert into customerdp (id,division,customerid,transdate,paymenttype,kind,debit,credit) values "
+               "('DP1','HO','C1',now(),5,0,5000,0)");
+    tsalesdocmodule &d = openmode(1);
+    startdocument();
+    addline("P1", 2);
+    addpayment(4, 1000, false, 0, 50); // a giro, not yet accepted, with its discount
+    addpayment(5, 700);                // the customer's down payment used
+    addpayment(4, 100, true, 2);       // a down payment taken over from an order, named as the take-over names it
+    d.sqlpaymentdetail->edit();
+    for (const char *column : {"salesid", "salesidref"})
+        d.sqlpaymentdetail->fieldByName(QString::fromLatin1(column))->setValue(d.sqlsales->fieldByName(
+            QStringLiteral("salesid"))->asString());
+    d.sqlpaymentdetail->post();
+    ASSERT_TRUE(d.save()) << s(d.message()) << s(d.error());
+    const std::string first = id();
+    ASSERT_EQ(count("salespayments", "salesid='" + first + "'"), "3");
+    const auto renumber = [&](const char *number) {
+        d.startedit();
+        d.sqlsales->edit();
+        d.sqlsales->fieldByName(QStringLiteral("salesid"))->setValue(QString::fromLatin1(number));
+        ASSERT_TRUE(d.save()) << s(d.message()) << s(d.error());
+        ASSERT_EQ(id(), number);
+    };
+    const auto nothingunder = [&](const std::string &old) {
+        for (const auto &[table, column] : std::vector<std::pair<std::string, std::string>>{
+                 {"sales", "salesid"}, {"salesdetail", "salesid"}, {"salespayments", "salesid"},
+                 {"inventory", "transid"}, {"journaltrans", "jtid"}, {"customergiro", "transid"},
+                 {"customerdp", "id"}, {"salesbalance", "salesid"}})
+            EXPECT_EQ(count(table, column + "='" + old + "'"), "0") << table << " " << old;
+    };
+
+    renumber("I/SI-RENUM1");
+    nothingunder(first);
+    EXPECT_EQ(stockout("I/SI-RENUM1"), "PUR1:2:3");
+    EXPECT_EQ(raw().value("select concat(giroin,':',accepted) from customergiro where transid='I/SI-RENUM1'"),
+              "950:0");
+    EXPECT_EQ(raw().value("select concat(kind,':',credit) from customerdp where id='I/SI-RENUM1'"), "1:700");
+    EXPECT_EQ(count("salespayments", "salesid='I/SI-RENUM1'"), "3");
+    EXPECT_TRUE(balancedentry(raw(), "I/SI-RENUM1"));
+    EXPECT_NEAR(receivable("I/SI-RENUM1"), d.totals().salesnet - 700 - 100 - 50, 1e-6);
+    // the customer's down payment is used once: 5,000 less 700
+    EXPECT_EQ(raw().value("select 0e0+sum(debit-credit) from customerdp where customerid='C1' and paymenttype=5"),
+              "4300");
+
+    // the giro cleared elsewhere, then numbered anew again: the accepted
+    // giro goes with it, no second one is written
+    raw().exec("update customergiro set accepted=1");
+    raw().exec("update salespayments set accepted=1 where paymenttype=4");
+    d.showdetail();
+    renumber("I/SI-RENUM2");
+    nothingunder("I/SI-RENUM1");
+    EXPECT_EQ(count("customergiro", "transid='I/SI-RENUM2' and transidref='I/SI-RENUM2' and accepted=1"), "1");
+    EXPECT_EQ(count("customergiro", "transid='I/SI-RENUM2'"), "1");
+    EXPECT_EQ(stockout("I/SI-RENUM2"), "PUR1:2:3");
+    EXPECT_EQ(count("salesbalance", "salesid='I/SI-RENUM2'"), "1");
+    EXPECT_TRUE(balancedentry(raw(), "I/SI-RENUM2"));
+}
+
 TEST_F(SalesSave, ConsignedLotsAndRewardsPostTheirOwnAccounts)
 {
     // the oldest lot came in on consignment from S9

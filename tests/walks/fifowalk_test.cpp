@@ -1,0 +1,428 @@
+// Goods sold first in, first out, through the program: tea bought twice at
+// two costs at the head office and once, later and cheaper, at the branch;
+// invoices typed into the sales window by keys, one of them in boxes of
+// twelve, one at the branch; the first invoice opened again after a later
+// one drew from the same lot, made larger than the lots can give and then
+// smaller; the later one deleted. After each save the stock rows and the
+// journal lines are compared with the amounts worked out by hand.
+#include "app/langtexts.h"
+#include "dataentry/frmreqauhority.h"
+#include "finance/journalassert.h"
+#include "kit/db/field.h"
+#include "kit/db/sqlquery.h"
+#include "sales/frmsalestrans.h"
+#include "tests/walks/programwalk.h"
+
+#include <QToolButton>
+
+namespace {
+
+std::string s(const QString &q) { return q.toStdString(); }
+QString Q(const char *t) { return QString::fromLatin1(t); }
+
+class FifoWalk : public ztest::ProgramWalk {
+protected:
+    void SetUp() override
+    {
+        ProgramWalk::SetUp();
+        // tea, kept in pieces, sold by the piece or by the box of twelve;
+        // no tax
+        exec("insert into product (id,aliasid,name,productgroup,category,groupunit,defunit,costprice,netpurchase,"
+             "salesprice1,isactive,supplier,taxtype,inventoryacc,cogsacc,taxacc,salesacc,salesdiscacc,salesreturnacc,"
+             "consignrevenueacc,consignexpenseacc) values ('TEA01','8990009000026','Green tea','FOOD',0,'PCS','PCS',"
+             "1000,1000,5000,1,'V0001',0,'13.001','51.001','21.004','41.001','41.002','41.003','41.004','51.002')");
+        // the head office: 10 pieces of opening stock at 1,000, then 30
+        // bought at 1,300; the branch: 50 bought later still, at 900
+        exec("insert into inventory (transid,transdate,division,departement,supplier,productid,snproduct,invin,invout,"
+             "invvalue,reference,datereference,transtype,memo,isempty,usercreate,useredit) values "
+             "('I/IN-W00001','2026-01-02 09:00:00','HO','WH','V0001','TEA01','',10,0,1000,'I/IN-W00001',"
+             "'2026010232400000',99,'',0,'',''),"
+             "('I/PI-W00001','2026-01-05 10:00:00','HO','WH','V0001','TEA01','',30,0,1300,'I/PI-W00001',"
+             "'2026010536000000',1,'',0,'',''),"
+             "('B/PI-W00001','2026-01-08 10:00:00','BR','BRS','V0001','TEA01','',50,0,900,'B/PI-W00001',"
+             "'2026010836000000',1,'',0,'','')");
+    }
+    // The division stepped to in its list with the arrow keys, the list
+    // left with Tab.
+    void division(tfrmsalestransfo *w, const char *id)
+    {
+        auto *box = w->wdivision;
+        kit::Field *f = w->module().sqlsales->fieldByName(Q("division"));
+        activate(box);
+        box->setFocus();
+        for (int i = 0; i < box->count(); ++i)
+            key(w, Qt::Key_Up);
+        for (int i = 0; i < box->count() && f->asString() != Q(id); ++i)
+            key(w, Qt::Key_Down);
+        key(w, Qt::Key_Tab);
+        EXPECT_EQ(s(f->asString()), id);
+    }
+    static bool cell(kit::DbGrid *grid, kit::DataSet *lines, const char *field, const QString &text)
+    {
+        return typecell(grid, lines->currentDisplayRow(), field, text);
+    }
+    void barkey(QWidget *window, Qt::Key k, Qt::KeyboardModifiers mods = Qt::NoModifier)
+    {
+        activate(window);
+        window->setFocus();
+        key(window, k, mods);
+    }
+    // The stock rows of a document: place, quantity out and lot (its
+    // reference and unit value), in the order written.
+    std::string stock(const std::string &id)
+    {
+        return value("select ifnull(group_concat(concat(division,'/',departement,':',0e0+invout,'@',0e0+invvalue,"
+                     "':',reference,':',transtype) order by id separator ' '),'') from inventory where transid='" +
+                     id + "'");
+    }
+    // What is left of a lot.
+    double left(const char *reference)
+    {
+        return std::stod(value("select ifnull(sum(invin-invout),0) from inventory where productid='TEA01' and "
+                               "reference='" + std::string(reference) + "'"));
+    }
+    // The journal of a document: account, debit, credit (to a ten-thousandth:
+    // a share of an amount is a product of doubles), by account.
+    std::string journal(const std::string &id)
+    {
+        return value("select ifnull(group_concat(concat(accountid,':',0e0+round(debit,4),':',0e0+round(credit,4),':',division) order "
+                     "by accountid,debit separator ' '),'') from journaltrans where jtid='" + id + "'");
+    }
+    bool balanced(const std::string &id)
+    {
+        ztest::RawConnection raw(db.toStdString());
+        return ztest::balancedentry(raw, id);
+    }
+    // A new invoice: division, customer, the time of day and the memo when
+    // given, one line of tea, saved with F3; its number.
+    std::string sell(tfrmsalestransfo *w, const char *div, const char *qty, const char *unit,
+                     const char *time = nullptr, const char *memo = nullptr)
+    {
+        kit::SqlQuery *h = w->module().sqlsales;
+        kit::SqlQuery *l = w->module().sqlsalesdetail;
+        messages.clear();
+        barkey(w, Qt::Key_F1);
+        EXPECT_TRUE(h->editing()) << s(messages.join(u'\n'));
+        division(w, div);
+        const std::string id = s(h->fieldByName(Q("salesid"))->asString());
+        type(w->wcustomerid, Q("C0002"));
+        key(w, Qt::Key_Tab);
+        if (time) {
+            typetab(w, w->wtime, time);
+            EXPECT_EQ(s(h->fieldByName(Q("salestime"))->asTime().toString(Q("HH:mm:ss"))), time);
+        }
+        if (memo)
+            typetab(w, w->wmemo, memo);
+        newline(w->wgrid);
+        EXPECT_TRUE(cell(w->wgrid, l, "productid", Q("TEA01")));
+        if (unit) {
+            EXPECT_TRUE(cell(w->wgrid, l, "unit", Q(unit)));
+        }
+        EXPECT_TRUE(cell(w->wgrid, l, "salesqty", Q(qty)));
+        barkey(w, Qt::Key_F3);
+        EXPECT_FALSE(h->editing()) << s(messages.join(u'\n'));
+        EXPECT_TRUE(w->lastsaveok()) << s(messages.join(u'\n'));
+        return id;
+    }
+    // The document's currency stepped to in its list with the arrow keys,
+    // the list left with Tab.
+    void currency(tfrmsalestransfo *w, const char *id)
+    {
+        kit::Field *f = w->module().sqlsales->fieldByName(Q("currtrans"));
+        activate(w->wcurrency);
+        w->wcurrency->setFocus();
+        for (int i = 0; i < w->wcurrency->count(); ++i)
+            key(w, Qt::Key_Up);
+        for (int i = 0; i < w->wcurrency->count() && f->asString() != Q(id); ++i)
+            key(w, Qt::Key_Down);
+        key(w, Qt::Key_Tab);
+        EXPECT_EQ(s(f->asString()), id);
+    }
+    // The shown document moved to `id` by clicks on the bar's record
+    // buttons: back through the list, then forward. (A list that took a new
+    // document holds its record buttons off until it is refreshed: the
+    // bar's Refresh first.)
+    void goback(tfrmsalestransfo *w, const std::string &id)
+    {
+        kit::SqlQuery *h = w->module().sqlsales;
+        const auto click = [&](const char *name) {
+            auto *button = w->wbuttonsdetail->findChild<QToolButton *>(Q(name));
+            EXPECT_NE(button, nullptr) << name;
+            if (!button || !button->isEnabled())
+                return false;
+            activate(button);
+            QTest::mouseClick(button, Qt::LeftButton);
+            QApplication::processEvents();
+            return true;
+        };
+        click("frefresh");
+        for (const char *name : {"fprev", "fnext"})
+            for (int i = 0; i < 10 && s(h->fieldByName(Q("salesid"))->asString()) != id; ++i)
+                if (!click(name))
+                    break;
+        ASSERT_EQ(s(h->fieldByName(Q("salesid"))->asString()), id);
+    }
+};
+
+TEST_F(FifoWalk, LotsDrawnOldestFirstAcrossCostsUnitsDivisionsEditsAndADelete)
+{
+    start();
+    auto *w = openmenu<tfrmsalestransfo>("sales|sales");
+    ASSERT_NE(w, nullptr) << s(messages.join(u'\n'));
+    w->approval().runmodal = [](tfrmreqauhorityfo &) { return 0; };
+    kit::SqlQuery *h = w->module().sqlsales;
+    kit::SqlQuery *l = w->module().sqlsalesdetail;
+
+    // one box of twelve at eight: the 10 pieces at 1,000 first, then 2 at
+    // 1,300; cost 10,000 + 2,600 = 12,600; the box sold at 12 x 5,000 =
+    // 60,000
+    const std::string a = sell(w, "HO", "1", "BOX", "08:00:00", "-");
+    ASSERT_FALSE(a.empty());
+    EXPECT_EQ(stock(a), "HO/WH:10@1000:I/IN-W00001:3 HO/WH:2@1300:I/PI-W00001:3");
+    EXPECT_EQ(value("select concat(0e0+salesqty,' ',unit,' ',0e0+cogs) from salesdetail where salesid='" + a + "'"),
+              "1 BOX 12600");
+    EXPECT_EQ(journal(a), "12.001:60000:0:HO 13.001:0:12600:HO 41.001:0:60000:HO 51.001:12600:0:HO");
+    EXPECT_TRUE(balanced(a)) << journal(a);
+    shot("walk-fifo-box");
+    // the rows as the ledger keeps them: each lot's supplier and entry
+    // moment copied, the invoice's moment, code 3, the memo the header's
+    // "-" stands for, the user who made it and no editor; the journal's
+    // lines of the same moment, approved, named after the sale; the line
+    // stamped with the number and the moment
+    const std::string day = value("select date_format(salesdate,'%Y-%m-%d') from sales where salesid='" + a + "'");
+    ASSERT_EQ(value("select memo from sales where salesid='" + a + "'"), "-");
+    const std::string memo = s(getstr(Q("str_sales"))) + ": Toko Makmur";
+    const std::string made = "|3|0|" + s(user) + "||" + memo + "|" + day + " 08:00:00";
+    EXPECT_EQ(value("select group_concat(concat_ws('|',supplier,datereference,transtype,isempty,usercreate,useredit,"
+                    "memo,date_format(transdate,'%Y-%m-%d %H:%i:%s')) order by id separator ' ') from inventory "
+                    "where transid='" + a + "'"),
+              "V0001|2026010232400000" + made + " V0001|2026010536000000" + made);
+    EXPECT_EQ(value("select group_concat(distinct concat_ws('|',date_format(jtdate,'%Y-%m-%d %H:%i:%s'),"
+                    "reftransaction,approved,memo,usercreate,useredit)) from journaltrans where jtid='" + a + "'"),
+              day + " 08:00:00|" + s(getstr(Q("str_sales"))) + ": " + a + "|1|" + memo + "|" + s(user) + "|");
+    EXPECT_EQ(value("select concat_ws('|',salesid,salesidref,date_format(transdate,'%Y-%m-%d %H:%i:%s')) from "
+                    "salesdetail where salesid='" + a + "'"),
+              a + "|" + a + "|" + day + " 08:00:00");
+
+    // an invoice of 20 pieces at nine: all from the lot at 1,300
+    const std::string b = sell(w, "HO", "20", nullptr, "09:00:00");
+    EXPECT_EQ(stock(b), "HO/WH:20@1300:I/PI-W00001:3");
+    EXPECT_EQ(journal(b), "12.001:100000:0:HO 13.001:0:26000:HO 41.001:0:100000:HO 51.001:26000:0:HO");
+    EXPECT_DOUBLE_EQ(left("I/PI-W00001"), 8);
+
+    // the first invoice opened again and made two boxes, 24 pieces: as of
+    // eight o'clock, without its own rows, the stock held 40, but the
+    // invoice at nine took 20 of the second lot, so the eight o'clock one
+    // can have the 10 of the first and the 10 the second has left: the line
+    // is lowered to 20 pieces as it is typed, said on screen, and saved so:
+    // cost 10,000 + 13,000 = 23,000, sold at 100,000
+    goback(w, a);
+    messages.clear();
+    barkey(w, Qt::Key_F2);
+    ASSERT_TRUE(h->editing()) << s(messages.join(u'\n'));
+    typetab(w, w->wmemoedit, "Two boxes asked");
+    ASSERT_TRUE(clickcell(w->wgrid, 0));
+    messages.clear();
+    ASSERT_TRUE(cell(w->wgrid, l, "salesqty", Q("2")));
+    EXPECT_DOUBLE_EQ(l->fieldByName(Q("salesqty"))->asFloat(), 20.0 / 12);
+    EXPECT_TRUE(messages.join(u'\n').contains(Q("lowered to the stock"))) << s(messages.join(u'\n'));
+    shot("walk-fifo-lowered");
+    barkey(w, Qt::Key_F3);
+    ASSERT_FALSE(h->editing()) << s(messages.join(u'\n'));
+    EXPECT_EQ(stock(a), "HO/WH:10@1000:I/IN-W00001:3 HO/WH:10@1300:I/PI-W00001:3");
+    EXPECT_EQ(journal(a), "12.001:100000:0:HO 13.001:0:23000:HO 41.001:0:100000:HO 51.001:23000:0:HO");
+    EXPECT_EQ(stock(b), "HO/WH:20@1300:I/PI-W00001:3");
+    EXPECT_DOUBLE_EQ(left("I/PI-W00001"), 0);
+
+    // and again, smaller: one and a half boxes, 18 pieces: the 10 at 1,000
+    // and 8 at 1,300; cost 10,000 + 10,400 = 20,400, sold at 90,000; the
+    // invoice at nine keeps its 20 pieces
+    messages.clear();
+    barkey(w, Qt::Key_F2);
+    ASSERT_TRUE(h->editing()) << s(messages.join(u'\n'));
+    ASSERT_TRUE(clickcell(w->wgrid, 0));
+    ASSERT_TRUE(cell(w->wgrid, l, "salesqty", Q("1.5")));
+    messages.clear();
+    barkey(w, Qt::Key_F3);
+    ASSERT_FALSE(h->editing()) << s(messages.join(u'\n'));
+    EXPECT_EQ(stock(a), "HO/WH:10@1000:I/IN-W00001:3 HO/WH:8@1300:I/PI-W00001:3");
+    EXPECT_EQ(value("select concat(0e0+salesqty,' ',unit,' ',0e0+cogs) from salesdetail where salesid='" + a + "'"),
+              "1.5 BOX 20400");
+    EXPECT_EQ(journal(a), "12.001:90000:0:HO 13.001:0:20400:HO 41.001:0:90000:HO 51.001:20400:0:HO");
+    EXPECT_TRUE(balanced(a)) << journal(a);
+    EXPECT_EQ(stock(b), "HO/WH:20@1300:I/PI-W00001:3");
+    EXPECT_DOUBLE_EQ(left("I/PI-W00001"), 2);
+    // saved again: the journal's lines and stock rows written anew with
+    // the header's edit memo
+    EXPECT_EQ(value("select group_concat(distinct concat_ws('|',reftransaction,approved,memo)) from journaltrans "
+                    "where jtid='" + a + "'"),
+              s(getstr(Q("str_sales"))) + ": " + a + "|1|Two boxes asked");
+    EXPECT_EQ(value("select group_concat(distinct memo) from inventory where transid='" + a + "'"), "Two boxes asked");
+    // the edit's rows keep the first creator and name the editor
+    EXPECT_EQ(value("select count(distinct usercreate,useredit) from inventory where transid='" + a + "'"), "1");
+    EXPECT_EQ(value("select count(*) from inventory where transid='" + a + "' and useredit=''"), "0");
+    EXPECT_EQ(value("select count(*) from journaltrans where jtid='" + a + "' and useredit=''"), "0");
+
+    // the later invoice deleted: its stock and journal go, its 20 pieces
+    // are back in the lot at 1,300
+    goback(w, b);
+    ASSERT_FALSE(h->editing());
+    messages.clear();
+    answer = QMessageBox::Yes;
+    barkey(w, Qt::Key_F5);
+    QApplication::processEvents();
+    EXPECT_EQ(value("select count(*) from sales where salesid='" + b + "'"), "0") << s(messages.join(u'\n'));
+    EXPECT_EQ(stock(b), "");
+    EXPECT_EQ(journal(b), "");
+    EXPECT_EQ(value("select count(*) from salesdetail where salesid='" + b + "'"), "0");
+    EXPECT_DOUBLE_EQ(left("I/PI-W00001"), 22);
+    EXPECT_EQ(stock(a), "HO/WH:10@1000:I/IN-W00001:3 HO/WH:8@1300:I/PI-W00001:3");
+    EXPECT_NE(value("select count(*) from logtransactions where summary like 'DELETE TRANSACTION => ID:" + b +
+                    "; CUSTOMER:C0002; TOTAL:%' and fromtransaction=10"),
+              "0");
+    shot("walk-fifo-deleted");
+
+    // the branch: its own lot only, though the head office's are older
+    const std::string c = sell(w, "BR", "5", nullptr);
+    EXPECT_EQ(stock(c), "BR/BRS:5@900:B/PI-W00001:3");
+    EXPECT_EQ(journal(c), "12.001:25000:0:BR 13.001:0:4500:BR 41.001:0:25000:BR 51.001:4500:0:BR");
+    EXPECT_DOUBLE_EQ(left("I/IN-W00001"), 0);
+    EXPECT_DOUBLE_EQ(left("B/PI-W00001"), 45);
+}
+
+// A saved invoice given another number while it is edited: its stock rows
+// and journal lines go with it, nothing stays under the old number, and the
+// lot holds what the one invoice took.
+TEST_F(FifoWalk, AnInvoiceNumberedAnewLeavesNothingUnderItsOldNumber)
+{
+    // the user numbers invoices by hand
+    exec("delete from usersconfig where userid='" + s(user) + "' and userconfigrulesid='053018'");
+    exec("insert into usersconfig (userid,userconfigrulesid,configvalues) values ('" + s(user) + "','053018','False')");
+    start();
+    auto *w = openmenu<tfrmsalestransfo>("sales|sales");
+    ASSERT_NE(w, nullptr) << s(messages.join(u'\n'));
+    w->approval().runmodal = [](tfrmreqauhorityfo &) { return 0; };
+    kit::SqlQuery *h = w->module().sqlsales;
+    kit::SqlQuery *l = w->module().sqlsalesdetail;
+
+    // 15 pieces: the 10 at 1,000 and 5 at 1,300; cost 16,500, sold at 75,000
+    const std::string a = "I/SI-770001", b = "I/SI-770002";
+    messages.clear();
+    barkey(w, Qt::Key_F1);
+    ASSERT_TRUE(h->editing()) << s(messages.join(u'\n'));
+    division(w, "HO");
+    ASSERT_FALSE(w->wtransid->isReadOnly());
+    typetab(w, w->wtransid, a.c_str());
+    type(w->wcustomerid, Q("C0002"));
+    key(w, Qt::Key_Tab);
+    newline(w->wgrid);
+    ASSERT_TRUE(cell(w->wgrid, l, "productid", Q("TEA01")));
+    ASSERT_TRUE(cell(w->wgrid, l, "salesqty", Q("15")));
+    barkey(w, Qt::Key_F3);
+    ASSERT_FALSE(h->editing()) << s(messages.join(u'\n'));
+    ASSERT_TRUE(w->lastsaveok()) << s(messages.join(u'\n'));
+    EXPECT_EQ(s(h->fieldByName(Q("salesid"))->asString()), a);
+    EXPECT_EQ(stock(a), "HO/WH:10@1000:I/IN-W00001:3 HO/WH:5@1300:I/PI-W00001:3");
+    EXPECT_EQ(journal(a), "12.001:75000:0:HO 13.001:0:16500:HO 41.001:0:75000:HO 51.001:16500:0:HO");
+
+    // opened again, given the next number and one piece more, 16: another
+    // 1,300 of cost, 80,000 sold
+    messages.clear();
+    barkey(w, Qt::Key_F2);
+    ASSERT_TRUE(h->editing()) << s(messages.join(u'\n'));
+    ASSERT_FALSE(w->wtransid->isReadOnly());
+    typetab(w, w->wtransid, b.c_str());
+    EXPECT_EQ(s(h->fieldByName(Q("salesid"))->asString()), b) << s(messages.join(u'\n'));
+    ASSERT_TRUE(clickcell(w->wgrid, 0));
+    ASSERT_TRUE(cell(w->wgrid, l, "salesqty", Q("16")));
+    messages.clear();
+    barkey(w, Qt::Key_F3);
+    ASSERT_FALSE(h->editing()) << s(messages.join(u'\n'));
+    ASSERT_TRUE(w->lastsaveok()) << s(messages.join(u'\n'));
+    shot("walk-fifo-renumbered");
+
+    EXPECT_EQ(value("select count(*) from sales where salesid='" + a + "'"), "0");
+    EXPECT_EQ(value("select count(*) from salesdetail where salesid='" + a + "'"), "0");
+    EXPECT_EQ(value("select count(*) from salesbalance where salesid='" + a + "'"), "0");
+    EXPECT_EQ(stock(a), "");
+    EXPECT_EQ(journal(a), "");
+    EXPECT_EQ(stock(b), "HO/WH:10@1000:I/IN-W00001:3 HO/WH:6@1300:I/PI-W00001:3");
+    EXPECT_EQ(journal(b), "12.001:80000:0:HO 13.001:0:17800:HO 41.001:0:80000:HO 51.001:17800:0:HO");
+    EXPECT_TRUE(balanced(b)) << journal(b);
+    EXPECT_DOUBLE_EQ(left("I/IN-W00001"), 0);
+    EXPECT_DOUBLE_EQ(left("I/PI-W00001"), 24);
+    EXPECT_EQ(value("select concat(0e0+salesqty,' ',0e0+cogs) from salesdetail where salesid='" + b + "'"),
+              "16 17800");
+    EXPECT_EQ(value("select count(*) from salesbalance where salesid='" + b + "'"), "1");
+}
+
+// Dollars, and a lot that came in on consignment: tea taken in from the
+// supplier before the own stock is sold first; an invoice in dollars takes
+// the 6 consigned pieces and 2 of the opening stock. Revenue is in rupiah at
+// the document's rate, the consigned share of it on the consignment revenue
+// account, which carries the consigned cost too, owed to the supplier; the
+// line's cost is kept in dollars, the journal's cost as the lots hold it.
+TEST_F(FifoWalk, AConsignedLotSoldInDollars)
+{
+    exec("insert into inventory (transid,transdate,division,departement,supplier,productid,snproduct,invin,invout,"
+         "invvalue,reference,datereference,transtype,memo,isempty,usercreate,useredit) values "
+         "('I/CP-W00001','2026-01-01 09:00:00','HO','WH','V0001','TEA01','',6,0,800,'I/CP-W00001',"
+         "'2026010132400000',19,'',0,'','')");
+    start();
+    auto *w = openmenu<tfrmsalestransfo>("sales|sales");
+    ASSERT_NE(w, nullptr) << s(messages.join(u'\n'));
+    w->approval().runmodal = [](tfrmreqauhorityfo &) { return 0; };
+    kit::SqlQuery *h = w->module().sqlsales;
+    kit::SqlQuery *l = w->module().sqlsalesdetail;
+
+    messages.clear();
+    barkey(w, Qt::Key_F1);
+    ASSERT_TRUE(h->editing()) << s(messages.join(u'\n'));
+    division(w, "HO");
+    const std::string id = s(h->fieldByName(Q("salesid"))->asString());
+    type(w->wcustomerid, Q("C0002"));
+    key(w, Qt::Key_Tab);
+    currency(w, "USD");
+    // the company's rupiah at 15,500 to the dollar's 1
+    EXPECT_DOUBLE_EQ(h->fieldByName(Q("ratedefault"))->asFloat(), 15500);
+    EXPECT_DOUBLE_EQ(h->fieldByName(Q("rateused"))->asFloat(), 1);
+    EXPECT_TRUE(w->wrateused->isVisible());
+    newline(w->wgrid);
+    ASSERT_TRUE(cell(w->wgrid, l, "productid", Q("TEA01")));
+    ASSERT_TRUE(cell(w->wgrid, l, "salesqty", Q("8")));
+    ASSERT_TRUE(cell(w->wgrid, l, "price", Q("2")));
+    messages.clear();
+    barkey(w, Qt::Key_F3);
+    ASSERT_FALSE(h->editing()) << s(messages.join(u'\n'));
+    ASSERT_TRUE(w->lastsaveok()) << s(messages.join(u'\n'));
+    shot("walk-fifo-dollars");
+
+    EXPECT_EQ(stock(id), "HO/WH:6@800:I/CP-W00001:3 HO/WH:2@1000:I/IN-W00001:3");
+    // 16 dollars, 248,000 rupiah: three quarters consigned (186,000), a
+    // quarter own (62,000); the consigned cost 4,800 against it and owed
+    // to the supplier, the own cost 2,000
+    EXPECT_EQ(journal(id), "12.001:248000:0:HO 13.001:0:2000:HO 21.002:0:4800:HO 41.001:0:62000:HO "
+                           "41.004:0:181200:HO 51.001:2000:0:HO");
+    EXPECT_TRUE(balanced(id)) << journal(id);
+    // the line's cost, 6,800 rupiah, in dollars
+    EXPECT_NEAR(std::stod(value("select cogs from salesdetail where salesid='" + id + "'")), 6800.0 / 15500, 1e-9);
+
+    // saved again with one piece less: the consigned lot still goes first
+    messages.clear();
+    barkey(w, Qt::Key_F2);
+    ASSERT_TRUE(h->editing()) << s(messages.join(u'\n'));
+    ASSERT_TRUE(clickcell(w->wgrid, 0));
+    ASSERT_TRUE(cell(w->wgrid, l, "salesqty", Q("7")));
+    // (a new quantity prices the line anew: the price typed again)
+    ASSERT_TRUE(cell(w->wgrid, l, "price", Q("2")));
+    barkey(w, Qt::Key_F3);
+    ASSERT_FALSE(h->editing()) << s(messages.join(u'\n'));
+    EXPECT_EQ(stock(id), "HO/WH:6@800:I/CP-W00001:3 HO/WH:1@1000:I/IN-W00001:3");
+    // 14 dollars, 217,000: 6/7 consigned (186,000), 1/7 own (31,000)
+    EXPECT_EQ(journal(id), "12.001:217000:0:HO 13.001:0:1000:HO 21.002:0:4800:HO 41.001:0:31000:HO "
+                           "41.004:0:181200:HO 51.001:1000:0:HO");
+    EXPECT_TRUE(balanced(id)) << journal(id);
+    EXPECT_NEAR(std::stod(value("select cogs from salesdetail where salesid='" + id + "'")), 5800.0 / 15500, 1e-9);
+}
+
+} // namespace
