@@ -412,4 +412,144 @@ TEST_F(PurchaseReturnWalk, ARequisitionOrderedAtCostInItsUnitAndClosedByItsOrder
     barkey(po, Qt::Key_F4);
 }
 
+// Ten coffees bought at 24,000 with 11 % tax: 266,400 owed. All ten sent
+// back against the invoice: 240,000 and 26,400 tax, 266,400, what the
+// invoice owes: it is marked paid in full by the return, on the return's
+// date. Edited to nine (239,760 against 266,400 owed) it no longer settles
+// the invoice: the mark it set goes. Set again by ten, the delete takes it
+// away with the return.
+TEST_F(PurchaseReturnWalk, AReturnThatSettlesItsInvoiceMarksItPaidInFull)
+{
+    start();
+    const std::string invoice = purchase("P0005", "10", "24000");
+    ASSERT_FALSE(invoice.empty()) << said();
+    EXPECT_EQ(paidmark(invoice), "0:null:");
+
+    tfrmpurchasefo *w = purchasewindow("purchase|purchasereturn", "frmpurchasereturnfo");
+    ASSERT_NE(w, nullptr) << said();
+    ASSERT_NO_FATAL_FAILURE(begin(w));
+    typetab(w, w->wdivision, "HO");
+    typetab(w, w->wsupplierid, "V0001");
+    ASSERT_NO_FATAL_FAILURE(pickinvoice(w, invoice, true));
+    EXPECT_EQ(s(w->winvoicebalance->text()), "266,400.0") << said();
+    EXPECT_EQ(lines(w->wgrid, "returnqty"), "P0005:10") << said();
+    ASSERT_NO_FATAL_FAILURE(save(w));
+    const std::string id = s(w->docmodule()->documentid());
+    booked(id, "13.001:0:240000 21.002:266400:0 21.004:0:26400");
+    const std::string day = value("select date_format(purchasedate,'%Y-%m-%d') from purchase where purchaseid='" +
+                                  id + "'");
+    EXPECT_EQ(paidmark(invoice), "1:" + day + ":" + id);
+
+    // nine: 239,760 of the 266,400 owed, the invoice open again
+    messages.clear();
+    barkey(w, Qt::Key_F2);
+    ASSERT_TRUE(w->docmodule()->header()->editing()) << said();
+    ASSERT_TRUE(typecell(w->wgrid, 0, "returnqty", Q("9")));
+    key(w, Qt::Key_Escape);
+    ASSERT_NO_FATAL_FAILURE(save(w));
+    booked(id, "13.001:0:216000 21.002:239760:0 21.004:0:23760");
+    EXPECT_EQ(paidmark(invoice).substr(0, 1), "0");
+
+    // ten again, then deleted
+    messages.clear();
+    barkey(w, Qt::Key_F2);
+    ASSERT_TRUE(w->docmodule()->header()->editing()) << said();
+    ASSERT_TRUE(typecell(w->wgrid, 0, "returnqty", Q("10")));
+    key(w, Qt::Key_Escape);
+    ASSERT_NO_FATAL_FAILURE(save(w));
+    EXPECT_EQ(paidmark(invoice), "1:" + day + ":" + id);
+    messages.clear();
+    answer = QMessageBox::Yes;
+    barkey(w, Qt::Key_F5);
+    QApplication::processEvents();
+    ASSERT_EQ(value("select count(*) from purchase where purchaseid='" + id + "'"), "0") << said();
+    EXPECT_EQ(paidmark(invoice).substr(0, 1), "0");
+    EXPECT_EQ(lot(invoice, "P0005"), 10);
+}
+
+// Two boxes of rice received without an order: each box priced at the
+// head office's cost of 61,000 a bag (not the product's 60,000) times the
+// twelve to the box, 732,000; in stock 24 bags at 61,000 each, under the
+// receipt's own number and a date reference of its day and the
+// millisecond of its time; no journal. Edited to three boxes with a note:
+// its stock row written again, 36 bags, the note as its memo. Deleted:
+// its stock and lines go and one audit row of the goods receipt says so.
+TEST_F(PurchaseReturnWalk, AGoodsReceiptWithoutAnOrderComesInAtTheCostOfItsPlace)
+{
+    exec("update productmanagement set costprice=61000 where productid='P0001' and divisionid='HO'");
+    start();
+    auto *gr = qobject_cast<tfrmprepurchasefo *>(docwindow("purchase|goodsreceipt", "frmgoodsreceiptfo"));
+    ASSERT_NE(gr, nullptr) << said();
+    kit::DataSet *gl = gr->module().sqlpurchasedetail;
+    ASSERT_NO_FATAL_FAILURE(begin(gr));
+    typetab(gr, gr->wdivision, "HO");
+    if (!gr->wtransid->isReadOnly() && gr->wtransid->text().isEmpty())
+        typetab(gr, gr->wtransid, "GR-WALK-2");
+    typetab(gr, gr->wsupplierid, "V0001");
+    newline(gr->wgrid);
+    ASSERT_TRUE(typecell(gr->wgrid, gl->currentDisplayRow(), "productid", Q("P0001"))) << said();
+    ASSERT_TRUE(typecell(gr->wgrid, gl->currentDisplayRow(), "purchaseqty", Q("2")));
+    ASSERT_TRUE(typecell(gr->wgrid, gl->currentDisplayRow(), "unit", Q("BOX"))) << said();
+    key(gr, Qt::Key_Escape);
+    EXPECT_EQ(s(gl->fieldByName(Q("unit"))->asString()), "BOX");
+    // no shipment preset: Down in its list gives the first
+    auto *ship = gr->findChild<QWidget *>(Q("wshipment"));
+    ASSERT_NE(ship, nullptr);
+    activate(ship);
+    ship->setFocus();
+    QTest::keyClick(ship, Qt::Key_Down);
+    QApplication::processEvents();
+    ASSERT_FALSE(gr->module().sqlpurchase->fieldByName(Q("shipment"))->isNull());
+    ASSERT_NO_FATAL_FAILURE(save(gr));
+    const std::string id = s(gr->docmodule()->documentid());
+    ASSERT_FALSE(id.empty());
+    const std::string dept = value("select departement from goodsreceiptdetail where purchaseid='" + id + "'");
+    ASSERT_EQ(value("select count(*) from productmanagement where productid='P0001' and divisionid='HO' and "
+                    "departementid='" + dept + "'"),
+              "1")
+        << "the line's department " << dept;
+    EXPECT_EQ(value("select concat(productid,':',0e0+purchaseqty,':',unit,':',0e0+price) from goodsreceiptdetail "
+                    "where purchaseid='" + id + "'"),
+              "P0001:2:BOX:732000");
+    EXPECT_EQ(value("select concat(kind,':',supplierid,':',division) from goodsreceipt where purchaseid='" + id +
+                    "'"),
+              "0:V0001:HO");
+    EXPECT_EQ(value("select concat(productid,':',0e0+invin,':',0e0+invout,':',0e0+invvalue,':',reference,':',"
+                    "transtype,':',supplier,':',division,':',departement) from inventory where transid='" + id + "'"),
+              "P0001:24:0:61000:" + id + ":16:V0001:HO:" + dept);
+    // the date reference: the receipt's day, then the millisecond of its
+    // time of day (its second and the clock's millisecond)
+    EXPECT_EQ(value("select concat(length(i.datereference),':',left(i.datereference,8)=date_format(h.purchasedate,"
+                    "'%Y%m%d'),':',floor(substr(i.datereference,9)/1000)=time_to_sec(h.purchasetime)) from inventory "
+                    "i join goodsreceipt h on h.purchaseid=i.transid where i.transid='" + id + "'"),
+              "16:1:1");
+    EXPECT_EQ(journal(id), "");
+
+    // edited: three boxes, with a note
+    messages.clear();
+    barkey(gr, Qt::Key_F2);
+    ASSERT_TRUE(gr->docmodule()->header()->editing()) << said();
+    ASSERT_TRUE(gr->wmemoedit->isVisible());
+    typetab(gr, gr->wmemoedit, "counted again");
+    ASSERT_TRUE(typecell(gr->wgrid, 0, "purchaseqty", Q("3")));
+    key(gr, Qt::Key_Escape);
+    ASSERT_NO_FATAL_FAILURE(save(gr));
+    EXPECT_EQ(value("select group_concat(concat(0e0+invin,':',0e0+invvalue,':',memo,':',usercreate,':',useredit)) "
+                    "from inventory where transid='" + id + "'"),
+              "36:61000:counted again:" + s(user) + ":" + s(user));
+
+    // deleted
+    messages.clear();
+    answer = QMessageBox::Yes;
+    barkey(gr, Qt::Key_F5);
+    QApplication::processEvents();
+    EXPECT_EQ(value("select count(*) from goodsreceipt where purchaseid='" + id + "'"), "0") << said();
+    EXPECT_EQ(value("select count(*) from goodsreceiptdetail where purchaseid='" + id + "'"), "0");
+    EXPECT_EQ(stockrows(id), "");
+    EXPECT_EQ(value("select concat(count(*),':',ifnull(max(fromtransaction),'')) from logtransactions where "
+                    "summary like 'DELETE TRANSACTION => ID:" + id + "; SUPPLIER:V0001; TOTAL:3%'"),
+              "1:3")
+        << value("select group_concat(summary) from logtransactions");
+}
+
 } // namespace
