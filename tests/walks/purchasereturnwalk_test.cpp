@@ -6,6 +6,7 @@
 // invoice; a requisition ordered from and closed by its order.
 #include "app/langtexts.h"
 #include "dataentry/frmfinddocument.h"
+#include "dataentry/frmreqauhority.h"
 #include "finance/journalassert.h"
 #include "kit/db/field.h"
 #include "kit/db/sqlquery.h"
@@ -14,6 +15,7 @@
 #include "purchasing/frmprepurchase.h"
 #include "purchasing/frmpurchase.h"
 #include "sales/frmsalestrans.h"
+#include "support/userlogin.h"
 #include "tests/walks/programwalk.h"
 
 #include <QCheckBox>
@@ -22,6 +24,8 @@
 #include <QToolButton>
 
 #include <iostream>
+
+#include <unistd.h>
 
 namespace {
 
@@ -550,6 +554,86 @@ TEST_F(PurchaseReturnWalk, AGoodsReceiptWithoutAnOrderComesInAtTheCostOfItsPlace
                     "summary like 'DELETE TRANSACTION => ID:" + id + "; SUPPLIER:V0001; TOTAL:3%'"),
               "1:3")
         << value("select group_concat(summary) from logtransactions");
+}
+
+// A clerk who numbers returns by hand and may not edit his own saved ones:
+// the invoice's number typed as the return's is refused as taken, his own
+// is taken; the return saved, F2 on it brings up the request for a
+// supervisor's approval, and Escape there leaves the return as it was,
+// with no audit row of an edit.
+class PurchaseReturnClerkWalk : public PurchaseReturnWalk {
+protected:
+    void TearDown() override
+    {
+        PurchaseReturnWalk::TearDown();
+        ztest::RawConnection raw;
+        for (const char *h : {"localhost", "127.0.0.1", "%"})
+            raw.exec("drop user if exists '" + s(clerk) + "'@'" + h + "'");
+    }
+    const QString clerk = QStringLiteral("rtn") + QString::number(::getpid());
+    const QString clerkpw = QStringLiteral("back 4");
+};
+
+TEST_F(PurchaseReturnClerkWalk, ANumberTakenIsRefusedAndEditingOnesOwnReturnAsksForApproval)
+{
+    start();
+    const std::string invoice = purchase("P0005", "10", "24000");
+    ASSERT_FALSE(invoice.empty()) << said();
+    const QString no = QStringLiteral("False");
+    ztest::saveprogramuser(frmoptionsfo->wmysql, user, clerk, clerkpw,
+                           {{QStringLiteral("034003"), no}, {QStringLiteral("034013"), no}});
+    ASSERT_TRUE(relogin(clerk, clerkpw)) << said();
+
+    // opened as the menu opens it, its approval request the real dialog
+    auto *w = openmenu<tfrmpurchasefo>("purchase|purchasereturn");
+    ASSERT_NE(w, nullptr) << said();
+    ASSERT_EQ(s(w->objectName()), "frmpurchasereturnfo");
+    ASSERT_NO_FATAL_FAILURE(begin(w));
+    typetab(w, w->wdivision, "HO");
+    ASSERT_FALSE(w->wtransid->isReadOnly());
+    EXPECT_EQ(s(w->wtransid->text()), "") << "no number drawn without automatic numbering";
+    messages.clear();
+    typetab(w, w->wtransid, invoice.c_str());
+    EXPECT_TRUE(messages.contains(getstr(Q("str_transidexists")))) << said();
+    EXPECT_NE(s(w->docmodule()->documentid()), invoice);
+    typetab(w, w->wtransid, "PR-CLERK-1");
+    EXPECT_EQ(s(w->docmodule()->documentid()), "PR-CLERK-1");
+    typetab(w, w->wsupplierid, "V0001");
+    ASSERT_NO_FATAL_FAILURE(pickinvoice(w, invoice, true));
+    ASSERT_TRUE(typecell(w->wgrid, 0, "returnqty", Q("1")));
+    key(w, Qt::Key_Escape);
+    ASSERT_NO_FATAL_FAILURE(save(w));
+    ASSERT_EQ(value("select concat(kind,':',purchaseidref,':',usercreate) from purchase where "
+                    "purchaseid='PR-CLERK-1'"),
+              "1:" + invoice + ":" + s(clerk));
+    booked("PR-CLERK-1", "13.001:0:24000 21.002:26640:0 21.004:0:2640");
+
+    // F2 on his own return: the approval asked for, refused by Escape
+    QStringList shown;
+    QString kind, reference;
+    onmodal([&](QWidget &modal) {
+        auto *d = qobject_cast<tfrmreqauhorityfo *>(&modal);
+        shown << (d ? "tfrmreqauhorityfo" : modal.metaObject()->className());
+        if (!d)
+            return false;
+        activate(d);
+        kind = d->kind;
+        reference = d->reference;
+        modalkey(*d, Qt::Key_Escape);
+        QApplication::processEvents();
+        if (d->isVisible())
+            d->reject();
+        return true;
+    });
+    messages.clear();
+    barkey(w, Qt::Key_F2);
+    QApplication::processEvents();
+    EXPECT_EQ(shown, QStringList{Q("tfrmreqauhorityfo")}) << said();
+    EXPECT_EQ(s(kind), "034003");
+    EXPECT_EQ(s(reference), "PR-CLERK-1");
+    EXPECT_FALSE(w->docmodule()->header()->editing()) << said();
+    EXPECT_EQ(value("select count(*) from logtransactions where summary like 'EDIT TRANSACTION => ID:PR-CLERK-1%'"),
+              "0");
 }
 
 } // namespace
