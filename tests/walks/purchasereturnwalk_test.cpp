@@ -471,13 +471,17 @@ TEST_F(PurchaseReturnWalk, AReturnThatSettlesItsInvoiceMarksItPaidInFull)
     EXPECT_EQ(lot(invoice, "P0005"), 10);
 }
 
-// Two boxes of rice received without an order: each box priced at the
-// head office's cost of 61,000 a bag (not the product's 60,000) times the
-// twelve to the box, 732,000; in stock 24 bags at 61,000 each, under the
-// receipt's own number and a date reference of its day and the
-// millisecond of its time; no journal. Edited to three boxes with a note:
-// its stock row written again, 36 bags, the note as its memo. Deleted:
-// its stock and lines go and one audit row of the goods receipt says so.
+// Rice is kept to at most 200 bags in the head office's warehouse, which
+// holds 100. Ten boxes of twelve typed into a receipt without an order are
+// held to the room left, 100 bags: 8.3333 boxes; two typed over them.
+// Each box priced at the head office's cost of 61,000 a bag (not the
+// product's 60,000) times the twelve to the box, 732,000; in stock 24 bags
+// at 61,000 each, under the receipt's own number and a date reference of
+// its day and the millisecond of its time; no journal. Edited to eight
+// boxes with a note: 96 bags fit, as the receipt's own 24 are not counted
+// against the room; its stock row written again, 96 bags, the note as its
+// memo. Deleted: its stock and lines go and one audit row of the goods
+// receipt says so.
 TEST_F(PurchaseReturnWalk, AGoodsReceiptWithoutAnOrderComesInAtTheCostOfItsPlace)
 {
     exec("update productmanagement set costprice=61000 where productid='P0001' and divisionid='HO'");
@@ -492,8 +496,11 @@ TEST_F(PurchaseReturnWalk, AGoodsReceiptWithoutAnOrderComesInAtTheCostOfItsPlace
     typetab(gr, gr->wsupplierid, "V0001");
     newline(gr->wgrid);
     ASSERT_TRUE(typecell(gr->wgrid, gl->currentDisplayRow(), "productid", Q("P0001"))) << said();
-    ASSERT_TRUE(typecell(gr->wgrid, gl->currentDisplayRow(), "purchaseqty", Q("2")));
+    EXPECT_EQ(s(gl->fieldByName(Q("departement"))->asString()), "WH");
     ASSERT_TRUE(typecell(gr->wgrid, gl->currentDisplayRow(), "unit", Q("BOX"))) << said();
+    ASSERT_TRUE(typecell(gr->wgrid, gl->currentDisplayRow(), "purchaseqty", Q("10")));
+    EXPECT_NEAR(gl->fieldByName(Q("purchaseqty"))->asFloat(), 100.0 / 12, 1e-9) << "held to the room left";
+    ASSERT_TRUE(typecell(gr->wgrid, gl->currentDisplayRow(), "purchaseqty", Q("2")));
     key(gr, Qt::Key_Escape);
     EXPECT_EQ(s(gl->fieldByName(Q("unit"))->asString()), "BOX");
     // no shipment preset: Down in its list gives the first
@@ -535,12 +542,13 @@ TEST_F(PurchaseReturnWalk, AGoodsReceiptWithoutAnOrderComesInAtTheCostOfItsPlace
     ASSERT_TRUE(gr->docmodule()->header()->editing()) << said();
     ASSERT_TRUE(gr->wmemoedit->isVisible());
     typetab(gr, gr->wmemoedit, "counted again");
-    ASSERT_TRUE(typecell(gr->wgrid, 0, "purchaseqty", Q("3")));
+    ASSERT_TRUE(typecell(gr->wgrid, 0, "purchaseqty", Q("8")));
     key(gr, Qt::Key_Escape);
+    EXPECT_DOUBLE_EQ(gl->fieldByName(Q("purchaseqty"))->asFloat(), 8) << "its own 24 bags held against it";
     ASSERT_NO_FATAL_FAILURE(save(gr));
     EXPECT_EQ(value("select group_concat(concat(0e0+invin,':',0e0+invvalue,':',memo,':',usercreate,':',useredit)) "
                     "from inventory where transid='" + id + "'"),
-              "36:61000:counted again:" + s(user) + ":" + s(user));
+              "96:61000:counted again:" + s(user) + ":" + s(user));
 
     // deleted
     messages.clear();
@@ -551,7 +559,7 @@ TEST_F(PurchaseReturnWalk, AGoodsReceiptWithoutAnOrderComesInAtTheCostOfItsPlace
     EXPECT_EQ(value("select count(*) from goodsreceiptdetail where purchaseid='" + id + "'"), "0");
     EXPECT_EQ(stockrows(id), "");
     EXPECT_EQ(value("select concat(count(*),':',ifnull(max(fromtransaction),'')) from logtransactions where "
-                    "summary like 'DELETE TRANSACTION => ID:" + id + "; SUPPLIER:V0001; TOTAL:3%'"),
+                    "summary like 'DELETE TRANSACTION => ID:" + id + "; SUPPLIER:V0001; TOTAL:8%'"),
               "1:3")
         << value("select group_concat(summary) from logtransactions");
 }
