@@ -336,6 +336,61 @@ TEST(PurchaseReturnPostings, GainOrLossRewardsRefundsAndDiscount)
     EXPECT_NEAR(p.girosum, 30, 1e-9);
 }
 
+// A return in a currency at 2 to the company's: every amount of the
+// document's currency is posted at twice itself. Two bags at 50 with 10 %
+// tax on top, costing 200 in the company's currency: 200 off the stock,
+// 20 tax; a reward of 8 with 10 % tax inside (8 x 10 / 110) and one of
+// 0.50 without tax; an expense of 10 given back; 40 refunded with 1 cash
+// discount and 0.50 refunded; 5 overall discount; a line of a product no
+// longer known posts nothing. What is owed comes down by 100 + 10 + 10 - 5
+// - 40 - 0.50 = 74.50, 149.
+TEST(PurchaseReturnPostings, EveryAmountIsPostedAtTheDocumentsRate)
+{
+    tpurchasedocument doc;
+    doc.rate = 2;
+    doc.payableacc = QStringLiteral("PAY");
+    doc.rewardacc = QStringLiteral("REW");
+    doc.purchasediscacc = QStringLiteral("DSC");
+    doc.gainlossacc = QStringLiteral("GL");
+    doc.products[QStringLiteral("A")] = {QStringLiteral("PCS"), QString(), QStringLiteral("INV"), QStringLiteral("TAX")};
+    doc.taxes[2] = {10, false};
+    doc.taxes[3] = {10, true};
+    doc.goods = {{QStringLiteral("A"), {}, QStringLiteral("PCS"), {}, {}, 2, 50, 100, 0, 10, 2},
+                 {QStringLiteral("GONE"), {}, QStringLiteral("PCS"), {}, {}, 1, 70, 70, 0, 7, 2}};
+    doc.rewards = {{QStringLiteral("A"), {}, QStringLiteral("PCS"), {}, {}, 1, 8, 8, 0, 0, 3},
+                   {QStringLiteral("A"), {}, QStringLiteral("PCS"), {}, {}, 1, 0.5, 0.5, 0, 0, 0}};
+    doc.expenses = {{QStringLiteral("EXP"), 10}};
+    tpurchasepayment cash;
+    cash.debit = 40;
+    cash.discountvalue = 1;
+    cash.typefound = true;
+    cash.paymentacc = QStringLiteral("CASH");
+    cash.cashdiscacc = QStringLiteral("CDISC");
+    tpurchasepayment coins = cash;
+    coins.debit = 0.5;
+    coins.discountvalue = 0;
+    doc.payments = {cash, coins};
+    doc.headerdiscount = 5;
+    doc.payable = 74.5;
+    const tpurchasereturnposting p = postpurchasereturn(doc, {200, 0});
+    const auto lines = p.journal.lines();
+    EXPECT_TRUE(ztest::balancedentry(lines));
+    std::map<std::string, double> net;
+    for (const tjournalline &l : lines)
+        net[s(l.accountid)] += l.debit - l.credit;
+    const double rewardtax = 8 * 10.0 / 110 * 2;
+    EXPECT_NEAR(net["INV"], -200 - 16 - 1 + rewardtax, 1e-9);
+    EXPECT_NEAR(net["TAX"], -20 - rewardtax, 1e-9);
+    EXPECT_NEAR(net["REW"], 17, 1e-9);
+    EXPECT_NEAR(net["EXP"], -20, 1e-9);
+    EXPECT_NEAR(net["CASH"], 79, 1e-9);
+    EXPECT_NEAR(net["CDISC"], 2, 1e-9);
+    EXPECT_NEAR(net["DSC"], 10, 1e-9);
+    EXPECT_NEAR(net["PAY"], 149, 1e-9);
+    EXPECT_NEAR(net["GL"], 0, 1e-9);
+    EXPECT_EQ(net.size(), 9u);
+}
+
 // The invoice is paid in full once the return settles what it still owes;
 // deleting the return gives the mark back.
 TEST_F(PurchaseReturn, TheReturnThatSettlesTheInvoiceMarksItAndItsDeleteUnmarksIt)
