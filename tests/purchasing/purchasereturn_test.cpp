@@ -338,12 +338,13 @@ TEST(PurchaseReturnPostings, GainOrLossRewardsRefundsAndDiscount)
 
 // A return in a currency at 2 to the company's: every amount of the
 // document's currency is posted at twice itself. Two bags at 50 with 10 %
-// tax on top, costing 200 in the company's currency: 200 off the stock,
-// 20 tax; a reward of 8 with 10 % tax inside (8 x 10 / 110) and one of
-// 0.50 without tax; an expense of 10 given back; 40 refunded with 1 cash
-// discount and 0.50 refunded; 5 overall discount; a line of a product no
-// longer known posts nothing. What is owed comes down by 100 + 10 + 10 - 5
-// - 40 - 0.50 = 74.50, 149.
+// tax on top, costing 220 in the company's currency (110 in the
+// document's): 220 off the stock, 20 tax, 20 lost; a reward of 8 with 10 %
+// tax inside (8 x 10 / 110) and one of 0.50 without tax; an extra tax of
+// 3 on 30; an expense of 10 given back; 40 refunded with 1 cash discount
+// and 0.50 refunded; 5 overall discount; a line and a reward of a product
+// no longer known post nothing. What is owed comes down by 100 + 10 + 3 +
+// 10 - 5 - 40 - 0.50 = 77.50, 155.
 TEST(PurchaseReturnPostings, EveryAmountIsPostedAtTheDocumentsRate)
 {
     tpurchasedocument doc;
@@ -358,7 +359,9 @@ TEST(PurchaseReturnPostings, EveryAmountIsPostedAtTheDocumentsRate)
     doc.goods = {{QStringLiteral("A"), {}, QStringLiteral("PCS"), {}, {}, 2, 50, 100, 0, 10, 2},
                  {QStringLiteral("GONE"), {}, QStringLiteral("PCS"), {}, {}, 1, 70, 70, 0, 7, 2}};
     doc.rewards = {{QStringLiteral("A"), {}, QStringLiteral("PCS"), {}, {}, 1, 8, 8, 0, 0, 3},
-                   {QStringLiteral("A"), {}, QStringLiteral("PCS"), {}, {}, 1, 0.5, 0.5, 0, 0, 0}};
+                   {QStringLiteral("A"), {}, QStringLiteral("PCS"), {}, {}, 1, 0.5, 0.5, 0, 0, 0},
+                   {QStringLiteral("GONE"), {}, QStringLiteral("PCS"), {}, {}, 1, 9, 9, 0, 0, 0}};
+    doc.extras = {{QStringLiteral("A"), 30, 3, 2}};
     doc.expenses = {{QStringLiteral("EXP"), 10}};
     tpurchasepayment cash;
     cash.debit = 40;
@@ -371,24 +374,45 @@ TEST(PurchaseReturnPostings, EveryAmountIsPostedAtTheDocumentsRate)
     coins.discountvalue = 0;
     doc.payments = {cash, coins};
     doc.headerdiscount = 5;
-    doc.payable = 74.5;
-    const tpurchasereturnposting p = postpurchasereturn(doc, {200, 0});
+    doc.payable = 77.5;
+    const tpurchasereturnposting p = postpurchasereturn(doc, {220, 0});
     const auto lines = p.journal.lines();
     EXPECT_TRUE(ztest::balancedentry(lines));
     std::map<std::string, double> net;
     for (const tjournalline &l : lines)
         net[s(l.accountid)] += l.debit - l.credit;
     const double rewardtax = 8 * 10.0 / 110 * 2;
-    EXPECT_NEAR(net["INV"], -200 - 16 - 1 + rewardtax, 1e-9);
-    EXPECT_NEAR(net["TAX"], -20 - rewardtax, 1e-9);
+    EXPECT_NEAR(net["INV"], -220 - 16 - 1 + rewardtax, 1e-9);
+    EXPECT_NEAR(net["TAX"], -20 - rewardtax - 6, 1e-9);
     EXPECT_NEAR(net["REW"], 17, 1e-9);
     EXPECT_NEAR(net["EXP"], -20, 1e-9);
     EXPECT_NEAR(net["CASH"], 79, 1e-9);
     EXPECT_NEAR(net["CDISC"], 2, 1e-9);
     EXPECT_NEAR(net["DSC"], 10, 1e-9);
-    EXPECT_NEAR(net["PAY"], 149, 1e-9);
-    EXPECT_NEAR(net["GL"], 0, 1e-9);
+    EXPECT_NEAR(net["PAY"], 155, 1e-9);
+    EXPECT_NEAR(net["GL"], 20, 1e-9);
     EXPECT_EQ(net.size(), 9u);
+
+    // Refunded in full: nothing is owed, and no line says so; half a unit
+    // of goods is still taken off the stock at its cost.
+    tpurchasedocument full;
+    full.payableacc = QStringLiteral("PAY");
+    full.gainlossacc = QStringLiteral("GL");
+    full.products = doc.products;
+    full.goods = {{QStringLiteral("A"), {}, QStringLiteral("PCS"), {}, {}, 1, 0.5, 0.5, 0, 0, 0}};
+    coins.discountvalue = 0;
+    full.payments = {coins};
+    full.payable = 0;
+    const auto refunded = postpurchasereturn(full, {0.5}).journal.lines();
+    std::map<std::string, std::pair<double, double>> sides;
+    for (const tjournalline &l : refunded) {
+        sides[s(l.accountid)].first += l.debit;
+        sides[s(l.accountid)].second += l.credit;
+    }
+    EXPECT_EQ(sides.size(), 2u);
+    EXPECT_NEAR(sides["INV"].second, 0.5, 1e-9);
+    EXPECT_NEAR(sides["CASH"].first, 0.5, 1e-9);
+    EXPECT_EQ(sides.count("PAY"), 0u);
 }
 
 // The invoice is paid in full once the return settles what it still owes;
