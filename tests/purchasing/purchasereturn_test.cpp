@@ -413,6 +413,16 @@ TEST(PurchaseReturnPostings, EveryAmountIsPostedAtTheDocumentsRate)
     EXPECT_NEAR(sides["INV"].second, 0.5, 1e-9);
     EXPECT_NEAR(sides["CASH"].first, 0.5, 1e-9);
     EXPECT_EQ(sides.count("PAY"), 0u);
+    // not refunded: the half comes off what is owed
+    full.payments.clear();
+    full.payable = 0.5;
+    const auto owed = postpurchasereturn(full, {0.5}).journal.lines();
+    EXPECT_TRUE(ztest::balancedentry(owed));
+    double pay = 0;
+    for (const tjournalline &l : owed)
+        if (l.accountid == QLatin1String("PAY"))
+            pay += l.debit - l.credit;
+    EXPECT_NEAR(pay, 0.5, 1e-9);
 }
 
 // The invoice is paid in full once the return settles what it still owes;
