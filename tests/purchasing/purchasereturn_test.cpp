@@ -647,6 +647,7 @@ TEST_F(PurchaseReturn, RefusedReturnsSaveNothing)
         const char *name;
         std::function<void(tpurchasedocmodule &)> change;
         const char *key;
+        const char *detail = nullptr;
     };
     const tcase cases[] = {
         {"no line",
@@ -655,7 +656,18 @@ TEST_F(PurchaseReturn, RefusedReturnsSaveNothing)
              r.sqlpurchasedetail->remove();
          },
          "str_product"},
-        {"more than may go back", [this](tpurchasedocmodule &) { setqty(6); }, "str_purchasereturnexceeds"},
+        {"more than may go back", [this](tpurchasedocmodule &) { setqty(6); }, "str_purchasereturnexceeds", "P1 1"},
+        // another return took all five back on paper, its stock not yet
+        // out: the one unit still held may not go back again
+        {"one unit where another return took all",
+         [this, invoice](tpurchasedocmodule &) {
+             raw().exec("insert into purchasedetail (purchaseid,purchaseidref,transdate,productid,snproduct,"
+                        "departement,unit,purchaseqty,returnqty,price) select 'RET-X',purchaseidref,transdate,"
+                        "productid,snproduct,departement,unit,0,5,price from purchasedetail where purchaseid='" +
+                        s(invoice) + "'");
+             setqty(1);
+         },
+         "str_purchasereturnexceeds", "P1 1"},
         {"the lot sold meanwhile",
          [this, invoice](tpurchasedocmodule &) {
              raw().exec("insert into inventory (transid,transdate,division,departement,supplier,productid,snproduct,"
@@ -673,7 +685,11 @@ TEST_F(PurchaseReturn, RefusedReturnsSaveNothing)
         c.change(r);
         EXPECT_FALSE(save());
         EXPECT_EQ(s(r.result().key()), c.key) << s(r.result().detail);
+        if (c.detail) {
+            EXPECT_EQ(s(r.result().detail), c.detail);
+        }
         raw().exec("delete from inventory where transid='SALE2'");
+        raw().exec("delete from purchasedetail where purchaseid='RET-X'");
         tstockledger(conn).rebuildlots({QStringLiteral("P1")});
         trans->commitRetaining();
         EXPECT_EQ(ztest::tablesnapshot(raw(), {"purchase", "purchasedetail", "inventory", "journaltrans"}), before);
@@ -695,10 +711,18 @@ TEST_F(PurchaseReturn, RefusedReturnsSaveNothing)
     EXPECT_EQ(s(r.result().key()), "str_productnotmatch");
     // saved, then the purchase it went back from cannot be deleted
     ASSERT_TRUE(save()) << s(r.result().key()) << " " << s(r.result().detail);
+    const QString saved = r.documentid();
     tpurchasedocmodule &p = open(purchasemode);
     ASSERT_TRUE(p.opendocument(invoice));
     EXPECT_FALSE(p.deletedocument(QStringLiteral("50")));
     EXPECT_EQ(s(p.result().key()), "str_usedlater");
+    // a return is no invoice to send goods back from
+    const QString second = buy({{"P1", {2, 10}}});
+    tpurchasedocmodule &again = startreturn(second);
+    ASSERT_EQ(again.sqlpurchasedetail->recordCount(), 1);
+    set(again.sqlpurchase, "purchaseidref", saved);
+    EXPECT_FALSE(save());
+    EXPECT_EQ(s(again.result().key()), "str_purchaseinvoicenotfound") << s(again.result().detail);
 }
 
 TEST_F(PurchaseReturn, AFailureAtAnyStepLeavesNothingAndTheEntriesKept)
