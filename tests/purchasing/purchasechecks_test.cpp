@@ -102,6 +102,14 @@ TEST(PurchaseSaveChecks, AReturnPayingBackMoreThanOwedIsRefusedOnceWithItsRefund
     EXPECT_TRUE(checkreturnsave(v).ok());
     v.payable = -1; // a negative open amount
     EXPECT_EQ(keys(checkreturnsave(v)), "str_paidreturn");
+    // refunded in full, against an invoice or none: nothing left open, saved
+    for (const double balance : {200.0, 0.0}) {
+        v.invoicebalance = balance;
+        v.payable = 0;
+        EXPECT_TRUE(checkreturnsave(v).ok()) << balance;
+        v.payable = 0.4; // rounds to nothing
+        EXPECT_TRUE(checkreturnsave(v).ok()) << balance;
+    }
 }
 
 TEST(PurchasePaidInFull, UnacceptedGirosKeepItOpenAndTheTypeFollows)
@@ -150,6 +158,8 @@ TEST(PurchaseStockChecks, APurchaseIsCutToTheMaximumAndAReturnToWhatIsHeld)
     EXPECT_DOUBLE_EQ(returnstockqty(3, 12, 24.0), 2);
     EXPECT_DOUBLE_EQ(returnstockqty(1, 1, 0.0), 0);
     EXPECT_DOUBLE_EQ(returnstockqty(1, 1, -3.0), 0);
+    EXPECT_DOUBLE_EQ(returnstockqty(4, 1, 4.5), 4); // under what is held: as typed
+    EXPECT_DOUBLE_EQ(returnstockqty(5, 0, -1.0), 5); // a unit without quantity: the save says so
 
     // bought 10, returned 4, held 5 -> 5; held 9 -> 6
     EXPECT_DOUBLE_EQ(returnableqty(10, 4, 5), 5);
@@ -167,6 +177,11 @@ TEST(PurchaseReturnFigures, GainOrLossAndTheInvoiceSettled)
     EXPECT_FALSE(returnsettles(500, 499.99, 0));
     EXPECT_TRUE(returnsettles(500, 400, 100)); // an unaccepted giro pays off too
     EXPECT_TRUE(returnsettles(0, 0, 0));
+    // a difference of 0.0001 is none: no gain or loss, the invoice settled
+    EXPECT_DOUBLE_EQ(returngainloss(0.0001, 0), 0);
+    EXPECT_DOUBLE_EQ(returngainloss(0, 0.0001), 0);
+    EXPECT_TRUE(returnsettles(0.0001, 0, 0));
+    EXPECT_FALSE(returnsettles(0.0002, 0, 0));
 }
 
 // The lots a return takes: only those its invoice brought in, oldest first.

@@ -336,6 +336,95 @@ TEST(PurchaseReturnPostings, GainOrLossRewardsRefundsAndDiscount)
     EXPECT_NEAR(p.girosum, 30, 1e-9);
 }
 
+// A return in a currency at 2 to the company's: every amount of the
+// document's currency is posted at twice itself. Two bags at 50 with 10 %
+// tax on top, costing 220 in the company's currency (110 in the
+// document's): 220 off the stock, 20 tax, 20 lost; a reward of 8 with 10 %
+// tax inside (8 x 10 / 110) and one of 0.50 without tax; an extra tax of
+// 3 on 30; an expense of 10 given back; 40 refunded with 1 cash discount
+// and 0.50 refunded; 5 overall discount; a line and a reward of a product
+// no longer known post nothing. What is owed comes down by 100 + 10 + 3 +
+// 10 - 5 - 40 - 0.50 = 77.50, 155.
+TEST(PurchaseReturnPostings, EveryAmountIsPostedAtTheDocumentsRate)
+{
+    tpurchasedocument doc;
+    doc.rate = 2;
+    doc.payableacc = QStringLiteral("PAY");
+    doc.rewardacc = QStringLiteral("REW");
+    doc.purchasediscacc = QStringLiteral("DSC");
+    doc.gainlossacc = QStringLiteral("GL");
+    doc.products[QStringLiteral("A")] = {QStringLiteral("PCS"), QString(), QStringLiteral("INV"), QStringLiteral("TAX")};
+    doc.taxes[2] = {10, false};
+    doc.taxes[3] = {10, true};
+    doc.goods = {{QStringLiteral("A"), {}, QStringLiteral("PCS"), {}, {}, 2, 50, 100, 0, 10, 2},
+                 {QStringLiteral("GONE"), {}, QStringLiteral("PCS"), {}, {}, 1, 70, 70, 0, 7, 2}};
+    doc.rewards = {{QStringLiteral("A"), {}, QStringLiteral("PCS"), {}, {}, 1, 8, 8, 0, 0, 3},
+                   {QStringLiteral("A"), {}, QStringLiteral("PCS"), {}, {}, 1, 0.5, 0.5, 0, 0, 0},
+                   {QStringLiteral("GONE"), {}, QStringLiteral("PCS"), {}, {}, 1, 9, 9, 0, 0, 0}};
+    doc.extras = {{QStringLiteral("A"), 30, 3, 2}};
+    doc.expenses = {{QStringLiteral("EXP"), 10}};
+    tpurchasepayment cash;
+    cash.debit = 40;
+    cash.discountvalue = 1;
+    cash.typefound = true;
+    cash.paymentacc = QStringLiteral("CASH");
+    cash.cashdiscacc = QStringLiteral("CDISC");
+    tpurchasepayment coins = cash;
+    coins.debit = 0.5;
+    coins.discountvalue = 0;
+    doc.payments = {cash, coins};
+    doc.headerdiscount = 5;
+    doc.payable = 77.5;
+    const tpurchasereturnposting p = postpurchasereturn(doc, {220, 0});
+    const auto lines = p.journal.lines();
+    EXPECT_TRUE(ztest::balancedentry(lines));
+    std::map<std::string, double> net;
+    for (const tjournalline &l : lines)
+        net[s(l.accountid)] += l.debit - l.credit;
+    const double rewardtax = 8 * 10.0 / 110 * 2;
+    EXPECT_NEAR(net["INV"], -220 - 16 - 1 + rewardtax, 1e-9);
+    EXPECT_NEAR(net["TAX"], -20 - rewardtax - 6, 1e-9);
+    EXPECT_NEAR(net["REW"], 17, 1e-9);
+    EXPECT_NEAR(net["EXP"], -20, 1e-9);
+    EXPECT_NEAR(net["CASH"], 79, 1e-9);
+    EXPECT_NEAR(net["CDISC"], 2, 1e-9);
+    EXPECT_NEAR(net["DSC"], 10, 1e-9);
+    EXPECT_NEAR(net["PAY"], 155, 1e-9);
+    EXPECT_NEAR(net["GL"], 20, 1e-9);
+    EXPECT_EQ(net.size(), 9u);
+
+    // Refunded in full: nothing is owed, and no line says so; half a unit
+    // of goods is still taken off the stock at its cost.
+    tpurchasedocument full;
+    full.payableacc = QStringLiteral("PAY");
+    full.gainlossacc = QStringLiteral("GL");
+    full.products = doc.products;
+    full.goods = {{QStringLiteral("A"), {}, QStringLiteral("PCS"), {}, {}, 1, 0.5, 0.5, 0, 0, 0}};
+    coins.discountvalue = 0;
+    full.payments = {coins};
+    full.payable = 0;
+    const auto refunded = postpurchasereturn(full, {0.5}).journal.lines();
+    std::map<std::string, std::pair<double, double>> sides;
+    for (const tjournalline &l : refunded) {
+        sides[s(l.accountid)].first += l.debit;
+        sides[s(l.accountid)].second += l.credit;
+    }
+    EXPECT_EQ(sides.size(), 2u);
+    EXPECT_NEAR(sides["INV"].second, 0.5, 1e-9);
+    EXPECT_NEAR(sides["CASH"].first, 0.5, 1e-9);
+    EXPECT_EQ(sides.count("PAY"), 0u);
+    // not refunded: the half comes off what is owed
+    full.payments.clear();
+    full.payable = 0.5;
+    const auto owed = postpurchasereturn(full, {0.5}).journal.lines();
+    EXPECT_TRUE(ztest::balancedentry(owed));
+    double pay = 0;
+    for (const tjournalline &l : owed)
+        if (l.accountid == QLatin1String("PAY"))
+            pay += l.debit - l.credit;
+    EXPECT_NEAR(pay, 0.5, 1e-9);
+}
+
 // The invoice is paid in full once the return settles what it still owes;
 // deleting the return gives the mark back.
 TEST_F(PurchaseReturn, TheReturnThatSettlesTheInvoiceMarksItAndItsDeleteUnmarksIt)
@@ -558,6 +647,7 @@ TEST_F(PurchaseReturn, RefusedReturnsSaveNothing)
         const char *name;
         std::function<void(tpurchasedocmodule &)> change;
         const char *key;
+        const char *detail = nullptr;
     };
     const tcase cases[] = {
         {"no line",
@@ -566,7 +656,18 @@ TEST_F(PurchaseReturn, RefusedReturnsSaveNothing)
              r.sqlpurchasedetail->remove();
          },
          "str_product"},
-        {"more than may go back", [this](tpurchasedocmodule &) { setqty(6); }, "str_purchasereturnexceeds"},
+        {"more than may go back", [this](tpurchasedocmodule &) { setqty(6); }, "str_purchasereturnexceeds", "P1 1"},
+        // another return took all five back on paper, its stock not yet
+        // out: the one unit still held may not go back again
+        {"one unit where another return took all",
+         [this, invoice](tpurchasedocmodule &) {
+             raw().exec("insert into purchasedetail (purchaseid,purchaseidref,transdate,productid,snproduct,"
+                        "departement,unit,purchaseqty,returnqty,price) select 'RET-X',purchaseidref,transdate,"
+                        "productid,snproduct,departement,unit,0,5,price from purchasedetail where purchaseid='" +
+                        s(invoice) + "'");
+             setqty(1);
+         },
+         "str_purchasereturnexceeds", "P1 1"},
         {"the lot sold meanwhile",
          [this, invoice](tpurchasedocmodule &) {
              raw().exec("insert into inventory (transid,transdate,division,departement,supplier,productid,snproduct,"
@@ -584,7 +685,11 @@ TEST_F(PurchaseReturn, RefusedReturnsSaveNothing)
         c.change(r);
         EXPECT_FALSE(save());
         EXPECT_EQ(s(r.result().key()), c.key) << s(r.result().detail);
+        if (c.detail) {
+            EXPECT_EQ(s(r.result().detail), c.detail);
+        }
         raw().exec("delete from inventory where transid='SALE2'");
+        raw().exec("delete from purchasedetail where purchaseid='RET-X'");
         tstockledger(conn).rebuildlots({QStringLiteral("P1")});
         trans->commitRetaining();
         EXPECT_EQ(ztest::tablesnapshot(raw(), {"purchase", "purchasedetail", "inventory", "journaltrans"}), before);
@@ -606,10 +711,18 @@ TEST_F(PurchaseReturn, RefusedReturnsSaveNothing)
     EXPECT_EQ(s(r.result().key()), "str_productnotmatch");
     // saved, then the purchase it went back from cannot be deleted
     ASSERT_TRUE(save()) << s(r.result().key()) << " " << s(r.result().detail);
+    const QString saved = r.documentid();
     tpurchasedocmodule &p = open(purchasemode);
     ASSERT_TRUE(p.opendocument(invoice));
     EXPECT_FALSE(p.deletedocument(QStringLiteral("50")));
     EXPECT_EQ(s(p.result().key()), "str_usedlater");
+    // a return is no invoice to send goods back from
+    const QString second = buy({{"P1", {2, 10}}});
+    tpurchasedocmodule &again = startreturn(second);
+    ASSERT_EQ(again.sqlpurchasedetail->recordCount(), 1);
+    set(again.sqlpurchase, "purchaseidref", saved);
+    EXPECT_FALSE(save());
+    EXPECT_EQ(s(again.result().key()), "str_purchaseinvoicenotfound") << s(again.result().detail);
 }
 
 TEST_F(PurchaseReturn, AFailureAtAnyStepLeavesNothingAndTheEntriesKept)

@@ -193,6 +193,15 @@ TEST_F(BadInputWalk, LettersMinusSignsAndHugeNumbersAreRefusedOrTakenAsTypedAndL
         {"sales|deliveryorder", {{"wdivision", "HO"}, {"wcustomerid", "C0002"}}, "productid", "P0001", "wcustomerid"},
         {"sales|receivablepayment", {{"wdivision", "HO"}, {"wcustomerid", "C0002"}}, nullptr, nullptr, "wcustomerid"},
         {"purchase|payablepayment", {{"wdivision", "HO"}, {"wsupplierid", "V0001"}}, nullptr, nullptr, "wsupplierid"},
+        {"purchase|purchasereturn",
+         {{"wdivision", "HO"}, {"wsupplierid", "V0001"}, {"wperinvoice", " "}}, // a return without an invoice
+         "productid",
+         "P0001",
+         "wsupplierid"},
+        {"purchase|purchaserequisition", {{"wdivision", "HO"}, {"wsupplierid", "V0001"}}, "productid", "P0001",
+         "wsupplierid"},
+        {"purchase|goodsreceipt", {{"wdivision", "HO"}, {"wsupplierid", "V0001"}}, "productid", "P0001",
+         "wsupplierid"},
     };
     start();
     for (const tcase &c : cases) {
@@ -235,7 +244,9 @@ TEST_F(BadInputWalk, LettersMinusSignsAndHugeNumbersAreRefusedOrTakenAsTypedAndL
         barkey(w, Qt::Key_F3);
         EXPECT_EQ(value("select (select count(*) from salesdetail where greatest(abs(salesqty),abs(price),"
                         "abs(netamount))>=1e15)+(select count(*) from purchasedetail where greatest(abs(purchaseqty),"
-                        "abs(price),abs(netamount))>=1e15)+(select count(*) from journaltrans where "
+                        "abs(returnqty),abs(price),abs(netamount))>=1e15)+(select count(*) from purchaserequisitiondetail "
+                        "where abs(purchaseqty)>=1e15)+(select count(*) from goodsreceiptdetail where "
+                        "greatest(abs(purchaseqty),abs(price))>=1e15)+(select count(*) from journaltrans where "
                         "greatest(abs(debit),abs(credit))>=1e15)"),
                   "0");
         messages.clear();

@@ -1,0 +1,647 @@
+// Purchase returns through the program, as a clerk works them from the main
+// menu by keys and clicks, each amount worked out by hand: coffee bought on
+// credit, most of it sold, what is left of the invoice's lot sent back
+// against the invoice chosen in its finder, the return edited to a lower
+// credit from the supplier and deleted; coffee sent back without an
+// invoice; a requisition ordered from and closed by its order.
+#include "app/langtexts.h"
+#include "dataentry/frmfinddocument.h"
+#include "dataentry/frmreqauhority.h"
+#include "finance/journalassert.h"
+#include "kit/db/field.h"
+#include "kit/db/sqlquery.h"
+#include "kit/widgets/dbeditors.h"
+#include "kit/widgets/dbgrid.h"
+#include "purchasing/frmprepurchase.h"
+#include "purchasing/frmpurchase.h"
+#include "sales/frmsalestrans.h"
+#include "support/userlogin.h"
+#include "tests/walks/programwalk.h"
+
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QTableView>
+#include <QToolButton>
+
+#include <iostream>
+
+#include <unistd.h>
+
+namespace {
+
+std::string s(const QString &q) { return q.toStdString(); }
+QString Q(const char *t) { return QString::fromLatin1(t); }
+QString Q(const std::string &t) { return QString::fromStdString(t); }
+
+class PurchaseReturnWalk : public ztest::ProgramWalk {
+protected:
+    std::string said() { return s(messages.join(u'\n')); }
+    // A document's journal as "account:debit:credit", by account.
+    std::string journal(const std::string &id)
+    {
+        return value("select ifnull(group_concat(concat(accountid,':',0e0+round(sum_d,2),':',0e0+round(sum_c,2)) "
+                     "order by accountid separator ' '),'') from (select accountid,sum(debit) sum_d,sum(credit) "
+                     "sum_c from journaltrans where jtid='" + id + "' group by accountid) j");
+    }
+    // A document's stock rows: "product:in:out:value:reference:type", by id.
+    std::string stockrows(const std::string &id)
+    {
+        return value("select ifnull(group_concat(concat(productid,':',0e0+invin,':',0e0+invout,':',0e0+invvalue,':',"
+                     "reference,':',transtype) order by id separator ' '),'') from inventory where transid='" +
+                     id + "'");
+    }
+    // What a lot still holds in HO.
+    double lot(const std::string &reference, const char *product)
+    {
+        return std::stod(value("select 0e0+ifnull(sum(invin-invout),0) from inventory where division='HO' and "
+                               "reference='" + reference + "' and productid='" + product + "'"));
+    }
+    void booked(const std::string &id, const std::string &lines)
+    {
+        ASSERT_FALSE(id.empty()) << said();
+        ztest::RawConnection raw(db.toStdString());
+        EXPECT_TRUE(ztest::balancedentry(raw, id)) << journal(id);
+        EXPECT_EQ(journal(id), lines) << id;
+    }
+    void save(tdocframefo *w)
+    {
+        messages.clear();
+        barkey(w, Qt::Key_F3);
+        ASSERT_TRUE(w->lastsaveok()) << said();
+        ASSERT_FALSE(w->docmodule()->header()->editing()) << said();
+    }
+    void begin(tdocframefo *w)
+    {
+        messages.clear();
+        barkey(w, Qt::Key_F1);
+        ASSERT_TRUE(w->docmodule()->header()->editing()) << said();
+    }
+    tfrmpurchasefo *purchasewindow(const char *path, const char *name)
+    {
+        return qobject_cast<tfrmpurchasefo *>(docwindow(path, name));
+    }
+    // A purchase of HO from the food supplier of one line on credit, saved;
+    // its number.
+    std::string purchase(const char *product, const char *qty, const char *price)
+    {
+        tfrmpurchasefo *w = purchasewindow("purchase|purchase", "frmpurchasefo");
+        EXPECT_NE(w, nullptr) << said();
+        if (!w)
+            return {};
+        begin(w);
+        typetab(w, w->wdivision, "HO");
+        typetab(w, w->wsupplierid, "V0001");
+        newline(w->wgrid);
+        kit::DataSet *l = w->module().sqlpurchasedetail;
+        EXPECT_TRUE(typecell(w->wgrid, l->currentDisplayRow(), "productid", Q(product))) << said();
+        EXPECT_TRUE(typecell(w->wgrid, l->currentDisplayRow(), "purchaseqty", Q(qty)));
+        EXPECT_TRUE(typecell(w->wgrid, l->currentDisplayRow(), "price", Q(price)));
+        key(w, Qt::Key_Escape);
+        save(w);
+        return s(w->docmodule()->documentid());
+    }
+    // A sale of HO of one line on credit, saved; its number.
+    std::string sale(const char *customer, const char *product, const char *qty)
+    {
+        auto *w = qobject_cast<tfrmsalestransfo *>(docwindow("sales|sales", "frmsalestransfo"));
+        EXPECT_NE(w, nullptr) << said();
+        if (!w)
+            return {};
+        begin(w);
+        typetab(w, w->wdivision, "HO");
+        typetab(w, w->wcustomerid, customer);
+        firstline(w->wgrid);
+        EXPECT_TRUE(typecell(w->wgrid, 0, "productid", Q(product))) << said();
+        EXPECT_TRUE(typecell(w->wgrid, 0, "salesqty", Q(qty)));
+        save(w);
+        return s(w->docmodule()->documentid());
+    }
+    // The invoice chosen in the finder the reference box's button shows:
+    // its number typed into the search box, its row clicked, the fill-in
+    // switch set by Space as asked, OK.
+    void pickinvoice(tfrmpurchasefo *w, const std::string &invoice, bool fill)
+    {
+        bool seen = false, picked = false;
+        QObject looking;
+        onmodal([&](QWidget &modal) {
+            auto *f = qobject_cast<tfrmfinddocumentfo *>(&modal);
+            if (!f || !f->isVisible())
+                return false;
+            seen = true;
+            activate(f);
+            type(f->wfind, Q(invoice));
+            auto *list = f->findChild<QTableView *>(Q("gridauthor"));
+            picked = list && clickrow(list, Q(invoice));
+            if (f->wautofill && f->wautofill->isChecked() != fill) {
+                f->wautofill->setFocus();
+                QTest::keyClick(f->wautofill, Qt::Key_Space);
+            }
+            QTest::mouseClick(f->btnok, Qt::LeftButton);
+            if (f->isVisible())
+                f->reject();
+            return true;
+        }, 100, &looking);
+        activate(w);
+        QTest::mouseClick(w->btnpurchaseidref, Qt::LeftButton);
+        QApplication::processEvents();
+        ASSERT_TRUE(seen) << "no purchase finder";
+        ASSERT_TRUE(picked) << invoice << " not listed";
+        EXPECT_EQ(s(w->wpurchaseidref->text()), invoice);
+    }
+    // The lines as the grid shows them: "product:quantity".
+    static std::string lines(kit::DbGrid *g, const char *qty)
+    {
+        int p = -1, q = -1;
+        for (int c = 0; c < g->columnCountDefined(); ++c) {
+            if (g->column(c).field == QLatin1String("productid"))
+                p = c;
+            if (g->column(c).field == QLatin1String(qty))
+                q = c;
+        }
+        std::string out;
+        for (int r = 0; r < g->model()->rowCount(); ++r) {
+            QString n = g->model()->index(r, q).data().toString();
+            n.remove(u',');
+            out += (out.empty() ? "" : ",") + s(g->model()->index(r, p).data().toString()) + ":" +
+                   s(QString::number(n.toDouble()));
+        }
+        return out;
+    }
+    std::string paidmark(const std::string &invoice)
+    {
+        return value("select concat(paidinfull,':',ifnull(paidinfulldate,'null'),':',ifnull(paidinfullref,'')) from "
+                     "purchase where purchaseid='" + invoice + "'");
+    }
+};
+
+// Ten coffees bought at 24,000 with 11 % tax: 266,400 owed, a lot of ten at
+// 24,000. The fifty of the opening lot and six of the ten sold: the lot
+// holds four. The invoice chosen in the finder with its lines offers four
+// (ten bought, four held); six typed are held to the four. Saved: four out
+// of the invoice's lot at 24,000 (96,000 off the stock), 10,560 tax back,
+// 106,560 off what is owed. Edited to three at the 22,000 the supplier
+// credits: 66,000 and 7,260 tax, 73,260 off what is owed, the three cost
+// 72,000: 6,000 lost on the payable's gain-or-loss account. A second
+// return is offered the one coffee left, against the 193,140 still owed.
+// Deleted, the lot holds its four again.
+TEST_F(PurchaseReturnWalk, WhatIsLeftOfTheInvoicesLotGoesBackEditedToALowerCreditAndDeleted)
+{
+    exec("update product set minimum=0 where id='P0005'");
+    exec("update productmanagement set minimum=0 where productid='P0005'");
+    start();
+    const std::string invoice = purchase("P0005", "10", "24000");
+    ASSERT_FALSE(HasFailure());
+    booked(invoice, "13.001:240000:0 21.002:0:266400 21.004:26400:0");
+    EXPECT_EQ(stockrows(invoice), "P0005:10:0:24000:" + invoice + ":1");
+    ASSERT_FALSE(sale("C0002", "P0005", "56").empty()) << said();
+    EXPECT_EQ(lot(invoice, "P0005"), 4);
+
+    tfrmpurchasefo *w = purchasewindow("purchase|purchasereturn", "frmpurchasereturnfo");
+    ASSERT_NE(w, nullptr) << said();
+    kit::DataSet *l = w->module().sqlpurchasedetail;
+    ASSERT_NO_FATAL_FAILURE(begin(w));
+    // a new return's lines stay shut until its invoice is taken
+    EXPECT_FALSE(w->wgrid->editable());
+    typetab(w, w->wdivision, "HO");
+    typetab(w, w->wsupplierid, "V0001");
+    ASSERT_TRUE(w->wperinvoice->isChecked());
+    ASSERT_NO_FATAL_FAILURE(pickinvoice(w, invoice, true));
+    EXPECT_TRUE(w->wgrid->editable());
+    EXPECT_EQ(s(w->winvoicebalance->text()), "266,400.0") << said();
+    EXPECT_EQ(lines(w->wgrid, "returnqty"), "P0005:4") << said();
+    EXPECT_DOUBLE_EQ(l->fieldByName(Q("price"))->asFloat(), 24000);
+    ASSERT_TRUE(typecell(w->wgrid, 0, "returnqty", Q("6")));
+    key(w, Qt::Key_Escape);
+    EXPECT_DOUBLE_EQ(l->fieldByName(Q("returnqty"))->asFloat(), 4) << "held to what the lot holds";
+    typetab(w, w->wmemo, "-"); // the rows to say what they are
+    ASSERT_NO_FATAL_FAILURE(save(w));
+    const std::string id = s(w->docmodule()->documentid());
+    booked(id, "13.001:0:96000 21.002:106560:0 21.004:0:10560");
+    EXPECT_EQ(stockrows(id), "P0005:0:4:24000:" + invoice + ":2");
+    EXPECT_EQ(value("select concat(kind,':',purchaseidref,':',supplierid,':',division) from purchase where "
+                    "purchaseid='" + id + "'"),
+              "1:" + invoice + ":V0001:HO");
+    EXPECT_EQ(value("select concat(0e0+returnqty,':',0e0+purchaseqty,':',0e0+returntax,':',0e0+netamount,':',"
+                    "purchaseidref) from purchasedetail where purchaseid='" + id + "'"),
+              "4:0:10560:106560:" + invoice);
+    EXPECT_EQ(lot(invoice, "P0005"), 0);
+    EXPECT_EQ(paidmark(invoice).substr(0, 1), "0");
+    // the memo "-": the rows say what they are, made by the clerk
+    const std::string memo = s(getstr(Q("str_purchasereturn"))) + ": PT Sumber Pangan|" + s(user) + "|";
+    EXPECT_EQ(value("select group_concat(distinct concat(memo,'|',usercreate,'|',useredit)) from journaltrans where "
+                    "jtid='" + id + "'"),
+              memo);
+    EXPECT_EQ(value("select group_concat(distinct concat(memo,'|',usercreate,'|',useredit)) from inventory where "
+                    "transid='" + id + "'"),
+              memo);
+
+    // edited: three at 22,000
+    messages.clear();
+    barkey(w, Qt::Key_F2);
+    ASSERT_TRUE(w->docmodule()->header()->editing()) << said();
+    ASSERT_TRUE(typecell(w->wgrid, 0, "returnqty", Q("3")));
+    ASSERT_TRUE(typecell(w->wgrid, 0, "price", Q("22000")));
+    key(w, Qt::Key_Escape);
+    EXPECT_NEAR(l->fieldByName(Q("netamount"))->asFloat(), 73260, 0.005) << said();
+    ASSERT_NO_FATAL_FAILURE(save(w));
+    booked(id, "13.001:0:72000 21.002:73260:0 21.004:0:7260 42.004:6000:0");
+    EXPECT_EQ(stockrows(id), "P0005:0:3:24000:" + invoice + ":2");
+    EXPECT_EQ(lot(invoice, "P0005"), 1);
+    EXPECT_EQ(value("select group_concat(distinct concat(usercreate,'|',useredit)) from journaltrans where jtid='" +
+                    id + "'"),
+              s(user) + "|" + s(user));
+    EXPECT_EQ(value("select count(*) from logtransactions where summary like 'EDIT TRANSACTION => ID:" + id +
+                    "; SUPPLIER:V0001; RETURNED ID:" + invoice + "; TOTAL:%'"),
+              "1");
+
+    // a second return: the one coffee left, against what is still owed
+    ASSERT_NO_FATAL_FAILURE(begin(w));
+    typetab(w, w->wdivision, "HO");
+    typetab(w, w->wsupplierid, "V0001");
+    ASSERT_NO_FATAL_FAILURE(pickinvoice(w, invoice, true));
+    EXPECT_EQ(s(w->winvoicebalance->text()), "193,140.0") << said();
+    EXPECT_EQ(lines(w->wgrid, "returnqty"), "P0005:1") << said();
+    messages.clear();
+    answer = QMessageBox::Yes;
+    barkey(w, Qt::Key_F4);
+    ASSERT_FALSE(w->docmodule()->header()->editing()) << said();
+
+    // deleted: its rows go, the lot holds its four again
+    ASSERT_EQ(s(w->docmodule()->documentid()), id) << said();
+    messages.clear();
+    answer = QMessageBox::Yes;
+    barkey(w, Qt::Key_F5);
+    QApplication::processEvents();
+    EXPECT_EQ(value("select count(*) from purchase where purchaseid='" + id + "'"), "0") << said();
+    EXPECT_EQ(value("select count(*) from purchasedetail where purchaseid='" + id + "'"), "0");
+    EXPECT_EQ(stockrows(id), "");
+    EXPECT_EQ(journal(id), "");
+    EXPECT_EQ(lot(invoice, "P0005"), 4);
+}
+
+// Without an invoice: the opening lot sold out, two coffees typed at the
+// 20,000 the supplier credits come out of the oldest lot that holds any,
+// the invoice's at 24,000: 48,000 off the stock against 40,000 and 4,400
+// tax credited, 8,000 lost. The return references itself, and as no
+// invoice owes anything the 44,400 is refunded in cash.
+TEST_F(PurchaseReturnWalk, WithoutAnInvoiceTheOldestLotThatHoldsAnyGoesBack)
+{
+    exec("update product set minimum=0 where id='P0005'");
+    exec("update productmanagement set minimum=0 where productid='P0005'");
+    start();
+    const std::string invoice = purchase("P0005", "10", "24000");
+    ASSERT_FALSE(invoice.empty()) << said();
+    ASSERT_FALSE(sale("C0002", "P0005", "56").empty()) << said();
+
+    tfrmpurchasefo *w = purchasewindow("purchase|purchasereturn", "frmpurchasereturnfo");
+    ASSERT_NE(w, nullptr) << said();
+    kit::DataSet *l = w->module().sqlpurchasedetail;
+    ASSERT_NO_FATAL_FAILURE(begin(w));
+    typetab(w, w->wdivision, "HO");
+    typetab(w, w->wsupplierid, "V0001");
+    activate(w->wperinvoice);
+    w->wperinvoice->setFocus();
+    QTest::keyClick(w->wperinvoice, Qt::Key_Space);
+    QApplication::processEvents();
+    ASSERT_FALSE(w->wperinvoice->isChecked());
+    EXPECT_TRUE(w->wgrid->editable());
+    newline(w->wgrid);
+    ASSERT_TRUE(typecell(w->wgrid, l->currentDisplayRow(), "productid", Q("P0005"))) << said();
+    ASSERT_TRUE(typecell(w->wgrid, l->currentDisplayRow(), "returnqty", Q("9")));
+    EXPECT_DOUBLE_EQ(l->fieldByName(Q("returnqty"))->asFloat(), 4) << "held to the stock there is";
+    ASSERT_TRUE(typecell(w->wgrid, l->currentDisplayRow(), "returnqty", Q("2")));
+    ASSERT_TRUE(typecell(w->wgrid, l->currentDisplayRow(), "price", Q("20000")));
+    key(w, Qt::Key_Escape);
+    // no invoice owes anything: the 44,400 is paid back, the refund put on
+    // a payment line by the first save
+    messages.clear();
+    barkey(w, Qt::Key_F3);
+    EXPECT_FALSE(w->lastsaveok());
+    EXPECT_TRUE(messages.contains(getstr(Q("str_paidreturn")))) << said();
+    kit::DataSet *pay = w->module().sqlpaymentdetail;
+    ASSERT_EQ(pay->recordCount(), 1) << said();
+    EXPECT_DOUBLE_EQ(pay->fieldByName(Q("credit"))->asFloat(), 44400);
+    EXPECT_EQ(w->wpages->currentWidget(), w->wgridpayments);
+    ASSERT_NO_FATAL_FAILURE(save(w));
+    const std::string id = s(w->docmodule()->documentid());
+    booked(id, "11.001:44400:0 13.001:0:48000 21.004:0:4400 42.004:8000:0");
+    EXPECT_EQ(value("select concat(0e0+credit,':',accepted,':',purchaseidref) from purchasepayments where "
+                    "purchaseid='" + id + "'"),
+              "44400:1:" + id);
+    EXPECT_EQ(stockrows(id), "P0005:0:2:24000:" + invoice + ":2");
+    EXPECT_EQ(value("select purchaseidref from purchase where purchaseid='" + id + "'"), id);
+    EXPECT_EQ(value("select group_concat(distinct purchaseidref) from purchasedetail where purchaseid='" + id + "'"),
+              id);
+    EXPECT_EQ(paidmark(invoice).substr(0, 1), "0");
+    EXPECT_EQ(lot(invoice, "P0005"), 2);
+}
+
+// Two boxes of rice requested: ordered from the request, each box priced
+// at the product's cost of 60,000 a bag times the twelve to the box:
+// 720,000, 1,440,000 for the two. Asked
+// whether to keep the requisition open, No: it is used, leaves the open
+// list, and a later order typing its number is refused. The requisition
+// wrote no stock and no journal.
+TEST_F(PurchaseReturnWalk, ARequisitionOrderedAtCostInItsUnitAndClosedByItsOrder)
+{
+    start();
+    auto *rq = qobject_cast<tfrmprepurchasefo *>(docwindow("purchase|purchaserequisition", "frmprepurchasefo"));
+    ASSERT_NE(rq, nullptr) << said();
+    kit::DataSet *rl = rq->module().sqlpurchasedetail;
+    ASSERT_NO_FATAL_FAILURE(begin(rq));
+    typetab(rq, rq->wdivision, "HO");
+    if (!rq->wtransid->isReadOnly() && rq->wtransid->text().isEmpty())
+        typetab(rq, rq->wtransid, "RQ-WALK-1");
+    typetab(rq, rq->wsupplierid, "V0001");
+    newline(rq->wgrid);
+    ASSERT_TRUE(typecell(rq->wgrid, rl->currentDisplayRow(), "productid", Q("P0001"))) << said();
+    ASSERT_TRUE(typecell(rq->wgrid, rl->currentDisplayRow(), "purchaseqty", Q("2")));
+    ASSERT_TRUE(typecell(rq->wgrid, rl->currentDisplayRow(), "unit", Q("BOX"))) << said();
+    key(rq, Qt::Key_Escape);
+    EXPECT_EQ(s(rl->fieldByName(Q("unit"))->asString()), "BOX");
+    ASSERT_NO_FATAL_FAILURE(save(rq));
+    const std::string requisition = s(rq->docmodule()->documentid());
+    ASSERT_FALSE(requisition.empty());
+    EXPECT_EQ(value("select concat(kind,':',supplierid,':',division) from purchaserequisition where purchaseid='" +
+                    requisition + "'"),
+              "0:V0001:HO");
+    EXPECT_EQ(value("select concat(productid,':',0e0+purchaseqty,':',unit) from purchaserequisitiondetail where "
+                    "purchaseid='" + requisition + "'"),
+              "P0001:2:BOX");
+    EXPECT_EQ(stockrows(requisition), "");
+    EXPECT_EQ(journal(requisition), "");
+
+    tfrmpurchasefo *po = purchasewindow("purchase|purchaseorder", "frmpurchaseorderfo");
+    ASSERT_NE(po, nullptr) << said();
+    kit::DataSet *ol = po->module().sqlpurchasedetail;
+    ASSERT_NO_FATAL_FAILURE(begin(po));
+    typetab(po, po->wdivision, "HO");
+    typetab(po, po->worderid, requisition.c_str());
+    ASSERT_EQ(ol->recordCount(), 1) << said();
+    EXPECT_EQ(s(po->wsupplierid->text()), "V0001");
+    EXPECT_EQ(lines(po->wgrid, "purchaseqty"), "P0001:2");
+    EXPECT_EQ(s(ol->fieldByName(Q("unit"))->asString()), "BOX");
+    EXPECT_DOUBLE_EQ(ol->fieldByName(Q("price"))->asFloat(), 720000);
+    EXPECT_DOUBLE_EQ(ol->fieldByName(Q("grossamount"))->asFloat(), 1440000);
+    messages.clear();
+    // the save confirmed; the requisition not kept open for further orders
+    const QString reuse = getstr(Q("str_reuseorder"));
+    kit::setdialoghook([&](kit::BoxKind, const QString &text, const QString &) {
+        messages << text;
+        return text == reuse ? QMessageBox::No : QMessageBox::Yes;
+    });
+    barkey(po, Qt::Key_F3);
+    kit::setdialoghook([this](kit::BoxKind, const QString &text, const QString &) {
+        messages << text;
+        return answer;
+    });
+    ASSERT_TRUE(po->lastsaveok()) << said();
+    EXPECT_TRUE(messages.contains(getstr(Q("str_reuseorder")))) << said();
+    const std::string order = s(po->docmodule()->documentid());
+    EXPECT_EQ(value("select orderid from purchaseorder where purchaseid='" + order + "'"), requisition);
+    EXPECT_EQ(value("select kind from purchaserequisition where purchaseid='" + requisition + "'"), "1");
+    EXPECT_EQ(value("select concat(productid,':',0e0+purchaseqty,':',unit,':',0e0+price) from purchaseorderdetail "
+                    "where purchaseid='" + order + "'"),
+              "P0001:2:BOX:720000");
+
+    // a later order: the used requisition is not taken again
+    ASSERT_NO_FATAL_FAILURE(begin(po));
+    typetab(po, po->wdivision, "HO");
+    messages.clear();
+    typetab(po, po->worderid, requisition.c_str());
+    EXPECT_EQ(ol->recordCount(), 0) << said();
+    EXPECT_FALSE(messages.isEmpty());
+    std::cout << "used requisition typed: " << said() << "\n";
+    answer = QMessageBox::Yes;
+    barkey(po, Qt::Key_F4);
+}
+
+// Ten coffees bought at 24,000 with 11 % tax: 266,400 owed. All ten sent
+// back against the invoice: 240,000 and 26,400 tax, 266,400, what the
+// invoice owes: it is marked paid in full by the return, on the return's
+// date. Edited to nine (239,760 against 266,400 owed) it no longer settles
+// the invoice: the mark it set goes. Set again by ten, the delete takes it
+// away with the return.
+TEST_F(PurchaseReturnWalk, AReturnThatSettlesItsInvoiceMarksItPaidInFull)
+{
+    start();
+    const std::string invoice = purchase("P0005", "10", "24000");
+    ASSERT_FALSE(invoice.empty()) << said();
+    EXPECT_EQ(paidmark(invoice), "0:null:");
+
+    tfrmpurchasefo *w = purchasewindow("purchase|purchasereturn", "frmpurchasereturnfo");
+    ASSERT_NE(w, nullptr) << said();
+    ASSERT_NO_FATAL_FAILURE(begin(w));
+    typetab(w, w->wdivision, "HO");
+    typetab(w, w->wsupplierid, "V0001");
+    ASSERT_NO_FATAL_FAILURE(pickinvoice(w, invoice, true));
+    EXPECT_EQ(s(w->winvoicebalance->text()), "266,400.0") << said();
+    EXPECT_EQ(lines(w->wgrid, "returnqty"), "P0005:10") << said();
+    ASSERT_NO_FATAL_FAILURE(save(w));
+    const std::string id = s(w->docmodule()->documentid());
+    booked(id, "13.001:0:240000 21.002:266400:0 21.004:0:26400");
+    const std::string day = value("select date_format(purchasedate,'%Y-%m-%d') from purchase where purchaseid='" +
+                                  id + "'");
+    EXPECT_EQ(paidmark(invoice), "1:" + day + ":" + id);
+
+    // nine: 239,760 of the 266,400 owed, the invoice open again
+    messages.clear();
+    barkey(w, Qt::Key_F2);
+    ASSERT_TRUE(w->docmodule()->header()->editing()) << said();
+    ASSERT_TRUE(typecell(w->wgrid, 0, "returnqty", Q("9")));
+    key(w, Qt::Key_Escape);
+    ASSERT_NO_FATAL_FAILURE(save(w));
+    booked(id, "13.001:0:216000 21.002:239760:0 21.004:0:23760");
+    EXPECT_EQ(paidmark(invoice).substr(0, 1), "0");
+
+    // ten again, then deleted
+    messages.clear();
+    barkey(w, Qt::Key_F2);
+    ASSERT_TRUE(w->docmodule()->header()->editing()) << said();
+    ASSERT_TRUE(typecell(w->wgrid, 0, "returnqty", Q("10")));
+    key(w, Qt::Key_Escape);
+    ASSERT_NO_FATAL_FAILURE(save(w));
+    EXPECT_EQ(paidmark(invoice), "1:" + day + ":" + id);
+    messages.clear();
+    answer = QMessageBox::Yes;
+    barkey(w, Qt::Key_F5);
+    QApplication::processEvents();
+    ASSERT_EQ(value("select count(*) from purchase where purchaseid='" + id + "'"), "0") << said();
+    EXPECT_EQ(paidmark(invoice).substr(0, 1), "0");
+    EXPECT_EQ(lot(invoice, "P0005"), 10);
+}
+
+// Rice is kept to at most 200 bags in the head office's warehouse, which
+// holds 100. Ten boxes of twelve typed into a receipt without an order are
+// held to the room left, 100 bags: 8.3333 boxes; two typed over them.
+// Each box priced at the head office's cost of 61,000 a bag (not the
+// product's 60,000) times the twelve to the box, 732,000; in stock 24 bags
+// at 61,000 each, under the receipt's own number and a date reference of
+// its day and the millisecond of its time; no journal. Edited to eight
+// boxes with a note: 96 bags fit, as the receipt's own 24 are not counted
+// against the room; its stock row written again, 96 bags, the note as its
+// memo. Deleted: its stock and lines go and one audit row of the goods
+// receipt says so.
+TEST_F(PurchaseReturnWalk, AGoodsReceiptWithoutAnOrderComesInAtTheCostOfItsPlace)
+{
+    exec("update productmanagement set costprice=61000 where productid='P0001' and divisionid='HO'");
+    start();
+    auto *gr = qobject_cast<tfrmprepurchasefo *>(docwindow("purchase|goodsreceipt", "frmgoodsreceiptfo"));
+    ASSERT_NE(gr, nullptr) << said();
+    kit::DataSet *gl = gr->module().sqlpurchasedetail;
+    ASSERT_NO_FATAL_FAILURE(begin(gr));
+    typetab(gr, gr->wdivision, "HO");
+    if (!gr->wtransid->isReadOnly() && gr->wtransid->text().isEmpty())
+        typetab(gr, gr->wtransid, "GR-WALK-2");
+    typetab(gr, gr->wsupplierid, "V0001");
+    newline(gr->wgrid);
+    ASSERT_TRUE(typecell(gr->wgrid, gl->currentDisplayRow(), "productid", Q("P0001"))) << said();
+    EXPECT_EQ(s(gl->fieldByName(Q("departement"))->asString()), "WH");
+    ASSERT_TRUE(typecell(gr->wgrid, gl->currentDisplayRow(), "unit", Q("BOX"))) << said();
+    ASSERT_TRUE(typecell(gr->wgrid, gl->currentDisplayRow(), "purchaseqty", Q("10")));
+    EXPECT_NEAR(gl->fieldByName(Q("purchaseqty"))->asFloat(), 100.0 / 12, 1e-9) << "held to the room left";
+    ASSERT_TRUE(typecell(gr->wgrid, gl->currentDisplayRow(), "purchaseqty", Q("2")));
+    key(gr, Qt::Key_Escape);
+    EXPECT_EQ(s(gl->fieldByName(Q("unit"))->asString()), "BOX");
+    // no shipment preset: Down in its list gives the first
+    auto *ship = gr->findChild<QWidget *>(Q("wshipment"));
+    ASSERT_NE(ship, nullptr);
+    activate(ship);
+    ship->setFocus();
+    QTest::keyClick(ship, Qt::Key_Down);
+    QApplication::processEvents();
+    ASSERT_FALSE(gr->module().sqlpurchase->fieldByName(Q("shipment"))->isNull());
+    ASSERT_NO_FATAL_FAILURE(save(gr));
+    const std::string id = s(gr->docmodule()->documentid());
+    ASSERT_FALSE(id.empty());
+    const std::string dept = value("select departement from goodsreceiptdetail where purchaseid='" + id + "'");
+    ASSERT_EQ(value("select count(*) from productmanagement where productid='P0001' and divisionid='HO' and "
+                    "departementid='" + dept + "'"),
+              "1")
+        << "the line's department " << dept;
+    EXPECT_EQ(value("select concat(productid,':',0e0+purchaseqty,':',unit,':',0e0+price) from goodsreceiptdetail "
+                    "where purchaseid='" + id + "'"),
+              "P0001:2:BOX:732000");
+    EXPECT_EQ(value("select concat(kind,':',supplierid,':',division) from goodsreceipt where purchaseid='" + id +
+                    "'"),
+              "0:V0001:HO");
+    EXPECT_EQ(value("select concat(productid,':',0e0+invin,':',0e0+invout,':',0e0+invvalue,':',reference,':',"
+                    "transtype,':',supplier,':',division,':',departement) from inventory where transid='" + id + "'"),
+              "P0001:24:0:61000:" + id + ":16:V0001:HO:" + dept);
+    // the date reference: the receipt's day, then the millisecond of its
+    // time of day (its second and the clock's millisecond)
+    EXPECT_EQ(value("select concat(length(i.datereference),':',left(i.datereference,8)=date_format(h.purchasedate,"
+                    "'%Y%m%d'),':',floor(substr(i.datereference,9)/1000)=time_to_sec(h.purchasetime)) from inventory "
+                    "i join goodsreceipt h on h.purchaseid=i.transid where i.transid='" + id + "'"),
+              "16:1:1");
+    EXPECT_EQ(journal(id), "");
+
+    // edited: three boxes, with a note
+    messages.clear();
+    barkey(gr, Qt::Key_F2);
+    ASSERT_TRUE(gr->docmodule()->header()->editing()) << said();
+    ASSERT_TRUE(gr->wmemoedit->isVisible());
+    typetab(gr, gr->wmemoedit, "counted again");
+    ASSERT_TRUE(typecell(gr->wgrid, 0, "purchaseqty", Q("8")));
+    key(gr, Qt::Key_Escape);
+    EXPECT_DOUBLE_EQ(gl->fieldByName(Q("purchaseqty"))->asFloat(), 8) << "its own 24 bags held against it";
+    ASSERT_NO_FATAL_FAILURE(save(gr));
+    EXPECT_EQ(value("select group_concat(concat(0e0+invin,':',0e0+invvalue,':',memo,':',usercreate,':',useredit)) "
+                    "from inventory where transid='" + id + "'"),
+              "96:61000:counted again:" + s(user) + ":" + s(user));
+
+    // deleted
+    messages.clear();
+    answer = QMessageBox::Yes;
+    barkey(gr, Qt::Key_F5);
+    QApplication::processEvents();
+    EXPECT_EQ(value("select count(*) from goodsreceipt where purchaseid='" + id + "'"), "0") << said();
+    EXPECT_EQ(value("select count(*) from goodsreceiptdetail where purchaseid='" + id + "'"), "0");
+    EXPECT_EQ(stockrows(id), "");
+    EXPECT_EQ(value("select concat(count(*),':',ifnull(max(fromtransaction),'')) from logtransactions where "
+                    "summary like 'DELETE TRANSACTION => ID:" + id + "; SUPPLIER:V0001; TOTAL:8%'"),
+              "1:3")
+        << value("select group_concat(summary) from logtransactions");
+}
+
+// A clerk who numbers returns by hand and may not edit his own saved ones:
+// the invoice's number typed as the return's is refused as taken, his own
+// is taken; the return saved, F2 on it brings up the request for a
+// supervisor's approval, and Escape there leaves the return as it was,
+// with no audit row of an edit.
+class PurchaseReturnClerkWalk : public PurchaseReturnWalk {
+protected:
+    void TearDown() override
+    {
+        PurchaseReturnWalk::TearDown();
+        ztest::RawConnection raw;
+        for (const char *h : {"localhost", "127.0.0.1", "%"})
+            raw.exec("drop user if exists '" + s(clerk) + "'@'" + h + "'");
+    }
+    const QString clerk = QStringLiteral("rtn") + QString::number(::getpid());
+    const QString clerkpw = QStringLiteral("back 4");
+};
+
+TEST_F(PurchaseReturnClerkWalk, ANumberTakenIsRefusedAndEditingOnesOwnReturnAsksForApproval)
+{
+    start();
+    const std::string invoice = purchase("P0005", "10", "24000");
+    ASSERT_FALSE(invoice.empty()) << said();
+    const QString no = QStringLiteral("False");
+    ztest::saveprogramuser(frmoptionsfo->wmysql, user, clerk, clerkpw,
+                           {{QStringLiteral("034003"), no}, {QStringLiteral("034013"), no}});
+    ASSERT_TRUE(relogin(clerk, clerkpw)) << said();
+
+    // opened as the menu opens it, its approval request the real dialog
+    auto *w = openmenu<tfrmpurchasefo>("purchase|purchasereturn");
+    ASSERT_NE(w, nullptr) << said();
+    ASSERT_EQ(s(w->objectName()), "frmpurchasereturnfo");
+    ASSERT_NO_FATAL_FAILURE(begin(w));
+    typetab(w, w->wdivision, "HO");
+    ASSERT_FALSE(w->wtransid->isReadOnly());
+    EXPECT_EQ(s(w->wtransid->text()), "") << "no number drawn without automatic numbering";
+    messages.clear();
+    typetab(w, w->wtransid, invoice.c_str());
+    EXPECT_TRUE(messages.contains(getstr(Q("str_transidexists")))) << said();
+    EXPECT_NE(s(w->docmodule()->documentid()), invoice);
+    typetab(w, w->wtransid, "PR-CLERK-1");
+    EXPECT_EQ(s(w->docmodule()->documentid()), "PR-CLERK-1");
+    typetab(w, w->wsupplierid, "V0001");
+    ASSERT_NO_FATAL_FAILURE(pickinvoice(w, invoice, true));
+    ASSERT_TRUE(typecell(w->wgrid, 0, "returnqty", Q("1")));
+    key(w, Qt::Key_Escape);
+    ASSERT_NO_FATAL_FAILURE(save(w));
+    ASSERT_EQ(value("select concat(kind,':',purchaseidref,':',usercreate) from purchase where "
+                    "purchaseid='PR-CLERK-1'"),
+              "1:" + invoice + ":" + s(clerk));
+    booked("PR-CLERK-1", "13.001:0:24000 21.002:26640:0 21.004:0:2640");
+
+    // F2 on his own return: the approval asked for, refused by Escape
+    QStringList shown;
+    QString kind, reference;
+    onmodal([&](QWidget &modal) {
+        auto *d = qobject_cast<tfrmreqauhorityfo *>(&modal);
+        shown << (d ? "tfrmreqauhorityfo" : modal.metaObject()->className());
+        if (!d)
+            return false;
+        activate(d);
+        kind = d->kind;
+        reference = d->reference;
+        modalkey(*d, Qt::Key_Escape);
+        QApplication::processEvents();
+        if (d->isVisible())
+            d->reject();
+        return true;
+    });
+    messages.clear();
+    barkey(w, Qt::Key_F2);
+    QApplication::processEvents();
+    EXPECT_EQ(shown, QStringList{Q("tfrmreqauhorityfo")}) << said();
+    EXPECT_EQ(s(kind), "034003");
+    EXPECT_EQ(s(reference), "PR-CLERK-1");
+    EXPECT_FALSE(w->docmodule()->header()->editing()) << said();
+    EXPECT_EQ(value("select count(*) from logtransactions where summary like 'EDIT TRANSACTION => ID:PR-CLERK-1%'"),
+              "0");
+}
+
+} // namespace
