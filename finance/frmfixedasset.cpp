@@ -440,7 +440,16 @@ public:
         p.jtid = booking.wjtid->text();
         p.date = booking.wdate->date();
         if (!reg_.engine().purchase(p)) {
-            tfrmfixedassetfo::tell(reg_.engine().result());
+            tfrmfixedassetfo::tell(reg_.engine().result(),
+                                   {{QStringLiteral("id"), wdetid},
+                                    {QStringLiteral("fagroup"), wlistgroup},
+                                    {QStringLiteral("cost"), wcost},
+                                    {QStringLiteral("usefullife"), wusefullife},
+                                    {QStringLiteral("depreciationrate"), wrate},
+                                    {QStringLiteral("salvagevalue"), wsalvage},
+                                    {QStringLiteral("account"), booking.waccount},
+                                    {QStringLiteral("jtid"), booking.wjtid},
+                                    {QStringLiteral("date"), booking.wdate}});
             return;
         }
         booking.used();
@@ -529,7 +538,10 @@ public:
             return;
         if (!reg_.engine().dispose(
                 {id_, wprice->value(), booking.waccount->text(), booking.wjtid->text(), booking.wdate->date()})) {
-            tfrmfixedassetfo::tell(reg_.engine().result());
+            tfrmfixedassetfo::tell(reg_.engine().result(), {{QStringLiteral("price"), wprice},
+                                                            {QStringLiteral("account"), booking.waccount},
+                                                            {QStringLiteral("jtid"), booking.wjtid},
+                                                            {QStringLiteral("date"), booking.wdate}});
             return;
         }
         booking.used();
@@ -694,6 +706,16 @@ void tfrmfixedassetfo::tell(const tfaresult &r)
     for (const QString &k : r.keys)
         texts << getstr(k);
     showmessagesound(texts.join(u' ') + (r.detail.isEmpty() ? QString() : u' ' + r.detail), {}, 1);
+}
+
+void tfrmfixedassetfo::tell(const tfaresult &r, const std::map<QString, QWidget *> &fields)
+{
+    tell(r);
+    const auto it = fields.find(r.focus);
+    if (r.ok() || it == fields.end() || !it->second)
+        return;
+    it->second->activateWindow();
+    it->second->setFocus(Qt::OtherFocusReason);
 }
 
 void tfrmfixedassetfo::btnadd_execute()

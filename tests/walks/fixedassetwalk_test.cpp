@@ -431,4 +431,115 @@ TEST_F(FixedAssetWalk, AFreshAssetDeletedADepreciatedOneKeptAndTheReportAsOfADat
     }
 }
 
+// A group typed into the register's group list by its bar, "not
+// depreciated": its purchase dialog keeps the life, the rate and the
+// salvage value read only, and the cost typed sets the salvage and the
+// booked value to it. Saved without a cost, then without a counter account,
+// each refusal names the field, puts the focus in it and writes nothing.
+// The run leaves the plot out. A disposal dialog closed unsaved gives its
+// journal number back; the plot sold at its book value (the cost, 2,500)
+// writes three lines, none on the gain or loss account (the accumulated
+// depreciation's line is written with 0).
+TEST_F(FixedAssetWalk, ANotDepreciatedGroupTypedInItsChecksAndASaleAtTheBookValue)
+{
+    start();
+    tfrmfixedassetfo *w = registerwindow();
+    ASSERT_NE(w, nullptr);
+    messages.clear();
+    click(w->wbuttonsgroup->button(dbb_new));
+    kit::DataSet *g = w->gridgroup->dataSet();
+    ASSERT_EQ(g->state(), kit::DataSetState::Insert) << said();
+    const int row = g->currentDisplayRow();
+    for (auto [field, text] : {std::pair{"id", Q("LAND")}, {"name", Q("Land")},
+                               {"depreciationmethod", Q("0")}, // "0 - Not depreciated"
+                               {"fixedassetacc", Q("15.001")}, {"depreciationacc", Q("16.001")},
+                               {"expenseacc", Q("53.001")}, {"gainlostacc", Q("42.005")}})
+        ASSERT_TRUE(typecell(w->gridgroup, row, field, text)) << field;
+    click(w->wbuttonsgroup->button(dbb_save));
+    ASSERT_EQ(value("select concat_ws('|',name,depreciationmethod,fixedassetacc,depreciationacc,expenseacc,"
+                    "gainlostacc) from fixedassetgroup where id='LAND'"),
+              "Land|0|15.001|16.001|53.001|42.005")
+        << said();
+
+    ASSERT_NO_FATAL_FAILURE(pickgroup(w, "Land"));
+    QString focused[2];
+    bool shown = false;
+    onmodal([&](QWidget &d) {
+        if (d.objectName() != QLatin1String("frmaddassetfo"))
+            return false;
+        shown = true;
+        auto *cost = d.findChild<QDoubleSpinBox *>(Q("wcost"));
+        for (const char *fixed : {"wusefullife", "wrate", "wsalvage"})
+            EXPECT_TRUE(d.findChild<QDoubleSpinBox *>(Q(fixed))->isReadOnly()) << fixed;
+        QPushButton *save = nullptr;
+        for (QPushButton *b : d.findChildren<QPushButton *>())
+            if (b->text() == getlabel(Q("lbl_save")))
+                save = b;
+        typetab(&d, d.findChild<QLineEdit *>(Q("wdetid")), "L1");
+        typetab(&d, d.findChild<QLineEdit *>(Q("wdetname")), "Plot");
+        typedate(&d, d.findChild<kit::DateEdit *>(Q("wacqdate")), QDate(2026, 1, 5));
+        click(save);
+        focused[0] = QApplication::focusWidget() ? QApplication::focusWidget()->objectName() : QString();
+        if (cost->isAncestorOf(QApplication::focusWidget()))
+            focused[0] = cost->objectName();
+        typetab(&d, cost, "2500");
+        EXPECT_EQ(s(d.findChild<QDoubleSpinBox *>(Q("wsalvage"))->text()), "2,500.00");
+        EXPECT_EQ(s(d.findChild<QDoubleSpinBox *>(Q("wcurrent"))->text()), "2,500.00");
+        typedate(&d, d.findChild<kit::DateEdit *>(Q("wdate")), QDate(2026, 1, 5));
+        click(save);
+        focused[1] = QApplication::focusWidget() ? QApplication::focusWidget()->objectName() : QString();
+        EXPECT_EQ(value("select count(*) from fixedasset where id='L1'"), "0");
+        typetab(&d, d.findChild<QLineEdit *>(Q("waccount")), "11.001");
+        click(save);
+        if (d.isVisible())
+            static_cast<QDialog &>(d).reject();
+        return true;
+    });
+    messages.clear();
+    click(w->btnadd);
+    EXPECT_TRUE(shown) << "no purchase dialog";
+    EXPECT_EQ(messages, (QStringList{getstr(Q("str_notzero")), getstr(Q("str_account")) + u' ' +
+                                                                   getstr(Q("str_notblank"))}));
+    EXPECT_EQ(s(focused[0]), "wcost");
+    EXPECT_EQ(s(focused[1]), "waccount");
+    ASSERT_EQ(value("select concat_ws('|',fagroup,0e0+cost,0e0+usefullife,0e0+depreciationrate,0e0+salvagevalue,"
+                    "0e0+currentvalue) from fixedasset where id='L1'"),
+              "LAND|2500|0|0|2500|2500")
+        << said();
+    booked(value("select journalid from depreciationrecords where id='L1'"), "11.001:0:2500 15.001:2500:0");
+
+    tfrmdepreciationfo *r = runwindow();
+    ASSERT_NE(r, nullptr);
+    EXPECT_EQ(compute(r, QDate(2026, 1, 31)), "");
+
+    // opened and closed: the number drawn goes back
+    w = registerwindow();
+    ASSERT_NO_FATAL_FAILURE(pickgroup(w, "Land"));
+    ASSERT_NO_FATAL_FAILURE(pickasset(w, "L1"));
+    const std::string counter = value("select journalentryidno from division where id='HO'");
+    std::string drawn;
+    onmodal([&](QWidget &d) {
+        if (d.objectName() != QLatin1String("frmdelassetfo"))
+            return false;
+        drawn = value("select journalentryidno from division where id='HO'");
+        for (QPushButton *b : d.findChildren<QPushButton *>())
+            if (b->text() == getlabel(Q("lbl_close")))
+                click(b);
+        if (d.isVisible())
+            static_cast<QDialog &>(d).reject();
+        return true;
+    });
+    click(w->btnremove);
+    EXPECT_EQ(drawn, std::to_string(std::stoll(counter) + 1));
+    EXPECT_EQ(value("select journalentryidno from division where id='HO'"), counter);
+
+    messages.clear();
+    const tshown seen = dispose(w, "2500", "11.001", QDate(2026, 2, 1));
+    EXPECT_EQ(s(seen.bookvalue), "2,500.00");
+    EXPECT_EQ(s(seen.gainloss), "0.00");
+    booked(value("select journalid from depreciationrecords where id='L1' and credit>0"),
+           "11.001:2500:0 15.001:0:2500 16.001:0:0");
+    EXPECT_EQ(value("select active from fixedasset where id='L1'"), "0") << said();
+}
+
 } // namespace
