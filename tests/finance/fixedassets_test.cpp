@@ -103,12 +103,19 @@ TEST(FixedAssetRules, MonthsDepreciationByMethodStopsAtSalvage)
     EXPECT_EQ(wholemonths(bought, bought.addDays(366)), 12);
     EXPECT_EQ(monthdepreciation(sd, bought.addDays(366)), 0); // m = 12
     EXPECT_EQ(monthdepreciation(sd, bought.addDays(800)), 0);
+    // with a salvage value the digits share the cost less it: 8,000 less
+    // 200 over one year, month 2 (61 days): 10 / 78 x 7,800 = 1,000
+    tdepinput sv{tdepmethod::sumofdigits, 8000, 200, 1, 0, 8000, bought};
+    EXPECT_NEAR(monthdepreciation(sv, bought.addDays(61)), 1000, 1e-9);
 
     // declining balance: a fraction of the book value
     tdepinput db{tdepmethod::decliningbalance, 10000, 0, 5, 0.4, 10000, bought};
     EXPECT_NEAR(monthdepreciation(db, bought.addMonths(1)), 333.3333, 0.0001);
     db.salvage = 9900;
     EXPECT_NEAR(monthdepreciation(db, bought.addMonths(1)), 100, 1e-9);
+    // a life of one year, rate 2: 1,200 x 2 / 12 = 200 this month
+    tdepinput oneyear{tdepmethod::decliningbalance, 1200, 0, 1, 2, 1200, bought};
+    EXPECT_NEAR(monthdepreciation(oneyear, bought.addMonths(1)), 200, 1e-9);
 
     // a life or rate of 0 depreciates nothing; so does a group not depreciated
     for (tdepinput zero : {tdepinput{tdepmethod::straightline, 12000, 0, 0, 0, 12000, bought},
