@@ -340,6 +340,14 @@ TEST_F(FixedAssets, DisposalClearsTheAssetAndPostsTheGainOrLoss)
     EXPECT_FALSE(fa->dispose({L("S9"), 1, L("11.901"), L("P-S1"), D(2026, 3, 1)}));
     EXPECT_EQ(s(fa->result().key()), "str_duplicatekey");
     EXPECT_EQ(count("journaltrans", "jtid='P-S1'"), "2");
+
+    // an asset taken out of use (never disposed of) is not disposed of
+    ASSERT_TRUE(fa->purchase(asset("S10"))) << why();
+    ASSERT_TRUE(fa->editasset(L("S10"), L("Asset S10"), {}, false)) << why();
+    EXPECT_FALSE(fa->dispose({L("S10"), 100, L("11.901"), L("D-S10"), D(2026, 3, 1)}));
+    EXPECT_EQ(s(fa->result().key()), "str_assetdisposed");
+    EXPECT_EQ(count("journaltrans", "jtid='D-S10'") + "/" + count("depreciationrecords", "id='S10' and credit>0"),
+              "0/0");
 }
 
 TEST_F(FixedAssets, ANumberDrawnAndNotUsedIsGivenBack)
