@@ -450,14 +450,31 @@ TEST_F(FixedAssets, TheRunListsSkipsAndTakesOutOfUse)
     ASSERT_TRUE(fa->purchase(atsalvage)) << why();
     raw().exec("insert into depreciationrecords (id,transdate,debit,credit,accountid,journalid) values "
                "('A4','2026-01-20',0,10000,'61.901','X')"); // at the salvage value
+    ASSERT_TRUE(fa->purchase(asset("A5"))) << why();
+    raw().exec("insert into depreciationrecords (id,transdate,debit,credit,accountid,journalid) values "
+               "('A5','2026-01-20',0,11998.5,'61.901','X')"); // 1.50 left: it stays in use
     std::vector<tdeprecrow> rows;
     ASSERT_TRUE(run(D(2026, 5, 31), "R-1", &rows)) << why();
-    ASSERT_EQ(rows.size(), 2u);
+    ASSERT_EQ(rows.size(), 3u);
     EXPECT_EQ(s(rows[0].id), "A1");
     EXPECT_EQ(s(rows[1].id), "A4");
+    EXPECT_EQ(s(rows[2].id), "A5");
     EXPECT_EQ(rows[1].depreciation, 0); // listed, not saved
     EXPECT_EQ(raw().value("select group_concat(id order by id) from fixedasset where active=0"), "A3");
     EXPECT_EQ(count("depreciationrecords", "journalid='R-1'"), "1");
+    // each line's memo names the asset that made it
+    EXPECT_EQ(raw().value("select group_concat(distinct memo) from journaltrans where jtid='R-1'"),
+              "str_depreciation Asset A1");
+}
+
+// A month below 1 on its sides: 30 over five years, 0.50 a month.
+TEST_F(FixedAssets, AMonthBelowOneIsBookedOnItsSides)
+{
+    tfapurchase small = asset("M1", 30);
+    small.salvagevalue = 0;
+    ASSERT_TRUE(fa->purchase(small)) << why();
+    ASSERT_TRUE(run(D(2026, 2, 28), "R-M")) << why();
+    EXPECT_EQ(lines("R-M"), "16.902 0.00 0.50; 61.901 0.50 0.00");
 }
 
 // Another workstation changes an asset between the computation of the list
@@ -490,6 +507,18 @@ TEST_F(FixedAssets, TheRunSavesTheAssetsAsTheyAreAtTheSave)
              q.execSql();
          },
          50},
+        {"run down to 0.75 with no salvage value",
+         [&](const char *id) {
+             for (const char *sql : {"update fixedasset set salvagevalue=0 where id=:pid",
+                                     "insert into depreciationrecords (id,transdate,debit,credit,accountid,"
+                                     "journalid) values (:pid,'2026-02-01',0,11999.25,'61.901','X')"}) {
+                 kit::SqlQuery q(QStringLiteral("sqlrecords"), &c2);
+                 q.setSql(QLatin1String(sql));
+                 q.setParam(QStringLiteral("pid"), L(id));
+                 q.execSql();
+             }
+         },
+         0},
     };
     int n = 0;
     for (const Case &c : cases) {
