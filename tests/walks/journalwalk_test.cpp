@@ -1,10 +1,12 @@
-// Journals that wait for a supervisor, as the office keeps them: a clerk
+// Journals typed in the journal window and what reads them. Journals that
+// wait for a supervisor, as the office keeps them: a clerk
 // whose journals need approval types two in the journal window from the
 // main menu, both stored waiting with their lines; logged in again without
 // that right (the list is not offered with it), the approval list shows
 // them with the current one's lines and sums, one is ticked approved with a
 // remark and saved from the list's bar, the other deleted from it. Then the
-// journal, its lines and the audit in the database.
+// journal and its lines in the database. And the ratios of the analysis
+// centre over journals typed, worked out by hand.
 #include "app/langtexts.h"
 #include "dataentry/qvdbbuttons.h"
 #include "finance/frmapprovejournal.h"
@@ -12,9 +14,13 @@
 #include "finance/journalassert.h"
 #include "kit/widgets/dbeditors.h"
 #include "kit/widgets/dbgrid.h"
+#include "reports/finance/frmanalysiscenter.h"
 #include "tests/walks/programwalk.h"
 
+#include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
+#include <QTabWidget>
 #include <QToolButton>
 
 namespace {
@@ -22,7 +28,7 @@ namespace {
 std::string s(const QString &q) { return q.toStdString(); }
 QString Q(const char *t) { return QString::fromLatin1(t); }
 
-class JournalApprovalWalk : public ztest::ProgramWalk {
+class JournalWalk : public ztest::ProgramWalk {
 protected:
     std::string said() { return s(messages.join(u'\n')); }
     static void click(QAbstractButton *b)
@@ -75,7 +81,7 @@ protected:
 // its two lines with 250,000 a side; ticked, remarked "checked" and saved,
 // it and both its lines are approved by the user, and it leaves the list.
 // The second is deleted from the list with its lines.
-TEST_F(JournalApprovalWalk, ATypedJournalIsApprovedWithItsLinesAndAnotherDeletedWithThem)
+TEST_F(JournalWalk, ATypedJournalIsApprovedWithItsLinesAndAnotherDeletedWithThem)
 {
     exec("update usersconfig set configvalues='True' where userconfigrulesid='100025' and userid='" + s(user) + "'");
     start();
@@ -137,6 +143,53 @@ TEST_F(JournalApprovalWalk, ATypedJournalIsApprovedWithItsLinesAndAnotherDeleted
               "0|0")
         << said();
     EXPECT_EQ(value("select count(*) from journal where jtid='" + first + "'"), "1");
+}
+
+// The ratios of the head office over the demo's opening stock (15,560,000:
+// 100 x 60,000 + 100 x 30,000 + 480 x 2,500 + 480 x 2,000 + 50 x 25,000 +
+// 120 x 15,000 + 3 x 250,000 + 2 x 300,000, against the owner's capital)
+// and three journals typed: capital paid in as cash, 84,440,000 (equity
+// 100,000,000); goods bought on terms, 50,000,000 (trade payables); tax
+// collected in cash, 10,000,000 (tax payable, which no ratio counts). So:
+// current assets 15,560,000 + 94,440,000 + 50,000,000 = 160,000,000, cash
+// 94,440,000, trade payables 50,000,000, liabilities 50,000,000:
+//   current 160 / 50 = 3.2; cash and quick 94.44 / 50 = 1.8888;
+//   debt to equity 50 / 100 = 0.5; debt to assets 50 / 160 = 0.3125;
+//   long-term debt to equity 0 (none); times interest earned 0 (no
+//   interest). The branch's opening stock (3,720,000) counts nowhere.
+TEST_F(JournalWalk, TheRatiosOfTheHeadOfficeFollowTheJournalsTyped)
+{
+    start();
+    auto *w = openmenu<tfrmjournalfo>("accounting|journal");
+    ASSERT_NE(w, nullptr) << said();
+    w->approval().runmodal = [](tfrmreqauhorityfo &) { return 0; };
+    for (auto [memo, debit, credit, amount] :
+         {std::tuple{"Capital paid in", "11.001", "31.001", "84440000"},
+          {"Goods on terms", "13.001", "21.002", "50000000"}, {"Tax collected", "11.001", "21.004", "10000000"}})
+        ASSERT_FALSE(journal(w, memo, debit, credit, amount).empty()) << memo << " " << said();
+    EXPECT_EQ(value("select round(sum(debit),0) from journaltrans where division='HO' and approved=1"),
+              "160000000");
+
+    auto *a = openmenu<tfrmanalysiscenterfo>("accounting|analysiscenter");
+    ASSERT_NE(a, nullptr) << said();
+    type(a->wdivision, Q("HO"));
+    key(a, Qt::Key_Tab);
+    clicktab(a->ttabwidget1, 0);
+    auto *refresh = a->findChild<QPushButton *>(Q("btnanalysrefresh"));
+    ASSERT_NE(refresh, nullptr);
+    refresh->setFocus();
+    QTest::keyClick(refresh, Qt::Key_Space);
+    QApplication::processEvents();
+    ASSERT_EQ(a->ratiovalues.size(), 7u);
+    const double byhand[] = {3.2, 1.8888, 1.8888, 0.5, 0.3125, 0, 0};
+    for (size_t i = 0; i < 7; ++i) {
+        SCOPED_TRACE(i);
+        const QString shown = a->ratiovalues[i]->text();
+        // one decimal, the options' real format
+        EXPECT_NEAR(QString(shown).remove(u',').toDouble(), byhand[i], 0.05) << s(shown);
+        EXPECT_TRUE(a->ratiodescs[i]->text().contains(shown)) << s(a->ratiodescs[i]->text());
+    }
+    EXPECT_EQ(s(a->ratiovalues[0]->text()), "3.2");
 }
 
 } // namespace
