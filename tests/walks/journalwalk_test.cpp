@@ -42,7 +42,7 @@ protected:
     // `debit` and one crediting `credit` with `amount`, F3 answered Yes. Its
     // number.
     std::string journal(tfrmjournalfo *w, const char *memo, const char *debit, const char *credit,
-                        const char *amount)
+                        const char *amount, const char *creditamount = nullptr)
     {
         messages.clear();
         barkey(w, Qt::Key_F1);
@@ -54,10 +54,11 @@ protected:
         EXPECT_TRUE(typecell(w->wgrid, 0, "debit", Q(amount)));
         newline(w->wgrid);
         EXPECT_TRUE(typecell(w->wgrid, 1, "accountid", Q(credit)));
-        EXPECT_TRUE(typecell(w->wgrid, 1, "credit", Q(amount)));
+        EXPECT_TRUE(typecell(w->wgrid, 1, "credit", Q(creditamount ? creditamount : amount)));
         answer = QMessageBox::Yes;
         barkey(w, Qt::Key_F3);
-        EXPECT_FALSE(h->editing()) << said();
+        if (h->editing())
+            return {};
         return s(h->fieldByName(Q("jtid"))->asString());
     }
     static int column(kit::DbGrid *g, const char *field)
@@ -190,6 +191,32 @@ TEST_F(JournalWalk, TheRatiosOfTheHeadOfficeFollowTheJournalsTyped)
         EXPECT_TRUE(a->ratiodescs[i]->text().contains(shown)) << s(a->ratiodescs[i]->text());
     }
     EXPECT_EQ(s(a->ratiovalues[0]->text()), "3.2");
+}
+
+// Debits of 250,000 against credits of 200,000: the save is refused as out
+// of balance and nothing is stored; the credit typed again as 250,000, the
+// same journal saves with its two lines.
+TEST_F(JournalWalk, AJournalOutOfBalanceIsRefusedUntilItBalances)
+{
+    start();
+    auto *w = openmenu<tfrmjournalfo>("accounting|journal");
+    ASSERT_NE(w, nullptr) << said();
+    w->approval().runmodal = [](tfrmreqauhorityfo &) { return 0; };
+    const std::string before = value("select concat((select count(*) from journal),'|',"
+                                     "(select count(*) from journaltrans))");
+    EXPECT_EQ(journal(w, "Owner's cash", "11.001", "31.001", "250000", "200000"), "");
+    EXPECT_TRUE(messages.contains(getstr(Q("str_notbalance")))) << said();
+    EXPECT_EQ(value("select concat((select count(*) from journal),'|',(select count(*) from journaltrans))"), before);
+    kit::SqlQuery *h = w->module().sqljournal;
+    ASSERT_TRUE(h->editing());
+    ASSERT_TRUE(typecell(w->wgrid, 1, "credit", Q("250000")));
+    messages.clear();
+    barkey(w, Qt::Key_F3);
+    ASSERT_FALSE(h->editing()) << said();
+    const std::string id = s(h->fieldByName(Q("jtid"))->asString());
+    EXPECT_EQ(value("select group_concat(concat(accountid,':',0e0+debit,':',0e0+credit) order by accountid) from "
+                    "journaltrans where jtid='" + id + "'"),
+              "11.001:250000:0,31.001:0:250000");
 }
 
 } // namespace
