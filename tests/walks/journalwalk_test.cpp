@@ -14,6 +14,7 @@
 #include "finance/journalassert.h"
 #include "kit/widgets/dbeditors.h"
 #include "kit/widgets/dbgrid.h"
+#include "masterdata/masterframe.h"
 #include "reports/finance/frmanalysiscenter.h"
 #include "tests/walks/programwalk.h"
 
@@ -149,27 +150,56 @@ TEST_F(JournalWalk, ATypedJournalIsApprovedWithItsLinesAndAnotherDeletedWithThem
 // The ratios of the head office over the demo's opening stock (15,560,000:
 // 100 x 60,000 + 100 x 30,000 + 480 x 2,500 + 480 x 2,000 + 50 x 25,000 +
 // 120 x 15,000 + 3 x 250,000 + 2 x 300,000, against the owner's capital)
-// and three journals typed: capital paid in as cash, 84,440,000 (equity
-// 100,000,000); goods bought on terms, 50,000,000 (trade payables); tax
-// collected in cash, 10,000,000 (tax payable, which no ratio counts). So:
-// current assets 15,560,000 + 94,440,000 + 50,000,000 = 160,000,000, cash
-// 94,440,000, trade payables 50,000,000, liabilities 50,000,000:
-//   current 160 / 50 = 3.2; cash and quick 94.44 / 50 = 1.8888;
-//   debt to equity 50 / 100 = 0.5; debt to assets 50 / 160 = 0.3125;
-//   long-term debt to equity 0 (none); times interest earned 0 (no
-//   interest). The branch's opening stock (3,720,000) counts nowhere.
+// and the journals typed after two accounts were typed into the chart (a
+// long-term bank loan, type 27, and loan interest, type 26): capital paid
+// in as cash, 84,440,000 (equity 100,000,000); goods bought on terms,
+// 50,000,000 (trade payables); tax collected in cash, 10,000,000 (tax
+// payable, which no ratio counts); a long-term loan of 20,000,000 paid out
+// in cash; interest of 1,000,000 paid; a cash sale of 5,000,000. So cash
+// 84.44 + 10 + 20 - 1 + 5 = 118.44 million, current assets 118.44 + 65.56
+// = 184 million, trade payables 50, liabilities 50 + 20 = 70, equity 100:
+//   current 184 / 50 = 3.68; cash and quick 118.44 / 50 = 2.3688;
+//   debt to equity 70 / 100 = 0.7; debt to assets 70 / 184 = 0.3804;
+//   long-term debt to equity 20 / 100 = 0.2; times interest earned: the
+//   sale's 5 over the interest's 1 = 5 (the interest is no type of 18-25).
+// The branch's opening stock (3,720,000) counts nowhere.
 TEST_F(JournalWalk, TheRatiosOfTheHeadOfficeFollowTheJournalsTyped)
 {
     start();
+    auto *coa = openmenu<tmasterframefo>("accounting|coa");
+    ASSERT_NE(coa, nullptr) << said();
+    for (auto [group, id, name, category, type] :
+         {std::tuple{"21", "21.101", "Long-term bank loan", "1", "27"}, {"59", "59.002", "Loan interest", "4", "26"}}) {
+        SCOPED_TRACE(id);
+        ASSERT_TRUE(clickrow(coa->gridgroup, Q(group))) << s(gridrows(coa->gridgroup));
+        QTest::qWait(700);
+        messages.clear();
+        answer = QMessageBox::Yes;
+        click(coa->wbuttonsdetail->button(dbb_new));
+        kit::DataSet *q = coa->wgrid->dataSet();
+        ASSERT_EQ(q->state(), kit::DataSetState::Insert) << said();
+        const int row = q->currentDisplayRow();
+        for (auto [field, text] : {std::pair{"id", id}, {"name", name}, {"accountcategory", category},
+                                   {"accounttype", type}})
+            ASSERT_TRUE(typecell(coa->wgrid, row, field, Q(text))) << field;
+        click(coa->wbuttonsdetail->button(dbb_save));
+        EXPECT_EQ(value(std::string("select concat_ws('|',accountgroup,accountcategory,accounttype) from account "
+                                    "where id='") + id + "'"),
+                  std::string(group) + '|' + category + '|' + type)
+            << said();
+    }
+
     auto *w = openmenu<tfrmjournalfo>("accounting|journal");
     ASSERT_NE(w, nullptr) << said();
     w->approval().runmodal = [](tfrmreqauhorityfo &) { return 0; };
     for (auto [memo, debit, credit, amount] :
          {std::tuple{"Capital paid in", "11.001", "31.001", "84440000"},
-          {"Goods on terms", "13.001", "21.002", "50000000"}, {"Tax collected", "11.001", "21.004", "10000000"}})
+          {"Goods on terms", "13.001", "21.002", "50000000"}, {"Tax collected", "11.001", "21.004", "10000000"},
+          {"Bank loan", "11.001", "21.101", "20000000"}, {"Loan interest", "59.002", "11.001", "1000000"},
+          {"Cash sale", "11.001", "41.001", "5000000"}})
         ASSERT_FALSE(journal(w, memo, debit, credit, amount).empty()) << memo << " " << said();
     EXPECT_EQ(value("select round(sum(debit),0) from journaltrans where division='HO' and approved=1"),
-              "160000000");
+              "186000000");
 
     auto *a = openmenu<tfrmanalysiscenterfo>("accounting|analysiscenter");
     ASSERT_NE(a, nullptr) << said();
@@ -182,7 +212,7 @@ TEST_F(JournalWalk, TheRatiosOfTheHeadOfficeFollowTheJournalsTyped)
     QTest::keyClick(refresh, Qt::Key_Space);
     QApplication::processEvents();
     ASSERT_EQ(a->ratiovalues.size(), 7u);
-    const double byhand[] = {3.2, 1.8888, 1.8888, 0.5, 0.3125, 0, 0};
+    const double byhand[] = {3.68, 2.3688, 2.3688, 0.7, 0.3804, 0.2, 5};
     for (size_t i = 0; i < 7; ++i) {
         SCOPED_TRACE(i);
         const QString shown = a->ratiovalues[i]->text();
@@ -190,7 +220,7 @@ TEST_F(JournalWalk, TheRatiosOfTheHeadOfficeFollowTheJournalsTyped)
         EXPECT_NEAR(QString(shown).remove(u',').toDouble(), byhand[i], 0.05) << s(shown);
         EXPECT_TRUE(a->ratiodescs[i]->text().contains(shown)) << s(a->ratiodescs[i]->text());
     }
-    EXPECT_EQ(s(a->ratiovalues[0]->text()), "3.2");
+    EXPECT_EQ(s(a->ratiovalues[0]->text()), "3.7");
 }
 
 // Debits of 250,000 against credits of 200,000: the save is refused as out
