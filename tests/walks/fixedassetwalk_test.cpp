@@ -14,6 +14,7 @@
 #include "reports/reportframe.h"
 #include "tests/walks/programwalk.h"
 
+#include <QComboBox>
 #include <QDoubleSpinBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -540,6 +541,85 @@ TEST_F(FixedAssetWalk, ANotDepreciatedGroupTypedInItsChecksAndASaleAtTheBookValu
     booked(value("select journalid from depreciationrecords where id='L1' and credit>0"),
            "11.001:2500:0 15.001:0:2500 16.001:0:0");
     EXPECT_EQ(value("select active from fixedasset where id='L1'"), "0") << said();
+}
+
+// The purchase dialog's journal number: none before the asset's id is
+// typed, then drawn from the head office's counter; the branch chosen
+// instead gives it back and draws the branch's; typed over by hand, it is
+// the user's, and closing the dialog leaves the branch's counter as it is.
+// Opened again, the number drawn for the id goes back when the dialog is
+// closed unsaved. The dialog offers each group once.
+TEST_F(FixedAssetWalk, ThePurchaseDialogsNumberFollowsItsDivisionAndGoesBackUnused)
+{
+    start();
+    tfrmfixedassetfo *w = registerwindow();
+    ASSERT_NE(w, nullptr);
+    ASSERT_NO_FATAL_FAILURE(pickgroup(w, "Equipment"));
+    auto counter = [&](const char *division) {
+        return std::stoll(value(std::string("select journalentryidno from division where id='") + division + "'"));
+    };
+    const long long ho = counter("HO"), br = counter("BR");
+    const std::string groups = value("select count(*) from fixedassetgroup");
+    auto close = [&](QWidget &d) {
+        for (QPushButton *b : d.findChildren<QPushButton *>())
+            if (b->text() == getlabel(Q("lbl_close")))
+                click(b);
+        if (d.isVisible())
+            static_cast<QDialog &>(d).reject();
+    };
+    bool shown = false;
+    onmodal([&](QWidget &d) {
+        if (d.objectName() != QLatin1String("frmaddassetfo"))
+            return false;
+        shown = true;
+        auto *jtid = d.findChild<QLineEdit *>(Q("wjtid"));
+        EXPECT_EQ(s(jtid->text()), "");
+        EXPECT_EQ(counter("HO"), ho);
+        EXPECT_EQ(std::to_string(d.findChild<QComboBox *>(Q("wlistgroup"))->count()), groups);
+        typetab(&d, d.findChild<QLineEdit *>(Q("wdetid")), "N1");
+        EXPECT_EQ(counter("HO"), ho + 1);
+        const QString fromho = jtid->text();
+        EXPECT_FALSE(fromho.isEmpty());
+        // the branch chosen by the keys
+        auto *division = d.findChild<QComboBox *>(Q("wdivision"));
+        const int branch = division->findData(Q("BR"));
+        EXPECT_GE(branch, 0);
+        activate(division);
+        division->setFocus();
+        while (division->currentIndex() != branch && branch >= 0) {
+            const int before = division->currentIndex();
+            QTest::keyClick(division, branch < before ? Qt::Key_Up : Qt::Key_Down);
+            QApplication::processEvents();
+            if (division->currentIndex() == before)
+                break;
+        }
+        EXPECT_EQ(s(division->currentData().toString()), "BR");
+        EXPECT_EQ(counter("HO"), ho);
+        EXPECT_EQ(counter("BR"), br + 1);
+        EXPECT_NE(s(jtid->text()), s(fromho));
+        typetab(&d, jtid, "BY-HAND-1");
+        close(d);
+        return true;
+    });
+    click(w->btnadd);
+    EXPECT_TRUE(shown) << "no purchase dialog";
+    EXPECT_EQ(counter("BR"), br + 1);
+    EXPECT_EQ(counter("HO"), ho);
+
+    shown = false;
+    onmodal([&](QWidget &d) {
+        if (d.objectName() != QLatin1String("frmaddassetfo"))
+            return false;
+        shown = true;
+        typetab(&d, d.findChild<QLineEdit *>(Q("wdetid")), "N2");
+        EXPECT_EQ(counter("HO"), ho + 1);
+        close(d);
+        return true;
+    });
+    click(w->btnadd);
+    EXPECT_TRUE(shown) << "no purchase dialog";
+    EXPECT_EQ(counter("HO"), ho);
+    EXPECT_EQ(value("select count(*) from fixedasset"), "0");
 }
 
 } // namespace
