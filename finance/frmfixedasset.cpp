@@ -9,6 +9,7 @@
 #include "dataentry/qvdbbuttons.h"
 #include "kit/db/field.h"
 #include "kit/db/sqlquery.h"
+#include "kit/text/format.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -305,11 +306,14 @@ public:
         wdetdescription->setMaxLength(100);
         form->addRow(S("str_description"), wdetdescription);
         wdivision = new QComboBox(this);
+        wdivision->setObjectName(QStringLiteral("wdivision"));
         filldivisions(wdivision, conn);
         form->addRow(S("str_division"), wdivision);
         wdepartment = new QComboBox(this);
+        wdepartment->setObjectName(QStringLiteral("wdepartment"));
         form->addRow(S("str_departement"), wdepartment);
         wacqdate = new kit::DateEdit(QDate::currentDate(), this);
+        wacqdate->setObjectName(QStringLiteral("wacqdate"));
         form->addRow(S("str_acquisitiondate"), wacqdate);
         wcost = amount(this);
         form->addRow(S("str_costprice"), wcost);
@@ -436,7 +440,16 @@ public:
         p.jtid = booking.wjtid->text();
         p.date = booking.wdate->date();
         if (!reg_.engine().purchase(p)) {
-            tfrmfixedassetfo::tell(reg_.engine().result());
+            tfrmfixedassetfo::tell(reg_.engine().result(),
+                                   {{QStringLiteral("id"), wdetid},
+                                    {QStringLiteral("fagroup"), wlistgroup},
+                                    {QStringLiteral("cost"), wcost},
+                                    {QStringLiteral("usefullife"), wusefullife},
+                                    {QStringLiteral("depreciationrate"), wrate},
+                                    {QStringLiteral("salvagevalue"), wsalvage},
+                                    {QStringLiteral("account"), booking.waccount},
+                                    {QStringLiteral("jtid"), booking.wjtid},
+                                    {QStringLiteral("date"), booking.wdate}});
             return;
         }
         booking.used();
@@ -486,12 +499,14 @@ public:
             form->addRow(S(key), new QLabel(QLocale().toString(value(field), 'f', 2), this));
         book_ = reg.engine().bookvalue(id_);
         wcurrvalue = new QLabel(QLocale().toString(book_, 'f', 2), this);
+        wcurrvalue->setObjectName(QStringLiteral("wcurrvalue"));
         form->addRow(S("str_currassetvalue"), wcurrvalue);
         wprice = amount(this);
         wprice->setObjectName(QStringLiteral("wprice"));
         wprice->setValue(reg.engine().history(id_).empty() ? value("cost") : book_);
         form->addRow(S("str_salespriceasset"), wprice);
         wgainloss = new QLabel(this);
+        wgainloss->setObjectName(QStringLiteral("wgainloss"));
         form->addRow(S("str_gainlossasset"), wgainloss);
         form->addRow(new QLabel(S("str_contraaccount"), this));
         booking.build(this, form, &frmoptionsfo->wmysql);
@@ -523,7 +538,10 @@ public:
             return;
         if (!reg_.engine().dispose(
                 {id_, wprice->value(), booking.waccount->text(), booking.wjtid->text(), booking.wdate->date()})) {
-            tfrmfixedassetfo::tell(reg_.engine().result());
+            tfrmfixedassetfo::tell(reg_.engine().result(), {{QStringLiteral("price"), wprice},
+                                                            {QStringLiteral("account"), booking.waccount},
+                                                            {QStringLiteral("jtid"), booking.wjtid},
+                                                            {QStringLiteral("date"), booking.wdate}});
             return;
         }
         booking.used();
@@ -554,10 +572,12 @@ public:
         whistory->setHorizontalHeaderLabels({S("str_date"), S("str_debit"), S("str_credit"), S("str_balance"),
                                              S("str_contraaccount"), S("str_transid")});
         const std::vector<thistoryrow> rows = reg.engine().history(id);
+        // the dates in the options' display format, like every date list
+        const QString dates = frmoptionsfo->formats().dispdate;
         whistory->setRowCount(static_cast<int>(rows.size()));
         for (int i = 0; i < static_cast<int>(rows.size()); ++i) {
             const thistoryrow &r = rows[static_cast<size_t>(i)];
-            const QStringList cells{r.transdate.toString(Qt::ISODate),
+            const QStringList cells{kit::formatDateTime(r.transdate, dates),
                                     QLocale().toString(r.debit, 'f', 2),
                                     QLocale().toString(r.credit, 'f', 2),
                                     QLocale().toString(r.balance, 'f', 2),
@@ -686,6 +706,16 @@ void tfrmfixedassetfo::tell(const tfaresult &r)
     for (const QString &k : r.keys)
         texts << getstr(k);
     showmessagesound(texts.join(u' ') + (r.detail.isEmpty() ? QString() : u' ' + r.detail), {}, 1);
+}
+
+void tfrmfixedassetfo::tell(const tfaresult &r, const std::map<QString, QWidget *> &fields)
+{
+    tell(r);
+    const auto it = fields.find(r.focus);
+    if (r.ok() || it == fields.end() || !it->second)
+        return;
+    it->second->activateWindow();
+    it->second->setFocus(Qt::OtherFocusReason);
 }
 
 void tfrmfixedassetfo::btnadd_execute()

@@ -6,6 +6,7 @@
 #include "finance/engine/fixedassets/fixedassets.h"
 #include "masterdata/masterframe.h"
 
+#include <map>
 #include <memory>
 
 class QPushButton;
@@ -31,6 +32,9 @@ public:
     void updatebuttons();
     // Shows a refusal or failure of the engine.
     static void tell(const tfaresult &r);
+    // The same, then the focus in the field the refusal names (`fields` by
+    // the engine's field names).
+    static void tell(const tfaresult &r, const std::map<QString, QWidget *> &fields);
 
     QPushButton *btnadd = nullptr, *btnremove = nullptr, *btndeprec = nullptr;
     // The bar's delete of an asset: the engine's, in one save.

@@ -103,12 +103,19 @@ TEST(FixedAssetRules, MonthsDepreciationByMethodStopsAtSalvage)
     EXPECT_EQ(wholemonths(bought, bought.addDays(366)), 12);
     EXPECT_EQ(monthdepreciation(sd, bought.addDays(366)), 0); // m = 12
     EXPECT_EQ(monthdepreciation(sd, bought.addDays(800)), 0);
+    // with a salvage value the digits share the cost less it: 8,000 less
+    // 200 over one year, month 2 (61 days): 10 / 78 x 7,800 = 1,000
+    tdepinput sv{tdepmethod::sumofdigits, 8000, 200, 1, 0, 8000, bought};
+    EXPECT_NEAR(monthdepreciation(sv, bought.addDays(61)), 1000, 1e-9);
 
     // declining balance: a fraction of the book value
     tdepinput db{tdepmethod::decliningbalance, 10000, 0, 5, 0.4, 10000, bought};
     EXPECT_NEAR(monthdepreciation(db, bought.addMonths(1)), 333.3333, 0.0001);
     db.salvage = 9900;
     EXPECT_NEAR(monthdepreciation(db, bought.addMonths(1)), 100, 1e-9);
+    // a life of one year, rate 2: 1,200 x 2 / 12 = 200 this month
+    tdepinput oneyear{tdepmethod::decliningbalance, 1200, 0, 1, 2, 1200, bought};
+    EXPECT_NEAR(monthdepreciation(oneyear, bought.addMonths(1)), 200, 1e-9);
 
     // a life or rate of 0 depreciates nothing; so does a group not depreciated
     for (tdepinput zero : {tdepinput{tdepmethod::straightline, 12000, 0, 0, 0, 12000, bought},
@@ -333,6 +340,14 @@ TEST_F(FixedAssets, DisposalClearsTheAssetAndPostsTheGainOrLoss)
     EXPECT_FALSE(fa->dispose({L("S9"), 1, L("11.901"), L("P-S1"), D(2026, 3, 1)}));
     EXPECT_EQ(s(fa->result().key()), "str_duplicatekey");
     EXPECT_EQ(count("journaltrans", "jtid='P-S1'"), "2");
+
+    // an asset taken out of use (never disposed of) is not disposed of
+    ASSERT_TRUE(fa->purchase(asset("S10"))) << why();
+    ASSERT_TRUE(fa->editasset(L("S10"), L("Asset S10"), {}, false)) << why();
+    EXPECT_FALSE(fa->dispose({L("S10"), 100, L("11.901"), L("D-S10"), D(2026, 3, 1)}));
+    EXPECT_EQ(s(fa->result().key()), "str_assetdisposed");
+    EXPECT_EQ(count("journaltrans", "jtid='D-S10'") + "/" + count("depreciationrecords", "id='S10' and credit>0"),
+              "0/0");
 }
 
 TEST_F(FixedAssets, ANumberDrawnAndNotUsedIsGivenBack)
@@ -435,14 +450,31 @@ TEST_F(FixedAssets, TheRunListsSkipsAndTakesOutOfUse)
     ASSERT_TRUE(fa->purchase(atsalvage)) << why();
     raw().exec("insert into depreciationrecords (id,transdate,debit,credit,accountid,journalid) values "
                "('A4','2026-01-20',0,10000,'61.901','X')"); // at the salvage value
+    ASSERT_TRUE(fa->purchase(asset("A5"))) << why();
+    raw().exec("insert into depreciationrecords (id,transdate,debit,credit,accountid,journalid) values "
+               "('A5','2026-01-20',0,11998.5,'61.901','X')"); // 1.50 left: it stays in use
     std::vector<tdeprecrow> rows;
     ASSERT_TRUE(run(D(2026, 5, 31), "R-1", &rows)) << why();
-    ASSERT_EQ(rows.size(), 2u);
+    ASSERT_EQ(rows.size(), 3u);
     EXPECT_EQ(s(rows[0].id), "A1");
     EXPECT_EQ(s(rows[1].id), "A4");
+    EXPECT_EQ(s(rows[2].id), "A5");
     EXPECT_EQ(rows[1].depreciation, 0); // listed, not saved
     EXPECT_EQ(raw().value("select group_concat(id order by id) from fixedasset where active=0"), "A3");
     EXPECT_EQ(count("depreciationrecords", "journalid='R-1'"), "1");
+    // each line's memo names the asset that made it
+    EXPECT_EQ(raw().value("select group_concat(distinct memo) from journaltrans where jtid='R-1'"),
+              "str_depreciation Asset A1");
+}
+
+// A month below 1 on its sides: 30 over five years, 0.50 a month.
+TEST_F(FixedAssets, AMonthBelowOneIsBookedOnItsSides)
+{
+    tfapurchase small = asset("M1", 30);
+    small.salvagevalue = 0;
+    ASSERT_TRUE(fa->purchase(small)) << why();
+    ASSERT_TRUE(run(D(2026, 2, 28), "R-M")) << why();
+    EXPECT_EQ(lines("R-M"), "16.902 0.00 0.50; 61.901 0.50 0.00");
 }
 
 // Another workstation changes an asset between the computation of the list
@@ -475,6 +507,18 @@ TEST_F(FixedAssets, TheRunSavesTheAssetsAsTheyAreAtTheSave)
              q.execSql();
          },
          50},
+        {"run down to 0.75 with no salvage value",
+         [&](const char *id) {
+             for (const char *sql : {"update fixedasset set salvagevalue=0 where id=:pid",
+                                     "insert into depreciationrecords (id,transdate,debit,credit,accountid,"
+                                     "journalid) values (:pid,'2026-02-01',0,11999.25,'61.901','X')"}) {
+                 kit::SqlQuery q(QStringLiteral("sqlrecords"), &c2);
+                 q.setSql(QLatin1String(sql));
+                 q.setParam(QStringLiteral("pid"), L(id));
+                 q.execSql();
+             }
+         },
+         0},
     };
     int n = 0;
     for (const Case &c : cases) {

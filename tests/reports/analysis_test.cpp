@@ -96,6 +96,7 @@ TEST(AnalysisRulesTest, CurrencyFactorsRatiosAndChartOptions)
     EXPECT_DOUBLE_EQ(reports::analysisratio(150000000, 100000000), 1.5);
     EXPECT_DOUBLE_EQ(reports::analysisratio(5, 0), 0);
     EXPECT_DOUBLE_EQ(reports::analysisratio(5, -10), 0);
+    EXPECT_DOUBLE_EQ(reports::analysisratio(1, 0.5), 2); // any denominator above 0 divides
 
     using reports::chartpercent;
     using reports::chartpercentonly;

@@ -1,0 +1,625 @@
+// Fixed assets as the accountant keeps them, by keys and clicks from the
+// main menu: an asset bought in the register's purchase dialog, the month's
+// depreciation computed and saved in the run window at month ends, the
+// asset sold in the disposal dialog at a gain or at a loss; then the
+// records and the journals in the database, every amount worked out by hand
+// from the method of the asset's group.
+#include "app/langtexts.h"
+#include "finance/frmdepreciation.h"
+#include "finance/frmfixedasset.h"
+#include "finance/journalassert.h"
+#include "kit/widgets/dateedit.h"
+#include "kit/widgets/dbgrid.h"
+#include "dataentry/qvdbbuttons.h"
+#include "reports/reportframe.h"
+#include "tests/walks/programwalk.h"
+
+#include <QComboBox>
+#include <QDoubleSpinBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableWidget>
+
+namespace {
+
+std::string s(const QString &q) { return q.toStdString(); }
+QString Q(const char *t) { return QString::fromLatin1(t); }
+
+struct tbought {
+    const char *id, *name;
+    QDate acquired;
+    const char *cost, *life;
+    const char *salvage; // nullptr: left as the cost put it
+    const char *account;
+    QDate booked;
+};
+
+class FixedAssetWalk : public ztest::ProgramWalk {
+protected:
+    std::string said() { return s(messages.join(u'\n')); }
+    // A journal as "account:debit:credit", by account.
+    std::string journal(const std::string &id)
+    {
+        return value("select ifnull(group_concat(concat(accountid,':',0e0+round(d,2),':',0e0+round(c,2)) "
+                     "order by accountid separator ' '),'') from (select accountid,sum(debit) d,sum(credit) c "
+                     "from journaltrans where jtid='" + id + "' group by accountid) j");
+    }
+    void booked(const std::string &id, const std::string &lines)
+    {
+        ASSERT_FALSE(id.empty()) << said();
+        ztest::RawConnection raw(db.toStdString());
+        EXPECT_TRUE(ztest::balancedentry(raw, id)) << journal(id);
+        EXPECT_EQ(journal(id), lines) << id;
+    }
+    // An asset's records as "date:debit:credit" in their order.
+    std::string records(const char *id)
+    {
+        return value(std::string("select group_concat(concat(transdate,':',0e0+round(debit,2),':',0e0+round(credit,2)) "
+                                 "order by transdate,transid separator ' ') from depreciationrecords where id='") +
+                     id + "'");
+    }
+    tfrmfixedassetfo *registerwindow()
+    {
+        auto *w = openmenu<tfrmfixedassetfo>("accounting|mnufa|mnufalist");
+        EXPECT_NE(w, nullptr) << said();
+        return w;
+    }
+    // A group's row clicked; its assets follow after half a second.
+    void pickgroup(tfrmfixedassetfo *w, const char *name)
+    {
+        ASSERT_TRUE(clickrow(w->gridgroup, Q(name))) << s(gridrows(w->gridgroup));
+        QTest::qWait(700);
+        QApplication::processEvents();
+    }
+    void pickasset(tfrmfixedassetfo *w, const char *id)
+    {
+        ASSERT_TRUE(clickrow(w->wgrid, Q(id))) << s(gridrows(w->wgrid));
+        QApplication::processEvents();
+    }
+    static void click(QAbstractButton *b)
+    {
+        activate(b);
+        QTest::mouseClick(b, Qt::LeftButton);
+        QApplication::processEvents();
+    }
+    // The purchase dialog opened by its button and typed box after box:
+    // id, name, acquisition date, cost, useful life (the rate follows), the
+    // salvage value, the counter account and the booking date; Save
+    // clicked. The rate the dialog showed; the dialog is closed when the
+    // save left it open.
+    QString buy(tfrmfixedassetfo *w, const tbought &a)
+    {
+        QString rate;
+        bool shown = false;
+        onmodal([&](QWidget &d) {
+            if (d.objectName() != QLatin1String("frmaddassetfo"))
+                return false;
+            shown = true;
+            typetab(&d, d.findChild<QLineEdit *>(Q("wdetid")), a.id);
+            typetab(&d, d.findChild<QLineEdit *>(Q("wdetname")), a.name);
+            typedate(&d, d.findChild<kit::DateEdit *>(Q("wacqdate")), a.acquired);
+            typetab(&d, d.findChild<QDoubleSpinBox *>(Q("wcost")), a.cost);
+            typetab(&d, d.findChild<QDoubleSpinBox *>(Q("wusefullife")), a.life);
+            rate = d.findChild<QDoubleSpinBox *>(Q("wrate"))->text();
+            if (a.salvage)
+                typetab(&d, d.findChild<QDoubleSpinBox *>(Q("wsalvage")), a.salvage);
+            typetab(&d, d.findChild<QLineEdit *>(Q("waccount")), a.account);
+            typedate(&d, d.findChild<kit::DateEdit *>(Q("wdate")), a.booked);
+            for (QPushButton *b : d.findChildren<QPushButton *>())
+                if (b->text() == getlabel(Q("lbl_save")))
+                    click(b);
+            if (d.isVisible())
+                static_cast<QDialog &>(d).reject();
+            return true;
+        });
+        click(w->btnadd);
+        EXPECT_TRUE(shown) << "no purchase dialog";
+        return rate;
+    }
+    // The disposal dialog of the current asset: the book value and the
+    // gain or loss it shows for the typed price, then the counter account,
+    // the date, Save clicked and the question answered Yes.
+    struct tshown {
+        QString bookvalue, gainloss;
+    };
+    tshown dispose(tfrmfixedassetfo *w, const char *price, const char *account, const QDate &date)
+    {
+        tshown seen;
+        bool shown = false;
+        onmodal([&](QWidget &d) {
+            if (d.objectName() != QLatin1String("frmdelassetfo"))
+                return false;
+            shown = true;
+            typetab(&d, d.findChild<QDoubleSpinBox *>(Q("wprice")), price);
+            seen.bookvalue = d.findChild<QLabel *>(Q("wcurrvalue"))->text();
+            seen.gainloss = d.findChild<QLabel *>(Q("wgainloss"))->text();
+            typetab(&d, d.findChild<QLineEdit *>(Q("waccount")), account);
+            typedate(&d, d.findChild<kit::DateEdit *>(Q("wdate")), date);
+            answer = QMessageBox::Yes;
+            for (QPushButton *b : d.findChildren<QPushButton *>())
+                if (b->text() == getlabel(Q("lbl_save")))
+                    click(b);
+            if (d.isVisible())
+                static_cast<QDialog &>(d).reject();
+            return true;
+        });
+        EXPECT_TRUE(w->btnremove->isEnabled());
+        click(w->btnremove);
+        EXPECT_TRUE(shown) << "no disposal dialog";
+        return seen;
+    }
+    // The history dialog of the current asset opened by its button: its
+    // rows as "date:debit:credit:balance", the dialog closed by Close.
+    std::string history(tfrmfixedassetfo *w)
+    {
+        QStringList rows;
+        bool shown = false;
+        onmodal([&](QWidget &d) {
+            if (d.objectName() != QLatin1String("frmhistoryassetfo"))
+                return false;
+            shown = true;
+            auto *t = d.findChild<QTableWidget *>(Q("whistory"));
+            for (int i = 0; t && i < t->rowCount(); ++i)
+                rows << t->item(i, 0)->text() + u':' + t->item(i, 1)->text() + u':' + t->item(i, 2)->text() + u':' +
+                            t->item(i, 3)->text();
+            for (QPushButton *b : d.findChildren<QPushButton *>())
+                if (b->text() == getlabel(Q("lbl_close")))
+                    click(b);
+            EXPECT_FALSE(d.isVisible()) << "Close left the history open";
+            if (d.isVisible())
+                static_cast<QDialog &>(d).reject();
+            return true;
+        });
+        EXPECT_TRUE(w->btndeprec->isEnabled());
+        click(w->btndeprec);
+        EXPECT_TRUE(shown) << "no history dialog";
+        return s(rows.join(u' '));
+    }
+    tfrmdepreciationfo *runwindow()
+    {
+        auto *r = openmenu<tfrmdepreciationfo>("accounting|mnufa|mnudeprec");
+        EXPECT_NE(r, nullptr) << said();
+        if (r && r->wdivision->currentData().toString() != Q("HO")) {
+            activate(r->wdivision);
+            r->wdivision->setFocus();
+            QTest::keyClicks(r->wdivision, Q("HO"));
+            QApplication::processEvents();
+        }
+        EXPECT_EQ(s(r->wdivision->currentData().toString()), "HO");
+        return r;
+    }
+    // The run date typed and Process clicked: the list as
+    // "id:book value:this month's" rows.
+    std::string compute(tfrmdepreciationfo *r, const QDate &date)
+    {
+        messages.clear();
+        typedate(r, r->wdate, date);
+        click(r->brnprocess);
+        QStringList rows;
+        for (int i = 0; i < r->wgrid->rowCount(); ++i)
+            rows << r->wgrid->item(i, 0)->text() + u':' + r->wgrid->item(i, 10)->text() + u':' +
+                        r->wgrid->item(i, 11)->text();
+        return s(rows.join(u' '));
+    }
+    // Save clicked and its question answered Yes: the journal number drawn.
+    std::string saverun(tfrmdepreciationfo *r)
+    {
+        messages.clear();
+        answer = QMessageBox::Yes;
+        EXPECT_TRUE(r->btnsave->isEnabled());
+        click(r->btnsave);
+        EXPECT_FALSE(r->btnsave->isEnabled()) << said();
+        return s(r->wjtid->text());
+    }
+    // The groups of the two other methods, on the demo's equipment accounts.
+    void othergroups()
+    {
+        exec("insert into fixedassetgroup (id,name,description,depreciationmethod,fixedassetacc,depreciationacc,"
+             "expenseacc,gainlostacc) values ('DECLINE','Computers','',3,'15.001','16.001','53.001','42.005'),"
+             "('DIGITS','Tools','',2,'15.002','16.002','53.001','42.005')");
+    }
+};
+
+// A straight-line asset (cost 12,000, salvage 2,000, five years: rate 20,
+// 10,000 / 60 = 166.67 a month) and a declining-balance one (cost 10,000,
+// five years: rate 0.4, a month 0.4 / 12 of the book value) bought in
+// January and depreciated at three month ends; both groups book on the same
+// accumulated and expense accounts, so each run has one line a side:
+//   31 Jan: 166.67 + 333.33 (10,000 x 0.4 / 12)          = 500.00
+//   28 Feb: 166.67 + 322.22 (9,666.67 x 0.4 / 12)         = 488.89
+//   31 Mar: 166.67 + 311.48 (9,344.44 x 0.4 / 12)         = 478.15
+// The run at the same month again is refused. The straight-line asset is
+// then sold for 12,000 on its book value 11,500: a gain of 500.
+TEST_F(FixedAssetWalk, BoughtDepreciatedAtMonthEndsAndSoldAtAGain)
+{
+    othergroups();
+    start();
+    tfrmfixedassetfo *w = registerwindow();
+    ASSERT_NE(w, nullptr);
+    messages.clear();
+    ASSERT_NO_FATAL_FAILURE(pickgroup(w, "Equipment"));
+    EXPECT_EQ(s(buy(w, {"SL1", "Shop counter", QDate(2026, 1, 15), "12000", "5", "2000", "11.001",
+                        QDate(2026, 1, 15)})),
+              "20.0000");
+    ASSERT_EQ(value("select concat(fagroup,'|',division,'|',0e0+cost,'|',0e0+usefullife,'|',0e0+depreciationrate,'|',"
+                    "0e0+salvagevalue,'|',0e0+currentvalue,'|',active,'|',acquisitiondate) from fixedasset "
+                    "where id='SL1'"),
+              "EQUIPMENT|HO|12000|5|20|2000|12000|1|2026-01-15")
+        << said();
+    const std::string bought = value("select journalid from depreciationrecords where id='SL1'");
+    booked(bought, "11.001:0:12000 15.001:12000:0");
+    EXPECT_EQ(value("select group_concat(distinct memo) from journaltrans where jtid='" + bought + "'"),
+              s(getstr(Q("str_purchase"))) + " Shop counter");
+
+    ASSERT_NO_FATAL_FAILURE(pickgroup(w, "Computers"));
+    EXPECT_EQ(s(buy(w, {"DB1", "Laptop", QDate(2026, 1, 15), "10000", "5", nullptr, "11.001", QDate(2026, 1, 15)})),
+              "0.4000");
+    ASSERT_EQ(value("select concat(0e0+depreciationrate,'|',0e0+salvagevalue) from fixedasset where id='DB1'"),
+              "0.4|0")
+        << said();
+
+    tfrmdepreciationfo *r = runwindow();
+    ASSERT_NE(r, nullptr);
+    struct tmonth {
+        QDate end;
+        const char *list, *journal;
+    } months[] = {
+        {QDate(2026, 1, 31), "DB1:10,000.00:333.33 SL1:12,000.00:166.67", "16.001:0:500 53.001:500:0"},
+        {QDate(2026, 2, 28), "DB1:9,666.67:322.22 SL1:11,833.33:166.67", "16.001:0:488.89 53.001:488.89:0"},
+        {QDate(2026, 3, 31), "DB1:9,344.44:311.48 SL1:11,666.67:166.67", "16.001:0:478.15 53.001:478.15:0"},
+    };
+    for (const tmonth &m : months) {
+        SCOPED_TRACE(s(m.end.toString(Qt::ISODate)));
+        EXPECT_EQ(compute(r, m.end), m.list) << said();
+        const std::string jtid = saverun(r);
+        booked(jtid, m.journal);
+        EXPECT_EQ(value("select count(*) from depreciationrecords where journalid='" + jtid + "'"), "2");
+    }
+    // the same month again
+    messages.clear();
+    typedate(r, r->wdate, QDate(2026, 3, 31));
+    click(r->brnprocess);
+    EXPECT_EQ(messages, QStringList{getstr(Q("str_deprecprocessed"))});
+    EXPECT_EQ(records("SL1"), "2026-01-15:12000:0 2026-01-31:0:166.67 2026-02-28:0:166.67 2026-03-31:0:166.67");
+    EXPECT_EQ(value("select round(sum(debit-credit),2) from depreciationrecords where id='DB1'"), "9032.96");
+
+    // sold for 12,000: 500 above its book value
+    w = registerwindow();
+    ASSERT_NO_FATAL_FAILURE(pickgroup(w, "Equipment"));
+    ASSERT_NO_FATAL_FAILURE(pickasset(w, "SL1"));
+    messages.clear();
+    const tshown seen = dispose(w, "12000", "11.001", QDate(2026, 4, 10));
+    EXPECT_EQ(s(seen.bookvalue), "11,500.00");
+    EXPECT_EQ(s(seen.gainloss), "500.00");
+    EXPECT_EQ(value("select active from fixedasset where id='SL1'"), "0") << said();
+    const std::string sold =
+        value("select journalid from depreciationrecords where id='SL1' and transdate='2026-04-10'");
+    booked(sold, "11.001:12000:0 15.001:0:12000 16.001:500:0 42.005:0:500");
+    EXPECT_EQ(value("select round(sum(debit-credit),2) from depreciationrecords where id='SL1'"), "0.00");
+    // the disposed asset offers its history, not a second disposal: the
+    // purchase, three months of 166.67 and the sale, each with the book
+    // value after it
+    ASSERT_NO_FATAL_FAILURE(pickasset(w, "SL1"));
+    EXPECT_FALSE(w->btnremove->isEnabled());
+    EXPECT_TRUE(w->btndeprec->isEnabled());
+    EXPECT_EQ(history(w), "15-01-2026:12,000.00:0.00:12,000.00 31-01-2026:0.00:166.67:11,833.33 "
+                          "28-02-2026:0.00:166.67:11,666.67 31-03-2026:0.00:166.67:11,500.00 "
+                          "10-04-2026:0.00:11,500.00:0.00");
+    // April's run leaves it out
+    r = runwindow();
+    EXPECT_EQ(compute(r, QDate(2026, 4, 30)), "DB1:9,032.96:301.10") << said();
+}
+
+// Sum of the years' digits by months: cost 7,800, no salvage, one year:
+// n = 12 months, S = 78; bought 31 January, the run of 28 February is in
+// its month 0 (28 days) and takes 12/78 of 7,800 = 1,200, the run of 31
+// March month 1 (59 days): 11/78 = 1,100. Sold for 5,000 on its book value
+// 5,500: a loss of 500 debited to the gain or loss account.
+TEST_F(FixedAssetWalk, SumOfTheYearsDigitsRunTwiceAndSoldAtALoss)
+{
+    othergroups();
+    start();
+    tfrmfixedassetfo *w = registerwindow();
+    ASSERT_NE(w, nullptr);
+    messages.clear();
+    ASSERT_NO_FATAL_FAILURE(pickgroup(w, "Tools"));
+    EXPECT_EQ(s(buy(w, {"SY1", "Drill press", QDate(2026, 1, 31), "7800", "1", nullptr, "11.001",
+                        QDate(2026, 1, 31)})),
+              "0.0000");
+    ASSERT_EQ(value("select concat(0e0+cost,'|',0e0+usefullife,'|',0e0+depreciationrate,'|',0e0+salvagevalue) from "
+                    "fixedasset where id='SY1'"),
+              "7800|1|0|0")
+        << said();
+    booked(value("select journalid from depreciationrecords where id='SY1'"), "11.001:0:7800 15.002:7800:0");
+
+    tfrmdepreciationfo *r = runwindow();
+    ASSERT_NE(r, nullptr);
+    // not on the day it was bought
+    EXPECT_EQ(compute(r, QDate(2026, 1, 31)), "");
+    EXPECT_EQ(compute(r, QDate(2026, 2, 28)), "SY1:7,800.00:1,200.00") << said();
+    booked(saverun(r), "16.002:0:1200 53.001:1200:0");
+    EXPECT_EQ(compute(r, QDate(2026, 3, 31)), "SY1:6,600.00:1,100.00") << said();
+    booked(saverun(r), "16.002:0:1100 53.001:1100:0");
+
+    w = registerwindow();
+    ASSERT_NO_FATAL_FAILURE(pickgroup(w, "Tools"));
+    ASSERT_NO_FATAL_FAILURE(pickasset(w, "SY1"));
+    messages.clear();
+    const tshown seen = dispose(w, "5000", "11.001", QDate(2026, 4, 5));
+    EXPECT_EQ(s(seen.bookvalue), "5,500.00");
+    EXPECT_EQ(s(seen.gainloss), "-500.00");
+    const std::string sold = value("select journalid from depreciationrecords where id='SY1' and credit>=5500");
+    booked(sold, "11.001:5000:0 15.002:0:7800 16.002:2300:0 42.005:500:0");
+    EXPECT_EQ(value("select concat(active,'|',round(sum(c.debit-c.credit),2)) from fixedasset a join "
+                    "depreciationrecords c on c.id=a.id where a.id='SY1' group by a.id"),
+              "0|0.00");
+}
+
+// The asset bar's delete on an asset never depreciated takes its purchase
+// record and journal with it; on one depreciated once it is refused and
+// nothing goes. Straight line, no salvage, five years: the cash register
+// of 6,000 takes 100 a month (6,000 / 60), the shelf of 1,200 takes 20.
+// The report as of 20 January lists both at their cost; as of 15 February
+// at 5,900 and 1,180, and the scale bought and deleted in February is not
+// in it.
+TEST_F(FixedAssetWalk, AFreshAssetDeletedADepreciatedOneKeptAndTheReportAsOfADate)
+{
+    start();
+    tfrmfixedassetfo *w = registerwindow();
+    ASSERT_NE(w, nullptr);
+    messages.clear();
+    ASSERT_NO_FATAL_FAILURE(pickgroup(w, "Equipment"));
+    buy(w, {"F1", "Cash register", QDate(2026, 1, 10), "6000", "5", nullptr, "11.001", QDate(2026, 1, 10)});
+    buy(w, {"F2", "Shelf", QDate(2026, 1, 10), "1200", "5", nullptr, "11.001", QDate(2026, 1, 10)});
+    ASSERT_EQ(value("select group_concat(concat(id,':',0e0+salvagevalue,':',0e0+currentvalue) order by id) "
+                    "from fixedasset where id in ('F1','F2')"),
+              "F1:0:6000,F2:0:1200")
+        << said();
+    const std::string shelf = value("select journalid from depreciationrecords where id='F2'");
+
+    tfrmdepreciationfo *r = runwindow();
+    ASSERT_NE(r, nullptr);
+    EXPECT_EQ(compute(r, QDate(2026, 1, 31)), "F1:6,000.00:100.00 F2:1,200.00:20.00") << said();
+    booked(saverun(r), "16.001:0:120 53.001:120:0");
+
+    w = registerwindow();
+    ASSERT_NO_FATAL_FAILURE(pickgroup(w, "Equipment"));
+    buy(w, {"F3", "Scale", QDate(2026, 2, 2), "900", "3", nullptr, "11.001", QDate(2026, 2, 2)});
+    const std::string scale = value("select journalid from depreciationrecords where id='F3'");
+    booked(scale, "11.001:0:900 15.001:900:0");
+
+    // the scale goes with its purchase
+    ASSERT_NO_FATAL_FAILURE(pickasset(w, "F3"));
+    messages.clear();
+    answer = QMessageBox::Yes;
+    click(w->wbuttonsdetail->button(dbb_delete));
+    EXPECT_EQ(value("select concat((select count(*) from fixedasset where id='F3'),'|',"
+                    "(select count(*) from depreciationrecords where id='F3'),'|',"
+                    "(select count(*) from journaltrans where jtid='" + scale + "'))"),
+              "0|0|0")
+        << said();
+    // the shelf, depreciated once, stays with all it has
+    ASSERT_NO_FATAL_FAILURE(pickasset(w, "F2"));
+    messages.clear();
+    click(w->wbuttonsdetail->button(dbb_delete));
+    EXPECT_TRUE(messages.contains(getstr(Q("str_delfadenied")) + Q(" F2"))) << said();
+    EXPECT_EQ(value("select concat((select count(*) from fixedasset where id='F2'),'|',"
+                    "(select count(*) from depreciationrecords where id='F2'),'|',"
+                    "(select count(*) from journaltrans where jtid='" + shelf + "'))"),
+              "1|2|2")
+        << said();
+
+    auto *rep = openmenu<treportframefo>("accounting|mnufa|mnureportfa");
+    ASSERT_NE(rep, nullptr) << said();
+    ASSERT_NE(rep->wdate1, nullptr);
+    // the two book values and their total; what the date does not hold
+    struct tasof {
+        QDate date;
+        std::vector<const char *> shown;
+        const char *notshown;
+    } dates[] = {{QDate(2026, 1, 20), {"6,000.00", "1,200.00", "7,200.00"}, "5,900.00"},
+                 {QDate(2026, 2, 15), {"5,900.00", "1,180.00", "7,080.00"}, "Scale"}};
+    for (const tasof &a : dates) {
+        SCOPED_TRACE(s(a.date.toString(Qt::ISODate)));
+        typedate(rep, rep->wdate1, a.date);
+        const QString text =
+            printtopdf(rep->btnprocess, QStringLiteral("walk-fixedasset-") + a.date.toString(Qt::ISODate));
+        EXPECT_TRUE(text.contains(Q("Cash register")) && text.contains(Q("Shelf"))) << s(text);
+        for (const char *shown : a.shown)
+            EXPECT_TRUE(text.contains(Q(shown))) << shown << "\n" << s(text);
+        EXPECT_FALSE(text.contains(Q(a.notshown))) << s(text);
+    }
+}
+
+// A group typed into the register's group list by its bar, "not
+// depreciated": its purchase dialog keeps the life, the rate and the
+// salvage value read only, and the cost typed sets the salvage and the
+// booked value to it. Saved without a cost, then without a counter account,
+// each refusal names the field, puts the focus in it and writes nothing.
+// The run leaves the plot out. A disposal dialog closed unsaved gives its
+// journal number back; the plot sold at its book value (the cost, 2,500)
+// writes three lines, none on the gain or loss account (the accumulated
+// depreciation's line is written with 0).
+TEST_F(FixedAssetWalk, ANotDepreciatedGroupTypedInItsChecksAndASaleAtTheBookValue)
+{
+    start();
+    tfrmfixedassetfo *w = registerwindow();
+    ASSERT_NE(w, nullptr);
+    messages.clear();
+    click(w->wbuttonsgroup->button(dbb_new));
+    kit::DataSet *g = w->gridgroup->dataSet();
+    ASSERT_EQ(g->state(), kit::DataSetState::Insert) << said();
+    const int row = g->currentDisplayRow();
+    for (auto [field, text] : {std::pair{"id", Q("LAND")}, {"name", Q("Land")},
+                               {"depreciationmethod", Q("0")}, // "0 - Not depreciated"
+                               {"fixedassetacc", Q("15.001")}, {"depreciationacc", Q("16.001")},
+                               {"expenseacc", Q("53.001")}, {"gainlostacc", Q("42.005")}})
+        ASSERT_TRUE(typecell(w->gridgroup, row, field, text)) << field;
+    click(w->wbuttonsgroup->button(dbb_save));
+    ASSERT_EQ(value("select concat_ws('|',name,depreciationmethod,fixedassetacc,depreciationacc,expenseacc,"
+                    "gainlostacc) from fixedassetgroup where id='LAND'"),
+              "Land|0|15.001|16.001|53.001|42.005")
+        << said();
+
+    ASSERT_NO_FATAL_FAILURE(pickgroup(w, "Land"));
+    QString focused[2];
+    bool shown = false;
+    onmodal([&](QWidget &d) {
+        if (d.objectName() != QLatin1String("frmaddassetfo"))
+            return false;
+        shown = true;
+        auto *cost = d.findChild<QDoubleSpinBox *>(Q("wcost"));
+        for (const char *fixed : {"wusefullife", "wrate", "wsalvage"})
+            EXPECT_TRUE(d.findChild<QDoubleSpinBox *>(Q(fixed))->isReadOnly()) << fixed;
+        QPushButton *save = nullptr;
+        for (QPushButton *b : d.findChildren<QPushButton *>())
+            if (b->text() == getlabel(Q("lbl_save")))
+                save = b;
+        typetab(&d, d.findChild<QLineEdit *>(Q("wdetid")), "L1");
+        typetab(&d, d.findChild<QLineEdit *>(Q("wdetname")), "Plot");
+        typedate(&d, d.findChild<kit::DateEdit *>(Q("wacqdate")), QDate(2026, 1, 5));
+        click(save);
+        focused[0] = QApplication::focusWidget() ? QApplication::focusWidget()->objectName() : QString();
+        if (cost->isAncestorOf(QApplication::focusWidget()))
+            focused[0] = cost->objectName();
+        typetab(&d, cost, "2500");
+        EXPECT_EQ(s(d.findChild<QDoubleSpinBox *>(Q("wsalvage"))->text()), "2,500.00");
+        EXPECT_EQ(s(d.findChild<QDoubleSpinBox *>(Q("wcurrent"))->text()), "2,500.00");
+        typedate(&d, d.findChild<kit::DateEdit *>(Q("wdate")), QDate(2026, 1, 5));
+        click(save);
+        focused[1] = QApplication::focusWidget() ? QApplication::focusWidget()->objectName() : QString();
+        EXPECT_EQ(value("select count(*) from fixedasset where id='L1'"), "0");
+        typetab(&d, d.findChild<QLineEdit *>(Q("waccount")), "11.001");
+        click(save);
+        if (d.isVisible())
+            static_cast<QDialog &>(d).reject();
+        return true;
+    });
+    messages.clear();
+    click(w->btnadd);
+    EXPECT_TRUE(shown) << "no purchase dialog";
+    EXPECT_EQ(messages, (QStringList{getstr(Q("str_notzero")), getstr(Q("str_account")) + u' ' +
+                                                                   getstr(Q("str_notblank"))}));
+    EXPECT_EQ(s(focused[0]), "wcost");
+    EXPECT_EQ(s(focused[1]), "waccount");
+    ASSERT_EQ(value("select concat_ws('|',fagroup,0e0+cost,0e0+usefullife,0e0+depreciationrate,0e0+salvagevalue,"
+                    "0e0+currentvalue) from fixedasset where id='L1'"),
+              "LAND|2500|0|0|2500|2500")
+        << said();
+    booked(value("select journalid from depreciationrecords where id='L1'"), "11.001:0:2500 15.001:2500:0");
+
+    tfrmdepreciationfo *r = runwindow();
+    ASSERT_NE(r, nullptr);
+    EXPECT_EQ(compute(r, QDate(2026, 1, 31)), "");
+
+    // opened and closed: the number drawn goes back
+    w = registerwindow();
+    ASSERT_NO_FATAL_FAILURE(pickgroup(w, "Land"));
+    ASSERT_NO_FATAL_FAILURE(pickasset(w, "L1"));
+    const std::string counter = value("select journalentryidno from division where id='HO'");
+    std::string drawn;
+    onmodal([&](QWidget &d) {
+        if (d.objectName() != QLatin1String("frmdelassetfo"))
+            return false;
+        drawn = value("select journalentryidno from division where id='HO'");
+        for (QPushButton *b : d.findChildren<QPushButton *>())
+            if (b->text() == getlabel(Q("lbl_close")))
+                click(b);
+        if (d.isVisible())
+            static_cast<QDialog &>(d).reject();
+        return true;
+    });
+    click(w->btnremove);
+    EXPECT_EQ(drawn, std::to_string(std::stoll(counter) + 1));
+    EXPECT_EQ(value("select journalentryidno from division where id='HO'"), counter);
+
+    messages.clear();
+    const tshown seen = dispose(w, "2500", "11.001", QDate(2026, 2, 1));
+    EXPECT_EQ(s(seen.bookvalue), "2,500.00");
+    EXPECT_EQ(s(seen.gainloss), "0.00");
+    booked(value("select journalid from depreciationrecords where id='L1' and credit>0"),
+           "11.001:2500:0 15.001:0:2500 16.001:0:0");
+    EXPECT_EQ(value("select active from fixedasset where id='L1'"), "0") << said();
+}
+
+// The purchase dialog's journal number: none before the asset's id is
+// typed, then drawn from the head office's counter; the branch chosen
+// instead gives it back and draws the branch's; typed over by hand, it is
+// the user's, and closing the dialog leaves the branch's counter as it is.
+// Opened again, the number drawn for the id goes back when the dialog is
+// closed unsaved. The dialog offers each group once.
+TEST_F(FixedAssetWalk, ThePurchaseDialogsNumberFollowsItsDivisionAndGoesBackUnused)
+{
+    start();
+    tfrmfixedassetfo *w = registerwindow();
+    ASSERT_NE(w, nullptr);
+    ASSERT_NO_FATAL_FAILURE(pickgroup(w, "Equipment"));
+    auto counter = [&](const char *division) {
+        return std::stoll(value(std::string("select journalentryidno from division where id='") + division + "'"));
+    };
+    const long long ho = counter("HO"), br = counter("BR");
+    const std::string groups = value("select count(*) from fixedassetgroup");
+    auto close = [&](QWidget &d) {
+        for (QPushButton *b : d.findChildren<QPushButton *>())
+            if (b->text() == getlabel(Q("lbl_close")))
+                click(b);
+        if (d.isVisible())
+            static_cast<QDialog &>(d).reject();
+    };
+    bool shown = false;
+    onmodal([&](QWidget &d) {
+        if (d.objectName() != QLatin1String("frmaddassetfo"))
+            return false;
+        shown = true;
+        auto *jtid = d.findChild<QLineEdit *>(Q("wjtid"));
+        EXPECT_EQ(s(jtid->text()), "");
+        EXPECT_EQ(counter("HO"), ho);
+        EXPECT_EQ(std::to_string(d.findChild<QComboBox *>(Q("wlistgroup"))->count()), groups);
+        typetab(&d, d.findChild<QLineEdit *>(Q("wdetid")), "N1");
+        EXPECT_EQ(counter("HO"), ho + 1);
+        const QString fromho = jtid->text();
+        EXPECT_FALSE(fromho.isEmpty());
+        // the branch chosen by the keys
+        auto *division = d.findChild<QComboBox *>(Q("wdivision"));
+        const int branch = division->findData(Q("BR"));
+        EXPECT_GE(branch, 0);
+        activate(division);
+        division->setFocus();
+        while (division->currentIndex() != branch && branch >= 0) {
+            const int before = division->currentIndex();
+            QTest::keyClick(division, branch < before ? Qt::Key_Up : Qt::Key_Down);
+            QApplication::processEvents();
+            if (division->currentIndex() == before)
+                break;
+        }
+        EXPECT_EQ(s(division->currentData().toString()), "BR");
+        EXPECT_EQ(counter("HO"), ho);
+        EXPECT_EQ(counter("BR"), br + 1);
+        EXPECT_NE(s(jtid->text()), s(fromho));
+        typetab(&d, jtid, "BY-HAND-1");
+        close(d);
+        return true;
+    });
+    click(w->btnadd);
+    EXPECT_TRUE(shown) << "no purchase dialog";
+    EXPECT_EQ(counter("BR"), br + 1);
+    EXPECT_EQ(counter("HO"), ho);
+
+    shown = false;
+    onmodal([&](QWidget &d) {
+        if (d.objectName() != QLatin1String("frmaddassetfo"))
+            return false;
+        shown = true;
+        typetab(&d, d.findChild<QLineEdit *>(Q("wdetid")), "N2");
+        EXPECT_EQ(counter("HO"), ho + 1);
+        close(d);
+        return true;
+    });
+    click(w->btnadd);
+    EXPECT_TRUE(shown) << "no purchase dialog";
+    EXPECT_EQ(counter("HO"), ho);
+    EXPECT_EQ(value("select count(*) from fixedasset"), "0");
+}
+
+} // namespace

@@ -1,0 +1,252 @@
+// Journals typed in the journal window and what reads them. Journals that
+// wait for a supervisor, as the office keeps them: a clerk
+// whose journals need approval types two in the journal window from the
+// main menu, both stored waiting with their lines; logged in again without
+// that right (the list is not offered with it), the approval list shows
+// them with the current one's lines and sums, one is ticked approved with a
+// remark and saved from the list's bar, the other deleted from it. Then the
+// journal and its lines in the database. And the ratios of the analysis
+// centre over journals typed, worked out by hand.
+#include "app/langtexts.h"
+#include "dataentry/qvdbbuttons.h"
+#include "finance/frmapprovejournal.h"
+#include "finance/frmjournal.h"
+#include "finance/journalassert.h"
+#include "kit/widgets/dbeditors.h"
+#include "kit/widgets/dbgrid.h"
+#include "masterdata/masterframe.h"
+#include "reports/finance/frmanalysiscenter.h"
+#include "tests/walks/programwalk.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QToolButton>
+
+namespace {
+
+std::string s(const QString &q) { return q.toStdString(); }
+QString Q(const char *t) { return QString::fromLatin1(t); }
+
+class JournalWalk : public ztest::ProgramWalk {
+protected:
+    std::string said() { return s(messages.join(u'\n')); }
+    static void click(QAbstractButton *b)
+    {
+        ASSERT_NE(b, nullptr);
+        activate(b);
+        QTest::mouseClick(b, Qt::LeftButton);
+        QApplication::processEvents();
+    }
+    // A journal typed in the journal window: F1, the memo, one line debiting
+    // `debit` and one crediting `credit` with `amount`, F3 answered Yes. Its
+    // number.
+    std::string journal(tfrmjournalfo *w, const char *memo, const char *debit, const char *credit,
+                        const char *amount, const char *creditamount = nullptr)
+    {
+        messages.clear();
+        barkey(w, Qt::Key_F1);
+        kit::SqlQuery *h = w->module().sqljournal;
+        EXPECT_TRUE(h->editing()) << said();
+        typetab(w, w->wmemonew, memo);
+        firstline(w->wgrid);
+        EXPECT_TRUE(typecell(w->wgrid, 0, "accountid", Q(debit)));
+        EXPECT_TRUE(typecell(w->wgrid, 0, "debit", Q(amount)));
+        newline(w->wgrid);
+        EXPECT_TRUE(typecell(w->wgrid, 1, "accountid", Q(credit)));
+        EXPECT_TRUE(typecell(w->wgrid, 1, "credit", Q(creditamount ? creditamount : amount)));
+        answer = QMessageBox::Yes;
+        barkey(w, Qt::Key_F3);
+        if (h->editing())
+            return {};
+        return s(h->fieldByName(Q("jtid"))->asString());
+    }
+    static int column(kit::DbGrid *g, const char *field)
+    {
+        for (int c = 0; c < g->columnCountDefined(); ++c)
+            if (g->column(c).field == QLatin1String(field))
+                return c;
+        return -1;
+    }
+    // The list's row of journal `jtid` clicked.
+    int pick(tfrmapprovejournalfo *a, const std::string &jtid)
+    {
+        EXPECT_TRUE(clickrow(a->wgrid, QString::fromStdString(jtid))) << s(gridrows(a->wgrid));
+        QApplication::processEvents();
+        return a->wgrid->currentIndex().row();
+    }
+};
+
+// Two journals of 250,000 and 40,000, typed by a clerk who needs approval:
+// both are stored waiting, lines too. In the approval list the first shows
+// its two lines with 250,000 a side; ticked, remarked "checked" and saved,
+// it and both its lines are approved by the user, and it leaves the list.
+// The second is deleted from the list with its lines.
+TEST_F(JournalWalk, ATypedJournalIsApprovedWithItsLinesAndAnotherDeletedWithThem)
+{
+    exec("update usersconfig set configvalues='True' where userconfigrulesid='100025' and userid='" + s(user) + "'");
+    start();
+    auto *w = openmenu<tfrmjournalfo>("accounting|journal");
+    ASSERT_NE(w, nullptr) << said();
+    w->approval().runmodal = [](tfrmreqauhorityfo &) { return 0; };
+    const std::string first = journal(w, "Owner's cash", "11.001", "31.001", "250000");
+    const std::string second = journal(w, "Petty cash", "11.002", "11.001", "40000");
+    ASSERT_FALSE(first.empty());
+    ASSERT_FALSE(second.empty());
+    for (const std::string &j : {first, second}) {
+        SCOPED_TRACE(j);
+        EXPECT_EQ(value("select concat(approved,'|',count(*)) from journaltrans where jtid='" + j + "' group by approved"),
+                  "0|2");
+        EXPECT_EQ(value("select approved from journal where jtid='" + j + "'"), "0");
+    }
+
+    // a user whose journals wait is not offered the list: the right taken
+    // off, logged out and in again
+    EXPECT_FALSE(main->mainmenu()->find(Q("accounting|mnuapprovejournal"))->isEnabled() &&
+                 main->mainmenu()->find(Q("accounting|mnuapprovejournal"))->isVisible());
+    exec("update usersconfig set configvalues='False' where userconfigrulesid='100025' and userid='" + s(user) + "'");
+    ASSERT_TRUE(relogin(user, password)) << said();
+    auto *a = openmenu<tfrmapprovejournalfo>("accounting|mnuapprovejournal");
+    ASSERT_NE(a, nullptr) << said();
+    const int row = pick(a, first);
+    ASSERT_GE(row, 0);
+    EXPECT_NE(s(gridrows(a->tdbwidgetgrid2)).find("31.001"), std::string::npos) << s(gridrows(a->tdbwidgetgrid2));
+    EXPECT_EQ(a->tdbwidgetgrid2->model()->rowCount(), 2);
+    EXPECT_EQ(s(a->wsumdebit->text()), "250,000.0"); // the options' real format
+    EXPECT_EQ(s(a->wsumcredit->text()), "250,000.0");
+
+    messages.clear();
+    answer = QMessageBox::Yes;
+    click(a->wbuttonsdetail->button(dbb_edit));
+    ASSERT_TRUE(clickcell(a->wgrid, row, column(a->wgrid, "approved")));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+    QApplication::processEvents();
+    ASSERT_TRUE(typecell(a->wgrid, row, "memoedit", Q("checked")));
+    click(a->wbuttonsdetail->button(dbb_save));
+    EXPECT_EQ(value("select concat(approved,'|',memoedit,'|',useredit) from journal where jtid='" + first + "'"),
+              "1|checked|" + s(user))
+        << said();
+    EXPECT_EQ(value("select group_concat(concat(accountid,':',approved,':',useredit) order by accountid) from "
+                    "journaltrans where jtid='" + first + "'"),
+              "11.001:1:" + s(user) + ",31.001:1:" + s(user));
+    {
+        ztest::RawConnection raw(db.toStdString());
+        EXPECT_TRUE(ztest::balancedentry(raw, first));
+    }
+    EXPECT_FALSE(clickrow(a->wgrid, QString::fromStdString(first))) << "still waiting";
+
+    // the second goes with its lines
+    ASSERT_GE(pick(a, second), 0);
+    messages.clear();
+    click(a->wbuttonsdetail->button(dbb_delete));
+    EXPECT_EQ(value("select concat((select count(*) from journal where jtid='" + second + "'),'|',"
+                    "(select count(*) from journaltrans where jtid='" + second + "'))"),
+              "0|0")
+        << said();
+    EXPECT_EQ(value("select count(*) from journal where jtid='" + first + "'"), "1");
+}
+
+// The ratios of the head office over the demo's opening stock (15,560,000:
+// 100 x 60,000 + 100 x 30,000 + 480 x 2,500 + 480 x 2,000 + 50 x 25,000 +
+// 120 x 15,000 + 3 x 250,000 + 2 x 300,000, against the owner's capital)
+// and the journals typed after two accounts were typed into the chart (a
+// long-term bank loan, type 27, and loan interest, type 26): capital paid
+// in as cash, 84,440,000 (equity 100,000,000); goods bought on terms,
+// 50,000,000 (trade payables); tax collected in cash, 10,000,000 (tax
+// payable, which no ratio counts); a long-term loan of 20,000,000 paid out
+// in cash; interest of 1,000,000 paid; a cash sale of 5,000,000. So cash
+// 84.44 + 10 + 20 - 1 + 5 = 118.44 million, current assets 118.44 + 65.56
+// = 184 million, trade payables 50, liabilities 50 + 20 = 70, equity 100:
+//   current 184 / 50 = 3.68; cash and quick 118.44 / 50 = 2.3688;
+//   debt to equity 70 / 100 = 0.7; debt to assets 70 / 184 = 0.3804;
+//   long-term debt to equity 20 / 100 = 0.2; times interest earned: the
+//   sale's 5 over the interest's 1 = 5 (the interest is no type of 18-25).
+// The branch's opening stock (3,720,000) counts nowhere.
+TEST_F(JournalWalk, TheRatiosOfTheHeadOfficeFollowTheJournalsTyped)
+{
+    start();
+    auto *coa = openmenu<tmasterframefo>("accounting|coa");
+    ASSERT_NE(coa, nullptr) << said();
+    for (auto [group, id, name, category, type] :
+         {std::tuple{"21", "21.101", "Long-term bank loan", "1", "27"}, {"59", "59.002", "Loan interest", "4", "26"}}) {
+        SCOPED_TRACE(id);
+        ASSERT_TRUE(clickrow(coa->gridgroup, Q(group))) << s(gridrows(coa->gridgroup));
+        QTest::qWait(700);
+        messages.clear();
+        answer = QMessageBox::Yes;
+        click(coa->wbuttonsdetail->button(dbb_new));
+        kit::DataSet *q = coa->wgrid->dataSet();
+        ASSERT_EQ(q->state(), kit::DataSetState::Insert) << said();
+        const int row = q->currentDisplayRow();
+        for (auto [field, text] : {std::pair{"id", id}, {"name", name}, {"accountcategory", category},
+                                   {"accounttype", type}})
+            ASSERT_TRUE(typecell(coa->wgrid, row, field, Q(text))) << field;
+        click(coa->wbuttonsdetail->button(dbb_save));
+        EXPECT_EQ(value(std::string("select concat_ws('|',accountgroup,accountcategory,accounttype) from account "
+                                    "where id='") + id + "'"),
+                  std::string(group) + '|' + category + '|' + type)
+            << said();
+    }
+
+    auto *w = openmenu<tfrmjournalfo>("accounting|journal");
+    ASSERT_NE(w, nullptr) << said();
+    w->approval().runmodal = [](tfrmreqauhorityfo &) { return 0; };
+    for (auto [memo, debit, credit, amount] :
+         {std::tuple{"Capital paid in", "11.001", "31.001", "84440000"},
+          {"Goods on terms", "13.001", "21.002", "50000000"}, {"Tax collected", "11.001", "21.004", "10000000"},
+          {"Bank loan", "11.001", "21.101", "20000000"}, {"Loan interest", "59.002", "11.001", "1000000"},
+          {"Cash sale", "11.001", "41.001", "5000000"}})
+        ASSERT_FALSE(journal(w, memo, debit, credit, amount).empty()) << memo << " " << said();
+    EXPECT_EQ(value("select round(sum(debit),0) from journaltrans where division='HO' and approved=1"),
+              "186000000");
+
+    auto *a = openmenu<tfrmanalysiscenterfo>("accounting|analysiscenter");
+    ASSERT_NE(a, nullptr) << said();
+    type(a->wdivision, Q("HO"));
+    key(a, Qt::Key_Tab);
+    clicktab(a->ttabwidget1, 0);
+    auto *refresh = a->findChild<QPushButton *>(Q("btnanalysrefresh"));
+    ASSERT_NE(refresh, nullptr);
+    refresh->setFocus();
+    QTest::keyClick(refresh, Qt::Key_Space);
+    QApplication::processEvents();
+    ASSERT_EQ(a->ratiovalues.size(), 7u);
+    const double byhand[] = {3.68, 2.3688, 2.3688, 0.7, 0.3804, 0.2, 5};
+    for (size_t i = 0; i < 7; ++i) {
+        SCOPED_TRACE(i);
+        const QString shown = a->ratiovalues[i]->text();
+        // one decimal, the options' real format
+        EXPECT_NEAR(QString(shown).remove(u',').toDouble(), byhand[i], 0.05) << s(shown);
+        EXPECT_TRUE(a->ratiodescs[i]->text().contains(shown)) << s(a->ratiodescs[i]->text());
+    }
+    EXPECT_EQ(s(a->ratiovalues[0]->text()), "3.7");
+}
+
+// Debits of 250,000 against credits of 200,000: the save is refused as out
+// of balance and nothing is stored; the credit typed again as 250,000, the
+// same journal saves with its two lines.
+TEST_F(JournalWalk, AJournalOutOfBalanceIsRefusedUntilItBalances)
+{
+    start();
+    auto *w = openmenu<tfrmjournalfo>("accounting|journal");
+    ASSERT_NE(w, nullptr) << said();
+    w->approval().runmodal = [](tfrmreqauhorityfo &) { return 0; };
+    const std::string before = value("select concat((select count(*) from journal),'|',"
+                                     "(select count(*) from journaltrans))");
+    EXPECT_EQ(journal(w, "Owner's cash", "11.001", "31.001", "250000", "200000"), "");
+    EXPECT_TRUE(messages.contains(getstr(Q("str_notbalance")))) << said();
+    EXPECT_EQ(value("select concat((select count(*) from journal),'|',(select count(*) from journaltrans))"), before);
+    kit::SqlQuery *h = w->module().sqljournal;
+    ASSERT_TRUE(h->editing());
+    ASSERT_TRUE(typecell(w->wgrid, 1, "credit", Q("250000")));
+    messages.clear();
+    barkey(w, Qt::Key_F3);
+    ASSERT_FALSE(h->editing()) << said();
+    const std::string id = s(h->fieldByName(Q("jtid"))->asString());
+    EXPECT_EQ(value("select group_concat(concat(accountid,':',0e0+debit,':',0e0+credit) order by accountid) from "
+                    "journaltrans where jtid='" + id + "'"),
+              "11.001:250000:0,31.001:0:250000");
+}
+
+} // namespace
