@@ -14,10 +14,12 @@
 #include "kit/db/sqlquery.h"
 #include "kit/widgets/dbeditors.h"
 #include "kit/widgets/dbgrid.h"
+#include "reports/reportframe.h"
 #include "sales/frmsalestrans.h"
 #include "dataentry/qvdbbuttons.h"
 #include "tests/walks/programwalk.h"
 
+#include <QDoubleSpinBox>
 #include <QPointer>
 #include <QPushButton>
 #include <QTableWidget>
@@ -41,15 +43,17 @@ protected:
         QApplication::processEvents();
         EXPECT_EQ(box->currentData().toString().toStdString(), id);
     }
-    // An entry of a list box that shows names only, picked by typing the
-    // name it shows.
-    static void chooseshown(QComboBox *box, const char *name)
+    // An entry of a list box that shows names only, picked with the arrow
+    // keys from the top of the list.
+    static void chooseshown(QComboBox *box, const char *shown)
     {
         activate(box);
         box->setFocus();
-        QTest::keyClicks(box, Q(name));
+        QTest::keyClick(box, Qt::Key_Home);
+        for (int i = 0; i < box->count() && box->currentText() != Q(shown); ++i)
+            QTest::keyClick(box, Qt::Key_Down);
         QApplication::processEvents();
-        EXPECT_EQ(s(box->currentText()), name);
+        EXPECT_EQ(s(box->currentText()), shown);
     }
     static void click(QAbstractButton *b)
     {
@@ -365,13 +369,18 @@ TEST_F(OpeningAuditWalk, OpeningReceivablesInDollarsOpenedRaisedSavedAgainAndDel
 }
 
 // Opening payables: the suppliers' payable account credited, the contra
-// debited; two suppliers of one account give one line.
+// debited; two suppliers of one account give one line; without a rate of
+// use the amounts are not converted.
 TEST_F(OpeningAuditWalk, OpeningPayablesCreditTheSuppliersAccount)
 {
     start();
     auto *ob = newbalance<tfrmsupplierbalancefo>("purchase|supplierbalance", "OP-A1");
     ASSERT_NE(ob, nullptr);
     choose(ob->wdivision, "HO");
+    // in dollars with no rate of use: the journal takes the amounts as
+    // they stand
+    choose(ob->wcurrency, "USD");
+    type(ob->wrateused, Q("0"));
     invoicerow(ob->wgrid, 0, "V0001", "OPA-1", nullptr, nullptr, "1250000");
     invoicerow(ob->wgrid, 1, "V0002", "OPA-2", nullptr, nullptr, "750000");
     type(ob->waccountid, Q("31.001"));
@@ -383,6 +392,9 @@ TEST_F(OpeningAuditWalk, OpeningPayablesCreditTheSuppliersAccount)
     EXPECT_EQ(value("select group_concat(concat_ws('|',purchaseid,kind,purchasetype,supplierid) order by purchaseid "
                     "separator ', ') from purchase where purchaseid like 'OPA-%'"),
               "OPA-1|2|2|V0001, OPA-2|2|2|V0002");
+    EXPECT_EQ(value("select group_concat(distinct concat_ws('|',currtrans,0e0+ratedefault,0e0+rateused)) from "
+                    "purchase where purchaseid like 'OPA-%'"),
+              "USD|15500|0");
     EXPECT_EQ(value("select group_concat(0e0+debit order by purchaseid) from purchaseexpensesdetail where "
                     "purchaseid like 'OPA-%'"),
               "1250000,750000");
@@ -524,6 +536,21 @@ TEST_F(OpeningAuditWalk, ADollarDownPaymentPostsInRupiahItsEditReplacesTheLinesA
     type(dp->wpartyid, Q("C0002"));
     key(dp, Qt::Key_Tab);
     EXPECT_TRUE(dp->wbalance->text().startsWith(Q("120"))) << s(dp->wbalance->text());
+    // an amount in, then one out: the in goes back to 0
+    type(dp->wdebit, Q("50"));
+    key(dp, Qt::Key_Tab);
+    type(dp->wcredit, Q("20"));
+    key(dp, Qt::Key_Tab);
+    EXPECT_DOUBLE_EQ(dp->module().sqlheader->fieldByName(Q("debit"))->asFloat(), 0);
+    EXPECT_DOUBLE_EQ(dp->module().sqlheader->fieldByName(Q("credit"))->asFloat(), 20);
+    // nothing in leaves the out; one unit in takes it away
+    type(dp->wdebit, Q("0"));
+    key(dp, Qt::Key_Tab);
+    EXPECT_DOUBLE_EQ(dp->module().sqlheader->fieldByName(Q("credit"))->asFloat(), 20);
+    type(dp->wdebit, Q("1"));
+    key(dp, Qt::Key_Tab);
+    EXPECT_DOUBLE_EQ(dp->module().sqlheader->fieldByName(Q("debit"))->asFloat(), 1);
+    EXPECT_DOUBLE_EQ(dp->module().sqlheader->fieldByName(Q("credit"))->asFloat(), 0);
     type(dp->wcredit, Q("500"));
     key(dp, Qt::Key_Tab);
     EXPECT_DOUBLE_EQ(dp->module().sqlheader->fieldByName(Q("credit"))->asFloat(), 120);
@@ -534,6 +561,220 @@ TEST_F(OpeningAuditWalk, ADollarDownPaymentPostsInRupiahItsEditReplacesTheLinesA
     barkey(dp, Qt::Key_F3);
     EXPECT_EQ(journal(back), "11.001 D0 C40, 21.003 D40 C0") << s(messages.join(u'\n'));
     EXPECT_EQ(value("select round(sum(debit-credit)) from customerdp where customerid='C0002'"), "80");
+
+    // the hotel's 100 dollars with no rate of use: 100 on both lines
+    barkey(dp, Qt::Key_F1);
+    ASSERT_TRUE(dp->module().sqlheader->editing()) << s(messages.join(u'\n'));
+    if (s(dp->module().documentid()).empty())
+        choose(dp->wdivision, "HO");
+    const std::string norate = s(dp->module().documentid());
+    type(dp->wpartyid, Q("C0003"));
+    key(dp, Qt::Key_Tab);
+    chooseshown(dp->wcurrency, "US Dollar");
+    key(dp, Qt::Key_Tab);
+    type(dp->wrateused, Q("0"));
+    key(dp, Qt::Key_Tab);
+    type(dp->wdebit, Q("100"));
+    key(dp, Qt::Key_Tab);
+    messages.clear();
+    barkey(dp, Qt::Key_F3);
+    EXPECT_EQ(value("select concat_ws('|',0e0+debit,currtrans,0e0+rateused) from customerdp where id='" + norate +
+                    "'"),
+              "100|USD|0")
+        << s(messages.join(u'\n'));
+    EXPECT_EQ(journal(norate), "11.001 D100 C0, 21.003 D0 C100");
+}
+
+// Two inventory accounts give a debit line each, in account order, before
+// the contra; a half unit counts; a product in two rows keeps the cost and
+// supplier of the last; one whose cost stays takes its new supplier.
+TEST_F(OpeningAuditWalk, OpeningStockOnTwoAccountsAHalfUnitAndAProductTwice)
+{
+    exec("update product set inventoryacc='13.002' where id='P0005'");
+    start();
+    auto *os = openmenu<tfrminventorybalancefo>("product|inventorybalance");
+    ASSERT_NE(os, nullptr) << s(messages.join(u'\n'));
+    click(os->btncreate);
+    const std::string id = s(os->wtransid->text());
+    ASSERT_FALSE(id.empty()) << s(messages.join(u'\n'));
+    choose(os->wdivision, "HO");
+    choose(os->wdepartement, "WH");
+    struct trow {
+        const char *product, *qty, *cost, *supplier;
+    };
+    const trow rows[] = {{"P0006", "2", "15000", "V0002"},
+                         {"P0005", "0.5", "25000", "V0002"},
+                         {"P0006", "1", "16000", "V0001"}};
+    int r = 0;
+    for (const trow &t : rows) {
+        if (r == 0)
+            firstline(os->wgrid);
+        else
+            newline(os->wgrid);
+        ASSERT_TRUE(typecell(os->wgrid, r, "productid", Q(t.product)));
+        ASSERT_TRUE(typecell(os->wgrid, r, "invin", Q(t.qty)));
+        ASSERT_TRUE(typecell(os->wgrid, r, "invvalue", Q(t.cost)));
+        if (t.supplier)
+            ASSERT_TRUE(typecell(os->wgrid, r, "supplier", Q(t.supplier)));
+        ++r;
+    }
+    type(os->waccountid, Q("31.001"));
+    key(os, Qt::Key_Return);
+    messages.clear();
+    click(os->btnsave);
+    ASSERT_FALSE(os->btnsave->isEnabled()) << s(messages.join(u'\n'));
+    // 13.001: 2 x 15,000 + 1 x 16,000 = 46,000; 13.002: 0.5 x 25,000 =
+    // 12,500; the contra 58,500, written last
+    EXPECT_EQ(value("select group_concat(concat(accountid,' D',round(debit),' C',round(credit)) order by id "
+                    "separator ', ') from journaltrans where jtid='" + id + "'"),
+              "13.001 D46000 C0, 13.002 D12500 C0, 31.001 D0 C58500");
+    EXPECT_TRUE(balanced(id));
+    EXPECT_EQ(value("select group_concat(concat(id,':',round(costprice),':',round(netpurchase),':',supplier) order by "
+                    "id) from product where id in ('P0005','P0006')"),
+              "P0005:25000:25000:V0002,P0006:16000:16000:V0001");
+    EXPECT_EQ(value("select concat(count(*),':',0e0+sum(invin)) from inventory where transid='" + id + "'"), "3:3.5");
+    EXPECT_EQ(s(os->wtotal->text()), "58,500.0");
+}
+
+// Synchron of a group gives a row per active stock product of it at one
+// unit and no cost; saved so, the stock comes in and no journal is written.
+TEST_F(OpeningAuditWalk, OpeningStockOfASynchronisedGroupAtNoCostWritesNoJournal)
+{
+    exec("update product set isactive=0 where id='P0008'");
+    start();
+    auto *os = openmenu<tfrminventorybalancefo>("product|inventorybalance");
+    ASSERT_NE(os, nullptr) << s(messages.join(u'\n'));
+    click(os->btncreate);
+    const std::string id = s(os->wtransid->text());
+    ASSERT_FALSE(id.empty()) << s(messages.join(u'\n'));
+    choose(os->wdivision, "HO");
+    choose(os->wdepartement, "WH");
+    choose(os->wproductgroup, "ELEC");
+    click(os->btnsynchron);
+    EXPECT_EQ(os->wgrid->dataSet()->recordCount(), 2) << s(messages.join(u'\n'));
+    type(os->waccountid, Q("31.001"));
+    key(os, Qt::Key_Return);
+    messages.clear();
+    click(os->btnsave);
+    ASSERT_FALSE(os->btnsave->isEnabled()) << s(messages.join(u'\n'));
+    // the lamp and the fan; the rice cooker is no longer carried
+    EXPECT_EQ(value("select group_concat(concat(productid,':',0e0+invin,':',0e0+invvalue) order by productid) from "
+                    "inventory where transid='" + id + "'"),
+              "P0006:1:0,P0007:1:0");
+    EXPECT_EQ(value("select count(*) from journaltrans where jtid='" + id + "'"), "0");
+}
+
+// The down-payment balances as of a date, through the report window: with
+// the operator left at "all" only what is still held is listed, a use dated
+// after the as-of date not counted; with "<=" 0 the used-up one instead.
+TEST_F(OpeningAuditWalk, TheDownPaymentReportListsWhatIsHeldAsOfTheDate)
+{
+    registerreportforms();
+    start();
+    auto *dp = openmenu<tfrmdownpaymentfo>("sales|customerdp");
+    ASSERT_NE(dp, nullptr) << s(messages.join(u'\n'));
+    for (const auto &[party, amount] : {std::pair{"C0002", "500"}, std::pair{"C0003", "300"}}) {
+        barkey(dp, Qt::Key_F1);
+        ASSERT_TRUE(dp->module().sqlheader->editing()) << s(messages.join(u'\n'));
+        if (s(dp->module().documentid()).empty())
+            choose(dp->wdivision, "HO");
+        type(dp->wpartyid, Q(party));
+        key(dp, Qt::Key_Tab);
+        type(dp->wdebit, Q(amount));
+        key(dp, Qt::Key_Tab);
+        messages.clear();
+        barkey(dp, Qt::Key_F3);
+        ASSERT_FALSE(dp->module().sqlheader->editing()) << s(messages.join(u'\n'));
+    }
+    // sales used all of the hotel's 300 today and 200 of the shop's tomorrow
+    exec("insert into customerdp (id,division,customerid,transdate,paymenttype,kind,debit,credit,printed,currtrans) "
+         "select 'I/SJ-W1',division,customerid,transdate,paymenttype,1,0,300,1,currtrans from "
+         "customerdp where kind=0 and customerid='C0003'");
+    exec("insert into customerdp (id,division,customerid,transdate,paymenttype,kind,debit,credit,printed,currtrans) "
+         "select 'I/SJ-W2',division,customerid,transdate + interval 1 day,paymenttype,1,0,200,1,currtrans from "
+         "customerdp where kind=0 and customerid='C0002'");
+    QAction *entry = main->mainmenu()->find(Q("sales|reports|repcustomerdp"));
+    ASSERT_NE(entry, nullptr);
+    entry->trigger();
+    QApplication::processEvents();
+    treportframefo *rep = nullptr;
+    for (treportframefo *w : main->findChildren<treportframefo *>())
+        if (QLatin1String(w->def().classname) == QLatin1String("trepcustomerdpfo"))
+            rep = w;
+    ASSERT_NE(rep, nullptr) << s(messages.join(u'\n'));
+    const QString held = printtopdf(rep->btnprocess, Q("walk-opening-dpheld"));
+    EXPECT_TRUE(held.contains(Q("C0002"))) << s(held);
+    EXPECT_TRUE(held.contains(Q("500.00"))) << s(held);
+    EXPECT_FALSE(held.contains(Q("C0003"))) << s(held);
+    QComboBox *op = rep->operatorlist(reports::ck_total);
+    ASSERT_NE(op, nullptr);
+    activate(op);
+    op->setFocus();
+    QTest::keyClicks(op, Q("<="));
+    QApplication::processEvents();
+    ASSERT_EQ(s(op->currentData().toString()), "<=");
+    const QString usedup = printtopdf(rep->btnprocess, Q("walk-opening-dpusedup"));
+    EXPECT_TRUE(usedup.contains(Q("C0003"))) << s(usedup);
+    EXPECT_FALSE(usedup.contains(Q("C0002"))) << s(usedup);
+}
+
+// The receivable summary over opening invoices: the dollar invoice's
+// amount counts in rupiah at its own rates, the rupiah one as it stands;
+// with "> 800,000" only the first customer stays.
+TEST_F(OpeningAuditWalk, TheReceivableSummaryCountsOpeningInvoicesAtTheirOwnRates)
+{
+    registerreportforms();
+    start();
+    auto *ob = newbalance<tfrmcustomerbalancefo>("sales|customerbalance", "OB-S1");
+    ASSERT_NE(ob, nullptr);
+    choose(ob->wdivision, "HO");
+    choose(ob->wcurrency, "USD"); // at the dollar's own rate, 1
+    invoicerow(ob->wgrid, 0, "C0002", "OBS-1", "010326", nullptr, "100");
+    type(ob->waccountid, Q("31.001"));
+    key(ob, Qt::Key_Return);
+    messages.clear();
+    click(ob->btnsave);
+    ASSERT_FALSE(ob->btnsave->isEnabled()) << s(messages.join(u'\n'));
+    answerprompt(Q("OB-S2"));
+    click(ob->btncreate);
+    ASSERT_EQ(s(ob->wtransid->text()), "OB-S2") << s(messages.join(u'\n'));
+    choose(ob->wdivision, "HO");
+    invoicerow(ob->wgrid, 0, "C0003", "OBS-2", "020326", nullptr, "750000");
+    type(ob->waccountid, Q("31.001"));
+    key(ob, Qt::Key_Return);
+    messages.clear();
+    click(ob->btnsave);
+    ASSERT_FALSE(ob->btnsave->isEnabled()) << s(messages.join(u'\n'));
+    EXPECT_EQ(journal("OB-S1"), "12.001 D1550000 C0, 31.001 D0 C1550000");
+    EXPECT_EQ(journal("OB-S2"), "12.001 D750000 C0, 31.001 D0 C750000");
+
+    QAction *entry = main->mainmenu()->find(Q("sales|reports|repaccountreceivablesummary"));
+    ASSERT_NE(entry, nullptr);
+    entry->trigger();
+    QApplication::processEvents();
+    treportframefo *rep = nullptr;
+    for (treportframefo *w : main->findChildren<treportframefo *>())
+        if (QLatin1String(w->def().classname) == QLatin1String("trepcustomerbalancesummaryfo"))
+            rep = w;
+    ASSERT_NE(rep, nullptr) << s(messages.join(u'\n'));
+    // 100 x 15,500 / 1 = 1,550,000
+    const QString all = printtopdf(rep->btnprocess, Q("walk-opening-summary"));
+    EXPECT_TRUE(all.contains(Q("1,550,000.00"))) << s(all);
+    EXPECT_TRUE(all.contains(Q("750,000.00"))) << s(all);
+    QComboBox *op = rep->operatorlist(reports::ck_total);
+    ASSERT_NE(op, nullptr);
+    activate(op);
+    op->setFocus();
+    QTest::keyClicks(op, Q(">"));
+    QApplication::processEvents();
+    ASSERT_EQ(s(op->currentData().toString()), ">");
+    QDoubleSpinBox *limit = rep->valueedit(reports::ck_total);
+    ASSERT_NE(limit, nullptr);
+    type(limit, Q("800000"));
+    key(rep, Qt::Key_Tab);
+    const QString over = printtopdf(rep->btnprocess, Q("walk-opening-summary-over"));
+    EXPECT_TRUE(over.contains(Q("1,550,000.00"))) << s(over);
+    EXPECT_FALSE(over.contains(Q("750,000.00"))) << s(over);
 }
 
 } // namespace
