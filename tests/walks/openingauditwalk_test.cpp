@@ -587,10 +587,13 @@ TEST_F(OpeningAuditWalk, ADollarDownPaymentPostsInRupiahItsEditReplacesTheLinesA
 
 // Two inventory accounts give a debit line each, in account order, before
 // the contra; a half unit counts; a product in two rows keeps the cost and
-// supplier of the last; one whose cost stays takes its new supplier.
+// supplier of the last; one whose cost stays takes its new supplier, one
+// whose net purchase price differs takes the cost as that too.
 TEST_F(OpeningAuditWalk, OpeningStockOnTwoAccountsAHalfUnitAndAProductTwice)
 {
     exec("update product set inventoryacc='13.002' where id='P0005'");
+    exec("update product set netpurchase=16000 where id='P0006'");
+    exec("update product set netpurchase=58000 where id='P0001'");
     start();
     auto *os = openmenu<tfrminventorybalancefo>("product|inventorybalance");
     ASSERT_NE(os, nullptr) << s(messages.join(u'\n'));
@@ -604,7 +607,8 @@ TEST_F(OpeningAuditWalk, OpeningStockOnTwoAccountsAHalfUnitAndAProductTwice)
     };
     const trow rows[] = {{"P0006", "2", "15000", "V0002"},
                          {"P0005", "0.5", "25000", "V0002"},
-                         {"P0006", "1", "16000", "V0001"}};
+                         {"P0006", "1", "16000", "V0001"},
+                         {"P0001", "1", "60000", nullptr}};
     int r = 0;
     for (const trow &t : rows) {
         if (r == 0)
@@ -623,17 +627,17 @@ TEST_F(OpeningAuditWalk, OpeningStockOnTwoAccountsAHalfUnitAndAProductTwice)
     messages.clear();
     click(os->btnsave);
     ASSERT_FALSE(os->btnsave->isEnabled()) << s(messages.join(u'\n'));
-    // 13.001: 2 x 15,000 + 1 x 16,000 = 46,000; 13.002: 0.5 x 25,000 =
-    // 12,500; the contra 58,500, written last
+    // 13.001: 2 x 15,000 + 1 x 16,000 + 1 x 60,000 = 106,000; 13.002:
+    // 0.5 x 25,000 = 12,500; the contra 118,500, written last
     EXPECT_EQ(value("select group_concat(concat(accountid,' D',round(debit),' C',round(credit)) order by id "
                     "separator ', ') from journaltrans where jtid='" + id + "'"),
-              "13.001 D46000 C0, 13.002 D12500 C0, 31.001 D0 C58500");
+              "13.001 D106000 C0, 13.002 D12500 C0, 31.001 D0 C118500");
     EXPECT_TRUE(balanced(id));
     EXPECT_EQ(value("select group_concat(concat(id,':',round(costprice),':',round(netpurchase),':',supplier) order by "
-                    "id) from product where id in ('P0005','P0006')"),
-              "P0005:25000:25000:V0002,P0006:16000:16000:V0001");
-    EXPECT_EQ(value("select concat(count(*),':',0e0+sum(invin)) from inventory where transid='" + id + "'"), "3:3.5");
-    EXPECT_EQ(s(os->wtotal->text()), "58,500.0");
+                    "id) from product where id in ('P0001','P0005','P0006')"),
+              "P0001:60000:60000:V0001,P0005:25000:25000:V0002,P0006:16000:16000:V0001");
+    EXPECT_EQ(value("select concat(count(*),':',0e0+sum(invin)) from inventory where transid='" + id + "'"), "4:4.5");
+    EXPECT_EQ(s(os->wtotal->text()), "118,500.0");
 }
 
 // Synchron of a group gives a row per active stock product of it at one
