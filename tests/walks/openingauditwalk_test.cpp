@@ -605,9 +605,9 @@ TEST_F(OpeningAuditWalk, OpeningStockOnTwoAccountsAHalfUnitAndAProductTwice)
     struct trow {
         const char *product, *qty, *cost, *supplier;
     };
-    const trow rows[] = {{"P0006", "2", "15000", "V0002"},
+    const trow rows[] = {{"P0006", "2", "15000", "V0001"},
                          {"P0005", "0.5", "25000", "V0002"},
-                         {"P0006", "1", "16000", "V0001"},
+                         {"P0006", "1", "16000", "V0002"},
                          {"P0001", "1", "60000", nullptr}};
     int r = 0;
     for (const trow &t : rows) {
@@ -635,7 +635,7 @@ TEST_F(OpeningAuditWalk, OpeningStockOnTwoAccountsAHalfUnitAndAProductTwice)
     EXPECT_TRUE(balanced(id));
     EXPECT_EQ(value("select group_concat(concat(id,':',round(costprice),':',round(netpurchase),':',supplier) order by "
                     "id) from product where id in ('P0001','P0005','P0006')"),
-              "P0001:60000:60000:V0001,P0005:25000:25000:V0002,P0006:16000:16000:V0001");
+              "P0001:60000:60000:V0001,P0005:25000:25000:V0002,P0006:16000:16000:V0002");
     EXPECT_EQ(value("select concat(count(*),':',0e0+sum(invin)) from inventory where transid='" + id + "'"), "4:4.5");
     EXPECT_EQ(s(os->wtotal->text()), "118,500.0");
 }
