@@ -217,6 +217,9 @@ TEST_F(MassReceivable, TheRunPaysEachTickedCustomerWhatIsLeftOnItsInvoicesOnce)
     // paid after the as-of date: the run pays what is left
     payment("INV1", 60000, "2026-03-12");
     payment("INV2", 40000, "2026-03-12");
+    // and a later invoice of the customer, not in the list: not paid by it
+    header("INV9", "C1", "2026-03-15");
+    line("INV9", "INV9", "2026-03-15", 1, 0, 500000, 0, 0);
     m.setbalance(1, 0.00001); // never paid
     tpaymentbook book(receivablepayments, conn, *trans, context());
     ASSERT_TRUE(m.pay(book, conn, L("HO"), 1, L("REF-7"), now(), L("IDR"))) << s(book.result().keys.join(u','));
@@ -232,6 +235,7 @@ TEST_F(MassReceivable, TheRunPaysEachTickedCustomerWhatIsLeftOnItsInvoicesOnce)
     // a second run over the same list finds nothing left to pay
     ASSERT_TRUE(again.pay(book, conn, L("HO"), 1, L("REF-8"), now(), L("IDR")));
     EXPECT_EQ(again.paidcount(), 1); // only C2
+    EXPECT_FALSE(again.rows()[0].selected); // nothing was left of it
     EXPECT_EQ(raw().value("select group_concat(concat(customerid,' ',amount) order by transid) from receivablepayment"),
               "C1 260000,C2 80000");
     EXPECT_EQ(raw().value("select count(*) from sales where salesid in ('INV2','OB1') and paidinfull=1"), "2");
