@@ -505,7 +505,9 @@ tfrminventorybalancefo::tfrminventorybalancefo(QWidget *parent) : topeningframe(
     wdivision_ondataentered();
     wdate->setDate(QDate::currentDate());
     buttons(true, true, false, false, false, false);
-    makereadonly(true);
+    // a fresh window takes a document opened in it for editing; a save
+    // leaves its document read only, and Open keeps that
+    makereadonly(false);
     finish(QStringLiteral("frminventorybalance"),
            {{"dsinventorybalance", module_->sqlinventorybalance},
             {"dsproduct", module_->sqlfindproduct},
@@ -724,7 +726,8 @@ topeningbalanceframe::topeningbalanceframe(const topeningside &side, QWidget *pa
         wdivision->setEnabled(!frmoptionsfo->getuserconfig(L(docright::divisionlocked)).toBool());
     wdate->setDate(QDate::currentDate());
     buttons(true, true, false, false, false, false);
-    makereadonly(true);
+    // as the opening stock window: editable until a save
+    makereadonly(false);
     const QByteArray rowsname = QByteArray("ds") + QByteArray(side.gridname).mid(3);
     finish(L(side.unit), {{"dsbalance", module_->sqlbal}, {rowsname.constData(), module_->sqlrows}}, 960);
 }

@@ -120,6 +120,32 @@ TEST_F(MassReceivable, OneRowPerBillToCustomerWithTheInvoicesConvertedByTheirRat
     EXPECT_DOUBLE_EQ(m.tickedtotal(), 440000);
 }
 
+// The document discounts, reward taxes and extra taxes of an invoice and
+// of a return against it count on their sides, at the invoice's rates.
+TEST_F(MassReceivable, DiscountsRewardAndExtraTaxesCountOnTheirSidesAtTheInvoicesRates)
+{
+    // C3: 3 x 100,000 in a currency worth 2, 10,000 off the invoice, 5,000
+    // reward tax and 2,000 extra tax; one back with 1,000 off, 500 reward
+    // and 300 extra tax returned
+    header("INV3", "C3", "2026-03-05", 0, nullptr, "SGD", 2, 1);
+    line("INV3", "INV3", "2026-03-05", 3, 0, 100000, 0, 0);
+    header("RET3", "C3", "2026-03-06", 1, "INV3", "SGD", 2, 1);
+    line("RET3", "INV3", "2026-03-06", 0, 1, 100000, 0, 0);
+    raw().exec("update sales set salesvaluedisc=10000 where salesid='INV3'");
+    raw().exec("update sales set returnvaluedisc=1000 where salesid='RET3'");
+    raw().exec("insert into salesrewarddetail (salesid,salesidref,transdate,salestax,returntax) values "
+               "('INV3','INV3','2026-03-05 08:00:00',5000,0),('RET3','INV3','2026-03-06 08:00:00',0,500)");
+    raw().exec("insert into salesextratax (salesid,salesidref,transdate,salestax,returntax) values "
+               "('INV3','INV3','2026-03-05 08:00:00',2000,0),('RET3','INV3','2026-03-06 08:00:00',0,300)");
+    tmassfilter f = filter();
+    f.customer = L("C3");
+    tmassreceivable m;
+    m.list(conn, f);
+    // sales 2 x (300,000 - 10,000 + 5,000 + 2,000) = 594,000; returns
+    // 2 x (100,000 - 1,000 + 500 + 300) = 199,600; owed 394,400
+    EXPECT_EQ(listed(m), "C3 594000/199600/0/0=394400;");
+}
+
 TEST_F(MassReceivable, TheFiltersNarrowTheListAndBadInputListsNothing)
 {
     // a payment, a return line and an invoice after the as-of date do not count
@@ -191,6 +217,9 @@ TEST_F(MassReceivable, TheRunPaysEachTickedCustomerWhatIsLeftOnItsInvoicesOnce)
     // paid after the as-of date: the run pays what is left
     payment("INV1", 60000, "2026-03-12");
     payment("INV2", 40000, "2026-03-12");
+    // and a later invoice of the customer, not in the list: not paid by it
+    header("INV9", "C1", "2026-03-15");
+    line("INV9", "INV9", "2026-03-15", 1, 0, 500000, 0, 0);
     m.setbalance(1, 0.00001); // never paid
     tpaymentbook book(receivablepayments, conn, *trans, context());
     ASSERT_TRUE(m.pay(book, conn, L("HO"), 1, L("REF-7"), now(), L("IDR"))) << s(book.result().keys.join(u','));
@@ -206,6 +235,7 @@ TEST_F(MassReceivable, TheRunPaysEachTickedCustomerWhatIsLeftOnItsInvoicesOnce)
     // a second run over the same list finds nothing left to pay
     ASSERT_TRUE(again.pay(book, conn, L("HO"), 1, L("REF-8"), now(), L("IDR")));
     EXPECT_EQ(again.paidcount(), 1); // only C2
+    EXPECT_FALSE(again.rows()[0].selected); // nothing was left of it
     EXPECT_EQ(raw().value("select group_concat(concat(customerid,' ',amount) order by transid) from receivablepayment"),
               "C1 260000,C2 80000");
     EXPECT_EQ(raw().value("select count(*) from sales where salesid in ('INV2','OB1') and paidinfull=1"), "2");
