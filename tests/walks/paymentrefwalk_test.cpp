@@ -82,11 +82,12 @@ protected:
             return true;
         }, 100, context);
     }
+    // The text a cell shows (a drop-down cell: the text of its key).
     static std::string cellshown(kit::DbGrid *g, int row, const char *field)
     {
         for (int c = 0; c < g->columnCountDefined(); ++c)
             if (g->column(c).field == QLatin1String(field))
-                return s(g->model()->index(row, c).data(Qt::DisplayRole).toString());
+                return s(g->cellText(g->model()->index(row, c)));
         return {};
     }
     // The rows typed into a payment grid, one after the other: the type
@@ -123,7 +124,10 @@ protected:
             EXPECT_EQ(s(pay->fieldByName(Q("paymenttype"))->asString()), r.type);
             EXPECT_EQ(s(pay->fieldByName(Q("refpayment"))->asString()), r.ref);
             EXPECT_EQ(pay->fieldByName(Q(amount))->asFloat(), std::stod(r.amount)) << "the amount typed was cut";
-            EXPECT_EQ(cellshown(g, kept, "paymenttype").substr(0, 1), r.type) << "not cash";
+            // the row shows its type's name, never the cash's
+            const std::string name = value(std::string("select name from paymenttype where id=") + r.type);
+            EXPECT_NE(name, value("select name from paymenttype where id=1"));
+            EXPECT_EQ(cellshown(g, kept, "paymenttype"), name);
             ++kept;
         }
     }

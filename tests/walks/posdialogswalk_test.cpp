@@ -6,7 +6,13 @@
 // line takes it); the sale is saved, and F6 prints its receipt and then
 // asks whether to print the tax invoice, in the program's own box:
 // answered No with Escape (none printed), and on a reprint Yes with its
-// button (printed, with the division's next tax number).
+// button (printed, with the division's next tax number). The ID box asks
+// its own questions in the same box: a product scanned again (No by
+// Escape: a line of its own; Yes by its button: the quantity typed over
+// the line's), a line taken out by "-" (No: it stays and the box keeps the
+// code; Yes: it goes and the box is cleared), and
+// another serial number of a product sold by serial (Yes: the next lot on
+// a line of its own; No: the line offered is dropped).
 #include "kit/db/field.h"
 #include "kit/db/sqlquery.h"
 #include "kit/widgets/dbeditors.h"
@@ -75,83 +81,6 @@ protected:
         for (const char *h : {"localhost", "127.0.0.1", "%"})
             raw.exec("drop user if exists '" + s(cashier) + "'@'" + h + "'");
     }
-    // The modal windows to come, answered in their order: each step is
-    // given the next one shown, and takes it when it is the one it expects
-    // (true). The class of each taken is kept in `seen`.
-    void script(std::deque<std::function<bool(QWidget &)>> steps)
-    {
-        if (steps.empty())
-            return;
-        auto step = steps.front();
-        steps.pop_front();
-        onmodal([this, step, steps](QWidget &modal) {
-            if (!step(modal))
-                return false;
-            seen << modal.metaObject()->className();
-            QApplication::processEvents();
-            script(steps);
-            return true;
-        });
-    }
-    // A step that presses `k` in the modal window where its focus is.
-    static std::function<bool(QWidget &)> press(const char *cls, Qt::Key k)
-    {
-        return [cls, k](QWidget &modal) {
-            if (qstrcmp(modal.metaObject()->className(), cls) != 0)
-                return false;
-            activate(&modal);
-            modalkey(modal, k);
-            return true;
-        };
-    }
-    // A step that types `text` over what the box of the text dialog holds,
-    // then closes it with Return, or with a click on `button` (OK, Cancel).
-    static std::function<bool(QWidget &)> typein(const QString &text, QDialogButtonBox::StandardButton button =
-                                                                          QDialogButtonBox::NoButton)
-    {
-        return [text, button](QWidget &modal) {
-            auto *d = qobject_cast<QInputDialog *>(&modal);
-            QLineEdit *edit = d ? d->findChild<QLineEdit *>() : nullptr;
-            if (!edit)
-                return false;
-            activate(d);
-            // the dialog puts the focus in its box once it is active, which
-            // a loaded machine may report a little later
-            (void)QTest::qWaitFor([edit] { return QApplication::focusWidget() == edit; }, 2000);
-            EXPECT_EQ(QApplication::focusWidget(), edit);
-            QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
-            QTest::keyClicks(edit, text);
-            if (button == QDialogButtonBox::NoButton) {
-                QTest::keyClick(edit, Qt::Key_Return);
-                return true;
-            }
-            auto *box = d->findChild<QDialogButtonBox *>();
-            QPushButton *b = box ? box->button(button) : nullptr;
-            EXPECT_NE(b, nullptr);
-            if (b)
-                QTest::mouseClick(b, Qt::LeftButton);
-            return true;
-        };
-    }
-    // A step that answers the program's question: its text kept, Yes by a
-    // click on its button, No by Escape.
-    std::function<bool(QWidget &)> question(bool yes)
-    {
-        return [this, yes](QWidget &modal) {
-            auto *box = qobject_cast<QMessageBox *>(&modal);
-            if (!box)
-                return false;
-            asked << box->text();
-            answerbox(*box, yes);
-            return true;
-        };
-    }
-    // Waits until no modal window is left (the script done).
-    static void settle()
-    {
-        (void)QTest::qWaitFor([] { return !QApplication::activeModalWidget(); }, 5000);
-        QApplication::processEvents();
-    }
     void poskey(tfrmsalesposfo *pos, Qt::Key k, Qt::KeyboardModifiers mods = Qt::NoModifier)
     {
         activate(pos);
@@ -170,7 +99,6 @@ protected:
     const QString cashierpw = QStringLiteral("till 3");
     ztest::tprinterdouble printer;
     QString taxfile;
-    QStringList seen, asked;
 };
 
 TEST_F(PosDialogsWalk, TheNumberTheDiscountAndTheTaxInvoiceQuestionAreAnsweredByKeysAndButtons)
@@ -266,6 +194,133 @@ TEST_F(PosDialogsWalk, TheNumberTheDiscountAndTheTaxInvoiceQuestionAreAnsweredBy
     EXPECT_EQ(sale(id, "printed,taxprinted,taxprintid"), "1|1|TX-0042") << s(messages.join(u'\n'));
     EXPECT_GT(QFileInfo(taxfile).size(), 0);
     EXPECT_EQ(value("select taxidno from division where id='HO'"), "42");
+}
+
+TEST_F(PosDialogsWalk, TheIdBoxQuestionsAreAnsweredByKeysAndButtons)
+{
+    {
+        // a phone sold by serial number, three in stock, and the company
+        // keeping serial numbers
+        ztest::RawConnection raw(db.toStdString());
+        raw.exec("set foreign_key_checks=0");
+        raw.exec("update company set usesnproduct=1");
+        raw.exec("insert into product (id,name,defunit,groupunit,isactive,category,salesprice1,netpurchase,taxtype,"
+                 "inventoryacc,cogsacc,salesacc,salesdiscacc,taxacc) values ('SN9','Phone','PCS','PCS',1,0,90000,"
+                 "50000,0,'13.001','51.001','41.001','41.003','21.002')");
+        for (const char *sn : {"IMEI-1", "IMEI-2", "IMEI-3"})
+            raw.exec(std::string("insert into inventory (transid,transdate,division,departement,supplier,productid,"
+                                 "snproduct,invin,invout,invvalue,reference,datereference,transtype) values "
+                                 "('PUR3',now()-interval 2 day,'HO','WH','','SN9','") +
+                     sn + "',1,0,50000,'PUR3','2026010100000003',1)");
+        raw.exec("set foreign_key_checks=1");
+    }
+    start();
+    if (HasFatalFailure())
+        return;
+    ztest::saveprogramuser(frmoptionsfo->wmysql, user, cashier, cashierpw,
+                           {{QStringLiteral("053018"), QStringLiteral("True")},
+                            {QStringLiteral("053007"), QStringLiteral("True")},
+                            {QStringLiteral("023002"), QStringLiteral("C0001")}});
+    ASSERT_TRUE(relogin(cashier, cashierpw)) << s(messages.join(u'\n'));
+    auto *pos = openmenu<tfrmsalesposfo>("sales|salespos");
+    ASSERT_NE(pos, nullptr) << s(messages.join(u'\n'));
+    poskey(pos, Qt::Key_F1);
+    ASSERT_EQ(pos->state(), tposstate::newsale) << s(messages.join(u'\n'));
+    const std::string id = s(pos->wtransid->text());
+    ASSERT_FALSE(id.empty());
+    realboxes(true);
+    auto scan = [&](const char *keys) {
+        ztest::scan(*pos, keys);
+        settle();
+        activate(pos);
+    };
+    activate(pos);
+    pos->wid->setFocus();
+    for (const char *code : {"P40", "P2"})
+        scan(code);
+    ASSERT_EQ(ztest::salelines(*pos), (std::vector<std::string>{"P40:1", "P2:1"})) << s(messages.join(u'\n'));
+
+    // the kettle scanned again: asked; No by Escape, a line of its own
+    script({question(false)});
+    scan("P40");
+    EXPECT_EQ(seen, QStringList{QStringLiteral("QMessageBox")});
+    EXPECT_EQ(asked, QStringList{QStringLiteral("This product is already on the sale. Change its quantity?")});
+    EXPECT_EQ(ztest::salelines(*pos), (std::vector<std::string>{"P40:1", "P2:1", "P40:1"}));
+    EXPECT_EQ(QApplication::focusWidget(), pos->wid);
+    // the shampoo again: Yes by its button, its quantity offered and 3 typed over it
+    seen.clear();
+    asked.clear();
+    script({question(true)});
+    scan("P2");
+    EXPECT_EQ(seen, QStringList{QStringLiteral("QMessageBox")});
+    ASSERT_EQ(QApplication::focusWidget(), pos->wqty1);
+    EXPECT_EQ(s(pos->wqty1->text()), "1");
+    pos->wqty1->selectAll();
+    scan("3");
+    EXPECT_EQ(ztest::salelines(*pos), (std::vector<std::string>{"P40:1", "P2:3", "P40:1"}));
+    EXPECT_DOUBLE_EQ(pos->module().totals().salesnet, 2 * 44000 + 3 * 2500); // the kettle with its 10% tax
+
+    // "-" and the kettle: asked; No by Escape, every line stays
+    seen.clear();
+    asked.clear();
+    scan("-");
+    script({question(false)});
+    scan("P40");
+    EXPECT_EQ(seen, QStringList{QStringLiteral("QMessageBox")});
+    EXPECT_EQ(asked, QStringList{QStringLiteral("Delete this record?")});
+    EXPECT_EQ(ztest::salelines(*pos), (std::vector<std::string>{"P40:1", "P2:3", "P40:1"}));
+    // nothing deleted: the box keeps the code, cleared by the keys
+    ASSERT_EQ(QApplication::focusWidget(), pos->wid);
+    EXPECT_EQ(s(pos->wid->text()), "P40");
+    QTest::keyClick(pos->wid, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(pos->wid, Qt::Key_Backspace);
+    ASSERT_TRUE(pos->wid->text().isEmpty());
+    // again, Yes by its button: the first kettle's line goes
+    seen.clear();
+    scan("-");
+    script({question(true)});
+    scan("P40");
+    EXPECT_EQ(seen, QStringList{QStringLiteral("QMessageBox")});
+    EXPECT_EQ(ztest::salelines(*pos), (std::vector<std::string>{"P2:3", "P40:1"}));
+    EXPECT_DOUBLE_EQ(pos->module().totals().salesnet, 44000 + 3 * 2500);
+    EXPECT_EQ(QApplication::focusWidget(), pos->wid);
+    EXPECT_TRUE(pos->wid->text().isEmpty());
+
+    // the phone: its serial asked in the serial box; after the first,
+    // another asked: Yes by its button, the next lot offered on a line of
+    // its own and taken by Return; after that one, No by Escape: the line
+    // offered for the third is dropped
+    seen.clear();
+    asked.clear();
+    scan("SN9");
+    ASSERT_EQ(QApplication::focusWidget(), pos->wsn1) << s(messages.join(u'\n'));
+    script({question(true)});
+    scan("IMEI-1");
+    EXPECT_EQ(seen, QStringList{QStringLiteral("QMessageBox")});
+    EXPECT_EQ(asked, QStringList{QStringLiteral("Add another serial number of this product?")});
+    ASSERT_EQ(QApplication::focusWidget(), pos->wsn1);
+    EXPECT_EQ(s(pos->wsn1->text()), "IMEI-2");
+    seen.clear();
+    script({question(false)});
+    scan("");
+    EXPECT_EQ(seen, QStringList{QStringLiteral("QMessageBox")});
+    EXPECT_EQ(QApplication::focusWidget(), pos->wid);
+    EXPECT_EQ(ztest::salelines(*pos), (std::vector<std::string>{"P2:3", "P40:1", "SN9:1", "SN9:1"}));
+    realboxes(false);
+
+    // paid and saved: the lines as answered, the stock they took
+    scan("");
+    ASSERT_EQ(QApplication::focusWidget(), pos->wpayment) << s(messages.join(u'\n'));
+    scan("300000");
+    messages.clear();
+    poskey(pos, Qt::Key_F3);
+    ASSERT_EQ(pos->state(), tposstate::saved) << s(messages.join(u'\n'));
+    EXPECT_EQ(value("select group_concat(concat(productid,':',snproduct,':',0e0+salesqty) order by productid,"
+                    "snproduct) from salesdetail where salesid='" + id + "'"),
+              "P2::3,P40::1,SN9:IMEI-1:1,SN9:IMEI-2:1");
+    EXPECT_EQ(value("select group_concat(concat(productid,':',snproduct,':',round(invout)) order by productid,"
+                    "snproduct) from inventory where transid='" + id + "'"),
+              "P2::3,P40::1,SN9:IMEI-1:1,SN9:IMEI-2:1");
 }
 
 } // namespace

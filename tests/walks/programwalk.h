@@ -62,6 +62,7 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QFile>
+#include <QInputDialog>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPointer>
@@ -80,6 +81,7 @@
 
 #include <gtest/gtest.h>
 
+#include <deque>
 #include <functional>
 #include <iostream>
 #include <memory>
@@ -745,6 +747,79 @@ protected:
         std::cout << "---- " << name.toStdString() << ".pdf\n" << text.toStdString() << "\n";
         return text;
     }
+    // The report's action dialog, once it is the modal window: the entry
+    // whose text holds `entry` chosen in its list with the keys (Home, then
+    // Down); false when `modal` is no action dialog. Whether the entry was
+    // found goes to `chosen`.
+    static bool chooseaction(QWidget &modal, const char *entry, bool *chosen = nullptr)
+    {
+        auto *actions = modal.findChild<QComboBox *>(QStringLiteral("cactions"));
+        auto *ok = modal.findChild<QPushButton *>(QStringLiteral("btnok"));
+        if (!actions || !ok)
+            return false;
+        activate(&modal);
+        actions->setFocus();
+        QTest::keyClick(actions, Qt::Key_Home);
+        // down the list to the entry that names the file's kind
+        const auto wanted = [actions, entry] { return actions->currentText().contains(QLatin1String(entry)); };
+        for (int i = 0; i < actions->count() && !wanted(); ++i)
+            QTest::keyClick(actions, Qt::Key_Down);
+        if (chosen)
+            *chosen = wanted();
+        return true;
+    }
+    // The file box that asks where to save, once it is the modal window:
+    // the path `out` typed into its name box and Save clicked; false when
+    // `modal` is no file box.
+    static bool savebox(QWidget &modal, const QString &out)
+    {
+        auto *box = qobject_cast<QFileDialog *>(&modal);
+        auto *file = box ? box->findChild<QLineEdit *>(QStringLiteral("fileNameEdit")) : nullptr;
+        if (!file)
+            return false;
+        // (typed with the box active: the name box has the focus, so the
+        // box lets go of the folders it picked in its list on the way)
+        activate(box);
+        file->setFocus();
+        QTest::keyClicks(file, out);
+        // The box fills the name's completion list while it reads the
+        // folder, and a Return there may pick another name: the list is
+        // closed with Escape when it shows, the name typed again when
+        // it is no longer the one typed, and Save clicked once the box
+        // takes the name (waiting a moment between tries).
+        QPointer<QFileDialog> open(box);
+        auto *buttons = box->findChild<QDialogButtonBox *>();
+        QPushButton *take = buttons ? buttons->button(QDialogButtonBox::Save) : nullptr;
+        const auto retype = [file, &out] {
+            activate(file);
+            file->setFocus();
+            QTest::keyClick(file, Qt::Key_A, Qt::ControlModifier);
+            QTest::keyClicks(file, out);
+        };
+        // The box saves what is picked in its list before the name
+        // typed: something picked there is let go by typing the name
+        // again.
+        const auto saves = [box, &out] {
+            const QStringList files = box->selectedFiles();
+            return files.size() == 1 &&
+                   QFileInfo(files.first()).absoluteFilePath() == QFileInfo(out).absoluteFilePath();
+        };
+        for (int i = 0; i < 100 && open && open->isVisible(); ++i) {
+            if (QCompleter *c = file->completer(); c && c->popup() && c->popup()->isVisible())
+                QTest::keyClick(c->popup(), Qt::Key_Escape);
+            else if (file->text() != out || !saves())
+                retype();
+            else if (QFile::exists(out))
+                break; // Save would only ask to replace it: a watchdog closes the box
+            else if (take && take->isEnabled())
+                QTest::mouseClick(take, Qt::LeftButton);
+            else if (i % 10 == 9)
+                retype(); // the box judged the name before it had read the folder
+            if (open && open->isVisible())
+                QTest::qWait(50);
+        }
+        return true;
+    }
     // A report saved to a file as the user does it: after `print`, the
     // entry of the report's action dialog whose text holds `entry` chosen
     // with the keys and OK clicked, the file's name (`name` with `suffix`)
@@ -774,68 +849,16 @@ protected:
         });
         watchdog.start();
         const auto save = [&](QWidget &modal) {
-            auto *box = qobject_cast<QFileDialog *>(&modal);
-            auto *file = box ? box->findChild<QLineEdit *>(QStringLiteral("fileNameEdit")) : nullptr;
-            if (!file)
+            if (!savebox(modal, out))
                 return false;
-            // (typed with the box active: the name box has the focus, so the
-            // box lets go of the folders it picked in its list on the way)
-            activate(box);
-            file->setFocus();
-            QTest::keyClicks(file, out);
             named = true;
-            // The box fills the name's completion list while it reads the
-            // folder, and a Return there may pick another name: the list is
-            // closed with Escape when it shows, the name typed again when
-            // it is no longer the one typed, and Save clicked once the box
-            // takes the name (waiting a moment between tries).
-            QPointer<QFileDialog> open(box);
-            auto *buttons = box->findChild<QDialogButtonBox *>();
-            QPushButton *take = buttons ? buttons->button(QDialogButtonBox::Save) : nullptr;
-            const auto retype = [file, &out] {
-                activate(file);
-                file->setFocus();
-                QTest::keyClick(file, Qt::Key_A, Qt::ControlModifier);
-                QTest::keyClicks(file, out);
-            };
-            // The box saves what is picked in its list before the name
-            // typed: something picked there is let go by typing the name
-            // again.
-            const auto saves = [box, &out] {
-                const QStringList files = box->selectedFiles();
-                return files.size() == 1 &&
-                       QFileInfo(files.first()).absoluteFilePath() == QFileInfo(out).absoluteFilePath();
-            };
-            for (int i = 0; i < 100 && open && open->isVisible() && stuck.empty(); ++i) {
-                if (QCompleter *c = file->completer(); c && c->popup() && c->popup()->isVisible())
-                    QTest::keyClick(c->popup(), Qt::Key_Escape);
-                else if (file->text() != out || !saves())
-                    retype();
-                else if (QFile::exists(out))
-                    break; // Save would only ask to replace it: the watchdog closes the box
-                else if (take && take->isEnabled())
-                    QTest::mouseClick(take, Qt::LeftButton);
-                else if (i % 10 == 9)
-                    retype(); // the box judged the name before it had read the folder
-                if (open && open->isVisible())
-                    QTest::qWait(50);
-            }
             return true;
         };
         onmodal([&](QWidget &modal) {
-            auto *actions = modal.findChild<QComboBox *>(QStringLiteral("cactions"));
-            auto *ok = modal.findChild<QPushButton *>(QStringLiteral("btnok"));
-            if (!actions || !ok)
+            if (!chooseaction(modal, entry, &chosen))
                 return false;
-            actions->setFocus();
-            QTest::keyClick(actions, Qt::Key_Home);
-            // down the list to the entry that names the file's kind
-            const auto wanted = [actions, entry] { return actions->currentText().contains(QLatin1String(entry)); };
-            for (int i = 0; i < actions->count() && !wanted(); ++i)
-                QTest::keyClick(actions, Qt::Key_Down);
-            chosen = wanted();
             onmodal(save, 600, &running);
-            QTest::mouseClick(ok, Qt::LeftButton);
+            QTest::mouseClick(modal.findChild<QPushButton *>(QStringLiteral("btnok")), Qt::LeftButton);
             return true;
         }, 600, &running);
         QWidget *was = QApplication::activeWindow();
@@ -904,6 +927,84 @@ protected:
         else
             modalkey(box, Qt::Key_Escape);
     }
+    // The modal windows to come, answered in their order: each step is
+    // given the next one shown, and takes it when it is the one it expects
+    // (true), looked for `tries` times 30 ms apart. The class of each
+    // taken is kept in `seen`.
+    void script(std::deque<std::function<bool(QWidget &)>> steps, int tries = 100)
+    {
+        if (steps.empty())
+            return;
+        auto step = steps.front();
+        steps.pop_front();
+        onmodal([this, step, steps, tries](QWidget &modal) {
+            if (!step(modal))
+                return false;
+            seen << modal.metaObject()->className();
+            QApplication::processEvents();
+            script(steps, tries);
+            return true;
+        }, tries);
+    }
+    // A step that presses `k` in the modal window where its focus is.
+    static std::function<bool(QWidget &)> press(const char *cls, Qt::Key k)
+    {
+        return [cls, k](QWidget &modal) {
+            if (qstrcmp(modal.metaObject()->className(), cls) != 0)
+                return false;
+            activate(&modal);
+            modalkey(modal, k);
+            return true;
+        };
+    }
+    // A step that types `text` over what the box of the text dialog holds,
+    // then closes it with Return, or with a click on `button` (OK, Cancel).
+    static std::function<bool(QWidget &)> typein(const QString &text, QDialogButtonBox::StandardButton button =
+                                                                          QDialogButtonBox::NoButton)
+    {
+        return [text, button](QWidget &modal) {
+            auto *d = qobject_cast<QInputDialog *>(&modal);
+            QLineEdit *edit = d ? d->findChild<QLineEdit *>() : nullptr;
+            if (!edit)
+                return false;
+            activate(d);
+            // the dialog puts the focus in its box once it is active, which
+            // a loaded machine may report a little later
+            (void)QTest::qWaitFor([edit] { return QApplication::focusWidget() == edit; }, 2000);
+            EXPECT_EQ(QApplication::focusWidget(), edit);
+            QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
+            QTest::keyClicks(edit, text);
+            if (button == QDialogButtonBox::NoButton) {
+                QTest::keyClick(edit, Qt::Key_Return);
+                return true;
+            }
+            auto *box = d->findChild<QDialogButtonBox *>();
+            QPushButton *b = box ? box->button(button) : nullptr;
+            EXPECT_NE(b, nullptr);
+            if (b)
+                QTest::mouseClick(b, Qt::LeftButton);
+            return true;
+        };
+    }
+    // A step that answers the program's question: its text kept, Yes by a
+    // click on its button, No by Escape.
+    std::function<bool(QWidget &)> question(bool yes)
+    {
+        return [this, yes](QWidget &modal) {
+            auto *box = qobject_cast<QMessageBox *>(&modal);
+            if (!box)
+                return false;
+            asked << box->text();
+            answerbox(*box, yes);
+            return true;
+        };
+    }
+    // Waits until no modal window is left (the script done).
+    static void settle()
+    {
+        (void)QTest::qWaitFor([] { return !QApplication::activeModalWidget(); }, 5000);
+        QApplication::processEvents();
+    }
     // The program's own message and question boxes shown (true) or
     // answered by `answer` and kept in `messages` (false, as at the start).
     void realboxes(bool shown)
@@ -922,6 +1023,7 @@ protected:
     QTemporaryDir appdir;
     QStringList messages;
     QMessageBox::StandardButton answer = QMessageBox::Yes;
+    QStringList seen, asked; // the modal windows a script took, the questions it answered
     std::unique_ptr<tfrmoptionsfo> options;
     std::unique_ptr<tmainfo> main;
 };
