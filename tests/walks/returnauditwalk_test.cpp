@@ -501,6 +501,11 @@ TEST_F(ReturnAuditWalk, TheFinderWithoutFillInTakesTheInvoiceButNotItsLines)
     start();
     const std::string invoice = sale("C0003", "P0005", "2");
     ASSERT_FALSE(HasFailure());
+    // the invoice chosen later in place of the first, saved before the
+    // return begins: the return reads an invoice's balance as of its own
+    // moment, which a sale saved after it would not have reached
+    const std::string other = sale("C0003", "P0005", "3");
+    ASSERT_FALSE(other.empty()) << said();
     tfrmsalesreturnfo *w = returnwindow();
     ASSERT_NE(w, nullptr) << said();
     ASSERT_NO_FATAL_FAILURE(begin(w));
@@ -524,8 +529,6 @@ TEST_F(ReturnAuditWalk, TheFinderWithoutFillInTakesTheInvoiceButNotItsLines)
     EXPECT_EQ(l->recordCount(), 1);
     // another invoice of three chosen with the fill-in on: asked, and its
     // open line in place of the typed one, not beside it
-    const std::string other = sale("C0003", "P0005", "3");
-    ASSERT_FALSE(other.empty()) << said();
     w = returnwindow();
     ASSERT_NE(w, nullptr);
     messages.clear();
