@@ -9,6 +9,7 @@
 // run once: the audit row is the second clerk's, the request is used, and
 // the next edit asks anew.
 #include "admin/logincore.h"
+#include "app/langtexts.h"
 #include "admin/userrights.h"
 #include "dataentry/frmfindmaster.h"
 #include "dataentry/frmreqauhority.h"
@@ -27,7 +28,9 @@
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTableView>
+#include <QToolButton>
 
+#include <algorithm>
 #include <unistd.h>
 
 namespace {
@@ -479,6 +482,108 @@ TEST_F(RightsWalk, TheCustomerFinderShowsOnlyTheGroupsTheUsersRightAllows)
     EXPECT_EQ(found(), "C0002 / C0002");
     ASSERT_TRUE(relogin(user, password)) << s(messages.join(u'\n'));
     EXPECT_EQ(found(), "C0001 / C0001 C0002 C0003");
+}
+
+
+// The product finder opened from the "..." of a new invoice line shows the
+// cost prices to the first user, who may see them, and only zeros to the
+// clerk without that right who logs in after him (not the list the first
+// user was shown).
+TEST_F(RightsWalk, TheProductFinderShowsCostPricesOnlyToAUserWhoMaySeeThem)
+{
+    start();
+    if (HasFatalFailure())
+        return;
+    ztest::saveprogramuser(frmoptionsfo->wmysql, user, first, firstpw,
+                           {{QStringLiteral("020002"), QStringLiteral("False")}});
+    // the cost cells of the finder's rows as "id:cost", for a line begun
+    // in a new invoice
+    auto costs = [this]() {
+        QStringList out;
+        auto *w = openmenu<tfrmsalestransfo>("sales|sales");
+        EXPECT_NE(w, nullptr) << s(messages.join(u'\n'));
+        if (!w)
+            return out;
+        windowkey(w, Qt::Key_F1);
+        EXPECT_TRUE(w->module().sqlsales->editing()) << s(messages.join(u'\n'));
+        type(w->wdivision, Q("HO"));
+        key(w, Qt::Key_Tab);
+        type(w->wcustomerid, Q("C0002"));
+        key(w, Qt::Key_Tab);
+        newline(w->wgrid);
+        kit::DbGrid *g = w->wgrid;
+        int column = -1;
+        for (int c = 0; c < g->columnCountDefined(); ++c)
+            if (g->column(c).field == QLatin1String("productid"))
+                column = c;
+        EXPECT_GE(column, 0);
+        EXPECT_TRUE(clickcell(g, w->module().sqlsalesdetail->currentDisplayRow(), column));
+        QToolButton *dots = nullptr;
+        auto findbutton = [&] {
+            for (QToolButton *b : g->viewport()->findChildren<QToolButton *>())
+                if (b->isVisible() && b->text() == QLatin1String("..."))
+                    dots = b;
+        };
+        QTest::keyClick(g, Qt::Key_F2);
+        QApplication::processEvents();
+        findbutton();
+        if (!dots) { // a double click opens it
+            QTest::mouseDClick(g->viewport(), Qt::LeftButton, {}, g->visualRect(g->currentIndex()).center());
+            QApplication::processEvents();
+            findbutton();
+        }
+        EXPECT_NE(dots, nullptr) << "no button in the product cell";
+        bool shown = false;
+        if (dots) {
+            onmodal([&](QWidget &modal) {
+                auto *f = qobject_cast<tfrmfindmasterfo *>(&modal);
+                if (!f)
+                    return false;
+                shown = true;
+                QTableView *grid = f->grid();
+                int cost = -1;
+                for (int c = 0; c < grid->model()->columnCount(); ++c)
+                    if (grid->model()->headerData(c, Qt::Horizontal).toString() == getstr(Q("str_costprice")))
+                        cost = c;
+                EXPECT_GE(cost, 0);
+                for (int r = 0; cost >= 0 && r < grid->model()->rowCount(); ++r)
+                    out << grid->model()->index(r, 0).data().toString() + u':' +
+                               grid->model()->index(r, cost).data().toString();
+                modalkey(modal, Qt::Key_Escape);
+                return true;
+            });
+            QTest::mouseClick(dots, Qt::LeftButton);
+            QApplication::processEvents();
+        }
+        EXPECT_TRUE(shown);
+        answer = QMessageBox::Yes;
+        activate(w);
+        if (QWidget *f = QApplication::focusWidget(); f && g->isAncestorOf(f))
+            QTest::keyClick(f, Qt::Key_Escape);
+        windowkey(w, Qt::Key_F4);
+        w->close();
+        QApplication::processEvents();
+        return out;
+    };
+    // a cost cell that shows more than zeros
+    auto priced = [](const QString &cell) {
+        const QString cost = cell.section(u':', 1);
+        for (QChar c : cost)
+            if (c.isDigit() && c != u'0')
+                return true;
+        return false;
+    };
+    const QStringList firstuser = costs();
+    ASSERT_FALSE(firstuser.isEmpty());
+    // the demo's product P0001 has a cost price
+    ASSERT_NE(value("select costprice from product where id='P0001'"), "0");
+    EXPECT_TRUE(std::any_of(firstuser.begin(), firstuser.end(),
+                            [&](const QString &c) { return c.startsWith(Q("P0001:")) && priced(c); }))
+        << s(firstuser.join(u' '));
+    ASSERT_TRUE(relogin(first, firstpw)) << s(messages.join(u'\n'));
+    const QStringList clerk = costs();
+    EXPECT_FALSE(clerk.isEmpty());
+    EXPECT_TRUE(std::none_of(clerk.begin(), clerk.end(), priced)) << s(clerk.join(u' '));
 }
 
 } // namespace
