@@ -509,6 +509,21 @@ TEST(EvaluatorComponent, ExpressionRefusedWhileBusy)
     report->evaluate();
     EXPECT_EQ(describe(report->evalresult()), describe(EvalValue::integer(5))) << "the write is ignored";
     EXPECT_EQ(report->expression(), "Setter + 5");
+
+    // A raising evaluator refuses the write; the refusal ends the run as a
+    // failure of no kind of its own.
+    tkelvoevaluator plain;
+    plain.addvariable("x", EvalValue::integer(1), [&plain] {
+        try {
+            plain.setexpression("1");
+        } catch (const EvalError &e) {
+            EXPECT_EQ(e.message(), "Can not set a value to a expression");
+            throw;
+        }
+        return EvalValue::integer(1);
+    });
+    EXPECT_EQ(evalErrorWith(plain, "v.x + 5").section("\r\n", 0, 0), "Syntax error");
+    EXPECT_EQ(plain.expression(), "v.x + 5");
 }
 
 TEST(Datasources, FieldsLookupAndSum)
