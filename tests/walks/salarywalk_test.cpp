@@ -339,4 +339,22 @@ TEST_F(SalaryWalk, AHolidayTypedInItsListIsSeenByTheFormulaAtOnce)
     rules::removeholiday(kit::dayNumberFromDateTime(QDateTime(QDate::currentDate(), QTime(0, 0))));
 }
 
+// A formula that looks up another employee's row (FieldWithKey moves the
+// employee list to the row it finds) still pays each employee his own
+// amount: Dewi 3,000,000 plus half of Budi's 2,000,000 is 4,000,000, Budi
+// 2,000,000 plus 1,000,000 is 3,000,000.
+TEST_F(SalaryWalk, AFormulaLookingUpAnotherEmployeePaysEachHisOwnAmount)
+{
+    start();
+    tprocesssalariesfo *w = newsalaryrun();
+    ASSERT_NE(w, nullptr);
+    pickgroup(w, Q("GENERAL"));
+    typeformula(w, Q("dsEmployee.salaryvalue + FieldWithKey('dsEmployee.id', 'E002', 'salaryvalue') / 2"));
+    messages.clear();
+    processsalaries(w);
+    ASSERT_TRUE(messages.isEmpty()) << s(messages.join(u'\n'));
+    EXPECT_EQ(s(gridrows(w->gridsalaries)), "E001:Dewi Purchasing:4,000,000.0 E002:Budi Gudang:3,000,000.0");
+    EXPECT_EQ(s(w->wsumpayroll->text()), "7,000,000.0");
+}
+
 } // namespace
