@@ -92,6 +92,7 @@ TEST(EvalValues, KindsThroughExpressions)
         {"Length('ab') and True", EvalValue::boolean(true)},
         {"Length('abc') and Length('ab')", EvalValue::int32(2)},
         {"Length('abc') or 4", EvalValue::integer(7)},
+        {"6 and Length('abc')", EvalValue::integer(2)},
         {"-True", EvalValue::int32(1)},
         {"-False", EvalValue::int32(0)},
         {"StringToBin('AB') = StringToBin('AB')", EvalValue::boolean(true)},
