@@ -318,6 +318,7 @@ TEST(DateFunctions, Table)
         {"DaysBetween(FloatToDateTime(0), FloatToDateTime(2.25))", "3:2"},
         {"DaysBetween(FloatToDateTime(-2.25), FloatToDateTime(0))", "3:2"},
         {"DaysBetween(FloatToDateTime(0.25), FloatToDateTime(-1))", "3:1"},
+        {"DaysBetween(FloatToDateTime(-1.75), FloatToDateTime(0.5))", "3:1"},
         {"MonthsBetween(FloatToDateTime(45292), FloatToDateTime(45322))", "3:0"},
         {"MonthsBetween(FloatToDateTime(45292), FloatToDateTime(45352))", "3:1"},
         {"YearsBetween(FloatToDateTime(45292), FloatToDateTime(45658))", "3:1"},
