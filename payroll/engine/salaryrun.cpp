@@ -343,12 +343,17 @@ bool tsalaryrunmodule::process()
         employeebalance();
         double amount = 0;
         if (!formula.isEmpty()) {
+            // A formula may look up another employee's row (FieldWithKey
+            // leaves the list there): the run goes back to its own row.
+            const QString computed = fstr(sqlemployee, "id");
             try {
                 evaluator_->evaluate();
                 amount = evaluator_->evalresult().toDouble();
             } catch (const std::exception &e) {
                 return refuse(QStringLiteral("str_formula"), QString::fromUtf8(e.what()), QStringLiteral("wexpression"));
             }
+            if (fstr(sqlemployee, "id") != computed)
+                sqlemployee->locate(QStringLiteral("id"), computed);
             // the type's kind gives the direction: a formula below zero
             // would turn an addition into a deduction and back
             if (amount < 0)

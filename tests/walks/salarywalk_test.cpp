@@ -11,6 +11,10 @@
 #include "kit/widgets/dbgrid.h"
 #include "finance/journalassert.h"
 #include "masterdata/employees.h"
+#include "masterdata/masterframe.h"
+#include "app/frmoptions.h"
+#include "kit/text/format.h"
+#include "reporting/rules/kelvoevaluator.h"
 #include "payroll/frmmasspayroll.h"
 #include "payroll/frmpaysalary.h"
 #include "payroll/frmprocesssalaries.h"
@@ -295,6 +299,62 @@ TEST_F(SalaryWalk, AFormulaOfFunctionsComputesEachEmployeesAmount)
     EXPECT_EQ(value("select group_concat(concat_ws(':',employeeid,0e0+debit,0e0+credit) order by employeeid)"
                     " from salariesrecord where refid='" + ref + "'"),
               "E001:3274000:0,E002:2200000:0");
+}
+
+// Today typed as a holiday in the list of holidays: the formulas see it at
+// once, so a run paying double on holidays gives both employees 2,000,000
+// where it gave 1,000,000 before.
+TEST_F(SalaryWalk, AHolidayTypedInItsListIsSeenByTheFormulaAtOnce)
+{
+    start();
+    const QString formula = Q("iif(IsHoliday(Today, False), 2, 1) * 1000000");
+    tprocesssalariesfo *w = newsalaryrun();
+    ASSERT_NE(w, nullptr);
+    pickgroup(w, Q("GENERAL"));
+    typeformula(w, formula);
+    messages.clear();
+    processsalaries(w);
+    ASSERT_TRUE(messages.isEmpty()) << s(messages.join(u'\n'));
+    EXPECT_EQ(s(gridrows(w->gridsalaries)), "E001:Dewi Purchasing:1,000,000.0 E002:Budi Gudang:1,000,000.0");
+
+    auto *h = openmenu<tmasterframefo>("payroll|holidays");
+    ASSERT_NE(h, nullptr) << s(messages.join(u'\n'));
+    barkey(h, Qt::Key_F1);
+    kit::DataSet *q = h->wgrid->dataSet();
+    ASSERT_EQ(q->state(), kit::DataSetState::Insert) << s(messages.join(u'\n'));
+    const int row = q->currentDisplayRow();
+    ASSERT_TRUE(typecell(h->wgrid, row, "adate",
+                         datedigits(frmoptionsfo->wformeditdate->currentText(), QDate::currentDate())));
+    ASSERT_TRUE(typecell(h->wgrid, row, "description", Q("Company day")));
+    barkey(h, Qt::Key_F3);
+    EXPECT_EQ(value("select count(*) from holidays where adate=curdate()"), "1") << s(messages.join(u'\n'));
+
+    typeformula(w, formula);
+    messages.clear();
+    processsalaries(w);
+    ASSERT_TRUE(messages.isEmpty()) << s(messages.join(u'\n'));
+    EXPECT_EQ(s(gridrows(w->gridsalaries)), "E001:Dewi Purchasing:2,000,000.0 E002:Budi Gudang:2,000,000.0");
+    EXPECT_EQ(s(w->wsumpayroll->text()), "4,000,000.0");
+    // the day lists belong to the process: the next test starts without it
+    rules::removeholiday(kit::dayNumberFromDateTime(QDateTime(QDate::currentDate(), QTime(0, 0))));
+}
+
+// A formula that looks up another employee's row (FieldWithKey moves the
+// employee list to the row it finds) still pays each employee his own
+// amount: Dewi 3,000,000 plus half of Budi's 2,000,000 is 4,000,000, Budi
+// 2,000,000 plus 1,000,000 is 3,000,000.
+TEST_F(SalaryWalk, AFormulaLookingUpAnotherEmployeePaysEachHisOwnAmount)
+{
+    start();
+    tprocesssalariesfo *w = newsalaryrun();
+    ASSERT_NE(w, nullptr);
+    pickgroup(w, Q("GENERAL"));
+    typeformula(w, Q("dsEmployee.salaryvalue + FieldWithKey('dsEmployee.id', 'E002', 'salaryvalue') / 2"));
+    messages.clear();
+    processsalaries(w);
+    ASSERT_TRUE(messages.isEmpty()) << s(messages.join(u'\n'));
+    EXPECT_EQ(s(gridrows(w->gridsalaries)), "E001:Dewi Purchasing:4,000,000.0 E002:Budi Gudang:3,000,000.0");
+    EXPECT_EQ(s(w->wsumpayroll->text()), "7,000,000.0");
 }
 
 } // namespace

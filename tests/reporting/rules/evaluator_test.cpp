@@ -92,6 +92,7 @@ TEST(EvalValues, KindsThroughExpressions)
         {"Length('ab') and True", EvalValue::boolean(true)},
         {"Length('abc') and Length('ab')", EvalValue::int32(2)},
         {"Length('abc') or 4", EvalValue::integer(7)},
+        {"6 and Length('abc')", EvalValue::integer(2)},
         {"-True", EvalValue::int32(1)},
         {"-False", EvalValue::int32(0)},
         {"StringToBin('AB') = StringToBin('AB')", EvalValue::boolean(true)},
@@ -509,6 +510,21 @@ TEST(EvaluatorComponent, ExpressionRefusedWhileBusy)
     report->evaluate();
     EXPECT_EQ(describe(report->evalresult()), describe(EvalValue::integer(5))) << "the write is ignored";
     EXPECT_EQ(report->expression(), "Setter + 5");
+
+    // A raising evaluator refuses the write; the refusal ends the run as a
+    // failure of no kind of its own.
+    tkelvoevaluator plain;
+    plain.addvariable("x", EvalValue::integer(1), [&plain] {
+        try {
+            plain.setexpression("1");
+        } catch (const EvalError &e) {
+            EXPECT_EQ(e.message(), "Can not set a value to a expression");
+            throw;
+        }
+        return EvalValue::integer(1);
+    });
+    EXPECT_EQ(evalErrorWith(plain, "v.x + 5").section("\r\n", 0, 0), "Syntax error");
+    EXPECT_EQ(plain.expression(), "v.x + 5");
 }
 
 TEST(Datasources, FieldsLookupAndSum)
