@@ -376,6 +376,33 @@ TEST_F(QueryTest, ChangedOnlyUpdatesLeaveColumnsAnotherSessionWroteMeanwhile)
     }
 }
 
+// A new row that left a not-null column to the table's default is
+// changed and saved again: the column keeps the default (it is not written
+// as null); a column typed later, or cleared, is written.
+TEST_F(QueryTest, AColumnANewRowLeftToTheTableIsNotWrittenAsNullLater)
+{
+    raw().exec("create table shelves (id varchar(10) primary key, name varchar(50) not null default '', "
+               "code varchar(10) not null default 'X', note varchar(20))");
+    SqlQuery q(QStringLiteral("sqlshelves"), &conn, &wtrans);
+    q.setSql(QStringLiteral("select id, name, code, note from shelves order by id"));
+    q.setAutoApply(true);
+    q.setAutoCommitRetaining(true);
+    q.open();
+    q.append();
+    q.fieldByName(QStringLiteral("id"))->setValue(QStringLiteral("S1"));
+    q.post();
+    EXPECT_EQ(raw().value("select concat_ws('/',name,code,coalesce(note,'null')) from shelves"), "/X/null");
+    q.edit();
+    q.fieldByName(QStringLiteral("note"))->setValue(QStringLiteral("top"));
+    q.post();
+    EXPECT_EQ(raw().value("select concat_ws('/',name,code,coalesce(note,'null')) from shelves"), "/X/top");
+    q.edit();
+    q.fieldByName(QStringLiteral("name"))->setValue(QStringLiteral("Front"));
+    q.fieldByName(QStringLiteral("note"))->clear();
+    q.post();
+    EXPECT_EQ(raw().value("select concat_ws('/',name,code,coalesce(note,'null')) from shelves"), "Front/X/null");
+}
+
 TEST_F(QueryTest, AnEditLeavesTheServersUpdateStampToTheServer)
 {
     raw().exec("create table stamped (id int primary key, name varchar(20), "

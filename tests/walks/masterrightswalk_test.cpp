@@ -392,12 +392,23 @@ TEST_F(MasterRightsWalk, ARewardRuleIsTypedWithTheUnitsOfItsProductAndTheUsersAc
     for (units->first(); !units->eof(); units->next())
         unitlist.push_back(s(units->fieldByName(Q("unit"))->asString()));
     EXPECT_EQ(unitlist, (std::vector<std::string>{"BOX", "DOZ"}));
+    // the branch store is not the user's: not offered, not taken
+    typecell(g, row, "departement", Q("BRS"));
+    EXPECT_EQ(s(g->dataSet()->fieldByName(Q("departement"))->asString()), "");
     ASSERT_TRUE(typecell(g, row, "departement", Q("WH")));
     barkey(w, Qt::Key_F3);
     EXPECT_EQ(value("select concat_ws('/',description,category,formula,productid,unit,departement,usercreate,useredit) "
                     "from salesproductrewardrules where id=5"),
               "Free box/0/1/P0001/BOX/WH/" + s(user) + "/")
         << s(messages.join(u'\n'));
+    // a new row has no reward product yet: the units that are made of none
+    barkey(w, Qt::Key_F1);
+    ASSERT_EQ(g->dataSet()->state(), kit::DataSetState::Insert) << s(messages.join(u'\n'));
+    unitlist.clear();
+    for (units->first(); !units->eof(); units->next())
+        unitlist.push_back(s(units->fieldByName(Q("unit"))->asString()));
+    EXPECT_EQ(unitlist, (std::vector<std::string>{"HOUR", "KG", "LTR", "PCS"}));
+    barkey(w, Qt::Key_F4);
 }
 
 // The rice's rule lists on the rules page: the sales discount picker
@@ -543,15 +554,19 @@ TEST_F(MasterRightsWalk, ANewRowSavedCanBeCorrectedAndSavedAgain)
         const char *menu, *group;
         bool groupgrid; // the row is typed into the group grid (Ctrl keys)
         const char *id, *namefield, *check;
+        // a column the new row left to the table, typed afterwards
+        const char *leftfield = nullptr, *leftcheck = nullptr;
     } cases[] = {
         {"accounting|coa", "11", true, "Z8", "name", "select name from accountgroup where id='Z8'"},
         {"accounting|coa", "11", false, "11.098", "name", "select name from account where id='11.098'"},
-        {"general|division", "HO", false, "WH3", "name", "select name from departement where id='WH3'"},
+        {"general|division", "HO", false, "WH3", "name", "select name from departement where id='WH3'", "description",
+         "select description from departement where id='WH3'"},
         {"product|productlist", "FOOD", false, "P0300", "name", "select name from product where id='P0300'"},
         {"general|salesproductrewardrules", nullptr, false, "6", "description",
          "select description from salesproductrewardrules where id=6"},
         {"general|salespointrewardrules", nullptr, false, "6", "description",
-         "select description from salespointrewardrules where id=6"},
+         "select description from salespointrewardrules where id=6", "displayname",
+         "select displayname from salespointrewardrules where id=6"},
     };
     answer = QMessageBox::Yes;
     for (const tcase &c : cases) {
@@ -584,6 +599,12 @@ TEST_F(MasterRightsWalk, ANewRowSavedCanBeCorrectedAndSavedAgain)
                 g->dataSet()->cancel();
         }
         EXPECT_EQ(value(c.check), "Second") << s(messages.join(u'\n'));
+        if (c.leftfield) {
+            ASSERT_TRUE(clickrow(g, Q(c.id)));
+            ASSERT_TRUE(cell(g->dataSet()->currentDisplayRow(), c.leftfield, Q("Third")));
+            barkey(w, Qt::Key_F3, mods);
+            EXPECT_EQ(value(c.leftcheck), "Third") << s(messages.join(u'\n'));
+        }
         w->close();
         QApplication::processEvents();
     }
