@@ -110,6 +110,7 @@ tsalescontext makecontext()
     c.usesnproduct = companyvalue("usesnproduct").toInt() != 0;
     c.duplicatesn = companyvalue("duplicatesn").toInt() != 0;
     c.salesordertoinventory = companyvalue("salesordertoinventory").toInt() != 0;
+    c.protectbeforepurchase = companyvalue("protectbeforepurchase").toInt() != 0;
     c.salesordercredit = companyvalue("salesordercredit").toInt() != 0;
     c.generallog = companyvalue("general_log").toInt() != 0;
     return c;

@@ -425,4 +425,32 @@ TEST_F(FifoWalk, AConsignedLotSoldInDollars)
     EXPECT_NEAR(std::stod(value("select cogs from salesdetail where salesid='" + id + "'")), 5800.0 / 15500, 1e-9);
 }
 
+// With orders kept out of stock and goods received before their purchase
+// invoice not for sale, neither counts: the oldest goods, received ahead of
+// their invoice, are passed over, and an order's reservation of the opening
+// stock does not lower it. 45 pieces typed are lowered to the 40 of the two
+// counted lots and sold from them: 10 at 1,000 and 30 at 1,300, cost
+// 49,000, sold at 200,000.
+TEST_F(FifoWalk, OrdersAndGoodsAheadOfTheirInvoiceAreLeftOutOfTheStock)
+{
+    exec("update company set salesordertoinventory=0,protectbeforepurchase=1");
+    exec("insert into inventory (transid,transdate,division,departement,supplier,productid,snproduct,invin,invout,"
+         "invvalue,reference,datereference,transtype,memo,isempty,usercreate,useredit) values "
+         "('I/GR-W00001','2026-01-01 09:00:00','HO','WH','V0001','TEA01','',20,0,700,'I/GR-W00001',"
+         "'2026010132400000',16,'',0,'',''),"
+         "('I/SO-W00001','2026-01-03 09:00:00','HO','WH','V0001','TEA01','',0,4,1000,'I/IN-W00001',"
+         "'2026010232400000',10,'',0,'','')");
+    start();
+    auto *w = openmenu<tfrmsalestransfo>("sales|sales");
+    ASSERT_NE(w, nullptr) << s(messages.join(u'\n'));
+    w->approval().runmodal = [](tfrmreqauhorityfo &) { return 0; };
+    const std::string id = sell(w, "HO", "45", nullptr);
+    ASSERT_FALSE(id.empty());
+    EXPECT_EQ(value("select 0e0+salesqty from salesdetail where salesid='" + id + "'"), "40");
+    EXPECT_EQ(stock(id), "HO/WH:10@1000:I/IN-W00001:3 HO/WH:30@1300:I/PI-W00001:3");
+    EXPECT_EQ(journal(id), "12.001:200000:0:HO 13.001:0:49000:HO 41.001:0:200000:HO 51.001:49000:0:HO");
+    EXPECT_TRUE(balanced(id)) << journal(id);
+    EXPECT_DOUBLE_EQ(left("I/GR-W00001"), 20);
+}
+
 } // namespace
