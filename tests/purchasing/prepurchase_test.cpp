@@ -322,6 +322,7 @@ TEST_F(PrePurchase, AQuantityIsHeldUnderTheMaximumStock)
         {"one piece under the maximum", 100, 50, "PCS", 1, 1},
         {"half a piece under the maximum", 100, 50, "PCS", 0.5, 0.5},
         {"one piece of room left", 100, 99, "PCS", 5, 1},
+        {"no room left", 100, 120, "PCS", 5, 0},
     };
     for (const tcase &c : cases) {
         SCOPED_TRACE(c.name);
