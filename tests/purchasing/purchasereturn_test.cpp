@@ -90,6 +90,25 @@ TEST_F(PurchaseReturn, GoodsGoBackOutOfTheInvoicesLotAtItsCost)
     EXPECT_EQ(raw().value("select paidinfull from purchase where purchaseid='" + s(invoice) + "'"), "0");
 }
 
+// One unit goes back: one row of one unit out of the invoice's lot at its
+// cost of 10, and 10 off what is owed. (A line of no quantity is never
+// posted, so no save sees one.)
+TEST_F(PurchaseReturn, OneUnitGoesBack)
+{
+    const QString invoice = buy({{"P1", {5, 10}}});
+    tpurchasedocmodule &r = startreturn(invoice);
+    ASSERT_EQ(r.sqlpurchasedetail->recordCount(), 1);
+    setqty(1);
+    ASSERT_TRUE(save()) << s(r.result().key()) << " " << s(r.result().detail);
+    const std::string id = s(r.documentid());
+    EXPECT_EQ(raw().value("select group_concat(concat(productid,'|',0e0+invin,'|',0e0+invout,'|',0e0+invvalue,'|',"
+                          "reference,'|',transtype)) from inventory where transid='" + id + "'"),
+              "P1|0|1|10|" + s(invoice) + "|2");
+    const auto j = journal(r.documentid());
+    EXPECT_TRUE(ztest::balancedentry(j));
+    EXPECT_NEAR(amount(j, "21.002", true), 10, 1e-9);
+}
+
 // Goods go back at the price the invoice bought them at: the unit chosen
 // keeps it (not the product's cost of today), and a later return against
 // the same invoice is offered the invoice's price, not an earlier return's
