@@ -567,6 +567,18 @@ TEST_F(PurchaseReturn, TheInvoiceOffersWhatIsLeftAndHeld)
     next.sqlpurchasedetail->edit();
     EXPECT_EQ(next.limitreturnqty(12), 9);
     next.sqlpurchasedetail->cancel();
+    // the three of the second product sold since: taken over, the invoice
+    // offers the first product alone
+    raw().exec("insert into inventory (transid,transdate,division,departement,supplier,productid,snproduct,invin,"
+               "invout,invvalue,reference,datereference,transtype) select 'SALE1',now() - interval 1 minute,division,"
+               "departement,supplier,productid,snproduct,0,3,invvalue,reference,datereference,3 from inventory where "
+               "transid='" + s(invoice) + "' and productid='P2'");
+    tstockledger(conn).rebuildlots({QStringLiteral("P2")});
+    trans->commitRetaining();
+    tpurchasedocmodule &last = startreturn(invoice);
+    ASSERT_EQ(last.sqlpurchasedetail->recordCount(), 1);
+    last.sqlpurchasedetail->first();
+    EXPECT_EQ(s(last.sqlpurchasedetail->fieldByName(QStringLiteral("productid"))->asString()), "P1");
 }
 
 // Points given back are held to what the invoice earned less what earlier
@@ -739,6 +751,8 @@ TEST_F(PurchaseReturn, RefusedReturnsSaveNothing)
     const QString second = buy({{"P1", {2, 10}}});
     tpurchasedocmodule &again = startreturn(second);
     ASSERT_EQ(again.sqlpurchasedetail->recordCount(), 1);
+    EXPECT_EQ(again.takeoverinvoice(saved, true), tdocentry::notfound);
+    EXPECT_EQ(s(again.result().key()), "str_purchaseinvoicenotfound");
     set(again.sqlpurchase, "purchaseidref", saved);
     EXPECT_FALSE(save());
     EXPECT_EQ(s(again.result().key()), "str_purchaseinvoicenotfound") << s(again.result().detail);
