@@ -319,6 +319,10 @@ TEST_F(PrePurchase, AQuantityIsHeldUnderTheMaximumStock)
         {"maximum 100, no stock", 100, 0, "PCS", 150, 100},
         {"maximum 100 in boxes of 12", 100, 0, "BOX", 10, 100.0 / 12},
         {"under the maximum", 100, 50, "PCS", 20, 20},
+        {"one piece under the maximum", 100, 50, "PCS", 1, 1},
+        {"half a piece under the maximum", 100, 50, "PCS", 0.5, 0.5},
+        {"one piece of room left", 100, 99, "PCS", 5, 1},
+        {"no room left", 100, 120, "PCS", 5, 0},
     };
     for (const tcase &c : cases) {
         SCOPED_TRACE(c.name);
@@ -494,6 +498,19 @@ TEST(ReceiptStock, EveryLineAboveNothingIsARowInTheDefaultUnit)
     EXPECT_DOUBLE_EQ(rows[0].invvalue, 15);
     EXPECT_DOUBLE_EQ(rows[1].invin, 24);
     EXPECT_DOUBLE_EQ(rows[1].invvalue, 6);
+
+    // a unit the list does not know, or a default unit it does not know:
+    // no rows, the unit named
+    treceiptline crate = line("A", "CRATE", 1, 5);
+    EXPECT_FALSE(receiptstockrows(doc, {lines[0], crate}, units, rows, missing));
+    EXPECT_TRUE(rows.empty());
+    EXPECT_EQ(missing.toStdString(), "CRATE");
+    treceiptline kilos = line("A", "BOX", 1, 24);
+    kilos.defunit = QStringLiteral("KG");
+    missing.clear();
+    EXPECT_FALSE(receiptstockrows(doc, {kilos}, units, rows, missing));
+    EXPECT_TRUE(rows.empty());
+    EXPECT_EQ(missing.toStdString(), "BOX");
 }
 
 } // namespace

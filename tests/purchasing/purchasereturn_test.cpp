@@ -90,6 +90,25 @@ TEST_F(PurchaseReturn, GoodsGoBackOutOfTheInvoicesLotAtItsCost)
     EXPECT_EQ(raw().value("select paidinfull from purchase where purchaseid='" + s(invoice) + "'"), "0");
 }
 
+// One unit goes back: one row of one unit out of the invoice's lot at its
+// cost of 10, and 10 off what is owed. (A line of no quantity is never
+// posted, so no save sees one.)
+TEST_F(PurchaseReturn, OneUnitGoesBack)
+{
+    const QString invoice = buy({{"P1", {5, 10}}});
+    tpurchasedocmodule &r = startreturn(invoice);
+    ASSERT_EQ(r.sqlpurchasedetail->recordCount(), 1);
+    setqty(1);
+    ASSERT_TRUE(save()) << s(r.result().key()) << " " << s(r.result().detail);
+    const std::string id = s(r.documentid());
+    EXPECT_EQ(raw().value("select group_concat(concat(productid,'|',0e0+invin,'|',0e0+invout,'|',0e0+invvalue,'|',"
+                          "reference,'|',transtype)) from inventory where transid='" + id + "'"),
+              "P1|0|1|10|" + s(invoice) + "|2");
+    const auto j = journal(r.documentid());
+    EXPECT_TRUE(ztest::balancedentry(j));
+    EXPECT_NEAR(amount(j, "21.002", true), 10, 1e-9);
+}
+
 // Goods go back at the price the invoice bought them at: the unit chosen
 // keeps it (not the product's cost of today), and a later return against
 // the same invoice is offered the invoice's price, not an earlier return's
@@ -548,6 +567,18 @@ TEST_F(PurchaseReturn, TheInvoiceOffersWhatIsLeftAndHeld)
     next.sqlpurchasedetail->edit();
     EXPECT_EQ(next.limitreturnqty(12), 9);
     next.sqlpurchasedetail->cancel();
+    // the three of the second product sold since: taken over, the invoice
+    // offers the first product alone
+    raw().exec("insert into inventory (transid,transdate,division,departement,supplier,productid,snproduct,invin,"
+               "invout,invvalue,reference,datereference,transtype) select 'SALE1',now() - interval 1 minute,division,"
+               "departement,supplier,productid,snproduct,0,3,invvalue,reference,datereference,3 from inventory where "
+               "transid='" + s(invoice) + "' and productid='P2'");
+    tstockledger(conn).rebuildlots({QStringLiteral("P2")});
+    trans->commitRetaining();
+    tpurchasedocmodule &last = startreturn(invoice);
+    ASSERT_EQ(last.sqlpurchasedetail->recordCount(), 1);
+    last.sqlpurchasedetail->first();
+    EXPECT_EQ(s(last.sqlpurchasedetail->fieldByName(QStringLiteral("productid"))->asString()), "P1");
 }
 
 // Points given back are held to what the invoice earned less what earlier
@@ -720,6 +751,8 @@ TEST_F(PurchaseReturn, RefusedReturnsSaveNothing)
     const QString second = buy({{"P1", {2, 10}}});
     tpurchasedocmodule &again = startreturn(second);
     ASSERT_EQ(again.sqlpurchasedetail->recordCount(), 1);
+    EXPECT_EQ(again.takeoverinvoice(saved, true), tdocentry::notfound);
+    EXPECT_EQ(s(again.result().key()), "str_purchaseinvoicenotfound");
     set(again.sqlpurchase, "purchaseidref", saved);
     EXPECT_FALSE(save());
     EXPECT_EQ(s(again.result().key()), "str_purchaseinvoicenotfound") << s(again.result().detail);
