@@ -438,7 +438,8 @@ TEST_F(FixedAssetWalk, AFreshAssetDeletedADepreciatedOneKeptAndTheReportAsOfADat
 // booked value to it. Saved without a cost, then without a counter account,
 // each refusal names the field, puts the focus in it and writes nothing.
 // The run leaves the plot out. A disposal dialog closed unsaved gives its
-// journal number back; the plot sold at its book value (the cost, 2,500)
+// journal number back; one saved without a counter account is refused with
+// the focus in the account; the plot sold at its book value (the cost, 2,500)
 // writes three lines, none on the gain or loss account (the accumulated
 // depreciation's line is written with 0).
 TEST_F(FixedAssetWalk, ANotDepreciatedGroupTypedInItsChecksAndASaleAtTheBookValue)
@@ -533,6 +534,29 @@ TEST_F(FixedAssetWalk, ANotDepreciatedGroupTypedInItsChecksAndASaleAtTheBookValu
     click(w->btnremove);
     EXPECT_EQ(drawn, std::to_string(std::stoll(counter) + 1));
     EXPECT_EQ(value("select journalentryidno from division where id='HO'"), counter);
+
+    // saved without a counter account: refused, the focus in the account,
+    // nothing written
+    QString refusedat;
+    onmodal([&](QWidget &d) {
+        if (d.objectName() != QLatin1String("frmdelassetfo"))
+            return false;
+        answer = QMessageBox::Yes;
+        for (QPushButton *b : d.findChildren<QPushButton *>())
+            if (b->text() == getlabel(Q("lbl_save")))
+                click(b);
+        refusedat = QApplication::focusWidget() ? QApplication::focusWidget()->objectName() : QString();
+        static_cast<QDialog &>(d).reject();
+        return true;
+    });
+    messages.clear();
+    click(w->btnremove);
+    EXPECT_EQ(messages, (QStringList{getstr(Q("str_sellfixedasset")),
+                                     getstr(Q("str_account")) + u' ' + getstr(Q("str_notblank"))}));
+    EXPECT_EQ(s(refusedat), "waccount");
+    EXPECT_EQ(value("select concat(active,'|',count(*)) from fixedasset a join depreciationrecords c on c.id=a.id "
+                    "where a.id='L1' group by a.id"),
+              "1|1");
 
     messages.clear();
     const tshown seen = dispose(w, "2500", "11.001", QDate(2026, 2, 1));
