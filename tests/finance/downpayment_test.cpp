@@ -229,6 +229,9 @@ TEST_F(DownPayments, TheShippedDownPaymentTypeBooksTheMoneyOnCash)
     EXPECT_TRUE(ispartydownpaymentaccount(conn, L("21.003")));
     EXPECT_TRUE(ispartydownpaymentaccount(conn, L("14.002")));
     EXPECT_FALSE(ispartydownpaymentaccount(conn, L("11.001")));
+    // an account one party alone holds is a party's all the same
+    raw().exec("update supplier set downpaymentacc='14.009' where id='C1'");
+    EXPECT_TRUE(ispartydownpaymentaccount(conn, L("14.009")));
 }
 
 TEST_F(DownPayments, ASaveIsRefusedWithNothingWritten)

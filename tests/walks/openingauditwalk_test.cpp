@@ -781,4 +781,35 @@ TEST_F(OpeningAuditWalk, TheReceivableSummaryCountsOpeningInvoicesAtTheirOwnRate
     EXPECT_FALSE(over.contains(Q("750,000.00"))) << s(over);
 }
 
+// The customer's history from the first of this month: an opening invoice
+// of March stands in the balance it starts from.
+TEST_F(OpeningAuditWalk, TheCustomersHistoryStartsFromTheOpeningInvoicesBeforeIt)
+{
+    registerreportforms();
+    start();
+    auto *ob = newbalance<tfrmcustomerbalancefo>("sales|customerbalance", "OB-H1");
+    ASSERT_NE(ob, nullptr);
+    choose(ob->wdivision, "HO");
+    invoicerow(ob->wgrid, 0, "C0002", "OBH-1", "010326", nullptr, "1234567");
+    type(ob->waccountid, Q("31.001"));
+    key(ob, Qt::Key_Return);
+    messages.clear();
+    click(ob->btnsave);
+    ASSERT_FALSE(ob->btnsave->isEnabled()) << s(messages.join(u'\n'));
+    QAction *entry = main->mainmenu()->find(Q("sales|reports|repcustomerhistories"));
+    ASSERT_NE(entry, nullptr);
+    entry->trigger();
+    QApplication::processEvents();
+    treportframefo *rep = nullptr;
+    for (treportframefo *w : main->findChildren<treportframefo *>())
+        if (QLatin1String(w->def().classname) == QLatin1String("trepcustomerhistoriesfo"))
+            rep = w;
+    ASSERT_NE(rep, nullptr) << s(messages.join(u'\n'));
+    type(rep->listedit(treportfilter::customer), Q("C0002"));
+    if (rep->wcurrency)
+        choose(rep->wcurrency, "IDR");
+    const QString text = printtopdf(rep->btnprocess, Q("walk-opening-history"));
+    EXPECT_TRUE(text.contains(Q("1,234,567.00"))) << s(text);
+}
+
 } // namespace

@@ -676,6 +676,8 @@ bool topeningbalance::saveinside(tsaverun &run)
         const bool existing = stored.count(r.number) > 0;
         const QString usercreate = run.opened ? (existing ? stored.at(r.number).usercreate : QString()) : ctx_.userid;
         const QString useredit = run.opened ? ctx_.userid : QString();
+        // an invoice a payment uses keeps the paid-in-full mark that
+        // payment gave it; the others are open again
         const int paidinfull = used.count(r.number) ? stored.at(r.number).paidinfull : 0;
         QStringList cols{id,
                          L(side_.invoiceidref),

@@ -563,6 +563,8 @@ bool topeningstock::save()
         r.cost = c.invvalue.num();
         r.usercreate = c.usercreate.str();
         r.useredit = c.useredit.str();
+        // a negative opening quantity or cost would book stock and value
+        // out of nothing: refused rather than written
         if (!std::isfinite(r.qty) || !std::isfinite(r.cost) || r.qty < 0 || r.cost < 0)
             return refuse(QStringLiteral("str_qtynegative"), r.productid);
         if (r.productid.isEmpty() || r.qty == 0)
