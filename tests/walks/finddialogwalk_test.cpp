@@ -7,6 +7,8 @@
 // list goes to that group and product. A text no product holds is told as
 // not found after Yes too (its message closed by its OK button). The box
 // is closed by Escape and by its Close button, the list left as found.
+// The groups' own find box (Ctrl+F7) tells a group it does not find at
+// once.
 #include "app/langtexts.h"
 #include "dataentry/dbtoolstext.h"
 #include "dataentry/qvdbbuttons.h"
@@ -158,6 +160,9 @@ TEST_F(FindDialogWalk, TheFindBoxFindsInTheGroupAsksForTheOthersAndTellsWhatIsNo
     EXPECT_EQ(w->gridgroup->currentIndex().row(), w->gridgroup->dataSet()->currentDisplayRow());
     EXPECT_NE(s(gridrows(w->wgrid)).find("Coffee 200 g"), std::string::npos) << s(gridrows(w->wgrid));
     EXPECT_EQ(current(w->wgrid, "name"), "Coffee 200 g");
+    const QModelIndex at = w->wgrid->currentIndex();
+    ASSERT_TRUE(at.isValid());
+    EXPECT_EQ(at.row(), w->wgrid->dataSet()->currentDisplayRow()) << "the grid does not follow the find";
 
     // F7 again: the box opens on the field it was left on, and its Close
     // button closes it
@@ -175,6 +180,28 @@ TEST_F(FindDialogWalk, TheFindBoxFindsInTheGroupAsksForTheOthersAndTellsWhatIsNo
     EXPECT_TRUE(closed);
     EXPECT_EQ(s(field), "name");
     EXPECT_EQ(current(w->wgrid, "id"), "P0005");
+
+    // Ctrl+F7: the groups' own find box; a group not found is told at
+    // once, no other group asked about
+    std::string group;
+    search = [&] {
+        choosefield("name");
+        if (HasFatalFailure())
+            return;
+        asked.clear();
+        find("Nothing like this", false, {told(false)});
+        group = current(w->gridgroup, "id");
+        modalkey(*box, Qt::Key_Escape);
+    };
+    box = nullptr;
+    realboxes(true);
+    onfindbox();
+    barkey(w, Qt::Key_F7, Qt::ControlModifier);
+    realboxes(false);
+    ASSERT_TRUE(box) << "no find box for the groups";
+    EXPECT_FALSE(box->isVisible());
+    EXPECT_EQ(asked, QStringList{notfound});
+    EXPECT_EQ(group, "FOOD");
     EXPECT_EQ(value("select count(*) from product"), products); // a search writes nothing
 }
 
