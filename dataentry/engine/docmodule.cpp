@@ -104,6 +104,16 @@ QString tdocmodule::documentid() const
     return h && h->active() ? h->fieldByName(QString::fromLatin1(mode_.family->idcolumn))->asString() : QString();
 }
 
+QString tdocmodule::savednumber() const
+{
+    kit::DataSet *h = header();
+    if (!editingsaved_ || !h || !h->active())
+        return {};
+    const QString old =
+        h->fieldByName(QString::fromLatin1(mode_.family->idcolumn))->oldValue().toString().trimmed();
+    return old.isEmpty() || old == documentid().trimmed() ? QString() : old;
+}
+
 bool tdocmodule::numberexists(const QString &number) const
 {
     kit::SqlQuery q(QStringLiteral("sqlcheckid"), conn_, trans_);

@@ -244,6 +244,9 @@ public:
     virtual kit::SqlQuery *header() const = 0;
     virtual std::vector<kit::DataSet *> details() const = 0;
     QString documentid() const;
+    // The number the saved document being edited is stored under, when its
+    // id was typed anew; empty otherwise.
+    QString savednumber() const;
     bool numberexists(const QString &number) const;
     // The list of the kind's documents as the window shows it, its last
     // document current.

@@ -776,11 +776,7 @@ bool tinventorymovingmodule::beforesave()
     run_ = std::make_unique<tsaverun>();
     tsaverun &run = *run_;
     run.id = str(h, family().idcolumn);
-    if (editingsaved()) {
-        const QString old = h->fieldByName(QString::fromLatin1(family().idcolumn))->oldValue().toString();
-        if (!old.isEmpty() && old != run.id)
-            run.oldid = old;
-    }
+    run.oldid = savednumber();
     run.stamp = documentmoment();
     run.stamp = run.stamp.addMSecs(QTime::currentTime().msec());
     run.memo = editingsaved() ? str(h, "memoedit") : str(h, "memo");

@@ -90,9 +90,7 @@ bool tproductassemblemodule::beforesave()
     run.stamp = QDateTime(documentdate(), documenttime());
     run.stamp = run.stamp.addMSecs(QTime::currentTime().msec());
     if (editingsaved()) {
-        const QString old = h->fieldByName(QString::fromLatin1(family().idcolumn))->oldValue().toString().trimmed();
-        if (!old.isEmpty() && old != run.id)
-            run.oldid = old;
+        run.oldid = savednumber();
         run.usercreate = str(h, "usercreate");
         run.useredit = ctx_.userid;
     } else {

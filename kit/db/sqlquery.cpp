@@ -334,18 +334,14 @@ QByteArray SqlQuery::generated(const Record &rec, ChangeKind kind) const
             if (!writable(f))
                 continue;
             if (!rec.old.empty()) {
+                const QVariant &was = rec.old[static_cast<size_t>(f->index())];
+                const QVariant &now = rec.values[static_cast<size_t>(f->index())];
                 // Null before the edit and null now: the column keeps what the
                 // table holds (for a row inserted here, the default the
                 // table gave the column the insert left out).
-                const QVariant &was = rec.old[static_cast<size_t>(f->index())];
-                const QVariant &now = rec.values[static_cast<size_t>(f->index())];
-                if ((!was.isValid() || was.isNull()) && (!now.isValid() || now.isNull()))
+                if (was.isNull() && now.isNull())
                     continue;
-            }
-            if ((changedonly_ || f->stampedOnUpdate()) && !rec.old.empty()) {
-                const QVariant &was = rec.old[static_cast<size_t>(f->index())];
-                const QVariant &now = rec.values[static_cast<size_t>(f->index())];
-                if (was.isNull() == now.isNull() && (now.isNull() || was == now))
+                if ((changedonly_ || f->stampedOnUpdate()) && !was.isNull() && !now.isNull() && was == now)
                     continue; // a column another workstation may have changed meanwhile stays as it is
             }
             if (!set.isEmpty())

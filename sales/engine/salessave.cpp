@@ -175,9 +175,7 @@ bool tsalesdocmodule::beforesave()
     if (editingsaved()) {
         run.usercreate = str(sqlsales, "usercreate");
         run.useredit = ctx_.userid;
-        const QString old = sqlsales->fieldByName(QStringLiteral("salesid"))->oldValue().toString();
-        if (!old.trimmed().isEmpty() && old != run.id)
-            run.oldid = old;
+        run.oldid = savednumber();
     } else {
         run.usercreate = ctx_.userid;
     }
@@ -230,6 +228,25 @@ bool tsalesdocmodule::savechecks()
     return mode_.isquote || loadproducts(*run_);
 }
 
+namespace {
+
+// What a save of document `id` writes besides the datasets and wrote last
+// time: its journal, its open giros (accepted ones stay) and its use of down
+// payments.
+void clearpayments(kit::tmysqlconnection &conn, const QString &id)
+{
+    removejournal(conn, id);
+    kit::SqlQuery q(QStringLiteral("sqlgiro"), &conn);
+    q.setSql(QStringLiteral("delete from customergiro where transid=:pid and accepted=0"));
+    q.setParam(QStringLiteral("pid"), id);
+    q.execSql();
+    q.setSql(QStringLiteral("delete from customerdp where id=:pid and kind=1"));
+    q.setParam(QStringLiteral("pid"), id);
+    q.execSql();
+}
+
+} // namespace
+
 // A re-save replaces what the last save wrote besides the datasets: its
 // journal, its open giros (accepted ones stay) and its use of down
 // payments, so a payment taken out of the document no longer lowers the
@@ -247,31 +264,17 @@ bool tsalesdocmodule::saveheader()
             run_->ledger->removedocument(old);
         }
         if (!mode_.isquote && !mode_.isdelivery) {
-            removejournal(*conn_, old);
+            clearpayments(*conn_, old);
             kit::SqlQuery q(QStringLiteral("sqlgiro"), conn_);
-            q.setSql(QStringLiteral("delete from customergiro where transid=:pold and accepted=0"));
-            q.setParam(QStringLiteral("pold"), old);
-            q.execSql();
             q.setSql(QStringLiteral("update customergiro set transid=:pid,transidref=:pid where transid=:pold"));
             q.setParam(QStringLiteral("pid"), run_->id);
-            q.setParam(QStringLiteral("pold"), old);
-            q.execSql();
-            q.setSql(QStringLiteral("delete from customerdp where id=:pold and kind=1"));
             q.setParam(QStringLiteral("pold"), old);
             q.execSql();
         }
     }
     if (mode_.isquote || mode_.isdelivery)
         return true;
-    const QString &id = run_->id;
-    removejournal(*conn_, id);
-    kit::SqlQuery q(QStringLiteral("sqlgiro"), conn_);
-    q.setSql(QStringLiteral("delete from customergiro where transid=:pid and accepted=0"));
-    q.setParam(QStringLiteral("pid"), id);
-    q.execSql();
-    q.setSql(QStringLiteral("delete from customerdp where id=:pid and kind=1"));
-    q.setParam(QStringLiteral("pid"), id);
-    q.execSql();
+    clearpayments(*conn_, run_->id);
     return true;
 }
 

@@ -37,6 +37,20 @@
 
 namespace {
 
+// The total lines of a printout, as pdftotext lays them out, each with its
+// blanks made single.
+QStringList printedtotals(const QString &pdf)
+{
+    QProcess text;
+    text.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
+    EXPECT_TRUE(text.waitForFinished(30000));
+    QStringList totals;
+    for (const QString &line : QString::fromUtf8(text.readAllStandardOutput()).split(u'\n'))
+        if (line.trimmed().startsWith(QLatin1String("Total ")))
+            totals << line.simplified();
+    return totals;
+}
+
 using reports::tanalysisside;
 
 TEST(AnalysisPeriodsTest, DueDatesFallIntoThePeriodsAroundTheWorkingDate)
@@ -340,15 +354,8 @@ TEST_F(AnalysisTest, SalesMeasuresCountEachLineOnceAndReturnsWithTheirSign)
         m.repSalesGroup->PrintDestination = kelvo::pd_PDF;
         m.repSalesGroup->OutputFileName = appdir.path() + QStringLiteral("/salesgroup.pdf");
         ASSERT_TRUE(m.repSalesGroup->executereport(false));
-        QProcess text;
-        text.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), m.repSalesGroup->OutputFileName,
-                                                 QStringLiteral("-")});
-        ASSERT_TRUE(text.waitForFinished(30000));
-        QStringList totals;
-        for (const QString &line : QString::fromUtf8(text.readAllStandardOutput()).split(u'\n'))
-            if (line.trimmed().startsWith(QLatin1String("Total ")))
-                totals << line.simplified();
-        EXPECT_EQ(totals, QStringList{QStringLiteral("Total -9,640.00 -70.00 -9,570.00 40.00 -9,530.00")});
+        EXPECT_EQ(printedtotals(m.repSalesGroup->OutputFileName),
+                  QStringList{QStringLiteral("Total -9,640.00 -70.00 -9,570.00 40.00 -9,530.00")});
     }
     tlangtexts::instance().settextlanguage(QStringLiteral("en"));
 }
@@ -531,15 +538,7 @@ TEST_F(AnalysisTest, EveryTabAndTheExportReadOnlyAndTheReceivablesPrint)
             ASSERT_TRUE(m.hasMatch()) << "no PDF written";
             EXPECT_GE(m.captured(1).toInt(), 1);
             // the schedule ends with the total owed: 100 and 250.5
-            QProcess text;
-            text.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
-            ASSERT_TRUE(text.waitForFinished(30000));
-            static const QRegularExpression total(QStringLiteral("^\\s*Total\\s+([-\\d.,]+)\\s*$"),
-                                                  QRegularExpression::MultilineOption);
-            const QString printed = QString::fromUtf8(text.readAllStandardOutput());
-            const auto t = total.match(printed);
-            ASSERT_TRUE(t.hasMatch()) << printed.toStdString();
-            EXPECT_EQ(t.captured(1), QStringLiteral("350.50"));
+            EXPECT_EQ(printedtotals(pdf), QStringList{QStringLiteral("Total 350.50")});
         }
         tlangtexts::instance().settextlanguage(QStringLiteral("en"));
         // the product ranking ends with the total of its products: S1's 100
@@ -549,15 +548,7 @@ TEST_F(AnalysisTest, EveryTabAndTheExportReadOnlyAndTheReceivablesPrint)
             r->PrintDestination = kelvo::pd_PDF;
             r->OutputFileName = appdir.path() + QStringLiteral("/rank.pdf");
             ASSERT_TRUE(w.printProductRank(false));
-            QProcess text;
-            text.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), r->OutputFileName, QStringLiteral("-")});
-            ASSERT_TRUE(text.waitForFinished(30000));
-            static const QRegularExpression total(QStringLiteral("^\\s*Total\\s+(.*\\S)\\s*$"),
-                                                  QRegularExpression::MultilineOption);
-            const QString printed = QString::fromUtf8(text.readAllStandardOutput());
-            const auto m = total.match(printed);
-            ASSERT_TRUE(m.hasMatch()) << printed.toStdString();
-            EXPECT_EQ(m.captured(1).simplified(), QStringLiteral("350.50 0.00 350.50 350.50")) << printed.toStdString();
+            EXPECT_EQ(printedtotals(r->OutputFileName), QStringList{QStringLiteral("Total 350.50 0.00 350.50 350.50")});
         }
         // Every other report runs too.
         for (auto [report, print] :
