@@ -296,6 +296,16 @@ TEST_F(OpeningStock, BadInputIsRefusedAndNothingIsSaved)
              return m.save();
          },
          "str_qtynegative", "P2"},
+        {"a cost typed below 0",
+         [](topeningstock &m) {
+             m.addrow(Q("P2"), 3, 5);
+             m.sqlinventorybalance->last();
+             m.sqlinventorybalance->edit();
+             m.sqlinventorybalance->fieldByName(Q("invvalue"))->setValue(-2);
+             m.sqlinventorybalance->post();
+             return m.save();
+         },
+         "str_qtynegative", "P2"},
         // 2 x 90 would be debited to no account against the contra's 186
         {"a product without its inventory account",
          [this](topeningstock &m) {
@@ -317,6 +327,26 @@ TEST_F(OpeningStock, BadInputIsRefusedAndNothingIsSaved)
         EXPECT_EQ(value("select count(*) from inventory"), "0");
         EXPECT_EQ(value("select count(*) from journaltrans where jtid<>'USED'"), "0");
     }
+}
+
+// Half a unit is stock like any other quantity; a row cannot be typed down
+// to nothing (its post is refused, the row keeps what it had).
+TEST_F(OpeningStock, HalfAUnitIsStockAndARowIsNotTypedDownToNothing)
+{
+    topeningstock &m = open();
+    ASSERT_TRUE(m.newdocument(Q("OSZ"))) << why(m);
+    ASSERT_TRUE(m.addrow(Q("P1"), 2, 3));
+    ASSERT_TRUE(m.addrow(Q("P2"), 0.5, 8));
+    m.sqlinventorybalance->first(); // the tea
+    ASSERT_EQ(s(m.sqlinventorybalance->fieldByName(Q("productid"))->asString()), "P1");
+    m.sqlinventorybalance->edit();
+    m.sqlinventorybalance->fieldByName(Q("invin"))->setValue(0);
+    EXPECT_ANY_THROW(m.sqlinventorybalance->post());
+    m.sqlinventorybalance->cancel();
+    ASSERT_TRUE(m.save()) << why(m);
+    EXPECT_EQ(value("select group_concat(concat(productid,':',invin+0) order by productid) from inventory where "
+                    "transid='OSZ'"),
+              "P1:2,P2:0.5");
 }
 
 TEST_F(OpeningStock, OpenLogsTheLoadedTotalsAndNewRowsJoinTheStoredStamp)
