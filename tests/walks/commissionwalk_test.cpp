@@ -90,21 +90,10 @@ TEST_F(CommissionWalk, AMarchPeriodCalculatedSavedToPayrollPaidAndPrinted)
               "21.001:0:43200,514.001:43200:0");
     shot("walk-commission-posted");
 
-    // printed to a PDF file
-    const kelvo::KelvoOutputs saved = kelvo::kelvooutputs();
-    kelvo::KelvoOutputs outputs = saved;
-    outputs.dialog = [](kelvo::TKelvo &) { return true; };
-    outputs.print = [](kelvo::TKelvo &r, kelvo::printdestinationty dest, bool) { return r.printpages(dest, false); };
-    kelvo::setkelvooutputs(outputs);
-    w->TKelvo1->PrintDestination = kelvo::pd_PDF;
-    w->TKelvo1->OutputFileName = appdir.filePath(QStringLiteral("walk-commission.pdf"));
-    barkey(w, Qt::Key_F6);
-    kelvo::setkelvooutputs(saved);
-    ASSERT_TRUE(QFile::exists(w->TKelvo1->OutputFileName)) << s(messages.join(u'\n'));
-    const QString text = pdftext(w->TKelvo1->OutputFileName);
+    // printed to a PDF file through its print box
+    const QString text = printtopdf(QStringLiteral("walk-commission"), [&] { barkey(w, Qt::Key_F6); });
     EXPECT_TRUE(text.contains(Q("S001"))) << s(text);
     EXPECT_TRUE(text.contains(Q("43,200"))) << s(text);
-    keep(w->TKelvo1->OutputFileName);
 
     // what Dewi is owed, in the salary payment window
     auto *pay = openmenu<tfrmpaysalaryfo>("payroll|paysalary");

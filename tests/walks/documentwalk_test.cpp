@@ -80,43 +80,13 @@ protected:
         return value("select ifnull(group_concat(concat(substring_index(summary,' ',1),'/',fromtransaction) order by "
                      "id separator ' '),'') from logtransactions where summary like '%" + id + "%'");
     }
-    // `print` run with the printer's dialog answered by a PDF file for each
-    // report it runs (name.pdf, name-2.pdf ...); the first file's text, the
-    // others' in `alsoprinted`.
+    // `print` run, each print box answered by a PDF file (name.pdf,
+    // name-2.pdf ...); the first file's text, the others' in `alsoprinted`.
     QString printed(const QString &name, const std::function<void()> &print)
     {
-        QStringList files;
-        const kelvo::KelvoOutputs saved = kelvo::kelvooutputs();
-        kelvo::KelvoOutputs outputs = saved;
-        outputs.dialog = [&](kelvo::TKelvo &r) {
-            const QString pdf = appdir.filePath(
-                name + (files.isEmpty() ? QString() : QStringLiteral("-%1").arg(files.size() + 1)) +
-                QStringLiteral(".pdf"));
-            QFile::remove(pdf);
-            files << pdf;
-            r.PrintDestination = kelvo::pd_PDF;
-            r.OutputFileName = pdf;
-            return true;
-        };
-        kelvo::setkelvooutputs(outputs);
-        print();
-        QApplication::processEvents();
-        kelvo::setkelvooutputs(saved);
-        alsoprinted.clear();
-        QString first;
-        for (const QString &pdf : files) {
-            if (!QFile::exists(pdf)) {
-                ADD_FAILURE() << "no " << s(pdf) << ": " << s(messages.join(u'\n'));
-                continue;
-            }
-            keep(pdf);
-            const QString text = pdftext(pdf);
-            std::cout << "---- " << s(pdf.section(u'/', -1)) << "\n" << s(text) << "\n";
-            (pdf == files.first() ? first : alsoprinted.emplace_back()) = text;
-        }
-        if (files.isEmpty())
-            ADD_FAILURE() << "nothing printed for " << s(name) << ": " << s(messages.join(u'\n'));
-        return first;
+        const QStringList texts = printtopdfs(name, print);
+        alsoprinted.assign(texts.begin() + (texts.isEmpty() ? 0 : 1), texts.end());
+        return texts.value(0);
     }
     std::vector<QString> alsoprinted;
     static void contains(const QString &text, std::initializer_list<const char *> parts)

@@ -217,8 +217,8 @@ protected:
         QApplication::processEvents();
         return w;
     }
-    // The document window a menu entry opens, its approvals granted: the
-    // one it opened anew, else the one of that name it showed again.
+    // The document window a menu entry opens: the one it opened anew, else
+    // the one of that name it showed again.
     tdocframefo *docwindow(const char *path, const char *name = nullptr)
     {
         QAction *entry = main->mainmenu()->find(QString::fromLatin1(path));
@@ -233,7 +233,6 @@ protected:
             if (!before.contains(f))
                 w = f;
         if (w) {
-            w->approval().runmodal = [](tfrmreqauhorityfo &) { return 0; };
             w->activateWindow();
             w->setFocus();
             QApplication::processEvents();
@@ -740,12 +739,9 @@ protected:
     // report's action dialog.
     QString printtopdf(const QString &name, const std::function<void()> &print)
     {
-        const QString pdf = savereport(name, "pdf", "PDF", print);
-        if (pdf.isEmpty())
-            return {};
-        const QString text = pdftext(pdf);
-        std::cout << "---- " << name.toStdString() << ".pdf\n" << text.toStdString() << "\n";
-        return text;
+        const QStringList texts = printtopdfs(name, print);
+        EXPECT_LE(texts.size(), 1) << "more reports than one";
+        return texts.value(0);
     }
     // The report's action dialog, once it is the modal window: the entry
     // whose text holds `entry` chosen in its list with the keys (Home, then
@@ -824,12 +820,31 @@ protected:
     // entry of the report's action dialog whose text holds `entry` chosen
     // with the keys and OK clicked, the file's name (`name` with `suffix`)
     // typed into the save box and Return. The file's path; empty, and a
-    // failure, when no file was written.
+    // failure, when no file was written or more than one report came.
     QString savereport(const QString &name, const char *suffix, const char *entry, const std::function<void()> &print)
     {
-        const QString out = appdir.filePath(name + QLatin1Char('.') + QLatin1String(suffix));
-        QFile::remove(out);
-        bool chosen = false, named = false;
+        const QStringList files = savereports(name, suffix, entry, print);
+        EXPECT_LE(files.size(), 1) << "more reports than one: " << files.join(u' ').toStdString();
+        return files.value(0);
+    }
+    // The same for every report `print` runs, one after the other (the
+    // first saved as name.suffix, the next as name-2.suffix ...): each
+    // action dialog answered by its entry and OK, each save box by its
+    // file's name. The files written, in the order they came; a failure
+    // when none came or one was named and not written.
+    QStringList savereports(const QString &name, const char *suffix, const char *entry,
+                            const std::function<void()> &print)
+    {
+        const auto nth = [&](qsizetype n) {
+            return appdir.filePath(name + (n ? QStringLiteral("-%1").arg(n + 1) : QString()) + QLatin1Char('.') +
+                                   QLatin1String(suffix));
+        };
+        for (qsizetype n = 0; n < 8; ++n)
+            QFile::remove(nth(n));
+        QStringList named; // the files the save boxes were given
+        QString pending;   // the name the next save box takes
+        bool chosen = true, busy = false;
+        QList<QPointer<QWidget>> taken; // the boxes answered (gone ones read null)
         // the boxes are looked for while this runs; one left open fails the
         // walk instead of holding it
         QObject running;
@@ -847,20 +862,32 @@ protected:
                     m->close();
             }
         });
+        QTimer looking;
+        looking.setInterval(30);
+        QObject::connect(&looking, &QTimer::timeout, &running, [&] {
+            QWidget *m = QApplication::activeModalWidget();
+            if (busy || !m || taken.contains(QPointer<QWidget>(m)))
+                return;
+            busy = true; // the save box waits in an event loop of its own
+            if (!pending.isEmpty()) {
+                if (savebox(*m, pending)) {
+                    taken << QPointer<QWidget>(m);
+                    named << pending;
+                    pending.clear();
+                }
+            } else {
+                bool found = false;
+                if (chooseaction(*m, entry, &found)) {
+                    taken << QPointer<QWidget>(m);
+                    chosen = chosen && found;
+                    pending = nth(named.size());
+                    QTest::mouseClick(m->findChild<QPushButton *>(QStringLiteral("btnok")), Qt::LeftButton);
+                }
+            }
+            busy = false;
+        });
         watchdog.start();
-        const auto save = [&](QWidget &modal) {
-            if (!savebox(modal, out))
-                return false;
-            named = true;
-            return true;
-        };
-        onmodal([&](QWidget &modal) {
-            if (!chooseaction(modal, entry, &chosen))
-                return false;
-            onmodal(save, 600, &running);
-            QTest::mouseClick(modal.findChild<QPushButton *>(QStringLiteral("btnok")), Qt::LeftButton);
-            return true;
-        }, 600, &running);
+        looking.start();
         QWidget *was = QApplication::activeWindow();
         print();
         // the boxes closed leave no window active (no window manager): the
@@ -868,16 +895,34 @@ protected:
         QApplication::processEvents();
         if (was)
             activate(was);
+        looking.stop();
         watchdog.stop();
         EXPECT_TRUE(stuck.empty()) << "left open:" << stuck;
-        EXPECT_TRUE(chosen) << "no action dialog";
-        EXPECT_TRUE(named) << "no save box";
-        if (!QFile::exists(out)) {
-            ADD_FAILURE() << "no " << out.toStdString() << ": " << messages.join(u'\n').toStdString();
-            return {};
+        EXPECT_TRUE(chosen) << "an action dialog without the entry " << entry;
+        EXPECT_TRUE(pending.isEmpty()) << "no save box after the action dialog";
+        if (named.isEmpty())
+            ADD_FAILURE() << "no action dialog: " << messages.join(u'\n').toStdString();
+        QStringList written;
+        for (const QString &out : named) {
+            if (!QFile::exists(out)) {
+                ADD_FAILURE() << "no " << out.toStdString() << ": " << messages.join(u'\n').toStdString();
+                continue;
+            }
+            keep(out);
+            written << out;
         }
-        keep(out);
-        return out;
+        return written;
+    }
+    // The text of every report `print` runs, each saved to a PDF file
+    // through its action dialog and save box (see savereports).
+    QStringList printtopdfs(const QString &name, const std::function<void()> &print)
+    {
+        QStringList texts;
+        for (const QString &pdf : savereports(name, "pdf", "PDF", print)) {
+            texts << pdftext(pdf);
+            std::cout << "---- " << pdf.section(u'/', -1).toStdString() << "\n" << texts.last().toStdString() << "\n";
+        }
+        return texts;
     }
     // Keeps a copy of a printout beside the pictures.
     static void keep(const QString &file)

@@ -95,32 +95,8 @@ protected:
         ztest::RawConnection raw(db.toStdString());
         return ztest::balancedentry(raw, id);
     }
-    // `print` run with the printer's dialog answered by a PDF file; its text.
-    QString printed(const QString &name, const std::function<void()> &print)
-    {
-        QString pdf;
-        const kelvo::KelvoOutputs saved = kelvo::kelvooutputs();
-        kelvo::KelvoOutputs outputs = saved;
-        outputs.dialog = [&](kelvo::TKelvo &r) {
-            pdf = appdir.filePath(name + QStringLiteral(".pdf"));
-            QFile::remove(pdf);
-            r.PrintDestination = kelvo::pd_PDF;
-            r.OutputFileName = pdf;
-            return true;
-        };
-        kelvo::setkelvooutputs(outputs);
-        print();
-        QApplication::processEvents();
-        kelvo::setkelvooutputs(saved);
-        if (pdf.isEmpty() || !QFile::exists(pdf)) {
-            ADD_FAILURE() << "nothing printed for " << s(name) << ": " << s(messages.join(u'\n'));
-            return {};
-        }
-        keep(pdf);
-        const QString text = pdftext(pdf);
-        std::cout << "---- " << s(name) << "\n" << s(text) << "\n";
-        return text;
-    }
+    // `print` run, its print box answered by a PDF file; its text.
+    QString printed(const QString &name, const std::function<void()> &print) { return printtopdf(name, print); }
     // A switch of the options window clicked: the window opened from the
     // main menu, then the document's window brought back by its entry.
     void option(QWidget *window, QAbstractButton *choice, const char *back = "purchase|purchase")

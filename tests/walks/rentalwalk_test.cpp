@@ -46,31 +46,8 @@ protected:
         ProgramWalk::SetUp();
         billiardtables();
     }
-    // `print` run with the printer's dialog answered by a PDF file; its text.
-    QString printed(const QString &name, const std::function<void()> &print)
-    {
-        const QString pdf = appdir.filePath(name + QStringLiteral(".pdf"));
-        QFile::remove(pdf);
-        const kelvo::KelvoOutputs saved = kelvo::kelvooutputs();
-        kelvo::KelvoOutputs outputs = saved;
-        outputs.dialog = [&pdf](kelvo::TKelvo &r) {
-            r.PrintDestination = kelvo::pd_PDF;
-            r.OutputFileName = pdf;
-            return true;
-        };
-        kelvo::setkelvooutputs(outputs);
-        print();
-        QApplication::processEvents();
-        kelvo::setkelvooutputs(saved);
-        if (!QFile::exists(pdf)) {
-            ADD_FAILURE() << "no " << s(name) << ".pdf: " << s(messages.join(u'\n'));
-            return {};
-        }
-        keep(pdf);
-        const QString text = pdftext(pdf);
-        std::cout << "---- " << s(name) << ".pdf\n" << s(text) << "\n";
-        return text;
-    }
+    // `print` run, its print box answered by a PDF file; its text.
+    QString printed(const QString &name, const std::function<void()> &print) { return printtopdf(name, print); }
     // A button pressed from the keyboard: focused, then Space.
     void press(QAbstractButton *b)
     {

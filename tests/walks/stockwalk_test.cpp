@@ -349,21 +349,7 @@ TEST_F(StockWalk, ACartonTakenApartPacksIssuedLabelsPrintedAndAnInvoicePacked)
     barkey(labels, Qt::Key_F5);
     EXPECT_EQ(rows->recordCount(), 5);
     shot("walk-labels-listed");
-    const QString pdf = appdir.filePath(Q("walk-labels.pdf"));
-    const kelvo::KelvoOutputs saved = kelvo::kelvooutputs();
-    kelvo::KelvoOutputs outputs = saved;
-    outputs.dialog = [&pdf](kelvo::TKelvo &r) {
-        r.PrintDestination = kelvo::pd_PDF;
-        r.OutputFileName = pdf;
-        return true;
-    };
-    kelvo::setkelvooutputs(outputs);
-    barkey(labels, Qt::Key_F6);
-    kelvo::setkelvooutputs(saved);
-    ASSERT_TRUE(QFile::exists(pdf)) << s(messages.join(u'\n'));
-    keep(pdf);
-    const QString printed = pdftext(pdf);
-    std::cout << s(printed) << "\n";
+    const QString printed = printtopdf(Q("walk-labels"), [&] { barkey(labels, Qt::Key_F6); });
     EXPECT_TRUE(printed.contains(Q("Rice 5 kg"))) << s(printed);
 
     // the invoice packed by scanner
