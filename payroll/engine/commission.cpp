@@ -1557,8 +1557,13 @@ bool tcommissionmodule::prepare()
                     continue;
                 double amount = fnum(sqlrecords, side_.amountcolumn);
                 if (!s.formula.isEmpty()) {
+                    // A formula may look up another person's row (FieldWithKey
+                    // leaves the records there): the run goes back to its own.
+                    const kit::Bookmark at = sqlrecords->bookmark();
                     payroll_->evaluate();
                     amount = payroll_->evalresult().toDouble();
+                    if (sqlrecords->bookmark() != at)
+                        sqlrecords->gotoBookmark(at);
                 }
                 const QVariantMap b{
                     {QStringLiteral("pref"), s.refid},       {QStringLiteral("pemployee"), employee},

@@ -105,4 +105,48 @@ TEST_F(CommissionWalk, AMarchPeriodCalculatedSavedToPayrollPaidAndPrinted)
     shot("walk-commission-payment");
 }
 
+// A payroll formula that looks up another salesman's row (FieldWithKey
+// moves the records to the row it finds) still gives each salesman his own
+// amount: Andi sold 720,000 and Rina 500,000; the formula is a hundredth of
+// his own sales plus a thousandth of Rina's, so Andi 7,200 + 500 = 7,700
+// and Rina 5,000 + 500 = 5,500, each to his own employee record.
+TEST_F(CommissionWalk, AFormulaLookingUpAnotherSalesmanGivesEachHisOwnAmount)
+{
+    exec("insert into employee (id,name,employeegroup,registerdate,activeuntil,isactive) values "
+         "('E002','Budi Gudang','GENERAL','2026-01-01','2099-12-31',1)");
+    exec("update salesman set commisionrules='1;2' where id='S002'");
+    exec("insert into groupid (id,name,salesmanid,employeeid) values ('G-S002','Rina','S002','E002')");
+    exec("insert into sales (salesid,salesidref,kind,salesmanid,salesdate,salestime,division,currtrans,customerid,"
+         "billto) values ('I/SI-W00002','I/SI-W00002',0,'S002','2026-03-06','10:00:00','HO','IDR','C0002','C0002')");
+    exec("insert into salesdetail (salesid,salesidref,transdate,departement,productid,salesqty,unit,price,"
+         "grossamount,cogs) values ('I/SI-W00002','I/SI-W00002','2026-03-06 10:00:00','WH','P0001',10,'PCS',"
+         "50000,500000,300000)");
+    exec("insert into salespayments (salesid,salesidref,transdate,debit,accepted,kind,paymenttype) values "
+         "('I/SI-W00002','I/SI-W00002','2026-03-06 10:00:00',500000,1,0,1)");
+    start();
+    auto *w = openmenu<tprocesssalesmancommfo>("payroll|processsalesmancomm");
+    ASSERT_NE(w, nullptr) << s(messages.join(u'\n'));
+    barkey(w, Qt::Key_F1);
+    ASSERT_TRUE(w->module().sqlperiod->editing()) << s(messages.join(u'\n'));
+    typedatetime(w, w->wdate1, QDateTime(QDate(2026, 3, 1), QTime(0, 0)));
+    typedatetime(w, w->wdate2, QDateTime(QDate(2026, 3, 31), QTime(0, 0)));
+    messages.clear();
+    QTest::mouseClick(w->btnprocess, Qt::LeftButton);
+    ASSERT_TRUE(messages.isEmpty()) << s(messages.join(u'\n'));
+    ASSERT_EQ(value("select group_concat(salesmanid,':',0e0+salesreal order by salesmanid) from salesmanrecords"),
+              "S001:720000,S002:500000");
+    clicktab(w->ttabwidget1, 1);
+    activate(w);
+    w->wexpression->setFocus();
+    QTest::keyClick(w->wexpression, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(w->wexpression, Qt::Key_Delete);
+    QTest::keyClicks(w->wexpression, Q("dsSalesmanRecords.salesreal / 100 + "
+                                       "FieldWithKey('dsSalesmanRecords.salesmanid', 'S002', 'salesreal') / 1000"));
+    QTest::mouseClick(w->btnpost, Qt::LeftButton);
+    ASSERT_TRUE(messages.isEmpty()) << s(messages.join(u'\n'));
+    EXPECT_EQ(value("select group_concat(employeeid,':',0e0+debit order by employeeid) from salariesrecord"),
+              "E001:7700,E002:5500");
+    EXPECT_EQ(w->module().sqlsalaries->recordCount(), 2);
+}
+
 } // namespace
