@@ -978,13 +978,13 @@ void tdocframefo::recordbeforedelete(tqvdbbutton &bar)
         return;
     if (!needright(module_->deleteright(), module_->documentid()))
         return;
-    const bool ok = module_->deletedocument(module_->auditvalues());
-    approvaldone();
-    if (!ok) {
+    if (!module_->deletedocument(module_->auditvalues())) {
+        // nothing was deleted: a supervisor's approval stays for the next try
         const tdocresult &r = module_->result();
         message(getstr(r.key().isEmpty() ? QStringLiteral("str_rollbackmsg") : r.key()) + u'\n' + r.detail);
         return;
     }
+    approvaldone();
     documentdeleted();
 }
 

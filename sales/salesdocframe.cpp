@@ -347,11 +347,10 @@ void tsalesdocframefo::recordbeforedelete(tqvdbbutton &bar)
         return;
     if (!needright(module_->deleteright(), module_->documentid()))
         return;
-    const bool ok = module_->deletedocument(deletedtotal());
-    approvaldone();
-    if (!ok) {
-        message(resulttext());
+    if (!module_->deletedocument(deletedtotal())) {
+        message(resulttext()); // nothing deleted: an approval stays for the next try
         return;
     }
+    approvaldone();
     documentdeleted();
 }

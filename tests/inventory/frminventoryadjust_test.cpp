@@ -659,4 +659,51 @@ TEST_F(AdjustWindow, AnEditWhoseCommitAnswerIsLostIsToldAsSavedAndShownAsStored)
     EXPECT_EQ(raw().value("select posted from inventoryadjust"), "1");
 }
 
+// A supervisor's approval to delete is spent by the delete it allowed: a
+// delete that fails (the server refuses it) leaves the approval for the
+// next try, which deletes without asking the supervisor again.
+TEST_F(AdjustWindow, AFailedDeleteLeavesTheSupervisorsApprovalForTheNextTry)
+{
+    raw().exec("insert into users (id,name,isactive) values ('ztboss','Boss',1)");
+    raw().exec("insert into usersconfig (userid,userconfigrulesid,configvalues) values ('ztboss','020012','True'),"
+               "('ztboss','002003','True')");
+    tfrminventoryadjustfo &a = open();
+    int asked = 0;
+    a.approval().runmodal = [&](tfrmreqauhorityfo &d) {
+        ++asked;
+        d.btnsend->click(); // a request already sent is shown again instead
+        raw().exec("update authorityrequest set approved=1,dateapproved=now() where done=0");
+        d.btncheck->click();
+        d.btnok->click();
+        return int(d.result());
+    };
+    start();
+    count("P1", 7);
+    a.wbuttonsdetail->dosave();
+    ASSERT_TRUE(a.lastsaveok()) << s(messages.join(u'|'));
+    const std::string doc = id();
+    const std::string lines = raw().value("select count(*) from inventoryadjustdetail");
+    setright("020012", "False");
+    const auto requests = [this] {
+        return raw().value("select concat(count(*),'/',coalesce(sum(done),0)) from authorityrequest");
+    };
+
+    raw().exec("create trigger zfail_adjustdelete before delete on inventoryadjust for each row "
+               "signal sqlstate '45000' set message_text='injected failure'");
+    messages.clear();
+    a.wbuttonsdetail->dodelete();
+    EXPECT_EQ(asked, 1);
+    EXPECT_FALSE(messages.isEmpty());
+    EXPECT_EQ(raw().value("select count(*) from inventoryadjust"), "1");
+    EXPECT_EQ(raw().value("select count(*) from inventoryadjustdetail"), lines);
+    EXPECT_EQ(requests(), "1/0"); // not spent
+
+    raw().exec("drop trigger zfail_adjustdelete");
+    messages.clear();
+    a.wbuttonsdetail->dodelete();
+    EXPECT_EQ(raw().value("select count(*) from inventoryadjust"), "0") << s(messages.join(u'|'));
+    EXPECT_EQ(raw().value("select count(*) from inventoryadjustdetail"), "0");
+    EXPECT_EQ(requests(), "1/1"); // the one approval, spent by this delete
+}
+
 } // namespace

@@ -324,4 +324,43 @@ TEST_F(DeliveryOrderWindow, PrintingAgainAndCancellingNeedTheRightOrASupervisor)
     EXPECT_TRUE(asked.empty());
 }
 
+// A delivery order's delete a supervisor allowed and the server refused
+// leaves the approval for the next try, which is not asked for again.
+TEST_F(DeliveryOrderWindow, AFailedDeleteLeavesTheSupervisorsApprovalForTheNextTry)
+{
+    setright("052005", "False");
+    raw().exec("insert into users (id,name,isactive) values ('ztboss','Boss',1)");
+    raw().exec("insert into usersconfig (userid,userconfigrulesid,configvalues) values ('ztboss','052005','True'),"
+               "('ztboss','002003','True')");
+    open();
+    w->approval().runmodal = [&](tfrmreqauhorityfo &d) {
+        d.btnsend->click(); // a request already sent is shown again instead
+        raw().exec("update authorityrequest set approved=1,dateapproved=now() where done=0");
+        d.btncheck->click();
+        d.btnok->click();
+        return int(d.result());
+    };
+    const auto requests = [this] {
+        return raw().value("select concat(count(*),'/',coalesce(sum(done),0)) from authorityrequest");
+    };
+    w->wbuttonsdetail->donew();
+    ASSERT_TRUE(hf("division")->enterText(L("HO")));
+    ASSERT_TRUE(hf("orderid")->enterText(L("SO1")));
+    w->wbuttonsdetail->dosave();
+    ASSERT_TRUE(w->lastsaveok()) << s(messages.join(u'|'));
+
+    raw().exec("create trigger zfail_deliverydelete before delete on deliveryorder for each row "
+               "signal sqlstate '45000' set message_text='injected failure'");
+    messages.clear();
+    w->wbuttonsdetail->dodelete();
+    EXPECT_FALSE(messages.isEmpty());
+    EXPECT_EQ(raw().value("select count(*) from deliveryorder"), "1");
+    EXPECT_EQ(requests(), "1/0"); // not spent
+    raw().exec("drop trigger zfail_deliverydelete");
+    messages.clear();
+    w->wbuttonsdetail->dodelete();
+    EXPECT_EQ(raw().value("select count(*) from deliveryorder"), "0") << s(messages.join(u'|'));
+    EXPECT_EQ(requests(), "1/1");
+}
+
 } // namespace
