@@ -815,6 +815,13 @@ void DataSet::post()
         records_.insert(records_.begin() + static_cast<std::ptrdiff_t>(at), rowOf(r));
         view_.insert(view_.begin() + insertrow_, rowOf(r));
         placed = insertrow_;
+        // the new record is the current one: a record before it lifts the
+        // list off its start, one after it off its end (a list that was
+        // empty and now holds two no longer stands at both ends)
+        if (placed > 0)
+            bof_ = false;
+        if (placed < static_cast<int>(view_.size()) - 1)
+            eof_ = false;
     } else {
         rec = editrec_;
         if (modified_) {

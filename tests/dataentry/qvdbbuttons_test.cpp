@@ -312,6 +312,37 @@ TEST_F(BarTest, TypingIntoABrowsedRecordRunsTheEditChecks)
     EXPECT_EQ(dialogs.asked.size(), 1u);
 }
 
+// Rows entered into a list opened empty can be walked at once: the
+// record buttons follow the rows, with no refresh in between.
+TEST(BarOverAListOpenedEmpty, RowsEnteredCanBeWalkedAtOnce)
+{
+    kit::DataSet ds{QStringLiteral("sqlrows")};
+    ds.addField("id", kit::FieldType::Integer);
+    ds.open();
+    tqvdbbutton bar;
+    bar.setvisiblebuttons(dbbuttonsty::all());
+    bar.setdatasource(&ds);
+    bar.setdbbuttonoptions(0);
+    const auto has = [&bar](dbbuttonty b) { return bar.enabledbuttons().contains(b); };
+    EXPECT_FALSE(has(dbb_first) || has(dbb_next) || has(dbb_edit));
+    const auto enter = [&ds](int id) {
+        ds.append();
+        ds.fieldByName("id")->setAsInteger(id);
+        ds.post();
+    };
+    enter(1);
+    EXPECT_TRUE(has(dbb_edit) && has(dbb_delete));
+    enter(2); // standing on the second row, the first lies before it
+    EXPECT_EQ(ds.fieldByName("id")->asInteger(), 2);
+    EXPECT_TRUE(has(dbb_first) && has(dbb_prev)) << str(bar.enabledbuttons());
+    bar.dofirst();
+    EXPECT_EQ(ds.fieldByName("id")->asInteger(), 1);
+    EXPECT_TRUE(has(dbb_next) && has(dbb_last)) << str(bar.enabledbuttons());
+    EXPECT_FALSE(has(dbb_first) || has(dbb_prev)) << str(bar.enabledbuttons());
+    bar.donext();
+    EXPECT_EQ(ds.fieldByName("id")->asInteger(), 2);
+}
+
 TEST_F(BarTest, ButtonsFollowTheDataset)
 {
     EXPECT_EQ(str(bar.enabledbuttons()), str(dbbuttonsenabled(dblinkstate(&ds, false), dbbuttonsty::all())));
