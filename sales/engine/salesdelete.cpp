@@ -72,11 +72,17 @@ QString tsalesdocmodule::deleterightneeded() const
 
 tlinkedtransactions tsalesdocmodule::linkedtransactions() const
 {
+    if (!sqlsales->active() || sqlsales->isEmpty())
+        return {};
+    return linkedtransactions(str(sqlsales, "salesid"));
+}
+
+tlinkedtransactions tsalesdocmodule::linkedtransactions(const QString &id) const
+{
     tlinkedtransactions l;
     // the window lists them for invoices, quotes and rental payments only
-    if (mode_.isorder || mode_.isdelivery || !sqlsales->active() || sqlsales->isEmpty())
+    if (mode_.isorder || mode_.isdelivery)
         return l;
-    const QString id = str(sqlsales, "salesid");
     const tdocfamily &f = *mode_.family;
     kit::SqlQuery q(QStringLiteral("sqlsalesreturn"), conn_);
     q.setSql(QStringLiteral("select salesid from ") + L(f.headertable) +

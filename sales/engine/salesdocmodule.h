@@ -300,6 +300,7 @@ public:
     QString deleterightneeded() const;
     // The later transactions the delete takes with it.
     tlinkedtransactions linkedtransactions() const;
+    tlinkedtransactions linkedtransactions(const QString &id) const; // of the document numbered `id`
     // The extra-tax data: one row per product of the lines (`id`, `name`,
     // `qty`, `unit`, `taxbase`: the summed quantity and gross less
     // discount), the products the extra-tax page offers. Rebuilt from the

@@ -212,6 +212,15 @@ bool tsalesdocmodule::beforesave()
 bool tsalesdocmodule::savechecks()
 {
     run_->ledger = std::make_unique<tstockledger>(*conn_);
+    // Returns, payments and expenses that refer to a saved document do so by
+    // its number: numbered anew, it would leave them pointing at nothing
+    // (its balance no longer lowered by them).
+    if (!run_->oldid.isEmpty() && run_->oldid != run_->id) {
+        const tlinkedtransactions linked = linkedtransactions(run_->oldid);
+        if (!linked.empty())
+            return refuse(QStringLiteral("str_renumberlinked"),
+                          (linked.returns + linked.payments + linked.expenses).join(QStringLiteral(", ")));
+    }
     if (mode_.isreturn && !lockreturnedinvoice(*run_))
         return false;
     if (mode_.isdelivery) {

@@ -376,6 +376,50 @@ TEST_F(SalesSave, ADocumentNumberedAnewTakesItsGiroAndDownPaymentWithIt)
     EXPECT_TRUE(balancedentry(raw(), "I/SI-RENUM2"));
 }
 
+// A document that later payments or returns refer to by its number keeps
+// that number: numbered anew it is refused, naming them, nothing moves, and
+// the user may type the old number back and save; with nothing referring to
+// it, it may be numbered anew.
+TEST_F(SalesSave, ADocumentOthersReferToKeepsItsNumber)
+{
+    tsalesdocmodule &d = openmode(1);
+    startdocument();
+    addline("P1", 2);
+    ASSERT_TRUE(d.save()) << s(d.message()) << s(d.error());
+    const QString first = QString::fromStdString(id());
+    const auto numbered = [&](const QString &number) {
+        if (!d.sqlsales->editing())
+            d.sqlsales->edit();
+        d.sqlsales->fieldByName(QStringLiteral("salesid"))->setValue(number);
+        return d.save();
+    };
+    for (const auto &[referrer, row] : std::vector<std::pair<std::string, std::string>>{
+             {"PAY/1", "insert into salespayments (salesid,salesidref,transdate,debit,accepted,kind,paymenttype) "
+                       "values ('PAY/1','" + s(first) + "',now(),300,1,0,1)"},
+             {"I/SR-1", "insert into sales (salesid,salesidref,kind,salesdate,salestime,division,currtrans,"
+                        "customerid,billto) values ('I/SR-1','" + s(first) + "',1,curdate(),curtime(),'HO','IDR',"
+                        "'C1','C1')"}}) {
+        SCOPED_TRACE(referrer);
+        raw().exec(row);
+        d.startedit();
+        EXPECT_FALSE(numbered(QStringLiteral("I/SI-RENUM1")));
+        EXPECT_EQ(s(d.message()), "str_renumberlinked");
+        EXPECT_EQ(s(d.error()), referrer);
+        EXPECT_EQ(count("sales", "salesid='I/SI-RENUM1'"), "0");
+        EXPECT_EQ(count("inventory", "transid='" + s(first) + "'"), "1");
+        EXPECT_TRUE(balancedentry(raw(), s(first)));
+        // the old number typed back: saved as it was
+        ASSERT_TRUE(numbered(first)) << s(d.message()) << s(d.error());
+        EXPECT_EQ(count("inventory", "transid='" + s(first) + "'"), "1");
+        raw().exec(referrer == "PAY/1" ? "delete from salespayments where salesid='PAY/1'"
+                                       : "delete from sales where salesid='I/SR-1'");
+    }
+    d.startedit();
+    ASSERT_TRUE(numbered(QStringLiteral("I/SI-RENUM1"))) << s(d.message()) << s(d.error());
+    EXPECT_EQ(count("sales", "salesid='I/SI-RENUM1'"), "1");
+    EXPECT_EQ(count("sales", "salesid='" + s(first) + "'"), "0");
+}
+
 TEST_F(SalesSave, ConsignedLotsAndRewardsPostTheirOwnAccounts)
 {
     // the oldest lot came in on consignment from S9
