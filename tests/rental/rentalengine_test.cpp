@@ -34,6 +34,8 @@ TEST(RentTimeSpanTest, BreaksASpanIntoCalendarUnitsAndWholeTotals)
         ttimespan want;
     } cases[] = {
         {"equal moments", dt(2026, 3, 10, 14), dt(2026, 3, 10, 14), {}},
+        {"no second moment", dt(2026, 3, 10, 14), QDateTime(), {}},
+        {"no first moment", QDateTime(), dt(2026, 3, 10, 14), {}},
         {"59 seconds", dt(2026, 3, 10, 14), dt(2026, 3, 10, 14, 0, 59), {0, 0, 0, 0, 0, 59, 0, 0, 0, 0, 59}},
         {"2:05:07", dt(2026, 3, 10, 10), dt(2026, 3, 10, 12, 5, 7), {0, 0, 0, 2, 5, 7, 0, 0, 2, 125, 7507}},
         // a day count as a fraction would truncate this to one hour
@@ -271,6 +273,7 @@ struct FakeRules {
     std::map<QString, QVariant> results;
     std::vector<QString> evaluated;
     std::map<QString, QVariant> variables;
+    std::vector<double> seenprice; // "ProductSalesPrice" as each rule saw it
     void rule(int id, int kind, const char *formula, QVariant result, int category = 0)
     {
         tsalesrule r;
@@ -285,6 +288,7 @@ struct FakeRules {
         return {[this](const QString &n, const QVariant &v) { variables[n] = v; },
                 [this](const QString &f) {
                     evaluated.push_back(f);
+                    seenprice.push_back(variables[QStringLiteral("ProductSalesPrice")].toDouble());
                     return results.count(f) ? results.at(f) : QVariant();
                 }};
     }
@@ -341,6 +345,17 @@ TEST(RentPriceTest, RulesBothNameDecideAndThePriceCarriesTheCurrencyFactor)
         EXPECT_DOUBLE_EQ(p.valuedisc, c.value);
         EXPECT_EQ(p.percentdisc, QString::fromLatin1(c.percent));
         EXPECT_EQ(p.ruleapplied, c.applied);
+    }
+    // A price rule's price is what the rules after it see only when the
+    // rules accumulate; else each sees the product's own price.
+    for (const bool accumulate : {false, true}) {
+        SCOPED_TRACE(accumulate);
+        tpriceinput in = product("1;3");
+        in.customerrules = QStringLiteral("1;3");
+        in.accumulate = accumulate;
+        f.seenprice.clear();
+        pricerent(in, f.table, f.evaluator());
+        EXPECT_EQ(f.seenprice, (std::vector<double>{50000, accumulate ? 70000.0 : 50000.0}));
     }
     // Nothing to price: no product, or no quantity.
     tpriceinput none = product("1");
