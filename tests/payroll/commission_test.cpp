@@ -466,6 +466,39 @@ TEST_F(Commission, TheSalesAndTheReceivablePassOfAMarchPeriod)
     EXPECT_EQ(person(",salestarget"), "250");
 }
 
+// The sales of a person's products summed by supplier, factory and brand
+// into the shared summaries the formulas read: P1 (220) and P2 (100) of
+// one supplier and brand, two factories.
+TEST_F(Commission, ThePersonsSalesAreSummedBySupplierFactoryAndBrand)
+{
+    raw().exec("set foreign_key_checks=0");
+    raw().exec("update product set supplier='SUP1',factory='F1',brand='B1' where id='P1'");
+    raw().exec("update product set supplier='SUP1',factory='F2',brand='B1' where id='P2'");
+    raw().exec("set foreign_key_checks=1");
+    std::vector<std::unique_ptr<kit::DataSet>> sums;
+    for (const char *key : {"SupplierID", "FactoryID", "BrandID"}) {
+        auto d = std::make_unique<kit::DataSet>(Q(key));
+        d->addField(key, kit::FieldType::String, 30);
+        d->addField("SalesTotal", kit::FieldType::Float);
+        d->open();
+        sums.push_back(std::move(d));
+    }
+    tcommissionmodule &m = march();
+    m.setsummaries(sums[0].get(), sums[1].get(), sums[2].get());
+    set(m.sqlperiod, "includereceivable", false); // the sales pass alone
+    ASSERT_TRUE(m.calculate()) << why(m);
+    const auto content = [](kit::DataSet &d) {
+        std::string out;
+        for (d.first(); !d.eof(); d.next())
+            out += (out.empty() ? "" : " ") + s(d.fields().front()->asString()) + ":" +
+                   s(QString::number(d.fieldByName(Q("SalesTotal"))->asFloat()));
+        return out;
+    };
+    EXPECT_EQ(content(*sums[0]), "SUP1:320");
+    EXPECT_EQ(content(*sums[1]), "F1:220 F2:100");
+    EXPECT_EQ(content(*sums[2]), "B1:320");
+}
+
 // A product target with nothing sold against it in March: P3 (sold only in
 // February) with a target of 4 pieces and 50 keeps "0 of 4" as met (100, as
 // with no target) and "0 of 50" as missed (0); its 8% of nothing is 0.
