@@ -748,6 +748,10 @@ TEST_F(Commission, ServiceDoersCountTheirOwnLinesOfTheDivision)
     EXPECT_EQ(value("select concat_ws(' ',salesreal,productcommission,commission,totalcommission) from "
                     "servicedoerrecords"),
               "45 4.5 1 5.5");
+    // the line discounts left on: 100 sold, 50 back (its 45 and the 5 off)
+    set(m.sqlperiod, "minproductdisc", false);
+    ASSERT_TRUE(m.calculate()) << why(m);
+    EXPECT_EQ(value("select concat_ws(' ',salesreal,productcommission) from servicedoerrecords"), "50 5");
 }
 
 TEST_F(Commission, TheGroupFilterAndTheDivisionList)
