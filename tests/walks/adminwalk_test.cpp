@@ -18,6 +18,8 @@
 #include <QPushButton>
 #include <QTableWidget>
 
+#include <sstream>
+
 #include <unistd.h>
 
 namespace {
@@ -230,6 +232,193 @@ TEST_F(AdminWalk, TheCutOffRefusesABadNameFirstAndCarriesTheBalancesIntoTheNewDa
     EXPECT_TRUE(w->wnewdb->hasFocus());
     EXPECT_EQ(cut.value("select name from religions where id=91"), "kept");
     EXPECT_EQ(cut.value("select count(*) from logtransactions"), "0");
+}
+
+// The cut-off worked by hand on a few documents of known amounts put beside
+// the demo company's: the new database opens with each account's net on
+// its side per division, each invoice open for what is left of it under its
+// own number, currency and rates, each lot's remainder as stock in, the
+// point and down-payment balances, and nothing for what nets to nothing.
+TEST_F(AdminWalk, TheCutOffOpensWithTheBalancesWorkedByHand)
+{
+    const std::string u = "'" + s(user) + "'";
+    // accounts of each category, one of a category the cut-off knows not
+    for (const char *a : {"('ZC0',0)", "('ZC1',1)", "('ZC2',2)", "('ZC3',3)", "('ZC4',4)", "('ZC5',5)"})
+        exec(std::string("insert into account (id,accountcategory) values ") + a);
+    struct Line {
+        const char *account;
+        double debit, credit;
+        int approved;
+    } const lines[] = {
+        {"ZC0", 100, 0, 1},       {"ZC0", 0, 30, 1},    // 70 on the debit
+        {"ZC0", 1000, 0, 0},                            // waiting for approval: no part of it
+        {"ZC1", 50, 20, 1},                             // a credit account in debit: 30 on the debit
+        {"ZC2", 10.0000005, 10, 1},                     // nets to half a millionth: nothing
+        {"ZC3", 0, 40, 1},                              // 40 on the credit
+        {"ZC4", 5, 25.5, 1},                            // 20.5 on the credit
+        {"ZC5", 99, 0, 1},                              // no category of a balance: nothing
+        {"ZMISSING", 12, 0, 1},                         // no such account: as category 0
+        {"ZC4", 7, 7, 1},                               // equal sides in another division: nothing
+    };
+    for (size_t i = 0; i < std::size(lines); ++i)
+        exec("insert into journaltrans (jtid,jtdate,memo,accountid,debit,credit,division,approved,usercreate) "
+             "values ('ZJ-" + std::to_string(i) + "',curdate()-interval 3 day,'by hand','" + lines[i].account +
+             "'," + std::to_string(lines[i].debit) + "," + std::to_string(lines[i].credit) + ",'" +
+             (i + 1 == std::size(lines) ? "ZE" : "ZD") + "'," + std::to_string(lines[i].approved) + "," + u + ")");
+    exec("update journaltrans set debit=10.0000005 where jtid='ZJ-4'");
+
+    // Invoices: what is open of each, in its own currency; payments not
+    // yet accepted do not count.
+    struct Invoice {
+        const char *id, *currency;
+        double ratedefault, rateused, qty, price, paid, unaccepted;
+    } const invoices[] = {
+        {"ZP-1", "IDR", 1, 1, 24, 15000, 60000, 50000}, // 300000 open
+        {"ZP-2", "USD", 15000, 15500, 3, 12.5, 0, 0},  // 37.5 dollars open
+        {"ZP-3", "IDR", 1, 1, 1, 1000, 1000, 0},        // paid: not carried
+        {"ZP-4", "IDR", 1, 1, 1, 1.0009, 1, 0},         // 0.0009: dropped
+        {"ZP-5", "IDR", 1, 1, 1, 1.001, 1, 0},          // 0.001: carried
+    };
+    auto money = [](double v) {
+        std::ostringstream o;
+        o.precision(17);
+        o << v;
+        return o.str();
+    };
+    for (const Invoice &i : invoices) {
+        for (const char *side : {"purchase", "sales"}) {
+            const bool p = side[0] == 'p';
+            const std::string id = std::string("'") + (p ? "" : "S") + i.id + "'";
+            const std::string cur = std::string("'") + i.currency + "'," + money(i.ratedefault) + "," + money(i.rateused);
+            const std::string amount = money(i.qty * i.price);
+            if (p) {
+                exec("insert into purchase (purchaseid,purchaseidref,purchasedate,purchasetime,kind,duedays,supplierid,"
+                     "currtrans,ratedefault,rateused,purchaser,division,shipment,paidinfull,accepted,usercreate) "
+                     "values (" + id + "," + id + ",curdate()-interval 8 day,'09:00:00',0,30,'V0002'," + cur +
+                     ",'E001','HO',1,0,1," + u + ")");
+                exec("insert into purchasedetail (transdate,purchaseid,purchaseidref,productid,purchaseqty,returnqty,"
+                     "unit,price,grossamount,taxid,purchasetax,returntax,valuedisc,netamount,departement) values "
+                     "(curdate()-interval 8 day+interval 9 hour," + id + "," + id + ",'P0006'," + money(i.qty) +
+                     ",0,'PCS'," + money(i.price) + "," + amount + ",0,0,0,0," + amount + ",'WH')");
+            } else {
+                exec("insert into sales (salesid,salesidref,salesdate,salestime,kind,customerid,billto,salesmanid,"
+                     "duedays,currtrans,ratedefault,rateused,division,shipment,paidinfull,accepted,usercreate) values "
+                     "(" + id + "," + id + ",curdate()-interval 8 day,'10:00:00',0,'C0002','C0002','S001',30," + cur +
+                     ",'HO',1,0,1," + u + ")");
+                exec("insert into salesdetail (transdate,salesid,salesidref,productid,salesqty,returnqty,unit,price,"
+                     "grossamount,taxid,salestax,returntax,valuedisc,netamount,departement) values (curdate()-interval "
+                     "8 day+interval 10 hour," + id + "," + id + ",'P0001'," + money(i.qty) + ",0,'PCS'," +
+                     money(i.price) + "," + amount + ",0,0,0,0," + amount + ",'WH')");
+            }
+            for (const auto &[paid, accepted] : {std::pair{i.paid, 1}, std::pair{i.unaccepted, 0}})
+                if (paid > 0)
+                    exec(std::string("insert into ") + side + "payments (transdate," + side + "id," + side +
+                         "idref,debit,accepted,currtrans,ratedefault,rateused) values (curdate()-interval 8 day+"
+                         "interval 11 hour," + id + "," + id + "," + money(paid) + "," + std::to_string(accepted) +
+                         "," + cur + ")");
+        }
+    }
+
+    // Stock of one product under references of its own: each lot by its
+    // unit value, serial and expiry, with what remains of it.
+    struct Row {
+        const char *reference, *sn, *expiry;
+        double value, in, out;
+    } const rows[] = {
+        {"ZR-1", "", nullptr, 5000, 10, 0}, {"ZR-1", "", nullptr, 5000, 0, 4}, // 6 at 5000
+        {"ZR-1", "", nullptr, 7000, 3, 0},                                      // 3 at 7000 apart
+        {"ZR-2", "", nullptr, 9000, 2, 0},  {"ZR-2", "", nullptr, 9000, 0, 2}, // nets to nothing
+        {"ZR-3", "", nullptr, 11000, 0, 1},                                     // -1 stays -1
+        {"ZR-4", "SN-9", "2027-06-30", 8000, 5, 0},                             // 5 with its serial and expiry
+    };
+    for (const Row &r : rows)
+        exec("insert into inventory (transid,transdate,division,departement,supplier,productid,snproduct,"
+             "expireddate,invin,invout,invvalue,reference,datereference,transtype,usercreate) values ('" +
+             std::string(r.reference) + "-T',curdate()-interval 5 day,'HO','WH','V0002','P0001','" + r.sn + "'," +
+             (r.expiry ? "'" + std::string(r.expiry) + "'" : std::string("NULL")) + "," + money(r.in) + "," +
+             money(r.out) + "," + money(r.value) + ",'" + r.reference + "','20261201',1," + u + ")");
+
+    // Points: 10 in and 3 out leave 7; 5 in and 5 out leave none.
+    exec("insert into purchasepoint (purchaseid,purchaseidref,transdate,supplier,qtyin,qtyout) values "
+         "('ZPP-1','ZPP-1',curdate(),'V0001',10,0),('ZPP-2','ZPP-2',curdate(),'V0001',0,3),"
+         "('ZPP-3','ZPP-3',curdate(),'V0002',5,5)");
+    exec("insert into salespoint (salesid,salesidref,transdate,customer,qtyin,qtyout) values "
+         "('ZSP-1','ZSP-1',curdate(),'C0002',12.5,0)");
+    // Down payments: 500000 in and 200000 used leave 300000; a customer's
+    // rows that net to nothing still give a row of 0.
+    exec("insert into supplierdp (id,division,supplierid,transdate,paymenttype,debit,credit,currtrans,ratedefault,"
+         "rateused) values ('ZDP-1','HO','V0001',curdate(),2,500000,0,'IDR',1,1),"
+         "('ZDP-2','HO','V0001',curdate(),5,0,200000,'IDR',1,1)");
+    exec("insert into customerdp (id,division,customerid,transdate,paymenttype,debit,credit,currtrans,ratedefault,"
+         "rateused) values ('ZDC-1','HO','C0003',curdate(),1,100000,0,'IDR',1,1),"
+         "('ZDC-2','HO','C0003',curdate(),5,0,100000,'IDR',1,1)");
+
+    start();
+    auto *w = openmenu<tfrmmaintenancefo>("general|maintenance");
+    ASSERT_NE(w, nullptr) << s(messages.join(u'\n'));
+    clicktab(w->ttabwidget1, 5);
+    const std::string next = "ztwh" + std::to_string(::getpid());
+    made.push_back(next);
+    type(w->wnewdb, QString::fromStdString(next));
+    messages.clear();
+    answer = QMessageBox::Yes;
+    withadministrator([&] { click(w->btncutoff); });
+    ASSERT_FALSE(messages.isEmpty());
+    ASSERT_EQ(s(messages.last()), "Cut off database success!, please login to " + next + "...")
+        << s(messages.join(u'\n'));
+    ztest::RawConnection cut(next);
+
+    EXPECT_EQ(cut.value("select group_concat(concat(division,' ',accountid,' ',round(debit,7),' ',round(credit,7),"
+                        "' ',jtid,' ',memo) order by accountid separator ' | ') from journaltrans where division in "
+                        "('ZD','ZE')"),
+              "ZD ZC0 70.0000000 0.0000000 JOURNAL-ZD CO-ZD | ZD ZC1 30.0000000 0.0000000 JOURNAL-ZD CO-ZD | "
+              "ZD ZC3 0.0000000 40.0000000 JOURNAL-ZD CO-ZD | ZD ZC4 0.0000000 20.5000000 JOURNAL-ZD CO-ZD | "
+              "ZD ZMISSING 12.0000000 0.0000000 JOURNAL-ZD CO-ZD");
+    EXPECT_EQ(cut.value("select group_concat(concat(jtid,' ',memo,' ',printed) order by jtid) from journal where "
+                        "division in ('ZD','ZE')"),
+              "JOURNAL-ZD CO-ZD 0,JOURNAL-ZE CO-ZE 0"); // a division of lines, even when they net to nothing
+
+    // The open invoices, each with its one expense line of what is open.
+    const std::string payables =
+        cut.value("select group_concat(concat(a.purchaseid,' ',a.purchasetype,' ',a.kind,' ',a.currtrans,' ',"
+                  "round(a.ratedefault,2),' ',round(a.rateused,2),' ',a.purchaser,' ',a.division,' ',a.memo,' ',"
+                  "a.accepted,' ',a.paidinfull,' ',a.purchasedate=curdate()-interval 8 day,' ',e.purchaseexpid,' ',"
+                  "round(e.debit,6),' ',e.currtrans,' ',round(e.rateused,2)) order by a.purchaseid separator ' | ') "
+                  "from purchase a join purchaseexpensesdetail e on e.purchaseid=a.purchaseid where a.purchaseid "
+                  "like 'ZP-%'");
+    EXPECT_EQ(payables, "ZP-1 2 2 IDR 1.00 1.00 E001 HO CO 1 0 1 1 300000.000000 IDR 1.00 | "
+                        "ZP-2 2 2 USD 15000.00 15500.00 E001 HO CO 1 0 1 1 37.500000 USD 15500.00 | "
+                        "ZP-5 2 2 IDR 1.00 1.00 E001 HO CO 1 0 1 1 0.001000 IDR 1.00");
+    EXPECT_EQ(cut.value("select count(*) from purchasedetail where purchaseid like 'ZP-%'"), "0");
+    const std::string receivables =
+        cut.value("select group_concat(concat(a.salesid,' ',a.salestype,' ',a.kind,' ',a.customerid,' ',a.billto,' ',"
+                  "a.salesmanid,' ',a.currtrans,' ',round(a.rateused,2),' ',round(e.debit,6)) order by a.salesid "
+                  "separator ' | ') from sales a join salesexpensesdetail e on e.salesid=a.salesid where a.salesid "
+                  "like 'SZP-%'");
+    EXPECT_EQ(receivables, "SZP-1 2 2 C0002 C0002 S001 IDR 1.00 300000.000000 | "
+                           "SZP-2 2 2 C0002 C0002 S001 USD 15500.00 37.500000 | "
+                           "SZP-5 2 2 C0002 C0002 S001 IDR 1.00 0.001000");
+
+    EXPECT_EQ(cut.value("select group_concat(concat(reference,' ',snproduct,' ',coalesce(expireddate,'-'),' ',"
+                        "round(invvalue),' ',round(invin,4),' ',round(invout,4),' ',transtype,' ',transid,' ',supplier) "
+                        "order by reference,invvalue separator ' | ') from inventory where reference like 'ZR-%'"),
+              "ZR-1  - 5000 6.0000 0.0000 99 CUTOFFHO V0002 | ZR-1  - 7000 3.0000 0.0000 99 CUTOFFHO V0002 | "
+              "ZR-3  - 11000 -1.0000 0.0000 99 CUTOFFHO V0002 | "
+              "ZR-4 SN-9 2027-06-30 8000 5.0000 0.0000 99 CUTOFFHO V0002");
+
+    EXPECT_EQ(cut.value("select group_concat(concat(p.supplier,' ',round(p.qtyin,2),' ',p.purchaseid,' ',h.memo,' ',"
+                        "h.paidinfull) order by p.supplier) from purchasepoint p join purchase h on "
+                        "h.purchaseid=p.purchaseid"),
+              "V0001 7.00 CO-V0001 Cut-Off supplier point 1");
+    EXPECT_EQ(cut.value("select group_concat(concat(p.customer,' ',round(p.qtyin,2),' ',p.salesid,' ',h.memo,' ',"
+                        "h.billto) order by p.customer) from salespoint p join sales h on h.salesid=p.salesid"),
+              "C0002 12.50 CO-C0002 Cut-Off customer point C0002");
+    EXPECT_EQ(cut.value("select group_concat(concat(id,' ',supplierid,' ',round(debit),' ',round(credit),' ',kind) "
+                        "order by id) from supplierdp"),
+              "CO-V0001 V0001 300000 0 0");
+    EXPECT_EQ(cut.value("select group_concat(concat(id,' ',customerid,' ',round(debit),' ',round(credit)) order by id) "
+                        "from customerdp"),
+              "CO-C0003 C0003 0 0");
 }
 
 // The wizard that the login window's button opens: a bad name is refused
