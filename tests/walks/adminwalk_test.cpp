@@ -9,7 +9,10 @@
 // administrator's password is asked for and before anything is made.
 #include "admin/frmapprovement.h"
 #include "admin/frmmaintenance.h"
+#include "admin/frmreceiveproduct.h"
 #include "app/langtexts.h"
+#include "kit/db/dataset.h"
+#include "kit/db/sqlite.h"
 #include "kit/widgets/dbgrid.h"
 #include "tests/walks/programwalk.h"
 
@@ -258,6 +261,8 @@ TEST_F(AdminWalk, TheCutOffOpensWithTheBalancesWorkedByHand)
         {"ZC4", 5, 25.5, 1},                            // 20.5 on the credit
         {"ZC5", 99, 0, 1},                              // no category of a balance: nothing
         {"ZMISSING", 12, 0, 1},                         // no such account: as category 0
+        {"ZHALF", 0.5, 0, 1},                           // below one, on its side all the same
+        {"ZLIMIT1", 0.000001, 0, 1}, {"ZLIMIT2", 0, 0.000001, 1}, // a millionth either way: nothing
         {"ZC4", 7, 7, 1},                               // equal sides in another division: nothing
     };
     for (size_t i = 0; i < std::size(lines); ++i)
@@ -373,7 +378,7 @@ TEST_F(AdminWalk, TheCutOffOpensWithTheBalancesWorkedByHand)
                         "('ZD','ZE')"),
               "ZD ZC0 70.0000000 0.0000000 JOURNAL-ZD CO-ZD | ZD ZC1 30.0000000 0.0000000 JOURNAL-ZD CO-ZD | "
               "ZD ZC3 0.0000000 40.0000000 JOURNAL-ZD CO-ZD | ZD ZC4 0.0000000 20.5000000 JOURNAL-ZD CO-ZD | "
-              "ZD ZMISSING 12.0000000 0.0000000 JOURNAL-ZD CO-ZD");
+              "ZD ZHALF 0.5000000 0.0000000 JOURNAL-ZD CO-ZD | ZD ZMISSING 12.0000000 0.0000000 JOURNAL-ZD CO-ZD");
     EXPECT_EQ(cut.value("select group_concat(concat(jtid,' ',memo,' ',printed) order by jtid) from journal where "
                         "division in ('ZD','ZE')"),
               "JOURNAL-ZD CO-ZD 0,JOURNAL-ZE CO-ZE 0"); // a division of lines, even when they net to nothing
@@ -419,6 +424,99 @@ TEST_F(AdminWalk, TheCutOffOpensWithTheBalancesWorkedByHand)
     EXPECT_EQ(cut.value("select group_concat(concat(id,' ',customerid,' ',round(debit),' ',round(credit)) order by id) "
                         "from customerdp"),
               "CO-C0003 C0003 0 0");
+}
+
+// General > Synchronize > Receive product, by keys and mouse: an empty name,
+// a name of no file, a consolidation file and a shipment of another
+// version are each refused with their message; a shipment is opened, its
+// rows shown, imported and committed, its stock in and journal as the
+// sender wrote them; a second import of it is refused, nothing written.
+TEST_F(AdminWalk, AShipmentIsReceivedOnceFromTheSynchronizeMenuAndOtherFilesAreRefused)
+{
+    const int today = int(QDate(1899, 12, 30).daysTo(QDate::currentDate()));
+    auto shipment = [&](const QString &path, const char *version, int kind) {
+        QFile::remove(path);
+        kit::SqliteDatabase f(path.toStdString(), kit::SqliteOpenMode::Create);
+        f.execute(std::string("create table version (version text, kind integer); insert into version values ('") +
+                  version + "'," + std::to_string(kind) + ")");
+        f.execute("create table inventory (id integer primary key autoincrement, transid text, transdate real,"
+                  "departement text, division text, supplier text, productid text, productname text, snproduct "
+                  "text, expireddate real, invin real, invout real, invvalue real, reference text, datereference "
+                  "text, transtype integer, memo text, isempty integer, usercreate text, useredit text)");
+        f.execute("create table journaltrans (id integer primary key autoincrement, jtid text, jtdate real, memo "
+                  "text, accountid text, debit real, credit real, division text, reftransaction text, usercreate "
+                  "text, useredit text)");
+        const std::string day = std::to_string(today) + ".75";
+        f.execute("insert into inventory (transid,transdate,departement,division,supplier,productid,productname,"
+                  "snproduct,expireddate,invin,invout,invvalue,reference,datereference,transtype,memo,isempty,"
+                  "usercreate) values ('MV-W1'," + day + ",'WH','HO','','P0001','Sent','',NULL,4,0,1250.5,'MV-W1',"
+                  "'X1',14,'it''s here',0,'sender'),('MV-W1'," + day + ",'WH','HO','','P0001','Sent','SN-1',46418,6,"
+                  "0,1250.5,'MV-W1','X1',14,'second',0,'sender')");
+        f.execute("insert into journaltrans (jtid,jtdate,memo,accountid,debit,credit,division,reftransaction) values "
+                  "('MV-W1'," + day + ",'received','11.001',12505,0,'HO','MV-W1'),('MV-W1'," + day +
+                  ",'received','11.002',0,12505,'HO','MV-W1')");
+    };
+    const QString good = appdir.filePath(Q("ship.zie")), consolidation = appdir.filePath(Q("changes.zie")),
+                  older = appdir.filePath(Q("older.zie"));
+    shipment(good, "4.5.23", 2);
+    shipment(consolidation, "4.5.23", 1);
+    shipment(older, "4.5.22", 2);
+
+    start();
+    auto *w = openmenu<tfrmreceiveproductfo>("general|synchronize|receiveproduct");
+    ASSERT_NE(w, nullptr) << s(messages.join(u'\n'));
+    const std::string stock = value("select count(*) from inventory"), lines = value("select count(*) from journaltrans");
+    struct {
+        QString file;
+        std::string says;
+    } const refused[] = {
+        {{}, "Nama file tidak boleh kosong!"},
+        {appdir.filePath(Q("nosuch")), "The file does not exist: " + s(appdir.filePath(Q("nosuch")))},
+        {consolidation, "File yang anda pilih bukan file pengiriman produk!\nProses import tidak dapat dilanjutkan!"},
+        {older, "Versi database yang diimport : 4.5.22, dan versi database anda : 4.5.23\nProses import tidak dapat "
+                "dilanjutkan!"},
+    };
+    for (const auto &r : refused) {
+        SCOPED_TRACE(s(r.file));
+        typeover(w->wfilename, r.file);
+        messages.clear();
+        click(w->btncheck);
+        EXPECT_EQ(s(messages.join(u'\n')), r.says);
+        EXPECT_FALSE(w->btnimport->isEnabled());
+        messages.clear();
+        click(w->btnimport);
+        EXPECT_TRUE(messages.isEmpty()) << s(messages.join(u'\n'));
+    }
+    EXPECT_EQ(value("select count(*) from inventory"), stock);
+
+    typeover(w->wfilename, good);
+    messages.clear();
+    click(w->btncheck);
+    ASSERT_TRUE(messages.isEmpty()) << s(messages.join(u'\n'));
+    EXPECT_EQ(w->sqldata->recordCount(), 2);
+    ASSERT_TRUE(w->btnimport->isEnabled());
+    click(w->btnimport);
+    ASSERT_TRUE(w->btncommit->isEnabled()) << s(messages.join(u'\n'));
+    answer = QMessageBox::Yes;
+    click(w->btncommit);
+    EXPECT_FALSE(w->btncommit->isEnabled());
+    // as the sender wrote them: 4 and 6 pieces at 1250.5, the memo with its
+    // quote, an expiry only where the file gives one; 12505 each way
+    EXPECT_EQ(value("select group_concat(concat(division,' ',departement,' ',productid,' ',snproduct,' ',round(invin),"
+                    "' ',round(invout),' ',invvalue,' ',transtype,' ',coalesce(expireddate,'-'),' ',memo,' ',"
+                    "reference,' ',time(transdate),' ',date(transdate)=curdate()) order by id separator ' | ') "
+                    "from inventory where transid='MV-W1'"),
+              "HO WH P0001  4 0 1250.5 14 - it's here MV-W1 18:00:00 1 | "
+              "HO WH P0001 SN-1 6 0 1250.5 14 2027-01-31 second MV-W1 18:00:00 1");
+    EXPECT_EQ(value("select group_concat(concat(accountid,' ',round(debit),' ',round(credit),' ',memo) order by id "
+                    "separator ' | ') from journaltrans where jtid='MV-W1'"),
+              "11.001 12505 0 received | 11.002 0 12505 received");
+
+    messages.clear();
+    click(w->btnimport);
+    EXPECT_EQ(s(messages.join(u'\n')), s(getstr(Q("str_duplicateimport"))));
+    EXPECT_EQ(value("select count(*) from inventory where transid='MV-W1'"), "2");
+    EXPECT_EQ(value("select count(*) from journaltrans"), std::to_string(std::stoi(lines) + 2));
 }
 
 // The wizard that the login window's button opens: a bad name is refused
