@@ -417,25 +417,9 @@ QString consolidationstatementproblem(const QString &statement, const QSet<QStri
         return QStringLiteral("more than one table, or a join: ") + s.left(80);
     if (!tables.contains(table))
         return QStringLiteral("no table of this database: ") + table;
-    // The values of a change the program logged are the company's own:
-    // nothing that reads the server's files, variables or accounts, or holds
-    // the server up (a call is a word and "("; the table's own name aside).
-    static const char *const calls[] = {"LOAD_FILE",       "SLEEP",        "BENCHMARK",    "GET_LOCK",
-                                        "RELEASE_LOCK",    "RELEASE_ALL_LOCKS", "IS_FREE_LOCK", "IS_USED_LOCK",
-                                        "MASTER_POS_WAIT", "MASTER_GTID_WAIT", "USER",      "CURRENT_USER",
-                                        "SESSION_USER",    "SYSTEM_USER",  "CURRENT_ROLE", "PASSWORD",
-                                        "OLD_PASSWORD",    "VERSION",      "DATABASE",     "SCHEMA",
-                                        "CONNECTION_ID",   "SYS_EXEC",     "SYS_EVAL"};
-    for (size_t k = 0; k < t.size(); ++k) {
-        if (t[k].issymbol('@'))
-            return QStringLiteral("a server or session variable");
-        if (k == i || t[k].kind != tsqltokenkind::word)
-            continue;
-        const bool call = k + 1 < t.size() && t[k + 1].issymbol('(');
-        for (const char *w : calls)
-            if (t[k].isword(w) && (call || t[k].isword("CURRENT_USER") || t[k].isword("CURRENT_ROLE")))
-                return QStringLiteral("a value the server makes of itself: ") + QString::fromUtf8(t[k].text);
-    }
+    // The values of a change the program logged are the company's own.
+    if (const QByteArray reach = serverreach(t, i); !reach.isEmpty())
+        return QString::fromUtf8(reach);
     return {};
 }
 

@@ -335,6 +335,7 @@ TEST_F(AdminWalk, TheCutOffOpensWithTheBalancesWorkedByHand)
         {"ZR-2", "", nullptr, 9000, 2, 0},  {"ZR-2", "", nullptr, 9000, 0, 2}, // nets to nothing
         {"ZR-3", "", nullptr, 11000, 0, 1},                                     // -1 stays -1
         {"ZR-4", "SN-9", "2027-06-30", 8000, 5, 0},                             // 5 with its serial and expiry
+        {"ZR-5", "", nullptr, 100, 0.000001, 0}, {"ZR-6", "", nullptr, 100, 0, 0.000001}, // a millionth: nothing
     };
     for (const Row &r : rows)
         exec("insert into inventory (transid,transdate,division,departement,supplier,productid,snproduct,"
