@@ -277,7 +277,10 @@ TEST_F(CreateDbTest, ATemplateReachingBeyondItsDatabaseIsRefusedBeforeAnythingIs
                              "replace into a (id,name) select id+10,concat(name,'!') from a where id=1",
                              "insert into b (id,name) select d.id,d.name from a as d join a e on e.id=d.id",
                              "update a set name=upper(name) where id in (1,2)", "delete from a where id=3",
-                             "SET FOREIGN_KEY_CHECKS = 0", "set names utf8mb4", "drop table if exists b"}) {
+                             "SET FOREIGN_KEY_CHECKS = 0", "set names utf8mb4", "drop table if exists b",
+                             "create table c (id int) engine = Aria", "create table d (id int) ENGINE MyISAM",
+                             "insert into version (version) values ('4.5.23')",
+                             "insert ignore into version (version) values ('4.5.23')"}) {
         SCOPED_TRACE(fine);
         EXPECT_EQ(templatestatementproblem(QByteArray(fine), {QStringLiteral("mysql")}).toStdString(), "");
     }

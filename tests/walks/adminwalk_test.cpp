@@ -8,6 +8,7 @@
 // form cannot hold, are refused with their message before the server
 // administrator's password is asked for and before anything is made.
 #include "admin/frmapprovement.h"
+#include "admin/frmimportdb.h"
 #include "admin/frmmaintenance.h"
 #include "admin/frmreceiveproduct.h"
 #include "app/langtexts.h"
@@ -518,6 +519,75 @@ TEST_F(AdminWalk, AShipmentIsReceivedOnceFromTheSynchronizeMenuAndOtherFilesAreR
     EXPECT_EQ(s(messages.join(u'\n')), s(getstr(Q("str_duplicateimport"))));
     EXPECT_EQ(value("select count(*) from inventory where transid='MV-W1'"), "2");
     EXPECT_EQ(value("select count(*) from journaltrans"), std::to_string(std::stoi(lines) + 2));
+}
+
+// General > Synchronize > Import data, by keys and mouse: an empty name and
+// a shipment file are refused when opened; a file one of whose statements
+// reads a server file is refused at the import with nothing of it run; a
+// file of the company's own changes is imported and committed.
+TEST_F(AdminWalk, AConsolidationFileImportedFromTheSynchronizeMenuRunsOnlyTheCompanysOwnChanges)
+{
+    start();
+    const std::string company = value("select name from company limit 1");
+    auto changes = [&](const char *name, int kind, const std::vector<std::string> &statements) {
+        const QString path = appdir.filePath(Q(name));
+        QFile::remove(path);
+        kit::SqliteDatabase f(path.toStdString(), kit::SqliteOpenMode::Create);
+        f.execute("create table version (version text, kind integer, company text); create table bindata (id "
+                  "integer primary key autoincrement, sqlcode text)");
+        kit::SqliteStatement v = f.prepare("insert into version values ('4.5.23',?1,?2)");
+        v.bindInt64(1, kind);
+        v.bindText(2, company);
+        v.step();
+        kit::SqliteStatement insert = f.prepare("insert into bindata (sqlcode) values (?1)");
+        for (const std::string &st : statements) {
+            insert.reset();
+            insert.bindText(1, st);
+            insert.step();
+        }
+        return path;
+    };
+    const std::vector<std::string> own{"insert into religions (id,name) values (901,'Kept')",
+                                       "update religions set name=concat(name,' 2') where id=901"};
+    std::vector<std::string> reaching = own;
+    reaching.push_back("update religions set name=load_file('/etc/hostname') where id=901");
+    const QString good = changes("own.zbe", 1, own), bad = changes("reaching.zbe", 1, reaching),
+                  shipment = changes("shipment.zbe", 2, own);
+
+    auto *w = openmenu<tfrmimportdbfo>("general|synchronize|importdata");
+    ASSERT_NE(w, nullptr) << s(messages.join(u'\n'));
+    for (const auto &[file, says] :
+         {std::pair{QString(), std::string("Nama file tidak boleh kosong!")},
+          std::pair{shipment, std::string("File yang anda pilih bukan file eksport database konsolidasi!\nProses "
+                                          "import tidak dapat dilanjutkan!")}}) {
+        SCOPED_TRACE(s(file));
+        typeover(w->wfilename, file);
+        messages.clear();
+        click(w->btncheck);
+        EXPECT_EQ(s(messages.join(u'\n')), says);
+        EXPECT_FALSE(w->btnimport->isEnabled());
+    }
+
+    typeover(w->wfilename, bad);
+    messages.clear();
+    click(w->btncheck);
+    ASSERT_TRUE(w->btnimport->isEnabled()) << s(messages.join(u'\n'));
+    click(w->btnimport);
+    ASSERT_EQ(messages.size(), 1);
+    EXPECT_TRUE(messages.first().startsWith(getstr(Q("str_consolidationstatement")))) << s(messages.first());
+    EXPECT_TRUE(messages.first().contains(Q("load_file"))) << s(messages.first());
+    EXPECT_FALSE(w->btncommit->isEnabled());
+    EXPECT_EQ(value("select count(*) from religions where id=901"), "0");
+
+    typeover(w->wfilename, good);
+    messages.clear();
+    click(w->btncheck);
+    ASSERT_TRUE(w->btnimport->isEnabled()) << s(messages.join(u'\n'));
+    click(w->btnimport);
+    ASSERT_TRUE(w->btncommit->isEnabled()) << s(messages.join(u'\n'));
+    answer = QMessageBox::Yes;
+    click(w->btncommit);
+    EXPECT_EQ(value("select name from religions where id=901"), "Kept 2");
 }
 
 // The wizard that the login window's button opens: a bad name is refused
