@@ -590,6 +590,57 @@ TEST_F(AdminWalk, AConsolidationFileImportedFromTheSynchronizeMenuRunsOnlyTheCom
     EXPECT_EQ(value("select name from religions where id=901"), "Kept 2");
 }
 
+// The script tab of General > Maintenance, by keys and mouse: a script of
+// three statements, one with a ";" inside its quoted text, is counted and
+// run in order, and logged; a statement that fails stops the script there,
+// the error is shown and the log tells what ran before it. (The shared
+// connection commits each statement that runs outside a document's unit,
+// so nothing waits for Apply.)
+TEST_F(AdminWalk, AScriptTypedIntoTheScriptTabRunsInOrderAndStopsAtAFailingStatement)
+{
+    start();
+    auto *w = openmenu<tfrmmaintenancefo>("general|maintenance");
+    ASSERT_NE(w, nullptr) << s(messages.join(u'\n'));
+    clicktab(w->ttabwidget1, 3);
+    auto typescript = [&](const QString &script) {
+        activate(w->sqlsyntax2);
+        w->sqlsyntax2->setFocus();
+        QTest::keyClick(w->sqlsyntax2, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClick(w->sqlsyntax2, Qt::Key_Delete);
+        const QStringList lines = script.split(u'\n');
+        for (qsizetype i = 0; i < lines.size(); ++i) {
+            if (i > 0)
+                QTest::keyClick(w->sqlsyntax2, Qt::Key_Return);
+            QTest::keyClicks(w->sqlsyntax2, lines.at(i));
+        }
+        ASSERT_EQ(w->sqlsyntax2->toPlainText(), script);
+    };
+    const QString script = Q("insert into religions (id,name) values (801,'a;b');\n"
+                             "insert into religions (id,name) values (802,'c');\n"
+                             "update religions set name='d' where id=802;");
+    typescript(script);
+    answer = QMessageBox::Yes;
+    messages.clear();
+    click(w->btnexecutescript);
+    EXPECT_EQ(s(w->wstatus->text()), "Executing script 3 from 3");
+    ASSERT_EQ(messages.size(), 1) << s(messages.join(u'\n')); // the question only
+    EXPECT_EQ(value("select group_concat(concat(id,'=',name) order by id) from religions where id in (801,802)"),
+              "801=a;b,802=d");
+    EXPECT_EQ(value("select summary from logtransactions where summary like 'RUN SQL SCRIPT%' order by 1 limit 1"),
+              "RUN SQL SCRIPT => " + s(QString(script).replace(u';', u'~')));
+
+    const QString ran = Q("insert into religions (id,name) values (803,'e');");
+    typescript(ran + Q("insert into nosuchtable values (1);insert into religions (id,name) values (804,'f');"));
+    messages.clear();
+    click(w->btnexecutescript);
+    EXPECT_EQ(s(w->wstatus->text()), "Executing script 2 from 3");
+    ASSERT_EQ(messages.size(), 2) << s(messages.join(u'\n'));
+    EXPECT_TRUE(messages.last().contains(Q("nosuchtable"))) << s(messages.last());
+    EXPECT_EQ(value("select group_concat(id order by id) from religions where id in (803,804)"), "803");
+    EXPECT_EQ(value("select summary from logtransactions where summary like 'RUN SQL SCRIPT%803%'"),
+              "RUN SQL SCRIPT => " + s(QString(ran).replace(u';', u'~')));
+}
+
 // The wizard that the login window's button opens: a bad name is refused
 // by Connect before it connects, a password longer than the stored form
 // holds and a user name too long by Finish before anything is made; a good
