@@ -417,6 +417,9 @@ QString consolidationstatementproblem(const QString &statement, const QSet<QStri
         return QStringLiteral("more than one table, or a join: ") + s.left(80);
     if (!tables.contains(table))
         return QStringLiteral("no table of this database: ") + table;
+    // The values of a change the program logged are the company's own.
+    if (const QByteArray reach = serverreach(t, i); !reach.isEmpty())
+        return QString::fromUtf8(reach);
     return {};
 }
 

@@ -1,5 +1,8 @@
 #include "admin/createdb.h"
 
+#include "admin/logincore.h"
+#include "admin/sqltokens.h"
+
 #include "admin/userrights.h"
 
 #include "app/scramble.h"
@@ -10,6 +13,7 @@
 #include "kit/db/sqlscript.h"
 
 #include <QDir>
+#include <QSet>
 #include <QFile>
 #include <QRegularExpression>
 
@@ -97,6 +101,67 @@ bool serveraccountexists(kit::tmysqlconnection &c, const QString &user)
     return hasrow(c, "select user from mysql.user where user=" + literal(c, user));
 }
 
+QString templatestatementproblem(QByteArrayView statement, const QSet<QString> &databases)
+{
+    const tsqltokens read = sqltokens(statement);
+    if (!read.problem.isEmpty())
+        return QStringLiteral("a statement that cannot be read: ") + QString::fromUtf8(read.problem);
+    const std::vector<tsqltoken> &t = read.tokens;
+    const size_t n = t.size();
+    auto word = [&t, n](size_t k, const char *w) { return k < n && t[k].isword(w); };
+    bool table = false; // a table made or changed: its options are read
+    const bool ddl = word(0, "CREATE") || word(0, "ALTER") || word(0, "DROP");
+    if (ddl) {
+        table = word(1, "TABLE");
+        if (!table && !word(1, "INDEX") && !(word(0, "CREATE") && word(1, "UNIQUE") && word(2, "INDEX")))
+            return QStringLiteral("a statement a template does not hold: ") + QString::fromUtf8(t[0].text) +
+                   (n > 1 ? QLatin1Char(' ') + QString::fromUtf8(t[1].text) : QString());
+    } else if (word(0, "SET")) {
+        // the switches of a load, for this session
+        if (!(word(1, "FOREIGN_KEY_CHECKS") || word(1, "UNIQUE_CHECKS") || word(1, "NAMES")))
+            return QStringLiteral("a setting a template does not make: ") +
+                   (n > 1 ? QString::fromUtf8(t[1].text) : QString());
+        for (const tsqltoken &o : t)
+            if (o.issymbol(','))
+                return QStringLiteral("a setting a template does not make: ") + QString::fromUtf8(statement.toByteArray());
+    } else if (!(word(0, "INSERT") || word(0, "REPLACE") || word(0, "UPDATE") || word(0, "DELETE")))
+        return QStringLiteral("a statement a template does not hold: ") +
+               (n > 0 ? QString::fromUtf8(t[0].text) : QString());
+    for (size_t k = 0; k < n; ++k) {
+        // "d.division" names a column of a table called d here; a name
+        // before "." that is a database of the server names that database.
+        if (t[k].issymbol('.') && k > 0 && t[k - 1].isname() &&
+            databases.contains(QString::fromUtf8(t[k - 1].text).toLower()))
+            return QStringLiteral("a name of another database: ") + QString::fromUtf8(t[k - 1].text) +
+                   QLatin1Char('.') + (k + 1 < n ? QString::fromUtf8(t[k + 1].text) : QString());
+        for (const char *w : {"OUTFILE", "DUMPFILE", "INFILE", "DIRECTORY", "CONNECTION", "DEFINER"})
+            if (t[k].isword(w))
+                return QStringLiteral("what a template does not hold: ") + QString::fromUtf8(t[k].text);
+        if (table && t[k].isword("ENGINE")) {
+            const size_t v = k + 1 < n && t[k + 1].issymbol('=') ? k + 2 : k + 1;
+            if (!(word(v, "InnoDB") || word(v, "Aria") || word(v, "MyISAM")))
+                return QStringLiteral("a table option a template does not hold: ENGINE");
+        }
+    }
+    // The values of the rows: nothing the server makes of itself (the name
+    // of the table written aside). A table's definition may hold no "@"; the
+    // server refuses such functions in its defaults itself.
+    if (ddl) {
+        for (const tsqltoken &o : t)
+            if (o.issymbol('@'))
+                return QStringLiteral("a server or session variable");
+        return {};
+    }
+    size_t written = 1;
+    while (written < n && (word(written, "LOW_PRIORITY") || word(written, "IGNORE") || word(written, "INTO") ||
+                           word(written, "FROM") || word(written, "QUICK") || word(written, "DELAYED") ||
+                           word(written, "HIGH_PRIORITY")))
+        ++written;
+    if (const QByteArray reach = serverreach(t, written); !reach.isEmpty())
+        return QString::fromUtf8(reach);
+    return {};
+}
+
 void connectdbserver(kit::tmysqlconnection &c, const tnewdatabase &p, const QString &database)
 {
     c.close();
@@ -137,6 +202,17 @@ void createdatabase(kit::tmysqlconnection &c, const tnewdatabase &p, const std::
     // that cannot be read or cut leaves the server untouched.
     const QString script = readtemplate(p.templatefile);
     const kit::SqlScript statements = kit::splitSqlScript(script.toStdString());
+    QSet<QString> databases;
+    for (const QStringList &r : queryrows(c, "select schema_name from information_schema.schemata"))
+        databases.insert(r.value(0).toLower());
+    for (const kit::SqlStatement &st : statements.statements)
+        if (const QString problem = templatestatementproblem(QByteArray::fromStdString(st.text), databases);
+            !problem.isEmpty())
+            throw tcreatedbrefusal(QStringLiteral("str_templatestatement"),
+                                   QStringLiteral("%1 (line %2): %3\n%4")
+                                       .arg(p.templatefile)
+                                       .arg(st.line)
+                                       .arg(problem, QString::fromStdString(st.text).left(200)));
     const QString stored = scrambletext(passwordKeyPhrase(), p.dbpassword);
     kit::SqlParams params;
     params.add(QStringLiteral("puser")).setValue(p.dbuser);

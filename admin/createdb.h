@@ -4,6 +4,8 @@
 // the first user's server accounts. A failure removes what was created, so
 // the server is left as it was.
 #include <QString>
+#include <QByteArrayView>
+#include <QSet>
 #include <QStringList>
 
 #include <functional>
@@ -46,6 +48,14 @@ struct tnewdatabase {
 
 // The template scripts of apppath()/db/template/, in file-name order.
 std::vector<tdbtemplate> listdbtemplates();
+
+// Why a statement of a template may not run, empty when it may. A template
+// runs as the server's administrator, so it may only make, change and fill
+// the tables of the new database: no other database, account, setting,
+// file or routine; `databases` are those of the server (lower case), whose
+// names may not qualify a table. createdatabase refuses a template holding
+// one such statement ("str_templatestatement") before anything is made.
+QString templatestatementproblem(QByteArrayView statement, const QSet<QString> &databases);
 
 // A database name the wizard accepts: not empty, not "mysql" or
 // "information_schema" (any case), at most 64 letters, digits and "_".

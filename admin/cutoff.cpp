@@ -282,8 +282,11 @@ void tcutoffrun::openinvoices(bool purchases)
             for (open.first(); !open.eof(); open.next()) {
                 if (open.fieldByName(QStringLiteral("currtrans"))->asString() != currency)
                     continue;
+                // An invoice is carried from a thousandth up; the balance is
+                // a difference of sums, so one of exactly a thousandth may
+                // come a hair below it (1.001 - 1).
                 const double balance = open.fieldByName(QStringLiteral("balance"))->asFloat();
-                if (balance < 0.001)
+                if (balance < 0.001 - 1e-9)
                     continue;
                 const QString invoice = open.fieldByName(QString::fromLatin1(id))->asString();
                 const QVariant invoicedate = open.fieldByName(QString::fromLatin1(date))->value();

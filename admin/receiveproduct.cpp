@@ -275,6 +275,16 @@ static void checkshipment(kit::tmysqlconnection &c, const tstockledger &ledger, 
     if (const QStringList m = missingids(c, "account", distinctof(s.journal, &tshipmentjournal::accountid));
         !m.isEmpty())
         throw tshipmentrefusal("str_shipmentunknownaccount", m.first());
+    // The places its rows name are this company's: stock or journal lines of
+    // a division or departement it lacks would be seen by no figure.
+    QStringList divisions = distinctof(s.stock, &tshipmentstock::division) +
+                            distinctof(s.journal, &tshipmentjournal::division);
+    divisions.removeDuplicates();
+    if (const QStringList m = missingids(c, "division", divisions); !m.isEmpty())
+        throw tshipmentrefusal("str_shipmentunknownplace", m.first());
+    if (const QStringList m = missingids(c, "departement", distinctof(s.stock, &tshipmentstock::departement));
+        !m.isEmpty())
+        throw tshipmentrefusal("str_shipmentunknownplace", m.first());
 
     // What the outgoing rows take out of each lot: at most what the lot
     // holds here at the latest of its rows' moments, with what the file's

@@ -133,3 +133,24 @@ tsqltokens sqltokens(QByteArrayView s)
     }
     return out;
 }
+
+QByteArray serverreach(const std::vector<tsqltoken> &t, size_t skip)
+{
+    static const char *const calls[] = {"LOAD_FILE",       "SLEEP",           "BENCHMARK",        "GET_LOCK",
+                                        "RELEASE_LOCK",    "RELEASE_ALL_LOCKS", "IS_FREE_LOCK",   "IS_USED_LOCK",
+                                        "MASTER_POS_WAIT", "MASTER_GTID_WAIT", "USER",            "CURRENT_USER",
+                                        "SESSION_USER",    "SYSTEM_USER",     "CURRENT_ROLE",     "PASSWORD",
+                                        "OLD_PASSWORD",    "VERSION",         "DATABASE",         "SCHEMA",
+                                        "CONNECTION_ID",   "SYS_EXEC",        "SYS_EVAL"};
+    for (size_t k = 0; k < t.size(); ++k) {
+        if (t[k].issymbol('@'))
+            return "a server or session variable";
+        if (k == skip || t[k].kind != tsqltokenkind::word)
+            continue;
+        const bool call = k + 1 < t.size() && t[k + 1].issymbol('(');
+        for (const char *w : calls)
+            if (t[k].isword(w) && (call || t[k].isword("CURRENT_USER") || t[k].isword("CURRENT_ROLE")))
+                return "a value the server makes of itself: " + t[k].text;
+    }
+    return {};
+}

@@ -39,3 +39,10 @@ struct tsqltokens {
 };
 
 tsqltokens sqltokens(QByteArrayView statement);
+
+// Why the tokens reach beyond the company's data, empty when they do not:
+// a server or session variable ("@"), or a call of a function that reads
+// the server's files or accounts or holds the server up (a word followed by
+// "("; CURRENT_USER and CURRENT_ROLE also without). The token at `skip` (a
+// table's own name) is not read as a call.
+QByteArray serverreach(const std::vector<tsqltoken> &tokens, size_t skip = size_t(-1));

@@ -56,7 +56,7 @@ TEST(ConsolidationFilter, TablesAndOptions)
 
 TEST(ConsolidationStatements, OnlyOneDataChangeOnATableOfThisDatabase)
 {
-    const QSet<QString> tables{"religions", "customer"};
+    const QSet<QString> tables{"religions", "customer", "version"};
     struct {
         const char *statement;
         bool ok;
@@ -95,10 +95,26 @@ TEST(ConsolidationStatements, OnlyOneDataChangeOnATableOfThisDatabase)
         {"update customer set name='x' where customer.id='C'", false},
         {"update customer set name=`otherco`.`users`.`userpassword`", false},
         {"insert into customer (id) table religions", false},
+        // Nothing that reads the server's files, variables or accounts, or
+        // holds it up; the functions the program's own statements use pass.
+        {"update customer set name=load_file('/etc/passwd') where id='C'", false},
+        {"update customer set name=LOAD_FILE ('/etc/passwd') where id='C'", false},
+        {"insert into religions (id,name) values (1,sleep(1000))", false},
+        {"delete from customer where benchmark(100000000,md5('x'))=0", false},
+        {"update customer set name=get_lock('x',100) where id='C'", false},
+        {"update customer set name=@@datadir where id='C'", false},
+        {"update customer set name=@x where id='C'", false},
+        {"update customer set name=current_user where id='C'", false},
+        {"update customer set name=user() where id='C'", false},
+        {"update customer set name=concat('a',coalesce(name,'')),registerdate=now() where id=upper('c')", true},
+        {"update customer set name='load_file(1) sleep(2) @@datadir' where id='C'", true},
+        {"insert into version (version) values ('4.5.23')", true},
+        {"update version set version='4.5.24' where version=version", true},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.statement);
-        EXPECT_EQ(consolidationstatementproblem(QString::fromLatin1(c.statement), tables).isEmpty(), c.ok);
+        EXPECT_EQ(consolidationstatementproblem(QString::fromLatin1(c.statement), tables).isEmpty(), c.ok)
+            << consolidationstatementproblem(QString::fromLatin1(c.statement), tables).toStdString();
     }
 }
 

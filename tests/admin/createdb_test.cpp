@@ -203,4 +203,87 @@ TEST_F(CreateDbTest, AFailingTemplateRemovesTheSchemaAndTheAccounts)
     EXPECT_FALSE(exists(db));
 }
 
+// A template runs as the server's administrator: one that reaches another
+// database, an account, a server setting, a file or a routine is refused
+// before anything is made, and the database it aimed at is as it was.
+TEST_F(CreateDbTest, ATemplateReachingBeyondItsDatabaseIsRefusedBeforeAnythingIsMade)
+{
+    QTemporaryDir dir;
+    const QString db = unique("ztcreate"), user = unique("ztu"), other = unique("ztother");
+    dbs << db << other;
+    users << user << QStringLiteral("ztevil");
+    ztest::RawConnection raw;
+    raw.exec("create database `" + other.toStdString() + "`");
+    raw.exec("create table `" + other.toStdString() + "`.kept (id int)");
+    raw.exec("insert into `" + other.toStdString() + "`.kept values (7)");
+    const std::string o = other.toStdString();
+    const std::string cases[] = {
+        "drop database " + o,
+        "drop schema if exists `" + o + "`",
+        "insert into `" + o + "`.kept values (8)",
+        "delete from " + o + ".kept",
+        "insert into version (version) select u.authentication_string from mysql.user u",
+        "insert into version (version) select `User` from `MySQL`.`user`",
+        "use " + o,
+        "create user 'ztevil'@'%' identified by 'x'",
+        "grant all on *.* to 'ztevil'@'%'",
+        "set global max_connections=1",
+        "set @@global.general_log=1",
+        "set password = password('x')",
+        "set foreign_key_checks=0, global max_connections=1",
+        "create table a (b longtext) engine=connect table_type=mysql",
+        "create table a (b int) data directory='/tmp'",
+        "create table a (b int) engine=InnoDB connection='mysql://x'",
+        "alter table version engine=federated",
+        "insert into version (version) values (load_file('/etc/passwd'))",
+        "insert into version (version) values (user())",
+        "update version set version=sleep(100)",
+        "insert into version (version) select 1 into outfile '/tmp/x'",
+        "load data infile '/etc/passwd' into table version",
+        "create procedure p() begin end",
+        "create definer=root@localhost trigger t before insert on version for each row set @x=1",
+        "create event e on schedule every 1 second do delete from version",
+        "create view v as select 1",
+        "flush privileges",
+        "shutdown",
+    };
+    for (const std::string &bad : cases) {
+        SCOPED_TRACE(bad);
+        const QString path = dir.path() + "/t.sql";
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(("/* Reaching */\ncreate table version (version varchar(20)) engine=InnoDB;\n" + bad + ";\n").c_str());
+        f.close();
+        tnewdatabase p = newdb(db, user);
+        p.templatefile = path;
+        try {
+            createdatabase(c, p);
+            ADD_FAILURE() << "created";
+        } catch (const tcreatedbrefusal &r) {
+            EXPECT_EQ(r.key(), QStringLiteral("str_templatestatement"));
+            EXPECT_TRUE(r.detail().contains(QStringLiteral("(line 3)"))) << r.detail().toStdString();
+        }
+        EXPECT_FALSE(exists(db));
+        EXPECT_EQ(accounts(user), 0);
+        EXPECT_EQ(accounts(QStringLiteral("ztevil")), 0);
+        EXPECT_EQ(raw.value("select group_concat(id) from `" + o + "`.kept"), "7");
+    }
+    // What the shipped templates hold passes.
+    for (const char *fine : {"create table a (id int not null, name varchar(10), primary key (id), key name (name)) "
+                             "ENGINE=InnoDB DEFAULT CHARSET=utf8mb4",
+                             "create table b like a", "create unique index n on a (name)",
+                             "alter table a add column c double not null default 0",
+                             "insert into a (id,name) values (1,'x.y'),(2,:puser)",
+                             "replace into a (id,name) select id+10,concat(name,'!') from a where id=1",
+                             "insert into b (id,name) select d.id,d.name from a as d join a e on e.id=d.id",
+                             "update a set name=upper(name) where id in (1,2)", "delete from a where id=3",
+                             "SET FOREIGN_KEY_CHECKS = 0", "set names utf8mb4", "drop table if exists b",
+                             "create table c (id int) engine = Aria", "create table d (id int) ENGINE MyISAM",
+                             "insert into version (version) values ('4.5.23')",
+                             "insert ignore into version (version) values ('4.5.23')"}) {
+        SCOPED_TRACE(fine);
+        EXPECT_EQ(templatestatementproblem(QByteArray(fine), {QStringLiteral("mysql")}).toStdString(), "");
+    }
+}
+
 } // namespace

@@ -30,8 +30,9 @@ QString shipmentfile(const QString &dir, int rows)
                "memo text, accountid text, debit real, credit real, division text, reftransaction text,"
                "usercreate text, useredit text)");
     for (int i = 1; i <= rows; ++i)
-        db.execute(QStringLiteral("insert into inventory (transid,transdate,productid,productname,invin,transtype,"
-                                  "isempty) values ('MV-9',46000,'P%1','Product %1',%2,14,0)")
+        db.execute(QStringLiteral("insert into inventory (transid,transdate,division,departement,productid,"
+                                  "productname,invin,transtype,isempty) values ('MV-9',46000,'HO','WH','P%1',"
+                                  "'Product %1',%2,14,0)")
                        .arg(i)
                        .arg(i == 1 ? 4 : i == 2 ? 6 : i)
                        .toStdString());

@@ -36,8 +36,9 @@ void writeshipment(const QString &path, const char *version, int kind, const cha
                                "productname,expireddate,invin,invvalue,memo,transtype,isempty,usercreate) values ('") +
                    transid + "',46100.75,'D1','V1','P" + std::to_string(i) + "','Name'," +
                    (i == 0 ? "NULL" : "46200") + ",2.5,10.125,'it''s \\ here',14,0,'sender')");
-    db.execute(std::string("insert into journaltrans (jtid,jtdate,memo,accountid,debit,credit) values ('") + jtid +
-               "',46100.5,'stock in','13.001',25.25,0),('" + jtid + "',46100.5,'stock in','11.001',0,25.25)");
+    db.execute(std::string("insert into journaltrans (jtid,jtdate,memo,accountid,debit,credit,division) values ('") +
+               jtid + "',46100.5,'stock in','13.001',25.25,0,'V1'),('" + jtid +
+               "',46100.5,'stock in','11.001',0,25.25,'V1')");
 }
 
 class ReceiveProductTest : public ztest::CompanyDbTest {
@@ -55,6 +56,11 @@ protected:
         file = dir.path() + "/shipment.zie";
         // the products a shipment names are this company's too
         raw().exec("insert into product (id,name) values ('P0','Name'),('P1','Name'),('P2','Name')");
+        // and the place it is sent to
+        raw().exec("create temporary table placecopy select * from division where id='HO'");
+        raw().exec("update placecopy set id='V1'");
+        raw().exec("insert into division select * from placecopy");
+        raw().exec("insert into departement (id,name,division) values ('D1','Store','V1')");
     }
     void TearDown() override
     {
@@ -297,6 +303,13 @@ TEST_F(ReceiveProductTest, AShipmentThatDoesNotFitTheBooksIsRefusedWhole)
          "str_shipmentunknownproduct", "PX"},
         {"an account this company does not have", "update journaltrans set accountid='99.999' where id=1", "",
          "str_shipmentunknownaccount", "99.999"},
+        {"stock in a division this company does not have", "update inventory set division='VX' where id=3", "",
+         "str_shipmentunknownplace", "VX"},
+        {"stock in a departement this company does not have", "update inventory set departement='DX' where id=1",
+         "", "str_shipmentunknownplace", "DX"},
+        {"journal lines of a division this company does not have", "update journaltrans set division='VJ'", "",
+         "str_shipmentunknownplace", "VJ"},
+        {"stock of no place", "update inventory set division=null where id=2", "", "str_shipmentunknownplace", ""},
         {"more taken out of a lot than it holds", QString::fromStdString(takeout).arg(9).toStdString(), "",
          "str_shipmentnostock", "P0 1"},
         {"taken out of a lot the place does not have",

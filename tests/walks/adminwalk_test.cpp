@@ -8,8 +8,12 @@
 // form cannot hold, are refused with their message before the server
 // administrator's password is asked for and before anything is made.
 #include "admin/frmapprovement.h"
+#include "admin/frmimportdb.h"
 #include "admin/frmmaintenance.h"
+#include "admin/frmreceiveproduct.h"
 #include "app/langtexts.h"
+#include "kit/db/dataset.h"
+#include "kit/db/sqlite.h"
 #include "kit/widgets/dbgrid.h"
 #include "tests/walks/programwalk.h"
 
@@ -17,6 +21,8 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QTableWidget>
+
+#include <sstream>
 
 #include <unistd.h>
 
@@ -230,6 +236,409 @@ TEST_F(AdminWalk, TheCutOffRefusesABadNameFirstAndCarriesTheBalancesIntoTheNewDa
     EXPECT_TRUE(w->wnewdb->hasFocus());
     EXPECT_EQ(cut.value("select name from religions where id=91"), "kept");
     EXPECT_EQ(cut.value("select count(*) from logtransactions"), "0");
+}
+
+// The cut-off worked by hand on a few documents of known amounts put beside
+// the demo company's: the new database opens with each account's net on
+// its side per division, each invoice open for what is left of it under its
+// own number, currency and rates, each lot's remainder as stock in, the
+// point and down-payment balances, and nothing for what nets to nothing.
+TEST_F(AdminWalk, TheCutOffOpensWithTheBalancesWorkedByHand)
+{
+    const std::string u = "'" + s(user) + "'";
+    // accounts of each category, one of a category the cut-off knows not
+    for (const char *a : {"('ZC0',0)", "('ZC1',1)", "('ZC2',2)", "('ZC3',3)", "('ZC4',4)", "('ZC5',5)"})
+        exec(std::string("insert into account (id,accountcategory) values ") + a);
+    struct Line {
+        const char *account;
+        double debit, credit;
+        int approved;
+    } const lines[] = {
+        {"ZC0", 100, 0, 1},       {"ZC0", 0, 30, 1},    // 70 on the debit
+        {"ZC0", 1000, 0, 0},                            // waiting for approval: no part of it
+        {"ZC1", 50, 20, 1},                             // a credit account in debit: 30 on the debit
+        {"ZC2", 10.0000005, 10, 1},                     // nets to half a millionth: nothing
+        {"ZC3", 0, 40, 1},                              // 40 on the credit
+        {"ZC4", 5, 25.5, 1},                            // 20.5 on the credit
+        {"ZC5", 99, 0, 1},                              // no category of a balance: nothing
+        {"ZMISSING", 12, 0, 1},                         // no such account: as category 0
+        {"ZHALF", 0.5, 0, 1},                           // below one, on its side all the same
+        {"ZLIMIT1", 0.000001, 0, 1}, {"ZLIMIT2", 0, 0.000001, 1}, // a millionth either way: nothing
+        {"ZC4", 7, 7, 1},                               // equal sides in another division: nothing
+    };
+    for (size_t i = 0; i < std::size(lines); ++i)
+        exec("insert into journaltrans (jtid,jtdate,memo,accountid,debit,credit,division,approved,usercreate) "
+             "values ('ZJ-" + std::to_string(i) + "',curdate()-interval 3 day,'by hand','" + lines[i].account +
+             "'," + std::to_string(lines[i].debit) + "," + std::to_string(lines[i].credit) + ",'" +
+             (i + 1 == std::size(lines) ? "ZE" : "ZD") + "'," + std::to_string(lines[i].approved) + "," + u + ")");
+    exec("update journaltrans set debit=10.0000005 where jtid='ZJ-4'");
+
+    // Invoices: what is open of each, in its own currency; payments not
+    // yet accepted do not count.
+    struct Invoice {
+        const char *id, *currency;
+        double ratedefault, rateused, qty, price, paid, unaccepted;
+    } const invoices[] = {
+        {"ZP-1", "IDR", 1, 1, 24, 15000, 60000, 50000}, // 300000 open
+        {"ZP-2", "USD", 15000, 15500, 3, 12.5, 0, 0},  // 37.5 dollars open
+        {"ZP-3", "IDR", 1, 1, 1, 1000, 1000, 0},        // paid: not carried
+        {"ZP-4", "IDR", 1, 1, 1, 1.0009, 1, 0},         // 0.0009: dropped
+        {"ZP-5", "IDR", 1, 1, 1, 1.001, 1, 0},          // 0.001: carried
+    };
+    auto money = [](double v) {
+        std::ostringstream o;
+        o.precision(17);
+        o << v;
+        return o.str();
+    };
+    for (const Invoice &i : invoices) {
+        for (const char *side : {"purchase", "sales"}) {
+            const bool p = side[0] == 'p';
+            const std::string id = std::string("'") + (p ? "" : "S") + i.id + "'";
+            const std::string cur = std::string("'") + i.currency + "'," + money(i.ratedefault) + "," + money(i.rateused);
+            const std::string amount = money(i.qty * i.price);
+            if (p) {
+                exec("insert into purchase (purchaseid,purchaseidref,purchasedate,purchasetime,kind,duedays,supplierid,"
+                     "currtrans,ratedefault,rateused,purchaser,division,shipment,paidinfull,accepted,usercreate) "
+                     "values (" + id + "," + id + ",curdate()-interval 8 day,'09:00:00',0,30,'V0002'," + cur +
+                     ",'E001','HO',1,0,1," + u + ")");
+                exec("insert into purchasedetail (transdate,purchaseid,purchaseidref,productid,purchaseqty,returnqty,"
+                     "unit,price,grossamount,taxid,purchasetax,returntax,valuedisc,netamount,departement) values "
+                     "(curdate()-interval 8 day+interval 9 hour," + id + "," + id + ",'P0006'," + money(i.qty) +
+                     ",0,'PCS'," + money(i.price) + "," + amount + ",0,0,0,0," + amount + ",'WH')");
+            } else {
+                exec("insert into sales (salesid,salesidref,salesdate,salestime,kind,customerid,billto,salesmanid,"
+                     "duedays,currtrans,ratedefault,rateused,division,shipment,paidinfull,accepted,usercreate) values "
+                     "(" + id + "," + id + ",curdate()-interval 8 day,'10:00:00',0,'C0002','C0002','S001',30," + cur +
+                     ",'HO',1,0,1," + u + ")");
+                exec("insert into salesdetail (transdate,salesid,salesidref,productid,salesqty,returnqty,unit,price,"
+                     "grossamount,taxid,salestax,returntax,valuedisc,netamount,departement) values (curdate()-interval "
+                     "8 day+interval 10 hour," + id + "," + id + ",'P0001'," + money(i.qty) + ",0,'PCS'," +
+                     money(i.price) + "," + amount + ",0,0,0,0," + amount + ",'WH')");
+            }
+            for (const auto &[paid, accepted] : {std::pair{i.paid, 1}, std::pair{i.unaccepted, 0}})
+                if (paid > 0)
+                    exec(std::string("insert into ") + side + "payments (transdate," + side + "id," + side +
+                         "idref,debit,accepted,currtrans,ratedefault,rateused) values (curdate()-interval 8 day+"
+                         "interval 11 hour," + id + "," + id + "," + money(paid) + "," + std::to_string(accepted) +
+                         "," + cur + ")");
+        }
+    }
+
+    // Stock of one product under references of its own: each lot by its
+    // unit value, serial and expiry, with what remains of it.
+    struct Row {
+        const char *reference, *sn, *expiry;
+        double value, in, out;
+    } const rows[] = {
+        {"ZR-1", "", nullptr, 5000, 10, 0}, {"ZR-1", "", nullptr, 5000, 0, 4}, // 6 at 5000
+        {"ZR-1", "", nullptr, 7000, 3, 0},                                      // 3 at 7000 apart
+        {"ZR-2", "", nullptr, 9000, 2, 0},  {"ZR-2", "", nullptr, 9000, 0, 2}, // nets to nothing
+        {"ZR-3", "", nullptr, 11000, 0, 1},                                     // -1 stays -1
+        {"ZR-4", "SN-9", "2027-06-30", 8000, 5, 0},                             // 5 with its serial and expiry
+        {"ZR-5", "", nullptr, 100, 0.000001, 0}, {"ZR-6", "", nullptr, 100, 0, 0.000001}, // a millionth: nothing
+    };
+    for (const Row &r : rows)
+        exec("insert into inventory (transid,transdate,division,departement,supplier,productid,snproduct,"
+             "expireddate,invin,invout,invvalue,reference,datereference,transtype,usercreate) values ('" +
+             std::string(r.reference) + "-T',curdate()-interval 5 day,'HO','WH','V0002','P0001','" + r.sn + "'," +
+             (r.expiry ? "'" + std::string(r.expiry) + "'" : std::string("NULL")) + "," + money(r.in) + "," +
+             money(r.out) + "," + money(r.value) + ",'" + r.reference + "','20261201',1," + u + ")");
+
+    // Points: 10 in and 3 out leave 7; 5 in and 5 out leave none.
+    exec("insert into purchasepoint (purchaseid,purchaseidref,transdate,supplier,qtyin,qtyout) values "
+         "('ZPP-1','ZPP-1',curdate(),'V0001',10,0),('ZPP-2','ZPP-2',curdate(),'V0001',0,3),"
+         "('ZPP-3','ZPP-3',curdate(),'V0002',5,5)");
+    exec("insert into salespoint (salesid,salesidref,transdate,customer,qtyin,qtyout) values "
+         "('ZSP-1','ZSP-1',curdate(),'C0002',12.5,0)");
+    // Down payments: 500000 in and 200000 used leave 300000; a customer's
+    // rows that net to nothing still give a row of 0.
+    exec("insert into supplierdp (id,division,supplierid,transdate,paymenttype,debit,credit,currtrans,ratedefault,"
+         "rateused) values ('ZDP-1','HO','V0001',curdate(),2,500000,0,'IDR',1,1),"
+         "('ZDP-2','HO','V0001',curdate(),5,0,200000,'IDR',1,1)");
+    exec("insert into customerdp (id,division,customerid,transdate,paymenttype,debit,credit,currtrans,ratedefault,"
+         "rateused) values ('ZDC-1','HO','C0003',curdate(),1,100000,0,'IDR',1,1),"
+         "('ZDC-2','HO','C0003',curdate(),5,0,100000,'IDR',1,1)");
+
+    start();
+    auto *w = openmenu<tfrmmaintenancefo>("general|maintenance");
+    ASSERT_NE(w, nullptr) << s(messages.join(u'\n'));
+    clicktab(w->ttabwidget1, 5);
+    const std::string next = "ztwh" + std::to_string(::getpid());
+    made.push_back(next);
+    type(w->wnewdb, QString::fromStdString(next));
+    messages.clear();
+    answer = QMessageBox::Yes;
+    withadministrator([&] { click(w->btncutoff); });
+    ASSERT_FALSE(messages.isEmpty());
+    ASSERT_EQ(s(messages.last()), "Cut off database success!, please login to " + next + "...")
+        << s(messages.join(u'\n'));
+    ztest::RawConnection cut(next);
+
+    EXPECT_EQ(cut.value("select group_concat(concat(division,' ',accountid,' ',round(debit,7),' ',round(credit,7),"
+                        "' ',jtid,' ',memo) order by accountid separator ' | ') from journaltrans where division in "
+                        "('ZD','ZE')"),
+              "ZD ZC0 70.0000000 0.0000000 JOURNAL-ZD CO-ZD | ZD ZC1 30.0000000 0.0000000 JOURNAL-ZD CO-ZD | "
+              "ZD ZC3 0.0000000 40.0000000 JOURNAL-ZD CO-ZD | ZD ZC4 0.0000000 20.5000000 JOURNAL-ZD CO-ZD | "
+              "ZD ZHALF 0.5000000 0.0000000 JOURNAL-ZD CO-ZD | ZD ZMISSING 12.0000000 0.0000000 JOURNAL-ZD CO-ZD");
+    EXPECT_EQ(cut.value("select group_concat(concat(jtid,' ',memo,' ',printed) order by jtid) from journal where "
+                        "division in ('ZD','ZE')"),
+              "JOURNAL-ZD CO-ZD 0,JOURNAL-ZE CO-ZE 0"); // a division of lines, even when they net to nothing
+
+    // The open invoices, each with its one expense line of what is open.
+    const std::string payables =
+        cut.value("select group_concat(concat(a.purchaseid,' ',a.purchasetype,' ',a.kind,' ',a.currtrans,' ',"
+                  "round(a.ratedefault,2),' ',round(a.rateused,2),' ',a.purchaser,' ',a.division,' ',a.memo,' ',"
+                  "a.accepted,' ',a.paidinfull,' ',a.purchasedate=curdate()-interval 8 day,' ',e.purchaseexpid,' ',"
+                  "round(e.debit,6),' ',e.currtrans,' ',round(e.rateused,2)) order by a.purchaseid separator ' | ') "
+                  "from purchase a join purchaseexpensesdetail e on e.purchaseid=a.purchaseid where a.purchaseid "
+                  "like 'ZP-%'");
+    EXPECT_EQ(payables, "ZP-1 2 2 IDR 1.00 1.00 E001 HO CO 1 0 1 1 300000.000000 IDR 1.00 | "
+                        "ZP-2 2 2 USD 15000.00 15500.00 E001 HO CO 1 0 1 1 37.500000 USD 15500.00 | "
+                        "ZP-5 2 2 IDR 1.00 1.00 E001 HO CO 1 0 1 1 0.001000 IDR 1.00");
+    EXPECT_EQ(cut.value("select count(*) from purchasedetail where purchaseid like 'ZP-%'"), "0");
+    const std::string receivables =
+        cut.value("select group_concat(concat(a.salesid,' ',a.salestype,' ',a.kind,' ',a.customerid,' ',a.billto,' ',"
+                  "a.salesmanid,' ',a.currtrans,' ',round(a.rateused,2),' ',round(e.debit,6)) order by a.salesid "
+                  "separator ' | ') from sales a join salesexpensesdetail e on e.salesid=a.salesid where a.salesid "
+                  "like 'SZP-%'");
+    EXPECT_EQ(receivables, "SZP-1 2 2 C0002 C0002 S001 IDR 1.00 300000.000000 | "
+                           "SZP-2 2 2 C0002 C0002 S001 USD 15500.00 37.500000 | "
+                           "SZP-5 2 2 C0002 C0002 S001 IDR 1.00 0.001000");
+
+    EXPECT_EQ(cut.value("select group_concat(concat(reference,' ',snproduct,' ',coalesce(expireddate,'-'),' ',"
+                        "round(invvalue),' ',round(invin,4),' ',round(invout,4),' ',transtype,' ',transid,' ',supplier) "
+                        "order by reference,invvalue separator ' | ') from inventory where reference like 'ZR-%'"),
+              "ZR-1  - 5000 6.0000 0.0000 99 CUTOFFHO V0002 | ZR-1  - 7000 3.0000 0.0000 99 CUTOFFHO V0002 | "
+              "ZR-3  - 11000 -1.0000 0.0000 99 CUTOFFHO V0002 | "
+              "ZR-4 SN-9 2027-06-30 8000 5.0000 0.0000 99 CUTOFFHO V0002");
+
+    EXPECT_EQ(cut.value("select group_concat(concat(p.supplier,' ',round(p.qtyin,2),' ',p.purchaseid,' ',h.memo,' ',"
+                        "h.paidinfull) order by p.supplier) from purchasepoint p join purchase h on "
+                        "h.purchaseid=p.purchaseid"),
+              "V0001 7.00 CO-V0001 Cut-Off supplier point 1");
+    EXPECT_EQ(cut.value("select group_concat(concat(p.customer,' ',round(p.qtyin,2),' ',p.salesid,' ',h.memo,' ',"
+                        "h.billto) order by p.customer) from salespoint p join sales h on h.salesid=p.salesid"),
+              "C0002 12.50 CO-C0002 Cut-Off customer point C0002");
+    EXPECT_EQ(cut.value("select group_concat(concat(id,' ',supplierid,' ',round(debit),' ',round(credit),' ',kind) "
+                        "order by id) from supplierdp"),
+              "CO-V0001 V0001 300000 0 0");
+    EXPECT_EQ(cut.value("select group_concat(concat(id,' ',customerid,' ',round(debit),' ',round(credit)) order by id) "
+                        "from customerdp"),
+              "CO-C0003 C0003 0 0");
+}
+
+// General > Synchronize > Receive product, by keys and mouse: an empty name,
+// a name of no file, a consolidation file and a shipment of another
+// version are each refused with their message; a shipment is opened, its
+// rows shown, imported and committed, its stock in and journal as the
+// sender wrote them; a second import of it is refused, nothing written.
+TEST_F(AdminWalk, AShipmentIsReceivedOnceFromTheSynchronizeMenuAndOtherFilesAreRefused)
+{
+    const int today = int(QDate(1899, 12, 30).daysTo(QDate::currentDate()));
+    auto shipment = [&](const QString &path, const char *version, int kind) {
+        QFile::remove(path);
+        kit::SqliteDatabase f(path.toStdString(), kit::SqliteOpenMode::Create);
+        f.execute(std::string("create table version (version text, kind integer); insert into version values ('") +
+                  version + "'," + std::to_string(kind) + ")");
+        f.execute("create table inventory (id integer primary key autoincrement, transid text, transdate real,"
+                  "departement text, division text, supplier text, productid text, productname text, snproduct "
+                  "text, expireddate real, invin real, invout real, invvalue real, reference text, datereference "
+                  "text, transtype integer, memo text, isempty integer, usercreate text, useredit text)");
+        f.execute("create table journaltrans (id integer primary key autoincrement, jtid text, jtdate real, memo "
+                  "text, accountid text, debit real, credit real, division text, reftransaction text, usercreate "
+                  "text, useredit text)");
+        const std::string day = std::to_string(today) + ".75";
+        f.execute("insert into inventory (transid,transdate,departement,division,supplier,productid,productname,"
+                  "snproduct,expireddate,invin,invout,invvalue,reference,datereference,transtype,memo,isempty,"
+                  "usercreate) values ('MV-W1'," + day + ",'WH','HO','','P0001','Sent','',NULL,4,0,1250.5,'MV-W1',"
+                  "'X1',14,'it''s here',0,'sender'),('MV-W1'," + day + ",'WH','HO','','P0001','Sent','SN-1',46418,6,"
+                  "0,1250.5,'MV-W1','X1',14,'second',0,'sender')");
+        f.execute("insert into journaltrans (jtid,jtdate,memo,accountid,debit,credit,division,reftransaction) values "
+                  "('MV-W1'," + day + ",'received','11.001',12505,0,'HO','MV-W1'),('MV-W1'," + day +
+                  ",'received','11.002',0,12505,'HO','MV-W1')");
+    };
+    const QString good = appdir.filePath(Q("ship.zie")), consolidation = appdir.filePath(Q("changes.zie")),
+                  older = appdir.filePath(Q("older.zie"));
+    shipment(good, "4.5.23", 2);
+    shipment(consolidation, "4.5.23", 1);
+    shipment(older, "4.5.22", 2);
+
+    start();
+    auto *w = openmenu<tfrmreceiveproductfo>("general|synchronize|receiveproduct");
+    ASSERT_NE(w, nullptr) << s(messages.join(u'\n'));
+    const std::string stock = value("select count(*) from inventory"), lines = value("select count(*) from journaltrans");
+    struct {
+        QString file;
+        std::string says;
+    } const refused[] = {
+        {{}, "Nama file tidak boleh kosong!"},
+        {appdir.filePath(Q("nosuch")), "The file does not exist: " + s(appdir.filePath(Q("nosuch")))},
+        {consolidation, "File yang anda pilih bukan file pengiriman produk!\nProses import tidak dapat dilanjutkan!"},
+        {older, "Versi database yang diimport : 4.5.22, dan versi database anda : 4.5.23\nProses import tidak dapat "
+                "dilanjutkan!"},
+    };
+    for (const auto &r : refused) {
+        SCOPED_TRACE(s(r.file));
+        typeover(w->wfilename, r.file);
+        messages.clear();
+        click(w->btncheck);
+        EXPECT_EQ(s(messages.join(u'\n')), r.says);
+        EXPECT_FALSE(w->btnimport->isEnabled());
+        messages.clear();
+        click(w->btnimport);
+        EXPECT_TRUE(messages.isEmpty()) << s(messages.join(u'\n'));
+    }
+    EXPECT_EQ(value("select count(*) from inventory"), stock);
+
+    typeover(w->wfilename, good);
+    messages.clear();
+    click(w->btncheck);
+    ASSERT_TRUE(messages.isEmpty()) << s(messages.join(u'\n'));
+    EXPECT_EQ(w->sqldata->recordCount(), 2);
+    ASSERT_TRUE(w->btnimport->isEnabled());
+    click(w->btnimport);
+    ASSERT_TRUE(w->btncommit->isEnabled()) << s(messages.join(u'\n'));
+    answer = QMessageBox::Yes;
+    click(w->btncommit);
+    EXPECT_FALSE(w->btncommit->isEnabled());
+    // as the sender wrote them: 4 and 6 pieces at 1250.5, the memo with its
+    // quote, an expiry only where the file gives one; 12505 each way
+    EXPECT_EQ(value("select group_concat(concat(division,' ',departement,' ',productid,' ',snproduct,' ',round(invin),"
+                    "' ',round(invout),' ',invvalue,' ',transtype,' ',coalesce(expireddate,'-'),' ',memo,' ',"
+                    "reference,' ',time(transdate),' ',date(transdate)=curdate()) order by id separator ' | ') "
+                    "from inventory where transid='MV-W1'"),
+              "HO WH P0001  4 0 1250.5 14 - it's here MV-W1 18:00:00 1 | "
+              "HO WH P0001 SN-1 6 0 1250.5 14 2027-01-31 second MV-W1 18:00:00 1");
+    EXPECT_EQ(value("select group_concat(concat(accountid,' ',round(debit),' ',round(credit),' ',memo) order by id "
+                    "separator ' | ') from journaltrans where jtid='MV-W1'"),
+              "11.001 12505 0 received | 11.002 0 12505 received");
+
+    messages.clear();
+    click(w->btnimport);
+    EXPECT_EQ(s(messages.join(u'\n')), s(getstr(Q("str_duplicateimport"))));
+    EXPECT_EQ(value("select count(*) from inventory where transid='MV-W1'"), "2");
+    EXPECT_EQ(value("select count(*) from journaltrans"), std::to_string(std::stoi(lines) + 2));
+}
+
+// General > Synchronize > Import data, by keys and mouse: an empty name and
+// a shipment file are refused when opened; a file one of whose statements
+// reads a server file is refused at the import with nothing of it run; a
+// file of the company's own changes is imported and committed.
+TEST_F(AdminWalk, AConsolidationFileImportedFromTheSynchronizeMenuRunsOnlyTheCompanysOwnChanges)
+{
+    start();
+    const std::string company = value("select name from company limit 1");
+    auto changes = [&](const char *name, int kind, const std::vector<std::string> &statements) {
+        const QString path = appdir.filePath(Q(name));
+        QFile::remove(path);
+        kit::SqliteDatabase f(path.toStdString(), kit::SqliteOpenMode::Create);
+        f.execute("create table version (version text, kind integer, company text); create table bindata (id "
+                  "integer primary key autoincrement, sqlcode text)");
+        kit::SqliteStatement v = f.prepare("insert into version values ('4.5.23',?1,?2)");
+        v.bindInt64(1, kind);
+        v.bindText(2, company);
+        v.step();
+        kit::SqliteStatement insert = f.prepare("insert into bindata (sqlcode) values (?1)");
+        for (const std::string &st : statements) {
+            insert.reset();
+            insert.bindText(1, st);
+            insert.step();
+        }
+        return path;
+    };
+    const std::vector<std::string> own{"insert into religions (id,name) values (901,'Kept')",
+                                       "update religions set name=concat(name,' 2') where id=901"};
+    std::vector<std::string> reaching = own;
+    reaching.push_back("update religions set name=load_file('/etc/hostname') where id=901");
+    const QString good = changes("own.zbe", 1, own), bad = changes("reaching.zbe", 1, reaching),
+                  shipment = changes("shipment.zbe", 2, own);
+
+    auto *w = openmenu<tfrmimportdbfo>("general|synchronize|importdata");
+    ASSERT_NE(w, nullptr) << s(messages.join(u'\n'));
+    for (const auto &[file, says] :
+         {std::pair{QString(), std::string("Nama file tidak boleh kosong!")},
+          std::pair{shipment, std::string("File yang anda pilih bukan file eksport database konsolidasi!\nProses "
+                                          "import tidak dapat dilanjutkan!")}}) {
+        SCOPED_TRACE(s(file));
+        typeover(w->wfilename, file);
+        messages.clear();
+        click(w->btncheck);
+        EXPECT_EQ(s(messages.join(u'\n')), says);
+        EXPECT_FALSE(w->btnimport->isEnabled());
+    }
+
+    typeover(w->wfilename, bad);
+    messages.clear();
+    click(w->btncheck);
+    ASSERT_TRUE(w->btnimport->isEnabled()) << s(messages.join(u'\n'));
+    click(w->btnimport);
+    ASSERT_EQ(messages.size(), 1);
+    EXPECT_TRUE(messages.first().startsWith(getstr(Q("str_consolidationstatement")))) << s(messages.first());
+    EXPECT_TRUE(messages.first().contains(Q("load_file"))) << s(messages.first());
+    EXPECT_FALSE(w->btncommit->isEnabled());
+    EXPECT_EQ(value("select count(*) from religions where id=901"), "0");
+
+    typeover(w->wfilename, good);
+    messages.clear();
+    click(w->btncheck);
+    ASSERT_TRUE(w->btnimport->isEnabled()) << s(messages.join(u'\n'));
+    click(w->btnimport);
+    ASSERT_TRUE(w->btncommit->isEnabled()) << s(messages.join(u'\n'));
+    answer = QMessageBox::Yes;
+    click(w->btncommit);
+    EXPECT_EQ(value("select name from religions where id=901"), "Kept 2");
+}
+
+// The script tab of General > Maintenance, by keys and mouse: a script of
+// three statements, one with a ";" inside its quoted text, is counted and
+// run in order, and logged; a statement that fails stops the script there,
+// the error is shown and the log tells what ran before it. (The shared
+// connection commits each statement that runs outside a document's unit,
+// so nothing waits for Apply.)
+TEST_F(AdminWalk, AScriptTypedIntoTheScriptTabRunsInOrderAndStopsAtAFailingStatement)
+{
+    start();
+    auto *w = openmenu<tfrmmaintenancefo>("general|maintenance");
+    ASSERT_NE(w, nullptr) << s(messages.join(u'\n'));
+    clicktab(w->ttabwidget1, 3);
+    auto typescript = [&](const QString &script) {
+        activate(w->sqlsyntax2);
+        w->sqlsyntax2->setFocus();
+        QTest::keyClick(w->sqlsyntax2, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClick(w->sqlsyntax2, Qt::Key_Delete);
+        const QStringList lines = script.split(u'\n');
+        for (qsizetype i = 0; i < lines.size(); ++i) {
+            if (i > 0)
+                QTest::keyClick(w->sqlsyntax2, Qt::Key_Return);
+            QTest::keyClicks(w->sqlsyntax2, lines.at(i));
+        }
+        ASSERT_EQ(w->sqlsyntax2->toPlainText(), script);
+    };
+    const QString script = Q("insert into religions (id,name) values (801,'a;b');\n"
+                             "insert into religions (id,name) values (802,'c');\n"
+                             "update religions set name='d' where id=802;");
+    typescript(script);
+    answer = QMessageBox::Yes;
+    messages.clear();
+    click(w->btnexecutescript);
+    EXPECT_EQ(s(w->wstatus->text()), "Executing script 3 from 3");
+    ASSERT_EQ(messages.size(), 1) << s(messages.join(u'\n')); // the question only
+    EXPECT_EQ(value("select group_concat(concat(id,'=',name) order by id) from religions where id in (801,802)"),
+              "801=a;b,802=d");
+    EXPECT_EQ(value("select summary from logtransactions where summary like 'RUN SQL SCRIPT%' order by 1 limit 1"),
+              "RUN SQL SCRIPT => " + s(QString(script).replace(u';', u'~')));
+
+    const QString ran = Q("insert into religions (id,name) values (803,'e');");
+    typescript(ran + Q("insert into nosuchtable values (1);insert into religions (id,name) values (804,'f');"));
+    messages.clear();
+    click(w->btnexecutescript);
+    EXPECT_EQ(s(w->wstatus->text()), "Executing script 2 from 3");
+    ASSERT_EQ(messages.size(), 2) << s(messages.join(u'\n'));
+    EXPECT_TRUE(messages.last().contains(Q("nosuchtable"))) << s(messages.last());
+    EXPECT_EQ(value("select group_concat(id order by id) from religions where id in (803,804)"), "803");
+    EXPECT_EQ(value("select summary from logtransactions where summary like 'RUN SQL SCRIPT%803%'"),
+              "RUN SQL SCRIPT => " + s(QString(ran).replace(u';', u'~')));
 }
 
 // The wizard that the login window's button opens: a bad name is refused

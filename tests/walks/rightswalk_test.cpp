@@ -189,6 +189,7 @@ TEST_F(RightsWalk, AClerkEditsItsOwnInvoiceAndAnotherClerkOnlyOnceASupervisorApp
     // one usable entry keeps its sub-menu
     EXPECT_TRUE(shownandenabled("general|synchronize|sendproduct"));
     EXPECT_FALSE(shownandenabled("general|synchronize|importdata"));
+    EXPECT_FALSE(shownandenabled("general|synchronize|receiveproduct"));
     EXPECT_TRUE(shownandenabled("general|synchronize"));
     std::string invoice;
     {
