@@ -550,6 +550,127 @@ TEST_F(UsersWalk, TheLoginWindowTakesThePasswordFirstWhenTheNameIsThere)
     EXPECT_TRUE(!open || !open->isVisible()) << s(messages.join(u'\n'));
 }
 
+// The first user takes two rights from a clerk it made, then locks the
+// clerk out, then deletes it, each in General > Users by keys and mouse;
+// each change reaches the clerk's next login through the login window: the
+// rights taken away leave their menu entries off, the cleared "active" tick
+// and the deletion are refused with the login's message and open nothing.
+TEST_F(UsersWalk, RightsTakenAwayALockedUserAndADeletedUserReachTheNextLogin)
+{
+    const tperson first{user, password, {}};
+    start();
+    auto *users = openmenu<tfrmusersfo>("general|users");
+    ASSERT_NE(users, nullptr) << s(messages.join(u'\n'));
+    clerk.texts = {{Q("001010"), Q("True")}, {Q("001004"), Q("True")}};
+    makeuser(users, clerk);
+    if (HasFatalFailure())
+        return;
+    logout();
+    ASSERT_TRUE(login(clerk)) << s(messages.join(u'\n'));
+    EXPECT_TRUE(menuenabled("general|logtransaction"));
+    EXPECT_TRUE(menuenabled("general|changedate"));
+    logout();
+
+    // The clerk's row picked, F2, the two rights turned off by double
+    // clicks, F3.
+    auto editclerk = [&](const std::function<void(tfrmusersfo *)> &change) {
+        ASSERT_TRUE(login(first)) << s(messages.join(u'\n'));
+        auto *w = openmenu<tfrmusersfo>("general|users");
+        ASSERT_NE(w, nullptr) << s(messages.join(u'\n'));
+        ASSERT_TRUE(clickrow(w->wgrid, clerk.id));
+        ASSERT_EQ(w->detailquery()->fieldByName(Q("id"))->asString(), clerk.id);
+        change(w);
+    };
+    auto saveclerk = [&](tfrmusersfo *w) {
+        messages.clear();
+        answer = QMessageBox::Yes;
+        barkey(w, Qt::Key_F3);
+        EXPECT_FALSE(w->detailquery()->editing()) << s(messages.join(u'\n'));
+    };
+    editclerk([&](tfrmusersfo *w) {
+        barkey(w, Qt::Key_F2);
+        ASSERT_TRUE(w->detailquery()->editing()) << s(messages.join(u'\n'));
+        for (const char *r : {"001010", "001004"}) {
+            const QPoint at = valuecell(w, Q(r));
+            QTest::mouseClick(w->grid->viewport(), Qt::LeftButton, {}, at);
+            QTest::mouseDClick(w->grid->viewport(), Qt::LeftButton, {}, at);
+            QApplication::processEvents();
+            EXPECT_EQ(s(w->rightvalues().value(Q(r))), "False") << r;
+        }
+        saveclerk(w);
+    });
+    if (HasFatalFailure())
+        return;
+    EXPECT_EQ(right(clerk, "001010"), "False");
+    EXPECT_EQ(right(clerk, "001004"), "False");
+    logout();
+    ASSERT_TRUE(login(clerk)) << s(messages.join(u'\n'));
+    EXPECT_FALSE(menuenabled("general|logtransaction"));
+    EXPECT_FALSE(menuenabled("general|changedate"));
+    EXPECT_TRUE(menuenabled("general|changepassword")); // always there
+    logout();
+
+    // Locked: the "active" tick cleared by a click on its cell and Space.
+    editclerk([&](tfrmusersfo *w) {
+        barkey(w, Qt::Key_F2);
+        ASSERT_TRUE(w->detailquery()->editing()) << s(messages.join(u'\n'));
+        int column = -1;
+        for (int c = 0; c < w->wgrid->columnCountDefined(); ++c)
+            if (w->wgrid->column(c).field == QLatin1String("isactive"))
+                column = c;
+        ASSERT_GE(column, 0);
+        ASSERT_TRUE(clickcell(w->wgrid, w->detailquery()->currentDisplayRow(), column));
+        QTest::keyClick(w->wgrid, Qt::Key_Space);
+        QApplication::processEvents();
+        saveclerk(w);
+    });
+    if (HasFatalFailure())
+        return;
+    EXPECT_EQ(value("select isactive from users where id='" + s(clerk.id) + "'"), "0");
+    logout();
+    EXPECT_FALSE(login(clerk));
+    EXPECT_EQ(messages, QStringList{getstr(Q("str_dbaccessdenied"))});
+    ASSERT_TRUE(loginwindow() && loginwindow()->isVisible());
+
+    // Deleted: F5, the question answered Yes.
+    editclerk([&](tfrmusersfo *w) {
+        messages.clear();
+        answer = QMessageBox::Yes;
+        barkey(w, Qt::Key_F5);
+        EXPECT_EQ(value("select count(*) from users where id='" + s(clerk.id) + "'"), "0") << s(messages.join(u'\n'));
+    });
+    if (HasFatalFailure())
+        return;
+    EXPECT_EQ(value("select count(*) from usersconfig where userid='" + s(clerk.id) + "'"), "0");
+    EXPECT_EQ(value("select count(*) from mysql.user where user='" + s(clerk.id) + "'"), "0");
+    logout();
+    EXPECT_FALSE(login(clerk));
+    EXPECT_EQ(messages, QStringList{getstr(Q("str_dbaccessdenied"))});
+    ASSERT_TRUE(loginwindow() && loginwindow()->isVisible());
+    EXPECT_TRUE(login(first)) << s(messages.join(u'\n'));
+}
+
+// A company whose stored version is older than any the upgrade knows is
+// opened through the login window with its old schema: the message names
+// the version, and nothing of the schema or the version row is changed.
+TEST_F(UsersWalk, ADatabaseOlderThanTheUpgradeKnowsOpensWithItsMessageAndUnchanged)
+{
+    exec("update version set version='4.0.5'");
+    const std::string schema =
+        value("select md5(group_concat(table_name,'.',column_name,' ',column_type order by table_name, "
+              "ordinal_position)) from information_schema.columns where table_schema=database()");
+    start();
+    if (HasFatalFailure())
+        return;
+    EXPECT_TRUE(messages.contains(getstr(Q("str_dbbeforefinal")).replace(Q("%s"), Q("4.0.5"))))
+        << s(messages.join(u'\n'));
+    EXPECT_EQ(value("select version from version"), "4.0.5");
+    EXPECT_EQ(value("select md5(group_concat(table_name,'.',column_name,' ',column_type order by table_name, "
+                    "ordinal_position)) from information_schema.columns where table_schema=database()"),
+              schema);
+    EXPECT_TRUE(menuenabled("general|users"));
+}
+
 } // namespace
 
 // A password the stored form cannot hold (more than 20 characters) is
