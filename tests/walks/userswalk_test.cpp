@@ -11,6 +11,8 @@
 #include "admin/frmmaintenance.h"
 #include "app/langtexts.h"
 #include "admin/frmusers.h"
+#include "admin/frmlogtransaction.h"
+#include "dataentry/frmselectcommon.h"
 #include "dataentry/qvdbbuttons.h"
 #include "finance/journalassert.h"
 #include "kit/db/field.h"
@@ -669,6 +671,102 @@ TEST_F(UsersWalk, ADatabaseOlderThanTheUpgradeKnowsOpensWithItsMessageAndUnchang
                     "ordinal_position)) from information_schema.columns where table_schema=database()"),
               schema);
     EXPECT_TRUE(menuenabled("general|users"));
+}
+
+// General > Transaction Log: the rows of the days typed, in time order,
+// each kind by its name (a logout as a logout, not as the question that asks
+// for one; a consignment sale as the sales text with the consignment text in
+// parentheses); the users picked in the dialog that Return in the empty user
+// box opens, and the kind chosen in its list by keys, narrow the list; a
+// range that ends before it starts lists nothing, and so do ids of nobody.
+TEST_F(UsersWalk, TheLogViewerListsTheDaysTheUsersAndTheKindPickedInIt)
+{
+    const QDate today = QDate::currentDate();
+    auto at = [](const QDate &d, const char *time) {
+        return "'" + d.toString(Q("yyyy-MM-dd")).toStdString() + " " + time + "'";
+    };
+    const std::string u = s(user);
+    exec("insert into logtransactions (transtimestamp,userid,fromtransaction,summary) values (" +
+         at(today.addDays(-1), "09:00:00") + ",'" + u + "',23,'EDIT TRANSACTION => ID:CS-1'),(" +
+         at(today.addDays(-1), "23:59:59") + ",'other1',10,'DELETE TRANSACTION => ID:SI-9'),(" +
+         at(today.addDays(-3), "12:00:00") + ",'" + u + "',10,'EDIT TRANSACTION => ID:OLD')");
+    start();
+    logout(); // today's logout row of the first user
+    if (HasFatalFailure())
+        return;
+    ASSERT_TRUE(login({user, password, {}})) << s(messages.join(u'\n'));
+    auto *log = openmenu<tfrmlogtransactionfo>("general|logtransaction");
+    ASSERT_NE(log, nullptr) << s(messages.join(u'\n'));
+    // user | kind | summary, one row after another
+    auto listed = [log] {
+        QStringList rows;
+        QAbstractItemModel *m = log->wgrid->model();
+        for (int r = 0; r < m->rowCount(); ++r) {
+            QStringList cells;
+            for (int c = 1; c < m->columnCount(); ++c)
+                cells << log->wgrid->cellText(m->index(r, c)); // as painted
+            rows << cells.join(u'|');
+        }
+        return s(rows.join(u'\n'));
+    };
+    auto run = [&](const QDate &from, const QDate &to) {
+        typedate(log, log->wdate1, from);
+        typedate(log, log->wdate2, to);
+        activate(log);
+        QTest::mouseClick(log->btnprocess, Qt::LeftButton);
+        QApplication::processEvents();
+        return listed();
+    };
+    const std::string consign = s(getstr(Q("str_sales")) + Q(" (") + getstr(Q("str_consignation")) + Q(")"));
+    const std::string sales = s(getstr(Q("str_sales")));
+    const std::string logoutname = s(getstr(Q("str_logoutkind")));
+    EXPECT_NE(logoutname, s(getstr(Q("str_logout"))));
+    EXPECT_FALSE(logoutname.empty());
+    EXPECT_EQ(run(today.addDays(-1), today),
+              u + "|" + consign + "|EDIT TRANSACTION => ID:CS-1\n" + "other1|" + sales +
+                  "|DELETE TRANSACTION => ID:SI-9\n" + u + "|" + logoutname + "|LOGOUT");
+    EXPECT_EQ(run(today, today.addDays(-1)), "");
+
+    // Return in the empty user box: the dialog, the first user's row ticked
+    // by Space, OK.
+    bool picked = false;
+    QTimer::singleShot(0, [&] {
+        auto *d = qobject_cast<tfrmselectcommonfo *>(QApplication::activeModalWidget());
+        if (!d)
+            return;
+        QApplication::processEvents();
+        if (clickrow(d->wgrid, user)) {
+            QTest::keyClick(d->wgrid, Qt::Key_Space);
+            picked = true;
+        }
+        QTest::mouseClick(d->btnok, Qt::LeftButton);
+    });
+    activate(log);
+    log->wusercreate->setFocus();
+    QTest::keyClick(log->wusercreate, Qt::Key_Return);
+    QApplication::processEvents();
+    ASSERT_TRUE(picked);
+    EXPECT_EQ(log->wusercreate->text(), user);
+    EXPECT_EQ(run(today.addDays(-1), today),
+              u + "|" + consign + "|EDIT TRANSACTION => ID:CS-1\n" + u + "|" + logoutname + "|LOGOUT");
+
+    // the consignment sale's kind: Down in the list until it shows
+    {
+        QComboBox *kinds = log->wfromtransaction;
+        activate(log);
+        kinds->setFocus();
+        for (int n = 0; n < kinds->count() && s(kinds->currentText()) != consign; ++n)
+            QTest::keyClick(kinds, Qt::Key_Down);
+        ASSERT_EQ(s(kinds->currentText()), consign);
+    }
+    EXPECT_EQ(run(today.addDays(-3), today), u + "|" + consign + "|EDIT TRANSACTION => ID:CS-1");
+
+    // ids of nobody, a minus sign among them: nothing, and no message
+    log->wfromtransaction->setCurrentIndex(0);
+    type(log->wusercreate, Q("x;-1;") + Q(std::string(40, 'z').c_str()));
+    messages.clear();
+    EXPECT_EQ(run(today.addDays(-3), today), "");
+    EXPECT_TRUE(messages.isEmpty()) << s(messages.join(u'\n'));
 }
 
 } // namespace
