@@ -769,6 +769,66 @@ TEST_F(UsersWalk, TheLogViewerListsTheDaysTheUsersAndTheKindPickedInIt)
     EXPECT_TRUE(messages.isEmpty()) << s(messages.join(u'\n'));
 }
 
+// A company that keeps its change log: after a login through the login
+// window, an invoice saved by keys leaves its data-changing statements in
+// the log, as the server ran them and from this machine's address, and none
+// of the transaction statements; a password changed in its dialog leaves no
+// trace of itself there. With the log switched off in the company the next
+// login copies nothing.
+TEST_F(UsersWalk, TheChangeLogFollowsTheCompanyAtEachLogin)
+{
+    exec("update company set general_log=1");
+    start();
+    auto *w = openmenu<tfrmsalestransfo>("sales|sales");
+    ASSERT_NE(w, nullptr) << s(messages.join(u'\n'));
+    const std::string id = saveinvoice(w, "P0001", "2");
+    ASSERT_FALSE(id.empty());
+    EXPECT_NE(value("select count(*) from general_log where argument like 'insert into `sales` (%' and argument like '%" +
+                    id + "%'"),
+              "0");
+    EXPECT_NE(value("select count(*) from general_log where argument like '%inventory%' and argument like '%" + id +
+                    "%'"),
+              "0");
+    EXPECT_EQ(value("select count(*) from general_log where argument like 'START%' or argument like 'COMMIT%' or "
+                    "argument like 'SAVEPOINT%' or argument like 'lock%'"),
+              "0");
+    EXPECT_EQ(value("select count(distinct user_host) from general_log"), "1");
+    EXPECT_EQ(value("select min(user_host) from general_log"), "127.0.0.1");
+    // the password's dialog: old, new twice, OK
+    const std::string before = value("select count(*) from general_log");
+    const QString changed = Q("walk pass 2");
+    onmodal([&](QWidget &modal) {
+        auto *old = modal.findChild<QLineEdit *>(Q("woldpassword"));
+        auto *new1 = modal.findChild<QLineEdit *>(Q("wnew1"));
+        auto *new2 = modal.findChild<QLineEdit *>(Q("wnew2"));
+        auto *ok = modal.findChild<QPushButton *>(Q("btnok"));
+        if (!old || !new1 || !new2 || !ok)
+            return false;
+        activate(&modal);
+        type(old, password);
+        QTest::keyClick(old, Qt::Key_Tab);
+        type(new1, changed);
+        type(new2, changed);
+        QTest::mouseClick(ok, Qt::LeftButton);
+        return true;
+    });
+    QAction *entry = main->mainmenu()->find(QStringLiteral("general|changepassword"));
+    ASSERT_TRUE(entry && entry->isEnabled());
+    entry->trigger();
+    QApplication::processEvents();
+    const std::string stored = value("select userpassword from users where id='" + s(user) + "'");
+    EXPECT_EQ(value("select count(*) from general_log"), before) << s(messages.join(u'\n'));
+    EXPECT_EQ(value("select count(*) from general_log where argument like '%" + stored + "%'"), "0");
+
+    exec("update company set general_log=0");
+    ASSERT_TRUE(relogin(user, changed)) << s(messages.join(u'\n'));
+    const std::string logged = value("select count(*) from general_log");
+    auto *again = openmenu<tfrmsalestransfo>("sales|sales");
+    ASSERT_NE(again, nullptr);
+    ASSERT_FALSE(saveinvoice(again, "P0001", "1").empty());
+    EXPECT_EQ(value("select count(*) from general_log"), logged);
+}
+
 } // namespace
 
 // A password the stored form cannot hold (more than 20 characters) is
