@@ -829,6 +829,61 @@ TEST_F(UsersWalk, TheChangeLogFollowsTheCompanyAtEachLogin)
     EXPECT_EQ(value("select count(*) from general_log"), logged);
 }
 
+// The working date's dialog refuses what is no date: letters, a minus
+// sign and a day past the month's last each leave the company's date as it
+// was, with a message for what was typed, and the dialog open; Cancel
+// answered No keeps it open; an emptied box shows its date again, which is
+// what the save question then stores.
+TEST_F(UsersWalk, TheWorkingDateDialogRefusesWhatIsNoDate)
+{
+    exec("update company set currentdate='2026-05-04'");
+    start();
+    struct tcase {
+        const char *name, *typed;
+    };
+    const tcase cases[] = {{"letters", "ab"}, {"minus", "-10526"}, {"too large", "320526"}, {"cancel", nullptr},
+                           {"empty", ""}};
+    std::vector<std::string> seen;
+    onmodal([&](QWidget &modal) {
+        auto *date = modal.findChild<kit::DateEdit *>(QStringLiteral("wdate"));
+        auto *cancel = modal.findChild<QPushButton *>(QStringLiteral("btncancel"));
+        if (!date || !cancel)
+            return false;
+        activate(&modal);
+        for (const tcase &c : cases) {
+            messages.clear();
+            if (c.typed) {
+                QTest::mouseClick(date, Qt::LeftButton, {}, QPoint(date->width() / 4, date->height() / 2));
+                QTest::keyClick(date, Qt::Key_A, Qt::ControlModifier);
+                QTest::keyClick(date, Qt::Key_Backspace);
+                QTest::keyClicks(date, QString::fromLatin1(c.typed));
+                answer = QMessageBox::Ok; // the save question, where one comes
+                key(&modal, Qt::Key_Return);
+            } else {
+                answer = QMessageBox::No;
+                QTest::mouseClick(cancel, Qt::LeftButton);
+            }
+            QApplication::processEvents();
+            seen.push_back(std::string(c.name) + ":" + (modal.isVisible() ? "open" : "closed") + ":" +
+                           std::to_string(messages.size()) + ":" + s(date->date().toString(Q("yyyy-MM-dd"))) +
+                           ":" + value("select date_format(currentdate,'%Y-%m-%d') from company"));
+            if (!modal.isVisible())
+                break;
+        }
+        return true;
+    });
+    QAction *entry = main->mainmenu()->find(QStringLiteral("general|changedate"));
+    ASSERT_TRUE(entry && entry->isEnabled());
+    entry->trigger();
+    QApplication::processEvents();
+    EXPECT_EQ(seen, (std::vector<std::string>{"letters:open:1:2026-05-04:2026-05-04",
+                                              "minus:open:1:2026-05-04:2026-05-04",
+                                              "too large:open:1:2026-05-04:2026-05-04",
+                                              "cancel:open:1:2026-05-04:2026-05-04",
+                                              "empty:closed:1:2026-05-04:2026-05-04"}));
+    EXPECT_EQ(value("select date_format(currentdate,'%Y-%m-%d') from company"), "2026-05-04");
+}
+
 } // namespace
 
 // A password the stored form cannot hold (more than 20 characters) is
