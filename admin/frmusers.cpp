@@ -45,7 +45,8 @@ tmastercolumn active()
 
 // The stored password is no column of the grid: nothing of it is shown.
 const tmasterdef users{"tfrmusersfo", "frmusers", "cap_listofuser", "report/ListOfUsers", "printusers",
-                       "sqlusers_AfterPost", "002002", true, false,
+                       // an empty name is refused with its message (below), not silently
+                       "sqlusers_AfterPost", "002002", false, false,
                        {"sqlUsers", "users", "id", allusers, "str_listofuser",
                         {{"id", "str_id", K::text, 16},
                          {"name", "str_name", K::text, 10},
@@ -373,6 +374,8 @@ void tfrmusersfo::checkbeforepost(kit::DataSet &ds)
     QString refusal;
     if (id.isEmpty())
         refusal = getstr(QStringLiteral("str_useridempty"));
+    else if (id.compare(QLatin1String("ROOT"), Qt::CaseInsensitive) == 0)
+        refusal = getstr(QStringLiteral("str_adminuserwarning"));
     else if (id.size() > 16)
         refusal = getstr(QStringLiteral("str_usernametoolong")) + id;
     else if (!passwordfits(wpassword->text()))

@@ -884,6 +884,62 @@ TEST_F(UsersWalk, TheWorkingDateDialogRefusesWhatIsNoDate)
     EXPECT_EQ(value("select date_format(currentdate,'%Y-%m-%d') from company"), "2026-05-04");
 }
 
+// Names the users window does not take, typed into a new row's name cell
+// and saved with F3 (none, or the server administrator's): each refused
+// with the message that says why, the row kept as typed for mending,
+// nothing written; a name or display name longer than its column is
+// refused where it is typed.
+TEST_F(UsersWalk, TheUsersWindowRefusesNamesItCannotTakeWithTheirMessage)
+{
+    start();
+    auto *w = openmenu<tfrmusersfo>("general|users");
+    ASSERT_NE(w, nullptr) << s(messages.join(u'\n'));
+    kit::SqlQuery *q = w->detailquery();
+    const std::string users = value("select count(*) from users");
+    const std::string rights = value("select count(*) from usersconfig");
+    struct tcase {
+        const char *typed, *key;
+    };
+    const tcase cases[] = {{"", "str_useridempty"}, {"Root", "str_adminuserwarning"}};
+    for (const tcase &c : cases) {
+        SCOPED_TRACE(c.typed);
+        barkey(w, Qt::Key_F1);
+        ASSERT_EQ(q->state(), kit::DataSetState::Insert) << s(messages.join(u'\n'));
+        ASSERT_TRUE(typecell(w->wgrid, q->currentDisplayRow(), "id", Q(c.typed)));
+        activate(w->wpassword);
+        QTest::mouseClick(w->wpassword, Qt::LeftButton);
+        QTest::keyClicks(w->wpassword, Q("pw 1"));
+        messages.clear();
+        answer = QMessageBox::Yes;
+        barkey(w, Qt::Key_F3);
+        ASSERT_FALSE(messages.isEmpty());
+        EXPECT_TRUE(messages.last().startsWith(getstr(Q(c.key)))) << s(messages.join(u'\n'));
+        EXPECT_EQ(q->state(), kit::DataSetState::Insert);
+        EXPECT_EQ(q->fieldByName(Q("id"))->asString(), Q(c.typed));
+        EXPECT_EQ(value("select count(*) from users"), users);
+        EXPECT_EQ(value("select count(*) from usersconfig"), rights);
+        answer = QMessageBox::Yes;
+        barkey(w, Qt::Key_F4);
+        ASSERT_NE(q->state(), kit::DataSetState::Insert) << s(messages.join(u'\n'));
+    }
+    // a name of 17 characters and a display name of 11 are refused where
+    // they are typed, not cut short unseen
+    barkey(w, Qt::Key_F1);
+    ASSERT_EQ(q->state(), kit::DataSetState::Insert);
+    messages.clear();
+    typecell(w->wgrid, q->currentDisplayRow(), "id", Q("abcdefghijklmnopq"));
+    EXPECT_FALSE(messages.isEmpty());
+    EXPECT_NE(q->fieldByName(Q("id"))->asString(), Q("abcdefghijklmnop"));
+    ASSERT_TRUE(typecell(w->wgrid, q->currentDisplayRow(), "id", clerk.id));
+    messages.clear();
+    typecell(w->wgrid, q->currentDisplayRow(), "name", Q("Eleven char"));
+    EXPECT_FALSE(messages.isEmpty());
+    EXPECT_NE(q->fieldByName(Q("name"))->asString(), Q("Eleven cha"));
+    answer = QMessageBox::Yes;
+    barkey(w, Qt::Key_F4);
+    EXPECT_EQ(value("select count(*) from users"), users);
+}
+
 } // namespace
 
 // A password the stored form cannot hold (more than 20 characters) is
