@@ -59,6 +59,7 @@ const tmasterdef users{"tfrmusersfo", "frmusers", "cap_listofuser", "report/List
 
 constexpr int idrole = Qt::UserRole;
 constexpr int typerole = Qt::UserRole + 1;
+constexpr int keptrole = Qt::UserRole + 2; // the value before the typing
 
 QString fieldstring(kit::DataSet &ds, const char *name)
 {
@@ -146,6 +147,26 @@ tfrmusersfo::tfrmusersfo(QWidget *parent) : tmasterframefo(users, parent)
     connect(grid, &QTreeWidget::itemChanged, this, [this](QTreeWidgetItem *item, int column) {
         if (loading_ || column != 1 || !item->parent())
             return;
+        if (item->data(0, typerole).toInt() == 0) {
+            // A yes/no right is read as "True" or "False" exactly: what is
+            // typed is written so, or refused and the value kept.
+            const QString typed = item->text(1).trimmed();
+            QString value;
+            if (typed.compare(QLatin1String("True"), Qt::CaseInsensitive) == 0)
+                value = QStringLiteral("True");
+            else if (typed.compare(QLatin1String("False"), Qt::CaseInsensitive) == 0)
+                value = QStringLiteral("False");
+            const QString kept = item->data(0, keptrole).toString();
+            loading_ = true;
+            item->setText(1, value.isEmpty() ? kept : value);
+            loading_ = false;
+            if (value.isEmpty()) {
+                showmessagesound(getstr(QStringLiteral("str_texim_invalidboolean")).replace(QLatin1String("%1"), typed),
+                                 {}, 1);
+                return;
+            }
+        }
+        item->setData(0, keptrole, item->text(1));
         if (!detailquery()->editing() && editallowed())
             wbuttonsdetail->doedit();
     });
@@ -206,6 +227,7 @@ void tfrmusersfo::loadtree(const QHash<QString, QString> &values)
             auto *item = new QTreeWidgetItem(section, {n.caption, n.value});
             item->setData(0, idrole, n.id);
             item->setData(0, typerole, n.valuetype);
+            item->setData(0, keptrole, n.value);
             if (editallowed())
                 item->setFlags(item->flags() | Qt::ItemIsEditable);
         }

@@ -888,7 +888,7 @@ TEST_F(UsersWalk, TheWorkingDateDialogRefusesWhatIsNoDate)
 // and saved with F3 (none, or the server administrator's): each refused
 // with the message that says why, the row kept as typed for mending,
 // nothing written; a name or display name longer than its column is
-// refused where it is typed.
+// refused where it is typed, and so is a yes/no right typed as neither.
 TEST_F(UsersWalk, TheUsersWindowRefusesNamesItCannotTakeWithTheirMessage)
 {
     start();
@@ -935,6 +935,30 @@ TEST_F(UsersWalk, TheUsersWindowRefusesNamesItCannotTakeWithTheirMessage)
     typecell(w->wgrid, q->currentDisplayRow(), "name", Q("Eleven char"));
     EXPECT_FALSE(messages.isEmpty());
     EXPECT_NE(q->fieldByName(Q("name"))->asString(), Q("Eleven cha"));
+    // a yes/no right typed into its value cell takes True or False in any
+    // letter case, written as the rights are read; anything else is refused
+    // and the value stays
+    const QPoint at = valuecell(w, Q("001010"));
+    const QString was = w->rightvalues().value(Q("001010"));
+    ASSERT_TRUE(was == Q("True") || was == Q("False")) << s(was);
+    std::vector<std::string> shown;
+    for (const char *typed : {"yes", "-1", "", "false", "TRUE"}) {
+        QTest::mouseClick(w->grid->viewport(), Qt::LeftButton, {}, at);
+        QTest::keyClick(w->grid, Qt::Key_F2);
+        QApplication::processEvents();
+        QWidget *editor = QApplication::focusWidget();
+        ASSERT_TRUE(editor && editor != w->grid && w->grid->isAncestorOf(editor)) << typed;
+        QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClick(editor, Qt::Key_Backspace);
+        QTest::keyClicks(editor, Q(typed));
+        messages.clear();
+        QTest::keyClick(editor, Qt::Key_Return);
+        QApplication::processEvents();
+        shown.push_back(std::string(typed) + ":" + std::to_string(messages.size()) + ":" +
+                        s(w->rightvalues().value(Q("001010"))));
+    }
+    EXPECT_EQ(shown, (std::vector<std::string>{"yes:1:" + s(was), "-1:1:" + s(was), ":1:" + s(was), "false:0:False",
+                                               "TRUE:0:True"}));
     answer = QMessageBox::Yes;
     barkey(w, Qt::Key_F4);
     EXPECT_EQ(value("select count(*) from users"), users);
