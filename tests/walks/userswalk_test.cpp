@@ -964,6 +964,62 @@ TEST_F(UsersWalk, TheUsersWindowRefusesNamesItCannotTakeWithTheirMessage)
     EXPECT_EQ(value("select count(*) from users"), users);
 }
 
+// The login window's boxes by keys: the port takes no letters, no minus
+// sign and nothing past the last port; a port or server where no server
+// answers is refused with the connection's message, an empty user name with
+// the login's, and the window stays; the boxes mended, Return logs in.
+TEST_F(UsersWalk, TheLoginWindowRefusesWhatItCannotConnectWithAndStays)
+{
+    start();
+    logout();
+    if (HasFatalFailure())
+        return;
+    auto *port = loginfield<QSpinBox>("wport");
+    auto *server = loginfield<QLineEdit>("wserver");
+    auto *name = loginfield<QLineEdit>("wuser");
+    auto *secret = loginfield<QLineEdit>("wpassword");
+    ASSERT_TRUE(port && server && name && secret);
+    const int goodport = port->value();
+    const QString goodserver = server->text();
+    for (const char *typed : {"x", "-1", "999999"}) {
+        SCOPED_TRACE(typed);
+        type(port, Q(typed));
+        QTest::keyClick(port, Qt::Key_Tab);
+        EXPECT_GE(port->value(), 0);
+        EXPECT_LE(port->value(), 65535);
+    }
+    auto refused = [&](const char *what) {
+        SCOPED_TRACE(what);
+        type(secret, password);
+        QPointer<QWidget> open(loginwindow());
+        messages.clear();
+        QTest::keyClick(secret, Qt::Key_Return);
+        QApplication::processEvents();
+        EXPECT_TRUE(open && open->isVisible()); // the boxes below stay too
+        EXPECT_TRUE(frmoptionsfo->currentuserid().isEmpty() || !frmoptionsfo->wmysql.connected())
+            << s(frmoptionsfo->currentuserid());
+        return s(messages.join(u'\n'));
+    };
+    type(port, Q("1"));
+    EXPECT_NE(refused("a port with no server").find("Server connect failed: "), std::string::npos);
+    type(port, QString::number(goodport));
+    type(server, Q("no-such-host.invalid"));
+    EXPECT_NE(refused("a server that is not there").find("Server connect failed: "), std::string::npos);
+    type(server, goodserver);
+    type(name, Q(""));
+    QTest::keyClick(name, Qt::Key_Backspace);
+    ASSERT_TRUE(name->text().isEmpty());
+    EXPECT_EQ(refused("no user name"), s(getstr(Q("str_dbaccessdenied"))));
+    ASSERT_TRUE(loginwindow() && loginwindow()->isVisible());
+    type(name, user);
+    type(secret, password);
+    QPointer<QWidget> open(loginwindow());
+    QTest::keyClick(secret, Qt::Key_Return);
+    QApplication::processEvents();
+    EXPECT_TRUE(!open || !open->isVisible()) << s(messages.join(u'\n'));
+    EXPECT_EQ(frmoptionsfo->currentuserid(), user);
+}
+
 } // namespace
 
 // A password the stored form cannot hold (more than 20 characters) is
