@@ -24,7 +24,9 @@
 #include "tests/pos/cashierdriver.h"
 #include "tests/walks/programwalk.h"
 
+#include <QCheckBox>
 #include <QLineEdit>
+#include <QSpinBox>
 #include <QPointer>
 #include <QPushButton>
 #include <QHeaderView>
@@ -942,7 +944,7 @@ TEST_F(UsersWalk, TheUsersWindowRefusesNamesItCannotTakeWithTheirMessage)
     const QString was = w->rightvalues().value(Q("001010"));
     ASSERT_TRUE(was == Q("True") || was == Q("False")) << s(was);
     std::vector<std::string> shown;
-    for (const char *typed : {"yes", "-1", "", "false", "TRUE"}) {
+    for (const char *typed : {"yes", "-1", "", "false", "maybe", "TRUE"}) {
         QTest::mouseClick(w->grid->viewport(), Qt::LeftButton, {}, at);
         QTest::keyClick(w->grid, Qt::Key_F2);
         QApplication::processEvents();
@@ -958,7 +960,7 @@ TEST_F(UsersWalk, TheUsersWindowRefusesNamesItCannotTakeWithTheirMessage)
                         s(w->rightvalues().value(Q("001010"))));
     }
     EXPECT_EQ(shown, (std::vector<std::string>{"yes:1:" + s(was), "-1:1:" + s(was), ":1:" + s(was), "false:0:False",
-                                               "TRUE:0:True"}));
+                                               "maybe:1:False", "TRUE:0:True"}));
     answer = QMessageBox::Yes;
     barkey(w, Qt::Key_F4);
     EXPECT_EQ(value("select count(*) from users"), users);
@@ -1018,6 +1020,80 @@ TEST_F(UsersWalk, TheLoginWindowRefusesWhatItCannotConnectWithAndStays)
     QApplication::processEvents();
     EXPECT_TRUE(!open || !open->isVisible()) << s(messages.join(u'\n'));
     EXPECT_EQ(frmoptionsfo->currentuserid(), user);
+}
+
+// A company on a hosted server, reached through the login window's hosted
+// settings: "use a hosted database" ticked by Space shows the application
+// user's box in place of the local settings, "show the server's settings"
+// shows the server's; the server test ticks its box; the login connects
+// with the server's account as typed and checks the application user typed
+// into its own box, refusing a wrong password there. A user made in the
+// users window then gets no account on the server.
+TEST_F(UsersWalk, AHostedLoginUsesTheServersAccountAndChecksTheApplicationUser)
+{
+    start();
+    logout();
+    if (HasFatalFailure())
+        return;
+    QWidget *w = loginwindow();
+    auto *hosting = loginfield<QCheckBox>("dbhosting");
+    auto *showconf = loginfield<QCheckBox>("showhostingconf");
+    auto *local = w->findChild<QWidget *>(Q("tgroupbox1"));
+    auto *yours = w->findChild<QWidget *>(Q("youruser"));
+    auto *conf = w->findChild<QWidget *>(Q("serverconf"));
+    ASSERT_TRUE(hosting && showconf && local && yours && conf);
+    EXPECT_TRUE(local->isVisible());
+    EXPECT_FALSE(yours->isVisible());
+    activate(w);
+    hosting->setFocus();
+    QTest::keyClick(hosting, Qt::Key_Space);
+    showconf->setFocus();
+    QTest::keyClick(showconf, Qt::Key_Space);
+    QApplication::processEvents();
+    EXPECT_FALSE(local->isVisible());
+    EXPECT_TRUE(yours->isVisible());
+    EXPECT_TRUE(conf->isVisible());
+    const auto &sp = ztest::serverParams();
+    type(loginfield<QLineEdit>("domain"), QString::fromStdString(sp.host));
+    type(loginfield<QSpinBox>("serverport"), QString::number(sp.port));
+    type(loginfield<QLineEdit>("serverusername"), QString::fromStdString(sp.user));
+    type(loginfield<QLineEdit>("serverpassword"), QString::fromStdString(sp.password));
+    type(loginfield<QLineEdit>("serverdatabase"), db);
+    auto *test = loginfield<QPushButton>("btntest");
+    auto *result = loginfield<QCheckBox>("connresult");
+    ASSERT_TRUE(test && result);
+    messages.clear();
+    QTest::mouseClick(test, Qt::LeftButton);
+    QApplication::processEvents();
+    EXPECT_TRUE(result->isChecked()) << s(messages.join(u'\n'));
+    auto *appuser = loginfield<QLineEdit>("wlocaluser");
+    auto *apppassword = loginfield<QLineEdit>("wlocalpassword");
+    ASSERT_TRUE(appuser && apppassword);
+    type(appuser, user);
+    type(apppassword, password + Q("x"));
+    messages.clear();
+    QTest::keyClick(apppassword, Qt::Key_Return);
+    QApplication::processEvents();
+    ASSERT_TRUE(loginwindow() && loginwindow()->isVisible());
+    EXPECT_EQ(messages, QStringList{getstr(Q("str_dbaccessdenied"))});
+    type(apppassword, password);
+    QPointer<QWidget> open(loginwindow());
+    messages.clear();
+    QTest::keyClick(apppassword, Qt::Key_Return);
+    QApplication::processEvents();
+    ASSERT_TRUE(!open || !open->isVisible()) << s(messages.join(u'\n'));
+    EXPECT_EQ(frmoptionsfo->currentuserid(), user);
+    EXPECT_EQ(s(frmoptionsfo->wmysql.UserName), sp.user);
+    EXPECT_TRUE(hostedconnection);
+
+    auto *users = openmenu<tfrmusersfo>("general|users");
+    ASSERT_NE(users, nullptr) << s(messages.join(u'\n'));
+    makeuser(users, clerk);
+    if (HasFatalFailure())
+        return;
+    EXPECT_EQ(value("select count(*) from usersconfig where userid='" + s(clerk.id) + "'"),
+              value("select count(*) from userconfigrules"));
+    EXPECT_EQ(value("select count(*) from mysql.user where user='" + s(clerk.id) + "'"), "0");
 }
 
 } // namespace
