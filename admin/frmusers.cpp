@@ -19,6 +19,7 @@
 #include <QComboBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLayout>
 #include <QLineEdit>
@@ -77,6 +78,26 @@ void chain(kit::DataSet::Event &event, std::function<void(kit::DataSet &)> after
     };
 }
 
+// A password box that nothing is pasted into nor copied out of: the
+// clipboard's keys do nothing there, and it offers no menu.
+class tnoclipboard : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::KeyPress || event->type() == QEvent::ShortcutOverride) {
+            const auto *k = static_cast<QKeyEvent *>(event);
+            if (k->matches(QKeySequence::Paste) || k->matches(QKeySequence::Copy) || k->matches(QKeySequence::Cut)) {
+                event->accept();
+                return true;
+            }
+        }
+        return QObject::eventFilter(watched, event);
+    }
+};
+
 } // namespace
 
 const tmasterdef &usersdef() { return users; }
@@ -88,6 +109,8 @@ tfrmusersfo::tfrmusersfo(QWidget *parent) : tmasterframefo(users, parent)
     wpassword = new QLineEdit(this);
     wpassword->setObjectName(QStringLiteral("wpassword"));
     wpassword->setEchoMode(QLineEdit::Password); // never copied out, never shown
+    wpassword->setContextMenuPolicy(Qt::NoContextMenu);
+    wpassword->installEventFilter(new tnoclipboard(wpassword));
     wuserlist = new QComboBox(this);
     wuserlist->setObjectName(QStringLiteral("wuserlist"));
     btncopy = new QPushButton(this);

@@ -25,6 +25,7 @@
 #include "tests/walks/programwalk.h"
 
 #include <QCheckBox>
+#include <QClipboard>
 #include <QLineEdit>
 #include <QSpinBox>
 #include <QPointer>
@@ -928,6 +929,19 @@ TEST_F(UsersWalk, TheUsersWindowRefusesNamesItCannotTakeWithTheirMessage)
     // they are typed, not cut short unseen
     barkey(w, Qt::Key_F1);
     ASSERT_EQ(q->state(), kit::DataSetState::Insert);
+    // the password box takes nothing pasted and gives nothing copied
+    QApplication::clipboard()->setText(Q("pasted"));
+    activate(w->wpassword);
+    QTest::mouseClick(w->wpassword, Qt::LeftButton);
+    QTest::keyClick(w->wpassword, Qt::Key_V, Qt::ControlModifier);
+    QTest::keyClick(w->wpassword, Qt::Key_Insert, Qt::ShiftModifier);
+    EXPECT_EQ(w->wpassword->text(), QString());
+    QTest::keyClicks(w->wpassword, Q("secret 1"));
+    QTest::keyClick(w->wpassword, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(w->wpassword, Qt::Key_C, Qt::ControlModifier);
+    QTest::keyClick(w->wpassword, Qt::Key_X, Qt::ControlModifier);
+    EXPECT_EQ(QApplication::clipboard()->text(), Q("pasted"));
+    EXPECT_EQ(w->wpassword->contextMenuPolicy(), Qt::NoContextMenu);
     messages.clear();
     typecell(w->wgrid, q->currentDisplayRow(), "id", Q("abcdefghijklmnopq"));
     EXPECT_FALSE(messages.isEmpty());
