@@ -1110,6 +1110,74 @@ TEST_F(UsersWalk, AHostedLoginUsesTheServersAccountAndChecksTheApplicationUser)
     EXPECT_EQ(value("select count(*) from mysql.user where user='" + s(clerk.id) + "'"), "0");
 }
 
+// The rights of one user copied onto another in the users window: the
+// cashier edited with F2, the clerk chosen in the copy list by keys, Copy
+// clicked, F3; the cashier's next login has the clerk's rights. With
+// "hide inactive users" ticked, a locked user leaves the list and the copy
+// list.
+TEST_F(UsersWalk, RightsCopiedFromAnotherUserReachTheNextLoginAndHiddenUsersLeaveTheLists)
+{
+    start();
+    auto *w = openmenu<tfrmusersfo>("general|users");
+    ASSERT_NE(w, nullptr) << s(messages.join(u'\n'));
+    clerk.texts = {{Q("001010"), Q("False")}, {Q("001004"), Q("False")}};
+    cashier.texts = {{Q("001010"), Q("True")}, {Q("001004"), Q("True")}};
+    makeuser(w, clerk);
+    makeuser(w, cashier);
+    if (HasFatalFailure())
+        return;
+    kit::SqlQuery *q = w->detailquery();
+    ASSERT_TRUE(clickrow(w->wgrid, cashier.id));
+    ASSERT_EQ(q->fieldByName(Q("id"))->asString(), cashier.id);
+    EXPECT_FALSE(w->btncopy->isEnabled()); // only while a user is edited
+    barkey(w, Qt::Key_F2);
+    ASSERT_TRUE(q->editing());
+    ASSERT_TRUE(w->btncopy->isEnabled());
+    activate(w);
+    w->wuserlist->setFocus();
+    QTest::keyClick(w->wuserlist, Qt::Key_Home);
+    for (int n = 0; n < w->wuserlist->count() && w->wuserlist->currentText() != clerk.id; ++n)
+        QTest::keyClick(w->wuserlist, Qt::Key_Down);
+    ASSERT_EQ(w->wuserlist->currentText(), clerk.id);
+    QTest::mouseClick(w->btncopy, Qt::LeftButton);
+    QApplication::processEvents();
+    EXPECT_EQ(w->rightvalues().value(Q("001010")), Q("False"));
+    messages.clear();
+    answer = QMessageBox::Yes;
+    barkey(w, Qt::Key_F3);
+    ASSERT_FALSE(q->editing()) << s(messages.join(u'\n'));
+    EXPECT_EQ(right(cashier, "001010"), "False");
+    EXPECT_EQ(right(cashier, "001004"), "False");
+    EXPECT_EQ(value("select count(*) from usersconfig where userid='" + s(cashier.id) + "'"),
+              value("select count(*) from userconfigrules"));
+
+    // the clerk locked by its "active" cell and Space, F3; then the hide box
+    ASSERT_TRUE(clickrow(w->wgrid, clerk.id));
+    barkey(w, Qt::Key_F2);
+    int column = -1;
+    for (int c = 0; c < w->wgrid->columnCountDefined(); ++c)
+        if (w->wgrid->column(c).field == QLatin1String("isactive"))
+            column = c;
+    ASSERT_TRUE(clickcell(w->wgrid, q->currentDisplayRow(), column));
+    QTest::keyClick(w->wgrid, Qt::Key_Space);
+    barkey(w, Qt::Key_F3);
+    ASSERT_EQ(value("select isactive from users where id='" + s(clerk.id) + "'"), "0");
+    auto listed = [&](const QString &id) { return w->wuserlist->findText(id) >= 0 || clickrow(w->wgrid, id); };
+    EXPECT_TRUE(listed(clerk.id));
+    activate(w);
+    w->whide->setFocus();
+    QTest::keyClick(w->whide, Qt::Key_Space);
+    QApplication::processEvents();
+    ASSERT_TRUE(w->whide->isChecked());
+    EXPECT_FALSE(listed(clerk.id));
+    EXPECT_TRUE(w->wuserlist->findText(cashier.id) >= 0);
+
+    logout();
+    ASSERT_TRUE(login(cashier)) << s(messages.join(u'\n'));
+    EXPECT_FALSE(menuenabled("general|logtransaction"));
+    EXPECT_FALSE(menuenabled("general|changedate"));
+}
+
 } // namespace
 
 // A password the stored form cannot hold (more than 20 characters) is
