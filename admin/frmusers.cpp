@@ -19,6 +19,7 @@
 #include <QComboBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLayout>
 #include <QLineEdit>
@@ -45,7 +46,8 @@ tmastercolumn active()
 
 // The stored password is no column of the grid: nothing of it is shown.
 const tmasterdef users{"tfrmusersfo", "frmusers", "cap_listofuser", "report/ListOfUsers", "printusers",
-                       "sqlusers_AfterPost", "002002", true, false,
+                       // an empty name is refused with its message (below), not silently
+                       "sqlusers_AfterPost", "002002", false, false,
                        {"sqlUsers", "users", "id", allusers, "str_listofuser",
                         {{"id", "str_id", K::text, 16},
                          {"name", "str_name", K::text, 10},
@@ -58,6 +60,7 @@ const tmasterdef users{"tfrmusersfo", "frmusers", "cap_listofuser", "report/List
 
 constexpr int idrole = Qt::UserRole;
 constexpr int typerole = Qt::UserRole + 1;
+constexpr int keptrole = Qt::UserRole + 2; // the value before the typing
 
 QString fieldstring(kit::DataSet &ds, const char *name)
 {
@@ -75,6 +78,26 @@ void chain(kit::DataSet::Event &event, std::function<void(kit::DataSet &)> after
     };
 }
 
+// A password box that nothing is pasted into nor copied out of: the
+// clipboard's keys do nothing there, and it offers no menu.
+class tnoclipboard : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::KeyPress || event->type() == QEvent::ShortcutOverride) {
+            const auto *k = static_cast<QKeyEvent *>(event);
+            if (k->matches(QKeySequence::Paste) || k->matches(QKeySequence::Copy) || k->matches(QKeySequence::Cut)) {
+                event->accept();
+                return true;
+            }
+        }
+        return QObject::eventFilter(watched, event);
+    }
+};
+
 } // namespace
 
 const tmasterdef &usersdef() { return users; }
@@ -86,6 +109,8 @@ tfrmusersfo::tfrmusersfo(QWidget *parent) : tmasterframefo(users, parent)
     wpassword = new QLineEdit(this);
     wpassword->setObjectName(QStringLiteral("wpassword"));
     wpassword->setEchoMode(QLineEdit::Password); // never copied out, never shown
+    wpassword->setContextMenuPolicy(Qt::NoContextMenu);
+    wpassword->installEventFilter(new tnoclipboard(wpassword));
     wuserlist = new QComboBox(this);
     wuserlist->setObjectName(QStringLiteral("wuserlist"));
     btncopy = new QPushButton(this);
@@ -145,6 +170,26 @@ tfrmusersfo::tfrmusersfo(QWidget *parent) : tmasterframefo(users, parent)
     connect(grid, &QTreeWidget::itemChanged, this, [this](QTreeWidgetItem *item, int column) {
         if (loading_ || column != 1 || !item->parent())
             return;
+        if (item->data(0, typerole).toInt() == 0) {
+            // A yes/no right is read as "True" or "False" exactly: what is
+            // typed is written so, or refused and the value kept.
+            const QString typed = item->text(1).trimmed();
+            QString value;
+            if (typed.compare(QLatin1String("True"), Qt::CaseInsensitive) == 0)
+                value = QStringLiteral("True");
+            else if (typed.compare(QLatin1String("False"), Qt::CaseInsensitive) == 0)
+                value = QStringLiteral("False");
+            const QString kept = item->data(0, keptrole).toString();
+            loading_ = true;
+            item->setText(1, value.isEmpty() ? kept : value);
+            loading_ = false;
+            if (value.isEmpty()) {
+                showmessagesound(getstr(QStringLiteral("str_texim_invalidboolean")).replace(QLatin1String("%1"), typed),
+                                 {}, 1);
+                return;
+            }
+        }
+        item->setData(0, keptrole, item->text(1));
         if (!detailquery()->editing() && editallowed())
             wbuttonsdetail->doedit();
     });
@@ -205,6 +250,7 @@ void tfrmusersfo::loadtree(const QHash<QString, QString> &values)
             auto *item = new QTreeWidgetItem(section, {n.caption, n.value});
             item->setData(0, idrole, n.id);
             item->setData(0, typerole, n.valuetype);
+            item->setData(0, keptrole, n.value);
             if (editallowed())
                 item->setFlags(item->flags() | Qt::ItemIsEditable);
         }
@@ -373,6 +419,8 @@ void tfrmusersfo::checkbeforepost(kit::DataSet &ds)
     QString refusal;
     if (id.isEmpty())
         refusal = getstr(QStringLiteral("str_useridempty"));
+    else if (id.compare(QLatin1String("ROOT"), Qt::CaseInsensitive) == 0)
+        refusal = getstr(QStringLiteral("str_adminuserwarning"));
     else if (id.size() > 16)
         refusal = getstr(QStringLiteral("str_usernametoolong")) + id;
     else if (!passwordfits(wpassword->text()))

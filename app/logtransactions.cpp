@@ -40,7 +40,8 @@ const QList<LogKind> &logKinds()
         {logkind::rental, "rental", "str_rental", false},
         {logkind::masterdata, "master data", "str_masterdata", false},
         {logkind::login, "login", "str_login", false},
-        {logkind::logout, "logout", "str_logout", false},
+        // "str_logout" is the question that asks for one.
+        {logkind::logout, "logout", "str_logoutkind", false},
         {logkind::deletesalesproduct, "deleted sales line", "str_deletesalesproduct", false},
         {logkind::customerdp, "customer down payment", "str_customerdp", false},
         {logkind::supplierdp, "supplier down payment", "str_supplierdp", false},

@@ -22,7 +22,8 @@ protected:
                    "(2,'anna','LOGOUT','2026-03-01 23:59:59',32),"
                    "(3,'o''brien','DELETE TRANSACTION => ID:S1','2026-03-02 12:00:00',10),"
                    "(4,'bob','BACKUP => FILENAME:x','2026-03-03 00:00:00',99),"
-                   "(5,'bob','LOGIN','2026-02-28 23:59:59',31)");
+                   "(5,'bob','LOGIN','2026-02-28 23:59:59',31),"
+                   "(6,'bob','EDIT TRANSACTION => ID:J1','2026-03-02 08:00:00',1)");
         w.reset(static_cast<tfrmlogtransactionfo *>(makemasterform(logtransactiondef())));
     }
     void TearDown() override
@@ -42,10 +43,11 @@ TEST_F(LogViewerTest, TheFiltersSelectTheirRowsInTimeOrder)
         const char *ids;
     } const cases[] = {
         {"2026-03-01", "2026-03-01", "", 0, "1,2"},         // both ends of one day
-        {"2026-03-01", "2026-03-02", "", 0, "1,2,3"},
+        {"2026-03-01", "2026-03-02", "", 0, "1,2,6,3"},
         {"2026-02-28", "2026-03-03", "", 31, "5,1"},        // one kind
+        {"2026-02-28", "2026-03-03", "", 1, "6"},           // the first kind
         {"2026-02-28", "2026-03-03", "o'brien", 0, "3"},    // a quote in an id is a value
-        {"2026-02-28", "2026-03-03", "anna; bob", 0, "5,1,2,4"},
+        {"2026-02-28", "2026-03-03", "anna; bob", 0, "5,1,2,6,4"},
         {"2026-02-28", "2026-03-03", "x') or ('1'='1", 0, ""},
         {"2026-03-04", "2026-03-05", "", 0, ""},
     };

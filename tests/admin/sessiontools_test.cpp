@@ -114,6 +114,48 @@ TEST_F(SessionToolsTest, TheStoredPasswordStaysOutOfTheChangeLog)
     EXPECT_EQ(raw.value("select count(*) from general_log where argument like '%motto=%'"), "1");
 }
 
+// A database of an earlier version, without the company's routine (or
+// with its maker gone), whose users could change accounts themselves: the
+// change is made account by account, takes effect at the next login and,
+// with the change log on, leaves nothing of the stored password in it.
+TEST_F(SessionToolsTest, WithoutTheRoutineTheAccountsAreChangedOneByOneAndStayOutOfTheLog)
+{
+    const std::string u = user.toStdString(), d = db.toStdString();
+    const std::pair<const char *, std::string> cases[] = {
+        // one after the other: the routine's maker first, then the routine
+        {"its maker gone", "drop user 'zomrel_routines_" + d + "'@'localhost'"},
+        {"no routine", "drop procedure `" + d + "`.changeownpassword"},
+    };
+    QString current = QStringLiteral("old");
+    int n = 0;
+    for (const auto &[name, breaks] : cases) {
+        SCOPED_TRACE(name);
+        ztest::RawConnection raw(d);
+        raw.exec(breaks);
+        for (const char *h : {"localhost", "127.0.0.1", "%"}) {
+            raw.exec("grant all privileges on `" + d + "`.* to '" + u + "'@'" + h + "'");
+            raw.exec("grant create user on *.* to '" + u + "'@'" + h + "'");
+        }
+        raw.exec("update company set general_log=1");
+        raw.exec("delete from general_log");
+        kit::tmysqlconnection c;
+        startsession(c, settings(current));
+        ASSERT_TRUE(c.changeLog());
+        const QString next = QStringLiteral("n3w'%1").arg(++n);
+        changepassword(c, user, next);
+        EXPECT_TRUE(c.changeLog());
+        const std::string stored = raw.value("select userpassword from users where id='" + u + "'");
+        EXPECT_EQ(raw.value("select count(*) from general_log where argument like '%userpassword%' or locate(" +
+                            ztest::sqlLiteral(raw, stored) + ", argument) > 0"),
+                  "0");
+        kit::tmysqlconnection again;
+        EXPECT_NO_THROW(startsession(again, settings(next)));
+        kit::tmysqlconnection old;
+        EXPECT_ANY_THROW(startsession(old, settings(current)));
+        current = next;
+    }
+}
+
 TEST_F(SessionToolsTest, AFailedChangeLeavesAccountsAndStoredPasswordAgreeing)
 {
     kit::tmysqlconnection c;

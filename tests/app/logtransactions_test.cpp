@@ -26,7 +26,7 @@ TEST(LogTransactions, KindsInViewerOrder)
     } cases[] = {
         {1, "str_journal"},         {3, "str_goodsreceipt"},        {15, "str_inventoryadjust"},
         {20, "str_purchase"},       {24, "str_salesreturn"},        {25, "str_inpsoldconsign"},
-        {32, "str_logout"},         {33, "str_deletesalesproduct"}, {35, "str_supplierdp"},
+        {32, "str_logoutkind"},     {33, "str_deletesalesproduct"}, {35, "str_supplierdp"},
         {99, "str_others"},
     };
     for (const Case &c : cases) {

@@ -810,6 +810,23 @@ TEST_F(AdminWalk, ARequestTickedInTheApprovalListIsApprovedWithItsTime)
         << s(at.toString());
     tick();
     EXPECT_EQ(other.value("select concat(approved,':',dateapproved is null) from authorityrequest"), "0:1");
+    // the approval time is the tick's alone: its cell takes no typing
+    int timecolumn = -1;
+    for (int c = 0; c < grid->columnCountDefined(); ++c)
+        if (grid->column(c).field == QLatin1String("dateapproved"))
+            timecolumn = c;
+    ASSERT_GE(timecolumn, 0);
+    ASSERT_TRUE(clickcell(grid, 0, timecolumn));
+    QTest::keyClick(grid, Qt::Key_F2);
+    QApplication::processEvents();
+    if (QWidget *f = QApplication::focusWidget(); f && f != grid && grid->isAncestorOf(f)) {
+        ADD_FAILURE() << "an editor: " << f->metaObject()->className();
+        QTest::keyClick(f, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(f, Q("010120201000"));
+        QTest::keyClick(f, Qt::Key_Return);
+    }
+    barkey(w, Qt::Key_F3);
+    EXPECT_EQ(other.value("select concat(approved,':',dateapproved is null) from authorityrequest"), "0:1");
 
     auto *refresh = w->findChild<QSpinBox *>(Q("wrefreshtime"));
     ASSERT_NE(refresh, nullptr);

@@ -11,6 +11,8 @@
 #include "admin/frmmaintenance.h"
 #include "app/langtexts.h"
 #include "admin/frmusers.h"
+#include "admin/frmlogtransaction.h"
+#include "dataentry/frmselectcommon.h"
 #include "dataentry/qvdbbuttons.h"
 #include "finance/journalassert.h"
 #include "kit/db/field.h"
@@ -22,7 +24,10 @@
 #include "tests/pos/cashierdriver.h"
 #include "tests/walks/programwalk.h"
 
+#include <QCheckBox>
+#include <QClipboard>
 #include <QLineEdit>
+#include <QSpinBox>
 #include <QPointer>
 #include <QPushButton>
 #include <QHeaderView>
@@ -548,6 +553,629 @@ TEST_F(UsersWalk, TheLoginWindowTakesThePasswordFirstWhenTheNameIsThere)
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
     QApplication::processEvents();
     EXPECT_TRUE(!open || !open->isVisible()) << s(messages.join(u'\n'));
+}
+
+// The first user takes two rights from a clerk it made, then locks the
+// clerk out, then deletes it, each in General > Users by keys and mouse;
+// each change reaches the clerk's next login through the login window: the
+// rights taken away leave their menu entries off, the cleared "active" tick
+// and the deletion are refused with the login's message and open nothing.
+TEST_F(UsersWalk, RightsTakenAwayALockedUserAndADeletedUserReachTheNextLogin)
+{
+    const tperson first{user, password, {}};
+    start();
+    auto *users = openmenu<tfrmusersfo>("general|users");
+    ASSERT_NE(users, nullptr) << s(messages.join(u'\n'));
+    clerk.texts = {{Q("001010"), Q("True")}, {Q("001004"), Q("True")}};
+    makeuser(users, clerk);
+    if (HasFatalFailure())
+        return;
+    logout();
+    ASSERT_TRUE(login(clerk)) << s(messages.join(u'\n'));
+    EXPECT_TRUE(menuenabled("general|logtransaction"));
+    EXPECT_TRUE(menuenabled("general|changedate"));
+    logout();
+
+    // The clerk's row picked, F2, the two rights turned off by double
+    // clicks, F3.
+    auto editclerk = [&](const std::function<void(tfrmusersfo *)> &change) {
+        ASSERT_TRUE(login(first)) << s(messages.join(u'\n'));
+        auto *w = openmenu<tfrmusersfo>("general|users");
+        ASSERT_NE(w, nullptr) << s(messages.join(u'\n'));
+        ASSERT_TRUE(clickrow(w->wgrid, clerk.id));
+        ASSERT_EQ(w->detailquery()->fieldByName(Q("id"))->asString(), clerk.id);
+        change(w);
+    };
+    auto saveclerk = [&](tfrmusersfo *w) {
+        messages.clear();
+        answer = QMessageBox::Yes;
+        barkey(w, Qt::Key_F3);
+        EXPECT_FALSE(w->detailquery()->editing()) << s(messages.join(u'\n'));
+    };
+    editclerk([&](tfrmusersfo *w) {
+        barkey(w, Qt::Key_F2);
+        ASSERT_TRUE(w->detailquery()->editing()) << s(messages.join(u'\n'));
+        for (const char *r : {"001010", "001004"}) {
+            const QPoint at = valuecell(w, Q(r));
+            QTest::mouseClick(w->grid->viewport(), Qt::LeftButton, {}, at);
+            QTest::mouseDClick(w->grid->viewport(), Qt::LeftButton, {}, at);
+            QApplication::processEvents();
+            EXPECT_EQ(s(w->rightvalues().value(Q(r))), "False") << r;
+        }
+        saveclerk(w);
+    });
+    if (HasFatalFailure())
+        return;
+    EXPECT_EQ(right(clerk, "001010"), "False");
+    EXPECT_EQ(right(clerk, "001004"), "False");
+    logout();
+    ASSERT_TRUE(login(clerk)) << s(messages.join(u'\n'));
+    EXPECT_FALSE(menuenabled("general|logtransaction"));
+    EXPECT_FALSE(menuenabled("general|changedate"));
+    EXPECT_TRUE(menuenabled("general|changepassword")); // always there
+    logout();
+
+    // Locked: the "active" tick cleared by a click on its cell and Space.
+    editclerk([&](tfrmusersfo *w) {
+        barkey(w, Qt::Key_F2);
+        ASSERT_TRUE(w->detailquery()->editing()) << s(messages.join(u'\n'));
+        int column = -1;
+        for (int c = 0; c < w->wgrid->columnCountDefined(); ++c)
+            if (w->wgrid->column(c).field == QLatin1String("isactive"))
+                column = c;
+        ASSERT_GE(column, 0);
+        ASSERT_TRUE(clickcell(w->wgrid, w->detailquery()->currentDisplayRow(), column));
+        QTest::keyClick(w->wgrid, Qt::Key_Space);
+        QApplication::processEvents();
+        saveclerk(w);
+    });
+    if (HasFatalFailure())
+        return;
+    EXPECT_EQ(value("select isactive from users where id='" + s(clerk.id) + "'"), "0");
+    logout();
+    EXPECT_FALSE(login(clerk));
+    EXPECT_EQ(messages, QStringList{getstr(Q("str_dbaccessdenied"))});
+    ASSERT_TRUE(loginwindow() && loginwindow()->isVisible());
+
+    // Deleted: F5, the question answered Yes.
+    editclerk([&](tfrmusersfo *w) {
+        messages.clear();
+        answer = QMessageBox::Yes;
+        barkey(w, Qt::Key_F5);
+        EXPECT_EQ(value("select count(*) from users where id='" + s(clerk.id) + "'"), "0") << s(messages.join(u'\n'));
+    });
+    if (HasFatalFailure())
+        return;
+    EXPECT_EQ(value("select count(*) from usersconfig where userid='" + s(clerk.id) + "'"), "0");
+    EXPECT_EQ(value("select count(*) from mysql.user where user='" + s(clerk.id) + "'"), "0");
+    logout();
+    EXPECT_FALSE(login(clerk));
+    EXPECT_EQ(messages, QStringList{getstr(Q("str_dbaccessdenied"))});
+    ASSERT_TRUE(loginwindow() && loginwindow()->isVisible());
+    EXPECT_TRUE(login(first)) << s(messages.join(u'\n'));
+}
+
+// A company whose stored version is older than any the upgrade knows is
+// opened through the login window with its old schema: the message names
+// the version, and nothing of the schema or the version row is changed.
+TEST_F(UsersWalk, ADatabaseOlderThanTheUpgradeKnowsOpensWithItsMessageAndUnchanged)
+{
+    exec("update version set version='4.0.5'");
+    const std::string schema =
+        value("select md5(group_concat(table_name,'.',column_name,' ',column_type order by table_name, "
+              "ordinal_position)) from information_schema.columns where table_schema=database()");
+    start();
+    if (HasFatalFailure())
+        return;
+    EXPECT_TRUE(messages.contains(getstr(Q("str_dbbeforefinal")).replace(Q("%s"), Q("4.0.5"))))
+        << s(messages.join(u'\n'));
+    EXPECT_EQ(value("select version from version"), "4.0.5");
+    EXPECT_EQ(value("select md5(group_concat(table_name,'.',column_name,' ',column_type order by table_name, "
+                    "ordinal_position)) from information_schema.columns where table_schema=database()"),
+              schema);
+    EXPECT_TRUE(menuenabled("general|users"));
+}
+
+// General > Transaction Log: the rows of the days typed, in time order,
+// each kind by its name (a logout as a logout, not as the question that asks
+// for one; a consignment sale as the sales text with the consignment text in
+// parentheses); the users picked in the dialog that Return in the empty user
+// box opens, and the kind chosen in its list by keys, narrow the list; a
+// range that ends before it starts lists nothing, and so do ids of nobody.
+TEST_F(UsersWalk, TheLogViewerListsTheDaysTheUsersAndTheKindPickedInIt)
+{
+    const QDate today = QDate::currentDate();
+    auto at = [](const QDate &d, const char *time) {
+        return "'" + d.toString(Q("yyyy-MM-dd")).toStdString() + " " + time + "'";
+    };
+    const std::string u = s(user);
+    exec("insert into logtransactions (transtimestamp,userid,fromtransaction,summary) values (" +
+         at(today.addDays(-1), "09:00:00") + ",'" + u + "',23,'EDIT TRANSACTION => ID:CS-1'),(" +
+         at(today.addDays(-1), "23:59:59") + ",'other1',10,'DELETE TRANSACTION => ID:SI-9'),(" +
+         at(today.addDays(-3), "12:00:00") + ",'" + u + "',10,'EDIT TRANSACTION => ID:OLD')");
+    start();
+    logout(); // today's logout row of the first user
+    if (HasFatalFailure())
+        return;
+    ASSERT_TRUE(login({user, password, {}})) << s(messages.join(u'\n'));
+    auto *log = openmenu<tfrmlogtransactionfo>("general|logtransaction");
+    ASSERT_NE(log, nullptr) << s(messages.join(u'\n'));
+    // user | kind | summary, one row after another
+    auto listed = [log] {
+        QStringList rows;
+        QAbstractItemModel *m = log->wgrid->model();
+        for (int r = 0; r < m->rowCount(); ++r) {
+            QStringList cells;
+            for (int c = 1; c < m->columnCount(); ++c)
+                cells << log->wgrid->cellText(m->index(r, c)); // as painted
+            rows << cells.join(u'|');
+        }
+        return s(rows.join(u'\n'));
+    };
+    auto run = [&](const QDate &from, const QDate &to) {
+        typedate(log, log->wdate1, from);
+        typedate(log, log->wdate2, to);
+        activate(log);
+        QTest::mouseClick(log->btnprocess, Qt::LeftButton);
+        QApplication::processEvents();
+        return listed();
+    };
+    const std::string consign = s(getstr(Q("str_sales")) + Q(" (") + getstr(Q("str_consignation")) + Q(")"));
+    const std::string sales = s(getstr(Q("str_sales")));
+    const std::string logoutname = s(getstr(Q("str_logoutkind")));
+    EXPECT_NE(logoutname, s(getstr(Q("str_logout"))));
+    EXPECT_FALSE(logoutname.empty());
+    EXPECT_EQ(run(today.addDays(-1), today),
+              u + "|" + consign + "|EDIT TRANSACTION => ID:CS-1\n" + "other1|" + sales +
+                  "|DELETE TRANSACTION => ID:SI-9\n" + u + "|" + logoutname + "|LOGOUT");
+    EXPECT_EQ(run(today, today.addDays(-1)), "");
+
+    // Return in the empty user box: the dialog, the first user's row ticked
+    // by Space, OK.
+    bool picked = false;
+    QTimer::singleShot(0, [&] {
+        auto *d = qobject_cast<tfrmselectcommonfo *>(QApplication::activeModalWidget());
+        if (!d)
+            return;
+        QApplication::processEvents();
+        if (clickrow(d->wgrid, user)) {
+            QTest::keyClick(d->wgrid, Qt::Key_Space);
+            picked = true;
+        }
+        QTest::mouseClick(d->btnok, Qt::LeftButton);
+    });
+    activate(log);
+    log->wusercreate->setFocus();
+    QTest::keyClick(log->wusercreate, Qt::Key_Return);
+    QApplication::processEvents();
+    ASSERT_TRUE(picked);
+    EXPECT_EQ(log->wusercreate->text(), user);
+    EXPECT_EQ(run(today.addDays(-1), today),
+              u + "|" + consign + "|EDIT TRANSACTION => ID:CS-1\n" + u + "|" + logoutname + "|LOGOUT");
+
+    // the consignment sale's kind: Down in the list until it shows
+    {
+        QComboBox *kinds = log->wfromtransaction;
+        activate(log);
+        kinds->setFocus();
+        for (int n = 0; n < kinds->count() && s(kinds->currentText()) != consign; ++n)
+            QTest::keyClick(kinds, Qt::Key_Down);
+        ASSERT_EQ(s(kinds->currentText()), consign);
+    }
+    EXPECT_EQ(run(today.addDays(-3), today), u + "|" + consign + "|EDIT TRANSACTION => ID:CS-1");
+
+    // ids of nobody, a minus sign among them: nothing, and no message
+    log->wfromtransaction->setCurrentIndex(0);
+    type(log->wusercreate, Q("x;-1;") + Q(std::string(40, 'z').c_str()));
+    messages.clear();
+    EXPECT_EQ(run(today.addDays(-3), today), "");
+    EXPECT_TRUE(messages.isEmpty()) << s(messages.join(u'\n'));
+}
+
+// A company that keeps its change log: after a login through the login
+// window, an invoice saved by keys leaves its data-changing statements in
+// the log, as the server ran them and from this machine's address, and none
+// of the transaction statements; a password changed in its dialog leaves no
+// trace of itself there. With the log switched off in the company the next
+// login copies nothing.
+TEST_F(UsersWalk, TheChangeLogFollowsTheCompanyAtEachLogin)
+{
+    exec("update company set general_log=1");
+    start();
+    auto *w = openmenu<tfrmsalestransfo>("sales|sales");
+    ASSERT_NE(w, nullptr) << s(messages.join(u'\n'));
+    const std::string id = saveinvoice(w, "P0001", "2");
+    ASSERT_FALSE(id.empty());
+    EXPECT_NE(value("select count(*) from general_log where argument like 'insert into `sales` (%' and argument like '%" +
+                    id + "%'"),
+              "0");
+    EXPECT_NE(value("select count(*) from general_log where argument like '%inventory%' and argument like '%" + id +
+                    "%'"),
+              "0");
+    EXPECT_EQ(value("select count(*) from general_log where argument like 'START%' or argument like 'COMMIT%' or "
+                    "argument like 'SAVEPOINT%' or argument like 'lock%'"),
+              "0");
+    EXPECT_EQ(value("select count(distinct user_host) from general_log"), "1");
+    EXPECT_EQ(value("select min(user_host) from general_log"), "127.0.0.1");
+    // the password's dialog: old, new twice, OK
+    const std::string before = value("select count(*) from general_log");
+    const QString changed = Q("walk pass 2");
+    onmodal([&](QWidget &modal) {
+        auto *old = modal.findChild<QLineEdit *>(Q("woldpassword"));
+        auto *new1 = modal.findChild<QLineEdit *>(Q("wnew1"));
+        auto *new2 = modal.findChild<QLineEdit *>(Q("wnew2"));
+        auto *ok = modal.findChild<QPushButton *>(Q("btnok"));
+        if (!old || !new1 || !new2 || !ok)
+            return false;
+        activate(&modal);
+        type(old, password);
+        QTest::keyClick(old, Qt::Key_Tab);
+        type(new1, changed);
+        type(new2, changed);
+        QTest::mouseClick(ok, Qt::LeftButton);
+        return true;
+    });
+    QAction *entry = main->mainmenu()->find(QStringLiteral("general|changepassword"));
+    ASSERT_TRUE(entry && entry->isEnabled());
+    entry->trigger();
+    QApplication::processEvents();
+    const std::string stored = value("select userpassword from users where id='" + s(user) + "'");
+    EXPECT_EQ(value("select count(*) from general_log"), before) << s(messages.join(u'\n'));
+    EXPECT_EQ(value("select count(*) from general_log where argument like '%" + stored + "%'"), "0");
+
+    exec("update company set general_log=0");
+    ASSERT_TRUE(relogin(user, changed)) << s(messages.join(u'\n'));
+    const std::string logged = value("select count(*) from general_log");
+    auto *again = openmenu<tfrmsalestransfo>("sales|sales");
+    ASSERT_NE(again, nullptr);
+    ASSERT_FALSE(saveinvoice(again, "P0001", "1").empty());
+    EXPECT_EQ(value("select count(*) from general_log"), logged);
+}
+
+// The working date's dialog refuses what is no date: letters, a minus
+// sign and a day past the month's last each leave the company's date as it
+// was, with a message for what was typed, and the dialog open; Cancel
+// answered No keeps it open; an emptied box shows its date again, which is
+// what the save question then stores.
+TEST_F(UsersWalk, TheWorkingDateDialogRefusesWhatIsNoDate)
+{
+    exec("update company set currentdate='2026-05-04'");
+    start();
+    struct tcase {
+        const char *name, *typed;
+    };
+    const tcase cases[] = {{"letters", "ab"}, {"minus", "-10526"}, {"too large", "320526"}, {"cancel", nullptr},
+                           {"empty", ""}};
+    std::vector<std::string> seen;
+    onmodal([&](QWidget &modal) {
+        auto *date = modal.findChild<kit::DateEdit *>(QStringLiteral("wdate"));
+        auto *cancel = modal.findChild<QPushButton *>(QStringLiteral("btncancel"));
+        if (!date || !cancel)
+            return false;
+        activate(&modal);
+        for (const tcase &c : cases) {
+            messages.clear();
+            if (c.typed) {
+                QTest::mouseClick(date, Qt::LeftButton, {}, QPoint(date->width() / 4, date->height() / 2));
+                QTest::keyClick(date, Qt::Key_A, Qt::ControlModifier);
+                QTest::keyClick(date, Qt::Key_Backspace);
+                QTest::keyClicks(date, QString::fromLatin1(c.typed));
+                answer = QMessageBox::Ok; // the save question, where one comes
+                key(&modal, Qt::Key_Return);
+            } else {
+                answer = QMessageBox::No;
+                QTest::mouseClick(cancel, Qt::LeftButton);
+            }
+            QApplication::processEvents();
+            seen.push_back(std::string(c.name) + ":" + (modal.isVisible() ? "open" : "closed") + ":" +
+                           std::to_string(messages.size()) + ":" + s(date->date().toString(Q("yyyy-MM-dd"))) +
+                           ":" + value("select date_format(currentdate,'%Y-%m-%d') from company"));
+            if (!modal.isVisible())
+                break;
+        }
+        return true;
+    });
+    QAction *entry = main->mainmenu()->find(QStringLiteral("general|changedate"));
+    ASSERT_TRUE(entry && entry->isEnabled());
+    entry->trigger();
+    QApplication::processEvents();
+    EXPECT_EQ(seen, (std::vector<std::string>{"letters:open:1:2026-05-04:2026-05-04",
+                                              "minus:open:1:2026-05-04:2026-05-04",
+                                              "too large:open:1:2026-05-04:2026-05-04",
+                                              "cancel:open:1:2026-05-04:2026-05-04",
+                                              "empty:closed:1:2026-05-04:2026-05-04"}));
+    EXPECT_EQ(value("select date_format(currentdate,'%Y-%m-%d') from company"), "2026-05-04");
+}
+
+// Names the users window does not take, typed into a new row's name cell
+// and saved with F3 (none, or the server administrator's): each refused
+// with the message that says why, the row kept as typed for mending,
+// nothing written; a name or display name longer than its column is
+// refused where it is typed, and so is a yes/no right typed as neither.
+TEST_F(UsersWalk, TheUsersWindowRefusesNamesItCannotTakeWithTheirMessage)
+{
+    start();
+    auto *w = openmenu<tfrmusersfo>("general|users");
+    ASSERT_NE(w, nullptr) << s(messages.join(u'\n'));
+    kit::SqlQuery *q = w->detailquery();
+    const std::string users = value("select count(*) from users");
+    const std::string rights = value("select count(*) from usersconfig");
+    struct tcase {
+        const char *typed, *key;
+    };
+    const tcase cases[] = {{"", "str_useridempty"}, {"Root", "str_adminuserwarning"}};
+    for (const tcase &c : cases) {
+        SCOPED_TRACE(c.typed);
+        barkey(w, Qt::Key_F1);
+        ASSERT_EQ(q->state(), kit::DataSetState::Insert) << s(messages.join(u'\n'));
+        ASSERT_TRUE(typecell(w->wgrid, q->currentDisplayRow(), "id", Q(c.typed)));
+        activate(w->wpassword);
+        QTest::mouseClick(w->wpassword, Qt::LeftButton);
+        QTest::keyClicks(w->wpassword, Q("pw 1"));
+        messages.clear();
+        answer = QMessageBox::Yes;
+        barkey(w, Qt::Key_F3);
+        ASSERT_FALSE(messages.isEmpty());
+        EXPECT_TRUE(messages.last().startsWith(getstr(Q(c.key)))) << s(messages.join(u'\n'));
+        EXPECT_EQ(q->state(), kit::DataSetState::Insert);
+        EXPECT_EQ(q->fieldByName(Q("id"))->asString(), Q(c.typed));
+        EXPECT_EQ(value("select count(*) from users"), users);
+        EXPECT_EQ(value("select count(*) from usersconfig"), rights);
+        answer = QMessageBox::Yes;
+        barkey(w, Qt::Key_F4);
+        ASSERT_NE(q->state(), kit::DataSetState::Insert) << s(messages.join(u'\n'));
+    }
+    // a name of 17 characters and a display name of 11 are refused where
+    // they are typed, not cut short unseen
+    barkey(w, Qt::Key_F1);
+    ASSERT_EQ(q->state(), kit::DataSetState::Insert);
+    // the password box takes nothing pasted and gives nothing copied
+    QApplication::clipboard()->setText(Q("pasted"));
+    activate(w->wpassword);
+    QTest::mouseClick(w->wpassword, Qt::LeftButton);
+    QTest::keyClick(w->wpassword, Qt::Key_V, Qt::ControlModifier);
+    QTest::keyClick(w->wpassword, Qt::Key_Insert, Qt::ShiftModifier);
+    EXPECT_EQ(w->wpassword->text(), QString());
+    QTest::keyClicks(w->wpassword, Q("secret 1"));
+    QTest::keyClick(w->wpassword, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(w->wpassword, Qt::Key_C, Qt::ControlModifier);
+    QTest::keyClick(w->wpassword, Qt::Key_X, Qt::ControlModifier);
+    EXPECT_EQ(QApplication::clipboard()->text(), Q("pasted"));
+    EXPECT_EQ(w->wpassword->contextMenuPolicy(), Qt::NoContextMenu);
+    messages.clear();
+    typecell(w->wgrid, q->currentDisplayRow(), "id", Q("abcdefghijklmnopq"));
+    EXPECT_FALSE(messages.isEmpty());
+    EXPECT_NE(q->fieldByName(Q("id"))->asString(), Q("abcdefghijklmnop"));
+    ASSERT_TRUE(typecell(w->wgrid, q->currentDisplayRow(), "id", clerk.id));
+    messages.clear();
+    typecell(w->wgrid, q->currentDisplayRow(), "name", Q("Eleven char"));
+    EXPECT_FALSE(messages.isEmpty());
+    EXPECT_NE(q->fieldByName(Q("name"))->asString(), Q("Eleven cha"));
+    // a yes/no right typed into its value cell takes True or False in any
+    // letter case, written as the rights are read; anything else is refused
+    // and the value stays
+    const QPoint at = valuecell(w, Q("001010"));
+    const QString was = w->rightvalues().value(Q("001010"));
+    ASSERT_TRUE(was == Q("True") || was == Q("False")) << s(was);
+    std::vector<std::string> shown;
+    for (const char *typed : {"yes", "-1", "", "false", "maybe", "TRUE"}) {
+        QTest::mouseClick(w->grid->viewport(), Qt::LeftButton, {}, at);
+        QTest::keyClick(w->grid, Qt::Key_F2);
+        QApplication::processEvents();
+        QWidget *editor = QApplication::focusWidget();
+        ASSERT_TRUE(editor && editor != w->grid && w->grid->isAncestorOf(editor)) << typed;
+        QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClick(editor, Qt::Key_Backspace);
+        QTest::keyClicks(editor, Q(typed));
+        messages.clear();
+        QTest::keyClick(editor, Qt::Key_Return);
+        QApplication::processEvents();
+        shown.push_back(std::string(typed) + ":" + std::to_string(messages.size()) + ":" +
+                        s(w->rightvalues().value(Q("001010"))));
+    }
+    EXPECT_EQ(shown, (std::vector<std::string>{"yes:1:" + s(was), "-1:1:" + s(was), ":1:" + s(was), "false:0:False",
+                                               "maybe:1:False", "TRUE:0:True"}));
+    answer = QMessageBox::Yes;
+    barkey(w, Qt::Key_F4);
+    EXPECT_EQ(value("select count(*) from users"), users);
+}
+
+// The login window's boxes by keys: the port takes no letters, no minus
+// sign and nothing past the last port; a port or server where no server
+// answers is refused with the connection's message, an empty user name with
+// the login's, and the window stays; the boxes mended, Return logs in.
+TEST_F(UsersWalk, TheLoginWindowRefusesWhatItCannotConnectWithAndStays)
+{
+    start();
+    logout();
+    if (HasFatalFailure())
+        return;
+    auto *port = loginfield<QSpinBox>("wport");
+    auto *server = loginfield<QLineEdit>("wserver");
+    auto *name = loginfield<QLineEdit>("wuser");
+    auto *secret = loginfield<QLineEdit>("wpassword");
+    ASSERT_TRUE(port && server && name && secret);
+    const int goodport = port->value();
+    const QString goodserver = server->text();
+    for (const char *typed : {"x", "-1", "999999"}) {
+        SCOPED_TRACE(typed);
+        type(port, Q(typed));
+        QTest::keyClick(port, Qt::Key_Tab);
+        EXPECT_GE(port->value(), 0);
+        EXPECT_LE(port->value(), 65535);
+    }
+    auto refused = [&](const char *what) {
+        SCOPED_TRACE(what);
+        type(secret, password);
+        QPointer<QWidget> open(loginwindow());
+        messages.clear();
+        QTest::keyClick(secret, Qt::Key_Return);
+        QApplication::processEvents();
+        EXPECT_TRUE(open && open->isVisible()); // the boxes below stay too
+        EXPECT_TRUE(frmoptionsfo->currentuserid().isEmpty() || !frmoptionsfo->wmysql.connected())
+            << s(frmoptionsfo->currentuserid());
+        return s(messages.join(u'\n'));
+    };
+    type(port, Q("1"));
+    EXPECT_NE(refused("a port with no server").find("Server connect failed: "), std::string::npos);
+    type(port, QString::number(goodport));
+    type(server, Q("no-such-host.invalid"));
+    EXPECT_NE(refused("a server that is not there").find("Server connect failed: "), std::string::npos);
+    type(server, goodserver);
+    type(name, Q(""));
+    QTest::keyClick(name, Qt::Key_Backspace);
+    ASSERT_TRUE(name->text().isEmpty());
+    EXPECT_EQ(refused("no user name"), s(getstr(Q("str_dbaccessdenied"))));
+    ASSERT_TRUE(loginwindow() && loginwindow()->isVisible());
+    type(name, user);
+    type(secret, password);
+    QPointer<QWidget> open(loginwindow());
+    QTest::keyClick(secret, Qt::Key_Return);
+    QApplication::processEvents();
+    EXPECT_TRUE(!open || !open->isVisible()) << s(messages.join(u'\n'));
+    EXPECT_EQ(frmoptionsfo->currentuserid(), user);
+}
+
+// A company on a hosted server, reached through the login window's hosted
+// settings: "use a hosted database" ticked by Space shows the application
+// user's box in place of the local settings, "show the server's settings"
+// shows the server's; the server test ticks its box; the login connects
+// with the server's account as typed and checks the application user typed
+// into its own box, refusing a wrong password there. A user made in the
+// users window then gets no account on the server.
+TEST_F(UsersWalk, AHostedLoginUsesTheServersAccountAndChecksTheApplicationUser)
+{
+    start();
+    logout();
+    if (HasFatalFailure())
+        return;
+    QWidget *w = loginwindow();
+    auto *hosting = loginfield<QCheckBox>("dbhosting");
+    auto *showconf = loginfield<QCheckBox>("showhostingconf");
+    auto *local = w->findChild<QWidget *>(Q("tgroupbox1"));
+    auto *yours = w->findChild<QWidget *>(Q("youruser"));
+    auto *conf = w->findChild<QWidget *>(Q("serverconf"));
+    ASSERT_TRUE(hosting && showconf && local && yours && conf);
+    EXPECT_TRUE(local->isVisible());
+    EXPECT_FALSE(yours->isVisible());
+    activate(w);
+    hosting->setFocus();
+    QTest::keyClick(hosting, Qt::Key_Space);
+    showconf->setFocus();
+    QTest::keyClick(showconf, Qt::Key_Space);
+    QApplication::processEvents();
+    EXPECT_FALSE(local->isVisible());
+    EXPECT_TRUE(yours->isVisible());
+    EXPECT_TRUE(conf->isVisible());
+    const auto &sp = ztest::serverParams();
+    type(loginfield<QLineEdit>("domain"), QString::fromStdString(sp.host));
+    type(loginfield<QSpinBox>("serverport"), QString::number(sp.port));
+    type(loginfield<QLineEdit>("serverusername"), QString::fromStdString(sp.user));
+    type(loginfield<QLineEdit>("serverpassword"), QString::fromStdString(sp.password));
+    type(loginfield<QLineEdit>("serverdatabase"), db);
+    auto *test = loginfield<QPushButton>("btntest");
+    auto *result = loginfield<QCheckBox>("connresult");
+    ASSERT_TRUE(test && result);
+    messages.clear();
+    QTest::mouseClick(test, Qt::LeftButton);
+    QApplication::processEvents();
+    EXPECT_TRUE(result->isChecked()) << s(messages.join(u'\n'));
+    auto *appuser = loginfield<QLineEdit>("wlocaluser");
+    auto *apppassword = loginfield<QLineEdit>("wlocalpassword");
+    ASSERT_TRUE(appuser && apppassword);
+    type(appuser, user);
+    type(apppassword, password + Q("x"));
+    messages.clear();
+    QTest::keyClick(apppassword, Qt::Key_Return);
+    QApplication::processEvents();
+    ASSERT_TRUE(loginwindow() && loginwindow()->isVisible());
+    EXPECT_EQ(messages, QStringList{getstr(Q("str_dbaccessdenied"))});
+    type(apppassword, password);
+    QPointer<QWidget> open(loginwindow());
+    messages.clear();
+    QTest::keyClick(apppassword, Qt::Key_Return);
+    QApplication::processEvents();
+    ASSERT_TRUE(!open || !open->isVisible()) << s(messages.join(u'\n'));
+    EXPECT_EQ(frmoptionsfo->currentuserid(), user);
+    EXPECT_EQ(s(frmoptionsfo->wmysql.UserName), sp.user);
+    EXPECT_TRUE(hostedconnection);
+
+    auto *users = openmenu<tfrmusersfo>("general|users");
+    ASSERT_NE(users, nullptr) << s(messages.join(u'\n'));
+    makeuser(users, clerk);
+    if (HasFatalFailure())
+        return;
+    EXPECT_EQ(value("select count(*) from usersconfig where userid='" + s(clerk.id) + "'"),
+              value("select count(*) from userconfigrules"));
+    EXPECT_EQ(value("select count(*) from mysql.user where user='" + s(clerk.id) + "'"), "0");
+}
+
+// The rights of one user copied onto another in the users window: the
+// cashier edited with F2, the clerk chosen in the copy list by keys, Copy
+// clicked, F3; the cashier's next login has the clerk's rights. With
+// "hide inactive users" ticked, a locked user leaves the list and the copy
+// list.
+TEST_F(UsersWalk, RightsCopiedFromAnotherUserReachTheNextLoginAndHiddenUsersLeaveTheLists)
+{
+    start();
+    auto *w = openmenu<tfrmusersfo>("general|users");
+    ASSERT_NE(w, nullptr) << s(messages.join(u'\n'));
+    clerk.texts = {{Q("001010"), Q("False")}, {Q("001004"), Q("False")}};
+    cashier.texts = {{Q("001010"), Q("True")}, {Q("001004"), Q("True")}};
+    makeuser(w, clerk);
+    makeuser(w, cashier);
+    if (HasFatalFailure())
+        return;
+    kit::SqlQuery *q = w->detailquery();
+    ASSERT_TRUE(clickrow(w->wgrid, cashier.id));
+    ASSERT_EQ(q->fieldByName(Q("id"))->asString(), cashier.id);
+    EXPECT_FALSE(w->btncopy->isEnabled()); // only while a user is edited
+    barkey(w, Qt::Key_F2);
+    ASSERT_TRUE(q->editing());
+    ASSERT_TRUE(w->btncopy->isEnabled());
+    activate(w);
+    w->wuserlist->setFocus();
+    QTest::keyClick(w->wuserlist, Qt::Key_Home);
+    for (int n = 0; n < w->wuserlist->count() && w->wuserlist->currentText() != clerk.id; ++n)
+        QTest::keyClick(w->wuserlist, Qt::Key_Down);
+    ASSERT_EQ(w->wuserlist->currentText(), clerk.id);
+    QTest::mouseClick(w->btncopy, Qt::LeftButton);
+    QApplication::processEvents();
+    EXPECT_EQ(w->rightvalues().value(Q("001010")), Q("False"));
+    messages.clear();
+    answer = QMessageBox::Yes;
+    barkey(w, Qt::Key_F3);
+    ASSERT_FALSE(q->editing()) << s(messages.join(u'\n'));
+    EXPECT_EQ(right(cashier, "001010"), "False");
+    EXPECT_EQ(right(cashier, "001004"), "False");
+    EXPECT_EQ(value("select count(*) from usersconfig where userid='" + s(cashier.id) + "'"),
+              value("select count(*) from userconfigrules"));
+
+    // the clerk locked by its "active" cell and Space, F3; then the hide box
+    ASSERT_TRUE(clickrow(w->wgrid, clerk.id));
+    barkey(w, Qt::Key_F2);
+    int column = -1;
+    for (int c = 0; c < w->wgrid->columnCountDefined(); ++c)
+        if (w->wgrid->column(c).field == QLatin1String("isactive"))
+            column = c;
+    ASSERT_TRUE(clickcell(w->wgrid, q->currentDisplayRow(), column));
+    QTest::keyClick(w->wgrid, Qt::Key_Space);
+    barkey(w, Qt::Key_F3);
+    ASSERT_EQ(value("select isactive from users where id='" + s(clerk.id) + "'"), "0");
+    auto listed = [&](const QString &id) { return w->wuserlist->findText(id) >= 0 || clickrow(w->wgrid, id); };
+    EXPECT_TRUE(listed(clerk.id));
+    activate(w);
+    w->whide->setFocus();
+    QTest::keyClick(w->whide, Qt::Key_Space);
+    QApplication::processEvents();
+    ASSERT_TRUE(w->whide->isChecked());
+    EXPECT_FALSE(listed(clerk.id));
+    EXPECT_TRUE(w->wuserlist->findText(cashier.id) >= 0);
+
+    logout();
+    ASSERT_TRUE(login(cashier)) << s(messages.join(u'\n'));
+    EXPECT_FALSE(menuenabled("general|logtransaction"));
+    EXPECT_FALSE(menuenabled("general|changedate"));
 }
 
 } // namespace
