@@ -4,10 +4,14 @@
 // twelve, one at the branch; the first invoice opened again after a later
 // one drew from the same lot, made larger than the lots can give and then
 // smaller; the later one deleted. After each save the stock rows and the
-// journal lines are compared with the amounts worked out by hand.
+// journal lines are compared with the amounts worked out by hand. Stock
+// documents whose goods a later invoice sold, opened again, saved, cut and
+// deleted, the same way.
 #include "app/langtexts.h"
 #include "dataentry/frmreqauhority.h"
 #include "finance/journalassert.h"
+#include "inventory/frminventorymoving.h"
+#include "inventory/engine/inventorymoving.h"
 #include "kit/db/field.h"
 #include "kit/db/sqlquery.h"
 #include "sales/frmsalestrans.h"
@@ -74,6 +78,32 @@ protected:
         return value("select ifnull(group_concat(concat(division,'/',departement,':',0e0+invout,'@',0e0+invvalue,"
                      "':',reference,':',transtype) order by id separator ' '),'') from inventory where transid='" +
                      id + "'");
+    }
+    // Every stock row of a document: place, quantity in or out (-), lot
+    // (reference and unit value), in the order written.
+    std::string rows(const std::string &id)
+    {
+        return value("select ifnull(group_concat(concat(division,'/',departement,':',0e0+invin-invout,'@',"
+                     "0e0+invvalue,':',reference) order by id separator ' '),'') from inventory where transid='" +
+                     id + "'");
+    }
+    // What is left of each lot of the tea at a place, oldest first.
+    std::string lots(const char *division)
+    {
+        return value("select ifnull(group_concat(concat(reference,':',b) order by datereference separator ' '),'') "
+                     "from (select reference,datereference,0e0+sum(invin-invout) as b from inventory where "
+                     "productid='TEA01' and division='" + std::string(division) +
+                     "' group by reference,datereference) x");
+    }
+    // The sale `id` shown again and deleted with F5.
+    void unsell(tfrmsalestransfo *w, const std::string &id)
+    {
+        goback(w, id);
+        messages.clear();
+        answer = QMessageBox::Yes;
+        barkey(w, Qt::Key_F5);
+        QApplication::processEvents();
+        EXPECT_EQ(value("select count(*) from sales where salesid='" + id + "'"), "0") << s(messages.join(u'\n'));
     }
     // What is left of a lot.
     double left(const char *reference)
@@ -451,6 +481,143 @@ TEST_F(FifoWalk, OrdersAndGoodsAheadOfTheirInvoiceAreLeftOutOfTheStock)
     EXPECT_EQ(journal(id), "12.001:200000:0:HO 13.001:0:49000:HO 41.001:0:200000:HO 51.001:49000:0:HO");
     EXPECT_TRUE(balanced(id)) << journal(id);
     EXPECT_DOUBLE_EQ(left("I/GR-W00001"), 20);
+}
+
+// A stock move brings two boxes of tea from the head office to the branch;
+// a later invoice at the branch sells a box of them. The move opened again
+// and saved keeps what the invoice drew; cut to one box it still covers it;
+// cut to ten pieces, or deleted, it would leave the invoice's pieces
+// nowhere, so it is refused naming the invoice, with nothing changed. Once
+// the invoice is deleted the move goes. Worked by hand:
+// - the move at six: 24 pieces, the 10 at 1,000 and 14 at 1,300 of the head
+//   office, 28,200, each lot brought to the branch as it is; the head
+//   office's books D 11.001 / C 13.001, the branch's D 13.001 / C 11.001;
+// - the invoice at eight at the branch, a box: the moved lots are older
+//   than the branch's own, so the 10 at 1,000 and 2 at 1,300: cost 12,600;
+// - the move cut to a box: 10 at 1,000 and 2 at 1,300 move, 12,600, and
+//   the invoice's 12 are exactly what came.
+TEST_F(FifoWalk, AMoveOpenedAgainAfterTheBranchSoldWhatItBrought)
+{
+    start();
+    auto *m = openmenu<tfrminventorymovingfo>("product|inventorymoving");
+    ASSERT_NE(m, nullptr) << s(messages.join(u'\n'));
+    m->approval().runmodal = [](tfrmreqauhorityfo &) { return 0; };
+    kit::SqlQuery *mh = m->module().sqlinventorymoving;
+    kit::SqlQuery *ml = m->module().sqlinventorymovingdetail;
+    barkey(m, Qt::Key_F1);
+    ASSERT_TRUE(mh->editing()) << s(messages.join(u'\n'));
+    type(m->wdivision, Q("HO"));
+    key(m, Qt::Key_Tab);
+    const std::string mv = s(mh->fieldByName(Q("id"))->asString());
+    ASSERT_FALSE(mv.empty()) << s(messages.join(u'\n'));
+    type(m->wdepartement, Q("WH"));
+    key(m, Qt::Key_Tab);
+    // the branch picked from the lists by typing the start of its name
+    for (QWidget *box : {static_cast<QWidget *>(m->wtodivision), static_cast<QWidget *>(m->wtodepartement)}) {
+        activate(box);
+        box->setFocus();
+        QTest::keyClicks(box, Q("Branch"));
+        QApplication::processEvents();
+        key(m, Qt::Key_Tab);
+    }
+    ASSERT_EQ(QApplication::activePopupWidget(), nullptr);
+    ASSERT_EQ(s(mh->fieldByName(Q("todivision"))->asString()), "BR");
+    ASSERT_EQ(s(mh->fieldByName(Q("todepartement"))->asString()), "BRS");
+    typetab(m, m->wtime, "06:00:00");
+    type(m->waccountid, Q("11.001"));
+    key(m, Qt::Key_Tab);
+    newline(m->wgrid);
+    ASSERT_TRUE(cell(m->wgrid, ml, "productid", Q("TEA01")));
+    ASSERT_TRUE(cell(m->wgrid, ml, "qty", Q("2")));
+    ASSERT_TRUE(cell(m->wgrid, ml, "unit", Q("BOX")));
+    EXPECT_EQ(s(ml->fieldByName(Q("unit"))->asString()), "BOX");
+    messages.clear();
+    barkey(m, Qt::Key_F3);
+    ASSERT_FALSE(mh->editing()) << s(messages.join(u'\n'));
+    const std::string moved = "HO/WH:-10@1000:I/IN-W00001 BR/BRS:10@1000:I/IN-W00001 "
+                              "HO/WH:-14@1300:I/PI-W00001 BR/BRS:14@1300:I/PI-W00001";
+    EXPECT_EQ(rows(mv), moved);
+    EXPECT_EQ(journal(mv), "11.001:0:28200:BR 11.001:28200:0:HO 13.001:0:28200:HO 13.001:28200:0:BR");
+    EXPECT_TRUE(balanced(mv)) << journal(mv);
+
+    auto *w = openmenu<tfrmsalestransfo>("sales|sales");
+    ASSERT_NE(w, nullptr) << s(messages.join(u'\n'));
+    w->approval().runmodal = [](tfrmreqauhorityfo &) { return 0; };
+    const std::string sale = sell(w, "BR", "1", "BOX", "08:00:00");
+    ASSERT_FALSE(sale.empty());
+    EXPECT_EQ(stock(sale), "BR/BRS:10@1000:I/IN-W00001:3 BR/BRS:2@1300:I/PI-W00001:3");
+    EXPECT_EQ(journal(sale), "12.001:60000:0:BR 13.001:0:12600:BR 41.001:0:60000:BR 51.001:12600:0:BR");
+    EXPECT_EQ(lots("BR"), "I/IN-W00001:0 I/PI-W00001:12 B/PI-W00001:50");
+
+    // the move opened again, its memo changed, saved: as it was
+    // (the move's tab brought forward again from the menu)
+    const auto edit = [&] {
+        ASSERT_EQ(openmenu<tfrminventorymovingfo>("product|inventorymoving"), m);
+        messages.clear();
+        answer = QMessageBox::Yes;
+        barkey(m, Qt::Key_F2);
+        ASSERT_TRUE(mh->editing()) << s(messages.join(u'\n'));
+    };
+    edit();
+    typetab(m, m->wmemoedit, "Counted again");
+    barkey(m, Qt::Key_F3);
+    ASSERT_FALSE(mh->editing()) << s(messages.join(u'\n'));
+    EXPECT_EQ(rows(mv), moved);
+    EXPECT_EQ(journal(mv), "11.001:0:28200:BR 11.001:28200:0:HO 13.001:0:28200:HO 13.001:28200:0:BR");
+    EXPECT_EQ(stock(sale), "BR/BRS:10@1000:I/IN-W00001:3 BR/BRS:2@1300:I/PI-W00001:3");
+    EXPECT_EQ(lots("BR"), "I/IN-W00001:0 I/PI-W00001:12 B/PI-W00001:50");
+
+    // cut to a box: the invoice's 12 pieces are still there
+    edit();
+    ASSERT_TRUE(clickcell(m->wgrid, 0));
+    ASSERT_TRUE(cell(m->wgrid, ml, "qty", Q("1")));
+    barkey(m, Qt::Key_F3);
+    ASSERT_FALSE(mh->editing()) << s(messages.join(u'\n'));
+    EXPECT_EQ(rows(mv), "HO/WH:-10@1000:I/IN-W00001 BR/BRS:10@1000:I/IN-W00001 "
+                        "HO/WH:-2@1300:I/PI-W00001 BR/BRS:2@1300:I/PI-W00001");
+    EXPECT_EQ(journal(mv), "11.001:0:12600:BR 11.001:12600:0:HO 13.001:0:12600:HO 13.001:12600:0:BR");
+    EXPECT_EQ(lots("BR"), "I/IN-W00001:0 I/PI-W00001:0 B/PI-W00001:50");
+    EXPECT_EQ(lots("HO"), "I/IN-W00001:0 I/PI-W00001:28");
+
+    // cut to ten pieces: two of the invoice's would come from nowhere
+    edit();
+    ASSERT_TRUE(clickcell(m->wgrid, 0));
+    ASSERT_TRUE(cell(m->wgrid, ml, "unit", Q("PCS")));
+    ASSERT_TRUE(cell(m->wgrid, ml, "qty", Q("10")));
+    messages.clear();
+    barkey(m, Qt::Key_F3);
+    EXPECT_TRUE(mh->editing());
+    EXPECT_TRUE(messages.join(u'\n').contains(getstr(Q("str_lotsdrawn")))) << s(messages.join(u'\n'));
+    EXPECT_TRUE(messages.join(u'\n').contains(QString::fromStdString(sale))) << s(messages.join(u'\n'));
+    EXPECT_EQ(journal(mv), "11.001:0:12600:BR 11.001:12600:0:HO 13.001:0:12600:HO 13.001:12600:0:BR");
+    EXPECT_EQ(lots("BR"), "I/IN-W00001:0 I/PI-W00001:0 B/PI-W00001:50");
+    barkey(m, Qt::Key_F4);
+    ASSERT_FALSE(mh->editing()) << s(messages.join(u'\n'));
+
+    // deleted: refused naming the invoice
+    ASSERT_EQ(openmenu<tfrminventorymovingfo>("product|inventorymoving"), m);
+    messages.clear();
+    answer = QMessageBox::Yes;
+    barkey(m, Qt::Key_F5);
+    QApplication::processEvents();
+    EXPECT_EQ(value("select count(*) from inventorymoving where id='" + mv + "'"), "1");
+    EXPECT_TRUE(messages.join(u'\n').contains(getstr(Q("str_usedlater")))) << s(messages.join(u'\n'));
+    EXPECT_TRUE(messages.join(u'\n').contains(QString::fromStdString(sale))) << s(messages.join(u'\n'));
+    EXPECT_EQ(lots("BR"), "I/IN-W00001:0 I/PI-W00001:0 B/PI-W00001:50");
+
+    // the invoice deleted first, then the move: all back where it was
+    ASSERT_EQ(openmenu<tfrmsalestransfo>("sales|sales"), w);
+    unsell(w, sale);
+    EXPECT_EQ(stock(sale), "");
+    ASSERT_EQ(openmenu<tfrminventorymovingfo>("product|inventorymoving"), m);
+    messages.clear();
+    barkey(m, Qt::Key_F5);
+    QApplication::processEvents();
+    EXPECT_EQ(value("select count(*) from inventorymoving where id='" + mv + "'"), "0") << s(messages.join(u'\n'));
+    EXPECT_EQ(rows(mv), "");
+    EXPECT_EQ(journal(mv), "");
+    EXPECT_EQ(lots("HO"), "I/IN-W00001:10 I/PI-W00001:30");
+    EXPECT_EQ(lots("BR"), "B/PI-W00001:50");
 }
 
 } // namespace
