@@ -10,7 +10,9 @@
 #include "app/langtexts.h"
 #include "dataentry/frmreqauhority.h"
 #include "finance/journalassert.h"
+#include "inventory/frminventoryadjust.h"
 #include "inventory/frminventorymoving.h"
+#include "inventory/engine/inventoryadjust.h"
 #include "inventory/engine/inventorymoving.h"
 #include "kit/db/field.h"
 #include "kit/db/sqlquery.h"
@@ -617,6 +619,149 @@ TEST_F(FifoWalk, AMoveOpenedAgainAfterTheBranchSoldWhatItBrought)
     EXPECT_EQ(rows(mv), "");
     EXPECT_EQ(journal(mv), "");
     EXPECT_EQ(lots("HO"), "I/IN-W00001:10 I/PI-W00001:30");
+    EXPECT_EQ(lots("BR"), "B/PI-W00001:50");
+}
+
+// A stock count at the branch finds five boxes where the ledger holds 50
+// pieces, the tea having no net purchase price: the 10 pieces more come in
+// at the cost typed, 1,100, which becomes the tea's cost price. A later
+// invoice there sells five boxes: the branch's 50 at 900 and the count's 10
+// at 1,100, cost 56,000. The count opened again and posted again keeps its
+// lot and so the invoice's cost; counted anew at four boxes (two pieces
+// less than the ledger's 50) its 10 would go from under the invoice, so the
+// posting is refused naming the invoice, and so is the delete; deleted
+// after the invoice, it leaves the branch's lot as it was.
+TEST_F(FifoWalk, AStockCountPostedAgainAfterTheBranchSoldWhatItFound)
+{
+    exec("update product set netpurchase=0 where id='TEA01'");
+    start();
+    auto *a = openmenu<tfrminventoryadjustfo>("product|inventoryadjust");
+    ASSERT_NE(a, nullptr) << s(messages.join(u'\n'));
+    a->approval().runmodal = [](tfrmreqauhorityfo &) { return 0; };
+    kit::SqlQuery *ah = a->module().sqlinventoryadjust;
+    kit::SqlQuery *al = a->module().sqlinventoryadjustdetail;
+    barkey(a, Qt::Key_F1);
+    ASSERT_TRUE(ah->editing()) << s(messages.join(u'\n'));
+    // the branch picked from the list by typing the start of its name
+    activate(a->wdivision);
+    a->wdivision->setFocus();
+    QTest::keyClicks(a->wdivision, Q("Branch"));
+    key(a, Qt::Key_Tab);
+    ASSERT_EQ(s(ah->fieldByName(Q("division"))->asString()), "BR");
+    const std::string adj = s(ah->fieldByName(Q("id"))->asString());
+    ASSERT_FALSE(adj.empty()) << s(messages.join(u'\n'));
+    typetab(a, a->wtime, "06:00:00");
+    newline(a->wgrid);
+    ASSERT_TRUE(cell(a->wgrid, al, "productid", Q("TEA01")));
+    EXPECT_EQ(al->fieldByName(Q("recorded"))->asFloat(), 50);
+    ASSERT_TRUE(cell(a->wgrid, al, "unit", Q("BOX")));
+    ASSERT_TRUE(cell(a->wgrid, al, "physical", Q("5")));
+    ASSERT_TRUE(cell(a->wgrid, al, "cogs", Q("1100")));
+    EXPECT_EQ(al->fieldByName(Q("inqty"))->asFloat(), 10);
+    EXPECT_EQ(al->fieldByName(Q("invalue"))->asFloat(), 11000);
+    EXPECT_EQ(al->fieldByName(Q("outqty"))->asFloat(), 0);
+    type(a->waccountid, Q("53.003"));
+    key(a, Qt::Key_Tab);
+    const auto post = [&] {
+        messages.clear();
+        a->btnpost->setFocus();
+        QTest::keyClick(a->btnpost, Qt::Key_Space);
+        QApplication::processEvents();
+    };
+    post();
+    ASSERT_FALSE(ah->editing()) << s(messages.join(u'\n'));
+    EXPECT_EQ(rows(adj), "BR/BRS:10@1100:" + adj);
+    EXPECT_EQ(journal(adj), "13.001:11000:0:BR 53.003:0:11000:BR");
+    EXPECT_EQ(value("select concat(0e0+costprice,'/',0e0+netpurchase) from product where id='TEA01'"), "1100/1100");
+
+    auto *w = openmenu<tfrmsalestransfo>("sales|sales");
+    ASSERT_NE(w, nullptr) << s(messages.join(u'\n'));
+    w->approval().runmodal = [](tfrmreqauhorityfo &) { return 0; };
+    const std::string sale = sell(w, "BR", "5", "BOX", "08:00:00");
+    ASSERT_FALSE(sale.empty());
+    EXPECT_EQ(stock(sale), "BR/BRS:50@900:B/PI-W00001:3 BR/BRS:10@1100:" + adj + ":3");
+    EXPECT_EQ(journal(sale), "12.001:300000:0:BR 13.001:0:56000:BR 41.001:0:300000:BR 51.001:56000:0:BR");
+    EXPECT_EQ(lots("BR"), "B/PI-W00001:0 " + adj + ":0");
+
+    const auto edit = [&] {
+        ASSERT_EQ(openmenu<tfrminventoryadjustfo>("product|inventoryadjust"), a);
+        messages.clear();
+        answer = QMessageBox::Yes;
+        barkey(a, Qt::Key_F2);
+        ASSERT_TRUE(ah->editing()) << s(messages.join(u'\n'));
+    };
+    // posted again with a memo: the same lot, the invoice's cost as it was
+    edit();
+    typetab(a, a->wmemoedit, "Counted twice");
+    post();
+    ASSERT_FALSE(ah->editing()) << s(messages.join(u'\n'));
+    EXPECT_EQ(rows(adj), "BR/BRS:10@1100:" + adj);
+    EXPECT_EQ(journal(adj), "13.001:11000:0:BR 53.003:0:11000:BR");
+    EXPECT_EQ(stock(sale), "BR/BRS:50@900:B/PI-W00001:3 BR/BRS:10@1100:" + adj + ":3");
+    EXPECT_EQ(journal(sale), "12.001:300000:0:BR 13.001:0:56000:BR 41.001:0:300000:BR 51.001:56000:0:BR");
+    EXPECT_EQ(lots("BR"), "B/PI-W00001:0 " + adj + ":0");
+
+    // counted anew, the bookings stay as they were: at the ledger's 50
+    // pieces the count's lot would go from under the invoice, refused
+    // naming it; at four boxes the two pieces less are no longer there at
+    // six, the invoice at eight having sold them
+    const struct Recount {
+        const char *unit, *physical;
+        double in, out;
+        const char *said;
+        bool naming;
+    } recounts[] = {
+        {"PCS", "50", 0, 0, "str_lotsdrawn", true},
+        {"BOX", "4", 0, 2, "str_stockshortage", false},
+    };
+    for (const Recount &r : recounts) {
+        SCOPED_TRACE(std::string(r.physical) + " " + r.unit);
+        edit();
+        ASSERT_TRUE(clickcell(a->wgrid, 0));
+        ASSERT_TRUE(cell(a->wgrid, al, "unit", Q(r.unit)));
+        ASSERT_TRUE(cell(a->wgrid, al, "physical", Q(r.physical)));
+        EXPECT_EQ(al->fieldByName(Q("inqty"))->asFloat(), r.in);
+        EXPECT_EQ(al->fieldByName(Q("outqty"))->asFloat(), r.out);
+        post();
+        const QString said = messages.join(u'\n');
+        EXPECT_TRUE(said.contains(getstr(Q(r.said)))) << s(said);
+        EXPECT_EQ(said.contains(QString::fromStdString(sale)), r.naming) << s(said);
+        EXPECT_EQ(rows(adj), "BR/BRS:10@1100:" + adj);
+        EXPECT_EQ(journal(adj), "13.001:11000:0:BR 53.003:0:11000:BR");
+        EXPECT_EQ(stock(sale), "BR/BRS:50@900:B/PI-W00001:3 BR/BRS:10@1100:" + adj + ":3");
+        EXPECT_EQ(lots("BR"), "B/PI-W00001:0 " + adj + ":0");
+        if (ah->editing()) {
+            answer = QMessageBox::Yes;
+            barkey(a, Qt::Key_F4);
+        }
+        ASSERT_FALSE(ah->editing()) << s(messages.join(u'\n'));
+    }
+    // the count as posted
+    EXPECT_EQ(value("select concat(0e0+physical,' ',unit,' ',0e0+inqty,' ',0e0+outqty) from inventoryadjustdetail "
+                    "where transid='" + adj + "'"),
+              "5 BOX 10 0");
+
+    // deleted: refused naming the invoice
+    messages.clear();
+    answer = QMessageBox::Yes;
+    barkey(a, Qt::Key_F5);
+    QApplication::processEvents();
+    EXPECT_EQ(value("select count(*) from inventoryadjust where id='" + adj + "'"), "1");
+    EXPECT_TRUE(messages.join(u'\n').contains(getstr(Q("str_usedlater")))) << s(messages.join(u'\n'));
+    EXPECT_TRUE(messages.join(u'\n').contains(QString::fromStdString(sale))) << s(messages.join(u'\n'));
+    EXPECT_EQ(rows(adj), "BR/BRS:10@1100:" + adj);
+
+    // the invoice deleted, then the count
+    ASSERT_EQ(openmenu<tfrmsalestransfo>("sales|sales"), w);
+    unsell(w, sale);
+    EXPECT_EQ(lots("BR"), "B/PI-W00001:50 " + adj + ":10");
+    ASSERT_EQ(openmenu<tfrminventoryadjustfo>("product|inventoryadjust"), a);
+    messages.clear();
+    barkey(a, Qt::Key_F5);
+    QApplication::processEvents();
+    EXPECT_EQ(value("select count(*) from inventoryadjust where id='" + adj + "'"), "0") << s(messages.join(u'\n'));
+    EXPECT_EQ(rows(adj), "");
+    EXPECT_EQ(journal(adj), "");
     EXPECT_EQ(lots("BR"), "B/PI-W00001:50");
 }
 
