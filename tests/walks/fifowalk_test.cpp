@@ -12,6 +12,8 @@
 #include "finance/journalassert.h"
 #include "inventory/frminventoryadjust.h"
 #include "inventory/frminventorymoving.h"
+#include "inventory/frmproductassemble.h"
+#include "inventory/engine/productassemble.h"
 #include "inventory/engine/inventoryadjust.h"
 #include "inventory/engine/inventorymoving.h"
 #include "kit/db/field.h"
@@ -89,13 +91,22 @@ protected:
                      "0e0+invvalue,':',reference) order by id separator ' '),'') from inventory where transid='" +
                      id + "'");
     }
-    // What is left of each lot of the tea at a place, oldest first.
-    std::string lots(const char *division)
+    // What is left of each lot of a product at a place, oldest first.
+    std::string lots(const char *division, const char *product = "TEA01")
     {
         return value("select ifnull(group_concat(concat(reference,':',b) order by datereference separator ' '),'') "
                      "from (select reference,datereference,0e0+sum(invin-invout) as b from inventory where "
-                     "productid='TEA01' and division='" + std::string(division) +
+                     "productid='" + std::string(product) + "' and division='" + std::string(division) +
                      "' group by reference,datereference) x");
+    }
+    // A branch picked from a list box by typing the start of its name.
+    void branch(QWidget *window, QWidget *box)
+    {
+        activate(box);
+        box->setFocus();
+        QTest::keyClicks(box, Q("Branch"));
+        QApplication::processEvents();
+        key(window, Qt::Key_Tab);
     }
     // The sale `id` shown again and deleted with F5.
     void unsell(tfrmsalestransfo *w, const std::string &id)
@@ -514,14 +525,8 @@ TEST_F(FifoWalk, AMoveOpenedAgainAfterTheBranchSoldWhatItBrought)
     ASSERT_FALSE(mv.empty()) << s(messages.join(u'\n'));
     type(m->wdepartement, Q("WH"));
     key(m, Qt::Key_Tab);
-    // the branch picked from the lists by typing the start of its name
-    for (QWidget *box : {static_cast<QWidget *>(m->wtodivision), static_cast<QWidget *>(m->wtodepartement)}) {
-        activate(box);
-        box->setFocus();
-        QTest::keyClicks(box, Q("Branch"));
-        QApplication::processEvents();
-        key(m, Qt::Key_Tab);
-    }
+    branch(m, m->wtodivision);
+    branch(m, m->wtodepartement);
     ASSERT_EQ(QApplication::activePopupWidget(), nullptr);
     ASSERT_EQ(s(mh->fieldByName(Q("todivision"))->asString()), "BR");
     ASSERT_EQ(s(mh->fieldByName(Q("todepartement"))->asString()), "BRS");
@@ -642,11 +647,7 @@ TEST_F(FifoWalk, AStockCountPostedAgainAfterTheBranchSoldWhatItFound)
     kit::SqlQuery *al = a->module().sqlinventoryadjustdetail;
     barkey(a, Qt::Key_F1);
     ASSERT_TRUE(ah->editing()) << s(messages.join(u'\n'));
-    // the branch picked from the list by typing the start of its name
-    activate(a->wdivision);
-    a->wdivision->setFocus();
-    QTest::keyClicks(a->wdivision, Q("Branch"));
-    key(a, Qt::Key_Tab);
+    branch(a, a->wdivision);
     ASSERT_EQ(s(ah->fieldByName(Q("division"))->asString()), "BR");
     const std::string adj = s(ah->fieldByName(Q("id"))->asString());
     ASSERT_FALSE(adj.empty()) << s(messages.join(u'\n'));
@@ -763,6 +764,146 @@ TEST_F(FifoWalk, AStockCountPostedAgainAfterTheBranchSoldWhatItFound)
     EXPECT_EQ(rows(adj), "");
     EXPECT_EQ(journal(adj), "");
     EXPECT_EQ(lots("BR"), "B/PI-W00001:50");
+}
+
+// Gift hampers put together at the branch, each of a bag of rice and two
+// packs of noodles, kept on an inventory account of their own (13.002); a
+// later invoice there sells a box of twelve hampers. Worked by hand:
+// - the assembly of 12: rice 12 at 60,000 and noodles 24 at 2,500, 780,000,
+//   65,000 a hamper: D 13.002 780,000, C 13.001 780,000;
+// - the invoice: 12 hampers at 65,000, cost 780,000 (D 51.001, C 13.002),
+//   sold at 12 x 90,000 = 1,080,000;
+// - the assembly saved again with three packs a hamper: noodles 36, 90,000,
+//   810,000, 67,500 a hamper; the invoice's 12 take the new value and the
+//   invoice is charged 12 x 2,500 = 30,000 more (D 51.001, C 13.002);
+// - cut to six hampers, or deleted, it would leave the invoice's hampers
+//   nowhere: refused naming the invoice.
+TEST_F(FifoWalk, AnAssemblySavedAgainAfterTheBranchSoldWhatItMade)
+{
+    exec("insert into product (id,aliasid,name,productgroup,category,groupunit,defunit,costprice,netpurchase,"
+         "salesprice1,isactive,supplier,taxtype,inventoryacc,cogsacc,taxacc,salesacc,salesdiscacc,salesreturnacc,"
+         "consignrevenueacc,consignexpenseacc) values ('HMP01','8990009000019','Gift hamper','FOOD',0,'PCS',"
+         "'PCS',0,0,90000,1,'V0001',0,'13.002','51.001','21.004','41.001','41.002','41.003','41.004','51.002')");
+    start();
+    auto *m = openmenu<tfrmproductassemblefo>("product|assembly");
+    ASSERT_NE(m, nullptr) << s(messages.join(u'\n'));
+    m->approval().runmodal = [](tfrmreqauhorityfo &) { return 0; };
+    m->askquantity = [](double &) { return false; };
+    kit::SqlQuery *h = m->module().sqlproductassemble;
+    kit::SqlQuery *l = m->module().sqlassembledetail;
+    barkey(m, Qt::Key_F1);
+    ASSERT_TRUE(h->editing()) << s(messages.join(u'\n'));
+    branch(m, m->wdivision);
+    ASSERT_EQ(s(h->fieldByName(Q("division"))->asString()), "BR");
+    if (s(h->fieldByName(Q("departement"))->asString()) != "BRS")
+        branch(m, m->wdepartement);
+    ASSERT_EQ(s(h->fieldByName(Q("departement"))->asString()), "BRS");
+    const std::string as = s(h->fieldByName(Q("id"))->asString());
+    ASSERT_FALSE(as.empty()) << s(messages.join(u'\n'));
+    typetab(m, m->wtime, "06:00:00");
+    answer = QMessageBox::No; // no lines from an earlier assembly
+    typetab(m, m->wgroupid, "HMP01");
+    answer = QMessageBox::Yes;
+    typetab(m, m->wgroupqty, "12");
+    newline(m->wgrid);
+    ASSERT_TRUE(cell(m->wgrid, l, "productid", Q("P0001")));
+    ASSERT_TRUE(cell(m->wgrid, l, "qty", Q("12")));
+    newline(m->wgrid);
+    ASSERT_TRUE(cell(m->wgrid, l, "productid", Q("P0003")));
+    ASSERT_TRUE(cell(m->wgrid, l, "qty", Q("24")));
+    messages.clear();
+    barkey(m, Qt::Key_F3);
+    ASSERT_FALSE(h->editing()) << s(messages.join(u'\n'));
+    EXPECT_EQ(rows(as), "BR/BRS:-12@60000:B/IN-000001 BR/BRS:-24@2500:B/IN-000001 BR/BRS:12@65000:" + as);
+    EXPECT_EQ(journal(as), "13.001:0:780000:BR 13.002:780000:0:BR");
+    EXPECT_EQ(value("select 0e0+costprice from product where id='HMP01'"), "65000");
+
+    auto *w = openmenu<tfrmsalestransfo>("sales|sales");
+    ASSERT_NE(w, nullptr) << s(messages.join(u'\n'));
+    w->approval().runmodal = [](tfrmreqauhorityfo &) { return 0; };
+    // one box of twelve hampers
+    kit::SqlQuery *sh = w->module().sqlsales;
+    kit::SqlQuery *sl = w->module().sqlsalesdetail;
+    messages.clear();
+    barkey(w, Qt::Key_F1);
+    ASSERT_TRUE(sh->editing()) << s(messages.join(u'\n'));
+    division(w, "BR");
+    const std::string sale = s(sh->fieldByName(Q("salesid"))->asString());
+    type(w->wcustomerid, Q("C0002"));
+    key(w, Qt::Key_Tab);
+    typetab(w, w->wtime, "08:00:00");
+    newline(w->wgrid);
+    ASSERT_TRUE(cell(w->wgrid, sl, "productid", Q("HMP01")));
+    ASSERT_TRUE(cell(w->wgrid, sl, "unit", Q("BOX")));
+    ASSERT_TRUE(cell(w->wgrid, sl, "salesqty", Q("1")));
+    barkey(w, Qt::Key_F3);
+    ASSERT_FALSE(sh->editing()) << s(messages.join(u'\n'));
+    const auto sold = [&] {
+        return value("select ifnull(group_concat(concat(division,'/',departement,':',0e0+invout,'@',0e0+invvalue,':',"
+                     "reference) order by id separator ' '),'') from inventory where transid='" + sale + "'");
+    };
+    EXPECT_EQ(sold(), "BR/BRS:12@65000:" + as);
+    EXPECT_EQ(journal(sale), "12.001:1080000:0:BR 13.002:0:780000:BR 41.001:0:1080000:BR 51.001:780000:0:BR");
+    EXPECT_EQ(lots("BR", "HMP01"), as + ":0");
+
+    const auto edit = [&] {
+        ASSERT_EQ(openmenu<tfrmproductassemblefo>("product|assembly"), m);
+        messages.clear();
+        answer = QMessageBox::Yes;
+        barkey(m, Qt::Key_F2);
+        ASSERT_TRUE(h->editing()) << s(messages.join(u'\n'));
+    };
+    // three packs a hamper: the lot kept at its new value, the invoice's
+    // cost with it
+    edit();
+    ASSERT_TRUE(clickcell(m->wgrid, 1));
+    ASSERT_TRUE(cell(m->wgrid, l, "qty", Q("36")));
+    barkey(m, Qt::Key_F3);
+    ASSERT_FALSE(h->editing()) << s(messages.join(u'\n'));
+    EXPECT_EQ(rows(as), "BR/BRS:-12@60000:B/IN-000001 BR/BRS:-36@2500:B/IN-000001 BR/BRS:12@67500:" + as);
+    EXPECT_EQ(journal(as), "13.001:0:810000:BR 13.002:810000:0:BR");
+    EXPECT_EQ(value("select 0e0+costprice from product where id='HMP01'"), "67500");
+    EXPECT_EQ(sold(), "BR/BRS:12@67500:" + as);
+    EXPECT_EQ(journal(sale), "12.001:1080000:0:BR 13.002:0:30000:BR 13.002:0:780000:BR 41.001:0:1080000:BR "
+                             "51.001:30000:0:BR 51.001:780000:0:BR");
+    EXPECT_TRUE(balanced(sale)) << journal(sale);
+    EXPECT_EQ(lots("BR", "HMP01"), as + ":0");
+    EXPECT_EQ(lots("BR", "P0003"), "B/IN-000001:204");
+
+    // cut to six hampers: refused, nothing changed
+    edit();
+    typetab(m, m->wgroupqty, "6");
+    messages.clear();
+    barkey(m, Qt::Key_F3);
+    EXPECT_TRUE(messages.join(u'\n').contains(getstr(Q("str_lotsdrawn")))) << s(messages.join(u'\n'));
+    EXPECT_TRUE(messages.join(u'\n').contains(QString::fromStdString(sale))) << s(messages.join(u'\n'));
+    EXPECT_EQ(rows(as), "BR/BRS:-12@60000:B/IN-000001 BR/BRS:-36@2500:B/IN-000001 BR/BRS:12@67500:" + as);
+    EXPECT_EQ(sold(), "BR/BRS:12@67500:" + as);
+    if (h->editing())
+        barkey(m, Qt::Key_F4);
+    ASSERT_FALSE(h->editing()) << s(messages.join(u'\n'));
+
+    // deleted: refused naming the invoice
+    messages.clear();
+    barkey(m, Qt::Key_F5);
+    QApplication::processEvents();
+    EXPECT_EQ(value("select count(*) from productassemble where id='" + as + "'"), "1");
+    EXPECT_TRUE(messages.join(u'\n').contains(getstr(Q("str_usedlater")))) << s(messages.join(u'\n'));
+    EXPECT_TRUE(messages.join(u'\n').contains(QString::fromStdString(sale))) << s(messages.join(u'\n'));
+
+    // the invoice deleted, its correction with it; then the assembly
+    ASSERT_EQ(openmenu<tfrmsalestransfo>("sales|sales"), w);
+    unsell(w, sale);
+    EXPECT_EQ(journal(sale), "");
+    ASSERT_EQ(openmenu<tfrmproductassemblefo>("product|assembly"), m);
+    messages.clear();
+    barkey(m, Qt::Key_F5);
+    QApplication::processEvents();
+    EXPECT_EQ(value("select count(*) from productassemble where id='" + as + "'"), "0") << s(messages.join(u'\n'));
+    EXPECT_EQ(rows(as), "");
+    EXPECT_EQ(journal(as), "");
+    EXPECT_EQ(lots("BR", "P0003"), "B/IN-000001:240");
+    EXPECT_EQ(lots("BR", "P0001"), "B/IN-000001:40");
 }
 
 } // namespace
