@@ -12,7 +12,11 @@
 #include "finance/journalassert.h"
 #include "inventory/frminventoryadjust.h"
 #include "inventory/frminventorymoving.h"
+#include "inventory/frminventoryout.h"
 #include "inventory/frmproductassemble.h"
+#include "inventory/frmproductdisassemble.h"
+#include "inventory/engine/inventoryout.h"
+#include "inventory/engine/productdisassemble.h"
 #include "inventory/engine/productassemble.h"
 #include "inventory/engine/inventoryadjust.h"
 #include "inventory/engine/inventorymoving.h"
@@ -904,6 +908,219 @@ TEST_F(FifoWalk, AnAssemblySavedAgainAfterTheBranchSoldWhatItMade)
     EXPECT_EQ(journal(as), "");
     EXPECT_EQ(lots("BR", "P0003"), "B/IN-000001:240");
     EXPECT_EQ(lots("BR", "P0001"), "B/IN-000001:40");
+}
+
+// A carton of 24 tea pieces (kept on 13.002) taken apart at the branch at
+// six, its pieces put in at 1,000; a later invoice there sells five boxes:
+// the branch's 50 at 900 and 10 of the carton's at 1,000, cost 55,000.
+// Worked by hand:
+// - the carton: 24,000 out of its lot, the pieces 24 x 1,000 in:
+//   D 13.001 24,000, C 13.002 24,000;
+// - taken apart anew into 20 pieces worth the same 24,000, 1,200 each: the
+//   invoice's 10 take 1,200 and the invoice is charged 10 x 200 = 2,000
+//   more (D 51.001, C 13.001);
+// - into 8 pieces: 2 of the invoice's 10 would come from nowhere: refused
+//   naming the invoice, and so is the delete.
+TEST_F(FifoWalk, ACartonTakenApartAgainAfterTheBranchSoldItsPieces)
+{
+    exec("insert into product (id,aliasid,name,productgroup,category,groupunit,defunit,costprice,netpurchase,"
+         "salesprice1,isactive,supplier,taxtype,inventoryacc,cogsacc,taxacc,salesacc,salesdiscacc,salesreturnacc,"
+         "consignrevenueacc,consignexpenseacc) values ('TEA24','8990009000033','Green tea carton (24)','FOOD',0,"
+         "'PCS','PCS',24000,24000,100000,1,'V0001',0,'13.002','51.001','21.004','41.001','41.002','41.003',"
+         "'41.004','51.002')");
+    exec("insert into inventory (transid,transdate,division,departement,supplier,productid,snproduct,invin,invout,"
+         "invvalue,reference,datereference,transtype,memo,isempty,usercreate,useredit) values ('B/PI-W00002',"
+         "'2026-01-03 09:00:00','BR','BRS','V0001','TEA24','',2,0,24000,'B/PI-W00002','2026010332400000',1,'',0,"
+         "'','')");
+    start();
+    auto *d = openmenu<tfrmproductdisassemblefo>("product|disassembly");
+    ASSERT_NE(d, nullptr) << s(messages.join(u'\n'));
+    d->approval().runmodal = [](tfrmreqauhorityfo &) { return 0; };
+    kit::SqlQuery *h = d->module().sqlproductdisassemble;
+    kit::DataSet *l = d->module().sqldisassembledetail;
+    barkey(d, Qt::Key_F1);
+    ASSERT_TRUE(h->editing()) << s(messages.join(u'\n'));
+    branch(d, d->wdivision);
+    ASSERT_EQ(s(h->fieldByName(Q("division"))->asString()), "BR");
+    if (s(h->fieldByName(Q("departement"))->asString()) != "BRS")
+        branch(d, d->wdepartement);
+    ASSERT_EQ(s(h->fieldByName(Q("departement"))->asString()), "BRS");
+    const std::string ds = s(d->wtransid->text());
+    ASSERT_FALSE(ds.empty()) << s(messages.join(u'\n'));
+    typetab(d, d->wtime, "06:00:00");
+    typetab(d, d->wgroupid, "TEA24");
+    typetab(d, d->wgroupqty, "1");
+    EXPECT_EQ(h->fieldByName(Q("cogs"))->asFloat(), 24000);
+    firstline(d->wgrid);
+    ASSERT_TRUE(typecell(d->wgrid, 0, "productid", Q("TEA01")));
+    ASSERT_TRUE(typecell(d->wgrid, 0, "qty", Q("24")));
+    ASSERT_TRUE(typecell(d->wgrid, 0, "cogs", Q("1000")));
+    messages.clear();
+    barkey(d, Qt::Key_F3);
+    ASSERT_TRUE(d->lastsaveok()) << s(messages.join(u'\n'));
+    EXPECT_EQ(rows(ds), "BR/BRS:-1@24000:B/PI-W00002 BR/BRS:24@1000:" + ds);
+    EXPECT_EQ(journal(ds), "13.001:24000:0:BR 13.002:0:24000:BR");
+
+    auto *w = openmenu<tfrmsalestransfo>("sales|sales");
+    ASSERT_NE(w, nullptr) << s(messages.join(u'\n'));
+    w->approval().runmodal = [](tfrmreqauhorityfo &) { return 0; };
+    const std::string sale = sell(w, "BR", "5", "BOX", "08:00:00");
+    ASSERT_FALSE(sale.empty());
+    EXPECT_EQ(stock(sale), "BR/BRS:50@900:B/PI-W00001:3 BR/BRS:10@1000:" + ds + ":3");
+    EXPECT_EQ(journal(sale), "12.001:300000:0:BR 13.001:0:55000:BR 41.001:0:300000:BR 51.001:55000:0:BR");
+
+    const auto edit = [&] {
+        ASSERT_EQ(openmenu<tfrmproductdisassemblefo>("product|disassembly"), d);
+        messages.clear();
+        answer = QMessageBox::Yes;
+        barkey(d, Qt::Key_F2);
+        ASSERT_TRUE(h->editing()) << s(messages.join(u'\n'));
+    };
+    // 20 pieces for the same 24,000: 1,200 each, the invoice's with them
+    edit();
+    ASSERT_TRUE(typecell(d->wgrid, 0, "qty", Q("20")));
+    ASSERT_TRUE(typecell(d->wgrid, 0, "subtotal", Q("24000")));
+    EXPECT_EQ(l->fieldByName(Q("cogs"))->asFloat(), 1200);
+    messages.clear();
+    barkey(d, Qt::Key_F3);
+    ASSERT_TRUE(d->lastsaveok()) << s(messages.join(u'\n'));
+    EXPECT_EQ(rows(ds), "BR/BRS:-1@24000:B/PI-W00002 BR/BRS:20@1200:" + ds);
+    EXPECT_EQ(journal(ds), "13.001:24000:0:BR 13.002:0:24000:BR");
+    EXPECT_EQ(stock(sale), "BR/BRS:50@900:B/PI-W00001:3 BR/BRS:10@1200:" + ds + ":3");
+    EXPECT_EQ(journal(sale), "12.001:300000:0:BR 13.001:0:2000:BR 13.001:0:55000:BR 41.001:0:300000:BR "
+                             "51.001:2000:0:BR 51.001:55000:0:BR");
+    EXPECT_TRUE(balanced(sale)) << journal(sale);
+    EXPECT_EQ(lots("BR"), "B/PI-W00001:0 " + ds + ":10");
+
+    // 8 pieces: refused, nothing changed
+    edit();
+    ASSERT_TRUE(typecell(d->wgrid, 0, "qty", Q("8")));
+    ASSERT_TRUE(typecell(d->wgrid, 0, "subtotal", Q("24000")));
+    messages.clear();
+    barkey(d, Qt::Key_F3);
+    EXPECT_FALSE(d->lastsaveok());
+    EXPECT_TRUE(messages.join(u'\n').contains(getstr(Q("str_lotsdrawn")))) << s(messages.join(u'\n'));
+    EXPECT_TRUE(messages.join(u'\n').contains(QString::fromStdString(sale))) << s(messages.join(u'\n'));
+    EXPECT_EQ(rows(ds), "BR/BRS:-1@24000:B/PI-W00002 BR/BRS:20@1200:" + ds);
+    EXPECT_EQ(stock(sale), "BR/BRS:50@900:B/PI-W00001:3 BR/BRS:10@1200:" + ds + ":3");
+    if (h->editing())
+        barkey(d, Qt::Key_F4);
+    ASSERT_FALSE(h->editing()) << s(messages.join(u'\n'));
+
+    messages.clear();
+    barkey(d, Qt::Key_F5);
+    QApplication::processEvents();
+    EXPECT_EQ(value("select count(*) from productdisassemble where id='" + ds + "'"), "1");
+    EXPECT_TRUE(messages.join(u'\n').contains(getstr(Q("str_lotsdrawn")))) << s(messages.join(u'\n'));
+    EXPECT_TRUE(messages.join(u'\n').contains(QString::fromStdString(sale))) << s(messages.join(u'\n'));
+
+    ASSERT_EQ(openmenu<tfrmsalestransfo>("sales|sales"), w);
+    unsell(w, sale);
+    EXPECT_EQ(journal(sale), "");
+    ASSERT_EQ(openmenu<tfrmproductdisassemblefo>("product|disassembly"), d);
+    messages.clear();
+    barkey(d, Qt::Key_F5);
+    QApplication::processEvents();
+    EXPECT_EQ(value("select count(*) from productdisassemble where id='" + ds + "'"), "0") << s(messages.join(u'\n'));
+    EXPECT_EQ(rows(ds), "");
+    EXPECT_EQ(journal(ds), "");
+    EXPECT_EQ(lots("BR"), "B/PI-W00001:50");
+    EXPECT_EQ(lots("BR", "TEA24"), "B/PI-W00002:2");
+}
+
+// A stock issue of a box of tea at the head office at six takes the 10 at
+// 1,000 and 2 at 1,300 (12,600, D 52.003, C 13.001); an invoice at eight
+// sells two boxes, 24 of the lot at 1,300. The issue opened again: as of
+// six, less what the invoice took later, the lots give it 10 + 30 - 24 =
+// 16 pieces. Typed as 14 pieces it takes 10 at 1,000 and 4 at 1,300,
+// 15,200. Typed as two boxes: the line holds it to the 40 pieces on hand at
+// six, the invoice at eight not counted there, but the save finds 8 pieces
+// short and refuses, naming them, with the issue as saved before. Deleted,
+// it gives its pieces back. The invoice keeps its rows throughout.
+TEST_F(FifoWalk, AStockIssueSavedAgainAfterALaterInvoiceTookFromItsLots)
+{
+    start();
+    auto *o = openmenu<tfrminventoryoutfo>("product|inventoryout");
+    ASSERT_NE(o, nullptr) << s(messages.join(u'\n'));
+    o->approval().runmodal = [](tfrmreqauhorityfo &) { return 0; };
+    kit::SqlQuery *h = o->module().sqlinventoryout;
+    kit::SqlQuery *l = o->module().sqlinventoryoutdetail;
+    barkey(o, Qt::Key_F1);
+    ASSERT_TRUE(h->editing()) << s(messages.join(u'\n'));
+    typetab(o, o->wdivision, "HO");
+    const std::string out = s(o->wtransid->text());
+    ASSERT_FALSE(out.empty()) << s(messages.join(u'\n'));
+    typetab(o, o->wtime, "06:00:00");
+    typetab(o, o->waccountid, "52.003");
+    firstline(o->wgrid);
+    ASSERT_TRUE(typecell(o->wgrid, 0, "productid", Q("TEA01")));
+    ASSERT_TRUE(typecell(o->wgrid, 0, "unit", Q("BOX")));
+    ASSERT_TRUE(typecell(o->wgrid, 0, "qty", Q("1")));
+    EXPECT_EQ(s(l->fieldByName(Q("unit"))->asString()), "BOX");
+    messages.clear();
+    barkey(o, Qt::Key_F3);
+    ASSERT_TRUE(o->lastsaveok()) << s(messages.join(u'\n'));
+    EXPECT_EQ(rows(out), "HO/WH:-10@1000:I/IN-W00001 HO/WH:-2@1300:I/PI-W00001");
+    EXPECT_EQ(journal(out), "13.001:0:12600:HO 52.003:12600:0:HO");
+
+    auto *w = openmenu<tfrmsalestransfo>("sales|sales");
+    ASSERT_NE(w, nullptr) << s(messages.join(u'\n'));
+    w->approval().runmodal = [](tfrmreqauhorityfo &) { return 0; };
+    const std::string sale = sell(w, "HO", "2", "BOX", "08:00:00");
+    ASSERT_FALSE(sale.empty());
+    EXPECT_EQ(stock(sale), "HO/WH:24@1300:I/PI-W00001:3");
+    EXPECT_EQ(lots("HO"), "I/IN-W00001:0 I/PI-W00001:4");
+
+    const auto edit = [&] {
+        ASSERT_EQ(openmenu<tfrminventoryoutfo>("product|inventoryout"), o);
+        messages.clear();
+        answer = QMessageBox::Yes;
+        barkey(o, Qt::Key_F2);
+        ASSERT_TRUE(h->editing()) << s(messages.join(u'\n'));
+    };
+    const struct Case {
+        const char *unit, *qty;
+        bool saved;
+        const char *rows, *journal, *left; // as the issue stands after the save
+    } cases[] = {
+        {"PCS", "14", true, "HO/WH:-10@1000:I/IN-W00001 HO/WH:-4@1300:I/PI-W00001",
+         "13.001:0:15200:HO 52.003:15200:0:HO", "I/IN-W00001:0 I/PI-W00001:2"},
+        {"BOX", "2", false, "HO/WH:-10@1000:I/IN-W00001 HO/WH:-4@1300:I/PI-W00001",
+         "13.001:0:15200:HO 52.003:15200:0:HO", "I/IN-W00001:0 I/PI-W00001:2"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::string(c.qty) + " " + c.unit);
+        edit();
+        ASSERT_TRUE(typecell(o->wgrid, 0, "unit", Q(c.unit)));
+        ASSERT_TRUE(typecell(o->wgrid, 0, "qty", Q(c.qty)));
+        EXPECT_EQ(s(l->fieldByName(Q("qty"))->asString()), c.qty) << s(messages.join(u'\n'));
+        messages.clear();
+        barkey(o, Qt::Key_F3);
+        EXPECT_EQ(o->lastsaveok(), c.saved) << s(messages.join(u'\n'));
+        if (!c.saved) {
+            EXPECT_TRUE(messages.join(u'\n').contains(getstr(Q("str_stockshortage")) + Q(" TEA01: 8 PCS")))
+                << s(messages.join(u'\n'));
+            answer = QMessageBox::Yes;
+            barkey(o, Qt::Key_F4);
+        }
+        ASSERT_FALSE(h->editing()) << s(messages.join(u'\n'));
+        EXPECT_EQ(rows(out), c.rows);
+        EXPECT_EQ(journal(out), c.journal);
+        EXPECT_EQ(stock(sale), "HO/WH:24@1300:I/PI-W00001:3");
+        EXPECT_EQ(lots("HO"), c.left);
+    }
+    EXPECT_EQ(value("select concat(0e0+qty,' ',unit,' ',0e0+cogs) from inventoryoutdetail where transid='" + out + "'"),
+              "14 PCS 15200"); // the line carries its whole cost
+
+    ASSERT_EQ(openmenu<tfrminventoryoutfo>("product|inventoryout"), o);
+    messages.clear();
+    barkey(o, Qt::Key_F5);
+    QApplication::processEvents();
+    EXPECT_EQ(value("select count(*) from inventoryout where id='" + out + "'"), "0") << s(messages.join(u'\n'));
+    EXPECT_EQ(rows(out), "");
+    EXPECT_EQ(journal(out), "");
+    EXPECT_EQ(lots("HO"), "I/IN-W00001:10 I/PI-W00001:6");
+    EXPECT_EQ(stock(sale), "HO/WH:24@1300:I/PI-W00001:3");
 }
 
 } // namespace
