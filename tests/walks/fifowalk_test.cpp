@@ -590,6 +590,22 @@ TEST_F(FifoWalk, AMoveOpenedAgainAfterTheBranchSoldWhatItBrought)
     EXPECT_EQ(lots("BR"), "I/IN-W00001:0 I/PI-W00001:0 B/PI-W00001:50");
     EXPECT_EQ(lots("HO"), "I/IN-W00001:0 I/PI-W00001:28");
 
+    // moved to nine, after the invoice at eight sold its pieces: refused
+    // naming the invoice, the move as it was
+    edit();
+    typetab(m, m->wtime, "09:00:00");
+    messages.clear();
+    barkey(m, Qt::Key_F3);
+    EXPECT_TRUE(mh->editing());
+    EXPECT_TRUE(messages.join(u'\n').contains(getstr(Q("str_lotsdrawn")))) << s(messages.join(u'\n'));
+    EXPECT_TRUE(messages.join(u'\n').contains(QString::fromStdString(sale))) << s(messages.join(u'\n'));
+    EXPECT_EQ(value("select group_concat(distinct date_format(transdate,'%H:%i') separator ' ') from inventory "
+                    "where transid='" + mv + "'"),
+              "06:00");
+    barkey(m, Qt::Key_F4);
+    ASSERT_FALSE(mh->editing()) << s(messages.join(u'\n'));
+    EXPECT_EQ(value("select date_format(transtime,'%H:%i') from inventorymoving where id='" + mv + "'"), "06:00");
+
     // cut to ten pieces: two of the invoice's would come from nowhere
     edit();
     ASSERT_TRUE(clickcell(m->wgrid, 0));
