@@ -836,6 +836,10 @@ TEST_F(FifoWalk, AnAssemblySavedAgainAfterTheBranchSoldWhatItMade)
     ASSERT_FALSE(h->editing()) << s(messages.join(u'\n'));
     EXPECT_EQ(rows(as), "BR/BRS:-12@60000:B/IN-000001 BR/BRS:-24@2500:B/IN-000001 BR/BRS:12@65000:" + as);
     EXPECT_EQ(journal(as), "13.001:0:780000:BR 13.002:780000:0:BR");
+    // dated on the document's day
+    EXPECT_EQ(value("select group_concat(distinct date_format(jtdate,'%H:%i:%s')) from journaltrans where jtid='" +
+                    as + "'"),
+              "00:00:00");
     EXPECT_EQ(value("select 0e0+costprice from product where id='HMP01'"), "65000");
 
     auto *w = openmenu<tfrmsalestransfo>("sales|sales");
@@ -963,7 +967,6 @@ TEST_F(FifoWalk, ACartonTakenApartAgainAfterTheBranchSoldItsPieces)
     ASSERT_EQ(s(h->fieldByName(Q("departement"))->asString()), "BRS");
     const std::string ds = s(d->wtransid->text());
     ASSERT_FALSE(ds.empty()) << s(messages.join(u'\n'));
-    typetab(d, d->wtime, "06:00:00");
     typetab(d, d->wgroupid, "TEA24");
     typetab(d, d->wgroupqty, "1");
     EXPECT_EQ(h->fieldByName(Q("cogs"))->asFloat(), 24000);
@@ -974,6 +977,18 @@ TEST_F(FifoWalk, ACartonTakenApartAgainAfterTheBranchSoldItsPieces)
     messages.clear();
     barkey(d, Qt::Key_F3);
     ASSERT_TRUE(d->lastsaveok()) << s(messages.join(u'\n'));
+    // a new one is stamped with the clock's time when it is saved: opened
+    // again and set to six
+    messages.clear();
+    answer = QMessageBox::Yes;
+    barkey(d, Qt::Key_F2);
+    ASSERT_TRUE(h->editing()) << s(messages.join(u'\n'));
+    typetab(d, d->wtime, "06:00:00");
+    barkey(d, Qt::Key_F3);
+    ASSERT_TRUE(d->lastsaveok()) << s(messages.join(u'\n'));
+    EXPECT_EQ(value("select group_concat(distinct date_format(transdate,'%H:%i') separator ' ') from inventory "
+                    "where transid='" + ds + "'"),
+              "06:00");
     EXPECT_EQ(rows(ds), "BR/BRS:-1@24000:B/PI-W00002 BR/BRS:24@1000:" + ds);
     EXPECT_EQ(journal(ds), "13.001:24000:0:BR 13.002:0:24000:BR");
 
@@ -1007,6 +1022,22 @@ TEST_F(FifoWalk, ACartonTakenApartAgainAfterTheBranchSoldItsPieces)
                              "51.001:2000:0:BR 51.001:55000:0:BR");
     EXPECT_TRUE(balanced(sale)) << journal(sale);
     EXPECT_EQ(lots("BR"), "B/PI-W00001:0 " + ds + ":10");
+
+    // taken apart at nine instead, after the invoice at eight sold its
+    // pieces: refused naming the invoice, the carton's time as it was
+    edit();
+    typetab(d, d->wtime, "09:00:00");
+    messages.clear();
+    barkey(d, Qt::Key_F3);
+    EXPECT_FALSE(d->lastsaveok());
+    EXPECT_TRUE(messages.join(u'\n').contains(getstr(Q("str_lotsdrawn")))) << s(messages.join(u'\n'));
+    EXPECT_TRUE(messages.join(u'\n').contains(QString::fromStdString(sale))) << s(messages.join(u'\n'));
+    if (h->editing())
+        barkey(d, Qt::Key_F4);
+    ASSERT_FALSE(h->editing()) << s(messages.join(u'\n'));
+    EXPECT_EQ(value("select group_concat(distinct date_format(transdate,'%H:%i') separator ' ') from inventory "
+                    "where transid='" + ds + "'"),
+              "06:00");
 
     // 8 pieces: refused, nothing changed
     edit();
