@@ -9,6 +9,7 @@
 #include "app/langtexts.h"
 #include "dataentry/engine/stockdocfields.h"
 #include "ledger/stock/fifostock.h"
+#include "ledger/stock/lotkeep.h"
 #include "ledger/stock/placedstock.h"
 #include "ledger/stock/stockreprice.h"
 #include "kit/db/field.h"
@@ -171,6 +172,8 @@ bool tproductdisassemblemodule::savechecks()
                 moved = true;
         }
     const std::vector<tlotdraw> draws = lotdraws(*conn_, run.id, run.id);
+    // what other documents took out of its lots, read before its rows go
+    const tlotkeeper keeper(*conn_, {run.id});
     ledger_->removedocument(run.id);
     removejournal(*conn_, run.id);
 
@@ -312,6 +315,11 @@ bool tproductdisassemblemodule::savechecks()
         in.useredit = run.useredit;
         run.stock.push_back(in);
     }
+    // nor may they come in only after those documents took them out (the
+    // document moved to a later time)
+    const QStringList late = keeper.leftshort(run.stock);
+    if (!late.isEmpty())
+        return refuse(QStringLiteral("str_lotsdrawn"), late.join(QStringLiteral(", ")));
     for (const auto &[lot, n] : run.lots)
         if (n.kept)
             run.reprices.push_back({lot.first, lot.second, n.supplier, run.id, n.datereference, {}, n.unitvalue()});

@@ -121,8 +121,12 @@ TEST_P(AdjustPosting, BooksStockAndABalancedJournal)
                                                 "jtid='ADJ-1' and accountid='13.001'"));
     EXPECT_DOUBLE_EQ(debit, c.debit13);
     EXPECT_DOUBLE_EQ(credit, c.credit13);
-    EXPECT_TRUE(balancedentry(raw(), "ADJ-1"));
-    EXPECT_TRUE(balancedentry(a.lastjournal()));
+    if (c.debit13 == 0 && c.credit13 == 0) // a booking of nothing writes no line
+        EXPECT_EQ(count("journaltrans", "jtid='ADJ-1'"), "0");
+    else {
+        EXPECT_TRUE(balancedentry(raw(), "ADJ-1"));
+        EXPECT_TRUE(balancedentry(a.lastjournal()));
+    }
     EXPECT_EQ(raw().value("select concat(costprice+0,'/',netpurchase+0) from product where id='P1'"), c.costprice);
     // every row of the posting carries the document's number, the lot key of
     // an incoming row is its own
@@ -138,6 +142,10 @@ INSTANTIATE_TEST_SUITE_P(
         Posting{"in at the net purchase price", 10, 2, 5, 12, 7, "6:+2@5", 10, 0, "4/5"},
         // without a net purchase price: at the line's cost, which becomes the cost price
         Posting{"in at the line cost", 10, 2, 0, 12, 7, "6:+2@7", 14, 0, "7/7"},
+        // at a line cost of nothing: in at nothing, the cost price kept;
+        // at half a unit of money, that becomes the cost price
+        Posting{"in at no cost", 10, 2, 0, 12, 0, "6:+2@0", 0, 0, "4/0"},
+        Posting{"in at half a unit", 10, 2, 0, 12, 0.5, "6:+2@0.5", 1, 0, "0.5/0.5"},
         // counted 5 of 7 in one lot: out at the lot's value
         Posting{"out of one lot", 7, 3, 5, 5, 9, "7:-2@3", 0, 6, "4/5"}),
     [](const auto &info) { return std::to_string(info.index); });

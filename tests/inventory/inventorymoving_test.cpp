@@ -116,7 +116,7 @@ TEST_F(InventoryMoving, AcrossDivisionsEachDivisionBooksTheValueAgainstTheCrossE
 {
     lotin("P1", "A", "2026010100000001", 10, 100);
     lotin("P2", "B", "2026010100000002", 10, 50);
-    lotin("P3", "C", "2026010100000003", 10, 7);
+    lotin("P3", "C", "2026010100000003", 10, 0.2); // goods worth less than one a piece
     open(0);
     // the same departement id in the other division is another location
     start("HO", "WH", "BR", "WH", "19.001");
@@ -128,8 +128,8 @@ TEST_F(InventoryMoving, AcrossDivisionsEachDivisionBooksTheValueAgainstTheCrossE
     EXPECT_EQ(mv, "I/IN-000001");
     EXPECT_EQ(raw().value("select group_concat(concat(division,':',accountid,':',debit+0,':',credit+0) order by id "
                           "separator ' ') from journaltrans where jtid='" + mv + "'"),
-              "HO:19.001:350:0 HO:13.001:0:350 HO:19.001:28:0 HO:13.002:0:28 "
-              "BR:19.001:0:350 BR:13.001:350:0 BR:19.001:0:28 BR:13.002:28:0");
+              "HO:19.001:350:0 HO:13.001:0:350 HO:19.001:0.8:0 HO:13.002:0:0.8 "
+              "BR:19.001:0:350 BR:13.001:350:0 BR:19.001:0:0.8 BR:13.002:0.8:0");
     for (const char *division : {"HO", "BR"}) {
         SCOPED_TRACE(division);
         std::vector<tjournalline> lines;

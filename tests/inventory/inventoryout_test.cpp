@@ -176,6 +176,39 @@ TEST_F(InventoryOutDb, APackageIsLimitedByAndDrawnFromItsComponents)
     EXPECT_TRUE(ztest::balancedentry(raw(), id));
 }
 
+// A line of one piece or less takes what it names; a package issued by the
+// dozen takes its components for twelve packages each.
+TEST_F(InventoryOutDb, APieceOrLessAndAPackageByTheDozenTakeWhatTheyName)
+{
+    const struct Case {
+        const char *product;
+        double qty;
+        const char *unit;
+        const char *rows; // product/out, by product
+        const char *cogs;
+    } cases[] = {
+        {"A", 1, nullptr, "A/1", "5"},
+        {"A", 0.5, nullptr, "A/0.5", "2.5"},
+        {"PKG", 1, "DOZ", "A/24,B/12", "144"}, // 24 x 5 and 12 x 2
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::string(c.product) + " " + std::to_string(c.qty));
+        for (const char *table : {"inventory", "stocklot", "journaltrans", "inventoryout", "inventoryoutdetail"})
+            raw().exec(std::string("delete from ") + table);
+        lot("A", "PUR1", "2026050100000001", 30, 5);
+        lot("B", "PUR2", "2026050100000002", 15, 2);
+        auto &m = begin();
+        EXPECT_DOUBLE_EQ(line(m, c.product, c.qty, c.unit), c.qty);
+        ASSERT_TRUE(save(m)) << s(m.message()) << " " << s(m.error());
+        const std::string id = s(m.transid());
+        EXPECT_EQ(value("select group_concat(concat(productid,'/',invout+0) order by productid) from inventory where "
+                        "transid='" + id + "'"),
+                  c.rows);
+        EXPECT_EQ(value("select cogs+0 from inventoryoutdetail where transid='" + id + "'"), c.cogs);
+        EXPECT_TRUE(ztest::balancedentry(raw(), id));
+    }
+}
+
 TEST_F(InventoryOutDb, AnUnknownOrEmptyContraAccountIsRefusedBeforeAnythingIsWritten)
 {
     lot("A", "PUR1", "2026050100000001", 10, 5);

@@ -202,6 +202,26 @@ TEST_F(BadInputWalk, LettersMinusSignsAndHugeNumbersAreRefusedOrTakenAsTypedAndL
          "wsupplierid"},
         {"purchase|goodsreceipt", {{"wdivision", "HO"}, {"wsupplierid", "V0001"}}, "productid", "P0001",
          "wsupplierid"},
+        // the stock documents: a count, a move to the branch, an assembly,
+        // a disassembly and an issue
+        {"product|inventoryadjust", {{"wdivision", "HO"}, {"wmemonew", "Counted"}}, "productid", "P0002", "wmemonew"},
+        {"product|inventorymoving",
+         {{"wdivision", "HO"}, {"wdepartement", "WH"}, {"wtodivision", "Branch"}, {"wtodepartement", "Branch"},
+          {"wmemonew", "To the branch"}},
+         "productid",
+         "P0002",
+         "wmemonew"},
+        {"product|assembly", {{"wdivision", "HO"}, {"wmemonew", "Made"}, {"wgroupid", "P0001"}, {"wgroupqty", "1"}},
+         "productid",
+         "P0002",
+         "wmemonew"},
+        {"product|disassembly",
+         {{"wdivision", "HO"}, {"wmemonew", "Taken apart"}, {"wgroupid", "P0002"}, {"wgroupqty", "1"}},
+         "productid",
+         "P0003",
+         "wmemonew"},
+        {"product|inventoryout", {{"wdivision", "HO"}, {"wmemonew", "Used"}, {"waccountid", "52.003"}}, "productid",
+         "P0001", "wmemonew"},
     };
     start();
     for (const tcase &c : cases) {
@@ -247,7 +267,13 @@ TEST_F(BadInputWalk, LettersMinusSignsAndHugeNumbersAreRefusedOrTakenAsTypedAndL
                         "abs(returnqty),abs(price),abs(netamount))>=1e15)+(select count(*) from purchaserequisitiondetail "
                         "where abs(purchaseqty)>=1e15)+(select count(*) from goodsreceiptdetail where "
                         "greatest(abs(purchaseqty),abs(price))>=1e15)+(select count(*) from journaltrans where "
-                        "greatest(abs(debit),abs(credit))>=1e15)"),
+                        "greatest(abs(debit),abs(credit))>=1e15)+(select count(*) from inventory where greatest(abs(invin),"
+                        "abs(invout),abs(invvalue))>=1e15)+(select count(*) from inventoryadjustdetail where "
+                        "greatest(abs(physical),abs(cogs),abs(inqty),abs(outqty))>=1e15)+(select count(*) from "
+                        "inventorymovingdetail where abs(qty)>=1e15)+(select count(*) from productassembledetail where "
+                        "greatest(abs(qty),abs(cogs))>=1e15)+(select count(*) from productdisassembledetail where "
+                        "greatest(abs(qty),abs(cogs))>=1e15)+(select count(*) from inventoryoutdetail where "
+                        "abs(qty)>=1e15)"),
                   "0");
         messages.clear();
         w->wbuttonsdetail->docancel();

@@ -4,10 +4,22 @@
 // twelve, one at the branch; the first invoice opened again after a later
 // one drew from the same lot, made larger than the lots can give and then
 // smaller; the later one deleted. After each save the stock rows and the
-// journal lines are compared with the amounts worked out by hand.
+// journal lines are compared with the amounts worked out by hand. Stock
+// documents whose goods a later invoice sold, opened again, saved, cut and
+// deleted, the same way.
 #include "app/langtexts.h"
 #include "dataentry/frmreqauhority.h"
 #include "finance/journalassert.h"
+#include "inventory/frminventoryadjust.h"
+#include "inventory/frminventorymoving.h"
+#include "inventory/frminventoryout.h"
+#include "inventory/frmproductassemble.h"
+#include "inventory/frmproductdisassemble.h"
+#include "inventory/engine/inventoryout.h"
+#include "inventory/engine/productdisassemble.h"
+#include "inventory/engine/productassemble.h"
+#include "inventory/engine/inventoryadjust.h"
+#include "inventory/engine/inventorymoving.h"
 #include "kit/db/field.h"
 #include "kit/db/sqlquery.h"
 #include "sales/frmsalestrans.h"
@@ -74,6 +86,41 @@ protected:
         return value("select ifnull(group_concat(concat(division,'/',departement,':',0e0+invout,'@',0e0+invvalue,"
                      "':',reference,':',transtype) order by id separator ' '),'') from inventory where transid='" +
                      id + "'");
+    }
+    // Every stock row of a document: place, quantity in or out (-), lot
+    // (reference and unit value), in the order written.
+    std::string rows(const std::string &id)
+    {
+        return value("select ifnull(group_concat(concat(division,'/',departement,':',0e0+invin-invout,'@',"
+                     "0e0+invvalue,':',reference) order by id separator ' '),'') from inventory where transid='" +
+                     id + "'");
+    }
+    // What is left of each lot of a product at a place, oldest first.
+    std::string lots(const char *division, const char *product = "TEA01")
+    {
+        return value("select ifnull(group_concat(concat(reference,':',b) order by datereference separator ' '),'') "
+                     "from (select reference,datereference,0e0+sum(invin-invout) as b from inventory where "
+                     "productid='" + std::string(product) + "' and division='" + std::string(division) +
+                     "' group by reference,datereference) x");
+    }
+    // A branch picked from a list box by typing the start of its name.
+    void branch(QWidget *window, QWidget *box)
+    {
+        activate(box);
+        box->setFocus();
+        QTest::keyClicks(box, Q("Branch"));
+        QApplication::processEvents();
+        key(window, Qt::Key_Tab);
+    }
+    // The sale `id` shown again and deleted with F5.
+    void unsell(tfrmsalestransfo *w, const std::string &id)
+    {
+        goback(w, id);
+        messages.clear();
+        answer = QMessageBox::Yes;
+        barkey(w, Qt::Key_F5);
+        QApplication::processEvents();
+        EXPECT_EQ(value("select count(*) from sales where salesid='" + id + "'"), "0") << s(messages.join(u'\n'));
     }
     // What is left of a lot.
     double left(const char *reference)
@@ -451,6 +498,676 @@ TEST_F(FifoWalk, OrdersAndGoodsAheadOfTheirInvoiceAreLeftOutOfTheStock)
     EXPECT_EQ(journal(id), "12.001:200000:0:HO 13.001:0:49000:HO 41.001:0:200000:HO 51.001:49000:0:HO");
     EXPECT_TRUE(balanced(id)) << journal(id);
     EXPECT_DOUBLE_EQ(left("I/GR-W00001"), 20);
+}
+
+// A stock move brings two boxes of tea from the head office to the branch;
+// a later invoice at the branch sells a box of them. The move opened again
+// and saved keeps what the invoice drew; cut to one box it still covers it;
+// cut to ten pieces, or deleted, it would leave the invoice's pieces
+// nowhere, so it is refused naming the invoice, with nothing changed. Once
+// the invoice is deleted the move goes. Worked by hand:
+// - the move at six: 24 pieces, the 10 at 1,000 and 14 at 1,300 of the head
+//   office, 28,200, each lot brought to the branch as it is; the head
+//   office's books D 11.001 / C 13.001, the branch's D 13.001 / C 11.001;
+// - the invoice at eight at the branch, a box: the moved lots are older
+//   than the branch's own, so the 10 at 1,000 and 2 at 1,300: cost 12,600;
+// - the move cut to a box: 10 at 1,000 and 2 at 1,300 move, 12,600, and
+//   the invoice's 12 are exactly what came.
+TEST_F(FifoWalk, AMoveOpenedAgainAfterTheBranchSoldWhatItBrought)
+{
+    start();
+    auto *m = openmenu<tfrminventorymovingfo>("product|inventorymoving");
+    ASSERT_NE(m, nullptr) << s(messages.join(u'\n'));
+    m->approval().runmodal = [](tfrmreqauhorityfo &) { return 0; };
+    kit::SqlQuery *mh = m->module().sqlinventorymoving;
+    kit::SqlQuery *ml = m->module().sqlinventorymovingdetail;
+    barkey(m, Qt::Key_F1);
+    ASSERT_TRUE(mh->editing()) << s(messages.join(u'\n'));
+    type(m->wdivision, Q("HO"));
+    key(m, Qt::Key_Tab);
+    const std::string mv = s(mh->fieldByName(Q("id"))->asString());
+    ASSERT_FALSE(mv.empty()) << s(messages.join(u'\n'));
+    type(m->wdepartement, Q("WH"));
+    key(m, Qt::Key_Tab);
+    branch(m, m->wtodivision);
+    branch(m, m->wtodepartement);
+    ASSERT_EQ(QApplication::activePopupWidget(), nullptr);
+    ASSERT_EQ(s(mh->fieldByName(Q("todivision"))->asString()), "BR");
+    ASSERT_EQ(s(mh->fieldByName(Q("todepartement"))->asString()), "BRS");
+    typetab(m, m->wtime, "06:00:00");
+    type(m->waccountid, Q("11.001"));
+    key(m, Qt::Key_Tab);
+    newline(m->wgrid);
+    ASSERT_TRUE(cell(m->wgrid, ml, "productid", Q("TEA01")));
+    ASSERT_TRUE(cell(m->wgrid, ml, "qty", Q("2")));
+    ASSERT_TRUE(cell(m->wgrid, ml, "unit", Q("BOX")));
+    EXPECT_EQ(s(ml->fieldByName(Q("unit"))->asString()), "BOX");
+    messages.clear();
+    barkey(m, Qt::Key_F3);
+    ASSERT_FALSE(mh->editing()) << s(messages.join(u'\n'));
+    const std::string moved = "HO/WH:-10@1000:I/IN-W00001 BR/BRS:10@1000:I/IN-W00001 "
+                              "HO/WH:-14@1300:I/PI-W00001 BR/BRS:14@1300:I/PI-W00001";
+    EXPECT_EQ(rows(mv), moved);
+    EXPECT_EQ(journal(mv), "11.001:0:28200:BR 11.001:28200:0:HO 13.001:0:28200:HO 13.001:28200:0:BR");
+    EXPECT_TRUE(balanced(mv)) << journal(mv);
+
+    auto *w = openmenu<tfrmsalestransfo>("sales|sales");
+    ASSERT_NE(w, nullptr) << s(messages.join(u'\n'));
+    w->approval().runmodal = [](tfrmreqauhorityfo &) { return 0; };
+    const std::string sale = sell(w, "BR", "1", "BOX", "08:00:00");
+    ASSERT_FALSE(sale.empty());
+    EXPECT_EQ(stock(sale), "BR/BRS:10@1000:I/IN-W00001:3 BR/BRS:2@1300:I/PI-W00001:3");
+    EXPECT_EQ(journal(sale), "12.001:60000:0:BR 13.001:0:12600:BR 41.001:0:60000:BR 51.001:12600:0:BR");
+    EXPECT_EQ(lots("BR"), "I/IN-W00001:0 I/PI-W00001:12 B/PI-W00001:50");
+
+    // the move opened again, its memo changed, saved: as it was
+    // (the move's tab brought forward again from the menu)
+    const auto edit = [&] {
+        ASSERT_EQ(openmenu<tfrminventorymovingfo>("product|inventorymoving"), m);
+        messages.clear();
+        answer = QMessageBox::Yes;
+        barkey(m, Qt::Key_F2);
+        ASSERT_TRUE(mh->editing()) << s(messages.join(u'\n'));
+    };
+    edit();
+    typetab(m, m->wmemoedit, "Counted again");
+    barkey(m, Qt::Key_F3);
+    ASSERT_FALSE(mh->editing()) << s(messages.join(u'\n'));
+    EXPECT_EQ(rows(mv), moved);
+    EXPECT_EQ(journal(mv), "11.001:0:28200:BR 11.001:28200:0:HO 13.001:0:28200:HO 13.001:28200:0:BR");
+    EXPECT_EQ(stock(sale), "BR/BRS:10@1000:I/IN-W00001:3 BR/BRS:2@1300:I/PI-W00001:3");
+    EXPECT_EQ(lots("BR"), "I/IN-W00001:0 I/PI-W00001:12 B/PI-W00001:50");
+
+    // cut to a box: the invoice's 12 pieces are still there
+    edit();
+    ASSERT_TRUE(clickcell(m->wgrid, 0));
+    ASSERT_TRUE(cell(m->wgrid, ml, "qty", Q("1")));
+    barkey(m, Qt::Key_F3);
+    ASSERT_FALSE(mh->editing()) << s(messages.join(u'\n'));
+    EXPECT_EQ(rows(mv), "HO/WH:-10@1000:I/IN-W00001 BR/BRS:10@1000:I/IN-W00001 "
+                        "HO/WH:-2@1300:I/PI-W00001 BR/BRS:2@1300:I/PI-W00001");
+    EXPECT_EQ(journal(mv), "11.001:0:12600:BR 11.001:12600:0:HO 13.001:0:12600:HO 13.001:12600:0:BR");
+    EXPECT_EQ(lots("BR"), "I/IN-W00001:0 I/PI-W00001:0 B/PI-W00001:50");
+    EXPECT_EQ(lots("HO"), "I/IN-W00001:0 I/PI-W00001:28");
+
+    // moved to nine, after the invoice at eight sold its pieces: refused
+    // naming the invoice, the move as it was
+    edit();
+    typetab(m, m->wtime, "09:00:00");
+    messages.clear();
+    barkey(m, Qt::Key_F3);
+    EXPECT_TRUE(mh->editing());
+    EXPECT_TRUE(messages.join(u'\n').contains(getstr(Q("str_lotsdrawn")))) << s(messages.join(u'\n'));
+    EXPECT_TRUE(messages.join(u'\n').contains(QString::fromStdString(sale))) << s(messages.join(u'\n'));
+    EXPECT_EQ(value("select group_concat(distinct date_format(transdate,'%H:%i') separator ' ') from inventory "
+                    "where transid='" + mv + "'"),
+              "06:00");
+    barkey(m, Qt::Key_F4);
+    ASSERT_FALSE(mh->editing()) << s(messages.join(u'\n'));
+    EXPECT_EQ(value("select date_format(transtime,'%H:%i') from inventorymoving where id='" + mv + "'"), "06:00");
+
+    // cut to ten pieces: two of the invoice's would come from nowhere
+    edit();
+    ASSERT_TRUE(clickcell(m->wgrid, 0));
+    ASSERT_TRUE(cell(m->wgrid, ml, "unit", Q("PCS")));
+    ASSERT_TRUE(cell(m->wgrid, ml, "qty", Q("10")));
+    messages.clear();
+    barkey(m, Qt::Key_F3);
+    EXPECT_TRUE(mh->editing());
+    EXPECT_TRUE(messages.join(u'\n').contains(getstr(Q("str_lotsdrawn")))) << s(messages.join(u'\n'));
+    EXPECT_TRUE(messages.join(u'\n').contains(QString::fromStdString(sale))) << s(messages.join(u'\n'));
+    EXPECT_EQ(journal(mv), "11.001:0:12600:BR 11.001:12600:0:HO 13.001:0:12600:HO 13.001:12600:0:BR");
+    EXPECT_EQ(lots("BR"), "I/IN-W00001:0 I/PI-W00001:0 B/PI-W00001:50");
+    barkey(m, Qt::Key_F4);
+    ASSERT_FALSE(mh->editing()) << s(messages.join(u'\n'));
+
+    // deleted: refused naming the invoice
+    ASSERT_EQ(openmenu<tfrminventorymovingfo>("product|inventorymoving"), m);
+    messages.clear();
+    answer = QMessageBox::Yes;
+    barkey(m, Qt::Key_F5);
+    QApplication::processEvents();
+    EXPECT_EQ(value("select count(*) from inventorymoving where id='" + mv + "'"), "1");
+    EXPECT_TRUE(messages.join(u'\n').contains(getstr(Q("str_usedlater")))) << s(messages.join(u'\n'));
+    EXPECT_TRUE(messages.join(u'\n').contains(QString::fromStdString(sale))) << s(messages.join(u'\n'));
+    EXPECT_EQ(lots("BR"), "I/IN-W00001:0 I/PI-W00001:0 B/PI-W00001:50");
+
+    // the invoice deleted first, then the move: all back where it was
+    ASSERT_EQ(openmenu<tfrmsalestransfo>("sales|sales"), w);
+    unsell(w, sale);
+    EXPECT_EQ(stock(sale), "");
+    ASSERT_EQ(openmenu<tfrminventorymovingfo>("product|inventorymoving"), m);
+    messages.clear();
+    barkey(m, Qt::Key_F5);
+    QApplication::processEvents();
+    EXPECT_EQ(value("select count(*) from inventorymoving where id='" + mv + "'"), "0") << s(messages.join(u'\n'));
+    EXPECT_EQ(rows(mv), "");
+    EXPECT_EQ(journal(mv), "");
+    EXPECT_EQ(lots("HO"), "I/IN-W00001:10 I/PI-W00001:30");
+    EXPECT_EQ(lots("BR"), "B/PI-W00001:50");
+}
+
+// A stock count at the branch finds five boxes where the ledger holds 50
+// pieces, the tea having no net purchase price: the 10 pieces more come in
+// at the cost typed, 1,100, which becomes the tea's cost price. A later
+// invoice there sells five boxes: the branch's 50 at 900 and the count's 10
+// at 1,100, cost 56,000. The count opened again and posted again keeps its
+// lot and so the invoice's cost; counted anew at four boxes (two pieces
+// less than the ledger's 50) its 10 would go from under the invoice, so the
+// posting is refused naming the invoice, and so is the delete; deleted
+// after the invoice, it leaves the branch's lot as it was.
+TEST_F(FifoWalk, AStockCountPostedAgainAfterTheBranchSoldWhatItFound)
+{
+    exec("update product set netpurchase=0 where id='TEA01'");
+    start();
+    auto *a = openmenu<tfrminventoryadjustfo>("product|inventoryadjust");
+    ASSERT_NE(a, nullptr) << s(messages.join(u'\n'));
+    a->approval().runmodal = [](tfrmreqauhorityfo &) { return 0; };
+    kit::SqlQuery *ah = a->module().sqlinventoryadjust;
+    kit::SqlQuery *al = a->module().sqlinventoryadjustdetail;
+    barkey(a, Qt::Key_F1);
+    ASSERT_TRUE(ah->editing()) << s(messages.join(u'\n'));
+    branch(a, a->wdivision);
+    ASSERT_EQ(s(ah->fieldByName(Q("division"))->asString()), "BR");
+    const std::string adj = s(ah->fieldByName(Q("id"))->asString());
+    ASSERT_FALSE(adj.empty()) << s(messages.join(u'\n'));
+    typetab(a, a->wtime, "06:00:00");
+    newline(a->wgrid);
+    ASSERT_TRUE(cell(a->wgrid, al, "productid", Q("TEA01")));
+    EXPECT_EQ(al->fieldByName(Q("recorded"))->asFloat(), 50);
+    ASSERT_TRUE(cell(a->wgrid, al, "unit", Q("BOX")));
+    ASSERT_TRUE(cell(a->wgrid, al, "physical", Q("5")));
+    ASSERT_TRUE(cell(a->wgrid, al, "cogs", Q("1100")));
+    EXPECT_EQ(al->fieldByName(Q("inqty"))->asFloat(), 10);
+    EXPECT_EQ(al->fieldByName(Q("invalue"))->asFloat(), 11000);
+    EXPECT_EQ(al->fieldByName(Q("outqty"))->asFloat(), 0);
+    type(a->waccountid, Q("53.003"));
+    key(a, Qt::Key_Tab);
+    const auto post = [&] {
+        messages.clear();
+        a->btnpost->setFocus();
+        QTest::keyClick(a->btnpost, Qt::Key_Space);
+        QApplication::processEvents();
+    };
+    post();
+    ASSERT_FALSE(ah->editing()) << s(messages.join(u'\n'));
+    EXPECT_EQ(rows(adj), "BR/BRS:10@1100:" + adj);
+    EXPECT_EQ(journal(adj), "13.001:11000:0:BR 53.003:0:11000:BR");
+    EXPECT_EQ(value("select concat(0e0+costprice,'/',0e0+netpurchase) from product where id='TEA01'"), "1100/1100");
+
+    auto *w = openmenu<tfrmsalestransfo>("sales|sales");
+    ASSERT_NE(w, nullptr) << s(messages.join(u'\n'));
+    w->approval().runmodal = [](tfrmreqauhorityfo &) { return 0; };
+    const std::string sale = sell(w, "BR", "5", "BOX", "08:00:00");
+    ASSERT_FALSE(sale.empty());
+    EXPECT_EQ(stock(sale), "BR/BRS:50@900:B/PI-W00001:3 BR/BRS:10@1100:" + adj + ":3");
+    EXPECT_EQ(journal(sale), "12.001:300000:0:BR 13.001:0:56000:BR 41.001:0:300000:BR 51.001:56000:0:BR");
+    EXPECT_EQ(lots("BR"), "B/PI-W00001:0 " + adj + ":0");
+
+    const auto edit = [&] {
+        ASSERT_EQ(openmenu<tfrminventoryadjustfo>("product|inventoryadjust"), a);
+        messages.clear();
+        answer = QMessageBox::Yes;
+        barkey(a, Qt::Key_F2);
+        ASSERT_TRUE(ah->editing()) << s(messages.join(u'\n'));
+    };
+    // posted again with a memo: the same lot, the invoice's cost as it was
+    edit();
+    typetab(a, a->wmemoedit, "Counted twice");
+    post();
+    ASSERT_FALSE(ah->editing()) << s(messages.join(u'\n'));
+    EXPECT_EQ(rows(adj), "BR/BRS:10@1100:" + adj);
+    EXPECT_EQ(journal(adj), "13.001:11000:0:BR 53.003:0:11000:BR");
+    EXPECT_EQ(stock(sale), "BR/BRS:50@900:B/PI-W00001:3 BR/BRS:10@1100:" + adj + ":3");
+    EXPECT_EQ(journal(sale), "12.001:300000:0:BR 13.001:0:56000:BR 41.001:0:300000:BR 51.001:56000:0:BR");
+    EXPECT_EQ(lots("BR"), "B/PI-W00001:0 " + adj + ":0");
+
+    // counted anew, the bookings stay as they were: at the ledger's 50
+    // pieces the count's lot would go from under the invoice, refused
+    // naming it; at four boxes the two pieces less are no longer there at
+    // six, the invoice at eight having sold them
+    const struct Recount {
+        const char *unit, *physical;
+        double in, out;
+        const char *said;
+        bool naming;
+    } recounts[] = {
+        {"PCS", "50", 0, 0, "str_lotsdrawn", true},
+        {"BOX", "4", 0, 2, "str_stockshortage", false},
+    };
+    for (const Recount &r : recounts) {
+        SCOPED_TRACE(std::string(r.physical) + " " + r.unit);
+        edit();
+        ASSERT_TRUE(clickcell(a->wgrid, 0));
+        ASSERT_TRUE(cell(a->wgrid, al, "unit", Q(r.unit)));
+        ASSERT_TRUE(cell(a->wgrid, al, "physical", Q(r.physical)));
+        EXPECT_EQ(al->fieldByName(Q("inqty"))->asFloat(), r.in);
+        EXPECT_EQ(al->fieldByName(Q("outqty"))->asFloat(), r.out);
+        post();
+        const QString said = messages.join(u'\n');
+        EXPECT_TRUE(said.contains(getstr(Q(r.said)))) << s(said);
+        EXPECT_EQ(said.contains(QString::fromStdString(sale)), r.naming) << s(said);
+        EXPECT_EQ(rows(adj), "BR/BRS:10@1100:" + adj);
+        EXPECT_EQ(journal(adj), "13.001:11000:0:BR 53.003:0:11000:BR");
+        EXPECT_EQ(stock(sale), "BR/BRS:50@900:B/PI-W00001:3 BR/BRS:10@1100:" + adj + ":3");
+        EXPECT_EQ(lots("BR"), "B/PI-W00001:0 " + adj + ":0");
+        if (ah->editing()) {
+            answer = QMessageBox::Yes;
+            barkey(a, Qt::Key_F4);
+        }
+        ASSERT_FALSE(ah->editing()) << s(messages.join(u'\n'));
+    }
+    // the count as posted
+    EXPECT_EQ(value("select concat(0e0+physical,' ',unit,' ',0e0+inqty,' ',0e0+outqty) from inventoryadjustdetail "
+                    "where transid='" + adj + "'"),
+              "5 BOX 10 0");
+
+    // deleted: refused naming the invoice
+    messages.clear();
+    answer = QMessageBox::Yes;
+    barkey(a, Qt::Key_F5);
+    QApplication::processEvents();
+    EXPECT_EQ(value("select count(*) from inventoryadjust where id='" + adj + "'"), "1");
+    EXPECT_TRUE(messages.join(u'\n').contains(getstr(Q("str_usedlater")))) << s(messages.join(u'\n'));
+    EXPECT_TRUE(messages.join(u'\n').contains(QString::fromStdString(sale))) << s(messages.join(u'\n'));
+    EXPECT_EQ(rows(adj), "BR/BRS:10@1100:" + adj);
+
+    // the invoice deleted, then the count
+    ASSERT_EQ(openmenu<tfrmsalestransfo>("sales|sales"), w);
+    unsell(w, sale);
+    EXPECT_EQ(lots("BR"), "B/PI-W00001:50 " + adj + ":10");
+    ASSERT_EQ(openmenu<tfrminventoryadjustfo>("product|inventoryadjust"), a);
+    messages.clear();
+    barkey(a, Qt::Key_F5);
+    QApplication::processEvents();
+    EXPECT_EQ(value("select count(*) from inventoryadjust where id='" + adj + "'"), "0") << s(messages.join(u'\n'));
+    EXPECT_EQ(rows(adj), "");
+    EXPECT_EQ(journal(adj), "");
+    EXPECT_EQ(lots("BR"), "B/PI-W00001:50");
+}
+
+// Gift hampers put together at the branch, each of a bag of rice and two
+// packs of noodles, kept on an inventory account of their own (13.002); a
+// later invoice there sells a box of twelve hampers. Worked by hand:
+// - the assembly of 12: rice 12 at 60,000 and noodles 24 at 2,500, 780,000,
+//   65,000 a hamper: D 13.002 780,000, C 13.001 780,000;
+// - the invoice: 12 hampers at 65,000, cost 780,000 (D 51.001, C 13.002),
+//   sold at 12 x 90,000 = 1,080,000;
+// - the assembly saved again with three packs a hamper: noodles 36, 90,000,
+//   810,000, 67,500 a hamper; the invoice's 12 take the new value and the
+//   invoice is charged 12 x 2,500 = 30,000 more (D 51.001, C 13.002);
+// - cut to six hampers, or deleted, it would leave the invoice's hampers
+//   nowhere: refused naming the invoice.
+TEST_F(FifoWalk, AnAssemblySavedAgainAfterTheBranchSoldWhatItMade)
+{
+    exec("insert into product (id,aliasid,name,productgroup,category,groupunit,defunit,costprice,netpurchase,"
+         "salesprice1,isactive,supplier,taxtype,inventoryacc,cogsacc,taxacc,salesacc,salesdiscacc,salesreturnacc,"
+         "consignrevenueacc,consignexpenseacc) values ('HMP01','8990009000019','Gift hamper','FOOD',0,'PCS',"
+         "'PCS',0,0,90000,1,'V0001',0,'13.002','51.001','21.004','41.001','41.002','41.003','41.004','51.002')");
+    start();
+    auto *m = openmenu<tfrmproductassemblefo>("product|assembly");
+    ASSERT_NE(m, nullptr) << s(messages.join(u'\n'));
+    m->approval().runmodal = [](tfrmreqauhorityfo &) { return 0; };
+    m->askquantity = [](double &) { return false; };
+    kit::SqlQuery *h = m->module().sqlproductassemble;
+    kit::SqlQuery *l = m->module().sqlassembledetail;
+    barkey(m, Qt::Key_F1);
+    ASSERT_TRUE(h->editing()) << s(messages.join(u'\n'));
+    branch(m, m->wdivision);
+    ASSERT_EQ(s(h->fieldByName(Q("division"))->asString()), "BR");
+    if (s(h->fieldByName(Q("departement"))->asString()) != "BRS")
+        branch(m, m->wdepartement);
+    ASSERT_EQ(s(h->fieldByName(Q("departement"))->asString()), "BRS");
+    const std::string as = s(h->fieldByName(Q("id"))->asString());
+    ASSERT_FALSE(as.empty()) << s(messages.join(u'\n'));
+    typetab(m, m->wtime, "06:00:00");
+    answer = QMessageBox::No; // no lines from an earlier assembly
+    typetab(m, m->wgroupid, "HMP01");
+    answer = QMessageBox::Yes;
+    typetab(m, m->wgroupqty, "12");
+    newline(m->wgrid);
+    ASSERT_TRUE(cell(m->wgrid, l, "productid", Q("P0001")));
+    ASSERT_TRUE(cell(m->wgrid, l, "qty", Q("12")));
+    newline(m->wgrid);
+    ASSERT_TRUE(cell(m->wgrid, l, "productid", Q("P0003")));
+    ASSERT_TRUE(cell(m->wgrid, l, "qty", Q("24")));
+    messages.clear();
+    barkey(m, Qt::Key_F3);
+    ASSERT_FALSE(h->editing()) << s(messages.join(u'\n'));
+    EXPECT_EQ(rows(as), "BR/BRS:-12@60000:B/IN-000001 BR/BRS:-24@2500:B/IN-000001 BR/BRS:12@65000:" + as);
+    EXPECT_EQ(journal(as), "13.001:0:780000:BR 13.002:780000:0:BR");
+    // dated on the document's day
+    EXPECT_EQ(value("select group_concat(distinct date_format(jtdate,'%H:%i:%s')) from journaltrans where jtid='" +
+                    as + "'"),
+              "00:00:00");
+    EXPECT_EQ(value("select 0e0+costprice from product where id='HMP01'"), "65000");
+
+    auto *w = openmenu<tfrmsalestransfo>("sales|sales");
+    ASSERT_NE(w, nullptr) << s(messages.join(u'\n'));
+    w->approval().runmodal = [](tfrmreqauhorityfo &) { return 0; };
+    // one box of twelve hampers
+    kit::SqlQuery *sh = w->module().sqlsales;
+    kit::SqlQuery *sl = w->module().sqlsalesdetail;
+    messages.clear();
+    barkey(w, Qt::Key_F1);
+    ASSERT_TRUE(sh->editing()) << s(messages.join(u'\n'));
+    division(w, "BR");
+    const std::string sale = s(sh->fieldByName(Q("salesid"))->asString());
+    type(w->wcustomerid, Q("C0002"));
+    key(w, Qt::Key_Tab);
+    typetab(w, w->wtime, "08:00:00");
+    newline(w->wgrid);
+    ASSERT_TRUE(cell(w->wgrid, sl, "productid", Q("HMP01")));
+    ASSERT_TRUE(cell(w->wgrid, sl, "unit", Q("BOX")));
+    ASSERT_TRUE(cell(w->wgrid, sl, "salesqty", Q("1")));
+    barkey(w, Qt::Key_F3);
+    ASSERT_FALSE(sh->editing()) << s(messages.join(u'\n'));
+    const auto sold = [&] {
+        return value("select ifnull(group_concat(concat(division,'/',departement,':',0e0+invout,'@',0e0+invvalue,':',"
+                     "reference) order by id separator ' '),'') from inventory where transid='" + sale + "'");
+    };
+    EXPECT_EQ(sold(), "BR/BRS:12@65000:" + as);
+    EXPECT_EQ(journal(sale), "12.001:1080000:0:BR 13.002:0:780000:BR 41.001:0:1080000:BR 51.001:780000:0:BR");
+    EXPECT_EQ(lots("BR", "HMP01"), as + ":0");
+
+    const auto edit = [&] {
+        ASSERT_EQ(openmenu<tfrmproductassemblefo>("product|assembly"), m);
+        messages.clear();
+        answer = QMessageBox::Yes;
+        barkey(m, Qt::Key_F2);
+        ASSERT_TRUE(h->editing()) << s(messages.join(u'\n'));
+    };
+    // three packs a hamper: the lot kept at its new value, the invoice's
+    // cost with it
+    edit();
+    ASSERT_TRUE(clickcell(m->wgrid, 1));
+    ASSERT_TRUE(cell(m->wgrid, l, "qty", Q("36")));
+    barkey(m, Qt::Key_F3);
+    ASSERT_FALSE(h->editing()) << s(messages.join(u'\n'));
+    EXPECT_EQ(rows(as), "BR/BRS:-12@60000:B/IN-000001 BR/BRS:-36@2500:B/IN-000001 BR/BRS:12@67500:" + as);
+    EXPECT_EQ(journal(as), "13.001:0:810000:BR 13.002:810000:0:BR");
+    EXPECT_EQ(value("select 0e0+costprice from product where id='HMP01'"), "67500");
+    EXPECT_EQ(sold(), "BR/BRS:12@67500:" + as);
+    EXPECT_EQ(journal(sale), "12.001:1080000:0:BR 13.002:0:30000:BR 13.002:0:780000:BR 41.001:0:1080000:BR "
+                             "51.001:30000:0:BR 51.001:780000:0:BR");
+    EXPECT_TRUE(balanced(sale)) << journal(sale);
+    EXPECT_EQ(lots("BR", "HMP01"), as + ":0");
+    EXPECT_EQ(lots("BR", "P0003"), "B/IN-000001:204");
+
+    // cut to six hampers: refused, nothing changed
+    edit();
+    typetab(m, m->wgroupqty, "6");
+    messages.clear();
+    barkey(m, Qt::Key_F3);
+    EXPECT_TRUE(messages.join(u'\n').contains(getstr(Q("str_lotsdrawn")))) << s(messages.join(u'\n'));
+    EXPECT_TRUE(messages.join(u'\n').contains(QString::fromStdString(sale))) << s(messages.join(u'\n'));
+    EXPECT_EQ(rows(as), "BR/BRS:-12@60000:B/IN-000001 BR/BRS:-36@2500:B/IN-000001 BR/BRS:12@67500:" + as);
+    EXPECT_EQ(sold(), "BR/BRS:12@67500:" + as);
+    if (h->editing())
+        barkey(m, Qt::Key_F4);
+    ASSERT_FALSE(h->editing()) << s(messages.join(u'\n'));
+
+    // deleted: refused naming the invoice
+    messages.clear();
+    barkey(m, Qt::Key_F5);
+    QApplication::processEvents();
+    EXPECT_EQ(value("select count(*) from productassemble where id='" + as + "'"), "1");
+    EXPECT_TRUE(messages.join(u'\n').contains(getstr(Q("str_usedlater")))) << s(messages.join(u'\n'));
+    EXPECT_TRUE(messages.join(u'\n').contains(QString::fromStdString(sale))) << s(messages.join(u'\n'));
+
+    // the invoice deleted, its correction with it; then the assembly
+    ASSERT_EQ(openmenu<tfrmsalestransfo>("sales|sales"), w);
+    unsell(w, sale);
+    EXPECT_EQ(journal(sale), "");
+    ASSERT_EQ(openmenu<tfrmproductassemblefo>("product|assembly"), m);
+    messages.clear();
+    barkey(m, Qt::Key_F5);
+    QApplication::processEvents();
+    EXPECT_EQ(value("select count(*) from productassemble where id='" + as + "'"), "0") << s(messages.join(u'\n'));
+    EXPECT_EQ(rows(as), "");
+    EXPECT_EQ(journal(as), "");
+    EXPECT_EQ(lots("BR", "P0003"), "B/IN-000001:240");
+    EXPECT_EQ(lots("BR", "P0001"), "B/IN-000001:40");
+}
+
+// A carton of 24 tea pieces (kept on 13.002) taken apart at the branch at
+// six, its pieces put in at 1,000; a later invoice there sells five boxes:
+// the branch's 50 at 900 and 10 of the carton's at 1,000, cost 55,000.
+// Worked by hand:
+// - the carton: 24,000 out of its lot, the pieces 24 x 1,000 in:
+//   D 13.001 24,000, C 13.002 24,000;
+// - taken apart anew into 20 pieces worth the same 24,000, 1,200 each: the
+//   invoice's 10 take 1,200 and the invoice is charged 10 x 200 = 2,000
+//   more (D 51.001, C 13.001);
+// - into 8 pieces: 2 of the invoice's 10 would come from nowhere: refused
+//   naming the invoice, and so is the delete.
+TEST_F(FifoWalk, ACartonTakenApartAgainAfterTheBranchSoldItsPieces)
+{
+    exec("insert into product (id,aliasid,name,productgroup,category,groupunit,defunit,costprice,netpurchase,"
+         "salesprice1,isactive,supplier,taxtype,inventoryacc,cogsacc,taxacc,salesacc,salesdiscacc,salesreturnacc,"
+         "consignrevenueacc,consignexpenseacc) values ('TEA24','8990009000033','Green tea carton (24)','FOOD',0,"
+         "'PCS','PCS',24000,24000,100000,1,'V0001',0,'13.002','51.001','21.004','41.001','41.002','41.003',"
+         "'41.004','51.002')");
+    exec("insert into inventory (transid,transdate,division,departement,supplier,productid,snproduct,invin,invout,"
+         "invvalue,reference,datereference,transtype,memo,isempty,usercreate,useredit) values ('B/PI-W00002',"
+         "'2026-01-03 09:00:00','BR','BRS','V0001','TEA24','',2,0,24000,'B/PI-W00002','2026010332400000',1,'',0,"
+         "'','')");
+    start();
+    auto *d = openmenu<tfrmproductdisassemblefo>("product|disassembly");
+    ASSERT_NE(d, nullptr) << s(messages.join(u'\n'));
+    d->approval().runmodal = [](tfrmreqauhorityfo &) { return 0; };
+    kit::SqlQuery *h = d->module().sqlproductdisassemble;
+    kit::DataSet *l = d->module().sqldisassembledetail;
+    barkey(d, Qt::Key_F1);
+    ASSERT_TRUE(h->editing()) << s(messages.join(u'\n'));
+    branch(d, d->wdivision);
+    ASSERT_EQ(s(h->fieldByName(Q("division"))->asString()), "BR");
+    if (s(h->fieldByName(Q("departement"))->asString()) != "BRS")
+        branch(d, d->wdepartement);
+    ASSERT_EQ(s(h->fieldByName(Q("departement"))->asString()), "BRS");
+    const std::string ds = s(d->wtransid->text());
+    ASSERT_FALSE(ds.empty()) << s(messages.join(u'\n'));
+    typetab(d, d->wgroupid, "TEA24");
+    typetab(d, d->wgroupqty, "1");
+    EXPECT_EQ(h->fieldByName(Q("cogs"))->asFloat(), 24000);
+    firstline(d->wgrid);
+    ASSERT_TRUE(typecell(d->wgrid, 0, "productid", Q("TEA01")));
+    ASSERT_TRUE(typecell(d->wgrid, 0, "qty", Q("24")));
+    ASSERT_TRUE(typecell(d->wgrid, 0, "cogs", Q("1000")));
+    messages.clear();
+    barkey(d, Qt::Key_F3);
+    ASSERT_TRUE(d->lastsaveok()) << s(messages.join(u'\n'));
+    // a new one is stamped with the clock's time when it is saved: opened
+    // again and set to six
+    messages.clear();
+    answer = QMessageBox::Yes;
+    barkey(d, Qt::Key_F2);
+    ASSERT_TRUE(h->editing()) << s(messages.join(u'\n'));
+    typetab(d, d->wtime, "06:00:00");
+    barkey(d, Qt::Key_F3);
+    ASSERT_TRUE(d->lastsaveok()) << s(messages.join(u'\n'));
+    EXPECT_EQ(value("select group_concat(distinct date_format(transdate,'%H:%i') separator ' ') from inventory "
+                    "where transid='" + ds + "'"),
+              "06:00");
+    EXPECT_EQ(rows(ds), "BR/BRS:-1@24000:B/PI-W00002 BR/BRS:24@1000:" + ds);
+    EXPECT_EQ(journal(ds), "13.001:24000:0:BR 13.002:0:24000:BR");
+
+    auto *w = openmenu<tfrmsalestransfo>("sales|sales");
+    ASSERT_NE(w, nullptr) << s(messages.join(u'\n'));
+    w->approval().runmodal = [](tfrmreqauhorityfo &) { return 0; };
+    const std::string sale = sell(w, "BR", "5", "BOX", "08:00:00");
+    ASSERT_FALSE(sale.empty());
+    EXPECT_EQ(stock(sale), "BR/BRS:50@900:B/PI-W00001:3 BR/BRS:10@1000:" + ds + ":3");
+    EXPECT_EQ(journal(sale), "12.001:300000:0:BR 13.001:0:55000:BR 41.001:0:300000:BR 51.001:55000:0:BR");
+
+    const auto edit = [&] {
+        ASSERT_EQ(openmenu<tfrmproductdisassemblefo>("product|disassembly"), d);
+        messages.clear();
+        answer = QMessageBox::Yes;
+        barkey(d, Qt::Key_F2);
+        ASSERT_TRUE(h->editing()) << s(messages.join(u'\n'));
+    };
+    // 20 pieces for the same 24,000: 1,200 each, the invoice's with them
+    edit();
+    ASSERT_TRUE(typecell(d->wgrid, 0, "qty", Q("20")));
+    ASSERT_TRUE(typecell(d->wgrid, 0, "subtotal", Q("24000")));
+    EXPECT_EQ(l->fieldByName(Q("cogs"))->asFloat(), 1200);
+    messages.clear();
+    barkey(d, Qt::Key_F3);
+    ASSERT_TRUE(d->lastsaveok()) << s(messages.join(u'\n'));
+    EXPECT_EQ(rows(ds), "BR/BRS:-1@24000:B/PI-W00002 BR/BRS:20@1200:" + ds);
+    EXPECT_EQ(journal(ds), "13.001:24000:0:BR 13.002:0:24000:BR");
+    EXPECT_EQ(stock(sale), "BR/BRS:50@900:B/PI-W00001:3 BR/BRS:10@1200:" + ds + ":3");
+    EXPECT_EQ(journal(sale), "12.001:300000:0:BR 13.001:0:2000:BR 13.001:0:55000:BR 41.001:0:300000:BR "
+                             "51.001:2000:0:BR 51.001:55000:0:BR");
+    EXPECT_TRUE(balanced(sale)) << journal(sale);
+    EXPECT_EQ(lots("BR"), "B/PI-W00001:0 " + ds + ":10");
+
+    // taken apart at nine instead, after the invoice at eight sold its
+    // pieces: refused naming the invoice, the carton's time as it was
+    edit();
+    typetab(d, d->wtime, "09:00:00");
+    messages.clear();
+    barkey(d, Qt::Key_F3);
+    EXPECT_FALSE(d->lastsaveok());
+    EXPECT_TRUE(messages.join(u'\n').contains(getstr(Q("str_lotsdrawn")))) << s(messages.join(u'\n'));
+    EXPECT_TRUE(messages.join(u'\n').contains(QString::fromStdString(sale))) << s(messages.join(u'\n'));
+    if (h->editing())
+        barkey(d, Qt::Key_F4);
+    ASSERT_FALSE(h->editing()) << s(messages.join(u'\n'));
+    EXPECT_EQ(value("select group_concat(distinct date_format(transdate,'%H:%i') separator ' ') from inventory "
+                    "where transid='" + ds + "'"),
+              "06:00");
+
+    // 8 pieces: refused, nothing changed
+    edit();
+    ASSERT_TRUE(typecell(d->wgrid, 0, "qty", Q("8")));
+    ASSERT_TRUE(typecell(d->wgrid, 0, "subtotal", Q("24000")));
+    messages.clear();
+    barkey(d, Qt::Key_F3);
+    EXPECT_FALSE(d->lastsaveok());
+    EXPECT_TRUE(messages.join(u'\n').contains(getstr(Q("str_lotsdrawn")))) << s(messages.join(u'\n'));
+    EXPECT_TRUE(messages.join(u'\n').contains(QString::fromStdString(sale))) << s(messages.join(u'\n'));
+    EXPECT_EQ(rows(ds), "BR/BRS:-1@24000:B/PI-W00002 BR/BRS:20@1200:" + ds);
+    EXPECT_EQ(stock(sale), "BR/BRS:50@900:B/PI-W00001:3 BR/BRS:10@1200:" + ds + ":3");
+    if (h->editing())
+        barkey(d, Qt::Key_F4);
+    ASSERT_FALSE(h->editing()) << s(messages.join(u'\n'));
+
+    messages.clear();
+    barkey(d, Qt::Key_F5);
+    QApplication::processEvents();
+    EXPECT_EQ(value("select count(*) from productdisassemble where id='" + ds + "'"), "1");
+    EXPECT_TRUE(messages.join(u'\n').contains(getstr(Q("str_lotsdrawn")))) << s(messages.join(u'\n'));
+    EXPECT_TRUE(messages.join(u'\n').contains(QString::fromStdString(sale))) << s(messages.join(u'\n'));
+
+    ASSERT_EQ(openmenu<tfrmsalestransfo>("sales|sales"), w);
+    unsell(w, sale);
+    EXPECT_EQ(journal(sale), "");
+    ASSERT_EQ(openmenu<tfrmproductdisassemblefo>("product|disassembly"), d);
+    messages.clear();
+    barkey(d, Qt::Key_F5);
+    QApplication::processEvents();
+    EXPECT_EQ(value("select count(*) from productdisassemble where id='" + ds + "'"), "0") << s(messages.join(u'\n'));
+    EXPECT_EQ(rows(ds), "");
+    EXPECT_EQ(journal(ds), "");
+    EXPECT_EQ(lots("BR"), "B/PI-W00001:50");
+    EXPECT_EQ(lots("BR", "TEA24"), "B/PI-W00002:2");
+}
+
+// A stock issue of a box of tea at the head office at six takes the 10 at
+// 1,000 and 2 at 1,300 (12,600, D 52.003, C 13.001); an invoice at eight
+// sells two boxes, 24 of the lot at 1,300. The issue opened again: as of
+// six, less what the invoice took later, the lots give it 10 + 30 - 24 =
+// 16 pieces. Typed as 14 pieces it takes 10 at 1,000 and 4 at 1,300,
+// 15,200. Typed as two boxes: the line holds it to the 40 pieces on hand at
+// six, the invoice at eight not counted there, but the save finds 8 pieces
+// short and refuses, naming them, with the issue as saved before. Deleted,
+// it gives its pieces back. The invoice keeps its rows throughout.
+TEST_F(FifoWalk, AStockIssueSavedAgainAfterALaterInvoiceTookFromItsLots)
+{
+    start();
+    auto *o = openmenu<tfrminventoryoutfo>("product|inventoryout");
+    ASSERT_NE(o, nullptr) << s(messages.join(u'\n'));
+    o->approval().runmodal = [](tfrmreqauhorityfo &) { return 0; };
+    kit::SqlQuery *h = o->module().sqlinventoryout;
+    kit::SqlQuery *l = o->module().sqlinventoryoutdetail;
+    barkey(o, Qt::Key_F1);
+    ASSERT_TRUE(h->editing()) << s(messages.join(u'\n'));
+    typetab(o, o->wdivision, "HO");
+    const std::string out = s(o->wtransid->text());
+    ASSERT_FALSE(out.empty()) << s(messages.join(u'\n'));
+    typetab(o, o->wtime, "06:00:00");
+    typetab(o, o->waccountid, "52.003");
+    firstline(o->wgrid);
+    ASSERT_TRUE(typecell(o->wgrid, 0, "productid", Q("TEA01")));
+    ASSERT_TRUE(typecell(o->wgrid, 0, "unit", Q("BOX")));
+    ASSERT_TRUE(typecell(o->wgrid, 0, "qty", Q("1")));
+    EXPECT_EQ(s(l->fieldByName(Q("unit"))->asString()), "BOX");
+    messages.clear();
+    barkey(o, Qt::Key_F3);
+    ASSERT_TRUE(o->lastsaveok()) << s(messages.join(u'\n'));
+    EXPECT_EQ(rows(out), "HO/WH:-10@1000:I/IN-W00001 HO/WH:-2@1300:I/PI-W00001");
+    EXPECT_EQ(journal(out), "13.001:0:12600:HO 52.003:12600:0:HO");
+
+    auto *w = openmenu<tfrmsalestransfo>("sales|sales");
+    ASSERT_NE(w, nullptr) << s(messages.join(u'\n'));
+    w->approval().runmodal = [](tfrmreqauhorityfo &) { return 0; };
+    const std::string sale = sell(w, "HO", "2", "BOX", "08:00:00");
+    ASSERT_FALSE(sale.empty());
+    EXPECT_EQ(stock(sale), "HO/WH:24@1300:I/PI-W00001:3");
+    EXPECT_EQ(lots("HO"), "I/IN-W00001:0 I/PI-W00001:4");
+
+    const auto edit = [&] {
+        ASSERT_EQ(openmenu<tfrminventoryoutfo>("product|inventoryout"), o);
+        messages.clear();
+        answer = QMessageBox::Yes;
+        barkey(o, Qt::Key_F2);
+        ASSERT_TRUE(h->editing()) << s(messages.join(u'\n'));
+    };
+    const struct Case {
+        const char *unit, *qty;
+        bool saved;
+        const char *rows, *journal, *left; // as the issue stands after the save
+    } cases[] = {
+        {"PCS", "14", true, "HO/WH:-10@1000:I/IN-W00001 HO/WH:-4@1300:I/PI-W00001",
+         "13.001:0:15200:HO 52.003:15200:0:HO", "I/IN-W00001:0 I/PI-W00001:2"},
+        {"BOX", "2", false, "HO/WH:-10@1000:I/IN-W00001 HO/WH:-4@1300:I/PI-W00001",
+         "13.001:0:15200:HO 52.003:15200:0:HO", "I/IN-W00001:0 I/PI-W00001:2"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::string(c.qty) + " " + c.unit);
+        edit();
+        ASSERT_TRUE(typecell(o->wgrid, 0, "unit", Q(c.unit)));
+        ASSERT_TRUE(typecell(o->wgrid, 0, "qty", Q(c.qty)));
+        EXPECT_EQ(s(l->fieldByName(Q("qty"))->asString()), c.qty) << s(messages.join(u'\n'));
+        messages.clear();
+        barkey(o, Qt::Key_F3);
+        EXPECT_EQ(o->lastsaveok(), c.saved) << s(messages.join(u'\n'));
+        if (!c.saved) {
+            EXPECT_TRUE(messages.join(u'\n').contains(getstr(Q("str_stockshortage")) + Q(" TEA01: 8 PCS")))
+                << s(messages.join(u'\n'));
+            answer = QMessageBox::Yes;
+            barkey(o, Qt::Key_F4);
+        }
+        ASSERT_FALSE(h->editing()) << s(messages.join(u'\n'));
+        EXPECT_EQ(rows(out), c.rows);
+        EXPECT_EQ(journal(out), c.journal);
+        EXPECT_EQ(stock(sale), "HO/WH:24@1300:I/PI-W00001:3");
+        EXPECT_EQ(lots("HO"), c.left);
+    }
+    EXPECT_EQ(value("select concat(0e0+qty,' ',unit,' ',0e0+cogs) from inventoryoutdetail where transid='" + out + "'"),
+              "14 PCS 15200"); // the line carries its whole cost
+
+    ASSERT_EQ(openmenu<tfrminventoryoutfo>("product|inventoryout"), o);
+    messages.clear();
+    barkey(o, Qt::Key_F5);
+    QApplication::processEvents();
+    EXPECT_EQ(value("select count(*) from inventoryout where id='" + out + "'"), "0") << s(messages.join(u'\n'));
+    EXPECT_EQ(rows(out), "");
+    EXPECT_EQ(journal(out), "");
+    EXPECT_EQ(lots("HO"), "I/IN-W00001:10 I/PI-W00001:6");
+    EXPECT_EQ(stock(sale), "HO/WH:24@1300:I/PI-W00001:3");
 }
 
 } // namespace
