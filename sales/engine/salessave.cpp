@@ -89,6 +89,10 @@ struct tsaverun {
     // the lots of the document's stock products, read once and locked
     std::map<tstockledger::tlotskey, std::vector<tlot>> lots;
     bool lotsread = false;
+    // what placements at customers hold of those products, read with the
+    // lots: (productid, departement)
+    std::map<std::pair<QString, QString>, double> held;
+    bool heldread = false;
     tstockplace lotplace;
     QStringList lotproducts, componentproducts;
     // An invoice taking nothing over writes its own rows first and locks
@@ -509,6 +513,7 @@ bool tsalesdocmodule::loadproducts(tsaverun &run)
         place.exclusion = stockexclusion(ctx_.salesordertoinventory, ctx_.protectbeforepurchase);
         place.taking = true;
         run.lotsread = false;
+        run.heldread = false;
         run.lotplace = place;
         run.lotproducts = stocked;
     }
@@ -533,8 +538,18 @@ bool tsalesdocmodule::stockoutneed(tsaverun &run, int kind, const QString &produ
     need.qty = qty;
     need.lock = true;
     // goods placed at customers stay there; only their own sale takes them
-    if (!mode_.consignsold && sn.isEmpty())
-        need.held = placedheld(*conn_, need.place.division, departement, product);
+    if (!mode_.consignsold && sn.isEmpty()) {
+        const QStringList stocked = run.lotproducts + run.componentproducts;
+        if (!run.heldread) {
+            run.held = placedheldof(*conn_, need.place.division, stocked);
+            run.heldread = true;
+        }
+        const auto held = run.held.find({product, departement});
+        if (held != run.held.end())
+            need.held = held->second;
+        else if (!stocked.contains(product))
+            need.held = placedheld(*conn_, need.place.division, departement, product);
+    }
     // Read when the first line needs them: after the document's own rows
     // and the reserved stock of the orders it takes over are gone.
     if (!run.lotsread) {
@@ -905,6 +920,7 @@ void tsalesdocmodule::forecastinvoicestock(tsaverun &run)
     run.taken.clear();
     run.lots.clear();
     run.lotsread = false;
+    run.heldread = false;
     if (!run.forecast)
         return;
     run.forecastcogs = cogs;
