@@ -1029,10 +1029,7 @@ void DataSet::applyUpdates()
                 try {
                     written = applyInserts(recs);
                 } catch (...) {
-                    applyingrun_ = nullptr;
-                    for (Applied &a : run)
-                        if (a.keyfield >= 0) // a failed write keeps no key it was given
-                            a.rec->values[static_cast<size_t>(a.keyfield)] = a.prevkey;
+                    applyingrun_ = nullptr; // (keys are given only once the run is written)
                     throw;
                 }
                 applyingrun_ = nullptr;
