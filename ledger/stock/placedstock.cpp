@@ -2,6 +2,7 @@
 
 #include "kit/db/field.h"
 #include "kit/db/mysqlconnection.h"
+#include "kit/db/rowreader.h"
 #include "kit/db/sqlquery.h"
 
 namespace {
@@ -13,7 +14,7 @@ const char *heldfrom =
     "when u.quantity>0 and du.quantity>0 then u.quantity/du.quantity else 1 end)),0) as held from "
     "salesconsigndetail a left join product p on p.id=a.productid left join units u on u.unit=a.unit left join "
     "units du on du.unit=p.defunit join salesconsign h on h.salesid=a.salesidref and h.kind=0 and h.paidinfull=0 "
-    "where h.division=:pdivision and a.salesidref<>:pid and ";
+    "where ";
 
 QString exceptid(const QString &except) { return except.isEmpty() ? QStringLiteral("\x01") : except; }
 
@@ -24,7 +25,8 @@ double placedheld(kit::tmysqlconnection &conn, const QString &division, const QS
 {
     kit::SqlQuery q(QStringLiteral("sqlconsignheld"), &conn);
     q.setSql(QStringLiteral("select ") + QLatin1String(heldfrom) +
-             QStringLiteral("a.productid=:pproduct and a.departement=:pdepartement"));
+             QStringLiteral("h.division=:pdivision and a.productid=:pproduct and a.departement=:pdepartement and "
+                            "a.salesidref<>:pid"));
     q.setParam(QStringLiteral("pdivision"), division);
     q.setParam(QStringLiteral("pproduct"), productid);
     q.setParam(QStringLiteral("pdepartement"), departement);
@@ -39,23 +41,21 @@ std::map<std::pair<QString, QString>, double> placedheldof(kit::tmysqlconnection
     std::map<std::pair<QString, QString>, double> out;
     if (productids.isEmpty())
         return out;
-    QByteArray in;
-    for (const QString &id : productids) {
-        if (!in.isEmpty())
-            in += ',';
-        conn.appendquoted(in, id.toUtf8());
+    // one statement of text (a save reads it under its lock): the values
+    // escaped into it
+    QByteArray sql = "select a.productid,a.departement," + QByteArray(heldfrom) + "h.division=";
+    conn.appendquoted(sql, division.toUtf8());
+    sql += " and a.salesidref<>";
+    conn.appendquoted(sql, exceptid(except).toUtf8());
+    sql += " and a.productid in (";
+    for (qsizetype i = 0; i < productids.size(); ++i) {
+        if (i)
+            sql += ',';
+        conn.appendquoted(sql, productids[i].toUtf8());
     }
-    kit::SqlQuery q(QStringLiteral("sqlconsignheld"), &conn);
-    q.setSql(QStringLiteral("select a.productid,a.departement,") + QLatin1String(heldfrom) +
-             QStringLiteral("a.productid in (") + QString::fromUtf8(in) +
-             QStringLiteral(") group by a.productid,a.departement"));
-    q.setParam(QStringLiteral("pdivision"), division);
-    q.setParam(QStringLiteral("pid"), exceptid(except));
-    q.open();
-    kit::Field *product = q.fieldByName(QStringLiteral("productid")),
-               *departement = q.fieldByName(QStringLiteral("departement")),
-               *held = q.fieldByName(QStringLiteral("held"));
-    for (q.first(); !q.eof(); q.next())
-        out[{product->asString(), departement->asString()}] = held->asFloat();
+    sql += ") group by a.productid,a.departement";
+    kit::RowReader r(conn, sql);
+    while (r.next())
+        out[{r.text(0), r.text(1)}] = r.real(2);
     return out;
 }
