@@ -9,8 +9,10 @@
 // The two sides of each pair run alternately; the lines print the ratios.
 // The ledger holds --ledger rows (1,000,000 by default) of 1,000 other
 // products' history before the first save, as a shop's does after a while.
+// The rows each side of the save wrote are counted and printed.
 #include "app/companyconnection.h"
 #include "bench/benchledger.h"
+#include "bench/benchrows.h"
 #include "kit/db/field.h"
 #include "kit/db/mysqlconnection.h"
 #include "kit/db/sqlquery.h"
@@ -49,6 +51,7 @@ struct Env {
     std::unique_ptr<kit::SqlQuery> company;
     QTemporaryDir dir;
     int bare = 0;
+    std::string lastsaved; // the number of the sale saved last
 };
 
 Env &env()
@@ -150,6 +153,21 @@ void savesale()
     if (!env().doc->save())
         throw std::runtime_error("save failed: " + env().doc->message().toStdString() + " " +
                                  env().doc->error().toStdString());
+    env().lastsaved = env().doc->sqlsales->fieldByName(QStringLiteral("salesid"))->asString().toStdString();
+}
+
+// The rows a sale wrote: its header, lines, stock rows, payment, journal
+// lines (the bare side's in its own journal table) and kept amounts.
+long long rowswritten(const std::string &id, const char *journal)
+{
+    Env &e = env();
+    const std::string q = "'" + id + "'";
+    std::string sql = "select 0";
+    for (const char *t : {"sales", "salesdetail", "salespayments", "salesbalance"})
+        sql += "+(select count(*) from " + std::string(t) + " where salesid=" + q + ")";
+    sql += "+(select count(*) from inventory where transid=" + q + ")+(select count(*) from " + journal +
+           " where jtid=" + q + ")";
+    return std::stoll(e.raw->value(sql));
 }
 
 // The same rows as statements of their own: header, lines, stock rows with
@@ -279,6 +297,10 @@ int main(int argc, char **argv)
             (report ? receipt : write) += wallNow() - t0;
         }
     }
+    // header, lines, one stock row a line, the payment, four accounts and
+    // the kept amounts
+    benchrows::sides("30-line sale, rows written", rowswritten(env().lastsaved, "journaltrans"),
+                     rowswritten("BARE-" + std::to_string(env().bare), "barejournal"), 1 + 2 * kLines + 1 + 4 + 1);
     std::printf("%d-line sale at a ledger of %ld rows: cashier's save %.1f ms, bare batch %.1f ms; ratio %.2f "
                 "(aim 1.5)\n",
                 kLines, ledgerrows, save / rounds * 1e3, bare / rounds * 1e3, save / bare);
@@ -294,5 +316,5 @@ int main(int argc, char **argv)
     env().conn.reset();
     env().raw.reset();
     env().db.reset();
-    return 0;
+    return benchrows::exitcode();
 }

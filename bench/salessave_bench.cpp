@@ -9,11 +9,16 @@
 //   within 3 times);
 // - a 50-line invoice saved by the document module (stock out, postings,
 //   journal, the datasets applied) beside the same rows written by a bare
-//   batch of statements; the last line prints the ratio (aim: below 3);
+//   batch of statements; the line prints the ratio (aim: within 1.5 times);
 // - the same save while the division has a closing before the invoice's
 //   date (the journal writer reads it for every posting) beside the save
 //   with no closing at all (aim: within 5%).
+// The ledger holds --ledger rows (none by default) of 1,000 other
+// products' history before the first save; the rows each side of the save
+// wrote are counted and printed with the ratio.
 #include "app/companyconnection.h"
+#include "bench/benchledger.h"
+#include "bench/benchrows.h"
 #include "ledger/stock/fifostock.h"
 #include "ledger/stock/stockledger.h"
 #include "kit/db/field.h"
@@ -42,6 +47,7 @@ namespace {
 
 constexpr int kLots = 10000;
 constexpr int kLines = 50;
+long ledgerrows = 0;
 
 struct Env {
     std::unique_ptr<ztest::TestDatabase> db;
@@ -51,6 +57,7 @@ struct Env {
     std::unique_ptr<tsalesdocmodule> doc;
     UnitList units;
     int bare = 0;
+    std::string lastsaved; // the number of the invoice saved last
 };
 
 Env &env()
@@ -80,6 +87,7 @@ Env &env()
                 "'2026010100000000',99 from seq_0_to_" +
                 std::to_string(kLines));
     e.raw->exec("set foreign_key_checks=1");
+    zbench::fillotherledger(*e.raw, ledgerrows);
     e.raw->exec("create table barejournal like journaltrans");
     e.conn = std::make_unique<kit::tmysqlconnection>(QStringLiteral("wmysql"));
     ztest::opencompany(*e.conn, e.db->name());
@@ -200,6 +208,19 @@ void saveinvoice()
 {
     if (!env().doc->save())
         throw std::runtime_error("save failed: " + env().doc->error().toStdString());
+    env().lastsaved = env().doc->sqlsales->fieldByName(QStringLiteral("salesid"))->asString().toStdString();
+}
+
+// The rows a document wrote: its header, lines, stock rows and journal
+// lines (the bare side's in its own journal table).
+long long rowswritten(const std::string &id, const char *journal)
+{
+    Env &e = env();
+    const std::string q = "'" + id + "'";
+    return std::stoll(e.raw->value("select (select count(*) from sales where salesid=" + q +
+                                   ")+(select count(*) from salesdetail where salesid=" + q +
+                                   ")+(select count(*) from inventory where transid=" + q + ")+(select count(*) from " +
+                                   journal + " where jtid=" + q + ")"));
 }
 
 // The same rows as statements of their own: header, lines, stock rows and
@@ -262,6 +283,7 @@ double wallNow() { return std::chrono::duration<double>(std::chrono::steady_cloc
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
+    zbench::takeledgerarg(argc, argv, ledgerrows);
     benchmark::Initialize(&argc, argv);
     // FIFO over 10,000 lots beside the bare walk, client CPU, medians of
     // three rounds of the two in turn
@@ -291,8 +313,13 @@ int main(int argc, char **argv)
             (module ? save : bare) += wallNow() - t0;
         }
     }
-    std::printf("%d-line invoice: module save %.1f ms, bare batch %.1f ms; ratio %.2f (aim below 3)%s\n", kLines,
-                save / rounds * 1e3, bare / rounds * 1e3, save / bare, save / bare < 3 ? "" : "  OVER THE AIM");
+    // header, lines, one stock row a line and the journal's five accounts
+    benchrows::sides("50-line invoice, rows written", rowswritten(env().lastsaved, "journaltrans"),
+                     rowswritten("BARE-" + std::to_string(env().bare), "barejournal"), 1 + 2 * kLines + 5);
+    std::printf("%d-line invoice at a ledger of %ld rows: module save %.1f ms, bare batch %.1f ms; ratio %.2f (aim "
+                "1.5)%s\n",
+                kLines, ledgerrows, save / rounds * 1e3, bare / rounds * 1e3, save / bare,
+                save / bare <= 1.5 ? "" : "  OVER THE AIM");
     // the last invoice saved opened again beside its rows read bare, client
     // CPU, medians of three rounds of the two in turn; on the program's own
     // connection (statements as text, results stored), as a window opens it
@@ -339,5 +366,5 @@ int main(int argc, char **argv)
     env().conn.reset();
     env().raw.reset();
     env().db.reset();
-    return 0;
+    return benchrows::exitcode();
 }

@@ -984,6 +984,14 @@ void DataSet::noteKeyAssigned(Record &rec, int field, const QVariant &before)
     }
 }
 
+void DataSet::noteRunKeyAssigned(size_t k, int field, const QVariant &before)
+{
+    if (applyingrun_ && k < applyingrun_->size()) {
+        (*applyingrun_)[k].keyfield = field;
+        (*applyingrun_)[k].prevkey = before;
+    }
+}
+
 void DataSet::applyUpdates()
 {
     checkActive("apply");
@@ -1002,7 +1010,53 @@ void DataSet::applyUpdates()
     std::sort(todo.begin(), todo.end(), [](const Pending &a, const Pending &b) { return a.seq < b.seq; });
     const int level = transaction_ ? transaction_->level() : 0;
     const bool journal = restore_ && level > 0;
-    for (const Pending &p : todo) {
+    size_t single = 0; // rows before this one go one by one (a run declined)
+    for (size_t i = 0; i < todo.size(); ++i) {
+        const Pending &p = todo[i];
+        if (i >= single && !p.deleted && p.rec->status == Record::Inserted) {
+            // the inserted rows that follow, written at once when the
+            // subclass can
+            size_t end = i;
+            while (end < todo.size() && !todo[end].deleted && todo[end].rec->status == Record::Inserted)
+                ++end;
+            if (end - i > 1) {
+                std::vector<Applied> run(end - i);
+                std::vector<Record *> recs;
+                recs.reserve(run.size());
+                for (size_t k = 0; k < run.size(); ++k) {
+                    Applied &a = run[k];
+                    a.rec = todo[i + k].rec;
+                    a.prevstatus = a.rec->status;
+                    a.prevold = a.rec->old;
+                    a.level = level;
+                    recs.push_back(a.rec);
+                }
+                applyingrun_ = &run;
+                bool written = false;
+                try {
+                    written = applyInserts(recs);
+                } catch (...) {
+                    applyingrun_ = nullptr; // (keys are given only once the run is written)
+                    throw;
+                }
+                applyingrun_ = nullptr;
+                if (written) {
+                    for (Applied &a : run) {
+                        Record *rec = a.rec;
+                        const bool keyed = a.keyfield >= 0;
+                        rec->status = Record::Unmodified;
+                        rec->old.clear();
+                        if (journal)
+                            applied_.push_back(std::move(a));
+                        if (keyed && !controlsoff_)
+                            emit rowChanged(viewPos(rec));
+                    }
+                    i = end - 1;
+                    continue;
+                }
+                single = end;
+            }
+        }
         Applied a;
         a.rec = p.rec;
         a.prevstatus = p.rec->status;

@@ -206,6 +206,15 @@ protected:
     virtual void doClose() {}
     // Writes one pending change; the default keeps nothing (in memory).
     virtual void applyRecord(Record &rec, ChangeKind kind);
+    // A run of inserted rows written at once, in their order, wholly or not
+    // at all; false: not written (applyRecord writes each). A key the write
+    // gives row k of the run is told by noteRunKeyAssigned.
+    virtual bool applyInserts(const std::vector<Record *> &recs)
+    {
+        Q_UNUSED(recs);
+        return false;
+    }
+    void noteRunKeyAssigned(size_t k, int field, const QVariant &before);
     virtual bool tracksChanges() const { return false; }
 
     // For subclasses setting up fields from a result.
@@ -314,6 +323,7 @@ private:
     };
     std::vector<Applied> applied_;
     Applied *applying_ = nullptr;
+    std::vector<Applied> *applyingrun_ = nullptr; // the run applyInserts() writes
 };
 
 } // namespace kit

@@ -1,8 +1,12 @@
 #include "kit/db/sqlquery.h"
+#include "kit/db/mysqlapi.h"
 #include "kit/db/mysqlcursor.h"
 
 #include <QHash>
+#include <QRegularExpression>
 
+#include <algorithm>
+#include <cstdlib>
 #include <deque>
 
 namespace kit {
@@ -390,6 +394,20 @@ void SqlQuery::applyRecord(Record &rec, ChangeKind kind)
     lastinsertid_ = r.insertid;
     if (kind != ChangeKind::Insert || r.insertid == 0)
         return;
+    Field *key = insertKey();
+    if (!key)
+        return;
+    QVariant &v = rec.values[static_cast<size_t>(key->index())];
+    if (v.isValid() && !v.isNull() && v.toLongLong() != 0)
+        return;
+    const QVariant before = v;
+    v = key->type() == FieldType::Integer ? QVariant(static_cast<int>(r.insertid))
+                                          : QVariant(static_cast<qlonglong>(r.insertid));
+    noteKeyAssigned(rec, key->index(), before);
+}
+
+Field *SqlQuery::insertKey() const
+{
     // the insert id goes into the auto-increment key, else a lone integer key
     Field *key = autoinc_.isEmpty() ? nullptr : findField(autoinc_);
     if (!key) {
@@ -404,15 +422,84 @@ void SqlQuery::applyRecord(Record &rec, ChangeKind kind)
                            only->type() == FieldType::FixedPoint))
             key = only;
     }
-    if (!key)
-        return;
-    QVariant &v = rec.values[static_cast<size_t>(key->index())];
-    if (v.isValid() && !v.isNull() && v.toLongLong() != 0)
-        return;
-    const QVariant before = v;
-    v = key->type() == FieldType::Integer ? QVariant(static_cast<int>(r.insertid))
-                                          : QVariant(static_cast<qlonglong>(r.insertid));
-    noteKeyAssigned(rec, key->index(), before);
+    return key;
+}
+
+bool SqlQuery::applyInserts(const std::vector<Record *> &recs)
+{
+    constexpr size_t most = 1000; // rows in one statement
+    if (!batchinserts_ || recs.size() < 2 || recs.size() > most)
+        return false;
+    requireConnection();
+    // The part before the rows' values: the same for every row, else the
+    // rows go one by one. A text of its own is taken only as one plain row
+    // of parameters ("insert into t (..) values (:a,..)").
+    QByteArray head;
+    if (!insertsql_.isEmpty()) {
+        static const QRegularExpression plain(
+            QStringLiteral("^\\s*insert\\s+into\\s+[^\\s(]+\\s*\\([^():'\"`;]*\\)\\s*values\\s*\\([^()'\"`;]*\\)\\s*$"),
+            QRegularExpression::CaseInsensitiveOption);
+        if (!plain.match(insertsql_).hasMatch())
+            return false;
+    }
+    Field *key = insertKey();
+    std::vector<QByteArray> rows;
+    rows.reserve(recs.size());
+    int given = 0; // rows whose key the server gives
+    for (Record *rec : recs) {
+        const QByteArray sql =
+            insertsql_.isEmpty() ? generated(*rec, ChangeKind::Insert) : fromText(insertsql_, *rec, ChangeKind::Insert);
+        const qsizetype at = sql.indexOf(") values (");
+        if (sql.isEmpty() || at < 0)
+            return false;
+        const QByteArrayView own(sql.constData(), at + 9);
+        if (rows.empty())
+            head = own.toByteArray();
+        else if (own != QByteArrayView(head))
+            return false;
+        rows.push_back(sql.mid(at + 9));
+        if (key) {
+            const QVariant &v = rec->values[static_cast<size_t>(key->index())];
+            given += v.isValid() && !v.isNull() && v.toLongLong() != 0 ? 0 : 1;
+        }
+    }
+    // every row's key given by the server, or none: keys written and given
+    // in one statement do not follow each other
+    if (given != 0 && given != static_cast<int>(recs.size()))
+        return false;
+    if (given != 0 && autoincstep_ == 0) {
+        const MysqlExecResult s =
+            connection_->execute("select @@session.auto_increment_increment,@@global.innodb_autoinc_lock_mode", true);
+        autoincstep_ = -1;
+        if (s.result) {
+            const auto &api = mysqlapi();
+            if (MYSQL_ROW row = api.mysql_fetch_row(s.result); row && row[0] && row[1])
+                autoincstep_ = std::atoi(row[1]) == 2 ? -1 : std::max(1, std::atoi(row[0]));
+            api.mysql_free_result(s.result);
+        }
+    }
+    if (given != 0 && autoincstep_ < 0)
+        return false;
+    QByteArray sql = head;
+    for (size_t k = 0; k < rows.size(); ++k) {
+        if (k)
+            sql += ',';
+        sql += rows[k];
+    }
+    const MysqlExecResult r = connection_->execute(sql);
+    lastinsertid_ = r.insertid;
+    if (given == 0 || r.insertid == 0 || !key)
+        return true;
+    // the first row's key is the id the server names, each next one a step on
+    for (size_t k = 0; k < recs.size(); ++k) {
+        const quint64 id = r.insertid + static_cast<quint64>(autoincstep_) * k;
+        QVariant &v = recs[k]->values[static_cast<size_t>(key->index())];
+        const QVariant before = v;
+        v = key->type() == FieldType::Integer ? QVariant(static_cast<int>(id)) : QVariant(static_cast<qlonglong>(id));
+        noteRunKeyAssigned(k, key->index(), before);
+        lastinsertid_ = id;
+    }
+    return true;
 }
 
 } // namespace kit

@@ -47,6 +47,12 @@ public:
 
     void setMemoAsString(bool on) { memoasstring_ = on; }
 
+    // Rows inserted together are written by one statement (the server gives
+    // their keys in order, as it does when the auto-increment lock mode is
+    // not interleaved); a run it cannot write so goes row by row.
+    void setBatchInserts(bool on) { batchinserts_ = on; }
+    bool batchInserts() const { return batchinserts_; }
+
     // Runs the statement without reading rows; returns the affected rows.
     qint64 execSql();
     quint64 lastInsertId() const { return lastinsertid_; }
@@ -55,6 +61,7 @@ public:
 protected:
     void doOpen() override;
     void applyRecord(Record &rec, ChangeKind kind) override;
+    bool applyInserts(const std::vector<Record *> &recs) override;
     bool tracksChanges() const override { return true; }
 
 private:
@@ -63,6 +70,7 @@ private:
     QByteArray fromText(const QString &text, const Record &rec, ChangeKind kind) const;
     const SqlParam *lookupParam(const QString &name) const;
     void requireConnection() const;
+    Field *insertKey() const; // the key an insert id goes into, if any
 
     tmysqlconnection *connection_;
     QString sql_;
@@ -72,6 +80,10 @@ private:
     QString insertsql_, updatesql_, deletesql_;
     bool memoasstring_ = false;
     bool changedonly_ = false;
+    bool batchinserts_ = false;
+    // the step between the keys the server gives one statement's rows; -1:
+    // they need not follow each other (rows go one by one); 0: not read yet
+    int autoincstep_ = 0;
     quint64 lastinsertid_ = 0;
     QString autoinc_;
 };

@@ -4,6 +4,10 @@
 // row), but they are no longer on the shelves: every stock-out other than
 // their own sale leaves them where they are.
 #include <QString>
+#include <QStringList>
+
+#include <map>
+#include <utility>
 
 namespace kit {
 class tmysqlconnection;
@@ -15,3 +19,9 @@ class tmysqlconnection;
 // draws on it (its returns and sales).
 double placedheld(kit::tmysqlconnection &connection, const QString &division, const QString &departement,
                   const QString &productid, const QString &except = {});
+
+// The same for several products at once, at every departement of the
+// division: (productid, departement) -> what is held; a place holding
+// nothing may be missing.
+std::map<std::pair<QString, QString>, double> placedheldof(kit::tmysqlconnection &connection, const QString &division,
+                                                           const QStringList &productids, const QString &except = {});

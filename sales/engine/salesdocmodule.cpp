@@ -109,6 +109,7 @@ tsalesdocmodule::tsalesdocmodule(const tsalesmode &mode, kit::tmysqlconnection *
     sqlsales->setUpdateChangedOnly(mode_.isdelivery);
     sqlsalesdetail->setSql(salesdetailsql(f));
     sqlsalesdetail->setInsertSql(salesdetailinsertsql(f));
+    sqlsalesdetail->setBatchInserts(true); // a document's new lines in one statement
     sqlsalesdetail->setUpdateSql(salesdetailupdatesql(f));
     sqlsalesdetail->setDeleteSql(salesdetaildeletesql(f));
     sqlRewardDetail->setSql(salesrewardsql(f));

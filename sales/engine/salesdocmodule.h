@@ -547,7 +547,6 @@ private:
     bool releaseinvoicestock(tsaverun &run);
     bool takeinvoicestock(tsaverun &run);
     bool takeinvoicelines(tsaverun &run, std::vector<double> &cogs);
-    void forecastinvoicestock(tsaverun &run);
     void writepostings(tsaverun &run);
     void applydatasets();
     bool saveorder(tsaverun &run);

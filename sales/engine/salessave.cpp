@@ -13,7 +13,6 @@
 #include "app/langtexts.h"
 #include "app/logtransactions.h"
 #include "ledger/journal/journallines.h"
-#include "ledger/journal/journalmonths.h"
 #include "ledger/stock/fifostock.h"
 #include "ledger/stock/placedstock.h"
 #include "ledger/stock/stockledger.h"
@@ -89,6 +88,10 @@ struct tsaverun {
     // the lots of the document's stock products, read once and locked
     std::map<tstockledger::tlotskey, std::vector<tlot>> lots;
     bool lotsread = false;
+    // what placements at customers hold of those products, read with the
+    // lots: (productid, departement)
+    std::map<std::pair<QString, QString>, double> held;
+    bool heldread = false;
     tstockplace lotplace;
     QStringList lotproducts, componentproducts;
     // An invoice taking nothing over writes its own rows first and locks
@@ -104,13 +107,6 @@ struct tsaverun {
     bool ownrowsgone = false;
     bool periodchecked = false;
     int salesmantocustomer = -1; // -1: not read yet
-    // A new such invoice takes its stock once from the lots as they stand
-    // before the lock: its lines are written with that cost and its journal
-    // with them, and under the lock only a cost or journal that came out
-    // otherwise is written again.
-    bool forecast = false;
-    std::vector<double> forecastcogs; // per line, in the document's currency
-    bool journalwritten = false;
 };
 
 void tsalesdocmodule::tsaverunend::operator()(tsaverun *run) const { delete run; }
@@ -308,21 +304,6 @@ bool tsalesdocmodule::savepostings()
     tsaverun &run = *run_;
     if (!postsatsave())
         return true; // posted by the posting run
-    if (run.journalwritten) {
-        // written before the lock: again only when the stock taken under it
-        // gave other lines
-        const std::vector<tjournalline> lines = salespostings(run.post).journal.lines();
-        const bool same = std::equal(lines.begin(), lines.end(), lastjournal_.begin(), lastjournal_.end(),
-                                     [](const tjournalline &a, const tjournalline &b) {
-                                         return a.accountid == b.accountid && a.debit == b.debit &&
-                                                a.credit == b.credit && a.own == b.own && a.memo == b.memo &&
-                                                a.approved == b.approved && a.usercreate == b.usercreate &&
-                                                a.useredit == b.useredit;
-                                     });
-        if (same)
-            return true;
-        removejournal(*conn_, run.id);
-    }
     writepostings(run);
     return true;
 }
@@ -518,6 +499,7 @@ bool tsalesdocmodule::loadproducts(tsaverun &run)
         place.exclusion = stockexclusion(ctx_.salesordertoinventory, ctx_.protectbeforepurchase);
         place.taking = true;
         run.lotsread = false;
+        run.heldread = false;
         run.lotplace = place;
         run.lotproducts = stocked;
     }
@@ -542,8 +524,18 @@ bool tsalesdocmodule::stockoutneed(tsaverun &run, int kind, const QString &produ
     need.qty = qty;
     need.lock = true;
     // goods placed at customers stay there; only their own sale takes them
-    if (!mode_.consignsold && sn.isEmpty())
-        need.held = placedheld(*conn_, need.place.division, departement, product);
+    if (!mode_.consignsold && sn.isEmpty()) {
+        const QStringList stocked = run.lotproducts + run.componentproducts;
+        if (!run.heldread) {
+            run.held = placedheldof(*conn_, need.place.division, stocked);
+            run.heldread = true;
+        }
+        const auto held = run.held.find({product, departement});
+        if (held != run.held.end())
+            need.held = held->second;
+        else if (!stocked.contains(product))
+            need.held = placedheld(*conn_, need.place.division, departement, product);
+    }
     // Read when the first line needs them: after the document's own rows
     // and the reserved stock of the orders it takes over are gone.
     if (!run.lotsread) {
@@ -875,7 +867,6 @@ bool tsalesdocmodule::saveinvoice(tsaverun &run)
         sqlpoint->post();
     }
     if (run.latestock) {
-        forecastinvoicestock(run);
         applydatasets();
         // A new document has no stock rows of its own: looking for them
         // (and the lots they drew from) waits for nothing. An edited one
@@ -887,45 +878,8 @@ bool tsalesdocmodule::saveinvoice(tsaverun &run)
         checkopenperiod(*conn_, str(sqlsales, "division"), run.stamp.date(), run.id);
         run.periodchecked = true;
         run.salesmantocustomer = salesmantocustomer() ? 1 : 0;
-        // (a back-dated journal marks the accounts' kept months: that
-        // waits for the lock, so that saves take the two in one order)
-        if (run.forecast && run.stamp.date() >= journalmonths::backdatedbefore(QDate::currentDate())) {
-            writepostings(run);
-            run.journalwritten = true;
-        }
     }
     return true;
-}
-
-// The stock of a new invoice of goods alone as the lots stand now, unlocked:
-// its lines take that cost. Whatever this finds (a shortage too) is only a
-// forecast; the stock is taken again under the lock.
-void tsalesdocmodule::forecastinvoicestock(tsaverun &run)
-{
-    if (editingsaved())
-        return;
-    const tdocresult before = result();
-    run.lots = run.ledger->lotsof(run.lotproducts + run.componentproducts, run.lotplace, false);
-    run.lotsread = true;
-    std::vector<double> cogs;
-    run.forecast = takeinvoicelines(run, cogs);
-    resultref() = before; // a refusal here is none of the save's
-    run.stock.clear();
-    run.taken.clear();
-    run.lots.clear();
-    run.lotsread = false;
-    if (!run.forecast)
-        return;
-    run.forecastcogs = cogs;
-    size_t i = 0;
-    kit::DataSet *lines = sqlsalesdetail;
-    stamping_ = true;
-    for (lines->first(); !lines->eof(); lines->next(), ++i) {
-        lines->edit();
-        setfield(lines, "cogs", cogs.at(i));
-        lines->post();
-    }
-    stamping_ = false;
 }
 
 // The document's last stock rows gone, and the reserved stock of what it
@@ -939,9 +893,8 @@ bool tsalesdocmodule::releaseinvoicestock(tsaverun &run)
 // The stock of an invoice whose rows are written: its products locked in
 // their order, then its lines and rewards taken out of the lots oldest
 // first, in the order of an invoice saved in one go. The lines are stored
-// by then: their cost goes to them in one statement unless the forecast's
-// held (the datasets keep the figure they were entered with or the
-// forecast's; the next save works it out again).
+// by then: their cost goes to them in one statement (the datasets keep the
+// figure they were entered with; the next save works it out again).
 bool tsalesdocmodule::takeinvoicestock(tsaverun &run)
 {
     if (run.ownrowsgone) {
@@ -959,10 +912,7 @@ bool tsalesdocmodule::takeinvoicestock(tsaverun &run)
     if (!takeinvoicelines(run, cogs))
         return false;
     // every line, also one whose cost is unchanged: a try rolled back
-    // before may have left another figure (lines written in this try with
-    // the forecast's cost keep it when it held)
-    if (run.forecast && cogs == run.forecastcogs)
-        return true;
+    // before may have left another figure
     QByteArray cases, in;
     size_t i = 0;
     kit::DataSet *lines = sqlsalesdetail;

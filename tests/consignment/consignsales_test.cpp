@@ -16,6 +16,7 @@
 #include <mutex>
 #include <tuple>
 #include <thread>
+#include <vector>
 
 namespace {
 
@@ -121,7 +122,15 @@ protected:
     }
     // An ordinary invoice of `qty` pieces of `product` to C1, on credit;
     // the key of its refusal, empty when saved.
-    std::string invoiced(const char *product, double qty)
+    std::string invoiced(const char *product, double qty) { return invoiced({{product, qty, nullptr}}); }
+    // The same with lines of their own: product, pieces, departement (the
+    // line's default when null).
+    struct tline {
+        const char *product;
+        double qty;
+        const char *departement;
+    };
+    std::string invoiced(const std::vector<tline> &lines)
     {
         tsalescontext c;
         static_cast<tdoccontext &>(c) = context();
@@ -136,12 +145,16 @@ protected:
         m.sqlsales->fieldByName(Q("salesid"))->setAsString(Q("INV") + QString::number(++sales_));
         m.sqlsales->fieldByName(Q("customerid"))->setAsString(Q("C1"));
         m.entercustomer();
-        m.newline();
-        QString code = Q(product);
-        EXPECT_EQ(m.checkproduct(code), tentry::ok);
-        EXPECT_EQ(m.enterproduct(code), tentry::ok);
-        m.enterqty(qty, true);
-        EXPECT_TRUE(m.postline()) << s(m.message());
+        for (const tline &l : lines) {
+            m.newline();
+            QString code = Q(l.product);
+            EXPECT_EQ(m.checkproduct(code), tentry::ok);
+            EXPECT_EQ(m.enterproduct(code), tentry::ok);
+            if (l.departement)
+                m.sqlsalesdetail->fieldByName(Q("departement"))->setAsString(Q(l.departement));
+            m.enterqty(l.qty, true);
+            EXPECT_TRUE(m.postline()) << s(m.message());
+        }
         m.getsummary();
         if (m.save())
             return {};
@@ -266,6 +279,43 @@ TEST_F(ConsignSales, PlacedGoodsAreLeftForTheirOwnSale)
     EXPECT_FALSE(sold(sc, 8).empty());
     EXPECT_EQ(stock(), "0");
     EXPECT_DOUBLE_EQ(openqty(sc), 0);
+}
+
+// Placed at two places of one store, 5 from WH and 3 from W2: an invoice
+// with a line at each takes at each place only what is not placed from
+// there.
+TEST_F(ConsignSales, AnInvoiceLeavesEachPlacesPlacedGoods)
+{
+    raw().exec("insert into departement (id,name,description,division,isactive) values ('W2','Shop','','HO',1)");
+    stockin("PURW2", "P2", 10, 7, "", {}, "W2");
+    {
+        auto &m = sales();
+        header(m);
+        for (const auto &[dep, qty] : {std::pair<const char *, double>{"WH", 5}, {"W2", 3}}) {
+            m.newline();
+            ASSERT_EQ(m.enterproduct(Q("P2")), tdocentry::ok) << s(m.result().key());
+            m.sqlsalesdetail->fieldByName(Q("departement"))->setAsString(Q(dep));
+            m.enterqty(qty);
+            ASSERT_TRUE(m.postline()) << s(m.result().key());
+        }
+        ASSERT_TRUE(m.save()) << s(m.result().key()) << " " << s(m.result().detail);
+    }
+    // 15 of WH's 20 and 7 of W2's 10 are on the shelves
+    const struct {
+        double wh, w2;
+        const char *refusal;
+    } cases[] = {
+        {17, 7, "str_stockshortage P2: 2 PCS"},
+        {15, 8, "str_stockshortage P2: 1 PCS"},
+        {15, 7, ""},
+    };
+    for (const auto &c : cases) {
+        EXPECT_EQ(invoiced({{"P2", c.wh, "WH"}, {"P2", c.w2, "W2"}}), c.refusal) << c.wh << "/" << c.w2;
+    }
+    EXPECT_EQ(value("select group_concat(concat(departement,':',balance) order by departement) from (select "
+                    "departement,sum(invin-invout) as balance from inventory where productid='P2' group by "
+                    "departement) a"),
+              "W2:3,WH:5");
 }
 
 // Boxes placed, sold by the box and in pieces, and returned: counted in

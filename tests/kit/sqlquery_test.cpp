@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace {
 
 using kit::DataSetError;
@@ -254,6 +256,79 @@ TEST_F(QueryTest, FailedSaveRestoresPendingChangesAndLeavesTheDatabaseAsBefore)
     EXPECT_TRUE(doc.save(wtrans)) << doc.error.toStdString();
     EXPECT_EQ(raw().column("select concat(productid,':',salesqty) from salesdetail order by transid"),
               (std::vector<std::string>{"P2:9.5", "P3:5"}));
+}
+
+// Lines inserted together and written together: one statement for the
+// run, each line's key the one the table gave its row, whether the
+// statement is generated or a text of the dataset's own; a run that fails
+// writes nothing and gives its keys back; rows some with a key of their own
+// and a text that is not one plain row go one by one, to the same rows.
+TEST_F(QueryTest, InsertedRowsWrittenTogetherTakeTheKeysTheTableGaveThem)
+{
+    const struct {
+        const char *what;
+        const char *insertsql; // null: generated
+        bool ownkey;           // the second line names its key
+        int statements;        // inserts sent for the three lines
+    } cases[] = {
+        {"generated", nullptr, false, 1},
+        {"own text", "insert into salesdetail (transid,salesid,productid,salesqty) values "
+                     "(:transid,:salesid,:productid,:salesqty)",
+         false, 1},
+        {"a key of its own", nullptr, true, 3},
+        {"a text not plain", "insert into salesdetail (transid,salesid,productid,salesqty) values "
+                             "(:transid,:salesid,:productid,round(:salesqty,2))",
+         false, 3},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        raw().exec("delete from salesdetail");
+        raw().exec("alter table salesdetail auto_increment=1");
+        raw().exec("insert into salesdetail (transid,salesid,productid,salesqty) values (40,'S0','P1',1)");
+        raw().exec("delete from general_log");
+        Document doc(conn, wtrans);
+        doc.lines.setBatchInserts(true);
+        if (c.insertsql)
+            doc.lines.setInsertSql(QString::fromUtf8(c.insertsql));
+        doc.addLine("P1", 2);
+        doc.addLine("P2", 1);
+        if (c.ownkey) {
+            doc.lines.edit();
+            doc.lines.fieldByName(QStringLiteral("transid"))->setValue(90);
+            doc.lines.post();
+        }
+        doc.addLine("P2", 3); // the same product twice: the unique key refuses the run
+        conn.setChangeLog(true);
+        EXPECT_FALSE(doc.save(wtrans));
+        EXPECT_EQ(raw().value("select count(*) from salesdetail where salesid='S1'"), "0");
+        EXPECT_EQ(doc.lines.pendingCount(), 3);
+        doc.lines.first();
+        EXPECT_TRUE(doc.lines.fieldByName(QStringLiteral("transid"))->isNull()); // no key kept
+        doc.lines.last();
+        doc.lines.edit();
+        doc.lines.fieldByName(QStringLiteral("productid"))->setValue(QStringLiteral("P3"));
+        doc.lines.post();
+        raw().exec("delete from general_log");
+        EXPECT_TRUE(doc.save(wtrans)) << doc.error.toStdString();
+        conn.setChangeLog(false);
+        EXPECT_FALSE(doc.lines.updatesPending());
+        EXPECT_EQ(raw().value("select count(*) from general_log where argument like 'insert into%salesdetail%'"),
+                  std::to_string(c.statements));
+        // each line's key is its row's
+        std::vector<std::string> keys;
+        for (doc.lines.first(); !doc.lines.eof(); doc.lines.next())
+            keys.push_back(doc.lines.fieldByName(QStringLiteral("transid"))->asString().toStdString() + ":" +
+                           doc.lines.fieldByName(QStringLiteral("productid"))->asString().toStdString());
+        std::vector<std::string> rows =
+            raw().column("select concat(transid,':',productid) from salesdetail where salesid='S1'");
+        std::sort(keys.begin(), keys.end());
+        std::sort(rows.begin(), rows.end());
+        EXPECT_EQ(keys, rows);
+        EXPECT_EQ(raw().column("select concat(productid,':',salesqty) from salesdetail where salesid='S1' order by "
+                               "transid"),
+                  c.ownkey ? (std::vector<std::string>{"P2:1", "P1:2", "P3:3"}) // 90, then past it
+                           : (std::vector<std::string>{"P1:2", "P2:1", "P3:3"}));
+    }
 }
 
 TEST_F(QueryTest, KilledConnectionDuringSaveReconnectsAndTheSaveFailsWithNothingWritten)
