@@ -18,6 +18,7 @@
 #include "tests/walks/programwalk.h"
 
 #include <QComboBox>
+#include <QRegularExpression>
 #include <QMessageBox>
 
 namespace {
@@ -76,6 +77,75 @@ protected:
             EXPECT_TRUE(typecell(w->wgrid, 0, "unit", Q(unit)));
         EXPECT_TRUE(typecell(w->wgrid, 0, "purchaseqty", Q(qty)));
         EXPECT_TRUE(typecell(w->wgrid, 0, "price", Q(price)));
+        barkey(w, Qt::Key_F3);
+        EXPECT_FALSE(h->editing()) << s(messages.join(u'\n'));
+        return s(h->fieldByName(Q("purchaseid"))->asString());
+    }
+    // At the sales window: `qty` pieces of the batik cloth sold to C0002
+    // and saved with F3; the invoice's number. With `number`, that invoice
+    // is opened again (F2) and its first line's quantity typed anew.
+    std::string sold(const char *qty, const std::string &number = {})
+    {
+        auto *sale = openmenu<tfrmsalestransfo>("sales|sales");
+        EXPECT_NE(sale, nullptr) << s(messages.join(u'\n'));
+        if (!sale)
+            return {};
+        sale->approval().runmodal = [](tfrmreqauhorityfo &) { return 0; };
+        kit::SqlQuery *sh = sale->module().sqlsales;
+        messages.clear();
+        if (number.empty()) {
+            barkey(sale, Qt::Key_F1);
+            EXPECT_TRUE(sh->editing()) << s(messages.join(u'\n'));
+            typetab(sale, sale->wdivision, "HO");
+            typetab(sale, sale->wcustomerid, "C0002");
+            firstline(sale->wgrid);
+            EXPECT_TRUE(typecell(sale->wgrid, 0, "productid", Q("BTK01")));
+        } else {
+            EXPECT_EQ(s(sh->fieldByName(Q("salesid"))->asString()), number);
+            barkey(sale, Qt::Key_F2);
+            EXPECT_TRUE(sh->editing()) << s(messages.join(u'\n'));
+        }
+        EXPECT_TRUE(typecell(sale->wgrid, 0, "salesqty", Q(qty)));
+        messages.clear();
+        barkey(sale, Qt::Key_F3);
+        EXPECT_TRUE(sale->lastsaveok()) << s(messages.join(u'\n'));
+        return s(sh->fieldByName(Q("salesid"))->asString());
+    }
+    // At the return window: `qty` of the first line of purchase `cp` sent
+    // back and saved; the return's number.
+    std::string returned(const std::string &cp, const char *qty)
+    {
+        tfrmconsignfo *w = consignwindow("purchase|purchaseconsign|purchasereturn", "tfrmconsignpurchasereturnfo");
+        if (!w)
+            return {};
+        kit::DataSet *h = w->module().header();
+        messages.clear();
+        barkey(w, Qt::Key_F1);
+        EXPECT_TRUE(h->editing()) << s(messages.join(u'\n'));
+        typetab(w, w->editor("wdivision"), "HO");
+        typetab(w, w->editor("wsupplierid"), "V0001");
+        typetab(w, w->editor("wpurchaseidref"), cp.c_str());
+        EXPECT_GE(w->module().details().front()->recordCount(), 1) << s(messages.join(u'\n'));
+        EXPECT_TRUE(typecell(w->wgrid, 0, "returnqty", Q(qty)));
+        barkey(w, Qt::Key_F3);
+        EXPECT_FALSE(h->editing()) << s(messages.join(u'\n'));
+        return s(h->fieldByName(Q("purchaseid"))->asString());
+    }
+    // At the consignment payment window: `amount` paid for purchase `cp`;
+    // the payment's number.
+    std::string paid(const std::string &cp, const char *amount)
+    {
+        tfrmconsignfo *w = consignwindow("purchase|purchaseconsign|payablepayment", "tfrmpayablepaymentconsignfo");
+        if (!w)
+            return {};
+        kit::DataSet *h = w->module().header();
+        messages.clear();
+        barkey(w, Qt::Key_F1);
+        EXPECT_TRUE(h->editing()) << s(messages.join(u'\n'));
+        typetab(w, w->editor("wdivision"), "HO");
+        typetab(w, w->editor("wsupplierid"), "V0001");
+        typetab(w, w->editor("wpurchaseidref"), cp.c_str());
+        typetab(w, w->editor("wpayment"), amount);
         barkey(w, Qt::Key_F3);
         EXPECT_FALSE(h->editing()) << s(messages.join(u'\n'));
         return s(h->fieldByName(Q("purchaseid"))->asString());
@@ -533,21 +603,8 @@ TEST_F(ConsignAuditWalk, AfterASaleDrewFromItThePurchaseKeepsWhatWasDrawn)
     ASSERT_EQ(stockrows(cp), "19/10/0/5000/" + cp);
     const std::string layer = value("select datereference from inventory where transid='" + cp + "'");
 
-    auto *sale = openmenu<tfrmsalestransfo>("sales|sales");
-    ASSERT_NE(sale, nullptr) << s(messages.join(u'\n'));
-    sale->approval().runmodal = [](tfrmreqauhorityfo &) { return 0; };
-    kit::SqlQuery *sh = sale->module().sqlsales;
-    barkey(sale, Qt::Key_F1);
-    ASSERT_TRUE(sh->editing()) << s(messages.join(u'\n'));
-    typetab(sale, sale->wdivision, "HO");
-    typetab(sale, sale->wcustomerid, "C0002");
-    firstline(sale->wgrid);
-    ASSERT_TRUE(typecell(sale->wgrid, 0, "productid", Q("BTK01")));
-    ASSERT_TRUE(typecell(sale->wgrid, 0, "salesqty", Q("6")));
-    messages.clear();
-    barkey(sale, Qt::Key_F3);
-    ASSERT_TRUE(sale->lastsaveok()) << s(messages.join(u'\n'));
-    const std::string si = s(sh->fieldByName(Q("salesid"))->asString());
+    const std::string si = sold("6");
+    ASSERT_FALSE(si.empty());
     EXPECT_EQ(value("select concat_ws('/',0e0+invout,reference,datereference) from inventory where transid='" + si +
                     "' and productid='BTK01'"),
               "6/" + cp + "/" + layer);
@@ -575,6 +632,125 @@ TEST_F(ConsignAuditWalk, AfterASaleDrewFromItThePurchaseKeepsWhatWasDrawn)
     EXPECT_EQ(stockrows(cp), "19/8/0/5000/" + cp);
     EXPECT_EQ(value("select datereference from inventory where transid='" + cp + "'"), layer);
     EXPECT_EQ(value("select 0e0+sum(invin-invout) from inventory where productid='BTK01'"), "2");
+}
+
+// Two boxes of twelve received and one more purchase of five pieces; six
+// pieces sold, a box sent back, eight more sold (the first purchase's last
+// six, then two of the second), half of what is owed for the first paid.
+// The purchase report counts per purchase what was received, returned and
+// sold, its value after returns and its payments, each worked out here
+// from the stock rows and the lines; the sale cut down and then deleted,
+// the report run again follows.
+TEST_F(ConsignAuditWalk, ThePurchaseReportCountsWhatWasReceivedReturnedSoldAndPaid)
+{
+    start();
+    tfrmconsignfo *buy = purchasewindow();
+    ASSERT_NE(buy, nullptr);
+    const std::string cp1 = received(buy, "BOX", "2", "120");
+    const std::string cp2 = received(buy, nullptr, "5", "10");
+    ASSERT_FALSE(cp1.empty());
+    ASSERT_FALSE(cp2.empty());
+    const std::string s1 = sold("6");
+    const std::string cr = returned(cp1, "1");
+    const std::string s2 = sold("8");
+    ASSERT_FALSE(s1.empty() || cr.empty() || s2.empty());
+    // what the sales took of each purchase's layer, in pieces
+    auto drawn = [&](const std::string &cp) {
+        return std::stod(value("select ifnull(sum(invout-invin),0) from inventory where reference='" + cp +
+                               "' and transtype not in (19,20)"));
+    };
+    ASSERT_DOUBLE_EQ(drawn(cp1), 12);
+    ASSERT_DOUBLE_EQ(drawn(cp2), 2);
+    // owed for the first: one box kept at 120
+    const std::string pp = paid(cp1, "60");
+    ASSERT_FALSE(pp.empty());
+
+    auto *r = openmenu<treportframefo>("purchase|purchaseconsign|reppurchaseconsignsummary");
+    ASSERT_NE(r, nullptr) << s(messages.join(u'\n'));
+    type(r->listedit(treportfilter::supplier), Q("V0001"));
+    // each purchase as the report lists it: number, value after returns,
+    // paid; its lines: received, returned, sold (in the line's unit)
+    auto report = [&] {
+        QStringList rows;
+        kit::SqlQuery *m = r->masterquery();
+        kit::SqlQuery *d = r->mainquery();
+        if (!m || !d || !m->active())
+            return std::string("(not run)");
+        for (m->first(); !m->eof(); m->next()) {
+            rows << m->fieldByName(Q("purchaseid"))->asString() + u':' + m->fieldByName(Q("totpurchase"))->asString() +
+                        u'/' + m->fieldByName(Q("totpayment"))->asString();
+            d->close();
+            d->setParam(Q("pid"), m->fieldByName(Q("purchaseid"))->asString());
+            d->open();
+            for (d->first(); !d->eof(); d->next())
+                rows << d->fieldByName(Q("productid"))->asString() + u' ' + d->fieldByName(Q("unit"))->asString() +
+                            u' ' + d->fieldByName(Q("purchase"))->asString() + u'/' +
+                            d->fieldByName(Q("purchasereturn"))->asString() + u'/' +
+                            QString::number(d->fieldByName(Q("sales"))->asFloat(), 'g', 6);
+        }
+        return s(rows.join(u' '));
+    };
+    // the same from the base tables: received and returned from the lines,
+    // sold from the stock rows over the unit's size, value and payments
+    auto worked = [&](const std::string &cp, double boxsize) {
+        const std::string lines =
+            value("select concat_ws('/',0e0+sum(purchaseqty),0e0+sum(returnqty)) from purchaseconsigndetail where "
+                  "purchaseidref='" + cp + "'");
+        const std::string unit = value("select unit from purchaseconsigndetail where purchaseid='" + cp + "'");
+        const std::string value_ =
+            value("select 0e0+sum((purchaseqty-returnqty)*price+purchasetax-returntax) from purchaseconsigndetail "
+                  "where purchaseidref='" + cp + "'");
+        const std::string payments =
+            value("select ifnull(0e0+sum(paymentvalue),0) from purchaseconsignpayments where purchaseidref='" + cp +
+                  "'");
+        return cp + ":" + value_ + "/" + payments + " BTK01 " + unit + " " + lines + "/" +
+               s(QString::number(drawn(cp) / boxsize, 'g', 6));
+    };
+    const QString first = printtopdf(r->btnprocess, Q("walk-consignaudit-purchasereport"));
+    EXPECT_EQ(report(), worked(cp1, 12) + " " + worked(cp2, 1));
+    // by hand: 2 boxes in, 1 back, 12 pieces = 1 box sold; 120 owed, 60 paid;
+    // 5 pieces in, 2 sold, 50 owed
+    EXPECT_EQ(report(), cp1 + ":120/60 BTK01 BOX 2/1/1 " + cp2 + ":50/0 BTK01 PCS 5/0/2");
+    // the printed page: each purchase's value and payment, the first's sold box
+    EXPECT_TRUE(first.contains(QRegularExpression(QString::fromStdString(cp1) + Q(".*Value +120 +Paid +60\n"))))
+        << s(first);
+    EXPECT_TRUE(first.contains(QRegularExpression(QString::fromStdString(cp2) + Q(".*Value +50 +Paid +0\n"))))
+        << s(first);
+    EXPECT_TRUE(first.contains(QRegularExpression(Q("BTK01 +Batik cloth +120 +2 BOX +1 +1\n")))) << s(first);
+    EXPECT_TRUE(first.contains(QRegularExpression(Q("BTK01 +Batik cloth +10 +5 PCS +0 +2\n")))) << s(first);
+    shot("walk-consignaudit-purchasereport");
+
+    // the second sale cut to four: all from the first purchase's box
+    ASSERT_EQ(sold("4", s2), s2);
+    ASSERT_DOUBLE_EQ(drawn(cp1), 10);
+    ASSERT_DOUBLE_EQ(drawn(cp2), 0);
+    ASSERT_EQ(openmenu<treportframefo>("purchase|purchaseconsign|reppurchaseconsignsummary"), r);
+    printtopdf(r->btnprocess, Q("walk-consignaudit-purchasereport-cut"));
+    EXPECT_EQ(report(), worked(cp1, 12) + " " + worked(cp2, 1));
+
+    // the second sale deleted: six of the first purchase stay sold
+    auto *sale = openmenu<tfrmsalestransfo>("sales|sales");
+    ASSERT_NE(sale, nullptr);
+    ASSERT_EQ(s(sale->module().sqlsales->fieldByName(Q("salesid"))->asString()), s2);
+    messages.clear();
+    answer = QMessageBox::Yes;
+    barkey(sale, Qt::Key_F5);
+    ASSERT_EQ(value("select count(*) from inventory where transid='" + s2 + "'"), "0") << s(messages.join(u'\n'));
+    ASSERT_EQ(openmenu<treportframefo>("purchase|purchaseconsign|reppurchaseconsignsummary"), r);
+    printtopdf(r->btnprocess, Q("walk-consignaudit-purchasereport-deleted"));
+    EXPECT_EQ(report(), cp1 + ":120/60 BTK01 BOX 2/1/0.5 " + cp2 + ":50/0 BTK01 PCS 5/0/0");
+
+    // only the purchases paid in full asked for: none
+    activate(r->wunsold);
+    r->wunsold->setFocus();
+    QTest::keyClick(r->wunsold, Qt::Key_Space);
+    activate(r->wsold);
+    r->wsold->setFocus();
+    QTest::keyClick(r->wsold, Qt::Key_Space);
+    ASSERT_FALSE(r->wunsold->isChecked());
+    ASSERT_TRUE(r->wsold->isChecked());
+    printtopdf(r->btnprocess, Q("walk-consignaudit-purchasereport-paid"));
+    EXPECT_EQ(report(), "");
 }
 
 } // namespace
