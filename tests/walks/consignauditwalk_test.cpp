@@ -46,6 +46,18 @@ protected:
         ADD_FAILURE() << "no " << classname << ": " << s(messages.join(u'\n'));
         return nullptr;
     }
+    // The report window a menu entry opens, of class `classname`.
+    treportframefo *reportwindow(const char *path, const char *classname)
+    {
+        openmenu<treportframefo>(path);
+        for (treportframefo *w : main->findChildren<treportframefo *>())
+            if (std::string(w->def().classname) == classname) {
+                activate(w);
+                return w;
+            }
+        ADD_FAILURE() << "no " << classname << ": " << s(messages.join(u'\n'));
+        return nullptr;
+    }
     tfrmconsignfo *purchasewindow()
     {
         return consignwindow("purchase|purchaseconsign|purchaseconsign", "tfrmconsignpurchasefo");
@@ -751,6 +763,140 @@ TEST_F(ConsignAuditWalk, ThePurchaseReportCountsWhatWasReceivedReturnedSoldAndPa
     ASSERT_TRUE(r->wsold->isChecked());
     printtopdf(r->btnprocess, Q("walk-consignaudit-purchasereport-paid"));
     EXPECT_EQ(report(), "");
+}
+
+// Five sacks of rice and two bottles of oil placed with C0002; two sacks
+// taken back, one sold by the customer (entered at the sales window as a
+// consignment sold). The report by customer shows what is still there and
+// its value, the report by transaction what was placed, taken back and
+// sold, each worked out here from the lines; once the rest has come back
+// the settled placement leaves the report by customer.
+TEST_F(ConsignAuditWalk, TheSalesReportsShowWhatIsPlacedTakenBackSoldAndStillHeld)
+{
+    start();
+    tfrmconsignfo *sale = consignwindow("sales|salesconsign|salesconsign", "tfrmconsignsalesfo");
+    ASSERT_NE(sale, nullptr);
+    kit::DataSet *sh = sale->module().header();
+    barkey(sale, Qt::Key_F1);
+    ASSERT_TRUE(sh->editing()) << s(messages.join(u'\n'));
+    typetab(sale, sale->editor("wdivision"), "HO");
+    if (sh->fieldByName(Q("salesid"))->asString().isEmpty())
+        typetab(sale, sale->editor("wtransid"), "CS-0001");
+    typetab(sale, sale->editor("wcustomerid"), "C0002");
+    firstline(sale->wgrid);
+    ASSERT_TRUE(typecell(sale->wgrid, 0, "productid", Q("P0001")));
+    ASSERT_TRUE(typecell(sale->wgrid, 0, "salesconsignqty", Q("5")));
+    ASSERT_TRUE(typecell(sale->wgrid, 0, "price", Q("70000")));
+    newline(sale->wgrid);
+    ASSERT_TRUE(typecell(sale->wgrid, 1, "productid", Q("P0002")));
+    ASSERT_TRUE(typecell(sale->wgrid, 1, "salesconsignqty", Q("2")));
+    ASSERT_TRUE(typecell(sale->wgrid, 1, "price", Q("35000")));
+    barkey(sale, Qt::Key_F3);
+    ASSERT_FALSE(sh->editing()) << s(messages.join(u'\n'));
+    const std::string sc = s(sh->fieldByName(Q("salesid"))->asString());
+    ASSERT_FALSE(sc.empty());
+
+    // taken back: `qty` of `product`
+    tfrmconsignfo *back = consignwindow("sales|salesconsign|salesreturn", "tfrmconsignsalesreturnfo");
+    ASSERT_NE(back, nullptr);
+    auto takeback = [&](std::vector<std::pair<const char *, const char *>> lines, const char *number) {
+        kit::DataSet *h = back->module().header();
+        messages.clear();
+        barkey(back, Qt::Key_F1);
+        EXPECT_TRUE(h->editing()) << s(messages.join(u'\n'));
+        typetab(back, back->editor("wdivision"), "HO");
+        if (h->fieldByName(Q("salesid"))->asString().isEmpty())
+            typetab(back, back->editor("wtransid"), number);
+        typetab(back, back->editor("wcustomerid"), "C0002");
+        typetab(back, back->editor("wsalesidref"), sc.c_str());
+        firstline(back->wgrid);
+        for (size_t i = 0; i < lines.size(); ++i) {
+            if (i)
+                newline(back->wgrid);
+            EXPECT_TRUE(typecell(back->wgrid, int(i), "productid", Q(lines[i].first)));
+            EXPECT_TRUE(typecell(back->wgrid, int(i), "returnqty", Q(lines[i].second)));
+        }
+        barkey(back, Qt::Key_F3);
+        EXPECT_FALSE(h->editing()) << s(messages.join(u'\n'));
+        return s(h->fieldByName(Q("salesid"))->asString());
+    };
+    ASSERT_FALSE(takeback({{"P0001", "2"}}, "CR-0001").empty());
+
+    // one sack the customer sold, entered against the placement
+    auto *sold = docwindow("sales|salesconsign|inpsoldconsign", "frmconsignsoldfo");
+    ASSERT_NE(sold, nullptr) << s(messages.join(u'\n'));
+    auto *sw = qobject_cast<tfrmsalestransfo *>(sold);
+    ASSERT_NE(sw, nullptr);
+    kit::SqlQuery *soldh = sw->module().sqlsales;
+    messages.clear();
+    barkey(sw, Qt::Key_F1);
+    ASSERT_TRUE(soldh->editing()) << s(messages.join(u'\n'));
+    typetab(sw, sw->wdivision, "HO");
+    typetab(sw, sw->wcustomerid, "C0002");
+    typetab(sw, sw->worderid, sc.c_str());
+    firstline(sw->wgrid);
+    ASSERT_TRUE(typecell(sw->wgrid, 0, "productid", Q("P0001")));
+    ASSERT_TRUE(typecell(sw->wgrid, 0, "salesqty", Q("1")));
+    messages.clear();
+    answer = QMessageBox::Yes;
+    barkey(sw, Qt::Key_F3);
+    ASSERT_TRUE(sw->lastsaveok()) << s(messages.join(u'\n'));
+    ASSERT_EQ(value("select 0e0+sum(salesqty) from salesconsigndetail where salesidref='" + sc + "'"), "1");
+
+    // what the reports' rows say, and the same from the lines by hand
+    auto rows = [](kit::SqlQuery *q, std::initializer_list<const char *> fields) {
+        QStringList out;
+        if (!q || !q->active())
+            return std::string("(not run)");
+        for (q->first(); !q->eof(); q->next()) {
+            QStringList row;
+            for (const char *f : fields)
+                row << QString::number(q->fieldByName(Q(f))->asFloat(), 'g', 10);
+            out << q->fieldByName(Q("productid"))->asString() + u':' + row.join(u'/');
+        }
+        return s(out.join(u' '));
+    };
+    auto held = [&] {
+        return value("select group_concat(concat(productid,':',0e0+q,'/',0e0+v) order by productid separator ' ') "
+                     "from (select productid,sum(salesconsignqty-returnqty-salesqty) q,sum((salesconsignqty-"
+                     "returnqty-salesqty)*price) v from salesconsigndetail where salesidref='" + sc +
+                     "' group by productid) x");
+    };
+    auto *bycustomer = reportwindow("sales|salesconsign|repsalesconsigncustomer", "trepsalesconsignproductsdivcustfo");
+    ASSERT_NE(bycustomer, nullptr) << s(messages.join(u'\n'));
+    type(bycustomer->listedit(treportfilter::customer), Q("C0002"));
+    const QString still = printtopdf(bycustomer->btnprocess, Q("walk-consignaudit-salesbycustomer"));
+    EXPECT_EQ(rows(bycustomer->mainquery(), {"sumqty", "sumvalue"}), held());
+    // by hand: 5 - 2 - 1 sacks at 70,000; both bottles at 35,000
+    EXPECT_EQ(held(), "P0001:2/140000 P0002:2/70000");
+    EXPECT_TRUE(still.contains(QRegularExpression(Q("P0001.*\\b2\\b.*140,000")))) << s(still);
+    shot("walk-consignaudit-salesbycustomer");
+
+    auto *bytrans = reportwindow("sales|salesconsign|repsalesconsignsummary", "trepsalesconsignproductsdivtransfo");
+    ASSERT_NE(bytrans, nullptr) << s(messages.join(u'\n'));
+    const QString placed = printtopdf(bytrans->btnprocess, Q("walk-consignaudit-salesbytransaction"));
+    ASSERT_NE(bytrans->masterquery(), nullptr);
+    ASSERT_TRUE(bytrans->masterquery()->locate(Q("salesid"), QString::fromStdString(sc)));
+    kit::SqlQuery *d = bytrans->mainquery();
+    d->close();
+    d->setParam(Q("pid"), QString::fromStdString(sc));
+    d->open();
+    EXPECT_EQ(rows(d, {"salesconsign", "salesreturn", "sales"}),
+              value("select group_concat(concat(productid,':',0e0+p,'/',0e0+r,'/',0e0+q) order by productid separator "
+                    "' ') from (select productid,sum(salesconsignqty) p,sum(returnqty) r,sum(salesqty) q from "
+                    "salesconsigndetail where salesidref='" + sc + "' group by productid) x"));
+    EXPECT_EQ(rows(d, {"salesconsign", "salesreturn", "sales"}), "P0001:5/2/1 P0002:2/0/0");
+    EXPECT_TRUE(placed.contains(QRegularExpression(Q("P0001 +Rice 5 kg +70,000 +5 PCS +2 +1\n")))) << s(placed);
+    EXPECT_TRUE(placed.contains(QRegularExpression(Q("P0002 +Cooking oil 2 l +35,000 +2 PCS +0 +0\n")))) << s(placed);
+    shot("walk-consignaudit-salesbytransaction");
+
+    // the rest taken back: the placement settled, nothing held any more
+    ASSERT_EQ(consignwindow("sales|salesconsign|salesreturn", "tfrmconsignsalesreturnfo"), back);
+    ASSERT_FALSE(takeback({{"P0001", "2"}, {"P0002", "2"}}, "CR-0002").empty());
+    EXPECT_EQ(value("select paidinfull from salesconsign where salesid='" + sc + "'"), "1");
+    ASSERT_EQ(reportwindow("sales|salesconsign|repsalesconsigncustomer", "trepsalesconsignproductsdivcustfo"), bycustomer);
+    printtopdf(bycustomer->btnprocess, Q("walk-consignaudit-salesbycustomer-settled"));
+    EXPECT_EQ(rows(bycustomer->mainquery(), {"sumqty", "sumvalue"}), "");
 }
 
 } // namespace
