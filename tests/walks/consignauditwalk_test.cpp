@@ -14,6 +14,7 @@
 #include "kit/db/sqlquery.h"
 #include "kit/widgets/dbeditors.h"
 #include "kit/widgets/dbgrid.h"
+#include "support/userlogin.h"
 #include "sales/frmsalestrans.h"
 #include "tests/walks/programwalk.h"
 
@@ -46,6 +47,33 @@ protected:
         ADD_FAILURE() << "no " << classname << ": " << s(messages.join(u'\n'));
         return nullptr;
     }
+    void TearDown() override
+    {
+        ProgramWalk::TearDown();
+        if (clerk.isEmpty())
+            return;
+        ztest::RawConnection raw;
+        for (const char *h : {"localhost", "127.0.0.1", "%"})
+            raw.exec("drop user if exists '" + s(clerk) + "'@'" + h + "'");
+    }
+    // A request dialog, the next time one shows, closed with Escape (the
+    // request refused); whether it showed goes to `asked`.
+    void refusenextrequest()
+    {
+        asked = false;
+        onmodal([this](QWidget &modal) {
+            auto *d = qobject_cast<tfrmreqauhorityfo *>(&modal);
+            if (!d)
+                return false;
+            asked = true;
+            activate(d);
+            QTest::keyClick(d, Qt::Key_Escape);
+            QApplication::processEvents();
+            return true;
+        });
+    }
+    QString clerk;
+    bool asked = false;
     // The report window a menu entry opens, of class `classname`.
     treportframefo *reportwindow(const char *path, const char *classname)
     {
@@ -897,6 +925,95 @@ TEST_F(ConsignAuditWalk, TheSalesReportsShowWhatIsPlacedTakenBackSoldAndStillHel
     ASSERT_EQ(reportwindow("sales|salesconsign|repsalesconsigncustomer", "trepsalesconsignproductsdivcustfo"), bycustomer);
     printtopdf(bycustomer->btnprocess, Q("walk-consignaudit-salesbycustomer-settled"));
     EXPECT_EQ(rows(bycustomer->mainquery(), {"sumqty", "sumvalue"}), "");
+}
+
+// A clerk who may keep consignment purchases and payments, and edit and
+// delete his own, but not another user's: the owner's purchase and payment
+// each ask a supervisor when he opens or deletes them, and refused they
+// stay as they were, nothing logged; his own purchase he edits and deletes
+// without asking.
+TEST_F(ConsignAuditWalk, AClerkAsksBeforeTouchingAnotherUsersPurchaseOrPayment)
+{
+    start();
+    if (HasFatalFailure())
+        return;
+    tfrmconsignfo *buy = purchasewindow();
+    ASSERT_NE(buy, nullptr);
+    const std::string cp = received(buy, nullptr, "10", "5000");
+    ASSERT_FALSE(cp.empty());
+    const std::string pp = paid(cp, "20000");
+    ASSERT_FALSE(pp.empty());
+    const std::string journal = value("select group_concat(concat(accountid,':',0e0+debit,':',0e0+credit) order by "
+                                      "accountid) from journaltrans where jtid='" + pp + "'");
+    ASSERT_FALSE(journal.empty());
+
+    clerk = QStringLiteral("cgc") + QString::number(::getpid());
+    const QString pw = QStringLiteral("goods 4"), yes = QStringLiteral("True"), no = QStringLiteral("False");
+    ztest::saveprogramuser(frmoptionsfo->wmysql, user, clerk, pw,
+                           {{QStringLiteral("033014"), yes}, {QStringLiteral("033002"), yes},
+                            {QStringLiteral("033003"), yes}, {QStringLiteral("033004"), no},
+                            {QStringLiteral("033005"), yes}, {QStringLiteral("033006"), no},
+                            {QStringLiteral("033007"), yes}, {QStringLiteral("035014"), yes},
+                            {QStringLiteral("035002"), yes}, {QStringLiteral("035003"), yes},
+                            {QStringLiteral("035004"), no}, {QStringLiteral("035005"), yes},
+                            {QStringLiteral("035006"), no}, {QStringLiteral("035007"), yes},
+                            {QStringLiteral("002003"), no}});
+    ASSERT_TRUE(relogin(clerk, pw)) << s(messages.join(u'\n'));
+    ASSERT_EQ(s(frmoptionsfo->wmysql.UserName), s(clerk));
+
+    tfrmconsignfo *w = purchasewindow();
+    ASSERT_NE(w, nullptr);
+    kit::DataSet *h = w->module().header();
+    ASSERT_EQ(s(h->fieldByName(Q("purchaseid"))->asString()), cp);
+    refusenextrequest();
+    messages.clear();
+    barkey(w, Qt::Key_F2);
+    EXPECT_TRUE(asked) << "no request dialog for another user's purchase";
+    EXPECT_FALSE(h->editing());
+    refusenextrequest();
+    answer = QMessageBox::Yes;
+    barkey(w, Qt::Key_F5);
+    EXPECT_TRUE(asked) << "no request dialog for deleting another user's purchase";
+    EXPECT_EQ(stockrows(cp), "19/10/0/5000/" + cp);
+    EXPECT_EQ(value("select count(*) from purchaseconsigndetail where purchaseid='" + cp + "'"), "1");
+    EXPECT_EQ(logs(20), "");
+
+    // his own: edited and deleted without asking
+    const std::string mine = received(w, nullptr, "3", "5000");
+    ASSERT_FALSE(mine.empty());
+    EXPECT_EQ(value("select usercreate from purchaseconsign where purchaseid='" + mine + "'"), s(clerk));
+    refusenextrequest();
+    barkey(w, Qt::Key_F2);
+    ASSERT_TRUE(h->editing()) << s(messages.join(u'\n'));
+    ASSERT_TRUE(typecell(w->wgrid, 0, "purchaseqty", Q("4")));
+    barkey(w, Qt::Key_F3);
+    ASSERT_FALSE(h->editing()) << s(messages.join(u'\n'));
+    EXPECT_EQ(stockrows(mine), "19/4/0/5000/" + mine);
+    answer = QMessageBox::Yes;
+    barkey(w, Qt::Key_F5);
+    EXPECT_FALSE(asked) << "asked for the clerk's own purchase";
+    EXPECT_EQ(stockrows(mine), "");
+    EXPECT_EQ(logs(20), "EDIT TRANSACTION => ID:" + mine + "; SUPPLIER:V0001; TOTAL:15,000 | DELETE TRANSACTION => ID:" +
+                            mine + "; SUPPLIER:V0001; TOTAL:20,000");
+
+    // the owner's payment: neither opened nor deleted
+    tfrmconsignfo *pay = consignwindow("purchase|purchaseconsign|payablepayment", "tfrmpayablepaymentconsignfo");
+    ASSERT_NE(pay, nullptr);
+    kit::DataSet *ph = pay->module().header();
+    ASSERT_EQ(s(ph->fieldByName(Q("purchaseid"))->asString()), pp);
+    refusenextrequest();
+    barkey(pay, Qt::Key_F2);
+    EXPECT_TRUE(asked) << "no request dialog for another user's payment";
+    EXPECT_FALSE(ph->editing());
+    refusenextrequest();
+    answer = QMessageBox::Yes;
+    barkey(pay, Qt::Key_F5);
+    EXPECT_TRUE(asked) << "no request dialog for deleting another user's payment";
+    EXPECT_EQ(value("select count(*) from purchaseconsignpayments where purchaseid='" + pp + "'"), "1");
+    EXPECT_EQ(value("select group_concat(concat(accountid,':',0e0+debit,':',0e0+credit) order by accountid) from "
+                    "journaltrans where jtid='" + pp + "'"),
+              journal);
+    EXPECT_EQ(logs(22), "");
 }
 
 } // namespace
