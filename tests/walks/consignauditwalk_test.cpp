@@ -74,6 +74,7 @@ protected:
     }
     QString clerk;
     bool asked = false;
+    std::string balanceshown;
     // The report window a menu entry opens, of class `classname`.
     treportframefo *reportwindow(const char *path, const char *classname)
     {
@@ -90,6 +91,21 @@ protected:
     {
         return consignwindow("purchase|purchaseconsign|purchaseconsign", "tfrmconsignpurchasefo");
     }
+    // The document's currency chosen in its list, which shows the
+    // currencies' names: stepped down to the one.
+    void choosecurrency(tfrmconsignfo *w, const char *currency)
+    {
+        kit::DataSet *h = w->module().header();
+        auto *box = qobject_cast<QComboBox *>(w->editor("wcurrency"));
+        EXPECT_NE(box, nullptr);
+        activate(w);
+        box->setFocus();
+        key(w, Qt::Key_Home);
+        for (int i = 0; box && i < box->count() && h->fieldByName(Q("currtrans"))->asString() != Q(currency); ++i)
+            key(w, Qt::Key_Down);
+        key(w, Qt::Key_Tab);
+        EXPECT_EQ(s(h->fieldByName(Q("currtrans"))->asString()), currency);
+    }
     // A purchase of one line typed and saved with F3; its number.
     std::string received(tfrmconsignfo *w, const char *unit, const char *qty, const char *price,
                          const char *currency = nullptr)
@@ -99,17 +115,8 @@ protected:
         barkey(w, Qt::Key_F1);
         EXPECT_TRUE(h->editing()) << s(messages.join(u'\n'));
         typetab(w, w->editor("wdivision"), "HO");
-        if (currency) {
-            // the list shows the currencies' names: stepped down to the one
-            auto *box = qobject_cast<QComboBox *>(w->editor("wcurrency"));
-            EXPECT_NE(box, nullptr);
-            activate(w);
-            box->setFocus();
-            for (int i = 0; box && i < box->count() && h->fieldByName(Q("currtrans"))->asString() != Q(currency); ++i)
-                key(w, Qt::Key_Down);
-            key(w, Qt::Key_Tab);
-            EXPECT_EQ(s(h->fieldByName(Q("currtrans"))->asString()), currency);
-        }
+        if (currency)
+            choosecurrency(w, currency);
         typetab(w, w->editor("wsupplierid"), "V0001");
         firstline(w->wgrid);
         EXPECT_TRUE(typecell(w->wgrid, 0, "productid", Q("BTK01")));
@@ -171,9 +178,10 @@ protected:
         EXPECT_FALSE(h->editing()) << s(messages.join(u'\n'));
         return s(h->fieldByName(Q("purchaseid"))->asString());
     }
-    // At the consignment payment window: `amount` paid for purchase `cp`;
-    // the payment's number.
-    std::string paid(const std::string &cp, const char *amount)
+    // At the consignment payment window: `amount` paid for purchase `cp`
+    // (in `currency`, else the company's), the open balance shown before
+    // it kept in `balanceshown`; the payment's number.
+    std::string paid(const std::string &cp, const char *amount, const char *currency = nullptr)
     {
         tfrmconsignfo *w = consignwindow("purchase|purchaseconsign|payablepayment", "tfrmpayablepaymentconsignfo");
         if (!w)
@@ -184,7 +192,10 @@ protected:
         EXPECT_TRUE(h->editing()) << s(messages.join(u'\n'));
         typetab(w, w->editor("wdivision"), "HO");
         typetab(w, w->editor("wsupplierid"), "V0001");
+        if (currency)
+            choosecurrency(w, currency);
         typetab(w, w->editor("wpurchaseidref"), cp.c_str());
+        balanceshown = s(w->winvoicebalance->text());
         typetab(w, w->editor("wpayment"), amount);
         barkey(w, Qt::Key_F3);
         EXPECT_FALSE(h->editing()) << s(messages.join(u'\n'));
@@ -1014,6 +1025,48 @@ TEST_F(ConsignAuditWalk, AClerkAsksBeforeTouchingAnotherUsersPurchaseOrPayment)
                     "journaltrans where jtid='" + pp + "'"),
               journal);
     EXPECT_EQ(logs(22), "");
+}
+
+// Ten dollars of cloth received (five at two dollars) and paid in two
+// currencies: the open balance each payment shows and keeps to is in that
+// payment's own currency, what was paid before counted at its own rates;
+// the rupiah part leaves the purchase open, the dollars that pay the rest
+// settle it; each posts its amount at its own rate.
+TEST_F(ConsignAuditWalk, APurchaseInDollarsIsPaidInRupiahAndDollarsAtTheirRates)
+{
+    start();
+    tfrmconsignfo *buy = purchasewindow();
+    ASSERT_NE(buy, nullptr);
+    const std::string cp = received(buy, nullptr, "5", "2", "USD");
+    ASSERT_FALSE(cp.empty());
+    // the company's currency, rupiah, at 15,500 to the dollar
+    ASSERT_EQ(value("select concat_ws('/',0e0+ratedefault,0e0+rateused) from purchaseconsign where purchaseid='" +
+                    cp + "'"),
+              "15500/1");
+    auto journal = [&](const std::string &id) {
+        return value("select ifnull(group_concat(concat(0e0+debit,':',0e0+credit) order by debit separator ' '),'') "
+                     "from journaltrans where jtid='" + id + "'");
+    };
+    // 10 dollars are 155,000 rupiah; 77,500 of them paid
+    const std::string p1 = paid(cp, "77500");
+    ASSERT_FALSE(p1.empty());
+    EXPECT_EQ(balanceshown, "155,000");
+    EXPECT_EQ(value("select concat_ws('/',currtrans,0e0+paymentvalue) from purchaseconsignpayments where purchaseid='" +
+                    p1 + "'"),
+              "IDR/77500");
+    EXPECT_EQ(journal(p1), "0:77500 77500:0");
+    EXPECT_EQ(value("select paidinfull from purchaseconsign where purchaseid='" + cp + "'"), "0");
+    // the rest, five dollars, paid in dollars: 77,500 rupiah posted
+    const std::string p2 = paid(cp, "9", "USD");
+    ASSERT_FALSE(p2.empty());
+    EXPECT_EQ(balanceshown, "5");
+    EXPECT_EQ(value("select concat_ws('/',currtrans,0e0+paymentvalue) from purchaseconsignpayments where purchaseid='" +
+                    p2 + "'"),
+              "USD/5");
+    EXPECT_EQ(journal(p2), "0:77500 77500:0");
+    EXPECT_EQ(value("select concat_ws('/',paidinfull,paidinfullref) from purchaseconsign where purchaseid='" + cp +
+                    "'"),
+              "1/" + p2);
 }
 
 } // namespace
