@@ -348,6 +348,10 @@ TEST_F(ConsignSave, APendingPaymentLeavesAGiroRowOnly)
               value("select concat_ws('/',duedate,'00:00:00') from purchaseconsignpayments where purchaseid='" + pp +
                     "'"));
     EXPECT_EQ(value("select paidinfull from purchaseconsign where purchaseid='CP1'"), "0");
+    // the pending cheque counts against the balance: nothing more is paid
+    EXPECT_FALSE(paid(cp, 10, true));
+    EXPECT_EQ(s(doc->result().key()), "str_overbalance");
+    EXPECT_EQ(value("select count(*) from purchaseconsignpayments"), "1");
     // sent after all: the giro row goes, the journal comes, the mark is set;
     // pending again: the mark goes with the journal
     auto &m = payment();

@@ -181,7 +181,8 @@ protected:
     // At the consignment payment window: `amount` paid for purchase `cp`
     // (in `currency`, else the company's), the open balance shown before
     // it kept in `balanceshown`; the payment's number.
-    std::string paid(const std::string &cp, const char *amount, const char *currency = nullptr)
+    std::string paid(const std::string &cp, const char *amount, const char *currency = nullptr,
+                     const char *rate = nullptr)
     {
         tfrmconsignfo *w = consignwindow("purchase|purchaseconsign|payablepayment", "tfrmpayablepaymentconsignfo");
         if (!w)
@@ -194,6 +195,8 @@ protected:
         typetab(w, w->editor("wsupplierid"), "V0001");
         if (currency)
             choosecurrency(w, currency);
+        if (rate)
+            typetab(w, w->editor("wrateused"), rate);
         typetab(w, w->editor("wpurchaseidref"), cp.c_str());
         balanceshown = s(w->winvoicebalance->text());
         typetab(w, w->editor("wpayment"), amount);
@@ -1031,7 +1034,8 @@ TEST_F(ConsignAuditWalk, AClerkAsksBeforeTouchingAnotherUsersPurchaseOrPayment)
 // currencies: the open balance each payment shows and keeps to is in that
 // payment's own currency, what was paid before counted at its own rates;
 // the rupiah part leaves the purchase open, the dollars that pay the rest
-// settle it; each posts its amount at its own rate.
+// (the dollar gone up to 12,400 rupiah meanwhile: the rate typed) settle
+// it, counted as dollars; each posts its amount at its own rate.
 TEST_F(ConsignAuditWalk, APurchaseInDollarsIsPaidInRupiahAndDollarsAtTheirRates)
 {
     start();
@@ -1056,14 +1060,15 @@ TEST_F(ConsignAuditWalk, APurchaseInDollarsIsPaidInRupiahAndDollarsAtTheirRates)
               "IDR/77500");
     EXPECT_EQ(journal(p1), "0:77500 77500:0");
     EXPECT_EQ(value("select paidinfull from purchaseconsign where purchaseid='" + cp + "'"), "0");
-    // the rest, five dollars, paid in dollars: 77,500 rupiah posted
-    const std::string p2 = paid(cp, "9", "USD");
+    // the rest, five dollars, paid in dollars at 15,500 / 1.25: 62,000
+    // rupiah posted
+    const std::string p2 = paid(cp, "9", "USD", "1.25");
     ASSERT_FALSE(p2.empty());
     EXPECT_EQ(balanceshown, "5");
-    EXPECT_EQ(value("select concat_ws('/',currtrans,0e0+paymentvalue) from purchaseconsignpayments where purchaseid='" +
-                    p2 + "'"),
-              "USD/5");
-    EXPECT_EQ(journal(p2), "0:77500 77500:0");
+    EXPECT_EQ(value("select concat_ws('/',currtrans,0e0+paymentvalue,0e0+ratedefault,0e0+rateused) from "
+                    "purchaseconsignpayments where purchaseid='" + p2 + "'"),
+              "USD/5/15500/1.25");
+    EXPECT_EQ(journal(p2), "0:62000 62000:0");
     EXPECT_EQ(value("select concat_ws('/',paidinfull,paidinfullref) from purchaseconsign where purchaseid='" + cp +
                     "'"),
               "1/" + p2);
