@@ -347,6 +347,10 @@ TEST_F(ConsignSave, APendingPaymentLeavesAGiroRowOnly)
                     "'"),
               value("select concat_ws('/',duedate,'00:00:00') from purchaseconsignpayments where purchaseid='" + pp +
                     "'"));
+    EXPECT_EQ(value("select concat_ws('/',date(g.transdate),time(g.transdate)) from suppliergiro g where transid='" +
+                    pp + "'"),
+              value("select concat_ws('/',transdate,'00:00:00') from purchaseconsignpayments where purchaseid='" + pp +
+                    "'"));
     EXPECT_EQ(value("select paidinfull from purchaseconsign where purchaseid='CP1'"), "0");
     // the pending cheque counts against the balance: nothing more is paid
     EXPECT_FALSE(paid(cp, 10, true));
@@ -524,6 +528,30 @@ TEST_F(ConsignSave, AnEditedPaymentKeepsItsNumber)
     EXPECT_EQ(m.choosedivision(Q("HO")), tdocentry::ok);
     EXPECT_EQ(s(m.documentid()), pp);
     EXPECT_EQ(value("select purchasepaymentidno from division where id='HO'"), "1");
+}
+
+// The mark follows the sent payments of each purchase: a pending cheque
+// beside a sent payment does not settle it, and a settling payment moved
+// to another purchase by an edit takes the mark with it.
+TEST_F(ConsignSave, TheMarkFollowsTheSentPaymentsOfEachPurchase)
+{
+    const std::string cp1 = received(10, 5), cp2 = received(10, 5), cp3 = received(10, 5);
+    auto marks = [this] {
+        return value("select group_concat(concat(purchaseid,':',paidinfull,':',paidinfullref) order by purchaseid) "
+                     "from purchaseconsign");
+    };
+    std::string sent, pending, all;
+    ASSERT_TRUE(paid(cp1, 20, true, &sent)) << s(doc->result().key());
+    ASSERT_TRUE(paid(cp1, 30, false, &pending)) << s(doc->result().key());
+    ASSERT_TRUE(paid(cp2, 50, true, &all)) << s(doc->result().key());
+    EXPECT_EQ(marks(), cp1 + ":0:," + cp2 + ":1:" + all + "," + cp3 + ":0:");
+    // moved: the second purchase open again, the third settled by it
+    auto &m = dynamic_cast<tconsignpaymentmodule &>(*doc);
+    m.startedit();
+    m.sqlPayablePayment->edit();
+    ASSERT_EQ(m.choosepurchase(Q(cp3.c_str())), tdocentry::ok);
+    ASSERT_TRUE(m.save()) << s(m.result().key());
+    EXPECT_EQ(marks(), cp1 + ":0:," + cp2 + ":0:," + cp3 + ":1:" + all);
 }
 
 } // namespace
