@@ -282,6 +282,30 @@ TEST_F(ConsignSave, BadInputIsToldAndNothingSaved)
         EXPECT_EQ(s(m.result().key()), "str_unitnotfound");
     }
     {
+        // a price below nothing
+        auto &m = purchase();
+        header(m);
+        m.newline();
+        ASSERT_EQ(m.enterproduct(Q("P1")), tdocentry::ok);
+        m.enterqty(3);
+        m.enterprice(-5);
+        if (m.postline()) {
+            EXPECT_FALSE(m.save());
+            EXPECT_EQ(s(m.result().key()), "str_qtynegative");
+        }
+        // given free of charge: saved, at no cost
+        m.sqlpurchasedetail->edit();
+        m.enterprice(0);
+        ASSERT_TRUE(m.postline());
+        EXPECT_TRUE(m.save()) << s(m.result().key());
+        EXPECT_EQ(value("select group_concat(concat(0e0+invin,'/',0e0+invvalue)) from inventory where transid='" +
+                        s(m.transid()) + "'"),
+                  "3/0");
+        raw().exec("delete from inventory where transid='" + s(m.transid()) + "'");
+        raw().exec("delete from purchaseconsigndetail where purchaseid='" + s(m.transid()) + "'");
+        raw().exec("delete from purchaseconsign where purchaseid='" + s(m.transid()) + "'");
+    }
+    {
         auto &r = returns();
         header(r);
         EXPECT_EQ(r.choosepurchase(Q("CPX"), true), tdocentry::notfound);
@@ -297,6 +321,15 @@ TEST_F(ConsignSave, BadInputIsToldAndNothingSaved)
         EXPECT_FALSE(r.save());
         EXPECT_EQ(s(r.result().key()), "str_consignoverstock");
         EXPECT_EQ(s(r.result().detail), "P1: 10"); // what the layer still holds
+        // a unit the unit list does not hold
+        r.sqlpurchasedetail->first();
+        r.sqlpurchasedetail->edit();
+        r.sqlpurchasedetail->fieldByName(Q("returnqty"))->setValue(1);
+        r.sqlpurchasedetail->fieldByName(Q("unit"))->setValue(Q("ZZZ"));
+        if (r.postline()) {
+            EXPECT_FALSE(r.save());
+            EXPECT_EQ(s(r.result().key()), "str_unitnotfound");
+        }
     }
     std::string pp;
     EXPECT_FALSE(paid("CP1", 51, true, &pp));
