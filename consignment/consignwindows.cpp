@@ -275,6 +275,14 @@ tconsignwindow paymentwindow{
         m.sqlPayablePayment->AfterOpen = [&w, &m](kit::DataSet &ds) {
             bindpartyfields<false>(w, m, m.sqlPayablePayment, ds, "purchaseid", "supplierid",
                                    &tconsignpaymentmodule::entersupplier);
+            // the open balance is shown in the payment's currency
+            if (kit::Field *f = ds.findField(QStringLiteral("currtrans")))
+                f->ondataentered = [&w, &m](kit::Field &fl) {
+                    m.entercurrency(fl.asString());
+                    w.showbalance();
+                };
+            if (kit::Field *f = ds.findField(QStringLiteral("rateused")))
+                f->ondataentered = [&w](kit::Field &) { w.showbalance(); };
             if (kit::Field *f = ds.findField(QStringLiteral("paymentvalue")))
                 f->onsetvalue = [&m](kit::Field &, QVariant &v, bool &) { v = m.limitpayment(v.toDouble()); };
             onentered(ds, {{"purchaseidref",

@@ -204,8 +204,10 @@ public:
     tdocentry choosepurchase(const QString &purchase);
     QString editright() const override;
     QString deleteright() const override;
-    // Value received less returned less what other payments paid; none
-    // (invalid) without a purchase or its lines.
+    // Value received less returned less what other payments paid, in the
+    // payment's currency (a payment or purchase in another currency counted
+    // through the company currency at its own rates); none (invalid)
+    // without a purchase or its lines.
     std::optional<double> balance() const;
     // An amount above the balance becomes the balance; none clears it.
     double limitpayment(double amount) const;

@@ -43,6 +43,51 @@ std::optional<double> purchasevalue(kit::tmysqlconnection *c, kit::SqlTransactio
     return num(&q, "total");
 }
 
+// A document's rates as the factor into the company currency: ratedefault
+// over rateused, 1 where rateused is not above 0.
+double tocompany(double ratedefault, double rateused) { return rateused > 0 ? ratedefault / rateused : 1; }
+
+// The open balance of consignment purchase `purchase` in the currency of
+// a payment (`currency`, `factor` into the company currency; none: in the
+// purchase's own currency): its value
+// less the payments made against it other than `except` (only the sent
+// ones with `sentonly`), in the purchase's own currency. A payment in the
+// purchase's currency counts as it stands; one in another currency goes
+// through the company currency at its own rates and the purchase's, and so
+// does the balance into the payment's currency. None without lines.
+std::optional<double> openbalance(kit::tmysqlconnection *c, kit::SqlTransaction *t, const QString &purchase,
+                                  const QString &except, const std::optional<QString> &currency, double factor,
+                                  bool sentonly, bool lock)
+{
+    const std::optional<double> value = purchasevalue(c, t, purchase, lock);
+    if (!value)
+        return std::nullopt;
+    kit::SqlQuery h(QStringLiteral("sqlpurchaserates"), c, t);
+    h.setSql(QStringLiteral("select currtrans,ratedefault,rateused from purchaseconsign where purchaseid=:pid"));
+    h.setParam(QStringLiteral("pid"), purchase);
+    h.open();
+    const QString own = h.isEmpty() ? currency.value_or(QString())
+                                    : h.fieldByName(QStringLiteral("currtrans"))->asString();
+    double pf = h.isEmpty() ? 1 : tocompany(num(&h, "ratedefault"), num(&h, "rateused"));
+    if (!(pf > 0))
+        pf = 1;
+    kit::SqlQuery p(QStringLiteral("sqlpaid"), c, t);
+    p.setSql(QStringLiteral("select sum(case when currtrans=:pcurr then paymentvalue else paymentvalue*(case when "
+                            "rateused>0 then ratedefault/rateused else 1 end)/:pfactor end) as total from "
+                            "purchaseconsignpayments where purchaseidref=:pid and purchaseid<>:pid2") +
+             (sentonly ? QStringLiteral(" and accepted=1") : QString()) +
+             (lock ? QStringLiteral(" lock in share mode") : QString()));
+    p.setParam(QStringLiteral("pcurr"), own);
+    p.setParam(QStringLiteral("pfactor"), pf);
+    p.setParam(QStringLiteral("pid"), purchase);
+    p.setParam(QStringLiteral("pid2"), except);
+    p.open();
+    const double open = *value - num(&p, "total");
+    if (!currency || *currency == own)
+        return open;
+    return open * pf / (factor > 0 ? factor : 1);
+}
+
 } // namespace
 
 struct tconsignpaymentmodule::tsaverun {
@@ -302,17 +347,8 @@ QString tconsignpaymentmodule::deleteright() const
 
 std::optional<double> tconsignpaymentmodule::balance() const
 {
-    const QString ref = str(sqlPayablePayment, "purchaseidref");
-    const std::optional<double> value = purchasevalue(conn_, trans_, ref, false);
-    if (!value)
-        return std::nullopt;
-    kit::SqlQuery p(QStringLiteral("sqlpaid"), conn_, trans_);
-    p.setSql(QStringLiteral("select sum(paymentvalue) as total from purchaseconsignpayments where purchaseidref=:pid "
-                            "and purchaseid<>:pid2"));
-    p.setParam(QStringLiteral("pid"), ref);
-    p.setParam(QStringLiteral("pid2"), documentid());
-    p.open();
-    return *value - num(&p, "total");
+    return openbalance(conn_, trans_, str(sqlPayablePayment, "purchaseidref"), documentid(),
+                       str(sqlPayablePayment, "currtrans"), factor(), false, false);
 }
 
 double tconsignpaymentmodule::limitpayment(double amount) const
@@ -482,15 +518,10 @@ bool tconsignpaymentmodule::savechecks()
     old.open();
     if (!old.isEmpty())
         run.oldpurchase = str(&old, "purchaseidref");
-    const std::optional<double> value = purchasevalue(conn_, trans_, run.purchase, true);
-    kit::SqlQuery paid(QStringLiteral("sqlpaid"), conn_, trans_);
-    paid.setSql(QStringLiteral("select sum(paymentvalue) as total from purchaseconsignpayments where "
-                               "purchaseidref=:pid and purchaseid<>:pid2 lock in share mode"));
-    paid.setParam(QStringLiteral("pid"), run.purchase);
-    paid.setParam(QStringLiteral("pid2"), run.id);
-    paid.open();
-    const double balance = value ? *value - num(&paid, "total") : 0;
-    if (!value || run.amount > balance + 0.005)
+    const std::optional<double> open = openbalance(conn_, trans_, run.purchase, run.id,
+                                                   str(sqlPayablePayment, "currtrans"), factor(), false, true);
+    const double balance = open ? *open : 0;
+    if (!open || run.amount > balance + 0.005)
         return refuse(QStringLiteral("str_overbalance"), kit::formatFloat(balance, QStringLiteral("#,##0.##")),
                       QStringLiteral("paymentvalue"));
     kit::SqlQuery t(QStringLiteral("sqlpaymenttype"), conn_, trans_);
@@ -575,22 +606,20 @@ bool tconsignpaymentmodule::savepostings()
 void tconsignpaymentmodule::judgepaid(const QString &purchase, const QDate &date)
 {
     (void)date;
-    const std::optional<double> value = purchasevalue(conn_, trans_, purchase, false);
+    const std::optional<double> open = openbalance(conn_, trans_, purchase, QString(), std::nullopt, 1, true, false);
     kit::SqlQuery s(QStringLiteral("sqlsent"), conn_, trans_);
     s.setSql(QStringLiteral("select purchaseid,transdate,paymentvalue from purchaseconsignpayments where "
                             "purchaseidref=:pid and accepted=1 order by transdate,transtime,transid"));
     s.setParam(QStringLiteral("pid"), purchase);
     s.open();
-    double paid = 0;
     QString last;
     QDate lastdate;
     for (s.first(); !s.eof(); s.next()) {
-        paid += num(&s, "paymentvalue");
         last = str(&s, "purchaseid");
         lastdate = s.fieldByName(QStringLiteral("transdate"))->asDate();
     }
     kit::SqlQuery u(QStringLiteral("sqlupdateinvoice"), conn_, trans_);
-    if (value && !last.isEmpty() && *value - paid <= 1) {
+    if (open && !last.isEmpty() && *open <= 1) {
         // settled: the mark stays with the payment that set it while that
         // payment is still sent
         u.setSql(QStringLiteral(

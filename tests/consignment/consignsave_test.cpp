@@ -282,6 +282,30 @@ TEST_F(ConsignSave, BadInputIsToldAndNothingSaved)
         EXPECT_EQ(s(m.result().key()), "str_unitnotfound");
     }
     {
+        // a price below nothing
+        auto &m = purchase();
+        header(m);
+        m.newline();
+        ASSERT_EQ(m.enterproduct(Q("P1")), tdocentry::ok);
+        m.enterqty(3);
+        m.enterprice(-5);
+        if (m.postline()) {
+            EXPECT_FALSE(m.save());
+            EXPECT_EQ(s(m.result().key()), "str_qtynegative");
+        }
+        // given free of charge: saved, at no cost
+        m.sqlpurchasedetail->edit();
+        m.enterprice(0);
+        ASSERT_TRUE(m.postline());
+        EXPECT_TRUE(m.save()) << s(m.result().key());
+        EXPECT_EQ(value("select group_concat(concat(0e0+invin,'/',0e0+invvalue)) from inventory where transid='" +
+                        s(m.transid()) + "'"),
+                  "3/0");
+        raw().exec("delete from inventory where transid='" + s(m.transid()) + "'");
+        raw().exec("delete from purchaseconsigndetail where purchaseid='" + s(m.transid()) + "'");
+        raw().exec("delete from purchaseconsign where purchaseid='" + s(m.transid()) + "'");
+    }
+    {
         auto &r = returns();
         header(r);
         EXPECT_EQ(r.choosepurchase(Q("CPX"), true), tdocentry::notfound);
@@ -297,6 +321,15 @@ TEST_F(ConsignSave, BadInputIsToldAndNothingSaved)
         EXPECT_FALSE(r.save());
         EXPECT_EQ(s(r.result().key()), "str_consignoverstock");
         EXPECT_EQ(s(r.result().detail), "P1: 10"); // what the layer still holds
+        // a unit the unit list does not hold
+        r.sqlpurchasedetail->first();
+        r.sqlpurchasedetail->edit();
+        r.sqlpurchasedetail->fieldByName(Q("returnqty"))->setValue(1);
+        r.sqlpurchasedetail->fieldByName(Q("unit"))->setValue(Q("ZZZ"));
+        if (r.postline()) {
+            EXPECT_FALSE(r.save());
+            EXPECT_EQ(s(r.result().key()), "str_unitnotfound");
+        }
     }
     std::string pp;
     EXPECT_FALSE(paid("CP1", 51, true, &pp));
@@ -347,7 +380,15 @@ TEST_F(ConsignSave, APendingPaymentLeavesAGiroRowOnly)
                     "'"),
               value("select concat_ws('/',duedate,'00:00:00') from purchaseconsignpayments where purchaseid='" + pp +
                     "'"));
+    EXPECT_EQ(value("select concat_ws('/',date(g.transdate),time(g.transdate)) from suppliergiro g where transid='" +
+                    pp + "'"),
+              value("select concat_ws('/',transdate,'00:00:00') from purchaseconsignpayments where purchaseid='" + pp +
+                    "'"));
     EXPECT_EQ(value("select paidinfull from purchaseconsign where purchaseid='CP1'"), "0");
+    // the pending cheque counts against the balance: nothing more is paid
+    EXPECT_FALSE(paid(cp, 10, true));
+    EXPECT_EQ(s(doc->result().key()), "str_overbalance");
+    EXPECT_EQ(value("select count(*) from purchaseconsignpayments"), "1");
     // sent after all: the giro row goes, the journal comes, the mark is set;
     // pending again: the mark goes with the journal
     auto &m = payment();
@@ -520,6 +561,30 @@ TEST_F(ConsignSave, AnEditedPaymentKeepsItsNumber)
     EXPECT_EQ(m.choosedivision(Q("HO")), tdocentry::ok);
     EXPECT_EQ(s(m.documentid()), pp);
     EXPECT_EQ(value("select purchasepaymentidno from division where id='HO'"), "1");
+}
+
+// The mark follows the sent payments of each purchase: a pending cheque
+// beside a sent payment does not settle it, and a settling payment moved
+// to another purchase by an edit takes the mark with it.
+TEST_F(ConsignSave, TheMarkFollowsTheSentPaymentsOfEachPurchase)
+{
+    const std::string cp1 = received(10, 5), cp2 = received(10, 5), cp3 = received(10, 5);
+    auto marks = [this] {
+        return value("select group_concat(concat(purchaseid,':',paidinfull,':',paidinfullref) order by purchaseid) "
+                     "from purchaseconsign");
+    };
+    std::string sent, pending, all;
+    ASSERT_TRUE(paid(cp1, 20, true, &sent)) << s(doc->result().key());
+    ASSERT_TRUE(paid(cp1, 30, false, &pending)) << s(doc->result().key());
+    ASSERT_TRUE(paid(cp2, 50, true, &all)) << s(doc->result().key());
+    EXPECT_EQ(marks(), cp1 + ":0:," + cp2 + ":1:" + all + "," + cp3 + ":0:");
+    // moved: the second purchase open again, the third settled by it
+    auto &m = dynamic_cast<tconsignpaymentmodule &>(*doc);
+    m.startedit();
+    m.sqlPayablePayment->edit();
+    ASSERT_EQ(m.choosepurchase(Q(cp3.c_str())), tdocentry::ok);
+    ASSERT_TRUE(m.save()) << s(m.result().key());
+    EXPECT_EQ(marks(), cp1 + ":0:," + cp2 + ":0:," + cp3 + ":1:" + all);
 }
 
 } // namespace

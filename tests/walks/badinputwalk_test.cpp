@@ -222,7 +222,24 @@ TEST_F(BadInputWalk, LettersMinusSignsAndHugeNumbersAreRefusedOrTakenAsTypedAndL
          "wmemonew"},
         {"product|inventoryout", {{"wdivision", "HO"}, {"wmemonew", "Used"}, {"waccountid", "52.003"}}, "productid",
          "P0001", "wmemonew"},
+        {"purchase|purchaseconsign|purchaseconsign", {{"wdivision", "HO"}, {"wsupplierid", "V0001"}}, "productid",
+         "P0001", "wsupplierid"},
+        {"sales|salesconsign|salesconsign", {{"wdivision", "HO"}, {"wtransid", "CS-BAD1"}, {"wcustomerid", "C0002"}},
+         "productid", "P0001", "wcustomerid"},
+        // the payment of a purchase put in first, so that the amount is open
+        {"purchase|purchaseconsign|payablepayment",
+         {{"wdivision", "HO"}, {"wsupplierid", "V0001"}, {"wpurchaseidref", "CP-BAD1"}},
+         nullptr,
+         nullptr,
+         "wsupplierid"},
     };
+    // a consignment purchase of ten at 5,000 for the payment to pay
+    exec("insert into purchaseconsign (purchaseid,purchaseidref,purchasedate,purchasetime,kind,supplierid,currtrans,"
+         "ratedefault,rateused,division,memo,memoedit) values ('CP-BAD1','CP-BAD1',current_date,'09:00:00',0,'V0001',"
+         "'IDR',1,1,'HO','','')");
+    exec("insert into purchaseconsigndetail (transdate,purchaseid,purchaseidref,productid,purchaseqty,unit,price,"
+         "grossamount,netamount,departement,memo) values (current_date,'CP-BAD1','CP-BAD1','P0001',10,'PCS',5000,"
+         "50000,50000,'WH','')");
     start();
     for (const tcase &c : cases) {
         SCOPED_TRACE(c.path);
@@ -264,7 +281,11 @@ TEST_F(BadInputWalk, LettersMinusSignsAndHugeNumbersAreRefusedOrTakenAsTypedAndL
         barkey(w, Qt::Key_F3);
         EXPECT_EQ(value("select (select count(*) from salesdetail where greatest(abs(salesqty),abs(price),"
                         "abs(netamount))>=1e15)+(select count(*) from purchasedetail where greatest(abs(purchaseqty),"
-                        "abs(returnqty),abs(price),abs(netamount))>=1e15)+(select count(*) from purchaserequisitiondetail "
+                        "abs(returnqty),abs(price),abs(netamount))>=1e15)+(select count(*) from purchaseconsigndetail where "
+                        "greatest(abs(purchaseqty),abs(returnqty),abs(price),abs(salesprice))>=1e15)+(select count(*) "
+                        "from salesconsigndetail where greatest(abs(salesconsignqty),abs(price))>=1e15)+(select "
+                        "count(*) from purchaseconsignpayments where abs(paymentvalue)>=1e15)+(select count(*) from "
+                        "purchaseconsignpayments where paymentvalue<0)+(select count(*) from purchaserequisitiondetail "
                         "where abs(purchaseqty)>=1e15)+(select count(*) from goodsreceiptdetail where "
                         "greatest(abs(purchaseqty),abs(price))>=1e15)+(select count(*) from journaltrans where "
                         "greatest(abs(debit),abs(credit))>=1e15)+(select count(*) from inventory where greatest(abs(invin),"

@@ -14,10 +14,12 @@
 #include "kit/db/sqlquery.h"
 #include "kit/widgets/dbeditors.h"
 #include "kit/widgets/dbgrid.h"
+#include "support/userlogin.h"
 #include "sales/frmsalestrans.h"
 #include "tests/walks/programwalk.h"
 
 #include <QComboBox>
+#include <QRegularExpression>
 #include <QMessageBox>
 
 namespace {
@@ -45,9 +47,64 @@ protected:
         ADD_FAILURE() << "no " << classname << ": " << s(messages.join(u'\n'));
         return nullptr;
     }
+    void TearDown() override
+    {
+        ProgramWalk::TearDown();
+        if (clerk.isEmpty())
+            return;
+        ztest::RawConnection raw;
+        for (const char *h : {"localhost", "127.0.0.1", "%"})
+            raw.exec("drop user if exists '" + s(clerk) + "'@'" + h + "'");
+    }
+    // A request dialog, the next time one shows, closed with Escape (the
+    // request refused); whether it showed goes to `asked`.
+    void refusenextrequest()
+    {
+        asked = false;
+        onmodal([this](QWidget &modal) {
+            auto *d = qobject_cast<tfrmreqauhorityfo *>(&modal);
+            if (!d)
+                return false;
+            asked = true;
+            activate(d);
+            QTest::keyClick(d, Qt::Key_Escape);
+            QApplication::processEvents();
+            return true;
+        });
+    }
+    QString clerk;
+    bool asked = false;
+    std::string balanceshown;
+    // The report window a menu entry opens, of class `classname`.
+    treportframefo *reportwindow(const char *path, const char *classname)
+    {
+        openmenu<treportframefo>(path);
+        for (treportframefo *w : main->findChildren<treportframefo *>())
+            if (std::string(w->def().classname) == classname) {
+                activate(w);
+                return w;
+            }
+        ADD_FAILURE() << "no " << classname << ": " << s(messages.join(u'\n'));
+        return nullptr;
+    }
     tfrmconsignfo *purchasewindow()
     {
         return consignwindow("purchase|purchaseconsign|purchaseconsign", "tfrmconsignpurchasefo");
+    }
+    // The document's currency chosen in its list, which shows the
+    // currencies' names: stepped down to the one.
+    void choosecurrency(tfrmconsignfo *w, const char *currency)
+    {
+        kit::DataSet *h = w->module().header();
+        auto *box = qobject_cast<QComboBox *>(w->editor("wcurrency"));
+        EXPECT_NE(box, nullptr);
+        activate(w);
+        box->setFocus();
+        key(w, Qt::Key_Home);
+        for (int i = 0; box && i < box->count() && h->fieldByName(Q("currtrans"))->asString() != Q(currency); ++i)
+            key(w, Qt::Key_Down);
+        key(w, Qt::Key_Tab);
+        EXPECT_EQ(s(h->fieldByName(Q("currtrans"))->asString()), currency);
     }
     // A purchase of one line typed and saved with F3; its number.
     std::string received(tfrmconsignfo *w, const char *unit, const char *qty, const char *price,
@@ -58,17 +115,8 @@ protected:
         barkey(w, Qt::Key_F1);
         EXPECT_TRUE(h->editing()) << s(messages.join(u'\n'));
         typetab(w, w->editor("wdivision"), "HO");
-        if (currency) {
-            // the list shows the currencies' names: stepped down to the one
-            auto *box = qobject_cast<QComboBox *>(w->editor("wcurrency"));
-            EXPECT_NE(box, nullptr);
-            activate(w);
-            box->setFocus();
-            for (int i = 0; box && i < box->count() && h->fieldByName(Q("currtrans"))->asString() != Q(currency); ++i)
-                key(w, Qt::Key_Down);
-            key(w, Qt::Key_Tab);
-            EXPECT_EQ(s(h->fieldByName(Q("currtrans"))->asString()), currency);
-        }
+        if (currency)
+            choosecurrency(w, currency);
         typetab(w, w->editor("wsupplierid"), "V0001");
         firstline(w->wgrid);
         EXPECT_TRUE(typecell(w->wgrid, 0, "productid", Q("BTK01")));
@@ -76,6 +124,82 @@ protected:
             EXPECT_TRUE(typecell(w->wgrid, 0, "unit", Q(unit)));
         EXPECT_TRUE(typecell(w->wgrid, 0, "purchaseqty", Q(qty)));
         EXPECT_TRUE(typecell(w->wgrid, 0, "price", Q(price)));
+        barkey(w, Qt::Key_F3);
+        EXPECT_FALSE(h->editing()) << s(messages.join(u'\n'));
+        return s(h->fieldByName(Q("purchaseid"))->asString());
+    }
+    // At the sales window: `qty` pieces of the batik cloth sold to C0002
+    // and saved with F3; the invoice's number. With `number`, that invoice
+    // is opened again (F2) and its first line's quantity typed anew.
+    std::string sold(const char *qty, const std::string &number = {})
+    {
+        auto *sale = openmenu<tfrmsalestransfo>("sales|sales");
+        EXPECT_NE(sale, nullptr) << s(messages.join(u'\n'));
+        if (!sale)
+            return {};
+        sale->approval().runmodal = [](tfrmreqauhorityfo &) { return 0; };
+        kit::SqlQuery *sh = sale->module().sqlsales;
+        messages.clear();
+        if (number.empty()) {
+            barkey(sale, Qt::Key_F1);
+            EXPECT_TRUE(sh->editing()) << s(messages.join(u'\n'));
+            typetab(sale, sale->wdivision, "HO");
+            typetab(sale, sale->wcustomerid, "C0002");
+            firstline(sale->wgrid);
+            EXPECT_TRUE(typecell(sale->wgrid, 0, "productid", Q("BTK01")));
+        } else {
+            EXPECT_EQ(s(sh->fieldByName(Q("salesid"))->asString()), number);
+            barkey(sale, Qt::Key_F2);
+            EXPECT_TRUE(sh->editing()) << s(messages.join(u'\n'));
+        }
+        EXPECT_TRUE(typecell(sale->wgrid, 0, "salesqty", Q(qty)));
+        messages.clear();
+        barkey(sale, Qt::Key_F3);
+        EXPECT_TRUE(sale->lastsaveok()) << s(messages.join(u'\n'));
+        return s(sh->fieldByName(Q("salesid"))->asString());
+    }
+    // At the return window: `qty` of the first line of purchase `cp` sent
+    // back and saved; the return's number.
+    std::string returned(const std::string &cp, const char *qty)
+    {
+        tfrmconsignfo *w = consignwindow("purchase|purchaseconsign|purchasereturn", "tfrmconsignpurchasereturnfo");
+        if (!w)
+            return {};
+        kit::DataSet *h = w->module().header();
+        messages.clear();
+        barkey(w, Qt::Key_F1);
+        EXPECT_TRUE(h->editing()) << s(messages.join(u'\n'));
+        typetab(w, w->editor("wdivision"), "HO");
+        typetab(w, w->editor("wsupplierid"), "V0001");
+        typetab(w, w->editor("wpurchaseidref"), cp.c_str());
+        EXPECT_GE(w->module().details().front()->recordCount(), 1) << s(messages.join(u'\n'));
+        EXPECT_TRUE(typecell(w->wgrid, 0, "returnqty", Q(qty)));
+        barkey(w, Qt::Key_F3);
+        EXPECT_FALSE(h->editing()) << s(messages.join(u'\n'));
+        return s(h->fieldByName(Q("purchaseid"))->asString());
+    }
+    // At the consignment payment window: `amount` paid for purchase `cp`
+    // (in `currency`, else the company's), the open balance shown before
+    // it kept in `balanceshown`; the payment's number.
+    std::string paid(const std::string &cp, const char *amount, const char *currency = nullptr,
+                     const char *rate = nullptr)
+    {
+        tfrmconsignfo *w = consignwindow("purchase|purchaseconsign|payablepayment", "tfrmpayablepaymentconsignfo");
+        if (!w)
+            return {};
+        kit::DataSet *h = w->module().header();
+        messages.clear();
+        barkey(w, Qt::Key_F1);
+        EXPECT_TRUE(h->editing()) << s(messages.join(u'\n'));
+        typetab(w, w->editor("wdivision"), "HO");
+        typetab(w, w->editor("wsupplierid"), "V0001");
+        if (currency)
+            choosecurrency(w, currency);
+        if (rate)
+            typetab(w, w->editor("wrateused"), rate);
+        typetab(w, w->editor("wpurchaseidref"), cp.c_str());
+        balanceshown = s(w->winvoicebalance->text());
+        typetab(w, w->editor("wpayment"), amount);
         barkey(w, Qt::Key_F3);
         EXPECT_FALSE(h->editing()) << s(messages.join(u'\n'));
         return s(h->fieldByName(Q("purchaseid"))->asString());
@@ -533,21 +657,8 @@ TEST_F(ConsignAuditWalk, AfterASaleDrewFromItThePurchaseKeepsWhatWasDrawn)
     ASSERT_EQ(stockrows(cp), "19/10/0/5000/" + cp);
     const std::string layer = value("select datereference from inventory where transid='" + cp + "'");
 
-    auto *sale = openmenu<tfrmsalestransfo>("sales|sales");
-    ASSERT_NE(sale, nullptr) << s(messages.join(u'\n'));
-    sale->approval().runmodal = [](tfrmreqauhorityfo &) { return 0; };
-    kit::SqlQuery *sh = sale->module().sqlsales;
-    barkey(sale, Qt::Key_F1);
-    ASSERT_TRUE(sh->editing()) << s(messages.join(u'\n'));
-    typetab(sale, sale->wdivision, "HO");
-    typetab(sale, sale->wcustomerid, "C0002");
-    firstline(sale->wgrid);
-    ASSERT_TRUE(typecell(sale->wgrid, 0, "productid", Q("BTK01")));
-    ASSERT_TRUE(typecell(sale->wgrid, 0, "salesqty", Q("6")));
-    messages.clear();
-    barkey(sale, Qt::Key_F3);
-    ASSERT_TRUE(sale->lastsaveok()) << s(messages.join(u'\n'));
-    const std::string si = s(sh->fieldByName(Q("salesid"))->asString());
+    const std::string si = sold("6");
+    ASSERT_FALSE(si.empty());
     EXPECT_EQ(value("select concat_ws('/',0e0+invout,reference,datereference) from inventory where transid='" + si +
                     "' and productid='BTK01'"),
               "6/" + cp + "/" + layer);
@@ -575,6 +686,392 @@ TEST_F(ConsignAuditWalk, AfterASaleDrewFromItThePurchaseKeepsWhatWasDrawn)
     EXPECT_EQ(stockrows(cp), "19/8/0/5000/" + cp);
     EXPECT_EQ(value("select datereference from inventory where transid='" + cp + "'"), layer);
     EXPECT_EQ(value("select 0e0+sum(invin-invout) from inventory where productid='BTK01'"), "2");
+}
+
+// Two boxes of twelve received and one more purchase of five pieces; six
+// pieces sold, a box sent back, eight more sold (the first purchase's last
+// six, then two of the second), half of what is owed for the first paid.
+// The purchase report counts per purchase what was received, returned and
+// sold, its value after returns and its payments, each worked out here
+// from the stock rows and the lines; the sale cut down and then deleted,
+// the report run again follows.
+TEST_F(ConsignAuditWalk, ThePurchaseReportCountsWhatWasReceivedReturnedSoldAndPaid)
+{
+    start();
+    tfrmconsignfo *buy = purchasewindow();
+    ASSERT_NE(buy, nullptr);
+    const std::string cp1 = received(buy, "BOX", "2", "120");
+    const std::string cp2 = received(buy, nullptr, "5", "10");
+    ASSERT_FALSE(cp1.empty());
+    ASSERT_FALSE(cp2.empty());
+    const std::string s1 = sold("6");
+    const std::string cr = returned(cp1, "1");
+    const std::string s2 = sold("8");
+    ASSERT_FALSE(s1.empty() || cr.empty() || s2.empty());
+    // what the sales took of each purchase's layer, in pieces
+    auto drawn = [&](const std::string &cp) {
+        return std::stod(value("select ifnull(sum(invout-invin),0) from inventory where reference='" + cp +
+                               "' and transtype not in (19,20)"));
+    };
+    ASSERT_DOUBLE_EQ(drawn(cp1), 12);
+    ASSERT_DOUBLE_EQ(drawn(cp2), 2);
+    // owed for the first: one box kept at 120
+    const std::string pp = paid(cp1, "60");
+    ASSERT_FALSE(pp.empty());
+
+    auto *r = openmenu<treportframefo>("purchase|purchaseconsign|reppurchaseconsignsummary");
+    ASSERT_NE(r, nullptr) << s(messages.join(u'\n'));
+    type(r->listedit(treportfilter::supplier), Q("V0001"));
+    // each purchase as the report lists it: number, value after returns,
+    // paid; its lines: received, returned, sold (in the line's unit)
+    auto report = [&] {
+        QStringList rows;
+        kit::SqlQuery *m = r->masterquery();
+        kit::SqlQuery *d = r->mainquery();
+        if (!m || !d || !m->active())
+            return std::string("(not run)");
+        for (m->first(); !m->eof(); m->next()) {
+            rows << m->fieldByName(Q("purchaseid"))->asString() + u':' + m->fieldByName(Q("totpurchase"))->asString() +
+                        u'/' + m->fieldByName(Q("totpayment"))->asString();
+            d->close();
+            d->setParam(Q("pid"), m->fieldByName(Q("purchaseid"))->asString());
+            d->open();
+            for (d->first(); !d->eof(); d->next())
+                rows << d->fieldByName(Q("productid"))->asString() + u' ' + d->fieldByName(Q("unit"))->asString() +
+                            u' ' + d->fieldByName(Q("purchase"))->asString() + u'/' +
+                            d->fieldByName(Q("purchasereturn"))->asString() + u'/' +
+                            QString::number(d->fieldByName(Q("sales"))->asFloat(), 'g', 6);
+        }
+        return s(rows.join(u' '));
+    };
+    // the same from the base tables: received and returned from the lines,
+    // sold from the stock rows over the unit's size, value and payments
+    auto worked = [&](const std::string &cp, double boxsize) {
+        const std::string lines =
+            value("select concat_ws('/',0e0+sum(purchaseqty),0e0+sum(returnqty)) from purchaseconsigndetail where "
+                  "purchaseidref='" + cp + "'");
+        const std::string unit = value("select unit from purchaseconsigndetail where purchaseid='" + cp + "'");
+        const std::string value_ =
+            value("select 0e0+sum((purchaseqty-returnqty)*price+purchasetax-returntax) from purchaseconsigndetail "
+                  "where purchaseidref='" + cp + "'");
+        const std::string payments =
+            value("select ifnull(0e0+sum(paymentvalue),0) from purchaseconsignpayments where purchaseidref='" + cp +
+                  "'");
+        return cp + ":" + value_ + "/" + payments + " BTK01 " + unit + " " + lines + "/" +
+               s(QString::number(drawn(cp) / boxsize, 'g', 6));
+    };
+    const QString first = printtopdf(r->btnprocess, Q("walk-consignaudit-purchasereport"));
+    EXPECT_EQ(report(), worked(cp1, 12) + " " + worked(cp2, 1));
+    // by hand: 2 boxes in, 1 back, 12 pieces = 1 box sold; 120 owed, 60 paid;
+    // 5 pieces in, 2 sold, 50 owed
+    EXPECT_EQ(report(), cp1 + ":120/60 BTK01 BOX 2/1/1 " + cp2 + ":50/0 BTK01 PCS 5/0/2");
+    // the printed page: each purchase's value and payment, the first's sold box
+    EXPECT_TRUE(first.contains(QRegularExpression(QString::fromStdString(cp1) + Q(".*Value +120 +Paid +60\n"))))
+        << s(first);
+    EXPECT_TRUE(first.contains(QRegularExpression(QString::fromStdString(cp2) + Q(".*Value +50 +Paid +0\n"))))
+        << s(first);
+    EXPECT_TRUE(first.contains(QRegularExpression(Q("BTK01 +Batik cloth +120 +2 BOX +1 +1\n")))) << s(first);
+    EXPECT_TRUE(first.contains(QRegularExpression(Q("BTK01 +Batik cloth +10 +5 PCS +0 +2\n")))) << s(first);
+    shot("walk-consignaudit-purchasereport");
+
+    // the second sale cut to four: all from the first purchase's box
+    ASSERT_EQ(sold("4", s2), s2);
+    ASSERT_DOUBLE_EQ(drawn(cp1), 10);
+    ASSERT_DOUBLE_EQ(drawn(cp2), 0);
+    ASSERT_EQ(openmenu<treportframefo>("purchase|purchaseconsign|reppurchaseconsignsummary"), r);
+    printtopdf(r->btnprocess, Q("walk-consignaudit-purchasereport-cut"));
+    EXPECT_EQ(report(), worked(cp1, 12) + " " + worked(cp2, 1));
+
+    // the second sale deleted: six of the first purchase stay sold
+    auto *sale = openmenu<tfrmsalestransfo>("sales|sales");
+    ASSERT_NE(sale, nullptr);
+    ASSERT_EQ(s(sale->module().sqlsales->fieldByName(Q("salesid"))->asString()), s2);
+    messages.clear();
+    answer = QMessageBox::Yes;
+    barkey(sale, Qt::Key_F5);
+    ASSERT_EQ(value("select count(*) from inventory where transid='" + s2 + "'"), "0") << s(messages.join(u'\n'));
+    ASSERT_EQ(openmenu<treportframefo>("purchase|purchaseconsign|reppurchaseconsignsummary"), r);
+    printtopdf(r->btnprocess, Q("walk-consignaudit-purchasereport-deleted"));
+    EXPECT_EQ(report(), cp1 + ":120/60 BTK01 BOX 2/1/0.5 " + cp2 + ":50/0 BTK01 PCS 5/0/0");
+
+    // only the purchases paid in full asked for: none
+    activate(r->wunsold);
+    r->wunsold->setFocus();
+    QTest::keyClick(r->wunsold, Qt::Key_Space);
+    activate(r->wsold);
+    r->wsold->setFocus();
+    QTest::keyClick(r->wsold, Qt::Key_Space);
+    ASSERT_FALSE(r->wunsold->isChecked());
+    ASSERT_TRUE(r->wsold->isChecked());
+    printtopdf(r->btnprocess, Q("walk-consignaudit-purchasereport-paid"));
+    EXPECT_EQ(report(), "");
+}
+
+// Five sacks of rice and two bottles of oil placed with C0002; two sacks
+// taken back, one sold by the customer (entered at the sales window as a
+// consignment sold). The report by customer shows what is still there and
+// its value, the report by transaction what was placed, taken back and
+// sold, each worked out here from the lines; once the rest has come back
+// the settled placement leaves the report by customer.
+TEST_F(ConsignAuditWalk, TheSalesReportsShowWhatIsPlacedTakenBackSoldAndStillHeld)
+{
+    start();
+    tfrmconsignfo *sale = consignwindow("sales|salesconsign|salesconsign", "tfrmconsignsalesfo");
+    ASSERT_NE(sale, nullptr);
+    kit::DataSet *sh = sale->module().header();
+    barkey(sale, Qt::Key_F1);
+    ASSERT_TRUE(sh->editing()) << s(messages.join(u'\n'));
+    typetab(sale, sale->editor("wdivision"), "HO");
+    if (sh->fieldByName(Q("salesid"))->asString().isEmpty())
+        typetab(sale, sale->editor("wtransid"), "CS-0001");
+    typetab(sale, sale->editor("wcustomerid"), "C0002");
+    firstline(sale->wgrid);
+    ASSERT_TRUE(typecell(sale->wgrid, 0, "productid", Q("P0001")));
+    ASSERT_TRUE(typecell(sale->wgrid, 0, "salesconsignqty", Q("5")));
+    ASSERT_TRUE(typecell(sale->wgrid, 0, "price", Q("70000")));
+    newline(sale->wgrid);
+    ASSERT_TRUE(typecell(sale->wgrid, 1, "productid", Q("P0002")));
+    ASSERT_TRUE(typecell(sale->wgrid, 1, "salesconsignqty", Q("2")));
+    ASSERT_TRUE(typecell(sale->wgrid, 1, "price", Q("35000")));
+    barkey(sale, Qt::Key_F3);
+    ASSERT_FALSE(sh->editing()) << s(messages.join(u'\n'));
+    const std::string sc = s(sh->fieldByName(Q("salesid"))->asString());
+    ASSERT_FALSE(sc.empty());
+
+    // taken back: `qty` of `product`
+    tfrmconsignfo *back = consignwindow("sales|salesconsign|salesreturn", "tfrmconsignsalesreturnfo");
+    ASSERT_NE(back, nullptr);
+    auto takeback = [&](std::vector<std::pair<const char *, const char *>> lines, const char *number) {
+        kit::DataSet *h = back->module().header();
+        messages.clear();
+        barkey(back, Qt::Key_F1);
+        EXPECT_TRUE(h->editing()) << s(messages.join(u'\n'));
+        typetab(back, back->editor("wdivision"), "HO");
+        if (h->fieldByName(Q("salesid"))->asString().isEmpty())
+            typetab(back, back->editor("wtransid"), number);
+        typetab(back, back->editor("wcustomerid"), "C0002");
+        typetab(back, back->editor("wsalesidref"), sc.c_str());
+        firstline(back->wgrid);
+        for (size_t i = 0; i < lines.size(); ++i) {
+            if (i)
+                newline(back->wgrid);
+            EXPECT_TRUE(typecell(back->wgrid, int(i), "productid", Q(lines[i].first)));
+            EXPECT_TRUE(typecell(back->wgrid, int(i), "returnqty", Q(lines[i].second)));
+        }
+        barkey(back, Qt::Key_F3);
+        EXPECT_FALSE(h->editing()) << s(messages.join(u'\n'));
+        return s(h->fieldByName(Q("salesid"))->asString());
+    };
+    ASSERT_FALSE(takeback({{"P0001", "2"}}, "CR-0001").empty());
+
+    // one sack the customer sold, entered against the placement
+    auto *sold = docwindow("sales|salesconsign|inpsoldconsign", "frmconsignsoldfo");
+    ASSERT_NE(sold, nullptr) << s(messages.join(u'\n'));
+    auto *sw = qobject_cast<tfrmsalestransfo *>(sold);
+    ASSERT_NE(sw, nullptr);
+    kit::SqlQuery *soldh = sw->module().sqlsales;
+    messages.clear();
+    barkey(sw, Qt::Key_F1);
+    ASSERT_TRUE(soldh->editing()) << s(messages.join(u'\n'));
+    typetab(sw, sw->wdivision, "HO");
+    typetab(sw, sw->wcustomerid, "C0002");
+    typetab(sw, sw->worderid, sc.c_str());
+    firstline(sw->wgrid);
+    ASSERT_TRUE(typecell(sw->wgrid, 0, "productid", Q("P0001")));
+    ASSERT_TRUE(typecell(sw->wgrid, 0, "salesqty", Q("1")));
+    messages.clear();
+    answer = QMessageBox::Yes;
+    barkey(sw, Qt::Key_F3);
+    ASSERT_TRUE(sw->lastsaveok()) << s(messages.join(u'\n'));
+    ASSERT_EQ(value("select 0e0+sum(salesqty) from salesconsigndetail where salesidref='" + sc + "'"), "1");
+
+    // what the reports' rows say, and the same from the lines by hand
+    auto rows = [](kit::SqlQuery *q, std::initializer_list<const char *> fields) {
+        QStringList out;
+        if (!q || !q->active())
+            return std::string("(not run)");
+        for (q->first(); !q->eof(); q->next()) {
+            QStringList row;
+            for (const char *f : fields)
+                row << QString::number(q->fieldByName(Q(f))->asFloat(), 'g', 10);
+            out << q->fieldByName(Q("productid"))->asString() + u':' + row.join(u'/');
+        }
+        return s(out.join(u' '));
+    };
+    auto held = [&] {
+        return value("select group_concat(concat(productid,':',0e0+q,'/',0e0+v) order by productid separator ' ') "
+                     "from (select productid,sum(salesconsignqty-returnqty-salesqty) q,sum((salesconsignqty-"
+                     "returnqty-salesqty)*price) v from salesconsigndetail where salesidref='" + sc +
+                     "' group by productid) x");
+    };
+    auto *bycustomer = reportwindow("sales|salesconsign|repsalesconsigncustomer", "trepsalesconsignproductsdivcustfo");
+    ASSERT_NE(bycustomer, nullptr) << s(messages.join(u'\n'));
+    type(bycustomer->listedit(treportfilter::customer), Q("C0002"));
+    const QString still = printtopdf(bycustomer->btnprocess, Q("walk-consignaudit-salesbycustomer"));
+    EXPECT_EQ(rows(bycustomer->mainquery(), {"sumqty", "sumvalue"}), held());
+    // by hand: 5 - 2 - 1 sacks at 70,000; both bottles at 35,000
+    EXPECT_EQ(held(), "P0001:2/140000 P0002:2/70000");
+    EXPECT_TRUE(still.contains(QRegularExpression(Q("P0001.*\\b2\\b.*140,000")))) << s(still);
+    shot("walk-consignaudit-salesbycustomer");
+
+    auto *bytrans = reportwindow("sales|salesconsign|repsalesconsignsummary", "trepsalesconsignproductsdivtransfo");
+    ASSERT_NE(bytrans, nullptr) << s(messages.join(u'\n'));
+    const QString placed = printtopdf(bytrans->btnprocess, Q("walk-consignaudit-salesbytransaction"));
+    ASSERT_NE(bytrans->masterquery(), nullptr);
+    ASSERT_TRUE(bytrans->masterquery()->locate(Q("salesid"), QString::fromStdString(sc)));
+    kit::SqlQuery *d = bytrans->mainquery();
+    d->close();
+    d->setParam(Q("pid"), QString::fromStdString(sc));
+    d->open();
+    EXPECT_EQ(rows(d, {"salesconsign", "salesreturn", "sales"}),
+              value("select group_concat(concat(productid,':',0e0+p,'/',0e0+r,'/',0e0+q) order by productid separator "
+                    "' ') from (select productid,sum(salesconsignqty) p,sum(returnqty) r,sum(salesqty) q from "
+                    "salesconsigndetail where salesidref='" + sc + "' group by productid) x"));
+    EXPECT_EQ(rows(d, {"salesconsign", "salesreturn", "sales"}), "P0001:5/2/1 P0002:2/0/0");
+    EXPECT_TRUE(placed.contains(QRegularExpression(Q("P0001 +Rice 5 kg +70,000 +5 PCS +2 +1\n")))) << s(placed);
+    EXPECT_TRUE(placed.contains(QRegularExpression(Q("P0002 +Cooking oil 2 l +35,000 +2 PCS +0 +0\n")))) << s(placed);
+    shot("walk-consignaudit-salesbytransaction");
+
+    // the rest taken back: the placement settled, nothing held any more
+    ASSERT_EQ(consignwindow("sales|salesconsign|salesreturn", "tfrmconsignsalesreturnfo"), back);
+    ASSERT_FALSE(takeback({{"P0001", "2"}, {"P0002", "2"}}, "CR-0002").empty());
+    EXPECT_EQ(value("select paidinfull from salesconsign where salesid='" + sc + "'"), "1");
+    ASSERT_EQ(reportwindow("sales|salesconsign|repsalesconsigncustomer", "trepsalesconsignproductsdivcustfo"), bycustomer);
+    printtopdf(bycustomer->btnprocess, Q("walk-consignaudit-salesbycustomer-settled"));
+    EXPECT_EQ(rows(bycustomer->mainquery(), {"sumqty", "sumvalue"}), "");
+}
+
+// A clerk who may keep consignment purchases and payments, and edit and
+// delete his own, but not another user's: the owner's purchase and payment
+// each ask a supervisor when he opens or deletes them, and refused they
+// stay as they were, nothing logged; his own purchase he edits and deletes
+// without asking.
+TEST_F(ConsignAuditWalk, AClerkAsksBeforeTouchingAnotherUsersPurchaseOrPayment)
+{
+    start();
+    if (HasFatalFailure())
+        return;
+    tfrmconsignfo *buy = purchasewindow();
+    ASSERT_NE(buy, nullptr);
+    const std::string cp = received(buy, nullptr, "10", "5000");
+    ASSERT_FALSE(cp.empty());
+    const std::string pp = paid(cp, "20000");
+    ASSERT_FALSE(pp.empty());
+    const std::string journal = value("select group_concat(concat(accountid,':',0e0+debit,':',0e0+credit) order by "
+                                      "accountid) from journaltrans where jtid='" + pp + "'");
+    ASSERT_FALSE(journal.empty());
+
+    clerk = QStringLiteral("cgc") + QString::number(::getpid());
+    const QString pw = QStringLiteral("goods 4"), yes = QStringLiteral("True"), no = QStringLiteral("False");
+    ztest::saveprogramuser(frmoptionsfo->wmysql, user, clerk, pw,
+                           {{QStringLiteral("033014"), yes}, {QStringLiteral("033002"), yes},
+                            {QStringLiteral("033003"), yes}, {QStringLiteral("033004"), no},
+                            {QStringLiteral("033005"), yes}, {QStringLiteral("033006"), no},
+                            {QStringLiteral("033007"), yes}, {QStringLiteral("035014"), yes},
+                            {QStringLiteral("035002"), yes}, {QStringLiteral("035003"), yes},
+                            {QStringLiteral("035004"), no}, {QStringLiteral("035005"), yes},
+                            {QStringLiteral("035006"), no}, {QStringLiteral("035007"), yes},
+                            {QStringLiteral("002003"), no}});
+    ASSERT_TRUE(relogin(clerk, pw)) << s(messages.join(u'\n'));
+    ASSERT_EQ(s(frmoptionsfo->wmysql.UserName), s(clerk));
+
+    tfrmconsignfo *w = purchasewindow();
+    ASSERT_NE(w, nullptr);
+    kit::DataSet *h = w->module().header();
+    ASSERT_EQ(s(h->fieldByName(Q("purchaseid"))->asString()), cp);
+    refusenextrequest();
+    messages.clear();
+    barkey(w, Qt::Key_F2);
+    EXPECT_TRUE(asked) << "no request dialog for another user's purchase";
+    EXPECT_FALSE(h->editing());
+    refusenextrequest();
+    answer = QMessageBox::Yes;
+    barkey(w, Qt::Key_F5);
+    EXPECT_TRUE(asked) << "no request dialog for deleting another user's purchase";
+    EXPECT_EQ(stockrows(cp), "19/10/0/5000/" + cp);
+    EXPECT_EQ(value("select count(*) from purchaseconsigndetail where purchaseid='" + cp + "'"), "1");
+    EXPECT_EQ(logs(20), "");
+
+    // his own: edited and deleted without asking
+    const std::string mine = received(w, nullptr, "3", "5000");
+    ASSERT_FALSE(mine.empty());
+    EXPECT_EQ(value("select usercreate from purchaseconsign where purchaseid='" + mine + "'"), s(clerk));
+    refusenextrequest();
+    barkey(w, Qt::Key_F2);
+    ASSERT_TRUE(h->editing()) << s(messages.join(u'\n'));
+    ASSERT_TRUE(typecell(w->wgrid, 0, "purchaseqty", Q("4")));
+    barkey(w, Qt::Key_F3);
+    ASSERT_FALSE(h->editing()) << s(messages.join(u'\n'));
+    EXPECT_EQ(stockrows(mine), "19/4/0/5000/" + mine);
+    answer = QMessageBox::Yes;
+    barkey(w, Qt::Key_F5);
+    EXPECT_FALSE(asked) << "asked for the clerk's own purchase";
+    EXPECT_EQ(stockrows(mine), "");
+    EXPECT_EQ(logs(20), "EDIT TRANSACTION => ID:" + mine + "; SUPPLIER:V0001; TOTAL:15,000 | DELETE TRANSACTION => ID:" +
+                            mine + "; SUPPLIER:V0001; TOTAL:20,000");
+
+    // the owner's payment: neither opened nor deleted
+    tfrmconsignfo *pay = consignwindow("purchase|purchaseconsign|payablepayment", "tfrmpayablepaymentconsignfo");
+    ASSERT_NE(pay, nullptr);
+    kit::DataSet *ph = pay->module().header();
+    ASSERT_EQ(s(ph->fieldByName(Q("purchaseid"))->asString()), pp);
+    refusenextrequest();
+    barkey(pay, Qt::Key_F2);
+    EXPECT_TRUE(asked) << "no request dialog for another user's payment";
+    EXPECT_FALSE(ph->editing());
+    refusenextrequest();
+    answer = QMessageBox::Yes;
+    barkey(pay, Qt::Key_F5);
+    EXPECT_TRUE(asked) << "no request dialog for deleting another user's payment";
+    EXPECT_EQ(value("select count(*) from purchaseconsignpayments where purchaseid='" + pp + "'"), "1");
+    EXPECT_EQ(value("select group_concat(concat(accountid,':',0e0+debit,':',0e0+credit) order by accountid) from "
+                    "journaltrans where jtid='" + pp + "'"),
+              journal);
+    EXPECT_EQ(logs(22), "");
+}
+
+// Ten dollars of cloth received (five at two dollars) and paid in two
+// currencies: the open balance each payment shows and keeps to is in that
+// payment's own currency, what was paid before counted at its own rates;
+// the rupiah part leaves the purchase open, the dollars that pay the rest
+// (the dollar gone up to 12,400 rupiah meanwhile: the rate typed) settle
+// it, counted as dollars; each posts its amount at its own rate.
+TEST_F(ConsignAuditWalk, APurchaseInDollarsIsPaidInRupiahAndDollarsAtTheirRates)
+{
+    start();
+    tfrmconsignfo *buy = purchasewindow();
+    ASSERT_NE(buy, nullptr);
+    const std::string cp = received(buy, nullptr, "5", "2", "USD");
+    ASSERT_FALSE(cp.empty());
+    // the company's currency, rupiah, at 15,500 to the dollar
+    ASSERT_EQ(value("select concat_ws('/',0e0+ratedefault,0e0+rateused) from purchaseconsign where purchaseid='" +
+                    cp + "'"),
+              "15500/1");
+    auto journal = [&](const std::string &id) {
+        return value("select ifnull(group_concat(concat(0e0+debit,':',0e0+credit) order by debit separator ' '),'') "
+                     "from journaltrans where jtid='" + id + "'");
+    };
+    // 10 dollars are 155,000 rupiah; 77,500 of them paid
+    const std::string p1 = paid(cp, "77500");
+    ASSERT_FALSE(p1.empty());
+    EXPECT_EQ(balanceshown, "155,000");
+    EXPECT_EQ(value("select concat_ws('/',currtrans,0e0+paymentvalue) from purchaseconsignpayments where purchaseid='" +
+                    p1 + "'"),
+              "IDR/77500");
+    EXPECT_EQ(journal(p1), "0:77500 77500:0");
+    EXPECT_EQ(value("select paidinfull from purchaseconsign where purchaseid='" + cp + "'"), "0");
+    // the rest, five dollars, paid in dollars at 15,500 / 1.25: 62,000
+    // rupiah posted
+    const std::string p2 = paid(cp, "9", "USD", "1.25");
+    ASSERT_FALSE(p2.empty());
+    EXPECT_EQ(balanceshown, "5");
+    EXPECT_EQ(value("select concat_ws('/',currtrans,0e0+paymentvalue,0e0+ratedefault,0e0+rateused) from "
+                    "purchaseconsignpayments where purchaseid='" + p2 + "'"),
+              "USD/5/15500/1.25");
+    EXPECT_EQ(journal(p2), "0:62000 62000:0");
+    EXPECT_EQ(value("select concat_ws('/',paidinfull,paidinfullref) from purchaseconsign where purchaseid='" + cp +
+                    "'"),
+              "1/" + p2);
 }
 
 } // namespace
