@@ -1973,6 +1973,11 @@ int TxoSimpleReport::buildcontent(const RectI &c, bool &finished)
     if (footer->count() > 0 && (ct.Footer_Show == fcs_EveryPage || complete) && footer->Height <= ct.Footer_Height) {
         int top;
         if (ct.Footer_Options & fco_PrintOnBottomPage) {
+            // A page that goes on ends where a row that is not the last
+            // may end: the limit last worked out may be the last row's,
+            // which the report footer shortens, and lie above the rows.
+            if (!complete)
+                L = c.cy - (Report_Footer_Show == frs_EveryPage ? RF : 0) - CF;
             top = c.y + L;
             if (L - used > 0 && data->count() > 0) {
                 data->printemptyrow({c.x, c.y + used, c.cx, L - used}, false, false, true, true);

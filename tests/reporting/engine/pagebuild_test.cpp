@@ -299,6 +299,45 @@ TEST(SimpleReport, PagesCarryTheirOwnTotalsOrRunningTotals)
     }
 }
 
+TEST(SimpleReport, ALastRowPushedOverByTheReportFooterLeavesTheListFootAtTheBottom)
+{
+    // 32 rows; the report footer (last page only) takes 63 pixels. Rows 1
+    // to 31 need room for themselves and the list's foot only; row 32, the
+    // last, also for the report footer, which page 1 no longer has: it goes
+    // over alone. Page 1's foot then stands where a page that goes on puts
+    // it, at the bottom (699), not over rows 30 and 31.
+    ItemList l;
+    for (int i = 0; i < 32; ++i)
+        l.d.add(QStringLiteral("item %1").arg(i + 1), 1, 1);
+    TxoSimpleReport &r = *l.sp.report;
+    addcell(*r.Report_Footer_RowValues.add(), QStringLiteral("grand"));
+    r.Report_Footer_Height = 63 / kDefaultPixelPerUnit;
+    run(l.kelvo, l.sp);
+    ASSERT_EQ(l.kelvo.metapagecount(), 2);
+    const struct {
+        int rows, foot;
+        QString sum;
+    } want[] = {{31, 699, "31"}, {1, 720 - 63 - 21, "1"}};
+    for (int page = 0; page < 2; ++page) {
+        SCOPED_TRACE(page + 1);
+        const tmetapage &p = l.kelvo.metapages()[size_t(page)];
+        int rows = 0, foot = -1, bottom = 0;
+        for (const reptabinfoty &row : p.textrows) {
+            if (row.tabs.empty() || row.tabs[0].text.isEmpty())
+                continue; // the filler
+            const RectI &at = row.tabs[0].textrect;
+            EXPECT_GE(at.y, bottom) << row.tabs[0].text.toStdString() << " over the row before it";
+            bottom = at.y + at.cy;
+            rows += row.tabs[0].text.startsWith(QStringLiteral("item"));
+            if (row.tabs.size() == 4 && row.tabs[1].text == want[page].sum)
+                foot = at.y;
+        }
+        EXPECT_EQ(rows, want[page].rows);
+        EXPECT_EQ(foot, want[page].foot);
+    }
+    EXPECT_EQ(l.kelvo.metapages()[1].textrows.back().tabs[0].text, QStringLiteral("grand"));
+}
+
 TEST(SimpleReport, ReportFooterTotalsRestartAfterEveryPrintedFooter)
 {
     ItemList l;
