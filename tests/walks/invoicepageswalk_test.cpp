@@ -10,6 +10,7 @@
 #include "kit/db/field.h"
 #include "kit/db/sqlquery.h"
 #include "reporting/engine/kelvopreviewform.h"
+#include "reports/reportframe.h"
 #include "sales/frmsalestrans.h"
 #include "tests/walks/programwalk.h"
 
@@ -64,6 +65,30 @@ protected:
         settle();
         activate(w);
         ASSERT_EQ(seen.size(), wanted) << s(seen.join(u' ')) << s(messages.join(u'\n'));
+    }
+    // The report's preview shown, its Report menu's "Save to PNG" clicked
+    // and `name` typed into the save box: the pictures written, one a page.
+    QStringList pngfrompreview(const QString &name)
+    {
+        QPointer<kelvo::TPreviewForm> preview;
+        for (auto *top : QApplication::allWidgets())
+            if (auto *f = qobject_cast<kelvo::TPreviewForm *>(top); f && f->isVisible())
+                preview = f;
+        EXPECT_TRUE(preview) << s(seen.join(u' '));
+        if (!preview)
+            return {};
+        const QString png = appdir.filePath(name + Q(".png"));
+        realboxes(true);
+        onmodal([png](QWidget &m) { return savebox(m, png); }, 600);
+        clickmenu(preview->tmainmenu1, preview->mnurep, preview->mnureppng);
+        settle();
+        realboxes(false);
+        QStringList files;
+        for (int page = 1; QFile::exists(appdir.filePath(name + QStringLiteral("-%1.png").arg(page))); ++page) {
+            files << appdir.filePath(name + QStringLiteral("-%1.png").arg(page));
+            keep(files.back());
+        }
+        return files;
     }
     // A menu entry of a window's menu bar clicked with the mouse: its menu
     // opened by a click on its title, then the entry clicked.
@@ -167,23 +192,10 @@ TEST_F(InvoicePagesWalk, ALongInvoiceGoesOverTwoPagesToPdfAndPng)
         return true;
     };
     print(w, {printbox("Preview"), no});
-    QPointer<kelvo::TPreviewForm> preview;
-    for (auto *top : QApplication::allWidgets())
-        if (auto *f = qobject_cast<kelvo::TPreviewForm *>(top); f && f->isVisible())
-            preview = f;
-    ASSERT_TRUE(preview) << s(seen.join(u' '));
-    const QString png = appdir.filePath(Q("walk-long-invoice.png"));
-    onmodal([png](QWidget &m) { return savebox(m, png); }, 600);
-    clickmenu(preview->tmainmenu1, preview->mnurep, preview->mnureppng);
-    settle();
     realboxes(false);
-    const QString first = appdir.filePath(Q("walk-long-invoice-1.png")),
-                  second = appdir.filePath(Q("walk-long-invoice-2.png"));
-    ASSERT_TRUE(QFile::exists(first)) << s(messages.join(u'\n'));
-    ASSERT_TRUE(QFile::exists(second));
-    EXPECT_FALSE(QFile::exists(appdir.filePath(Q("walk-long-invoice-3.png"))));
-    keep(first);
-    keep(second);
+    const QStringList shots = pngfrompreview(Q("walk-long-invoice"));
+    ASSERT_EQ(shots.size(), 2);
+    const QString first = shots[0], second = shots[1];
     // An A4 page at 72 pixels an inch. Ink where the lines stand on page
     // 1; on page 2 the one line, then the description column empty down
     // to the list's foot (the filler draws the column lines only), and the
@@ -204,6 +216,109 @@ TEST_F(InvoicePagesWalk, ALongInvoiceGoesOverTwoPagesToPdfAndPng)
     EXPECT_GT(ink(two, 130, 45, 300, 60), 50);
     EXPECT_EQ(ink(two, 130, 70, 300, 630), 0);
     EXPECT_GT(ink(two, 370, 655, 570, 745), 300);
+}
+
+// Sales by product group, a master-detail report: one invoice of three
+// food lines (two of them the same noodles) and one line of lamps, which
+// bear the 11% tax; the report run from its window's Process, to PDF and
+// through the preview to PNG. Each group prints its products, added up per
+// product, and its own total; the grand total adds the groups.
+TEST_F(InvoicePagesWalk, SalesByProductGroupAddsUpEachGroupAndTheWhole)
+{
+    start();
+    auto *w = openmenu<tfrmsalestransfo>("sales|sales");
+    ASSERT_NE(w, nullptr) << s(messages.join(u'\n'));
+    kit::SqlQuery *h = w->module().sqlsales;
+    kit::SqlQuery *l = w->module().sqlsalesdetail;
+    barkey(w, Qt::Key_F1);
+    ASSERT_TRUE(h->editing()) << s(messages.join(u'\n'));
+    typetab(w, w->wdivision, "HO");
+    const std::string id = s(h->fieldByName(Q("salesid"))->asString());
+    typetab(w, w->wcustomerid, "C0002");
+    for (const auto &[product, qty] : {std::pair{"P0003", "4"}, {"P0006", "3"}, {"P0004", "5"}, {"P0003", "2"}}) {
+        newline(w->wgrid);
+        ASSERT_TRUE(typecell(w->wgrid, l->currentDisplayRow(), "productid", Q(product))) << product;
+        ASSERT_TRUE(typecell(w->wgrid, l->currentDisplayRow(), "salesqty", Q(qty))) << product;
+    }
+    messages.clear();
+    barkey(w, Qt::Key_F3);
+    ASSERT_TRUE(w->lastsaveok()) << s(messages.join(u'\n'));
+    // noodles 6 x 3,300 = 19,800; water 5 x 2,800 = 14,000; lamps 3 x
+    // 21,000 = 63,000 and their tax 6,930 (a line's stored amount holds
+    // its tax)
+    EXPECT_EQ(value("select concat(format(sum(netamount),2),'|',format(sum(salestax),2)) from salesdetail where salesid='" +
+                    id + "'"),
+              "103,730.00|6,930.00");
+
+    auto *r = openmenu<treportframefo>("sales|reports|repsalesperproductgroup");
+    ASSERT_NE(r, nullptr) << s(messages.join(u'\n'));
+    const QString text = printtopdf(r->btnprocess, Q("walk-salesbygroup"));
+    ASSERT_FALSE(text.isEmpty());
+    // the report's lines, blanks folded
+    QStringList lines;
+    for (QString line : text.split(u'\n')) {
+        line = line.simplified();
+        if (!line.isEmpty())
+            lines << line;
+    }
+    const auto at = [&lines](const QString &start) {
+        for (int i = 0; i < lines.size(); ++i)
+            if (lines[i].startsWith(start))
+                return i;
+        return -1;
+    };
+    const struct {
+        const char *start, *numbers; // qty unit gross disc net tax extra total
+    } want[] = {
+        {"P0003 Instant noodles", "6 PCS 19,800.00 0.00 19,800.00 0.00 0.00 19,800.00"},
+        {"P0004 Mineral water 600 ml", "5 PCS 14,000.00 0.00 14,000.00 0.00 0.00 14,000.00"},
+        {"P0006 LED lamp 10 W", "3 PCS 63,000.00 0.00 63,000.00 6,930.00 0.00 69,930.00"},
+    };
+    for (const auto &row : want) {
+        SCOPED_TRACE(row.start);
+        const int i = at(Q(row.start));
+        ASSERT_GE(i, 0) << s(text);
+        EXPECT_EQ(lines[i].mid(qsizetype(strlen(row.start))).trimmed(), Q(row.numbers));
+    }
+    // the groups in the order of their codes, each closed by its own
+    // total; a group without sales prints its name alone
+    const int elec = at(Q("ELEC")), food = at(Q("FOOD")), general = at(Q("GENERAL")), service = at(Q("SERVICE")),
+              grand = at(Q("Grand total"));
+    ASSERT_GE(elec, 0) << s(text);
+    EXPECT_LT(elec, at(Q("P0006")));
+    const int electotal = int(lines.indexOf(QRegularExpression(Q("^Total .*"))));
+    EXPECT_LT(at(Q("P0006")), electotal);
+    EXPECT_EQ(lines.value(electotal), Q("Total 63,000.00 0.00 63,000.00 6,930.00 0.00 69,930.00"));
+    EXPECT_LT(electotal, food);
+    EXPECT_LT(food, at(Q("P0003")));
+    EXPECT_LT(at(Q("P0004")), general);
+    const int foodtotal = int(lines.indexOf(QRegularExpression(Q("^Total .*")), electotal + 1));
+    EXPECT_LT(at(Q("P0004")), foodtotal);
+    EXPECT_EQ(lines.value(foodtotal), Q("Total 33,800.00 0.00 33,800.00 0.00 0.00 33,800.00"));
+    EXPECT_EQ(general, foodtotal + 1);
+    EXPECT_EQ(lines.value(general), Q("GENERAL General goods"));
+    EXPECT_EQ(service, general + 1);
+    EXPECT_EQ(grand, service + 1);
+    EXPECT_EQ(lines[grand], Q("Grand total 96,800.00 0.00 96,800.00 6,930.00 0.00 103,730.00"));
+    EXPECT_TRUE(text.contains(Q("Page 1")));
+
+    // the same through the preview, as a picture
+    onmodal([](QWidget &modal) {
+        bool chosen = false;
+        if (!chooseaction(modal, "Preview", &chosen))
+            return false;
+        EXPECT_TRUE(chosen);
+        QTest::mouseClick(modal.findChild<QPushButton *>(Q("btnok")), Qt::LeftButton);
+        return true;
+    }, 600);
+    activate(r);
+    QTest::mouseClick(r->btnprocess, Qt::LeftButton);
+    settle();
+    const QStringList shots = pngfrompreview(Q("walk-salesbygroup"));
+    ASSERT_EQ(shots.size(), 1);
+    const QImage page(shots[0]);
+    EXPECT_GT(page.width(), 500);
+    EXPECT_GT(page.height(), 500);
 }
 
 } // namespace
