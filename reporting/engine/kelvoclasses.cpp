@@ -723,9 +723,11 @@ const ClassInfo &TxoTabulators::staticinfo()
     using C = TxoTabulators;
     static const ClassInfo info = ClassBuilder<C>("TxoTabulators", nullptr)
                                       .integer("count", &C::count, &C::setcount, 0)
+                                      .within(0, kMaxRowCells)
                                       .colorm("BackColor", &C::BackColor, cl_transparent)
                                       .realm("Height", &C::Height)
                                       .integerm("RAW_EmptyLinesBelow", &C::RAW_EmptyLinesBelow, 0)
+                                      .within(0, kMaxRawEmptyLines)
                                       .build();
     return info;
 }
@@ -1598,6 +1600,7 @@ const ClassInfo &TxoPage::staticinfo()
                                                    Milimeter)
                                       .real("PixelPerUnit", &C::PixelPerUnit, &C::setPixelPerUnit)
                                       .notlength()
+                                      .within(kMinPixelPerUnit, kMaxPixelPerUnit)
                                       .factory([](PropertyObject *owner) { return new TxoPage(owner); })
                                       .build();
     return info;
