@@ -366,6 +366,32 @@ TEST(SimpleReport, AHeaderForTheFirstPageOnlyAndRowsFillingThePageToThePixel)
     EXPECT_EQ(l.kelvo.metapages()[0].textrows[32].tabs[0].textrect.y, 21 + 31 * 21);
 }
 
+TEST(SimpleReport, TheHeaderPrintsWhenItAndTheDataRowHaveCells)
+{
+    // a one-cell list, with and without a header cell: its first row stands
+    // under the header's band, or at the content top
+    for (const bool withheader : {true, false}) {
+        SCOPED_TRACE(withheader);
+        Data d;
+        d.add(QStringLiteral("Pen"), 1, 1);
+        SimplePage sp;
+        TKelvo kelvo;
+        kelvo.setDataSources(&d.sources);
+        if (withheader)
+            addcell(*sp.content().Header_Tabulators(), QStringLiteral("Item"));
+        TxoTabulators *data = sp.content().Data_Tabulators();
+        data->setDataSource(QStringLiteral("dsitems"));
+        addcell(*data, QString())->setDataField(QStringLiteral("name"));
+        run(kelvo, sp);
+        ASSERT_EQ(kelvo.metapagecount(), 1);
+        const QStringList texts = kelvo.metapages()[0].texts();
+        EXPECT_EQ(texts.first(), withheader ? QStringLiteral("Item") : QStringLiteral("Pen"));
+        const int at = int(texts.indexOf(QStringLiteral("Pen")));
+        ASSERT_GE(at, 0);
+        EXPECT_EQ(kelvo.metapages()[0].textrows[size_t(at)].tabs[0].textrect.y, withheader ? 21 : 0);
+    }
+}
+
 TEST(SimpleReport, TheFillerCarriesTheColumnLinesDownToTheFoot)
 {
     // three rows whose cells have lines on every side; below them, down to
