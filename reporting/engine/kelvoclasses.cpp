@@ -723,9 +723,11 @@ const ClassInfo &TxoTabulators::staticinfo()
     using C = TxoTabulators;
     static const ClassInfo info = ClassBuilder<C>("TxoTabulators", nullptr)
                                       .integer("count", &C::count, &C::setcount, 0)
+                                      .within(0, kMaxRowCells)
                                       .colorm("BackColor", &C::BackColor, cl_transparent)
                                       .realm("Height", &C::Height)
                                       .integerm("RAW_EmptyLinesBelow", &C::RAW_EmptyLinesBelow, 0)
+                                      .within(0, kMaxRawEmptyLines)
                                       .build();
     return info;
 }
@@ -1598,6 +1600,7 @@ const ClassInfo &TxoPage::staticinfo()
                                                    Milimeter)
                                       .real("PixelPerUnit", &C::PixelPerUnit, &C::setPixelPerUnit)
                                       .notlength()
+                                      .within(kMinPixelPerUnit, kMaxPixelPerUnit)
                                       .factory([](PropertyObject *owner) { return new TxoPage(owner); })
                                       .build();
     return info;
@@ -1973,6 +1976,11 @@ int TxoSimpleReport::buildcontent(const RectI &c, bool &finished)
     if (footer->count() > 0 && (ct.Footer_Show == fcs_EveryPage || complete) && footer->Height <= ct.Footer_Height) {
         int top;
         if (ct.Footer_Options & fco_PrintOnBottomPage) {
+            // A page that goes on ends where a row that is not the last
+            // may end: the limit last worked out may be the last row's,
+            // which the report footer shortens, and lie above the rows.
+            if (!complete)
+                L = c.cy - (Report_Footer_Show == frs_EveryPage ? RF : 0) - CF;
             top = c.y + L;
             if (L - used > 0 && data->count() > 0) {
                 data->printemptyrow({c.x, c.y + used, c.cx, L - used}, false, false, true, true);

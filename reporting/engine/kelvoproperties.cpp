@@ -124,7 +124,8 @@ QVariant fromvalue(const PropertyObject &obj, const PropInfo &p, const kit::ObjV
         }
         break;
     case PropKind::Integer:
-        if (v.kind == K::Integer)
+        if (v.kind == K::Integer && (!p.range || (double(v.integer) >= p.range->first &&
+                                                  double(v.integer) <= p.range->second)))
             return qint64(v.integer);
         break;
     case PropKind::Real: {
@@ -136,6 +137,8 @@ QVariant fromvalue(const PropertyObject &obj, const PropInfo &p, const kit::ObjV
         else
             break;
         if (p.length && std::fabs(d) > kMaxReportLength)
+            break;
+        if (p.range && (d < p.range->first || d > p.range->second))
             break;
         return d;
     }

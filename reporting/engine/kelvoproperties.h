@@ -26,6 +26,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <utility>
 #include <vector>
 
 namespace kelvo {
@@ -56,6 +57,9 @@ struct PropInfo {
     // Real values are lengths in the report unit unless told otherwise: a
     // file's length beyond what any page can hold is refused.
     bool length = false;
+    // Integer and real values a file may hold, both ends included: a value
+    // outside is refused.
+    std::optional<std::pair<double, double>> range;
     // Object
     std::function<PropertyObject *(const PropertyObject &)> object;
     // Collection
@@ -126,6 +130,12 @@ public:
 
 // The largest length (in either report unit) a template may hold.
 constexpr double kMaxReportLength = 100000.0;
+// Pixels per report unit a page may hold (the program writes 72 / 25.4 for
+// millimetres and 72 for inches); beyond them a page's pixels pass what the
+// outputs can draw.
+constexpr double kMinPixelPerUnit = 0.1, kMaxPixelPerUnit = 100.0;
+// Cells of one row, and empty lines a raw printout may put under a row.
+constexpr int kMaxRowCells = 1000, kMaxRawEmptyLines = 1000;
 
 // Object tree <-> objects.
 kit::ObjNode writeobject(const PropertyObject &obj);
@@ -244,6 +254,12 @@ public:
     ClassBuilder &notlength()
     {
         m_info.ownprops.back().length = false;
+        return *this;
+    }
+    // The values a file may give the last property added.
+    ClassBuilder &within(double lowest, double highest)
+    {
+        m_info.ownprops.back().range = std::pair{lowest, highest};
         return *this;
     }
     // Narrows whether the last property added is written.

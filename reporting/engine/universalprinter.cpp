@@ -25,6 +25,9 @@
 namespace {
 
 constexpr double kPi = 3.14159265358979323846;
+// The most pixels a page written as a picture may have (4 bytes each in
+// memory): an A0 page at 150 pixels an inch, 7000 x 5000 at 72.
+constexpr double kMaxPngPixels = 36.0e6;
 
 // A text's characters one by one (a surrogate pair stays whole).
 QStringList characters(const QString &text)
@@ -1072,6 +1075,12 @@ void tuniversalprinter::begindoc()
             printtextasgraphic_ = false;
             antialias_ = true;
             dpix_ = dpiy_ = 72;
+            // A picture is held whole in memory: a page past a poster's
+            // size (a template's pages can be made that large) is refused
+            // before it is made.
+            if (!(std::max(1.0, std::nearbyint(w)) * std::max(1.0, std::nearbyint(h)) <= kMaxPngPixels))
+                throw PrinterError((printertext(pt_cantwrite) + outputfilename_).toStdString() +
+                                   ": the page is too large for a picture");
             surface_ = cairo_image_surface_create(CAIRO_FORMAT_ARGB32,
                                                   std::max(1, int(std::nearbyint(w))),
                                                   std::max(1, int(std::nearbyint(h))));

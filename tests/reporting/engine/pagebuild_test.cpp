@@ -299,6 +299,131 @@ TEST(SimpleReport, PagesCarryTheirOwnTotalsOrRunningTotals)
     }
 }
 
+TEST(SimpleReport, ALastRowPushedOverByTheReportFooterLeavesTheListFootAtTheBottom)
+{
+    // 32 rows; the report footer (last page only) takes 63 pixels. Rows 1
+    // to 31 need room for themselves and the list's foot only; row 32, the
+    // last, also for the report footer, which page 1 no longer has: it goes
+    // over alone. Page 1's foot then stands where a page that goes on puts
+    // it, at the bottom (699), not over rows 30 and 31.
+    ItemList l;
+    for (int i = 0; i < 32; ++i)
+        l.d.add(QStringLiteral("item %1").arg(i + 1), 1, 1);
+    TxoSimpleReport &r = *l.sp.report;
+    addcell(*r.Report_Footer_RowValues.add(), QStringLiteral("grand"));
+    r.Report_Footer_Height = 63 / kDefaultPixelPerUnit;
+    run(l.kelvo, l.sp);
+    ASSERT_EQ(l.kelvo.metapagecount(), 2);
+    const struct {
+        int rows, foot;
+        QString sum;
+    } want[] = {{31, 699, "31"}, {1, 720 - 63 - 21, "1"}};
+    for (int page = 0; page < 2; ++page) {
+        SCOPED_TRACE(page + 1);
+        const tmetapage &p = l.kelvo.metapages()[size_t(page)];
+        int rows = 0, foot = -1, bottom = 0;
+        for (const reptabinfoty &row : p.textrows) {
+            if (row.tabs.empty() || row.tabs[0].text.isEmpty())
+                continue; // the filler
+            const RectI &at = row.tabs[0].textrect;
+            EXPECT_GE(at.y, bottom) << row.tabs[0].text.toStdString() << " over the row before it";
+            bottom = at.y + at.cy;
+            rows += row.tabs[0].text.startsWith(QStringLiteral("item"));
+            if (row.tabs.size() == 4 && row.tabs[1].text == want[page].sum)
+                foot = at.y;
+        }
+        EXPECT_EQ(rows, want[page].rows);
+        EXPECT_EQ(foot, want[page].foot);
+    }
+    EXPECT_EQ(l.kelvo.metapages()[1].textrows.back().tabs[0].text, QStringLiteral("grand"));
+}
+
+TEST(SimpleReport, AHeaderForTheFirstPageOnlyAndRowsFillingThePageToThePixel)
+{
+    // The list's foot takes 27 pixels: 720 - 27 leaves 693 = 21 + 32 x 21,
+    // so page 1 takes 32 rows to its last pixel; later pages have no
+    // header and start at the content top, 33 rows on them.
+    ItemList l;
+    l.sp.content().Header_Show = hcs_FirstPageOnly;
+    l.sp.content().Footer_Height = 27 / kDefaultPixelPerUnit;
+    for (int i = 0; i < 70; ++i)
+        l.d.add(QStringLiteral("item %1").arg(i + 1), 1, 0.5);
+    run(l.kelvo, l.sp);
+    ASSERT_EQ(l.kelvo.metapagecount(), 3);
+    const struct {
+        const char *first;
+        int top;
+        const char *foot; // items counted on the page
+    } want[] = {{"Item", 0, "32"}, {"item 33", 0, "33"}, {"item 66", 0, "5"}};
+    for (int page = 0; page < 3; ++page) {
+        SCOPED_TRACE(page + 1);
+        const tmetapage &p = l.kelvo.metapages()[size_t(page)];
+        EXPECT_EQ(p.textrows.front().tabs[0].text, QString::fromLatin1(want[page].first));
+        EXPECT_EQ(p.textrows.front().tabs[0].textrect.y, want[page].top);
+        EXPECT_EQ(p.textrows.back().tabs[0].text, QString::fromLatin1(want[page].foot));
+    }
+    EXPECT_EQ(l.kelvo.metapages()[0].textrows[32].tabs[0].text, QStringLiteral("item 32"));
+    EXPECT_EQ(l.kelvo.metapages()[0].textrows[32].tabs[0].textrect.y, 21 + 31 * 21);
+}
+
+TEST(SimpleReport, TheHeaderPrintsWhenItAndTheDataRowHaveCells)
+{
+    // a one-cell list, with and without a header cell: its first row stands
+    // under the header's band, or at the content top
+    for (const bool withheader : {true, false}) {
+        SCOPED_TRACE(withheader);
+        Data d;
+        d.add(QStringLiteral("Pen"), 1, 1);
+        SimplePage sp;
+        TKelvo kelvo;
+        kelvo.setDataSources(&d.sources);
+        if (withheader)
+            addcell(*sp.content().Header_Tabulators(), QStringLiteral("Item"));
+        TxoTabulators *data = sp.content().Data_Tabulators();
+        data->setDataSource(QStringLiteral("dsitems"));
+        addcell(*data, QString())->setDataField(QStringLiteral("name"));
+        run(kelvo, sp);
+        ASSERT_EQ(kelvo.metapagecount(), 1);
+        const QStringList texts = kelvo.metapages()[0].texts();
+        EXPECT_EQ(texts.first(), withheader ? QStringLiteral("Item") : QStringLiteral("Pen"));
+        const int at = int(texts.indexOf(QStringLiteral("Pen")));
+        ASSERT_GE(at, 0);
+        EXPECT_EQ(kelvo.metapages()[0].textrows[size_t(at)].tabs[0].textrect.y, withheader ? 21 : 0);
+    }
+}
+
+TEST(SimpleReport, TheFillerCarriesTheColumnLinesDownToTheFoot)
+{
+    // three rows whose cells have lines on every side; below them, down to
+    // the foot at 699, one filler row: left and right lines only, over the
+    // gap's height
+    ItemList l;
+    for (int i = 0; i < 3; ++i)
+        l.d.add(QStringLiteral("item"), 1, 1);
+    for (int i = 0; i < l.data->count(); ++i) {
+        TxoTabulatorItem *c = l.data->cell(i);
+        c->Border_Left_Width = c->Border_Right_Width = c->Border_Top_Width = c->Border_Bottom_Width = 0.3;
+    }
+    run(l.kelvo, l.sp);
+    ASSERT_EQ(l.kelvo.metapagecount(), 1);
+    const tmetapage &p = l.kelvo.metapages()[0];
+    ASSERT_EQ(p.textrows.size(), 6u); // header, three rows, filler, foot
+    const reptabinfoty &filler = p.textrows[4];
+    ASSERT_EQ(filler.tabs.size(), 3u);
+    const int top = 21 + 3 * 21, foot = 720 - 21;
+    for (const tabinfoty &t : filler.tabs) {
+        EXPECT_TRUE(t.text.isEmpty());
+        EXPECT_GT(t.left.width, 0);
+        EXPECT_GT(t.right.width, 0);
+        EXPECT_EQ(t.top.width, 0);
+        EXPECT_EQ(t.bottom.width, 0);
+        EXPECT_EQ(t.left.start.y, top);
+        EXPECT_EQ(t.left.end.y, foot);
+        EXPECT_EQ(t.right.end.y, foot);
+    }
+    EXPECT_EQ(p.textrows[5].tabs[0].textrect.y, foot);
+}
+
 TEST(SimpleReport, ReportFooterTotalsRestartAfterEveryPrintedFooter)
 {
     ItemList l;

@@ -226,6 +226,17 @@ TEST(ReportLookup, FormatValueFollowsTheValueKind)
         {"null", rules::EvalValue::null(), "#,##0", ""},
         {"no format", rules::EvalValue::int32(7), "", "7"},
         {"boolean", rules::EvalValue::boolean(true), "0.0", "1.0"},
+        // what a cell shows for a value below zero, and for nothing
+        {"negative real", rules::EvalValue::real(-1234.5), "#,##0.00", "-1,234.50"},
+        {"negative whole number", rules::EvalValue::int32(-7), "#,##0", "-7"},
+        {"negative currency", rules::EvalValue::currencyScaled(-12345678), "#,##0.00", "-1,234.57"},
+        {"negative rounding to nothing", rules::EvalValue::real(-0.004), "#,##0.00", "0.00"},
+        {"a sum's leftover below zero", rules::EvalValue::real(0.1 + 0.2 - 0.3 - 1e-16), "#,##0.00", "0.00"},
+        {"negative in its own section", rules::EvalValue::real(-1234.5), "#,##0.00;(#,##0.00)", "(1,234.50)"},
+        {"zero in its own section", rules::EvalValue::real(0), "#,##0.00;(#,##0.00);-", "-"},
+        {"negative without a format", rules::EvalValue::real(-2.5), "", "-2.5"},
+        {"empty", rules::EvalValue(), "#,##0.00", ""},
+        {"empty without a format", rules::EvalValue(), "", ""},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);

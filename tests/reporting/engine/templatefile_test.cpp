@@ -153,6 +153,48 @@ TEST(TemplateFile, LengthsPastAnyPageAreRefused)
     EXPECT_EQ(roundpixels(-3.5), -4);
 }
 
+TEST(TemplateFile, CountsAndScalesPastWhatAnOutputCanTakeAreRefused)
+{
+    const auto row = [](const char *line) {
+        return QStringLiteral("object P: TxoPage\n  object R: TxoSimpleReport\n    Report_Header_RowValues = <\n"
+                              "      item\n        Tabulators.%1\n      end>\n  end\nend\n")
+            .arg(QString::fromLatin1(line));
+    };
+    const auto page = [](const char *line) {
+        return QStringLiteral("object P: TxoPage\n  %1\nend\n").arg(QString::fromLatin1(line));
+    };
+    const struct {
+        QString text;
+        const char *message; // empty: read
+    } cases[] = {
+        {row("count = 1000"), ""},
+        {row("count = 1001"), "Error : Invalid property value: TNormalTabs.count"},
+        {row("count = 2000000000"), "Error : Invalid property value: TNormalTabs.count"},
+        {row("count = -1"), "Error : Invalid property value: TNormalTabs.count"},
+        {row("RAW_EmptyLinesBelow = 1000"), ""},
+        {row("RAW_EmptyLinesBelow = 2000000000"), "Error : Invalid property value: TNormalTabs.RAW_EmptyLinesBelow"},
+        {row("RAW_EmptyLinesBelow = -3"), "Error : Invalid property value: TNormalTabs.RAW_EmptyLinesBelow"},
+        {page("PixelPerUnit = 72.0"), ""},
+        {page("PixelPerUnit = 100.0"), ""},
+        {page("PixelPerUnit = 0.1"), ""},
+        {page("PixelPerUnit = 0.09"), "Error : Invalid property value: TxoPage.PixelPerUnit"},
+        {page("PixelPerUnit = 100.5"), "Error : Invalid property value: TxoPage.PixelPerUnit"},
+        {page("PixelPerUnit = 100000.0"), "Error : Invalid property value: TxoPage.PixelPerUnit"},
+        {page("PixelPerUnit = 0.0"), "Error : Invalid property value: TxoPage.PixelPerUnit"},
+        {page("PixelPerUnit = -2.0"), "Error : Invalid property value: TxoPage.PixelPerUnit"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.text.toStdString());
+        TKelvo kelvo;
+        try {
+            EXPECT_TRUE(kelvo.loadreporttext(c.text));
+            EXPECT_STREQ(c.message, "") << "read";
+        } catch (const KelvoError &e) {
+            EXPECT_EQ(e.message().toStdString(), c.message);
+        }
+    }
+}
+
 TEST(TemplateFile, PagesComeInReverseReadingOrderAndHiddenPagesStayOut)
 {
     const QString text = QStringLiteral(

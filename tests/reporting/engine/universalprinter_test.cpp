@@ -230,6 +230,37 @@ TEST_F(PrinterTest, PostScriptFileIsWritten)
     EXPECT_TRUE(p.printed());
 }
 
+TEST_F(PrinterTest, APngPageTooLargeToHoldIsRefusedBeforeItIsMade)
+{
+    // 6000 x 6000 points fit (36 million pixels); 6001 x 6000 do not
+    const struct {
+        double width;
+        bool written;
+    } cases[] = {{6000, true}, {6001, false}, {1.0E9, false}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.width);
+        tuniversalprinter p;
+        p.canvas()->setPixelsPerMm(1);
+        p.setpage_paperwidth(c.width);
+        p.setpage_paperheight(6000);
+        p.setoutputformat(cai_PNG);
+        p.setoutputfilename(path("big.png"));
+        QFile::remove(p.pngfilename(1));
+        if (c.written) {
+            p.begindoc();
+            p.enddoc();
+        } else {
+            try {
+                p.begindoc();
+                ADD_FAILURE() << "begun";
+            } catch (const PrinterError &e) {
+                EXPECT_NE(std::string(e.what()).find("too large"), std::string::npos) << e.what();
+            }
+        }
+        EXPECT_EQ(QFile::exists(p.pngfilename(1)), c.written);
+    }
+}
+
 TEST_F(PrinterTest, PngOutputWritesOneFilePerPage)
 {
     tuniversalprinter p;

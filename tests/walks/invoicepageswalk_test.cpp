@@ -1,0 +1,324 @@
+// A sales invoice long enough for two pages, printed as the user prints
+// it: typed line by line into the invoice window, saved, F6, "Save to PDF
+// File" chosen in the print box, the file named in the save box; then F6
+// again, the preview chosen, and its Report menu's "Save to PNG" clicked,
+// one picture a page. The PDF is read back page by page: the bands each
+// page carries (the heading of the invoice on the first only, the column
+// heading and the page line on both, the running line count at the foot of
+// each list, the totals on the last only), every line once, and the total
+// worked out from the prices the customer pays.
+#include "kit/db/field.h"
+#include "kit/db/sqlquery.h"
+#include "reporting/engine/kelvopreviewform.h"
+#include "reports/reportframe.h"
+#include "sales/frmsalestrans.h"
+#include "tests/walks/programwalk.h"
+
+#include <QImage>
+#include <QMessageBox>
+#include <QMenu>
+#include <QMenuBar>
+#include <QRegularExpression>
+
+namespace {
+
+std::string s(const QString &q) { return q.toStdString(); }
+QString Q(const char *t) { return QString::fromLatin1(t); }
+
+// The lines typed: odd lines instant noodles, even lines mineral water,
+// 2, 3, 1, 2, 3, 1 ... of each (line number remainder 3, plus 1).
+struct tline {
+    const char *product;
+    int qty;
+    double price; // the wholesale customer's level-2 price
+};
+tline line(int i)
+{
+    const bool odd = i % 2 == 1;
+    return {odd ? "P0003" : "P0004", i % 3 + 1, odd ? 3300.0 : 2800.0};
+}
+constexpr int kLines = 38;
+
+class InvoicePagesWalk : public ztest::ProgramWalk {
+protected:
+    // A step that takes the print box: the entry holding `entry` chosen by
+    // the keys and OK clicked; with `out`, the save box that follows is
+    // given that name.
+    std::function<bool(QWidget &)> printbox(const char *entry, const QString &out = {})
+    {
+        return [this, entry, out](QWidget &modal) {
+            bool chosen = false;
+            if (!chooseaction(modal, entry, &chosen))
+                return false;
+            EXPECT_TRUE(chosen) << "no entry " << entry;
+            if (!out.isEmpty())
+                onmodal([out](QWidget &m) { return savebox(m, out); }, 600);
+            QTest::mouseClick(modal.findChild<QPushButton *>(Q("btnok")), Qt::LeftButton);
+            return true;
+        };
+    }
+    void print(QWidget *w, std::deque<std::function<bool(QWidget &)>> steps)
+    {
+        const qsizetype wanted = seen.size() + qsizetype(steps.size());
+        script(std::move(steps), 600);
+        barkey(w, Qt::Key_F6);
+        settle();
+        activate(w);
+        ASSERT_EQ(seen.size(), wanted) << s(seen.join(u' ')) << s(messages.join(u'\n'));
+    }
+    // The report's preview shown, its Report menu's "Save to PNG" clicked
+    // and `name` typed into the save box: the pictures written, one a page.
+    QStringList pngfrompreview(const QString &name)
+    {
+        QPointer<kelvo::TPreviewForm> preview;
+        for (auto *top : QApplication::allWidgets())
+            if (auto *f = qobject_cast<kelvo::TPreviewForm *>(top); f && f->isVisible())
+                preview = f;
+        EXPECT_TRUE(preview) << s(seen.join(u' '));
+        if (!preview)
+            return {};
+        const QString png = appdir.filePath(name + Q(".png"));
+        realboxes(true);
+        onmodal([png](QWidget &m) { return savebox(m, png); }, 600);
+        clickmenu(preview->tmainmenu1, preview->mnurep, preview->mnureppng);
+        settle();
+        realboxes(false);
+        QStringList files;
+        for (int page = 1; QFile::exists(appdir.filePath(name + QStringLiteral("-%1.png").arg(page))); ++page) {
+            files << appdir.filePath(name + QStringLiteral("-%1.png").arg(page));
+            keep(files.back());
+        }
+        return files;
+    }
+    // A menu entry of a window's menu bar clicked with the mouse: its menu
+    // opened by a click on its title, then the entry clicked.
+    static void clickmenu(QMenuBar *bar, QMenu *menu, QAction *entry)
+    {
+        activate(bar->window());
+        QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(menu->menuAction()).center());
+        for (int i = 0; i < 50 && !menu->isVisible(); ++i)
+            QTest::qWait(20);
+        ASSERT_TRUE(menu->isVisible());
+        QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(entry).center());
+    }
+};
+
+TEST_F(InvoicePagesWalk, ALongInvoiceGoesOverTwoPagesToPdfAndPng)
+{
+    start();
+    auto *w = openmenu<tfrmsalestransfo>("sales|sales");
+    ASSERT_NE(w, nullptr) << s(messages.join(u'\n'));
+    kit::SqlQuery *h = w->module().sqlsales;
+    kit::SqlQuery *l = w->module().sqlsalesdetail;
+    barkey(w, Qt::Key_F1);
+    ASSERT_TRUE(h->editing()) << s(messages.join(u'\n'));
+    typetab(w, w->wdivision, "HO");
+    const std::string id = s(h->fieldByName(Q("salesid"))->asString());
+    ASSERT_FALSE(id.empty());
+    typetab(w, w->wcustomerid, "C0002");
+    double total = 0;
+    for (int i = 1; i <= kLines; ++i) {
+        const tline t = line(i);
+        newline(w->wgrid);
+        ASSERT_TRUE(typecell(w->wgrid, l->currentDisplayRow(), "productid", Q(t.product))) << i;
+        ASSERT_TRUE(typecell(w->wgrid, l->currentDisplayRow(), "salesqty", QString::number(t.qty))) << i;
+        total += t.qty * t.price;
+    }
+    ASSERT_EQ(total, 234600.0); // 19 x 3300 x (2,1,3 ...) + 19 x 2800 x (...), by the table above
+    messages.clear();
+    barkey(w, Qt::Key_F3);
+    ASSERT_TRUE(w->lastsaveok()) << s(messages.join(u'\n'));
+    ASSERT_EQ(value("select count(*) from salesdetail where salesid='" + id + "'"), std::to_string(kLines));
+    ASSERT_EQ(value("select format(sum(netamount),2) from salesdetail where salesid='" + id + "'"), "234,600.00");
+
+    realboxes(true);
+    const QString pdf = appdir.filePath(Q("walk-long-invoice.pdf"));
+    // the print box, then No to the tax invoice question (Escape)
+    print(w, {printbox("PDF", pdf), question(false)});
+    ASSERT_TRUE(QFile::exists(pdf)) << s(messages.join(u'\n'));
+    keep(pdf);
+    const QStringList pages = pdftext(pdf).split(u'\f', Qt::SkipEmptyParts);
+    std::cout << s(pages.join(Q("\n==== next page\n")));
+
+    // Page 1 holds the 38 lines' first 37: a line that is not the last
+    // needs room for itself and the list's foot; the last also for the
+    // invoice's totals, which the first page has not left, so it goes
+    // over with them.
+    ASSERT_EQ(pages.size(), 2);
+    const struct {
+        int first, last;
+        bool heading, totals;
+    } want[] = {{1, 37, true, false}, {38, 38, false, true}};
+    QStringList numbers; // the "No" column, page after page
+    for (int p = 0; p < 2; ++p) {
+        SCOPED_TRACE(p + 1);
+        const QString &page = pages[p];
+        EXPECT_EQ(page.contains(Q("SALES INVOICE")), want[p].heading);
+        EXPECT_EQ(page.contains(QString::fromStdString(id)), want[p].heading);
+        EXPECT_TRUE(page.contains(Q("Description"))) << "the column heading on every page";
+        EXPECT_TRUE(page.contains(QStringLiteral("Page %1").arg(p + 1)));
+        EXPECT_TRUE(page.contains(Q("Printed "))) << "the page line on every page";
+        EXPECT_TRUE(page.contains(QStringLiteral("Items: %1").arg(want[p].last))) << s(page);
+        EXPECT_EQ(page.contains(Q("TOTAL")), want[p].totals);
+        EXPECT_EQ(page.contains(Q("234,600.00")), want[p].totals);
+        // each line: its number, product code ... and its amount
+        static const QRegularExpression row(Q("^\\s*(\\d+)\\s+(P000\\d)\\s.*\\s([\\d,]+\\.\\d\\d)\\s*$"),
+                                            QRegularExpression::MultilineOption);
+        for (auto m = row.globalMatch(page); m.hasNext();) {
+            const auto r = m.next();
+            const int i = r.captured(1).toInt();
+            numbers << r.captured(1);
+            EXPECT_GE(i, want[p].first);
+            EXPECT_LE(i, want[p].last);
+            const tline t = line(i);
+            EXPECT_EQ(r.captured(2), Q(t.product)) << i;
+            EXPECT_EQ(r.captured(3), QLocale(QLocale::English).toString(t.qty * t.price, 'f', 2)) << i;
+        }
+    }
+    QStringList every;
+    for (int i = 1; i <= kLines; ++i)
+        every << QString::number(i);
+    EXPECT_EQ(numbers, every) << "every line once, in its order";
+
+    // The preview, and from its Report menu the pages as pictures. The
+    // tax invoice question comes with the preview docked and holding the
+    // focus: its No button clicked.
+    const auto no = [](QWidget &modal) {
+        auto *box = qobject_cast<QMessageBox *>(&modal);
+        if (!box)
+            return false;
+        activate(box);
+        QTest::mouseClick(box->button(QMessageBox::No), Qt::LeftButton);
+        return true;
+    };
+    print(w, {printbox("Preview"), no});
+    realboxes(false);
+    const QStringList shots = pngfrompreview(Q("walk-long-invoice"));
+    ASSERT_EQ(shots.size(), 2);
+    const QString first = shots[0], second = shots[1];
+    // An A4 page at 72 pixels an inch. Ink where the lines stand on page
+    // 1; on page 2 the one line, then the description column empty down
+    // to the list's foot (the filler draws the column lines only), and the
+    // totals below it.
+    const auto ink = [](const QImage &img, int left, int top, int right, int bottom) {
+        int dark = 0;
+        for (int y = top; y < bottom; ++y)
+            for (int x = left; x < right; ++x)
+                dark += qGray(img.pixel(x, y)) < 128;
+        return dark;
+    };
+    const QImage one(first), two(second);
+    for (const QImage *img : {&one, &two}) {
+        EXPECT_EQ(img->width(), 595);
+        EXPECT_EQ(img->height(), 842);
+    }
+    EXPECT_GT(ink(one, 130, 160, 300, 750), 1000);
+    EXPECT_GT(ink(two, 130, 45, 300, 60), 50);
+    EXPECT_EQ(ink(two, 130, 70, 300, 630), 0);
+    EXPECT_GT(ink(two, 370, 655, 570, 745), 300);
+}
+
+// Sales by product group, a master-detail report: one invoice of three
+// food lines (two of them the same noodles) and one line of lamps, which
+// bear the 11% tax; the report run from its window's Process, to PDF and
+// through the preview to PNG. Each group prints its products, added up per
+// product, and its own total; the grand total adds the groups.
+TEST_F(InvoicePagesWalk, SalesByProductGroupAddsUpEachGroupAndTheWhole)
+{
+    start();
+    auto *w = openmenu<tfrmsalestransfo>("sales|sales");
+    ASSERT_NE(w, nullptr) << s(messages.join(u'\n'));
+    kit::SqlQuery *h = w->module().sqlsales;
+    kit::SqlQuery *l = w->module().sqlsalesdetail;
+    barkey(w, Qt::Key_F1);
+    ASSERT_TRUE(h->editing()) << s(messages.join(u'\n'));
+    typetab(w, w->wdivision, "HO");
+    const std::string id = s(h->fieldByName(Q("salesid"))->asString());
+    typetab(w, w->wcustomerid, "C0002");
+    for (const auto &[product, qty] : {std::pair{"P0003", "4"}, {"P0006", "3"}, {"P0004", "5"}, {"P0003", "2"}}) {
+        newline(w->wgrid);
+        ASSERT_TRUE(typecell(w->wgrid, l->currentDisplayRow(), "productid", Q(product))) << product;
+        ASSERT_TRUE(typecell(w->wgrid, l->currentDisplayRow(), "salesqty", Q(qty))) << product;
+    }
+    messages.clear();
+    barkey(w, Qt::Key_F3);
+    ASSERT_TRUE(w->lastsaveok()) << s(messages.join(u'\n'));
+    // noodles 6 x 3,300 = 19,800; water 5 x 2,800 = 14,000; lamps 3 x
+    // 21,000 = 63,000 and their tax 6,930 (a line's stored amount holds
+    // its tax)
+    EXPECT_EQ(value("select concat(format(sum(netamount),2),'|',format(sum(salestax),2)) from salesdetail where salesid='" +
+                    id + "'"),
+              "103,730.00|6,930.00");
+
+    auto *r = openmenu<treportframefo>("sales|reports|repsalesperproductgroup");
+    ASSERT_NE(r, nullptr) << s(messages.join(u'\n'));
+    const QString text = printtopdf(r->btnprocess, Q("walk-salesbygroup"));
+    ASSERT_FALSE(text.isEmpty());
+    // the report's lines, blanks folded
+    QStringList lines;
+    for (QString line : text.split(u'\n')) {
+        line = line.simplified();
+        if (!line.isEmpty())
+            lines << line;
+    }
+    const auto at = [&lines](const QString &start) {
+        for (int i = 0; i < lines.size(); ++i)
+            if (lines[i].startsWith(start))
+                return i;
+        return -1;
+    };
+    const struct {
+        const char *start, *numbers; // qty unit gross disc net tax extra total
+    } want[] = {
+        {"P0003 Instant noodles", "6 PCS 19,800.00 0.00 19,800.00 0.00 0.00 19,800.00"},
+        {"P0004 Mineral water 600 ml", "5 PCS 14,000.00 0.00 14,000.00 0.00 0.00 14,000.00"},
+        {"P0006 LED lamp 10 W", "3 PCS 63,000.00 0.00 63,000.00 6,930.00 0.00 69,930.00"},
+    };
+    for (const auto &row : want) {
+        SCOPED_TRACE(row.start);
+        const int i = at(Q(row.start));
+        ASSERT_GE(i, 0) << s(text);
+        EXPECT_EQ(lines[i].mid(qsizetype(strlen(row.start))).trimmed(), Q(row.numbers));
+    }
+    // the groups in the order of their codes, each closed by its own
+    // total; a group without sales prints its name alone
+    const int elec = at(Q("ELEC")), food = at(Q("FOOD")), general = at(Q("GENERAL")), service = at(Q("SERVICE")),
+              grand = at(Q("Grand total"));
+    ASSERT_GE(elec, 0) << s(text);
+    EXPECT_LT(elec, at(Q("P0006")));
+    const int electotal = int(lines.indexOf(QRegularExpression(Q("^Total .*"))));
+    EXPECT_LT(at(Q("P0006")), electotal);
+    EXPECT_EQ(lines.value(electotal), Q("Total 63,000.00 0.00 63,000.00 6,930.00 0.00 69,930.00"));
+    EXPECT_LT(electotal, food);
+    EXPECT_LT(food, at(Q("P0003")));
+    EXPECT_LT(at(Q("P0004")), general);
+    const int foodtotal = int(lines.indexOf(QRegularExpression(Q("^Total .*")), electotal + 1));
+    EXPECT_LT(at(Q("P0004")), foodtotal);
+    EXPECT_EQ(lines.value(foodtotal), Q("Total 33,800.00 0.00 33,800.00 0.00 0.00 33,800.00"));
+    EXPECT_EQ(general, foodtotal + 1);
+    EXPECT_EQ(lines.value(general), Q("GENERAL General goods"));
+    EXPECT_EQ(service, general + 1);
+    EXPECT_EQ(grand, service + 1);
+    EXPECT_EQ(lines[grand], Q("Grand total 96,800.00 0.00 96,800.00 6,930.00 0.00 103,730.00"));
+    EXPECT_TRUE(text.contains(Q("Page 1")));
+
+    // the same through the preview, as a picture
+    onmodal([](QWidget &modal) {
+        bool chosen = false;
+        if (!chooseaction(modal, "Preview", &chosen))
+            return false;
+        EXPECT_TRUE(chosen);
+        QTest::mouseClick(modal.findChild<QPushButton *>(Q("btnok")), Qt::LeftButton);
+        return true;
+    }, 600);
+    activate(r);
+    QTest::mouseClick(r->btnprocess, Qt::LeftButton);
+    settle();
+    const QStringList shots = pngfrompreview(Q("walk-salesbygroup"));
+    ASSERT_EQ(shots.size(), 1);
+    const QImage page(shots[0]);
+    EXPECT_GT(page.width(), 500);
+    EXPECT_GT(page.height(), 500);
+}
+
+} // namespace
