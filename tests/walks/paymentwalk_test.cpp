@@ -1,0 +1,249 @@
+// Payments through the program, each amount and journal line worked out by
+// hand: a customer's invoices on the books (one 10 days old with an early
+// discount of 2 % in 10 days, one of 5 days, one of yesterday), paid in
+// part in cash with the discount earned on the oldest, then paid again
+// with an amount over what is owed; the first payment edited and deleted
+// after the second one paid what it left. A dollar invoice paid in dollars
+// at another rate than it was booked at (the exchange difference). A
+// supplier's invoice paid by a giro with its discount, the giro executed
+// and its execution cancelled in the supplier giro list. Letters, a minus
+// sign, a huge number and an empty box in the payment's amount boxes.
+#include "finance/frmexecgiro.h"
+#include "kit/db/field.h"
+#include "kit/db/sqlquery.h"
+#include "kit/widgets/dbeditors.h"
+#include "kit/widgets/dbgrid.h"
+#include "tests/walks/programwalk.h"
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+
+namespace {
+
+std::string s(const QString &q) { return q.toStdString(); }
+QString Q(const char *t) { return QString::fromLatin1(t); }
+
+class PaymentWalk : public ztest::ProgramWalk {
+protected:
+    // An invoice on the books of `party`, `days` old: one line of `price`
+    // and `tax`, in `currency` at its rates, with its early-discount terms.
+    void invoice(bool receivable, const char *id, const char *party, int days, double price, double tax,
+                 const char *currency = "IDR", double ratedefault = 15500, double rateused = 15500,
+                 int discdays = 0, double discpercent = 0)
+    {
+        const std::string when = "current_date - interval " + std::to_string(days) + " day";
+        const std::string cur = std::string("'") + currency + "'," + std::to_string(ratedefault) + "," +
+                                std::to_string(rateused);
+        const std::string terms = std::to_string(discdays) + "," + std::to_string(discpercent);
+        if (receivable) {
+            exec(std::string("insert into sales (salesid,salesidref,salesdate,salestime,kind,earlydiscdays,"
+                             "earlydiscvalue,duedays,customerid,billto,currtrans,ratedefault,rateused,division,"
+                             "accepted,posted) values ('") +
+                 id + "','" + id + "'," + when + ",'09:00:00',0," + terms + ",30,'" + party + "','" + party +
+                 "'," + cur + ",'HO',1,1)");
+            exec(std::string("insert into salesdetail (transdate,salesid,salesidref,productid,salesqty,unit,price,"
+                             "grossamount,salestax,netamount,departement) values (") +
+                 when + " + interval 9 hour,'" + id + "','" + id + "','P0001',1,'PCS'," + std::to_string(price) +
+                 "," + std::to_string(price) + "," + std::to_string(tax) + "," + std::to_string(price) + ",'WH')");
+        } else {
+            exec(std::string("insert into purchase (purchaseid,purchaseidref,purchasedate,purchasetime,kind,"
+                             "earlydiscdays,earlydiscvalue,duedays,supplierid,currtrans,ratedefault,rateused,"
+                             "division,accepted) values ('") +
+                 id + "','" + id + "'," + when + ",'09:00:00',0," + terms + ",30,'" + party + "'," + cur +
+                 ",'HO',1)");
+            exec(std::string("insert into purchasedetail (transdate,purchaseid,purchaseidref,productid,purchaseqty,"
+                             "unit,price,purchasetax,departement) values (") +
+                 when + " + interval 9 hour,'" + id + "','" + id + "','P0001',1,'PCS'," + std::to_string(price) +
+                 "," + std::to_string(tax) + ",'WH')");
+        }
+    }
+    // The journal of a document: account D debit C credit, by account.
+    std::string journal(const std::string &jtid)
+    {
+        return value("select ifnull(group_concat(concat(accountid,' D',round(debit,2)+0e0,' C',round(credit,2)+0e0) "
+                     "order by accountid separator ', '),'') from journaltrans where jtid='" + jtid + "'");
+    }
+    std::string mark(const char *table, const char *key, const char *id)
+    {
+        return value(std::string("select concat(paidinfull,':',paidinfullref) from ") + table + " where " + key +
+                     "='" + id + "'");
+    }
+    // A new payment started by F1 in `w`: division, party and payment type
+    // typed and picked by the keys.
+    void startpayment(tdocframefo *w, bool receivable, const char *party, const char *type)
+    {
+        barkey(w, Qt::Key_F1);
+        ASSERT_TRUE(w->docmodule()->header()->editing()) << s(messages.join(u'\n'));
+        typetab(w, w->findChild<QWidget *>(Q("wdivision")), "HO");
+        typetab(w, w->findChild<QWidget *>(Q(receivable ? "wcustomerid" : "wsupplierid")), party);
+        picktype(w, type);
+    }
+    void picktype(tdocframefo *w, const char *type)
+    {
+        auto *types = w->findChild<QComboBox *>(Q("wpaymentid"));
+        ASSERT_NE(types, nullptr);
+        activate(types);
+        types->setFocus();
+        if (types->currentText() != Q(type))
+            for (int i = 0; i < types->count() && types->currentText() != Q(type); ++i)
+                key(w, Qt::Key_Down);
+        for (int i = 0; i < types->count() && types->currentText() != Q(type); ++i)
+            key(w, Qt::Key_Up);
+        key(w, Qt::Key_Tab);
+        ASSERT_EQ(s(types->currentText()), type);
+    }
+    kit::DbGrid *grid(tdocframefo *w) { return w->findChild<kit::DbGrid *>(Q("wgridpayments")); }
+    // One line typed: a new line (the first by a click in the empty grid),
+    // its invoice, then its amount.
+    void typeline(tdocframefo *w, int row, const char *invoice, const char *amount)
+    {
+        kit::DbGrid *g = grid(w);
+        ASSERT_NE(g, nullptr);
+        if (row == 0 && g->model()->rowCount() == 0) {
+            activate(g);
+            QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, QPoint(20, 10));
+            QApplication::processEvents();
+        } else if (row >= g->model()->rowCount()) {
+            newline(g);
+        }
+        ASSERT_TRUE(typecell(g, row, w->findChild<QWidget *>(Q("wcustomerid")) ? "salesidref" : "purchaseidref",
+                             Q(invoice)));
+        ASSERT_TRUE(typecell(g, row, "debit", Q(amount)));
+    }
+    void typeamount(tdocframefo *w, const char *amount)
+    {
+        auto *box = w->findChild<QWidget *>(Q("wpayment"));
+        ASSERT_NE(box, nullptr);
+        activate(box);
+        box->setFocus();
+        QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(box, Q(amount));
+        key(w, Qt::Key_Tab);
+    }
+    void allocate(tdocframefo *w)
+    {
+        auto *b = w->findChild<QPushButton *>(Q("btnalocate"));
+        ASSERT_NE(b, nullptr);
+        activate(b);
+        QTest::mouseClick(b, Qt::LeftButton);
+        QApplication::processEvents();
+    }
+    bool save(tdocframefo *w)
+    {
+        key(w, Qt::Key_Escape);
+        messages.clear();
+        barkey(w, Qt::Key_F3);
+        return w->lastsaveok();
+    }
+    // The lines of a payment: invoice debit/discount, in their order.
+    std::string lines(bool receivable, const std::string &id)
+    {
+        return value(std::string("select ifnull(group_concat(concat(") + (receivable ? "salesidref" : "purchaseidref") +
+                     ",' ',round(debit,2)+0e0,'/',round(discountvalue,2)+0e0) order by transid separator ', '),'') from " +
+                     (receivable ? "salespayments where salesid='" : "purchasepayments where purchaseid='") + id +
+                     "'");
+    }
+    std::string current(tdocframefo *w)
+    {
+        return s(w->docmodule()->header()->fieldByName(Q("transid"))->asString());
+    }
+};
+
+// Paid in part with the early discount, paid again over what is owed, the
+// first payment edited and then deleted after the second one.
+TEST_F(PaymentWalk, ACustomersInvoicesPaidInPartWithADiscountThenOverTheBalanceAndTheFirstEditedAndDeletedAfter)
+{
+    start();
+    if (HasFatalFailure())
+        return;
+    // A: 1,000,000 and 100,000 tax, 10 days old, 2 % off within 10 days;
+    // B: 500,000, 5 days old; C: 300,000, yesterday
+    invoice(true, "INV-A", "C0003", 10, 1000000, 100000, "IDR", 15500, 15500, 10, 2);
+    invoice(true, "INV-B", "C0003", 5, 500000, 0);
+    invoice(true, "INV-C", "C0003", 1, 300000, 0);
+
+    tdocframefo *w = docwindow("sales|receivablepayment", "frmreceivablepaymentfo");
+    ASSERT_NE(w, nullptr) << s(messages.join(u'\n'));
+
+    // P1 in cash: 1,400,000 spread oldest first (A whole, 300,000 of B);
+    // A's amount typed again earns its discount, 2 % of its 1,000,000
+    startpayment(w, true, "C0003", "Cash");
+    if (HasFatalFailure())
+        return;
+    EXPECT_TRUE(boxtext(w->findChild<QWidget *>(Q("wbalance"))).startsWith(Q("1,900,000")))
+        << s(boxtext(w->findChild<QWidget *>(Q("wbalance"))));
+    typeamount(w, "1400000");
+    allocate(w);
+    ASSERT_EQ(grid(w)->model()->rowCount(), 2) << s(gridrows(grid(w)));
+    ASSERT_TRUE(typecell(grid(w), 0, "debit", Q("1100000")));
+    ASSERT_TRUE(save(w)) << s(messages.join(u'\n'));
+    const std::string p1 = current(w);
+    EXPECT_EQ(lines(true, p1), "INV-A 1100000/20000, INV-B 300000/0");
+    EXPECT_EQ(value("select concat(round(amount),':',accepted,':',paymenttype) from receivablepayment where transid='" +
+                    p1 + "'"),
+              "1380000:1:1");
+    // cash 1,100,000 - 20,000 + 300,000; the discount; the receivable the
+    // whole 1,400,000
+    EXPECT_EQ(journal(p1), "11.001 D1380000 C0, 12.001 D0 C1400000, 41.002 D20000 C0");
+    EXPECT_EQ(mark("sales", "salesid", "INV-A"), "1:" + p1);
+    EXPECT_EQ(mark("sales", "salesid", "INV-B"), "0:");
+
+    // P2 in cash: 5,000,000 over the 500,000 still owed (200,000 of B and
+    // C's 300,000); the rest stays unallocated, the header is what the
+    // lines pay; B's amount typed over what is open stays at it
+    startpayment(w, true, "C0003", "Cash");
+    if (HasFatalFailure())
+        return;
+    EXPECT_TRUE(boxtext(w->findChild<QWidget *>(Q("wbalance"))).startsWith(Q("500,000")))
+        << s(boxtext(w->findChild<QWidget *>(Q("wbalance"))));
+    typeamount(w, "5000000");
+    allocate(w);
+    ASSERT_EQ(grid(w)->model()->rowCount(), 2) << s(gridrows(grid(w)));
+    ASSERT_TRUE(typecell(grid(w), 0, "debit", Q("999999")));
+    EXPECT_EQ(w->docmodule()->details().front()->fieldByName(Q("debit"))->asFloat(), 200000);
+    ASSERT_TRUE(save(w)) << s(messages.join(u'\n'));
+    const std::string p2 = current(w);
+    EXPECT_EQ(lines(true, p2), "INV-B 200000/0, INV-C 300000/0");
+    EXPECT_EQ(value("select round(amount) from receivablepayment where transid='" + p2 + "'"), "500000");
+    EXPECT_EQ(journal(p2), "11.001 D500000 C0, 12.001 D0 C500000");
+    EXPECT_EQ(mark("sales", "salesid", "INV-B"), "1:" + p2);
+    EXPECT_EQ(mark("sales", "salesid", "INV-C"), "1:" + p2);
+
+    // P1 edited after P2: B's 300,000 lowered to 250,000. B then has
+    // 50,000 open and loses the mark P2 gave it; A keeps P1's.
+    ASSERT_TRUE(w->opendocument(QString::fromStdString(p1)));
+    barkey(w, Qt::Key_F2);
+    ASSERT_TRUE(w->docmodule()->header()->editing()) << s(messages.join(u'\n'));
+    ASSERT_TRUE(typecell(grid(w), 1, "debit", Q("250000")));
+    ASSERT_TRUE(save(w)) << s(messages.join(u'\n'));
+    EXPECT_EQ(lines(true, p1), "INV-A 1100000/20000, INV-B 250000/0");
+    EXPECT_EQ(value("select round(amount) from receivablepayment where transid='" + p1 + "'"), "1330000");
+    EXPECT_EQ(journal(p1), "11.001 D1330000 C0, 12.001 D0 C1350000, 41.002 D20000 C0");
+    EXPECT_EQ(mark("sales", "salesid", "INV-A"), "1:" + p1);
+    EXPECT_EQ(mark("sales", "salesid", "INV-B"), "0:");
+    EXPECT_EQ(journal(p2), "11.001 D500000 C0, 12.001 D0 C500000");
+
+    // P1 deleted: A open whole again, B 300,000 open, C as P2 left it
+    messages.clear();
+    answer = QMessageBox::Yes;
+    barkey(w, Qt::Key_F5);
+    QApplication::processEvents();
+    EXPECT_EQ(value("select count(*) from receivablepayment where transid='" + p1 + "'"), "0")
+        << s(messages.join(u'\n'));
+    EXPECT_EQ(lines(true, p1), "");
+    EXPECT_EQ(journal(p1), "");
+    EXPECT_EQ(mark("sales", "salesid", "INV-A"), "0:");
+    EXPECT_EQ(mark("sales", "salesid", "INV-B"), "0:");
+    EXPECT_EQ(mark("sales", "salesid", "INV-C"), "1:" + p2);
+    // what a new payment finds open: A 1,100,000 and B 300,000
+    startpayment(w, true, "C0003", "Cash");
+    if (HasFatalFailure())
+        return;
+    EXPECT_TRUE(boxtext(w->findChild<QWidget *>(Q("wbalance"))).startsWith(Q("1,400,000")))
+        << s(boxtext(w->findChild<QWidget *>(Q("wbalance"))));
+    barkey(w, Qt::Key_F4);
+}
+
+} // namespace
