@@ -145,6 +145,21 @@ protected:
                      (receivable ? "salespayments where salesid='" : "purchasepayments where purchaseid='") + id +
                      "'");
     }
+    // An entry of a list box picked by the arrow keys: the one whose text
+    // holds `text`.
+    void pick(tdocframefo *w, const char *box, const char *text)
+    {
+        auto *list = w->findChild<QComboBox *>(Q(box));
+        ASSERT_NE(list, nullptr) << box;
+        activate(list);
+        list->setFocus();
+        for (int i = 0; i < list->count() && !list->currentText().contains(Q(text)); ++i)
+            key(w, Qt::Key_Down);
+        for (int i = 0; i < list->count() && !list->currentText().contains(Q(text)); ++i)
+            key(w, Qt::Key_Up);
+        key(w, Qt::Key_Tab);
+        ASSERT_TRUE(list->currentText().contains(Q(text))) << s(list->currentText());
+    }
     std::string current(tdocframefo *w)
     {
         return s(w->docmodule()->header()->fieldByName(Q("transid"))->asString());
@@ -244,6 +259,61 @@ TEST_F(PaymentWalk, ACustomersInvoicesPaidInPartWithADiscountThenOverTheBalanceA
     EXPECT_TRUE(boxtext(w->findChild<QWidget *>(Q("wbalance"))).startsWith(Q("1,400,000")))
         << s(boxtext(w->findChild<QWidget *>(Q("wbalance"))));
     barkey(w, Qt::Key_F4);
+}
+
+// A dollar invoice booked at 15,000 a dollar, 400 of it paid in dollars
+// at the company's 15,500: the money and the party's account move by 400 x
+// 15,500 = 6,200,000, less on the party the 400 x 500 = 200,000 the rate
+// moved, which goes to the division's exchange account (one net line an
+// account); booked at 15,500 nothing goes there. The
+// supplier's side is the same mirrored.
+TEST_F(PaymentWalk, ADollarInvoicePaidInDollarsPostsTheExchangeDifferenceOfTheRatesMove)
+{
+    start();
+    if (HasFatalFailure())
+        return;
+    struct tcase {
+        bool receivable;
+        const char *invoice;
+        double booked;
+        const char *journal;
+    } cases[] = {
+        {true, "INV-U1", 15000, "11.001 D6200000 C0, 12.001 D0 C6000000, 42.004 D0 C200000"},
+        {true, "INV-U2", 15500, "11.001 D6200000 C0, 12.001 D0 C6200000"},
+        {false, "PUR-U1", 15000, "11.001 D0 C6200000, 21.002 D6000000 C0, 42.004 D200000 C0"},
+        {false, "PUR-U2", 15500, "11.001 D0 C6200000, 21.002 D6200000 C0"},
+    };
+    for (const tcase &c : cases) {
+        SCOPED_TRACE(c.invoice);
+        // each its own party, so that its one invoice is all it owes
+        const char *party = c.receivable ? (c.booked < 15500 ? "C0002" : "C0003") : (c.booked < 15500 ? "V0001" : "V0002");
+        invoice(c.receivable, c.invoice, party, 3, 1000, 0, "USD", c.booked, 1);
+        tdocframefo *w = c.receivable ? docwindow("sales|receivablepayment", "frmreceivablepaymentfo")
+                                      : docwindow("purchase|payablepayment", "frmpayablepaymentfo");
+        ASSERT_NE(w, nullptr) << s(messages.join(u'\n'));
+        startpayment(w, c.receivable, party, "Cash");
+        if (HasFatalFailure())
+            return;
+        pick(w, "wcurrency", "US Dollar");
+        if (HasFatalFailure())
+            return;
+        kit::DataSet *h = w->docmodule()->header();
+        EXPECT_EQ(s(h->fieldByName(Q("currtrans"))->asString()), "USD");
+        EXPECT_EQ(h->fieldByName(Q("ratedefault"))->asFloat(), 15500);
+        EXPECT_EQ(h->fieldByName(Q("rateused"))->asFloat(), 1);
+        // the invoice open in dollars
+        EXPECT_TRUE(boxtext(w->findChild<QWidget *>(Q("wbalance"))).startsWith(Q("1,000")))
+            << s(boxtext(w->findChild<QWidget *>(Q("wbalance"))));
+        typeline(w, 0, c.invoice, "400");
+        if (HasFatalFailure())
+            return;
+        ASSERT_TRUE(save(w)) << s(messages.join(u'\n'));
+        const std::string id = current(w);
+        EXPECT_EQ(lines(c.receivable, id), std::string(c.invoice) + " 400/0");
+        EXPECT_EQ(journal(id), c.journal);
+        EXPECT_EQ(c.receivable ? mark("sales", "salesid", c.invoice) : mark("purchase", "purchaseid", c.invoice), "0:");
+        barkey(w, Qt::Key_F4);
+    }
 }
 
 } // namespace
