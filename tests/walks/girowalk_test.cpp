@@ -449,6 +449,17 @@ TEST_F(GiroWalk, AGiroHandedToTheSupplierIsExecutedOnADateTypedInItsDialogAndIts
     EXPECT_EQ(value("select round(sum(debit)) from journaltrans where jtid='" + journal + "'"), "54500");
     EXPECT_EQ(value("select round(sum(credit)) from journaltrans where jtid='" + journal + "' and accountid='11.002'"),
               "54500");
+    EXPECT_EQ(value("select group_concat(concat(accountid,' D',round(debit),' C',round(credit)) order by accountid) "
+                    "from journaltrans where jtid='" + journal + "'"),
+              "11.002 D0 C54500,21.002 D54500 C0");
+    // the payment's line and the payment itself count as paid out now,
+    // the payment on the execution's date
+    const auto accepted = [this, &payment] {
+        return value("select concat(p.accepted,'|',ifnull(date(p.accepteddate),''),'|',group_concat(l.accepted)) "
+                     "from payablepayment p join purchasepayments l on l.purchaseid=p.transid where p.transid='" +
+                     payment + "' group by p.transid");
+    };
+    EXPECT_EQ(accepted(), "1|" + s(on.toString(Qt::ISODate)) + "|1");
     EXPECT_EQ(paid(), "1");
     EXPECT_FALSE(execute->isEnabled());
     EXPECT_TRUE(cancelexec->isEnabled());
@@ -472,6 +483,8 @@ TEST_F(GiroWalk, AGiroHandedToTheSupplierIsExecutedOnADateTypedInItsDialogAndIts
     EXPECT_EQ(giro("accepted"), "0");
     EXPECT_EQ(value("select count(*) from journaltrans where jtid='" + journal + "'"), "0");
     EXPECT_EQ(paid(), "0");
+    // not paid out again: the payment keeps the date it had
+    EXPECT_EQ(accepted(), "0|" + s(on.toString(Qt::ISODate)) + "|0");
     EXPECT_TRUE(execute->isEnabled());
 
     // executed again by the dialog's OK button
