@@ -132,7 +132,9 @@ protected:
     }
     bool save(tdocframefo *w)
     {
-        key(w, Qt::Key_Escape);
+        // a cell's editor left first (Escape elsewhere asks to close)
+        if (QWidget *f = QApplication::focusWidget(); f && grid(w) && grid(w)->viewport()->isAncestorOf(f))
+            key(w, Qt::Key_Escape);
         messages.clear();
         barkey(w, Qt::Key_F3);
         return w->lastsaveok();
@@ -314,6 +316,78 @@ TEST_F(PaymentWalk, ADollarInvoicePaidInDollarsPostsTheExchangeDifferenceOfTheRa
         EXPECT_EQ(c.receivable ? mark("sales", "salesid", c.invoice) : mark("purchase", "purchaseid", c.invoice), "0:");
         barkey(w, Qt::Key_F4);
     }
+}
+
+// Wrong numbers typed into a payment's line and header: letters, a minus
+// sign, a number too large to hold and nothing at all.
+TEST_F(PaymentWalk, WrongNumbersInAPaymentsBoxesAreRefusedOrHeldToWhatIsOpenAndLoseNothingElse)
+{
+    start();
+    if (HasFatalFailure())
+        return;
+    invoice(true, "INV-X", "C0002", 2, 500000, 0);
+    tdocframefo *w = docwindow("sales|receivablepayment", "frmreceivablepaymentfo");
+    ASSERT_NE(w, nullptr) << s(messages.join(u'\n'));
+    startpayment(w, true, "C0002", "Cash");
+    if (HasFatalFailure())
+        return;
+    typeline(w, 0, "INV-X", "100000");
+    if (HasFatalFailure())
+        return;
+    kit::DataSet *l = w->docmodule()->details().front();
+    kit::DataSet *h = w->docmodule()->header();
+    const auto line = [l] {
+        return s(l->fieldByName(Q("debit"))->asString() + u'/' + l->fieldByName(Q("discountpercent"))->asString() +
+                 u'/' + l->fieldByName(Q("discountvalue"))->asString());
+    };
+    // "\b": the cell emptied by the keys. The amount's minus sign is not
+    // taken (the box keeps its keys to an amount); a discount typed with
+    // one is its percent, 5 % of the invoice's 500,000
+    struct tcell {
+        const char *field, *typed, *after;
+        bool told;
+    } cells[] = {
+        {"debit", "abc", "100000/0/0", false},
+        {"debit", "-5", "5/0/0", false},
+        {"debit", "99999999999999999999", "100000/0/0", true},
+        {"debit", "\b", "100000/0/0", true},
+        {"discountpercent", "abc", "100000/0/0", false},
+        {"discountpercent", "-5", "100000/5/25000", false},
+        {"discountpercent", "99999999999999999999", "100000/0/0", true},
+        {"discountpercent", "\b", "100000//0", false},
+    };
+    for (const tcell &c : cells) {
+        SCOPED_TRACE(std::string(c.field) + " typed " + c.typed);
+        messages.clear();
+        ASSERT_TRUE(typecell(grid(w), 0, c.field, Q(c.typed)));
+        EXPECT_EQ(line(), c.after);
+        EXPECT_EQ(!messages.isEmpty(), c.told) << s(messages.join(u'|'));
+        if (c.told)
+            EXPECT_TRUE(messages.join(u'|').contains(Q("not a number"))) << s(messages.join(u'|'));
+        ASSERT_TRUE(typecell(grid(w), 0, "debit", Q("100000")));
+        ASSERT_TRUE(typecell(grid(w), 0, "discountpercent", Q("0")));
+    }
+    EXPECT_EQ(s(boxtext(w->findChild<QWidget *>(Q("wcustomerid")))), "C0002");
+    // the header's amount: what is no number is refused and said; the
+    // lines make it what they pay when the payment is saved
+    struct tbox {
+        const char *typed, *after;
+        bool told;
+    } boxes[] = {{"abc", "0", true}, {"-5", "-5", false}, {"99999999999999999999", "-5", true}, {"\b", "", false}};
+    for (const tbox &b : boxes) {
+        SCOPED_TRACE(std::string("amount typed ") + b.typed);
+        messages.clear();
+        typeamount(w, b.typed);
+        EXPECT_EQ(s(h->fieldByName(Q("amount"))->asString()), b.after);
+        EXPECT_EQ(!messages.isEmpty(), b.told) << s(messages.join(u'|'));
+        if (b.told)
+            EXPECT_TRUE(messages.join(u'|').contains(Q("invalid"))) << s(messages.join(u'|'));
+    }
+    ASSERT_TRUE(save(w)) << s(messages.join(u'\n'));
+    const std::string id = current(w);
+    EXPECT_EQ(lines(true, id), "INV-X 100000/0");
+    EXPECT_EQ(value("select round(amount) from receivablepayment where transid='" + id + "'"), "100000");
+    EXPECT_EQ(journal(id), "11.001 D100000 C0, 12.001 D0 C100000");
 }
 
 } // namespace
