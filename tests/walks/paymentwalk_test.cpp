@@ -390,4 +390,107 @@ TEST_F(PaymentWalk, WrongNumbersInAPaymentsBoxesAreRefusedOrHeldToWhatIsOpenAndL
     EXPECT_EQ(journal(id), "11.001 D100000 C0, 12.001 D0 C100000");
 }
 
+// An invoice of 500,000 lowered by an adjustment of 100,000, the 400,000
+// left paid by a payment that marks it paid in full; the adjustment then
+// edited to 60,000 and deleted: each time the invoice has money owed on it
+// again (40,000, then 100,000), so it loses the payment's mark and a new
+// payment finds it open. The adjustment's journal: the type's account
+// against the party's, the supplier's side mirrored.
+TEST_F(PaymentWalk, AnAdjustmentEditedAndDeletedAfterAPaymentSettledWhatItLeftOpensTheInvoiceAgain)
+{
+    start();
+    if (HasFatalFailure())
+        return;
+    struct tcase {
+        bool receivable;
+        const char *party, *invoice, *table, *key;
+        const char *adjusted, *edited, *paid;
+    } cases[] = {
+        {true, "C0003", "INV-J", "sales", "salesid", "12.001 D0 C100000, 59.001 D100000 C0",
+         "12.001 D0 C60000, 59.001 D60000 C0", "11.001 D400000 C0, 12.001 D0 C400000"},
+        {false, "V0002", "PUR-J", "purchase", "purchaseid", "21.002 D100000 C0, 59.001 D0 C100000",
+         "21.002 D60000 C0, 59.001 D0 C60000", "11.001 D0 C400000, 21.002 D400000 C0"},
+    };
+    for (const tcase &c : cases) {
+        SCOPED_TRACE(c.invoice);
+        invoice(c.receivable, c.invoice, c.party, 4, 500000, 0);
+        const char *partybox = c.receivable ? "wcustomerid" : "wsupplierid";
+        const char *invoicebox = c.receivable ? "wsalesidref" : "wpurchaseidref";
+        tdocframefo *adj = c.receivable ? docwindow("sales|receivableadjust", "frmreceivableadjustfo")
+                                        : docwindow("purchase|payableadjust", "frmpayableadjustfo");
+        ASSERT_NE(adj, nullptr) << s(messages.join(u'\n'));
+        barkey(adj, Qt::Key_F1);
+        ASSERT_TRUE(adj->docmodule()->header()->editing()) << s(messages.join(u'\n'));
+        for (const auto &[box, text] : std::vector<std::pair<const char *, const char *>>{
+                 {"wdivision", "HO"}, {partybox, c.party}, {invoicebox, c.invoice}, {"wexpenseid", "Adjustment"},
+                 {"wcredit", "100000"}}) {
+            auto *e = adj->findChild<QWidget *>(Q(box));
+            ASSERT_NE(e, nullptr) << box;
+            type(e, Q(text));
+            key(adj, Qt::Key_Tab);
+        }
+        EXPECT_EQ(s(boxtext(adj->findChild<QWidget *>(Q("wcurbalance")))), "400,000.0");
+        messages.clear();
+        barkey(adj, Qt::Key_F3);
+        ASSERT_TRUE(adj->lastsaveok()) << s(messages.join(u'\n'));
+        const std::string a = current(adj);
+        EXPECT_EQ(journal(a), c.adjusted);
+        EXPECT_EQ(mark(c.table, c.key, c.invoice), "0:");
+
+        // the 400,000 left paid: the invoice is paid in full
+        tdocframefo *w = c.receivable ? docwindow("sales|receivablepayment", "frmreceivablepaymentfo")
+                                      : docwindow("purchase|payablepayment", "frmpayablepaymentfo");
+        ASSERT_NE(w, nullptr);
+        startpayment(w, c.receivable, c.party, "Cash");
+        if (HasFatalFailure())
+            return;
+        typeline(w, 0, c.invoice, "400000");
+        if (HasFatalFailure())
+            return;
+        ASSERT_TRUE(save(w)) << s(messages.join(u'\n'));
+        const std::string p = current(w);
+        EXPECT_EQ(journal(p), c.paid);
+        EXPECT_EQ(mark(c.table, c.key, c.invoice), "1:" + p);
+
+        // the adjustment edited to 60,000: 40,000 owed again
+        ASSERT_EQ(c.receivable ? docwindow("sales|receivableadjust", "frmreceivableadjustfo")
+                               : docwindow("purchase|payableadjust", "frmpayableadjustfo"),
+                  adj);
+        ASSERT_TRUE(adj->opendocument(QString::fromStdString(a)));
+        answer = QMessageBox::Yes;
+        barkey(adj, Qt::Key_F2);
+        ASSERT_TRUE(adj->docmodule()->header()->editing()) << s(messages.join(u'\n'));
+        typetab(adj, adj->findChild<QWidget *>(Q("wcredit")), "60000");
+        messages.clear();
+        barkey(adj, Qt::Key_F3);
+        ASSERT_TRUE(adj->lastsaveok()) << s(messages.join(u'\n'));
+        EXPECT_EQ(journal(a), c.edited);
+        EXPECT_EQ(mark(c.table, c.key, c.invoice), "0:");
+
+        // deleted: 100,000 owed, as a new payment finds it
+        EXPECT_EQ(c.receivable ? docwindow("sales|receivablepayment", "frmreceivablepaymentfo")
+                               : docwindow("purchase|payablepayment", "frmpayablepaymentfo"),
+                  w);
+        EXPECT_FALSE(w->docmodule()->header()->editing());
+        ASSERT_EQ(c.receivable ? docwindow("sales|receivableadjust", "frmreceivableadjustfo")
+                               : docwindow("purchase|payableadjust", "frmpayableadjustfo"),
+                  adj);
+        messages.clear();
+        answer = QMessageBox::Yes;
+        barkey(adj, Qt::Key_F5);
+        QApplication::processEvents();
+        EXPECT_EQ(journal(a), "") << s(messages.join(u'\n'));
+        EXPECT_EQ(mark(c.table, c.key, c.invoice), "0:");
+        ASSERT_EQ(c.receivable ? docwindow("sales|receivablepayment", "frmreceivablepaymentfo")
+                               : docwindow("purchase|payablepayment", "frmpayablepaymentfo"),
+                  w);
+        startpayment(w, c.receivable, c.party, "Cash");
+        if (HasFatalFailure())
+            return;
+        EXPECT_TRUE(boxtext(w->findChild<QWidget *>(Q("wbalance"))).startsWith(Q("100,000")))
+            << s(boxtext(w->findChild<QWidget *>(Q("wbalance"))));
+        barkey(w, Qt::Key_F4);
+    }
+}
+
 } // namespace

@@ -74,16 +74,17 @@ using namespace paymentbooks;
 
 QVariant dateornull(const QDate &d) { return d.isValid() ? QVariant(d) : QVariant(); }
 
-// The paid-in-full mark an invoice had before a payment was taken back.
-struct tpaidmark {
-    QVariant date;
-    QString ref;
-};
+QStringList invoicesof(const tpayment &p)
+{
+    QStringList out;
+    for (const tpaymentline &l : p.lines)
+        out << l.invoice;
+    return out;
+}
 
-// The marks of `invoices` that other documents than `transid` set, taken
-// off: with the payment's rows gone, what is left of each is counted from
-// its rows alone (a marked invoice counts as paid whatever its rows say).
-std::map<QString, tpaidmark> liftmarks(const tpaymentside &side, kit::tmysqlconnection &connection,
+} // namespace
+
+std::map<QString, tpaidmark> liftpaidmarks(const tpaymentside &side, kit::tmysqlconnection &connection,
                                        const QStringList &invoices, const QString &transid)
 {
     std::map<QString, tpaidmark> marks;
@@ -106,8 +107,7 @@ std::map<QString, tpaidmark> liftmarks(const tpaymentside &side, kit::tmysqlconn
     return marks;
 }
 
-// A lifted mark put back on an invoice that has nothing left open.
-void putbackmark(const tpaymentside &side, kit::tmysqlconnection &connection, const QString &invoice,
+void putbackpaidmark(const tpaymentside &side, kit::tmysqlconnection &connection, const QString &invoice,
                  const tpaidmark &mark)
 {
     tstatement(connection, QStringLiteral("update %1 set paidinfull=1, paidinfulldate=:pdate, paidinfullref=:pref "
@@ -118,16 +118,6 @@ void putbackmark(const tpaymentside &side, kit::tmysqlconnection &connection, co
         .bind("pid", invoice)
         .exec();
 }
-
-QStringList invoicesof(const tpayment &p)
-{
-    QStringList out;
-    for (const tpaymentline &l : p.lines)
-        out << l.invoice;
-    return out;
-}
-
-} // namespace
 
 QString paymentrightid(const tpaymentside &side, const char *item) { return L(side.rightprefix) + L(item); }
 
@@ -629,7 +619,7 @@ bool tpaymentbook::save(const tpayment &payment, bool editing)
                 // leaves of it is seen
                 tpayment stored;
                 load(payment.transid, stored);
-                lifted = liftmarks(side_, conn_, invoicesof(stored) + invoicesof(payment), payment.transid);
+                lifted = liftpaidmarks(side_, conn_, invoicesof(stored) + invoicesof(payment), payment.transid);
                 module->cancelpaidinfull(payment.transid);
                 removerows(payment.transid);
             }
@@ -645,7 +635,7 @@ bool tpaymentbook::save(const tpayment &payment, bool editing)
             for (const auto &[invoice, mark] : lifted) {
                 const topeninvoice *open = findinvoice(invoices, invoice);
                 if (!paying.contains(invoice) && (!open || nothingleft(open->balance)))
-                    putbackmark(side_, conn_, invoice, mark);
+                    putbackpaidmark(side_, conn_, invoice, mark);
             }
             const tpaymentposting posting = postpayment(side_, payment, acc, invoices);
             if (!posting.journal.balanced())
@@ -734,7 +724,7 @@ void tpaymentbook::takeback(const tpayment &p)
     // an invoice this payment leaves open again loses its mark, also one a
     // later document set: the marks are lifted, the payment's rows go, and a
     // mark comes back where the other documents still pay all of the invoice
-    const std::map<QString, tpaidmark> lifted = liftmarks(side_, conn_, invoicesof(p), p.transid);
+    const std::map<QString, tpaidmark> lifted = liftpaidmarks(side_, conn_, invoicesof(p), p.transid);
     step("lines");
     removerows(p.transid);
     step("journal");
@@ -744,7 +734,7 @@ void tpaymentbook::takeback(const tpayment &p)
         for (const auto &[invoice, mark] : lifted) {
             const topeninvoice *i = findinvoice(open, invoice);
             if (!i || nothingleft(i->balance))
-                putbackmark(side_, conn_, invoice, mark);
+                putbackpaidmark(side_, conn_, invoice, mark);
         }
     }
     tstatement(conn_, QStringLiteral("delete from %1 where transid=:pid").arg(L(side_.header)))
