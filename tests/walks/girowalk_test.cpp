@@ -497,8 +497,24 @@ TEST_F(GiroWalk, AGiroHandedToTheSupplierIsExecutedOnADateTypedInItsDialogAndIts
     EXPECT_EQ(paid(), "1");
     const std::string second = giro("jtid");
     ASSERT_FALSE(second.empty());
-    ztest::RawConnection raw(db.toStdString());
-    EXPECT_TRUE(ztest::balancedentry(raw, second));
+    {
+        ztest::RawConnection raw(db.toStdString());
+        EXPECT_TRUE(ztest::balancedentry(raw, second));
+    }
+
+    // the payment of an executed giro is not deleted (its execution's
+    // journal would stay without it): said, and everything stays
+    ASSERT_EQ(docwindow("purchase|payablepayment", "frmpayablepaymentfo"), pw);
+    ASSERT_TRUE(pw->opendocument(QString::fromStdString(payment)));
+    messages.clear();
+    answer = QMessageBox::Yes;
+    barkey(pw, Qt::Key_F5);
+    QApplication::processEvents();
+    EXPECT_TRUE(messages.join(u'|').contains(Q("already executed"))) << s(messages.join(u'|'));
+    EXPECT_EQ(value("select count(*) from payablepayment where transid='" + payment + "'"), "1");
+    EXPECT_EQ(giro("accepted,jtid"), "1|" + second);
+    EXPECT_EQ(value("select count(*) from journaltrans where jtid='" + payment + "'"), "2");
+    EXPECT_EQ(paid(), "1");
 }
 
 } // namespace
