@@ -9,16 +9,20 @@
 // and its execution cancelled in the supplier giro list. Letters, a minus
 // sign, a huge number and an empty box in the payment's amount boxes.
 #include "finance/frmexecgiro.h"
+#include "dataentry/frmreqauhority.h"
 #include "kit/db/field.h"
 #include "kit/db/sqlquery.h"
 #include "kit/widgets/dbeditors.h"
 #include "kit/widgets/dbgrid.h"
+#include "support/userlogin.h"
 #include "tests/walks/programwalk.h"
 
 #include <QComboBox>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
+
+#include <unistd.h>
 
 namespace {
 
@@ -27,6 +31,16 @@ QString Q(const char *t) { return QString::fromLatin1(t); }
 
 class PaymentWalk : public ztest::ProgramWalk {
 protected:
+    void TearDown() override
+    {
+        ProgramWalk::TearDown();
+        if (clerk.isEmpty())
+            return;
+        ztest::RawConnection raw;
+        for (const char *h : {"localhost", "127.0.0.1", "%"})
+            raw.exec("drop user if exists '" + s(clerk) + "'@'" + h + "'");
+    }
+    QString clerk;
     // An invoice on the books of `party`, `days` old: one line of `price`
     // and `tax`, in `currency` at its rates, with its early-discount terms.
     void invoice(bool receivable, const char *id, const char *party, int days, double price, double tax,
@@ -491,6 +505,94 @@ TEST_F(PaymentWalk, AnAdjustmentEditedAndDeletedAfterAPaymentSettledWhatItLeftOp
             << s(boxtext(w->findChild<QWidget *>(Q("wbalance"))));
         barkey(w, Qt::Key_F4);
     }
+}
+
+// A clerk, logged in with its own account, who may edit and delete its
+// own payments but not other users': another user's payment sends it to
+// the supervisor's approval, and the dialog closed by Escape leaves the
+// payment as it was with no audit row; its own payment it edits at once,
+// the audit row in its name with the payment's lines and totals as shown.
+TEST_F(PaymentWalk, AClerkEditsItsOwnPaymentButAnotherUsersOnlyThroughTheSupervisor)
+{
+    start();
+    if (HasFatalFailure())
+        return;
+    invoice(true, "INV-K", "C0002", 2, 800000, 0);
+    tdocframefo *w = docwindow("sales|receivablepayment", "frmreceivablepaymentfo");
+    ASSERT_NE(w, nullptr);
+    startpayment(w, true, "C0002", "Cash");
+    if (HasFatalFailure())
+        return;
+    typeline(w, 0, "INV-K", "300000");
+    if (HasFatalFailure())
+        return;
+    ASSERT_TRUE(save(w)) << s(messages.join(u'\n'));
+    const std::string theirs = current(w);
+
+    clerk = QStringLiteral("pk") + QString::number(::getpid());
+    const QString pw = QStringLiteral("clerk 7"), no = QStringLiteral("False"), yes = QStringLiteral("True");
+    ztest::saveprogramuser(frmoptionsfo->wmysql, user, clerk, pw,
+                           {{QStringLiteral("055002"), yes},
+                            {QStringLiteral("055003"), yes},
+                            {QStringLiteral("055004"), no},
+                            {QStringLiteral("055005"), yes},
+                            {QStringLiteral("055006"), no}});
+    ASSERT_TRUE(relogin(clerk, pw)) << s(messages.join(u'\n'));
+    w = docwindow("sales|receivablepayment", "frmreceivablepaymentfo");
+    ASSERT_NE(w, nullptr) << s(messages.join(u'\n'));
+    // the supervisor's dialog shown for real
+    w->approval().runmodal = [](tfrmreqauhorityfo &d) { return d.exec(); };
+    const auto audits = [this] {
+        return value("select count(*) from logtransactions where fromtransaction=12 and userid='" + s(clerk) + "'");
+    };
+    // the window opens on the last payment, the other user's
+    ASSERT_EQ(current(w), theirs);
+    for (const Qt::Key k : {Qt::Key_F2, Qt::Key_F5}) {
+        SCOPED_TRACE(k == Qt::Key_F2 ? "edit" : "delete");
+        bool shown = false;
+        onmodal([&shown](QWidget &modal) {
+            auto *d = qobject_cast<tfrmreqauhorityfo *>(&modal);
+            if (!d)
+                return false;
+            shown = true;
+            activate(d);
+            modalkey(*d, Qt::Key_Escape);
+            return true;
+        });
+        messages.clear();
+        answer = QMessageBox::Yes;
+        barkey(w, k);
+        QApplication::processEvents();
+        EXPECT_TRUE(shown) << s(messages.join(u'|'));
+        EXPECT_FALSE(w->docmodule()->header()->editing());
+        EXPECT_EQ(lines(true, theirs), "INV-K 300000/0");
+        EXPECT_EQ(journal(theirs), "11.001 D300000 C0, 12.001 D0 C300000");
+        EXPECT_EQ(audits(), "0");
+    }
+
+    // its own payment: edited at once, the audit row its own
+    startpayment(w, true, "C0002", "Cash");
+    if (HasFatalFailure())
+        return;
+    typeline(w, 0, "INV-K", "200000");
+    if (HasFatalFailure())
+        return;
+    ASSERT_TRUE(save(w)) << s(messages.join(u'\n'));
+    const std::string own = current(w);
+    ASSERT_NE(own, theirs);
+    EXPECT_EQ(value("select usercreate from receivablepayment where transid='" + own + "'"), s(clerk));
+    messages.clear();
+    answer = QMessageBox::Yes;
+    barkey(w, Qt::Key_F2);
+    ASSERT_TRUE(w->docmodule()->header()->editing()) << s(messages.join(u'|'));
+    EXPECT_EQ(value("select group_concat(summary) from logtransactions where fromtransaction=12 and userid='" +
+                    s(clerk) + "'"),
+              "EDIT TRANSACTION => ID:" + own + "; ITEM:1; PAYMENT:200,000.0; REAL PAYMENT:200,000.0");
+    ASSERT_TRUE(typecell(grid(w), 0, "debit", Q("250000")));
+    ASSERT_TRUE(save(w)) << s(messages.join(u'\n'));
+    EXPECT_EQ(lines(true, own), "INV-K 250000/0");
+    EXPECT_EQ(journal(own), "11.001 D250000 C0, 12.001 D0 C250000");
+    EXPECT_EQ(value("select useredit from receivablepayment where transid='" + own + "'"), s(clerk));
 }
 
 } // namespace
