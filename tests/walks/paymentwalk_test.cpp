@@ -14,6 +14,7 @@
 #include "kit/db/sqlquery.h"
 #include "kit/widgets/dbeditors.h"
 #include "kit/widgets/dbgrid.h"
+#include "finance/frmmassreceivable.h"
 #include "support/userlogin.h"
 #include "tests/walks/programwalk.h"
 
@@ -593,6 +594,54 @@ TEST_F(PaymentWalk, AClerkEditsItsOwnPaymentButAnotherUsersOnlyThroughTheSupervi
     EXPECT_EQ(lines(true, own), "INV-K 250000/0");
     EXPECT_EQ(journal(own), "11.001 D250000 C0, 12.001 D0 C250000");
     EXPECT_EQ(value("select useredit from receivablepayment where transid='" + own + "'"), s(clerk));
+}
+
+// After a collective run the payment window shows the run's last payment;
+// a payment typed next and saved is the one it shows then, and the one F2
+// edits.
+TEST_F(PaymentWalk, APaymentSavedAfterACollectiveRunIsTheOneTheWindowShowsAndEdits)
+{
+    start();
+    if (HasFatalFailure())
+        return;
+    invoice(true, "INV-M1", "C0002", 3, 300000, 0);
+    invoice(true, "INV-M2", "C0003", 3, 200000, 0);
+    auto *mass = openmenu<tmassreceivablefo>("sales|massreceivable");
+    ASSERT_NE(mass, nullptr) << s(messages.join(u'\n'));
+    const int at = mass->wdivision->findData(Q("HO"));
+    ASSERT_GE(at, 0);
+    activate(mass->wdivision);
+    mass->wdivision->setFocus();
+    QTest::keyClicks(mass->wdivision, mass->wdivision->itemText(at));
+    QTest::mouseClick(mass->btnprocess, Qt::LeftButton);
+    QApplication::processEvents();
+    ASSERT_EQ(mass->wgrid->rowCount(), 2) << s(messages.join(u'\n'));
+    messages.clear();
+    mass->activateWindow();
+    QTest::mouseClick(mass->btnsave, Qt::LeftButton);
+    QApplication::processEvents();
+    ASSERT_EQ(value("select count(*) from receivablepayment"), "2") << s(messages.join(u'\n'));
+
+    invoice(true, "INV-M3", "C0002", 1, 100000, 0);
+    tdocframefo *w = docwindow("sales|receivablepayment", "frmreceivablepaymentfo");
+    ASSERT_NE(w, nullptr);
+    startpayment(w, true, "C0002", "Cash");
+    if (HasFatalFailure())
+        return;
+    typeline(w, 0, "INV-M3", "100000");
+    if (HasFatalFailure())
+        return;
+    ASSERT_TRUE(save(w)) << s(messages.join(u'\n'));
+    const std::string id = value("select max(transid) from receivablepayment");
+    EXPECT_EQ(lines(true, id), "INV-M3 100000/0");
+    EXPECT_EQ(current(w), id);
+    messages.clear();
+    answer = QMessageBox::Yes;
+    barkey(w, Qt::Key_F2);
+    ASSERT_TRUE(w->docmodule()->header()->editing()) << s(messages.join(u'|'));
+    EXPECT_EQ(current(w), id);
+    EXPECT_EQ(lines(true, current(w)), "INV-M3 100000/0");
+    barkey(w, Qt::Key_F4);
 }
 
 } // namespace
