@@ -122,6 +122,42 @@ TEST(PaymentEntry, APaymentAtFactorOnePostsNoExchangeDifferenceWhateverTheInvoic
     EXPECT_EQ(lines, (std::vector<std::string>{"11.001 100 0", "12.001 0 100"}));
 }
 
+// Amounts below 1 are posted like any other: a line of 0.5 with 0.25 off
+// paid at once, and one of a giro not cleared yet (only its discount); a
+// payment without a time of day is dated at midnight.
+TEST(PaymentEntry, ALineAndADiscountBelowOneArePostedAndAPaymentWithoutATimeIsDatedAtMidnight)
+{
+    const topeninvoices open{invoice("A", 2)};
+    tpaymentaccounts acc;
+    acc.party = L("12.001");
+    acc.payment = L("11.001");
+    acc.cashdisc = L("41.002");
+    acc.exchange = L("42.004");
+    acc.paymentfound = true;
+    const auto journal = [](const tpaymentposting &posting) {
+        std::vector<std::string> lines;
+        for (const tjournalline &l : posting.journal.lines())
+            lines.push_back(s(l.accountid) + " " + std::to_string(l.debit) + " " + std::to_string(l.credit));
+        return lines;
+    };
+    tpayment p;
+    p.ratedefault = p.rateused = 1;
+    p.lines = {{L("A"), 0.5, 12.5, 0.25}};
+    EXPECT_EQ(journal(postpayment(receivablepayments, p, acc, open)),
+              (std::vector<std::string>{"11.001 0.250000 0.000000", "12.001 0.000000 0.500000",
+                                        "41.002 0.250000 0.000000"}));
+    p.accepted = false;
+    const tpaymentposting giro = postpayment(receivablepayments, p, acc, open);
+    EXPECT_EQ(journal(giro), (std::vector<std::string>{"12.001 0.000000 0.250000", "41.002 0.250000 0.000000"}));
+    ASSERT_EQ(giro.giros.size(), 1u);
+    EXPECT_DOUBLE_EQ(giro.giros[0].amount, 0.25);
+
+    p.date = QDate(2026, 3, 4);
+    EXPECT_EQ(p.moment(), QDateTime(QDate(2026, 3, 4), QTime(0, 0)));
+    p.time = QTime(9, 8, 7, 600);
+    EXPECT_EQ(p.moment(), QDateTime(QDate(2026, 3, 4), QTime(9, 8, 7)));
+}
+
 // The four document rows name what exists: their counter, audit code and
 // window, their rights, and their caption in both language sources.
 TEST(PaymentRows, EachRowNamesItsCounterAuditRightsAndCaption)
