@@ -146,6 +146,14 @@ TEST(PaymentEntry, ALineAndADiscountBelowOneArePostedAndAPaymentWithoutATimeIsDa
     EXPECT_EQ(journal(postpayment(receivablepayments, p, acc, open)),
               (std::vector<std::string>{"11.001 0.250000 0.000000", "12.001 0.000000 0.500000",
                                         "41.002 0.250000 0.000000"}));
+    // at twice the company's rate: each amount twice (the invoice at it too)
+    p.ratedefault = 2;
+    topeninvoices twice = open;
+    twice[0].ratedefault = 2;
+    EXPECT_EQ(journal(postpayment(receivablepayments, p, acc, twice)),
+              (std::vector<std::string>{"11.001 0.500000 0.000000", "12.001 0.000000 1.000000",
+                                        "41.002 0.500000 0.000000"}));
+    p.ratedefault = 1;
     p.accepted = false;
     const tpaymentposting giro = postpayment(receivablepayments, p, acc, open);
     EXPECT_EQ(journal(giro), (std::vector<std::string>{"12.001 0.000000 0.250000", "41.002 0.250000 0.000000"}));
