@@ -479,6 +479,48 @@ TEST_P(Payments, EditingReplacesThePostingsAndALineTakenOutLosesItsMarkWithTheSa
     EXPECT_EQ(value("select concat(usercreate,'/',useredit) from receivablepayment where transid='PAY1'"), "tester/tester");
 }
 
+// A payment edited or deleted after a later one completed an invoice it
+// paid part of: the later payment's mark goes when the invoice is owed
+// again without it, and stays when a credit since then leaves nothing owed
+// (the others pay all of it).
+TEST_P(Payments, ALaterPaymentsMarkGoesWithTheEditOrDeleteOfAnEarlierOneOnlyWhenTheInvoiceIsOwedAgain)
+{
+    struct Case {
+        bool edit;
+        double credit; // lowering the invoice after both payments
+        const char *mark;
+    } cases[] = {{true, 0, "0:"}, {true, 100, "1:PB"}, {false, 0, "0:"}, {false, 100, "1:PB"}};
+    int n = 0;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::string(c.edit ? "edited" : "deleted") + ", credit " + std::to_string(c.credit));
+        const std::string k = std::to_string(++n);
+        const std::string inv = "INVA" + k, other = "INVB" + k, pa = "PA" + k, pb = "PB" + k;
+        invoice(inv.c_str(), "C1", 300);
+        invoice(other.c_str(), "C1", 500);
+        tpaymentbook book(side(), conn, *trans, context({{paymentrightid(side(), paymentright::deleteown), true}}));
+        ASSERT_TRUE(book.save(payment(pa.c_str(), "C1", {{L(inv.c_str()), 100}, {L(other.c_str()), 50}}), false))
+            << why(book);
+        ASSERT_TRUE(book.save(payment(pb.c_str(), "C1", {{L(inv.c_str()), 200}}), false)) << why(book);
+        const std::string mark = "select concat(paidinfull,':',paidinfullref) from sales where salesid='" + inv + "'";
+        ASSERT_EQ(value(mark), "1:" + pb);
+        if (c.credit > 0)
+            exec("insert into salesexpensesdetail (salesid,salesidref,transdate,kind,credit) values ('CR" + k +
+                 "','" + inv + "','2026-03-06 09:00:00',1," + std::to_string(c.credit) + ")");
+        if (c.edit) {
+            tpayment p;
+            ASSERT_TRUE(book.load(L(pa.c_str()), p));
+            p.lines.erase(p.lines.begin()); // the invoice taken off the payment
+            p.amount = 50;
+            ASSERT_TRUE(book.save(p, true)) << why(book);
+        } else {
+            ASSERT_TRUE(book.remove(L(pa.c_str()), {L("2"), L("150.00"), L("150.00")})) << why(book);
+        }
+        const std::string expected = std::string(c.mark) == "0:" ? "0:" : "1:" + pb;
+        EXPECT_EQ(value(mark), expected);
+        EXPECT_EQ(value("select paidinfull from sales where salesid='" + other + "'"), "0");
+    }
+}
+
 TEST_P(Payments, ADeleteNeedsItsRightAndTakesEverythingThePaymentWrote)
 {
     invoice("INV1", "C1", 300);
