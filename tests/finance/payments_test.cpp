@@ -1003,6 +1003,53 @@ TEST_P(Adjustments, AnIncreaseRaisesTheInvoiceAndPostsTwoLines)
               "1 09:30:15");
 }
 
+// An adjustment edited or deleted after a payment settled what it left:
+// the payment's paid-in-full mark goes where the invoice is owed again
+// (a decrease taken back) and stays where nothing is owed (an increase
+// taken back leaves the invoice paid beyond it). A foreign decrease posts
+// times its rate.
+TEST_P(Adjustments, APaymentsMarkGoesWithTheEditOrDeleteOfAnEarlierAdjustmentOnlyWhenTheInvoiceIsOwedAgain)
+{
+    struct Case {
+        bool edit;
+        double debit, credit; // the adjustment; edited to half of it
+        bool stays;
+    } cases[] = {{true, 0, 100, false}, {false, 0, 100, false}, {true, 100, 0, true}, {false, 100, 0, true}};
+    int n = 0;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::string(c.edit ? "edited" : "deleted") + (c.credit > 0 ? " decrease" : " increase"));
+        const std::string k = std::to_string(++n), inv = "INVM" + k, adj = "ADJM" + k, pay = "PAYM" + k;
+        invoice(inv.c_str(), "C1", 300);
+        tadjustbook book(adjside(), conn, *trans, context({{L(adjside().rightprefix) + L("005"), true}}));
+        ASSERT_TRUE(book.save(adjustment(adj.c_str(), inv.c_str(), c.debit, c.credit), false)) << why(book);
+        tpaymentbook payments(side(), conn, *trans, context());
+        const double left = 300 + c.debit - c.credit;
+        ASSERT_TRUE(payments.save(payment(pay.c_str(), "C1", {{L(inv.c_str()), left}}), false)) << why(payments);
+        const std::string mark = "select concat(paidinfull,':',paidinfullref) from sales where salesid='" + inv + "'";
+        ASSERT_EQ(value(mark), "1:" + pay);
+        if (c.edit) {
+            tadjustment a;
+            ASSERT_TRUE(book.load(L(adj.c_str()), a));
+            a.debit /= 2;
+            a.credit /= 2;
+            ASSERT_TRUE(book.save(a, true)) << why(book);
+        } else {
+            ASSERT_TRUE(book.remove(L(adj.c_str()), {L(inv.c_str()), L("Adjustment"), L("0.00"), L("0.00")})) << why(book);
+        }
+        EXPECT_EQ(value(mark), c.stays ? "1:" + pay : "0:");
+    }
+    invoice("INVU", "C1", 300);
+    tadjustbook book(adjside(), conn, *trans, context());
+    tadjustment usd = adjustment("ADJU", "INVU", 0, 10);
+    usd.currtrans = QStringLiteral("USD");
+    usd.ratedefault = 15000;
+    ASSERT_TRUE(book.save(usd, false)) << why(book);
+    if (receivable())
+        EXPECT_EQ(journal("ADJU"), (std::vector<std::string>{"12.001 D 0 C 150000", "59.001 D 150000 C 0"}));
+    else
+        EXPECT_EQ(journal("ADJU"), (std::vector<std::string>{"21.002 D 150000 C 0", "59.001 D 0 C 150000"}));
+}
+
 TEST_P(Adjustments, ADecreaseLeavingATenThousandthMarksTheInvoiceCountingAcceptedPaymentsOnly)
 {
     struct Case {
