@@ -122,6 +122,50 @@ TEST(PaymentEntry, APaymentAtFactorOnePostsNoExchangeDifferenceWhateverTheInvoic
     EXPECT_EQ(lines, (std::vector<std::string>{"11.001 100 0", "12.001 0 100"}));
 }
 
+// Amounts below 1 are posted like any other: a line of 0.5 with 0.25 off
+// paid at once, and one of a giro not cleared yet (only its discount); a
+// payment without a time of day is dated at midnight.
+TEST(PaymentEntry, ALineAndADiscountBelowOneArePostedAndAPaymentWithoutATimeIsDatedAtMidnight)
+{
+    const topeninvoices open{invoice("A", 2)};
+    tpaymentaccounts acc;
+    acc.party = L("12.001");
+    acc.payment = L("11.001");
+    acc.cashdisc = L("41.002");
+    acc.exchange = L("42.004");
+    acc.paymentfound = true;
+    const auto journal = [](const tpaymentposting &posting) {
+        std::vector<std::string> lines;
+        for (const tjournalline &l : posting.journal.lines())
+            lines.push_back(s(l.accountid) + " " + std::to_string(l.debit) + " " + std::to_string(l.credit));
+        return lines;
+    };
+    tpayment p;
+    p.ratedefault = p.rateused = 1;
+    p.lines = {{L("A"), 0.5, 12.5, 0.25}};
+    EXPECT_EQ(journal(postpayment(receivablepayments, p, acc, open)),
+              (std::vector<std::string>{"11.001 0.250000 0.000000", "12.001 0.000000 0.500000",
+                                        "41.002 0.250000 0.000000"}));
+    // at twice the company's rate: each amount twice (the invoice at it too)
+    p.ratedefault = 2;
+    topeninvoices twice = open;
+    twice[0].ratedefault = 2;
+    EXPECT_EQ(journal(postpayment(receivablepayments, p, acc, twice)),
+              (std::vector<std::string>{"11.001 0.500000 0.000000", "12.001 0.000000 1.000000",
+                                        "41.002 0.500000 0.000000"}));
+    p.ratedefault = 1;
+    p.accepted = false;
+    const tpaymentposting giro = postpayment(receivablepayments, p, acc, open);
+    EXPECT_EQ(journal(giro), (std::vector<std::string>{"12.001 0.000000 0.250000", "41.002 0.250000 0.000000"}));
+    ASSERT_EQ(giro.giros.size(), 1u);
+    EXPECT_DOUBLE_EQ(giro.giros[0].amount, 0.25);
+
+    p.date = QDate(2026, 3, 4);
+    EXPECT_EQ(p.moment(), QDateTime(QDate(2026, 3, 4), QTime(0, 0)));
+    p.time = QTime(9, 8, 7, 600);
+    EXPECT_EQ(p.moment(), QDateTime(QDate(2026, 3, 4), QTime(9, 8, 7)));
+}
+
 // The four document rows name what exists: their counter, audit code and
 // window, their rights, and their caption in both language sources.
 TEST(PaymentRows, EachRowNamesItsCounterAuditRightsAndCaption)
@@ -433,6 +477,48 @@ TEST_P(Payments, EditingReplacesThePostingsAndALineTakenOutLosesItsMarkWithTheSa
     EXPECT_TRUE(balancedentry(raw(), "PAY1"));
     EXPECT_EQ(value("select round(sum(debit),2)*1e0 from journaltrans where jtid='PAY1'"), "400");
     EXPECT_EQ(value("select concat(usercreate,'/',useredit) from receivablepayment where transid='PAY1'"), "tester/tester");
+}
+
+// A payment edited or deleted after a later one completed an invoice it
+// paid part of: the later payment's mark goes when the invoice is owed
+// again without it, and stays when a credit since then leaves nothing owed
+// (the others pay all of it).
+TEST_P(Payments, ALaterPaymentsMarkGoesWithTheEditOrDeleteOfAnEarlierOneOnlyWhenTheInvoiceIsOwedAgain)
+{
+    struct Case {
+        bool edit;
+        double credit; // lowering the invoice after both payments
+        const char *mark;
+    } cases[] = {{true, 0, "0:"}, {true, 100, "1:PB"}, {false, 0, "0:"}, {false, 100, "1:PB"}};
+    int n = 0;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::string(c.edit ? "edited" : "deleted") + ", credit " + std::to_string(c.credit));
+        const std::string k = std::to_string(++n);
+        const std::string inv = "INVA" + k, other = "INVB" + k, pa = "PA" + k, pb = "PB" + k;
+        invoice(inv.c_str(), "C1", 300);
+        invoice(other.c_str(), "C1", 500);
+        tpaymentbook book(side(), conn, *trans, context({{paymentrightid(side(), paymentright::deleteown), true}}));
+        ASSERT_TRUE(book.save(payment(pa.c_str(), "C1", {{L(inv.c_str()), 100}, {L(other.c_str()), 50}}), false))
+            << why(book);
+        ASSERT_TRUE(book.save(payment(pb.c_str(), "C1", {{L(inv.c_str()), 200}}), false)) << why(book);
+        const std::string mark = "select concat(paidinfull,':',paidinfullref) from sales where salesid='" + inv + "'";
+        ASSERT_EQ(value(mark), "1:" + pb);
+        if (c.credit > 0)
+            exec("insert into salesexpensesdetail (salesid,salesidref,transdate,kind,credit) values ('CR" + k +
+                 "','" + inv + "','2026-03-06 09:00:00',1," + std::to_string(c.credit) + ")");
+        if (c.edit) {
+            tpayment p;
+            ASSERT_TRUE(book.load(L(pa.c_str()), p));
+            p.lines.erase(p.lines.begin()); // the invoice taken off the payment
+            p.amount = 50;
+            ASSERT_TRUE(book.save(p, true)) << why(book);
+        } else {
+            ASSERT_TRUE(book.remove(L(pa.c_str()), {L("2"), L("150.00"), L("150.00")})) << why(book);
+        }
+        const std::string expected = std::string(c.mark) == "0:" ? "0:" : "1:" + pb;
+        EXPECT_EQ(value(mark), expected);
+        EXPECT_EQ(value("select paidinfull from sales where salesid='" + other + "'"), "0");
+    }
 }
 
 TEST_P(Payments, ADeleteNeedsItsRightAndTakesEverythingThePaymentWrote)
@@ -915,6 +1001,53 @@ TEST_P(Adjustments, AnIncreaseRaisesTheInvoiceAndPostsTwoLines)
     ASSERT_TRUE(book.markprinted(L("ADJ1")));
     EXPECT_EQ(raw().value("select concat(printed,' ',transtime) from " + adjheader() + " where transid='ADJ1'"),
               "1 09:30:15");
+}
+
+// An adjustment edited or deleted after a payment settled what it left:
+// the payment's paid-in-full mark goes where the invoice is owed again
+// (a decrease taken back) and stays where nothing is owed (an increase
+// taken back leaves the invoice paid beyond it). A foreign decrease posts
+// times its rate.
+TEST_P(Adjustments, APaymentsMarkGoesWithTheEditOrDeleteOfAnEarlierAdjustmentOnlyWhenTheInvoiceIsOwedAgain)
+{
+    struct Case {
+        bool edit;
+        double debit, credit; // the adjustment; edited to half of it
+        bool stays;
+    } cases[] = {{true, 0, 100, false}, {false, 0, 100, false}, {true, 100, 0, true}, {false, 100, 0, true}};
+    int n = 0;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::string(c.edit ? "edited" : "deleted") + (c.credit > 0 ? " decrease" : " increase"));
+        const std::string k = std::to_string(++n), inv = "INVM" + k, adj = "ADJM" + k, pay = "PAYM" + k;
+        invoice(inv.c_str(), "C1", 300);
+        tadjustbook book(adjside(), conn, *trans, context({{L(adjside().rightprefix) + L("005"), true}}));
+        ASSERT_TRUE(book.save(adjustment(adj.c_str(), inv.c_str(), c.debit, c.credit), false)) << why(book);
+        tpaymentbook payments(side(), conn, *trans, context());
+        const double left = 300 + c.debit - c.credit;
+        ASSERT_TRUE(payments.save(payment(pay.c_str(), "C1", {{L(inv.c_str()), left}}), false)) << why(payments);
+        const std::string mark = "select concat(paidinfull,':',paidinfullref) from sales where salesid='" + inv + "'";
+        ASSERT_EQ(value(mark), "1:" + pay);
+        if (c.edit) {
+            tadjustment a;
+            ASSERT_TRUE(book.load(L(adj.c_str()), a));
+            a.debit /= 2;
+            a.credit /= 2;
+            ASSERT_TRUE(book.save(a, true)) << why(book);
+        } else {
+            ASSERT_TRUE(book.remove(L(adj.c_str()), {L(inv.c_str()), L("Adjustment"), L("0.00"), L("0.00")})) << why(book);
+        }
+        EXPECT_EQ(value(mark), c.stays ? "1:" + pay : "0:");
+    }
+    invoice("INVU", "C1", 300);
+    tadjustbook book(adjside(), conn, *trans, context());
+    tadjustment usd = adjustment("ADJU", "INVU", 0, 10);
+    usd.currtrans = QStringLiteral("USD");
+    usd.ratedefault = 15000;
+    ASSERT_TRUE(book.save(usd, false)) << why(book);
+    if (receivable())
+        EXPECT_EQ(journal("ADJU"), (std::vector<std::string>{"12.001 D 0 C 150000", "59.001 D 150000 C 0"}));
+    else
+        EXPECT_EQ(journal("ADJU"), (std::vector<std::string>{"21.002 D 150000 C 0", "59.001 D 0 C 150000"}));
 }
 
 TEST_P(Adjustments, ADecreaseLeavingATenThousandthMarksTheInvoiceCountingAcceptedPaymentsOnly)

@@ -449,6 +449,17 @@ TEST_F(GiroWalk, AGiroHandedToTheSupplierIsExecutedOnADateTypedInItsDialogAndIts
     EXPECT_EQ(value("select round(sum(debit)) from journaltrans where jtid='" + journal + "'"), "54500");
     EXPECT_EQ(value("select round(sum(credit)) from journaltrans where jtid='" + journal + "' and accountid='11.002'"),
               "54500");
+    EXPECT_EQ(value("select group_concat(concat(accountid,' D',round(debit),' C',round(credit)) order by accountid) "
+                    "from journaltrans where jtid='" + journal + "'"),
+              "11.002 D0 C54500,21.002 D54500 C0");
+    // the payment's line and the payment itself count as paid out now,
+    // the payment on the execution's date
+    const auto accepted = [this, &payment] {
+        return value("select concat(p.accepted,'|',ifnull(date(p.accepteddate),''),'|',group_concat(l.accepted)) "
+                     "from payablepayment p join purchasepayments l on l.purchaseid=p.transid where p.transid='" +
+                     payment + "' group by p.transid");
+    };
+    EXPECT_EQ(accepted(), "1|" + s(on.toString(Qt::ISODate)) + "|1");
     EXPECT_EQ(paid(), "1");
     EXPECT_FALSE(execute->isEnabled());
     EXPECT_TRUE(cancelexec->isEnabled());
@@ -472,6 +483,8 @@ TEST_F(GiroWalk, AGiroHandedToTheSupplierIsExecutedOnADateTypedInItsDialogAndIts
     EXPECT_EQ(giro("accepted"), "0");
     EXPECT_EQ(value("select count(*) from journaltrans where jtid='" + journal + "'"), "0");
     EXPECT_EQ(paid(), "0");
+    // not paid out again: the payment keeps the date it had
+    EXPECT_EQ(accepted(), "0|" + s(on.toString(Qt::ISODate)) + "|0");
     EXPECT_TRUE(execute->isEnabled());
 
     // executed again by the dialog's OK button
@@ -484,8 +497,24 @@ TEST_F(GiroWalk, AGiroHandedToTheSupplierIsExecutedOnADateTypedInItsDialogAndIts
     EXPECT_EQ(paid(), "1");
     const std::string second = giro("jtid");
     ASSERT_FALSE(second.empty());
-    ztest::RawConnection raw(db.toStdString());
-    EXPECT_TRUE(ztest::balancedentry(raw, second));
+    {
+        ztest::RawConnection raw(db.toStdString());
+        EXPECT_TRUE(ztest::balancedentry(raw, second));
+    }
+
+    // the payment of an executed giro is not deleted (its execution's
+    // journal would stay without it): said, and everything stays
+    ASSERT_EQ(docwindow("purchase|payablepayment", "frmpayablepaymentfo"), pw);
+    ASSERT_TRUE(pw->opendocument(QString::fromStdString(payment)));
+    messages.clear();
+    answer = QMessageBox::Yes;
+    barkey(pw, Qt::Key_F5);
+    QApplication::processEvents();
+    EXPECT_TRUE(messages.join(u'|').contains(Q("already executed"))) << s(messages.join(u'|'));
+    EXPECT_EQ(value("select count(*) from payablepayment where transid='" + payment + "'"), "1");
+    EXPECT_EQ(giro("accepted,jtid"), "1|" + second);
+    EXPECT_EQ(value("select count(*) from journaltrans where jtid='" + payment + "'"), "2");
+    EXPECT_EQ(paid(), "1");
 }
 
 } // namespace

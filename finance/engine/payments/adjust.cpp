@@ -186,7 +186,13 @@ bool tadjustbook::save(const tadjustment &a, bool editing)
             const keptbalances::tside kept =
                 side_.receivable ? keptbalances::tside::sales : keptbalances::tside::purchase;
             QStringList touched{a.transid};
+            std::map<QString, tpaidmark> lifted;
             if (editing) {
+                // a later document's mark on the invoice is lifted: what the
+                // edited adjustment leaves of it is seen
+                tadjustment stored;
+                load(a.transid, stored);
+                lifted = liftpaidmarks(ps, conn_, {stored.invoice, a.invoice}, a.transid);
                 module->cancelpaidinfull(a.transid);
                 touched = keptbalances::documentsof(conn_, kept, touched);
                 tstatement(conn_, QStringLiteral("delete from %1 where %2=:pid").arg(L(side_.lines), L(side_.lineid)))
@@ -278,6 +284,12 @@ bool tadjustbook::save(const tadjustment &a, bool editing)
             // new line included
             const topeninvoices open = openinvoices(ps, conn_, a.party, {}, {}, a.reversefactor(), a.currtrans);
             const topeninvoice *inv = findinvoice(open, a.invoice);
+            // a lifted mark comes back where nothing is left open
+            for (const auto &[invoice, mark] : lifted) {
+                const topeninvoice *i = findinvoice(open, invoice);
+                if (!i || nothingleft(i->balance))
+                    putbackpaidmark(ps, conn_, invoice, mark);
+            }
             if (!inv || nothingleft(inv->balance)) {
                 tstatement(conn_,
                            QStringLiteral("update %1 set paidinfull=1, paidinfulldate=:pdate, paidinfullref=:pref "
@@ -295,6 +307,12 @@ bool tadjustbook::save(const tadjustment &a, bool editing)
 
 void tadjustbook::takeback(const QString &transid)
 {
+    const tpaymentside &ps = *side_.payments;
+    // a mark a later document set on the invoice goes with the adjustment's
+    // line and comes back only where nothing is left open without it
+    tadjustment a;
+    load(transid, a);
+    const std::map<QString, tpaidmark> lifted = liftpaidmarks(ps, conn_, {a.invoice}, transid);
     step("lines");
     const keptbalances::tside kept = side_.receivable ? keptbalances::tside::sales : keptbalances::tside::purchase;
     const QStringList documents = keptbalances::documentsof(conn_, kept, {transid});
@@ -306,6 +324,14 @@ void tadjustbook::takeback(const QString &transid)
     removejournal(conn_, transid);
     step("marks");
     balances(side_, conn_)->cancelpaidinfull(transid);
+    if (!lifted.empty()) {
+        const topeninvoices open = openinvoices(ps, conn_, a.party, {}, {}, 1, {});
+        for (const auto &[invoice, mark] : lifted) {
+            const topeninvoice *i = findinvoice(open, invoice);
+            if (!i || nothingleft(i->balance))
+                putbackpaidmark(ps, conn_, invoice, mark);
+        }
+    }
     tstatement(conn_, QStringLiteral("delete from %1 where transid=:pid").arg(L(side_.header)))
         .bind("pid", transid)
         .exec();

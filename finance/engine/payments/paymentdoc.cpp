@@ -370,7 +370,11 @@ void tpartydocmodule::reread(const QString &id)
     if (sqlheader->active())
         sqlheader->cancelUpdates();
     openlist();
-    if (!id.isEmpty() && sqlheader->locate(QStringLiteral("transid"), id))
+    if (id.isEmpty())
+        return;
+    if (sqlheader->locate(QStringLiteral("transid"), id))
+        showdetail();
+    else if (opendocument(id)) // the window held one document looked up by its number (a collective run's)
         showdetail();
 }
 

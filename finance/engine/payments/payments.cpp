@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
 #include <memory>
 #include <set>
 #include <stdexcept>
@@ -73,7 +74,50 @@ using namespace paymentbooks;
 
 QVariant dateornull(const QDate &d) { return d.isValid() ? QVariant(d) : QVariant(); }
 
+QStringList invoicesof(const tpayment &p)
+{
+    QStringList out;
+    for (const tpaymentline &l : p.lines)
+        out << l.invoice;
+    return out;
+}
+
 } // namespace
+
+std::map<QString, tpaidmark> liftpaidmarks(const tpaymentside &side, kit::tmysqlconnection &connection,
+                                       const QStringList &invoices, const QString &transid)
+{
+    std::map<QString, tpaidmark> marks;
+    for (const QString &invoice : invoices) {
+        if (marks.count(invoice))
+            continue;
+        tstatement s(connection, QStringLiteral("select paidinfulldate, paidinfullref from %1 where %2=:pid and "
+                                                "paidinfull=1 and paidinfullref<>:pref")
+                                     .arg(L(side.invoices), L(side.invoiceid)));
+        kit::SqlQuery &q = s.bind("pid", invoice).bind("pref", transid).open();
+        if (q.isEmpty())
+            continue;
+        marks[invoice] = {q.fieldByName(QStringLiteral("paidinfulldate"))->value(), str(q, "paidinfullref")};
+        tstatement(connection, QStringLiteral("update %1 set paidinfull=0, paidinfulldate=null, paidinfullref='' "
+                                              "where %2=:pid")
+                                   .arg(L(side.invoices), L(side.invoiceid)))
+            .bind("pid", invoice)
+            .exec();
+    }
+    return marks;
+}
+
+void putbackpaidmark(const tpaymentside &side, kit::tmysqlconnection &connection, const QString &invoice,
+                 const tpaidmark &mark)
+{
+    tstatement(connection, QStringLiteral("update %1 set paidinfull=1, paidinfulldate=:pdate, paidinfullref=:pref "
+                                          "where %2=:pid")
+                               .arg(L(side.invoices), L(side.invoiceid)))
+        .bind("pdate", mark.date)
+        .bind("pref", mark.ref)
+        .bind("pid", invoice)
+        .exec();
+}
 
 QString paymentrightid(const tpaymentside &side, const char *item) { return L(side.rightprefix) + L(item); }
 
@@ -567,9 +611,15 @@ bool tpaymentbook::save(const tpayment &payment, bool editing)
                     return refuse({L(partykey), QStringLiteral("str_notfound")}, payment.party, L(side_.party));
             }
             const auto module = balances(side_, conn_);
+            std::map<QString, tpaidmark> lifted;
             if (editing) {
                 // the stored payment goes whole: a line taken out leaves its
-                // invoice unmarked with this save
+                // invoice unmarked with this save; a later document's mark on
+                // an invoice it paid is lifted too, so that what this payment
+                // leaves of it is seen
+                tpayment stored;
+                load(payment.transid, stored);
+                lifted = liftpaidmarks(side_, conn_, invoicesof(stored) + invoicesof(payment), payment.transid);
                 module->cancelpaidinfull(payment.transid);
                 removerows(payment.transid);
             }
@@ -579,6 +629,14 @@ bool tpaymentbook::save(const tpayment &payment, bool editing)
                                                         payment.reversefactor(), payment.currtrans);
             if (!checkpayment(payment, invoices))
                 return false;
+            // a lifted mark stays on an invoice the payment no longer pays
+            // when the others still pay all of it
+            const QStringList paying = invoicesof(payment);
+            for (const auto &[invoice, mark] : lifted) {
+                const topeninvoice *open = findinvoice(invoices, invoice);
+                if (!paying.contains(invoice) && (!open || nothingleft(open->balance)))
+                    putbackpaidmark(side_, conn_, invoice, mark);
+            }
             const tpaymentposting posting = postpayment(side_, payment, acc, invoices);
             if (!posting.journal.balanced())
                 return refuse({QStringLiteral("str_notbalance")});
@@ -663,26 +721,22 @@ void tpaymentbook::takeback(const tpayment &p)
 {
     const auto module = balances(side_, conn_);
     step("marks");
-    // an invoice this payment leaves open again loses its mark
-    const double rate = p.reversefactor();
-    for (const tpaymentline &l : p.lines) {
-        const double open = side_.receivable
-                                ? module->balance(p.party, l.invoice, p.transid, QStringLiteral("9999/12/31"), {},
-                                                  nullptr, true, 1, {}) *
-                                      rate
-                                : module->balance(p.party, l.invoice, p.transid, QStringLiteral("9999/12/31"), {},
-                                                  nullptr, true, rate, {});
-        if (open > 0)
-            tstatement(conn_, QStringLiteral("update %1 set paidinfull=0, paidinfulldate=null, "
-                                             "paidinfullref='' where %2=:pid")
-                                  .arg(L(side_.invoices), L(side_.invoiceid)))
-                .bind("pid", l.invoice)
-                .exec();
-    }
+    // an invoice this payment leaves open again loses its mark, also one a
+    // later document set: the marks are lifted, the payment's rows go, and a
+    // mark comes back where the other documents still pay all of the invoice
+    const std::map<QString, tpaidmark> lifted = liftpaidmarks(side_, conn_, invoicesof(p), p.transid);
     step("lines");
     removerows(p.transid);
     step("journal");
     module->cancelpaidinfull(p.transid);
+    if (!lifted.empty()) {
+        const topeninvoices open = openinvoices(side_, conn_, p.party, {}, {}, 1, {});
+        for (const auto &[invoice, mark] : lifted) {
+            const topeninvoice *i = findinvoice(open, invoice);
+            if (!i || nothingleft(i->balance))
+                putbackpaidmark(side_, conn_, invoice, mark);
+        }
+    }
     tstatement(conn_, QStringLiteral("delete from %1 where transid=:pid").arg(L(side_.header)))
         .bind("pid", p.transid)
         .exec();

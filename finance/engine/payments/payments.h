@@ -26,8 +26,10 @@
 #include <QDateTime>
 #include <QString>
 #include <QTime>
+#include <QVariant>
 
 #include <functional>
+#include <map>
 #include <vector>
 
 namespace kit {
@@ -114,6 +116,21 @@ const topeninvoice *findinvoice(const topeninvoices &invoices, const QString &id
 topeninvoices openinvoices(const tpaymentside &side, kit::tmysqlconnection &connection, const QString &party,
                            const QString &leaveout, const QDateTime &asof, double rate, const QString &currency,
                            double *total = nullptr);
+
+// The paid-in-full mark of an invoice, as a document set it.
+struct tpaidmark {
+    QVariant date;
+    QString ref;
+};
+// The marks other documents than `transid` set on `invoices`, taken off
+// and returned: with a document's rows gone or changed, what is left of each
+// invoice is counted from its rows alone (a marked invoice counts as paid
+// whatever its rows say). Inside the caller's transaction.
+std::map<QString, tpaidmark> liftpaidmarks(const tpaymentside &side, kit::tmysqlconnection &connection,
+                                           const QStringList &invoices, const QString &transid);
+// A lifted mark put back, on an invoice with nothing left open.
+void putbackpaidmark(const tpaymentside &side, kit::tmysqlconnection &connection, const QString &invoice,
+                     const tpaidmark &mark);
 
 // One allocation line.
 struct tpaymentline {
