@@ -1,0 +1,309 @@
+// A clerk at the till, through the program: a cashier made as the users
+// window saves one, logged in with its own account, opens the cashier
+// window from the sales menu and works it by keys. A sale paid by card and
+// in cash at once (F11), more handed over than the two payments: the
+// change on screen, the payments and the journal by type, worked out by
+// hand; the clerk's own sale deleted with F5 and everything it wrote gone
+// with it, while another user's sale asks for a supervisor, refused with
+// Escape and left whole. Goods kept above a minimum: more typed than the
+// till may sell is cut, and what is sold leaves the oldest lot first, each
+// lot at its own cost.
+#include "app/langtexts.h"
+#include "dataentry/frmreqauhority.h"
+#include "dataentry/paymentref.h"
+#include "finance/journalassert.h"
+#include "kit/db/field.h"
+#include "kit/db/sqlquery.h"
+#include "pos/frmpaymentpos.h"
+#include "support/userlogin.h"
+#include "tests/pos/cashierdriver.h"
+#include "tests/walks/programwalk.h"
+
+#include <QPushButton>
+
+#include <unistd.h>
+
+namespace {
+
+std::string s(const QString &q) { return q.toStdString(); }
+
+class TillClerkWalk : public ztest::ProgramWalk {
+protected:
+    void SetUp() override
+    {
+        ProgramWalk::SetUp();
+        clerk = QStringLiteral("tcl") + QString::number(::getpid());
+        ztest::RawConnection raw(db.toStdString());
+        ztest::stockkettles(raw);
+        QFile sta(appdir.filePath(QStringLiteral("config/frmoptionspos.sta")));
+        ASSERT_TRUE(sta.open(QIODevice::WriteOnly));
+        sta.write("[frmoptionsposfo.wautosave]\nvalue=0\n[frmoptionsposfo.wautoprint]\nvalue=0\n"
+                  "[frmoptionsposfo.wautonew]\nvalue=0\n[frmoptionsposfo.wdivision]\nvalue=HO\n");
+    }
+    void TearDown() override
+    {
+        ProgramWalk::TearDown();
+        ztest::RawConnection raw;
+        for (const char *h : {"localhost", "127.0.0.1", "%"})
+            raw.exec("drop user if exists '" + s(clerk) + "'@'" + h + "'");
+    }
+    // The program started, the clerk made with `rights` over a new user's
+    // and logged in; the till opened from the menu.
+    tfrmsalesposfo *clerktill(const QHash<QString, QString> &rights)
+    {
+        start();
+        if (HasFatalFailure())
+            return nullptr;
+        QHash<QString, QString> r = rights;
+        r.insert(QStringLiteral("023002"), QStringLiteral("C0001"));
+        ztest::saveprogramuser(frmoptionsfo->wmysql, user, clerk, clerkpw, r);
+        EXPECT_TRUE(relogin(clerk, clerkpw)) << s(messages.join(u'\n'));
+        return till();
+    }
+    tfrmsalesposfo *till()
+    {
+        auto *pos = openmenu<tfrmsalesposfo>("sales|salespos");
+        if (pos) {
+            activate(pos);
+            pos->wid->setFocus();
+        }
+        return pos;
+    }
+    void poskey(tfrmsalesposfo *pos, Qt::Key k)
+    {
+        activate(pos);
+        if (!pos->isAncestorOf(QApplication::focusWidget()))
+            pos->wid->setFocus();
+        key(pos, k);
+        settle();
+        activate(pos);
+    }
+    void tender(tfrmsalesposfo *pos, const char *amount)
+    {
+        activate(pos);
+        pos->wpayment->setFocus();
+        pos->wpayment->selectAll();
+        ztest::scan(*pos, amount);
+    }
+    // A sale's rows in one table, by `where` on its id.
+    std::string count(const char *table, const char *column, const std::string &id)
+    {
+        return value(std::string("select count(*) from ") + table + " where " + column + "='" + id + "'");
+    }
+    double net(const std::string &id, const std::string &account)
+    {
+        return std::stod(value("select coalesce(sum(debit)-sum(credit),0) from journaltrans where jtid='" + id +
+                               "' and accountid='" + account + "'"));
+    }
+    bool balanced(const std::string &id)
+    {
+        ztest::RawConnection raw(db.toStdString());
+        return ztest::balancedentry(raw, id);
+    }
+
+    QString clerk;
+    const QString clerkpw = QStringLiteral("till 33");
+};
+
+TEST_F(TillClerkWalk, ACardAndCashSaleGivesChangeAndOnlyTheClerksOwnSaleIsDeletedWithoutASupervisor)
+{
+    start();
+    ASSERT_FALSE(HasFatalFailure());
+    // the first user's sale of a shampoo, paid in cash
+    tfrmsalesposfo *pos = till();
+    ASSERT_NE(pos, nullptr) << s(messages.join(u'\n'));
+    poskey(pos, Qt::Key_F1);
+    ASSERT_EQ(pos->state(), tposstate::newsale) << s(messages.join(u'\n'));
+    const std::string others = s(pos->wtransid->text());
+    ztest::scan(*pos, "P2");
+    tender(pos, "2500");
+    poskey(pos, Qt::Key_F3);
+    ASSERT_EQ(pos->state(), tposstate::saved) << s(messages.join(u'\n'));
+
+    // the clerk, who may delete its own sales and not another user's
+    ztest::saveprogramuser(frmoptionsfo->wmysql, user, clerk, clerkpw,
+                           {{QStringLiteral("023002"), QStringLiteral("C0001")},
+                            {QStringLiteral("053005"), QStringLiteral("True")},
+                            {QStringLiteral("053006"), QStringLiteral("False")}});
+    ASSERT_TRUE(relogin(clerk, clerkpw)) << s(messages.join(u'\n'));
+    pos = till();
+    ASSERT_NE(pos, nullptr) << s(messages.join(u'\n'));
+    poskey(pos, Qt::Key_F1);
+    ASSERT_EQ(pos->state(), tposstate::newsale) << s(messages.join(u'\n'));
+    const std::string id = s(pos->wtransid->text());
+    ASSERT_NE(id, others);
+    for (const char *code : {"P40", "P2"})
+        ztest::scan(*pos, code);
+    ASSERT_EQ(ztest::salelines(*pos), (std::vector<std::string>{"P40:1", "P2:1"}));
+
+    // F11: 22,500 by debit card (its reference dialog typed into), then
+    // 30,000 typed on a cash row, which takes only the 20,000 left to pay
+    bool shown = false, refshown = false;
+    std::vector<std::string> rows;
+    onmodal([&](QWidget &modal) {
+        auto *dialog = qobject_cast<tfrmpaymentposfo *>(&modal);
+        if (!dialog)
+            return false;
+        shown = true;
+        kit::DbGrid *grid = dialog->wgridpayments;
+        activate(dialog);
+        if (grid->model()->rowCount() == 0)
+            firstline(grid);
+        onmodal([&](QWidget &m) {
+            auto *ref = qobject_cast<tpaymentreffo *>(&m);
+            if (!ref)
+                return false;
+            refshown = true;
+            activate(ref);
+            type(ref->wmemo, QStringLiteral("CARD 5521"));
+            type(ref->wvalue, QStringLiteral("22500"));
+            QTest::keyClick(ref->wvalue, Qt::Key_Tab);
+            QTest::mouseClick(ref->tbutton1, Qt::LeftButton);
+            QApplication::processEvents();
+            return true;
+        });
+        EXPECT_TRUE(typecell(grid, 0, "paymenttype", QStringLiteral("6")));
+        EXPECT_TRUE(refshown);
+        // Down on the last row keeps it and starts the next
+        activate(dialog);
+        clickcell(grid, 0, 1);
+        QTest::keyClick(grid, Qt::Key_Down);
+        QApplication::processEvents();
+        EXPECT_EQ(grid->model()->rowCount(), 2);
+        EXPECT_TRUE(typecell(grid, 1, "paymenttype", QStringLiteral("1")));
+        EXPECT_TRUE(typecell(grid, 1, "debit", QStringLiteral("30000")));
+        activate(dialog);
+        ztest::screenshot(dialog, QStringLiteral("walk-tillclerk-payments"));
+        QTest::mouseClick(dialog->btncancel, Qt::LeftButton);
+        QApplication::processEvents();
+        return true;
+    });
+    poskey(pos, Qt::Key_F11);
+    ASSERT_TRUE(shown);
+    kit::DataSet *pay = pos->module().sqlpaymentdetail;
+    for (int r = 0; r < pay->displayRowCount(); ++r)
+        if (!pay->isInsertRow(r))
+            rows.push_back(
+                pay->displayValue(r, pay->fieldByName(QStringLiteral("paymenttype"))->index()).toString().toStdString() +
+                "|" +
+                QString::number(pay->displayValue(r, pay->fieldByName(QStringLiteral("debit"))->index()).toDouble())
+                    .toStdString());
+    EXPECT_EQ(rows, (std::vector<std::string>{"6|22500", "1|20000"}));
+    // the dialog closed: the two payments are what was handed over, no change
+    EXPECT_EQ(s(pos->wpayment->text()), "42,500.0");
+    EXPECT_EQ(s(pos->wsurplus->text()), "0.0");
+    // 52,500 handed over in all: the payments stay, 10,000 goes back
+    tender(pos, "52500");
+    EXPECT_EQ(s(pos->wsurplus->text()), "10,000.0");
+    messages.clear();
+    poskey(pos, Qt::Key_F3);
+    ASSERT_EQ(pos->state(), tposstate::saved) << s(messages.join(u'\n'));
+    shot("walk-tillclerk-saved");
+    EXPECT_EQ(value("select group_concat(concat(paymenttype,'|',round(debit),'|',kind,'|',accepted) order by "
+                    "paymenttype) from salespayments where salesid='" + id + "'"),
+              "1|20000|0|1,6|22500|0|1");
+    // cash and card each on their own account, revenue 42,500, the two
+    // lots at 1,000 each out of stock at cost; nothing owed
+    EXPECT_TRUE(balanced(id));
+    EXPECT_DOUBLE_EQ(net(id, "11.001"), 20000);
+    EXPECT_DOUBLE_EQ(net(id, "11.002"), 22500);
+    EXPECT_DOUBLE_EQ(net(id, "41.001"), -42500);
+    EXPECT_DOUBLE_EQ(net(id, "51.001"), 2000);
+    EXPECT_DOUBLE_EQ(net(id, "13.001"), -2000);
+    EXPECT_DOUBLE_EQ(net(id, "12.001"), 0);
+    EXPECT_EQ(value("select concat(paidinfull,'/',usercreate) from sales where salesid='" + id + "'"),
+              "1/" + s(clerk));
+    EXPECT_EQ(value("select round(sum(invin)-sum(invout)) from inventory where productid='P2'"), "3");
+
+    // F5 on the clerk's own sale: asked, Yes, and everything it wrote goes
+    const std::string total = s(pos->wsalesnet->text());
+    EXPECT_EQ(total, "42,500.0");
+    answer = QMessageBox::Yes;
+    messages.clear();
+    poskey(pos, Qt::Key_F5);
+    EXPECT_EQ(pos->state(), tposstate::idle) << s(messages.join(u'\n'));
+    EXPECT_TRUE(messages.contains(QStringLiteral("Delete this record?"))) << s(messages.join(u'|'));
+    for (const auto &[table, column] :
+         {std::pair{"sales", "salesid"}, {"salesdetail", "salesid"}, {"salespayments", "salesid"},
+          {"inventory", "transid"}, {"journaltrans", "jtid"}, {"customergiro", "transid"}}) {
+        SCOPED_TRACE(table);
+        EXPECT_EQ(count(table, column, id), "0");
+    }
+    EXPECT_EQ(value("select concat(userid,'|',summary) from logtransactions where fromtransaction=10 and summary "
+                    "like 'DELETE%'"),
+              s(clerk) + "|DELETE TRANSACTION => ID:" + id + "; CUSTOMER:C0001; TOTAL:" + total);
+    EXPECT_EQ(value("select round(sum(invin)-sum(invout)) from inventory where productid='P2'"), "4");
+    EXPECT_EQ(value("select round(sum(invin)-sum(invout)) from inventory where productid='P40'"), "5");
+
+    // the first user's sale, found with F7: F5 asks for a supervisor,
+    // Escape refuses, and the sale keeps all it wrote
+    std::shared_ptr<bool> picked = std::make_shared<bool>(false);
+    pickfound(QString::fromStdString(others), picked);
+    poskey(pos, Qt::Key_F7);
+    ASSERT_TRUE(*picked);
+    ASSERT_EQ(pos->state(), tposstate::saved) << s(messages.join(u'\n'));
+    ASSERT_EQ(s(pos->wtransid->text()), others);
+    const std::string journal = count("journaltrans", "jtid", others);
+    ASSERT_NE(journal, "0");
+    seen.clear();
+    messages.clear();
+    script({press("tfrmreqauhorityfo", Qt::Key_Escape)});
+    poskey(pos, Qt::Key_F5);
+    EXPECT_EQ(seen, QStringList{QStringLiteral("tfrmreqauhorityfo")}) << s(messages.join(u'|'));
+    EXPECT_EQ(pos->state(), tposstate::saved);
+    EXPECT_EQ(count("sales", "salesid", others), "1");
+    EXPECT_EQ(count("salesdetail", "salesid", others), "1");
+    EXPECT_EQ(count("salespayments", "salesid", others), "1");
+    EXPECT_EQ(count("inventory", "transid", others), "1");
+    EXPECT_EQ(count("journaltrans", "jtid", others), journal);
+    EXPECT_EQ(value("select count(*) from logtransactions where summary like 'DELETE%" + others + ";%'"), "0");
+}
+
+// A pack kept at a minimum of 4: with 10 in stock the till sells 6 at the
+// most, so 8 typed become 6 with the message. The 6 leave the older lot
+// (5 at 1,000) first and 1 from the newer (at 1,500): cost 6,500.
+TEST_F(TillClerkWalk, MoreThanTheStockAboveItsMinimumIsCutAndTheOldestLotGoesFirst)
+{
+    {
+        ztest::RawConnection raw(db.toStdString());
+        raw.exec("set foreign_key_checks=0");
+        raw.exec("insert into product (id,name,defunit,groupunit,isactive,category,salesprice1,netpurchase,taxtype,"
+                 "minimum,inventoryacc,cogsacc,salesacc,salesdiscacc,taxacc) values ('P7','Coffee pack','PCS','PCS',"
+                 "1,0,3000,1200,0,4,'13.001','51.001','41.001','41.003','21.002')");
+        raw.exec("insert into inventory (transid,transdate,division,departement,supplier,productid,snproduct,invin,"
+                 "invout,invvalue,reference,datereference,transtype) values "
+                 "('PUR7B',now()-interval 2 day,'HO','WH','','P7','',5,0,1500,'PUR7B','2026010300000001',1),"
+                 "('PUR7A',now()-interval 3 day,'HO','WH','','P7','',5,0,1000,'PUR7A','2026010200000001',1)");
+        raw.exec("set foreign_key_checks=1");
+    }
+    tfrmsalesposfo *pos = clerktill({});
+    ASSERT_NE(pos, nullptr) << s(messages.join(u'\n'));
+    poskey(pos, Qt::Key_F1);
+    ASSERT_EQ(pos->state(), tposstate::newsale) << s(messages.join(u'\n'));
+    const std::string id = s(pos->wtransid->text());
+    // the pack scanned, then "*" and its code: its quantity asked
+    ztest::scan(*pos, "P7");
+    ztest::scan(*pos, "*");
+    ztest::scan(*pos, "P7");
+    ASSERT_EQ(QApplication::focusWidget(), pos->wqty1) << s(messages.join(u'|'));
+    pos->wqty1->selectAll();
+    messages.clear();
+    ztest::scan(*pos, "8");
+    EXPECT_EQ(messages, QStringList{getstr(QStringLiteral("str_qtyadjusted"))});
+    EXPECT_EQ(ztest::salelines(*pos), (std::vector<std::string>{"P7:6"}));
+    tender(pos, "18000");
+    messages.clear();
+    poskey(pos, Qt::Key_F3);
+    ASSERT_EQ(pos->state(), tposstate::saved) << s(messages.join(u'\n'));
+    EXPECT_EQ(value("select group_concat(concat(reference,'|',round(invout),'|',round(invvalue),'|',transtype) "
+                    "order by datereference) from inventory where transid='" + id + "'"),
+              "PUR7A|5|1000|3,PUR7B|1|1500|3");
+    EXPECT_EQ(value("select round(cogs) from salesdetail where salesid='" + id + "'"), "6500");
+    EXPECT_TRUE(balanced(id));
+    EXPECT_DOUBLE_EQ(net(id, "51.001"), 6500);
+    EXPECT_DOUBLE_EQ(net(id, "13.001"), -6500);
+    EXPECT_DOUBLE_EQ(net(id, "41.001"), -18000);
+    EXPECT_DOUBLE_EQ(net(id, "11.001"), 18000);
+}
+
+} // namespace
