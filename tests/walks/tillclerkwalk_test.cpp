@@ -55,7 +55,8 @@ protected:
         if (HasFatalFailure())
             return nullptr;
         QHash<QString, QString> r = rights;
-        r.insert(QStringLiteral("023002"), QStringLiteral("C0001"));
+        if (!r.contains(QStringLiteral("023002")))
+            r.insert(QStringLiteral("023002"), QStringLiteral("C0001"));
         ztest::saveprogramuser(frmoptionsfo->wmysql, user, clerk, clerkpw, r);
         EXPECT_TRUE(relogin(clerk, clerkpw)) << s(messages.join(u'\n'));
         return till();
@@ -304,6 +305,103 @@ TEST_F(TillClerkWalk, MoreThanTheStockAboveItsMinimumIsCutAndTheOldestLotGoesFir
     EXPECT_DOUBLE_EQ(net(id, "13.001"), -6500);
     EXPECT_DOUBLE_EQ(net(id, "41.001"), -18000);
     EXPECT_DOUBLE_EQ(net(id, "11.001"), 18000);
+}
+
+// A hotel's sale of a kettle, 40,000: 20,000 typed on the down-payment
+// row takes only the 15,000 the hotel has left of its down payment, and the
+// rest is a cheque not yet cleared (its mark taken off in its dialog). The
+// cheque is a giro owed on the hotel's account, the down payment's use is
+// recorded against the sale; deleting the sale takes both away, and the
+// hotel has its 15,000 again.
+TEST_F(TillClerkWalk, AChequeNotYetClearedIsOwedAsAGiroAndADownPaymentIsUsedAsFarAsItGoes)
+{
+    exec("insert into customerdp (id,division,customerid,transdate,paymenttype,kind,debit,credit,memo) values "
+         "('DP-9','HO','C0003',now()-interval 1 day,5,0,15000,0,'-')");
+    tfrmsalesposfo *pos = clerktill({{QStringLiteral("023002"), QStringLiteral("C0003")}});
+    ASSERT_NE(pos, nullptr) << s(messages.join(u'\n'));
+    poskey(pos, Qt::Key_F1);
+    ASSERT_EQ(pos->state(), tposstate::newsale) << s(messages.join(u'\n'));
+    const std::string id = s(pos->wtransid->text());
+    ASSERT_EQ(s(pos->module().sqlsales->fieldByName(QStringLiteral("customerid"))->asString()), "C0003");
+    ztest::scan(*pos, "P40");
+    bool shown = false, refshown = false;
+    onmodal([&](QWidget &modal) {
+        auto *dialog = qobject_cast<tfrmpaymentposfo *>(&modal);
+        if (!dialog)
+            return false;
+        shown = true;
+        kit::DbGrid *grid = dialog->wgridpayments;
+        activate(dialog);
+        if (grid->model()->rowCount() == 0)
+            firstline(grid);
+        EXPECT_TRUE(typecell(grid, 0, "paymenttype", QStringLiteral("5")));
+        EXPECT_TRUE(typecell(grid, 0, "debit", QStringLiteral("20000")));
+        activate(dialog);
+        clickcell(grid, 0, 1);
+        QTest::keyClick(grid, Qt::Key_Down);
+        QApplication::processEvents();
+        EXPECT_EQ(grid->model()->rowCount(), 2);
+        onmodal([&](QWidget &m) {
+            auto *ref = qobject_cast<tpaymentreffo *>(&m);
+            if (!ref)
+                return false;
+            refshown = true;
+            activate(ref);
+            type(ref->wmemo, QStringLiteral("CHQ 118"));
+            type(ref->wvalue, QStringLiteral("25000"));
+            QTest::keyClick(ref->wvalue, Qt::Key_Tab);
+            EXPECT_TRUE(ref->waccepted->isChecked()); // due on the day of the sale
+            ref->waccepted->setFocus();
+            QTest::keyClick(ref->waccepted, Qt::Key_Space);
+            EXPECT_FALSE(ref->waccepted->isChecked());
+            QTest::mouseClick(ref->tbutton1, Qt::LeftButton);
+            QApplication::processEvents();
+            return true;
+        });
+        EXPECT_TRUE(typecell(grid, 1, "paymenttype", QStringLiteral("3")));
+        EXPECT_TRUE(refshown);
+        activate(dialog);
+        ztest::screenshot(dialog, QStringLiteral("walk-tillclerk-cheque"));
+        QTest::mouseClick(dialog->btncancel, Qt::LeftButton);
+        QApplication::processEvents();
+        return true;
+    });
+    poskey(pos, Qt::Key_F11);
+    ASSERT_TRUE(shown);
+    EXPECT_EQ(s(pos->wpayment->text()), "40,000.0");
+    messages.clear();
+    poskey(pos, Qt::Key_F3);
+    ASSERT_EQ(pos->state(), tposstate::saved) << s(messages.join(u'\n'));
+    EXPECT_EQ(value("select group_concat(concat(paymenttype,'|',round(debit),'|',accepted,'|',refpayment) order by "
+                    "paymenttype) from salespayments where salesid='" + id + "'"),
+              "3|25000|0|CHQ 118,5|15000|1|");
+    EXPECT_EQ(value("select concat_ws('|',transidref,customerid,paymenttype,kind,round(giroin),round(giroout),"
+                    "accepted,isnull(accepteddate),paymentref,division) from customergiro where transid='" + id + "'"),
+              id + "|C0003|3|0|25000|0|0|1|CHQ 118|HO");
+    EXPECT_EQ(value("select concat_ws('|',customerid,paymenttype,kind,round(debit),round(credit),printed,division) "
+                    "from customerdp where id='" + id + "'"),
+              "C0003|5|1|0|15000|1|HO");
+    // the down payment used, the cheque owed, the kettle sold at cost 1,000
+    EXPECT_TRUE(balanced(id));
+    EXPECT_DOUBLE_EQ(net(id, "41.001"), -40000);
+    EXPECT_DOUBLE_EQ(net(id, "21.003"), 15000);
+    EXPECT_DOUBLE_EQ(net(id, "12.001"), 25000);
+    EXPECT_DOUBLE_EQ(net(id, "11.002"), 0);
+    EXPECT_DOUBLE_EQ(net(id, "51.001"), 1000);
+    EXPECT_EQ(value("select concat(paidinfull,'/',isnull(paidinfulldate),'/',paidinfullref,'/',salestype) from sales "
+                    "where salesid='" + id + "'"),
+              "0/1//2");
+    EXPECT_EQ(value("select round(sum(debit-credit)) from customerdp where customerid='C0003'"), "0");
+
+    answer = QMessageBox::Yes;
+    poskey(pos, Qt::Key_F5);
+    EXPECT_EQ(pos->state(), tposstate::idle) << s(messages.join(u'\n'));
+    for (const auto &[table, column] : {std::pair{"sales", "salesid"}, {"salespayments", "salesid"},
+                                        {"customergiro", "transid"}, {"customerdp", "id"}, {"journaltrans", "jtid"}}) {
+        SCOPED_TRACE(table);
+        EXPECT_EQ(count(table, column, id), "0");
+    }
+    EXPECT_EQ(value("select round(sum(debit-credit)) from customerdp where customerid='C0003'"), "15000");
 }
 
 } // namespace
