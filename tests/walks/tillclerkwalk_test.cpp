@@ -12,9 +12,11 @@
 #include "dataentry/frmreqauhority.h"
 #include "dataentry/paymentref.h"
 #include "finance/journalassert.h"
+#include "inventory/frminventoryadjust.h"
 #include "kit/db/field.h"
 #include "kit/db/sqlquery.h"
 #include "pos/frmpaymentpos.h"
+#include "pos/frmpostingpos.h"
 #include "support/userlogin.h"
 #include "tests/pos/cashierdriver.h"
 #include "tests/walks/programwalk.h"
@@ -277,7 +279,8 @@ TEST_F(TillClerkWalk, MoreThanTheStockAboveItsMinimumIsCutAndTheOldestLotGoesFir
                  "('PUR7A',now()-interval 3 day,'HO','WH','','P7','',5,0,1000,'PUR7A','2026010200000001',1)");
         raw.exec("set foreign_key_checks=1");
     }
-    tfrmsalesposfo *pos = clerktill({});
+    // a clerk who may not change its own sales once saved
+    tfrmsalesposfo *pos = clerktill({{QStringLiteral("053003"), QStringLiteral("False")}});
     ASSERT_NE(pos, nullptr) << s(messages.join(u'\n'));
     poskey(pos, Qt::Key_F1);
     ASSERT_EQ(pos->state(), tposstate::newsale) << s(messages.join(u'\n'));
@@ -305,6 +308,16 @@ TEST_F(TillClerkWalk, MoreThanTheStockAboveItsMinimumIsCutAndTheOldestLotGoesFir
     EXPECT_DOUBLE_EQ(net(id, "13.001"), -6500);
     EXPECT_DOUBLE_EQ(net(id, "41.001"), -18000);
     EXPECT_DOUBLE_EQ(net(id, "11.001"), 18000);
+
+    // F2 on it asks for a supervisor; Escape refuses: the sale stays as it
+    // was saved, read-only, and no edit is logged
+    seen.clear();
+    script({press("tfrmreqauhorityfo", Qt::Key_Escape)});
+    poskey(pos, Qt::Key_F2);
+    EXPECT_EQ(seen, QStringList{QStringLiteral("tfrmreqauhorityfo")});
+    EXPECT_EQ(pos->state(), tposstate::saved);
+    EXPECT_EQ(value("select count(*) from logtransactions where summary like 'EDIT%" + id + ";%'"), "0");
+    EXPECT_EQ(value("select round(sum(invout)) from inventory where transid='" + id + "'"), "6");
 }
 
 // A hotel's sale of a kettle, 40,000: 20,000 typed on the down-payment
@@ -402,6 +415,180 @@ TEST_F(TillClerkWalk, AChequeNotYetClearedIsOwedAsAGiroAndADownPaymentIsUsedAsFa
         EXPECT_EQ(count(table, column, id), "0");
     }
     EXPECT_EQ(value("select round(sum(debit-credit)) from customerdp where customerid='C0003'"), "15000");
+}
+
+// A day rung up by the clerk with posting left for later: 2 and then 3
+// packs of sugar, of which the store holds 3 (at 1,000). Nothing is cut at
+// the till and nothing is posted. The posting run finds the 5 needed short,
+// posts nothing and prepares one adjustment line counting the 5, at the
+// time of the day's first sale; once that is posted, the run posts both
+// sales: the first takes 2 from the old lot, the second its last one and 2
+// of the lot the adjustment brought in, each at its own cost.
+TEST_F(TillClerkWalk, ADayPostedLaterWaitsForTheStockItNeedsAndThenTakesTheOldestLotsFirst)
+{
+    {
+        QFile sta(appdir.filePath(QStringLiteral("config/frmoptionspos.sta")));
+        ASSERT_TRUE(sta.open(QIODevice::WriteOnly));
+        sta.write("[frmoptionsposfo.wposted]\nvalue=0\n[frmoptionsposfo.wautosave]\nvalue=0\n"
+                  "[frmoptionsposfo.wautoprint]\nvalue=0\n[frmoptionsposfo.wautonew]\nvalue=0\n"
+                  "[frmoptionsposfo.wdivision]\nvalue=HO\n");
+    }
+    {
+        ztest::RawConnection raw(db.toStdString());
+        raw.exec("set foreign_key_checks=0");
+        raw.exec("insert into product (id,name,defunit,groupunit,isactive,category,salesprice1,netpurchase,costprice,"
+                 "taxtype,inventoryacc,cogsacc,salesacc,salesdiscacc,taxacc) values ('P9','Sugar','PCS','PCS',1,0,5000,"
+                 "1200,1200,0,'13.001','51.001','41.001','41.003','21.002')");
+        raw.exec("insert into inventory (transid,transdate,division,departement,supplier,productid,snproduct,invin,"
+                 "invout,invvalue,reference,datereference,transtype) values "
+                 "('PUR9',now()-interval 3 day,'HO','WH','','P9','',3,0,1000,'PUR9','2026010200000009',1)");
+        raw.exec("set foreign_key_checks=1");
+    }
+    tfrmsalesposfo *pos = clerktill({});
+    ASSERT_NE(pos, nullptr) << s(messages.join(u'\n'));
+    ASSERT_FALSE(pos->frmoptionsposfo->wposted->isChecked());
+    std::vector<std::string> ids;
+    for (const char *qty : {"2", "3"}) {
+        SCOPED_TRACE(qty);
+        poskey(pos, Qt::Key_F1);
+        ASSERT_EQ(pos->state(), tposstate::newsale) << s(messages.join(u'\n'));
+        ids.push_back(s(pos->wtransid->text()));
+        ztest::scan(*pos, "P9");
+        ztest::scan(*pos, "*");
+        ztest::scan(*pos, "P9");
+        ASSERT_EQ(QApplication::focusWidget(), pos->wqty1);
+        pos->wqty1->selectAll();
+        messages.clear();
+        ztest::scan(*pos, qty);
+        EXPECT_TRUE(messages.isEmpty()) << s(messages.join(u'|')); // no stock checked
+        EXPECT_EQ(ztest::salelines(*pos), (std::vector<std::string>{std::string("P9:") + qty}));
+        tender(pos, std::to_string(std::stoi(qty) * 5000).c_str());
+        poskey(pos, Qt::Key_F3);
+        ASSERT_EQ(pos->state(), tposstate::saved) << s(messages.join(u'\n'));
+        EXPECT_EQ(value("select concat(posted,'/',round(sum(cogs))) from sales join salesdetail using (salesid) "
+                        "where salesid='" + ids.back() + "'"),
+                  "0/0");
+        EXPECT_EQ(count("inventory", "transid", ids.back()), "0");
+        EXPECT_EQ(count("journaltrans", "jtid", ids.back()), "0");
+    }
+    const std::string first = value("select date_format(min(salestime),'%H:%i:%s') from sales where salesid in ('" +
+                                    ids[0] + "','" + ids[1] + "')");
+
+    auto *posting = openmenu<tfrmpostingposfo>("sales|frmpostingpos");
+    ASSERT_NE(posting, nullptr) << s(messages.join(u'\n'));
+    messages.clear();
+    activate(posting);
+    QTest::mouseClick(posting->btnprocess, Qt::LeftButton);
+    QApplication::processEvents();
+    EXPECT_EQ(messages, QStringList{getstr(QStringLiteral("str_posposting1")) + u'\n' +
+                                    getstr(QStringLiteral("str_posposting2")) + u'\n' +
+                                    getstr(QStringLiteral("str_posposting3"))});
+    EXPECT_EQ(value("select count(*) from sales where posted=1"), "0");
+    auto *adjust = main->findChild<tfrminventoryadjustfo *>();
+    ASSERT_NE(adjust, nullptr);
+    QApplication::processEvents();
+    kit::DataSet *d = adjust->module().sqlinventoryadjustdetail;
+    ASSERT_EQ(d->recordCount(), 1);
+    EXPECT_EQ(s(d->fieldByName(QStringLiteral("productid"))->asString()), "P9");
+    EXPECT_EQ(s(d->fieldByName(QStringLiteral("unit"))->asString()), "PCS");
+    EXPECT_DOUBLE_EQ(d->fieldByName(QStringLiteral("physical"))->asFloat(), 5);
+    EXPECT_EQ(s(adjust->wtime->text()).substr(0, 8), first);
+    if (adjust->wtransid->text().isEmpty()) {
+        type(adjust->wtransid, QStringLiteral("ADJ-9"));
+        key(adjust, Qt::Key_Tab);
+    }
+    type(adjust->waccountid, QStringLiteral("51.001"));
+    key(adjust, Qt::Key_Tab);
+    activate(adjust);
+    QTest::mouseClick(adjust->btnpost, Qt::LeftButton);
+    QApplication::processEvents();
+    ASSERT_EQ(value("select count(*) from inventoryadjust where posted=1"), "1") << s(messages.join(u'\n'));
+    // the adjustment's lot: 2 brought in to make the 5
+    const std::string lot = value("select concat(round(sum(invin)-sum(invout)),'|',min(invvalue)) from inventory "
+                                  "where productid='P9' and transid<>'PUR9'");
+    ASSERT_EQ(lot.substr(0, 2), "2|") << lot;
+    const double adjustcost = std::stod(lot.substr(2));
+
+    messages.clear();
+    activate(posting);
+    QTest::mouseClick(posting->btnprocess, Qt::LeftButton);
+    QApplication::processEvents();
+    EXPECT_EQ(value("select group_concat(posted order by salesid) from sales where salesid in ('" + ids[0] + "','" +
+                    ids[1] + "')"),
+              "1,1")
+        << s(messages.join(u'\n'));
+    EXPECT_EQ(value("select group_concat(concat(reference,'|',round(invout)) order by datereference) from inventory "
+                    "where transid='" + ids[0] + "'"),
+              "PUR9|2");
+    EXPECT_EQ(value("select group_concat(concat(reference='PUR9','|',round(invout)) order by datereference) from "
+                    "inventory where transid='" + ids[1] + "'"),
+              "1|1,0|2");
+    for (size_t i = 0; i < ids.size(); ++i) {
+        SCOPED_TRACE(ids[i]);
+        const double cost = i == 0 ? 2000 : 1000 + 2 * adjustcost;
+        const double revenue = i == 0 ? 10000 : 15000;
+        EXPECT_TRUE(balanced(ids[i]));
+        EXPECT_DOUBLE_EQ(net(ids[i], "41.001"), -revenue);
+        EXPECT_DOUBLE_EQ(net(ids[i], "11.001"), revenue);
+        EXPECT_DOUBLE_EQ(net(ids[i], "51.001"), cost);
+        EXPECT_DOUBLE_EQ(net(ids[i], "13.001"), -cost);
+        EXPECT_NEAR(std::stod(value("select sum(cogs) from salesdetail where salesid='" + ids[i] + "'")), cost, 1e-6);
+    }
+    EXPECT_EQ(value("select round(sum(invin)-sum(invout)) from inventory where productid='P9'"), "0");
+}
+
+// What the payment dialog's amount cell is given wrong: letters, a number
+// too large to hold, nothing. The cell keeps its keys to what a number
+// holds, so none of them changes the row's 30,000 or what is left to pay.
+// A minus is a number the dialog takes (what is left grows by it), but a
+// row is kept only with an amount above nothing: closed so, the row goes
+// and the whole 40,000 of the kettle is still to pay.
+TEST_F(TillClerkWalk, ThePaymentDialogsAmountTakesOnlyANumberAndKeepsOnlyARowThatPays)
+{
+    tfrmsalesposfo *pos = clerktill({});
+    ASSERT_NE(pos, nullptr) << s(messages.join(u'\n'));
+    poskey(pos, Qt::Key_F1);
+    ASSERT_EQ(pos->state(), tposstate::newsale) << s(messages.join(u'\n'));
+    ztest::scan(*pos, "P40");
+    struct typed {
+        const char *text;
+        double debit;       // the row's amount after it
+        const char *remain; // what is left to pay
+    };
+    const typed cases[] = {
+        {"30000", 30000, "10,000.0"}, {"abc", 30000, "10,000.0"},  {"99999999999999999999", 30000, "10,000.0"},
+        {"", 30000, "10,000.0"},      {"-5000", -5000, "45,000.0"},
+    };
+    bool shown = false;
+    onmodal([&](QWidget &modal) {
+        auto *dialog = qobject_cast<tfrmpaymentposfo *>(&modal);
+        if (!dialog)
+            return false;
+        shown = true;
+        kit::DbGrid *grid = dialog->wgridpayments;
+        activate(dialog);
+        if (grid->model()->rowCount() == 0)
+            firstline(grid);
+        EXPECT_TRUE(typecell(grid, 0, "paymenttype", QStringLiteral("1")));
+        kit::DataSet *pay = pos->module().sqlpaymentdetail;
+        for (const typed &c : cases) {
+            SCOPED_TRACE(c.text);
+            messages.clear();
+            EXPECT_TRUE(typecell(grid, 0, "debit", QString::fromLatin1(c.text)));
+            EXPECT_TRUE(messages.isEmpty()) << s(messages.join(u'|'));
+            EXPECT_DOUBLE_EQ(pay->fieldByName(QStringLiteral("debit"))->asFloat(), c.debit);
+            EXPECT_EQ(s(dialog->wremain->text()), c.remain);
+        }
+        QTest::mouseClick(dialog->btncancel, Qt::LeftButton);
+        QApplication::processEvents();
+        return true;
+    });
+    poskey(pos, Qt::Key_F11);
+    ASSERT_TRUE(shown);
+    EXPECT_EQ(pos->module().sqlpaymentdetail->recordCount(), 0);
+    EXPECT_EQ(s(pos->wpayment->text()), "0.0");
+    EXPECT_EQ(s(pos->wsurplus->text()), "-40,000.0");
+    EXPECT_EQ(ztest::salelines(*pos), (std::vector<std::string>{"P40:1"}));
 }
 
 } // namespace
