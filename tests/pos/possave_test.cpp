@@ -121,13 +121,14 @@ protected:
 };
 
 // The tendered box: one payment row of at most the sale's total, the change
-// what was tendered beyond it (less what the cashier is owed, a credit).
+// what was tendered beyond it (less what the cashier is owed, a credit);
+// half a unit is money tendered too.
 TEST_F(PosSave, TheAmountTenderedMakesOnePaymentRowAndTheChange)
 {
     struct tcase {
         double tendered, row, change, receivable;
     };
-    const tcase cases[] = {{150, 100, 50, 0}, {60, 60, -40, 40}, {100, 100, 0, 0}};
+    const tcase cases[] = {{150, 100, 50, 0}, {60, 60, -40, 40}, {100, 100, 0, 0}, {0.5, 0.5, -99.5, 99.5}};
     for (const tcase &c : cases) {
         SCOPED_TRACE(c.tendered);
         tsalesposmodule &m = sale();
