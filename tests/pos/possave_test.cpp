@@ -698,6 +698,40 @@ TEST_F(PosSave, AHeldSaleComesBackWithItsShipmentAndItsLinesPrices)
               "0 2x1200=2400");
 }
 
+// A held line of the shop front (not the register's own store) comes back
+// there and is sold from the shop front's stock.
+TEST_F(PosSave, AHeldLineComesBackInItsOwnDepartement)
+{
+    raw().exec("insert into departement (id,name,division,isactive) values ('SH','Shop front','HO',1)");
+    lot("P1", 10, 600, "PUR1", 3);
+    raw().exec("set foreign_key_checks=0");
+    raw().exec("insert into inventory (transid,transdate,division,departement,supplier,productid,snproduct,invin,"
+               "invout,invvalue,reference,datereference,transtype) values ('PURSH',now()-interval 3 day,'HO','SH','',"
+               "'P1','',5,0,700,'PURSH',date_format(now()-interval 3 day,'%Y%m%d%H%i%s00'),1)");
+    raw().exec("set foreign_key_checks=1");
+    tsalesposmodule &m = sale();
+    m.newline();
+    QString code = QStringLiteral("P1");
+    ASSERT_EQ(m.checkproduct(code), tentry::ok);
+    ASSERT_EQ(m.enterproduct(code), tentry::ok);
+    m.sqlsalesdetail->fieldByName(QStringLiteral("departement"))->setValue(QStringLiteral("SH"));
+    m.enterqty(2, true);
+    ASSERT_TRUE(m.postline()) << ps(m.message());
+    theldsale slot;
+    ASSERT_TRUE(holdsale(m, slot));
+    ASSERT_EQ(slot.lines.size(), 1u);
+    EXPECT_EQ(ps(slot.lines[0].departement), "SH");
+    ASSERT_TRUE(recallsale(m, slot));
+    ASSERT_EQ(m.sqlsalesdetail->recordCount(), 1);
+    m.sqlsalesdetail->first();
+    EXPECT_EQ(ps(m.sqlsalesdetail->fieldByName(QStringLiteral("departement"))->asString()), "SH");
+    const std::string id = ps(m.sqlsales->fieldByName(QStringLiteral("salesid"))->asString());
+    ASSERT_TRUE(m.save()) << ps(m.message()) << ps(m.error());
+    EXPECT_EQ(raw().value("select concat(departement,' ',reference,' ',invout+0) from inventory where transid='" +
+                          id + "'"),
+              "SH PURSH 2");
+}
+
 // A number typed at a register without a counter, still free at the save,
 // is the sale's number: 1 x 100 of the service, paid in cash.
 TEST_F(PosSave, ATypedNumberStillFreeAtTheSaveIsTheSalesNumber)

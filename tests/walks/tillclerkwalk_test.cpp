@@ -295,6 +295,15 @@ TEST_F(TillClerkWalk, MoreThanTheStockAboveItsMinimumIsCutAndTheOldestLotGoesFir
     ztest::scan(*pos, "8");
     EXPECT_EQ(messages, QStringList{getstr(QStringLiteral("str_qtyadjusted"))});
     EXPECT_EQ(ztest::salelines(*pos), (std::vector<std::string>{"P7:6"}));
+    // the 6 typed again: all there is, nothing to tell
+    ztest::scan(*pos, "*");
+    ztest::scan(*pos, "P7");
+    ASSERT_EQ(QApplication::focusWidget(), pos->wqty1) << s(messages.join(u'|'));
+    pos->wqty1->selectAll();
+    messages.clear();
+    ztest::scan(*pos, "6");
+    EXPECT_TRUE(messages.isEmpty()) << s(messages.join(u'|'));
+    EXPECT_EQ(ztest::salelines(*pos), (std::vector<std::string>{"P7:6"}));
     tender(pos, "18000");
     messages.clear();
     poskey(pos, Qt::Key_F3);
