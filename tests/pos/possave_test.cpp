@@ -704,6 +704,7 @@ TEST_F(PosSave, AHeldLineComesBackInItsOwnDepartement)
 {
     raw().exec("insert into departement (id,name,division,isactive) values ('SH','Shop front','HO',1)");
     lot("P1", 10, 600, "PUR1", 3);
+    lot("P2", 10, 600, "PUR2", 3);
     raw().exec("set foreign_key_checks=0");
     raw().exec("insert into inventory (transid,transdate,division,departement,supplier,productid,snproduct,invin,"
                "invout,invvalue,reference,datereference,transtype) values ('PURSH',now()-interval 3 day,'HO','SH','',"
@@ -717,19 +718,28 @@ TEST_F(PosSave, AHeldLineComesBackInItsOwnDepartement)
     m.sqlsalesdetail->fieldByName(QStringLiteral("departement"))->setValue(QStringLiteral("SH"));
     m.enterqty(2, true);
     ASSERT_TRUE(m.postline()) << ps(m.message());
+    // and a line of the store after it (a new line takes the last one's place)
+    m.newline();
+    code = QStringLiteral("P2");
+    ASSERT_EQ(m.checkproduct(code), tentry::ok);
+    ASSERT_EQ(m.enterproduct(code), tentry::ok);
+    m.sqlsalesdetail->fieldByName(QStringLiteral("departement"))->setValue(QStringLiteral("WH"));
+    m.enterqty(1, true);
+    ASSERT_TRUE(m.postline()) << ps(m.message());
     theldsale slot;
     ASSERT_TRUE(holdsale(m, slot));
-    ASSERT_EQ(slot.lines.size(), 1u);
+    ASSERT_EQ(slot.lines.size(), 2u);
     EXPECT_EQ(ps(slot.lines[0].departement), "SH");
     ASSERT_TRUE(recallsale(m, slot));
-    ASSERT_EQ(m.sqlsalesdetail->recordCount(), 1);
-    m.sqlsalesdetail->first();
-    EXPECT_EQ(ps(m.sqlsalesdetail->fieldByName(QStringLiteral("departement"))->asString()), "SH");
+    std::vector<std::string> places;
+    for (m.sqlsalesdetail->first(); !m.sqlsalesdetail->eof(); m.sqlsalesdetail->next())
+        places.push_back(ps(m.sqlsalesdetail->fieldByName(QStringLiteral("departement"))->asString()));
+    EXPECT_EQ(places, (std::vector<std::string>{"SH", "WH"}));
     const std::string id = ps(m.sqlsales->fieldByName(QStringLiteral("salesid"))->asString());
     ASSERT_TRUE(m.save()) << ps(m.message()) << ps(m.error());
-    EXPECT_EQ(raw().value("select concat(departement,' ',reference,' ',invout+0) from inventory where transid='" +
-                          id + "'"),
-              "SH PURSH 2");
+    EXPECT_EQ(raw().value("select group_concat(concat(departement,' ',reference,' ',invout+0) order by departement) "
+                          "from inventory where transid='" + id + "'"),
+              "SH PURSH 2,WH PUR2 1");
 }
 
 // A number typed at a register without a counter, still free at the save,
