@@ -263,7 +263,7 @@ TEST_F(TillClerkWalk, ACardAndCashSaleGivesChangeAndOnlyTheClerksOwnSaleIsDelete
 }
 
 // A pack kept at a minimum of 4: with 10 in stock the till sells 6 at the
-// most, so 8 typed become 6 with the message. The 6 leave the older lot
+// most: 6 typed are taken without a word, 8 typed become 6 with the message. The 6 leave the older lot
 // (5 at 1,000) first and 1 from the newer (at 1,500): cost 6,500.
 TEST_F(TillClerkWalk, MoreThanTheStockAboveItsMinimumIsCutAndTheOldestLotGoesFirst)
 {
@@ -285,25 +285,24 @@ TEST_F(TillClerkWalk, MoreThanTheStockAboveItsMinimumIsCutAndTheOldestLotGoesFir
     poskey(pos, Qt::Key_F1);
     ASSERT_EQ(pos->state(), tposstate::newsale) << s(messages.join(u'\n'));
     const std::string id = s(pos->wtransid->text());
-    // the pack scanned, then "*" and its code: its quantity asked
+    // the pack scanned, then "*" and its code: its quantity asked; 6, all
+    // the till may sell, is taken as it is, and 8 is cut to it
     ztest::scan(*pos, "P7");
-    ztest::scan(*pos, "*");
-    ztest::scan(*pos, "P7");
-    ASSERT_EQ(QApplication::focusWidget(), pos->wqty1) << s(messages.join(u'|'));
-    pos->wqty1->selectAll();
-    messages.clear();
-    ztest::scan(*pos, "8");
-    EXPECT_EQ(messages, QStringList{getstr(QStringLiteral("str_qtyadjusted"))});
-    EXPECT_EQ(ztest::salelines(*pos), (std::vector<std::string>{"P7:6"}));
-    // the 6 typed again: all there is, nothing to tell
-    ztest::scan(*pos, "*");
-    ztest::scan(*pos, "P7");
-    ASSERT_EQ(QApplication::focusWidget(), pos->wqty1) << s(messages.join(u'|'));
-    pos->wqty1->selectAll();
-    messages.clear();
-    ztest::scan(*pos, "6");
-    EXPECT_TRUE(messages.isEmpty()) << s(messages.join(u'|'));
-    EXPECT_EQ(ztest::salelines(*pos), (std::vector<std::string>{"P7:6"}));
+    struct typed {
+        const char *qty;
+        QStringList said;
+    };
+    for (const typed &c : {typed{"6", {}}, typed{"8", {getstr(QStringLiteral("str_qtyadjusted"))}}}) {
+        SCOPED_TRACE(c.qty);
+        ztest::scan(*pos, "*");
+        ztest::scan(*pos, "P7");
+        ASSERT_EQ(QApplication::focusWidget(), pos->wqty1) << s(messages.join(u'|'));
+        pos->wqty1->selectAll();
+        messages.clear();
+        ztest::scan(*pos, c.qty);
+        EXPECT_EQ(messages, c.said);
+        EXPECT_EQ(ztest::salelines(*pos), (std::vector<std::string>{"P7:6"}));
+    }
     tender(pos, "18000");
     messages.clear();
     poskey(pos, Qt::Key_F3);
