@@ -824,6 +824,21 @@ TEST_F(PosSave, WhatALineAcceptsTheSaveStores)
              ASSERT_TRUE(m.postline()) << ps(m.message());
          },
          "P1:1:DOZ:0:9000", "12"},
+        {"a held line of a dozen comes back a dozen",
+         [](ztest::RawConnection &, tsalesposmodule &m) {
+             m.newline();
+             QString code = QStringLiteral("P1");
+             ASSERT_EQ(m.checkproduct(code), tentry::ok);
+             ASSERT_EQ(m.enterproduct(code), tentry::ok);
+             m.enterunit(QStringLiteral("DOZ"));
+             m.enterprice(9000);
+             m.enterdiscounttext(QString());
+             ASSERT_TRUE(m.postline()) << ps(m.message());
+             theldsale slot;
+             ASSERT_TRUE(holdsale(m, slot));
+             ASSERT_TRUE(recallsale(m, slot));
+         },
+         "P1:1:DOZ:0:9000", "12"},
     };
     int n = 0;
     for (const Case &c : cases) {
