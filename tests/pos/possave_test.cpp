@@ -121,13 +121,14 @@ protected:
 };
 
 // The tendered box: one payment row of at most the sale's total, the change
-// what was tendered beyond it (less what the cashier is owed, a credit).
+// what was tendered beyond it (less what the cashier is owed, a credit);
+// half a unit is money tendered too.
 TEST_F(PosSave, TheAmountTenderedMakesOnePaymentRowAndTheChange)
 {
     struct tcase {
         double tendered, row, change, receivable;
     };
-    const tcase cases[] = {{150, 100, 50, 0}, {60, 60, -40, 40}, {100, 100, 0, 0}};
+    const tcase cases[] = {{150, 100, 50, 0}, {60, 60, -40, 40}, {100, 100, 0, 0}, {0.5, 0.5, -99.5, 99.5}};
     for (const tcase &c : cases) {
         SCOPED_TRACE(c.tendered);
         tsalesposmodule &m = sale();
@@ -697,6 +698,50 @@ TEST_F(PosSave, AHeldSaleComesBackWithItsShipmentAndItsLinesPrices)
               "0 2x1200=2400");
 }
 
+// A held line of the shop front (not the register's own store) comes back
+// there and is sold from the shop front's stock.
+TEST_F(PosSave, AHeldLineComesBackInItsOwnDepartement)
+{
+    raw().exec("insert into departement (id,name,division,isactive) values ('SH','Shop front','HO',1)");
+    lot("P1", 10, 600, "PUR1", 3);
+    lot("P2", 10, 600, "PUR2", 3);
+    raw().exec("set foreign_key_checks=0");
+    raw().exec("insert into inventory (transid,transdate,division,departement,supplier,productid,snproduct,invin,"
+               "invout,invvalue,reference,datereference,transtype) values ('PURSH',now()-interval 3 day,'HO','SH','',"
+               "'P1','',5,0,700,'PURSH',date_format(now()-interval 3 day,'%Y%m%d%H%i%s00'),1)");
+    raw().exec("set foreign_key_checks=1");
+    tsalesposmodule &m = sale();
+    m.newline();
+    QString code = QStringLiteral("P1");
+    ASSERT_EQ(m.checkproduct(code), tentry::ok);
+    ASSERT_EQ(m.enterproduct(code), tentry::ok);
+    m.sqlsalesdetail->fieldByName(QStringLiteral("departement"))->setValue(QStringLiteral("SH"));
+    m.enterqty(2, true);
+    ASSERT_TRUE(m.postline()) << ps(m.message());
+    // and a line of the store after it (a new line takes the last one's place)
+    m.newline();
+    code = QStringLiteral("P2");
+    ASSERT_EQ(m.checkproduct(code), tentry::ok);
+    ASSERT_EQ(m.enterproduct(code), tentry::ok);
+    m.sqlsalesdetail->fieldByName(QStringLiteral("departement"))->setValue(QStringLiteral("WH"));
+    m.enterqty(1, true);
+    ASSERT_TRUE(m.postline()) << ps(m.message());
+    theldsale slot;
+    ASSERT_TRUE(holdsale(m, slot));
+    ASSERT_EQ(slot.lines.size(), 2u);
+    EXPECT_EQ(ps(slot.lines[0].departement), "SH");
+    ASSERT_TRUE(recallsale(m, slot));
+    std::vector<std::string> places;
+    for (m.sqlsalesdetail->first(); !m.sqlsalesdetail->eof(); m.sqlsalesdetail->next())
+        places.push_back(ps(m.sqlsalesdetail->fieldByName(QStringLiteral("departement"))->asString()));
+    EXPECT_EQ(places, (std::vector<std::string>{"SH", "WH"}));
+    const std::string id = ps(m.sqlsales->fieldByName(QStringLiteral("salesid"))->asString());
+    ASSERT_TRUE(m.save()) << ps(m.message()) << ps(m.error());
+    EXPECT_EQ(raw().value("select group_concat(concat(departement,' ',reference,' ',invout+0) order by departement) "
+                          "from inventory where transid='" + id + "'"),
+              "SH PURSH 2,WH PUR2 1");
+}
+
 // A number typed at a register without a counter, still free at the save,
 // is the sale's number: 1 x 100 of the service, paid in cash.
 TEST_F(PosSave, ATypedNumberStillFreeAtTheSaveIsTheSalesNumber)
@@ -777,6 +822,21 @@ TEST_F(PosSave, WhatALineAcceptsTheSaveStores)
              m.enterdiscounttext(QString());
              EXPECT_FALSE(m.limitlinestock());
              ASSERT_TRUE(m.postline()) << ps(m.message());
+         },
+         "P1:1:DOZ:0:9000", "12"},
+        {"a held line of a dozen comes back a dozen",
+         [](ztest::RawConnection &, tsalesposmodule &m) {
+             m.newline();
+             QString code = QStringLiteral("P1");
+             ASSERT_EQ(m.checkproduct(code), tentry::ok);
+             ASSERT_EQ(m.enterproduct(code), tentry::ok);
+             m.enterunit(QStringLiteral("DOZ"));
+             m.enterprice(9000);
+             m.enterdiscounttext(QString());
+             ASSERT_TRUE(m.postline()) << ps(m.message());
+             theldsale slot;
+             ASSERT_TRUE(holdsale(m, slot));
+             ASSERT_TRUE(recallsale(m, slot));
          },
          "P1:1:DOZ:0:9000", "12"},
     };

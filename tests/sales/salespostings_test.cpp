@@ -214,6 +214,21 @@ TEST(SalesPostings, EveryCaseBalancesWithTheExpectedNets)
          },
          {{"42.001", -100}, {"12.001", 1100}},
          0},
+        {"in dollars at 2: an expense of 1 and a reward's added tax of 0.5 at the rate",
+         [] {
+             tpostdocument d = invoice({line(100)}, 101.5);
+             d.factor = 2;
+             d.expenses = {{A("42.001"), 1}};
+             tpostreward w;
+             w.taxacc = A("21.002");
+             w.grossamount = 10;
+             w.salestax = 0.5;
+             w.tax = vat11;
+             d.rewards = {w};
+             return d;
+         },
+         {{"41.001", -200}, {"42.001", -2}, {"21.002", -1}, {"12.001", 203}},
+         0},
         {"a reward row: included tax and its stock at the customer's reward account",
          [] {
              tpostdocument d = invoice({line(1000)}, 1000);

@@ -955,6 +955,29 @@ protected:
         QApplication::processEvents();
         return !open || !open->isVisible();
     }
+    // The finder the next key opens: the number typed into its search box,
+    // the row found added to the picked ones where the finder collects
+    // several, OK clicked. True in `picked` once done.
+    static void pickfound(const QString &id, std::shared_ptr<bool> picked, int tries = 150)
+    {
+        QTimer::singleShot(20, [id, picked, tries] {
+            QWidget *modal = QApplication::activeModalWidget();
+            auto *find = modal ? modal->findChild<QLineEdit *>(QStringLiteral("wfind")) : nullptr;
+            auto *ok = modal ? modal->findChild<QPushButton *>(QStringLiteral("btnok")) : nullptr;
+            if (!find || !ok) {
+                if (tries > 0)
+                    pickfound(id, picked, tries - 1);
+                return;
+            }
+            find->setFocus();
+            QTest::keyClicks(find, id);
+            QApplication::processEvents();
+            if (auto *add = modal->findChild<QPushButton *>(QStringLiteral("btnselect")); add && add->isVisible())
+                QTest::mouseClick(add, Qt::LeftButton);
+            *picked = true;
+            QTest::mouseClick(ok, Qt::LeftButton);
+        });
+    }
     // A key in a modal window where its focus is (the window itself when
     // the focus is outside it).
     static void modalkey(QWidget &modal, Qt::Key k)

@@ -63,28 +63,6 @@ protected:
         pos->wpayment->selectAll();
         ztest::scan(*pos, amount);
     }
-    // The finder the next key opens: the number typed into its search box,
-    // OK clicked; true in `picked` once done.
-    static void pick(const QString &id, std::shared_ptr<bool> picked, int tries = 150)
-    {
-        QTimer::singleShot(20, [id, picked, tries] {
-            QWidget *modal = QApplication::activeModalWidget();
-            auto *find = modal ? modal->findChild<QLineEdit *>(QStringLiteral("wfind")) : nullptr;
-            auto *ok = modal ? modal->findChild<QPushButton *>(QStringLiteral("btnok")) : nullptr;
-            if (!find || !ok) {
-                if (tries > 0)
-                    pick(id, picked, tries - 1);
-                return;
-            }
-            find->setFocus();
-            QTest::keyClicks(find, id);
-            QApplication::processEvents();
-            if (auto *add = modal->findChild<QPushButton *>(QStringLiteral("btnselect")); add && add->isVisible())
-                QTest::mouseClick(add, Qt::LeftButton);
-            *picked = true;
-            QTest::mouseClick(ok, Qt::LeftButton);
-        });
-    }
     bool balanced(const std::string &id)
     {
         ztest::RawConnection raw(db.toStdString());
@@ -322,7 +300,7 @@ TEST_F(RegisterAuditWalk, EachSaleFromAnOrderAsksWhetherTheOrderStaysOpen)
         key(pos, Qt::Key_F1);
         ASSERT_EQ(pos->state(), tposstate::newsale) << s(messages.join(u'\n'));
         auto picked = std::make_shared<bool>(false);
-        pick(QString::fromLatin1(k.order), picked);
+        pickfound(QString::fromLatin1(k.order), picked);
         key(pos, Qt::Key_O, Qt::ControlModifier);
         activate(pos);
         ASSERT_TRUE(*picked);

@@ -187,29 +187,6 @@ protected:
         ADD_FAILURE() << "no " << name << ": " << s(messages.join(u'\n'));
         return nullptr;
     }
-    // The finder the next key opens: the number typed into its search box,
-    // the row found added to the picked ones where the finder collects
-    // several, OK clicked. True in `picked` once done.
-    static void pick(const QString &id, std::shared_ptr<bool> picked, int tries = 150)
-    {
-        QTimer::singleShot(20, [id, picked, tries] {
-            QWidget *modal = QApplication::activeModalWidget();
-            auto *find = modal ? modal->findChild<QLineEdit *>(QStringLiteral("wfind")) : nullptr;
-            auto *ok = modal ? modal->findChild<QPushButton *>(QStringLiteral("btnok")) : nullptr;
-            if (!find || !ok) {
-                if (tries > 0)
-                    pick(id, picked, tries - 1);
-                return;
-            }
-            find->setFocus();
-            QTest::keyClicks(find, id);
-            QApplication::processEvents();
-            if (auto *add = modal->findChild<QPushButton *>(QStringLiteral("btnselect")); add && add->isVisible())
-                QTest::mouseClick(add, Qt::LeftButton);
-            *picked = true;
-            QTest::mouseClick(ok, Qt::LeftButton);
-        });
-    }
     // Return in the empty box, the document picked in its finder.
     bool takeover(QWidget *w, const char *boxname, const std::string &id)
     {
@@ -220,7 +197,7 @@ protected:
         }
         EXPECT_TRUE(box->text().isEmpty()) << boxname;
         auto picked = std::make_shared<bool>(false);
-        pick(QString::fromStdString(id), picked);
+        pickfound(QString::fromStdString(id), picked);
         activate(box);
         QTest::mouseClick(box, Qt::LeftButton);
         QTest::keyClick(box, Qt::Key_Return);
@@ -366,7 +343,7 @@ protected:
             key(pos, Qt::Key_F1);
             ASSERT_EQ(pos->state(), tposstate::newsale) << s(messages.join(u'\n'));
             auto picked = std::make_shared<bool>(false);
-            pick(Q(k.id), picked);
+            pickfound(Q(k.id), picked);
             key(pos, k.key, Qt::ControlModifier);
             activate(pos);
             ASSERT_TRUE(*picked);
