@@ -285,11 +285,7 @@ bool tadjustbook::save(const tadjustment &a, bool editing)
             const topeninvoices open = openinvoices(ps, conn_, a.party, {}, {}, a.reversefactor(), a.currtrans);
             const topeninvoice *inv = findinvoice(open, a.invoice);
             // a lifted mark comes back where nothing is left open
-            for (const auto &[invoice, mark] : lifted) {
-                const topeninvoice *i = findinvoice(open, invoice);
-                if (!i || nothingleft(i->balance))
-                    putbackpaidmark(ps, conn_, invoice, mark);
-            }
+            putbackpaidmarks(ps, conn_, lifted, open);
             if (!inv || nothingleft(inv->balance)) {
                 tstatement(conn_,
                            QStringLiteral("update %1 set paidinfull=1, paidinfulldate=:pdate, paidinfullref=:pref "
@@ -324,14 +320,8 @@ void tadjustbook::takeback(const QString &transid)
     removejournal(conn_, transid);
     step("marks");
     balances(side_, conn_)->cancelpaidinfull(transid);
-    if (!lifted.empty()) {
-        const topeninvoices open = openinvoices(ps, conn_, a.party, {}, {}, 1, {});
-        for (const auto &[invoice, mark] : lifted) {
-            const topeninvoice *i = findinvoice(open, invoice);
-            if (!i || nothingleft(i->balance))
-                putbackpaidmark(ps, conn_, invoice, mark);
-        }
-    }
+    if (!lifted.empty())
+        putbackpaidmarks(ps, conn_, lifted, openinvoices(ps, conn_, a.party, {}, {}, 1, {}));
     tstatement(conn_, QStringLiteral("delete from %1 where transid=:pid").arg(L(side_.header)))
         .bind("pid", transid)
         .exec();

@@ -119,6 +119,16 @@ void putbackpaidmark(const tpaymentside &side, kit::tmysqlconnection &connection
         .exec();
 }
 
+void putbackpaidmarks(const tpaymentside &side, kit::tmysqlconnection &connection,
+                      const std::map<QString, tpaidmark> &lifted, const topeninvoices &open, const QStringList &except)
+{
+    for (const auto &[invoice, mark] : lifted) {
+        const topeninvoice *i = findinvoice(open, invoice);
+        if (!except.contains(invoice) && (!i || nothingleft(i->balance)))
+            putbackpaidmark(side, connection, invoice, mark);
+    }
+}
+
 QString paymentrightid(const tpaymentside &side, const char *item) { return L(side.rightprefix) + L(item); }
 
 const topeninvoice *findinvoice(const topeninvoices &invoices, const QString &id)
@@ -631,12 +641,7 @@ bool tpaymentbook::save(const tpayment &payment, bool editing)
                 return false;
             // a lifted mark stays on an invoice the payment no longer pays
             // when the others still pay all of it
-            const QStringList paying = invoicesof(payment);
-            for (const auto &[invoice, mark] : lifted) {
-                const topeninvoice *open = findinvoice(invoices, invoice);
-                if (!paying.contains(invoice) && (!open || nothingleft(open->balance)))
-                    putbackpaidmark(side_, conn_, invoice, mark);
-            }
+            putbackpaidmarks(side_, conn_, lifted, invoices, invoicesof(payment));
             const tpaymentposting posting = postpayment(side_, payment, acc, invoices);
             if (!posting.journal.balanced())
                 return refuse({QStringLiteral("str_notbalance")});
@@ -703,15 +708,8 @@ bool tpaymentbook::save(const tpayment &payment, bool editing)
                 writejournal(conn_, h, posting.journal.lines());
             }
             step("marks");
-            for (const QString &invoice : posting.paidinfull) {
-                tstatement(conn_, QStringLiteral("update %1 set paidinfull=1, paidinfulldate=:pdate, "
-                                                 "paidinfullref=:pref where %2=:pid")
-                                      .arg(L(side_.invoices), L(side_.invoiceid)))
-                    .bind("pdate", payment.date)
-                    .bind("pref", payment.transid)
-                    .bind("pid", invoice)
-                    .exec();
-            }
+            for (const QString &invoice : posting.paidinfull)
+                putbackpaidmark(side_, conn_, invoice, {payment.date, payment.transid});
             step("commit");
             return true;
         });
@@ -729,14 +727,8 @@ void tpaymentbook::takeback(const tpayment &p)
     removerows(p.transid);
     step("journal");
     module->cancelpaidinfull(p.transid);
-    if (!lifted.empty()) {
-        const topeninvoices open = openinvoices(side_, conn_, p.party, {}, {}, 1, {});
-        for (const auto &[invoice, mark] : lifted) {
-            const topeninvoice *i = findinvoice(open, invoice);
-            if (!i || nothingleft(i->balance))
-                putbackpaidmark(side_, conn_, invoice, mark);
-        }
-    }
+    if (!lifted.empty())
+        putbackpaidmarks(side_, conn_, lifted, openinvoices(side_, conn_, p.party, {}, {}, 1, {}));
     tstatement(conn_, QStringLiteral("delete from %1 where transid=:pid").arg(L(side_.header)))
         .bind("pid", p.transid)
         .exec();

@@ -131,6 +131,11 @@ std::map<QString, tpaidmark> liftpaidmarks(const tpaymentside &side, kit::tmysql
 // A lifted mark put back, on an invoice with nothing left open.
 void putbackpaidmark(const tpaymentside &side, kit::tmysqlconnection &connection, const QString &invoice,
                      const tpaidmark &mark);
+// Each lifted mark put back whose invoice has nothing left in `open` (or is
+// no longer open at all), but for the invoices of `except`.
+void putbackpaidmarks(const tpaymentside &side, kit::tmysqlconnection &connection,
+                      const std::map<QString, tpaidmark> &lifted, const topeninvoices &open,
+                      const QStringList &except = {});
 
 // One allocation line.
 struct tpaymentline {
