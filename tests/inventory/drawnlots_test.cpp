@@ -10,6 +10,8 @@
 #include "movefixture.h"
 
 #include <functional>
+#include <initializer_list>
+#include <utility>
 
 namespace {
 
@@ -104,7 +106,9 @@ protected:
 
     // ADJ-1 of HO/WH counting `counted` of P1, posted (adj); false when a
     // step failed.
-    bool postadjustment(double counted)
+    bool postadjustment(double counted) { return postcount({{"P1", counted}}); }
+    // ADJ-1 of HO/WH counting each product's quantity, posted (adj).
+    bool postcount(std::initializer_list<std::pair<const char *, double>> counts)
     {
         adj = std::make_unique<tinventoryadjustmodule>(&conn, trans.get(), context());
         tinventoryadjustmodule &a = *adj;
@@ -116,10 +120,13 @@ protected:
         a.sqlinventoryadjust->fieldByName(QStringLiteral("id"))->setAsString(QStringLiteral("ADJ-1"));
         a.choosedepartement(QStringLiteral("WH"));
         kit::DataSet *d = a.sqlinventoryadjustdetail;
-        d->append();
-        return d->fieldByName(QStringLiteral("productid"))->enterValue(QStringLiteral("P1")) &&
-               d->fieldByName(QStringLiteral("physical"))->enterValue(counted) && a.postline() &&
-               a.post(QStringLiteral("53.003"));
+        for (const auto &[product, counted] : counts) {
+            d->append();
+            if (!d->fieldByName(QStringLiteral("productid"))->enterValue(QString::fromLatin1(product)) ||
+                !d->fieldByName(QStringLiteral("physical"))->enterValue(counted) || !a.postline())
+                return false;
+        }
+        return a.post(QStringLiteral("53.003"));
     }
     // AS-1 of HO/WH making `finished` FIN out of `used` P2 yesterday at
     // noon, saved (asm_); false when a step failed.
@@ -394,6 +401,75 @@ TEST_F(DrawnLots, ALotKeptAtAnotherValueRepricesWhatWasDrawnFromIt)
             if (round == 0)
                 ASSERT_TRUE(saveagain()) << s(adj ? adj->error() : asm_->error());
         }
+    }
+}
+
+// One count bringing two products in, each at its net purchase price, both
+// drawn from by a later sale, then posted again at new prices: each lot
+// takes the sale's rows along at its own new value. Worked by hand:
+// - P1 (on 13.001) counts 15 against PUR1's 10 at 2: 5 come in at 3; P3
+//   (on 13.002) counts 14 against PUR3's 10 at 4: 4 come in at 5. ADJ-1:
+//   D 13.001 15, D 13.002 20, C 53.003 35.
+// - SALE-1 takes both purchase lots whole, 2 of P1's counted lot and 3 of
+//   P3's.
+// - The prices become 4 and 7 and ADJ-1 is posted again: 5 at 4 and 4 at 7,
+//   D 13.001 20, D 13.002 28, C 53.003 48. SALE-1's 2 take 4 and its 3 take
+//   7; it is charged 2 x (4 - 3) = 2 on P1's accounts and 3 x (7 - 5) = 6 on
+//   P3's: D 51.001 8, C 13.001 2, C 13.002 6.
+TEST_F(DrawnLots, ACountOfTwoProductsPostedAgainAtNewPricesRepricesWhatWasDrawnFromEach)
+{
+    raw().exec("update product set cogsacc='51.001' where id in ('P1','P3')");
+    raw().exec("update product set netpurchase=3 where id='P1'");
+    raw().exec("update product set netpurchase=5 where id='P3'");
+    lotin("P1", "PUR1", "2026010100000001", 10, 2);
+    lotin("P3", "PUR3", "2026010100000003", 10, 4);
+    ASSERT_TRUE(postcount({{"P1", 15}, {"P3", 14}})) << s(adj->message()) << s(adj->error());
+    const auto bookings = [this](const char *transid) {
+        return raw().value(std::string("select group_concat(concat(accountid,' ',debit+0,'/',credit+0) order by "
+                                       "accountid separator ', ') from journaltrans where jtid='") +
+                           transid + "'");
+    };
+    const auto drawn = [this](const char *product) {
+        return raw().value(std::string("select concat(invout+0,'@',invvalue+0) from inventory where "
+                                       "transid='SALE-1' and reference='ADJ-1' and productid='") +
+                           product + "'");
+    };
+    const auto counted = [this] {
+        return raw().value("select group_concat(concat(productid,' ',invin+0,'@',invvalue+0) order by productid "
+                           "separator ', ') from inventory where transid='ADJ-1'");
+    };
+    EXPECT_EQ(counted(), "P1 5@3, P3 4@5");
+    EXPECT_EQ(bookings("ADJ-1"), "13.001 15/0, 13.002 20/0, 53.003 0/35");
+    raw().exec("insert into inventory (transid,transdate,division,departement,supplier,productid,snproduct,invin,"
+               "invout,invvalue,reference,datereference,transtype,isempty) select 'SALE-1',now()+interval 1 hour,"
+               "division,departement,supplier,productid,'',0,10,invvalue,reference,datereference,3,0 from inventory "
+               "where transid in ('PUR1','PUR3')");
+    draw("ADJ-1", "P1", "HO", "WH", 2);
+    draw("ADJ-1", "P3", "HO", "WH", 3);
+    EXPECT_EQ(drawn("P1"), "2@3");
+    EXPECT_EQ(drawn("P3"), "3@5");
+
+    raw().exec("update product set netpurchase=4 where id='P1'");
+    raw().exec("update product set netpurchase=7 where id='P3'");
+    tinventoryadjustmodule &a = *adj;
+    a.startedit();
+    a.sqlinventoryadjust->edit();
+    a.sqlinventoryadjust->fieldByName(QStringLiteral("memo"))->setAsString(QStringLiteral("again"));
+    a.sqlinventoryadjust->post();
+    ASSERT_TRUE(a.save()) << s(a.message()) << s(a.error());
+    EXPECT_EQ(counted(), "P1 5@4, P3 4@7");
+    EXPECT_EQ(bookings("ADJ-1"), "13.001 20/0, 13.002 28/0, 53.003 0/48");
+    EXPECT_EQ(drawn("P1"), "2@4");
+    EXPECT_EQ(drawn("P3"), "3@7");
+    EXPECT_EQ(bookings("SALE-1"), "13.001 0/2, 13.002 0/6, 51.001 8/0");
+    for (const char *product : {"P1", "P3"}) {
+        SCOPED_TRACE(product);
+        // each lot is one lot at one value
+        EXPECT_EQ(raw().value(std::string("select count(distinct invvalue,datereference) from inventory where "
+                                          "reference='ADJ-1' and productid='") +
+                              product + "'"),
+                  "1");
+        ledgertrue(product);
     }
 }
 
