@@ -356,6 +356,13 @@ TEST_F(BadInputWalk, BadTimesAndAccountsInTheStockWindowsAreRefusedWithAMessageA
             EXPECT_EQ(s(time->text()), s(held));
             EXPECT_EQ(s(memo->text()), "Counted");
         }
+        // typed right, in full or short, it is taken
+        for (const auto &[text, shown] : {std::pair{"09:30:00", "09:30:00"}, std::pair{"9:45", "09:45:00"}}) {
+            SCOPED_TRACE(std::string("time typed '") + text + "'");
+            typeinto(time, text);
+            EXPECT_EQ(s(time->text()), shown);
+            EXPECT_TRUE(messages.isEmpty()) << s(messages.join(u'|'));
+        }
         if (c.account) {
             auto *account = w->findChild<QLineEdit *>(Q("waccountid"));
             ASSERT_NE(account, nullptr);
