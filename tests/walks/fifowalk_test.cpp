@@ -1179,12 +1179,12 @@ TEST_F(FifoWalk, AStockIssueSavedAgainAfterALaterInvoiceTookFromItsLots)
 // of tea). Asked, Yes; asked how many, 10 typed into the dialog. Worked by
 // hand, each line scaled by 10 / 4:
 // - tea 20 (of 40 at the place), its cost the first lot's 1,000 a piece;
-// - cups 5, but only 3 at the place (one lot at 2,000): 3, and said so;
+// - cups 5, but only 1 at the place (one lot at 2,000): 1, and said so;
 // - gift boxes 10, none at the place: no line, and said so;
 // - wrapping 2.5, a service at its selling price 500, any quantity.
 // Saved: the tea takes 10 at 1,000 and 10 at 1,300 (23,000, 1,150 a piece),
-// the cups 3 at 2,000 (6,000), the wrapping 2.5 x 500 = 1,250; 30,250 in
-// all, 3,025 a hamper: D 13.002 30,250, C 13.001 30,250.
+// the cup 1 at 2,000, the wrapping 2.5 x 500 = 1,250; 26,250 in all, 2,625
+// a hamper: D 13.002 26,250, C 13.001 26,250.
 TEST_F(FifoWalk, AnAssemblyFilledFromTheNewestEarlierOneScalesItsLinesToWhatIsThere)
 {
     const char *cols = "insert into product (id,aliasid,name,productgroup,category,groupunit,defunit,costprice,"
@@ -1201,7 +1201,7 @@ TEST_F(FifoWalk, AnAssemblyFilledFromTheNewestEarlierOneScalesItsLinesToWhatIsTh
          "'41.002','41.003','41.004','51.002')");
     exec("insert into inventory (transid,transdate,division,departement,supplier,productid,snproduct,invin,invout,"
          "invvalue,reference,datereference,transtype,memo,isempty,usercreate,useredit) values "
-         "('I/PI-W00002','2026-01-06 10:00:00','HO','WH','V0001','CUP01','',3,0,2000,'I/PI-W00002',"
+         "('I/PI-W00002','2026-01-06 10:00:00','HO','WH','V0001','CUP01','',1,0,2000,'I/PI-W00002',"
          "'2026010636000000',1,'',0,'','')");
     exec("insert into productassemble (id,transdate,transtime,division,departement,productid,unit,qty) values "
          "('AS-OLD',current_date - interval 9 day,'08:00:00','HO','WH','HMP02','PCS',1),"
@@ -1255,20 +1255,20 @@ TEST_F(FifoWalk, AnAssemblyFilledFromTheNewestEarlierOneScalesItsLinesToWhatIsTh
                    QString::number(l->fieldByName(Q("cogs"))->asFloat()).toStdString() + " ";
         return all;
     };
-    EXPECT_EQ(lines(), "TEA01:20 PCS@1000 CUP01:3 PCS@2000 WRP01:2.5 PCS@500 ");
+    EXPECT_EQ(lines(), "TEA01:20 PCS@1000 CUP01:1 PCS@2000 WRP01:2.5 PCS@500 ");
 
     messages.clear();
     barkey(m, Qt::Key_F3);
     ASSERT_TRUE(m->lastsaveok()) << s(messages.join(u'\n'));
     EXPECT_EQ(value("select group_concat(concat(productid,':',0e0+qty,'@',0e0+cogs,'=',0e0+subtotal) order by id "
                     "separator ' ') from productassembledetail where transid='" + as + "'"),
-              "TEA01:20@1150=23000 CUP01:3@2000=6000 WRP01:2.5@500=1250");
-    EXPECT_EQ(rows(as), "HO/WH:-10@1000:I/IN-W00001 HO/WH:-10@1300:I/PI-W00001 HO/WH:-3@2000:I/PI-W00002 "
-                        "HO/WH:10@3025:" + as);
-    EXPECT_EQ(journal(as), "13.001:0:30250:HO 13.002:30250:0:HO");
+              "TEA01:20@1150=23000 CUP01:1@2000=2000 WRP01:2.5@500=1250");
+    EXPECT_EQ(rows(as), "HO/WH:-10@1000:I/IN-W00001 HO/WH:-10@1300:I/PI-W00001 HO/WH:-1@2000:I/PI-W00002 "
+                        "HO/WH:10@2625:" + as);
+    EXPECT_EQ(journal(as), "13.001:0:26250:HO 13.002:26250:0:HO");
     EXPECT_EQ(value("select concat(0e0+a.cogs,'/',0e0+p.costprice) from productassemble a join product p on "
                     "p.id=a.productid where a.id='" + as + "'"),
-              "3025/3025");
+              "2625/2625");
 }
 
 } // namespace
