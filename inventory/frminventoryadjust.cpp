@@ -1,4 +1,5 @@
 #include "inventory/frminventoryadjust.h"
+#include "inventory/inventorywidgets.h"
 
 #include "app/frmoptions.h"
 #include "app/langtexts.h"
@@ -153,6 +154,7 @@ QWidget *tfrminventoryadjustfo::buildheader()
     wtransid = headereditor<kit::DbLineEdit>(w, "wtransid", L(f.idcolumn), moderightid(inventoryadjustmode.rights.autonumber));
     wdate = headereditor<kit::DbDateEdit>(w, "wdate", L(f.datecolumn), QLatin1String(docright::datelocked));
     wtime = headereditor<kit::DbLineEdit>(w, "wtime", L(f.timecolumn), QLatin1String(docright::datelocked));
+    refuseemptytime(wtime);
     wmemonew = headereditor<kit::DbLineEdit>(w, "wmemonew", QStringLiteral("memo"));
     wmemoedit = headereditor<kit::DbLineEdit>(w, "wmemoedit", QStringLiteral("memoedit"));
     wposted = new kit::DbCheckBox(w);

@@ -1,4 +1,5 @@
 #include "inventory/frminventorymoving.h"
+#include "inventory/inventorywidgets.h"
 
 #include "app/frmoptions.h"
 #include "app/langtexts.h"
@@ -180,6 +181,7 @@ QWidget *tfrminventorymovingfo::buildheader()
     wtransid = headereditor<kit::DbLineEdit>(w, "wtransid", L(f.idcolumn), moderightid(mode()->rights.autonumber));
     wdate = headereditor<kit::DbDateEdit>(w, "wdate", L(f.datecolumn), datelocked);
     wtime = headereditor<kit::DbLineEdit>(w, "wtime", L(f.timecolumn), datelocked);
+    refuseemptytime(wtime);
     wmemonew = headereditor<kit::DbLineEdit>(w, "wmemonew", QStringLiteral("memo"));
     wmemoedit = headereditor<kit::DbLineEdit>(w, "wmemoedit", QStringLiteral("memoedit"));
     auto *accountbox = new QWidget(w);

@@ -1,8 +1,11 @@
 #include "inventory/inventorywidgets.h"
 
 #include "app/frmoptions.h"
+#include "app/langtexts.h"
+#include "app/messages.h"
 #include "kit/db/sqlquery.h"
 #include "kit/text/format.h"
+#include "kit/widgets/dbeditors.h"
 
 #include <QComboBox>
 
@@ -35,4 +38,24 @@ QString displayreal(double value)
     if (frmoptionsfo && frmoptionsfo->wformdispreal && !frmoptionsfo->wformdispreal->currentText().isEmpty())
         return kit::formatFloat(value, frmoptionsfo->wformdispreal->currentText());
     return QString::number(value, 'f', 2);
+}
+
+void refuseemptytime(kit::DbLineEdit *box)
+{
+    // in place of the box's own writing when it is left
+    QObject::disconnect(box, &QLineEdit::editingFinished, nullptr, nullptr);
+    QObject::connect(box, &QLineEdit::editingFinished, box, [box] {
+        kit::FieldLink &link = box->link();
+        if (!link.field() || !box->isModified())
+            return;
+        box->setModified(false);
+        if (box->text().trimmed().isEmpty()) {
+            showmessagesound(getlabel(QStringLiteral("lbl_time")) + u' ' + getstr(QStringLiteral("str_notblank")),
+                             {}, 1);
+            if (link.refresh)
+                link.refresh();
+            return;
+        }
+        link.write(box->text(), true);
+    });
 }

@@ -6,6 +6,7 @@
 
 class QComboBox;
 namespace kit {
+class DbLineEdit;
 class SqlQuery;
 }
 
@@ -20,3 +21,8 @@ void setstatement(kit::SqlQuery *query, const tsqlandparams &statement);
 QString userrightlist(const char *id);
 // A real number in the shared display format.
 QString displayreal(double value);
+// The time box of a stock document emptied by the user: refused with a
+// message, the box showing the time it had (a document without its time
+// would be dated at midnight). A time that does not read is refused by the
+// field itself.
+void refuseemptytime(kit::DbLineEdit *box);

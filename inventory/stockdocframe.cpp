@@ -1,4 +1,5 @@
 #include "inventory/stockdocframe.h"
+#include "inventory/inventorywidgets.h"
 
 #include "app/frmoptions.h"
 #include "app/langtexts.h"
@@ -150,6 +151,7 @@ void tstockdocframe::buildheadereditors(QWidget *parent, bool preset, bool typed
     // without typing the time is the save's
     wtime = typedtime ? headereditor<kit::DbLineEdit>(parent, "wtime", L(f.timecolumn), datelocked)
                       : ruleseditor<kit::DbLineEdit>(parent, "wtime", L(f.timecolumn), true);
+    refuseemptytime(wtime); // a box only the rules fill takes keys too
     wmemonew = headereditor<kit::DbLineEdit>(parent, "wmemonew", QStringLiteral("memo"));
 }
 

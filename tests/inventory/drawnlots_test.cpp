@@ -10,6 +10,7 @@
 #include "movefixture.h"
 
 #include <functional>
+#include <utility>
 
 namespace {
 
@@ -104,7 +105,14 @@ protected:
 
     // ADJ-1 of HO/WH counting `counted` of P1, posted (adj); false when a
     // step failed.
-    bool postadjustment(double counted)
+    bool postadjustment(double counted) { return postcount({{"P1", "", counted}}); }
+    struct tcounted {
+        const char *product, *sn;
+        double qty;
+    };
+    // ADJ-1 of HO/WH counting each product's (and serial's) quantity, posted
+    // (adj).
+    bool postcount(const std::vector<tcounted> &counts)
     {
         adj = std::make_unique<tinventoryadjustmodule>(&conn, trans.get(), context());
         tinventoryadjustmodule &a = *adj;
@@ -116,10 +124,14 @@ protected:
         a.sqlinventoryadjust->fieldByName(QStringLiteral("id"))->setAsString(QStringLiteral("ADJ-1"));
         a.choosedepartement(QStringLiteral("WH"));
         kit::DataSet *d = a.sqlinventoryadjustdetail;
-        d->append();
-        return d->fieldByName(QStringLiteral("productid"))->enterValue(QStringLiteral("P1")) &&
-               d->fieldByName(QStringLiteral("physical"))->enterValue(counted) && a.postline() &&
-               a.post(QStringLiteral("53.003"));
+        for (const tcounted &c : counts) {
+            d->append();
+            if (!d->fieldByName(QStringLiteral("productid"))->enterValue(QString::fromLatin1(c.product)) ||
+                (*c.sn && !d->fieldByName(QStringLiteral("snproduct"))->enterValue(QString::fromLatin1(c.sn))) ||
+                !d->fieldByName(QStringLiteral("physical"))->enterValue(c.qty) || !a.postline())
+                return false;
+        }
+        return a.post(QStringLiteral("53.003"));
     }
     // AS-1 of HO/WH making `finished` FIN out of `used` P2 yesterday at
     // noon, saved (asm_); false when a step failed.
@@ -393,6 +405,103 @@ TEST_F(DrawnLots, ALotKeptAtAnotherValueRepricesWhatWasDrawnFromIt)
             ledgertrue(c.product);
             if (round == 0)
                 ASSERT_TRUE(saveagain()) << s(adj ? adj->error() : asm_->error());
+        }
+    }
+}
+
+// One count bringing two lots in, each at its product's net purchase
+// price, both drawn from by a later sale, then posted again at new prices:
+// each lot takes the sale's rows along at its own new value. Worked by hand:
+// - two products: P1 (on 13.001) counts 15 against PUR1's 10 at 2: 5 come in
+//   at 3; P3 (on 13.002) counts 14 against PUR3's 10 at 4: 4 come in at 5.
+//   SALE-1 takes both purchase lots whole, 2 of P1's counted lot and 3 of
+//   P3's. At 4 and 7: 5 at 4 and 4 at 7; SALE-1 is charged 2 x (4 - 3) = 2
+//   on P1's accounts and 3 x (7 - 5) = 6 on P3's.
+// - two serial numbers of P1, A and B, each with a purchase lot of 10 at 2,
+//   counted 15 and 14: 5 and 4 come in at 3, SALE-1 takes 2 of A's and 3 of
+//   B's. At 4: both at 4, SALE-1 charged 2 x 1 + 3 x 1 = 5.
+TEST_F(DrawnLots, ACountOfTwoLotsPostedAgainAtNewPricesRepricesWhatWasDrawnFromEach)
+{
+    raw().exec("update product set cogsacc='51.001' where id in ('P1','P3')");
+    const struct tlot {
+        const char *product, *sn, *purchase, *dateref;
+        double bought, value, counted, drawn;
+    } twoproducts[] = {{"P1", "", "PUR1", "2026010100000001", 10, 2, 15, 2},
+                       {"P3", "", "PUR3", "2026010100000003", 10, 4, 14, 3}},
+      twoserials[] = {{"P1", "A", "PUR1", "2026010100000001", 10, 2, 15, 2},
+                      {"P1", "B", "PUR2", "2026010100000002", 10, 2, 14, 3}};
+    const struct tcase {
+        const char *name;
+        const tlot *lots;
+        const char *prices, *newprices; // update ... set netpurchase=
+        const char *counted, *booked, *drawn;
+        const char *recounted, *rebooked, *redrawn, *correction;
+    } cases[] = {
+        {"two products", twoproducts, "if(id='P1',3,5)", "if(id='P1',4,7)", "P1 5@3, P3 4@5",
+         "13.001 15/0, 13.002 20/0, 53.003 0/35", "P1 2@3, P3 3@5", "P1 5@4, P3 4@7",
+         "13.001 20/0, 13.002 28/0, 53.003 0/48", "P1 2@4, P3 3@7", "13.001 0/2, 13.002 0/6, 51.001 8/0"},
+        {"two serial numbers", twoserials, "3", "4", "P1A 5@3, P1B 4@3", "13.001 27/0, 53.003 0/27",
+         "P1A 2@3, P1B 3@3", "P1A 5@4, P1B 4@4", "13.001 36/0, 53.003 0/36", "P1A 2@4, P1B 3@4",
+         "13.001 0/5, 51.001 5/0"},
+    };
+    const auto bookings = [this](const char *transid) {
+        return raw().value(std::string("select group_concat(concat(accountid,' ',debit+0,'/',credit+0) order by "
+                                       "accountid separator ', ') from journaltrans where jtid='") +
+                           transid + "'");
+    };
+    // the rows of a document in or out of ADJ-1's lots
+    const auto rows = [this](const char *transid) {
+        return raw().value(std::string("select group_concat(concat(productid,snproduct,' ',invin+invout,'@',"
+                                       "invvalue+0) order by productid,snproduct separator ', ') from inventory "
+                                       "where reference='ADJ-1' and transid='") +
+                           transid + "'");
+    };
+    for (const tcase &c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const char *table : {"inventory", "journaltrans", "inventoryadjust", "inventoryadjustdetail"})
+            raw().exec(std::string("delete from ") + table);
+        adj.reset();
+        raw().exec(std::string("update product set netpurchase=") + c.prices + " where id in ('P1','P3')");
+        for (int i = 0; i < 2; ++i)
+            lotin(c.lots[i].product, c.lots[i].purchase, c.lots[i].dateref, c.lots[i].bought, c.lots[i].value, "HO",
+                  "WH", c.lots[i].sn);
+        ASSERT_TRUE(postcount({{c.lots[0].product, c.lots[0].sn, c.lots[0].counted},
+                               {c.lots[1].product, c.lots[1].sn, c.lots[1].counted}}))
+            << s(adj->message()) << s(adj->error());
+        EXPECT_EQ(rows("ADJ-1"), c.counted);
+        EXPECT_EQ(bookings("ADJ-1"), c.booked);
+        // SALE-1: the purchase lots whole, then part of each counted lot
+        for (int i = 0; i < 2; ++i) {
+            const std::string sn = c.lots[i].sn, product = c.lots[i].product;
+            for (const char *lot : {c.lots[i].purchase, "ADJ-1"})
+                raw().exec("insert into inventory (transid,transdate,division,departement,supplier,productid,"
+                           "snproduct,invin,invout,invvalue,reference,datereference,transtype,isempty) select "
+                           "'SALE-1',now()+interval 1 hour,division,departement,supplier,productid,snproduct,0," +
+                           (lot == std::string("ADJ-1") ? std::to_string(c.lots[i].drawn) : std::string("invin")) +
+                           ",invvalue,reference,datereference,3,0 from inventory where transid='" + lot +
+                           "' and productid='" + product + "' and snproduct='" + sn + "' and invin>0");
+        }
+        EXPECT_EQ(rows("SALE-1"), c.drawn);
+
+        raw().exec(std::string("update product set netpurchase=") + c.newprices + " where id in ('P1','P3')");
+        tinventoryadjustmodule &a = *adj;
+        a.startedit();
+        a.sqlinventoryadjust->edit();
+        a.sqlinventoryadjust->fieldByName(QStringLiteral("memo"))->setAsString(QStringLiteral("again"));
+        a.sqlinventoryadjust->post();
+        ASSERT_TRUE(a.save()) << s(a.message()) << s(a.error());
+        EXPECT_EQ(rows("ADJ-1"), c.recounted);
+        EXPECT_EQ(bookings("ADJ-1"), c.rebooked);
+        EXPECT_EQ(rows("SALE-1"), c.redrawn);
+        EXPECT_EQ(bookings("SALE-1"), c.correction);
+        for (int i = 0; i < 2; ++i) {
+            SCOPED_TRACE(std::string(c.lots[i].product) + c.lots[i].sn);
+            // each lot is one lot at one value
+            EXPECT_EQ(raw().value(std::string("select count(distinct invvalue,datereference) from inventory where "
+                                              "reference='ADJ-1' and productid='") +
+                                  c.lots[i].product + "' and snproduct='" + c.lots[i].sn + "'"),
+                      "1");
+            ledgertrue(c.lots[i].product);
         }
     }
 }

@@ -16,6 +16,7 @@
 #include "sales/salesdocframe.h"
 #include "tests/walks/programwalk.h"
 
+#include <QAbstractButton>
 #include <QTabBar>
 #include <QTabWidget>
 
@@ -296,6 +297,108 @@ TEST_F(BadInputWalk, LettersMinusSignsAndHugeNumbersAreRefusedOrTakenAsTypedAndL
                         "greatest(abs(qty),abs(cogs))>=1e15)+(select count(*) from inventoryoutdetail where "
                         "abs(qty)>=1e15)"),
                   "0");
+        messages.clear();
+        w->wbuttonsdetail->docancel();
+        QApplication::processEvents();
+        w->close();
+        QApplication::processEvents();
+    }
+}
+
+// The time and the account of the stock windows typed wrong: letters, a
+// minus sign, a number too large and an empty box. A time is refused with a
+// message and the box shows again the time it had; an account not found is
+// named with the not-found message, its name cleared, and the posting
+// refused (an empty one at the posting, asking for it). The memo typed
+// first stays, and nothing is stored.
+TEST_F(BadInputWalk, BadTimesAndAccountsInTheStockWindowsAreRefusedWithAMessageAndLoseNothingElse)
+{
+    const struct twindow {
+        const char *path;
+        bool account; // the window has a contra account box
+    } windows[] = {
+        {"product|inventoryadjust", true}, {"product|inventorymoving", false}, {"product|assembly", false},
+        {"product|disassembly", false},    {"product|inventoryout", true},
+    };
+    const char *typed[] = {"abc", "-5", "99999999999999999999", ""};
+    const std::string stored = "select concat((select count(*) from inventoryadjust),'/',(select count(*) from "
+                               "inventoryout),'/',(select count(*) from inventory),'/',(select count(*) from "
+                               "journaltrans))";
+    start();
+    const std::string before = value(stored);
+    for (const twindow &c : windows) {
+        SCOPED_TRACE(c.path);
+        tdocframefo *w = docwindow(c.path);
+        ASSERT_NE(w, nullptr) << s(messages.join(u'\n'));
+        messages.clear();
+        key(w, Qt::Key_F1);
+        ASSERT_FALSE(w->readonly()) << s(messages.join(u'\n'));
+        typetab(w, w->findChild<QWidget *>(Q("wdivision")), "HO");
+        auto *memo = w->findChild<QLineEdit *>(Q("wmemonew"));
+        ASSERT_NE(memo, nullptr);
+        typetab(w, memo, "Counted");
+        const auto typeinto = [&](QLineEdit *box, const char *text) {
+            messages.clear();
+            type(box, Q(text));
+            if (!*text)
+                QTest::keyClick(box, Qt::Key_Delete);
+            key(w, Qt::Key_Tab);
+        };
+        auto *time = w->findChild<QLineEdit *>(Q("wtime"));
+        ASSERT_NE(time, nullptr);
+        const QString held = time->text();
+        ASSERT_FALSE(held.isEmpty());
+        for (const char *text : typed) {
+            SCOPED_TRACE(std::string("time typed '") + text + "'");
+            typeinto(time, text);
+            EXPECT_FALSE(messages.isEmpty()) << "refused without a word, showing " << s(time->text());
+            EXPECT_TRUE(messages.join(u'|').contains(text)) << s(messages.join(u'|'));
+            EXPECT_EQ(s(time->text()), s(held));
+            EXPECT_EQ(s(memo->text()), "Counted");
+        }
+        // typed right, in full or short, it is taken
+        for (const auto &[text, shown] : {std::pair{"09:30:00", "09:30:00"}, std::pair{"9:45", "09:45:00"}}) {
+            SCOPED_TRACE(std::string("time typed '") + text + "'");
+            typeinto(time, text);
+            EXPECT_EQ(s(time->text()), shown);
+            EXPECT_TRUE(messages.isEmpty()) << s(messages.join(u'|'));
+        }
+        if (c.account) {
+            auto *account = w->findChild<QLineEdit *>(Q("waccountid"));
+            ASSERT_NE(account, nullptr);
+            for (const char *text : typed) {
+                SCOPED_TRACE(std::string("account typed '") + text + "'");
+                typeinto(account, text);
+                if (*text)
+                    EXPECT_EQ(s(messages.join(u'|')), std::string(text) + s(getstr(Q("str_notfound"))));
+                EXPECT_EQ(s(memo->text()), "Counted");
+            }
+        }
+        // saved (posted, where the window posts) with an account not found
+        // or none: refused, nothing stored
+        messages.clear();
+        answer = QMessageBox::Yes;
+        if (auto *post = w->findChild<QAbstractButton *>(Q("btnpost"))) {
+            auto *account = w->findChild<QLineEdit *>(Q("waccountid"));
+            for (const char *text : {"abc", ""}) {
+                typeinto(account, text);
+                messages.clear();
+                post->setFocus();
+                QTest::keyClick(post, Qt::Key_Space);
+                QApplication::processEvents();
+                EXPECT_TRUE(messages.join(u'|').contains(getstr(Q(*text ? "str_notfound" : "str_acccontranotempty"))))
+                    << text << ": " << s(messages.join(u'|'));
+                EXPECT_FALSE(w->readonly());
+            }
+        } else if (c.account) {
+            typeinto(w->findChild<QLineEdit *>(Q("waccountid")), "abc");
+            messages.clear();
+            key(w, Qt::Key_F3);
+            EXPECT_FALSE(w->lastsaveok()) << s(messages.join(u'|'));
+            EXPECT_FALSE(messages.isEmpty());
+        }
+        EXPECT_EQ(s(memo->text()), "Counted");
+        EXPECT_EQ(value(stored), before);
         messages.clear();
         w->wbuttonsdetail->docancel();
         QApplication::processEvents();

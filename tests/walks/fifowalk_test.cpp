@@ -25,6 +25,9 @@
 #include "sales/frmsalestrans.h"
 #include "tests/walks/programwalk.h"
 
+#include <QAbstractSpinBox>
+#include <QInputDialog>
+#include <QLineEdit>
 #include <QToolButton>
 
 namespace {
@@ -1168,6 +1171,104 @@ TEST_F(FifoWalk, AStockIssueSavedAgainAfterALaterInvoiceTookFromItsLots)
     EXPECT_EQ(journal(out), "");
     EXPECT_EQ(lots("HO"), "I/IN-W00001:10 I/PI-W00001:6");
     EXPECT_EQ(stock(sale), "HO/WH:24@1300:I/PI-W00001:3");
+}
+
+// A tea hamper made at the head office, filled from the newest earlier
+// assembly of it (four hampers from 8 pieces of tea, 2 cups, 4 gift boxes
+// and one wrapping service), not from an older one (one hamper from 5 pieces
+// of tea). Asked, Yes; asked how many, 10 typed into the dialog. Worked by
+// hand, each line scaled by 10 / 4:
+// - tea 20 (of 40 at the place), its cost the first lot's 1,000 a piece;
+// - cups 5, but only 1 at the place (one lot at 2,000): 1, and said so;
+// - gift boxes 10, none at the place: no line, and said so;
+// - wrapping 2.5, a service at its selling price 500, any quantity.
+// Saved: the tea takes 10 at 1,000 and 10 at 1,300 (23,000, 1,150 a piece),
+// the cup 1 at 2,000, the wrapping 2.5 x 500 = 1,250; 26,250 in all, 2,625
+// a hamper: D 13.002 26,250, C 13.001 26,250.
+TEST_F(FifoWalk, AnAssemblyFilledFromTheNewestEarlierOneScalesItsLinesToWhatIsThere)
+{
+    const char *cols = "insert into product (id,aliasid,name,productgroup,category,groupunit,defunit,costprice,"
+                       "netpurchase,salesprice1,isactive,supplier,taxtype,inventoryacc,cogsacc,taxacc,salesacc,"
+                       "salesdiscacc,salesreturnacc,consignrevenueacc,consignexpenseacc) values ";
+    exec(std::string(cols) +
+         "('HMP02','','Tea hamper','FOOD',0,'PCS','PCS',0,0,90000,1,'V0001',0,'13.002','51.001','21.004','41.001',"
+         "'41.002','41.003','41.004','51.002'),"
+         "('CUP01','','Tea cup','FOOD',0,'PCS','PCS',0,0,4000,1,'V0001',0,'13.001','51.001','21.004','41.001',"
+         "'41.002','41.003','41.004','51.002'),"
+         "('GBX01','','Gift box','FOOD',0,'PCS','PCS',0,0,3000,1,'V0001',0,'13.001','51.001','21.004','41.001',"
+         "'41.002','41.003','41.004','51.002'),"
+         "('WRP01','','Wrapping','FOOD',1,'PCS','PCS',0,0,500,1,'V0001',0,'13.001','51.001','21.004','41.001',"
+         "'41.002','41.003','41.004','51.002')");
+    exec("insert into inventory (transid,transdate,division,departement,supplier,productid,snproduct,invin,invout,"
+         "invvalue,reference,datereference,transtype,memo,isempty,usercreate,useredit) values "
+         "('I/PI-W00002','2026-01-06 10:00:00','HO','WH','V0001','CUP01','',1,0,2000,'I/PI-W00002',"
+         "'2026010636000000',1,'',0,'','')");
+    exec("insert into productassemble (id,transdate,transtime,division,departement,productid,unit,qty) values "
+         "('AS-OLD',current_date - interval 9 day,'08:00:00','HO','WH','HMP02','PCS',1),"
+         "('AS-NEW',current_date - interval 5 day,'08:00:00','HO','WH','HMP02','PCS',4)");
+    exec("insert into productassembledetail (transid,transdate,productid,unit,qty) values "
+         "('AS-OLD',current_date - interval 9 day,'TEA01','PCS',5),"
+         "('AS-NEW',current_date - interval 5 day,'TEA01','PCS',8),"
+         "('AS-NEW',current_date - interval 5 day,'CUP01','PCS',2),"
+         "('AS-NEW',current_date - interval 5 day,'GBX01','PCS',4),"
+         "('AS-NEW',current_date - interval 5 day,'WRP01','PCS',1)");
+    start();
+    auto *m = openmenu<tfrmproductassemblefo>("product|assembly");
+    ASSERT_NE(m, nullptr) << s(messages.join(u'\n'));
+    kit::SqlQuery *h = m->module().sqlproductassemble;
+    kit::SqlQuery *l = m->module().sqlassembledetail;
+    barkey(m, Qt::Key_F1);
+    ASSERT_TRUE(h->editing()) << s(messages.join(u'\n'));
+    typetab(m, m->wdivision, "HO");
+    ASSERT_EQ(s(h->fieldByName(Q("departement"))->asString()), "WH");
+    const std::string as = s(h->fieldByName(Q("id"))->asString());
+    ASSERT_FALSE(as.empty()) << s(messages.join(u'\n'));
+    messages.clear();
+    seen.clear();
+    // the number typed into the dialog's box, taken with Return
+    script({[](QWidget &modal) {
+        auto *d = qobject_cast<QInputDialog *>(&modal);
+        auto *spin = d ? d->findChild<QAbstractSpinBox *>() : nullptr;
+        QLineEdit *edit = spin ? spin->findChild<QLineEdit *>() : nullptr;
+        if (!edit || !d->isVisible())
+            return false;
+        activate(d);
+        EXPECT_EQ(s(edit->text()).substr(0, 1), "1"); // one hamper offered
+        edit->setFocus();
+        QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(edit, Q("10"));
+        QTest::keyClick(edit, Qt::Key_Return);
+        return true;
+    }});
+    answer = QMessageBox::Yes; // fill from the last assembly
+    typetab(m, m->wgroupid, "HMP02");
+    ASSERT_EQ(seen, QStringList{Q("QInputDialog")}) << "no quantity asked: " << s(messages.join(u'\n'));
+    EXPECT_TRUE(messages.first().contains(getstr(Q("str_autofillassembly")))) << s(messages.join(u'\n'));
+    EXPECT_EQ(messages.filter(getstr(Q("str_qtyadjusted"))).size(), 2) << s(messages.join(u'\n'));
+    EXPECT_EQ(h->fieldByName(Q("qty"))->asFloat(), 10);
+    const auto lines = [&] {
+        std::string all;
+        for (l->first(); !l->eof(); l->next())
+            all += s(l->fieldByName(Q("productid"))->asString()) + ":" +
+                   QString::number(l->fieldByName(Q("qty"))->asFloat()).toStdString() + " " +
+                   s(l->fieldByName(Q("unit"))->asString()) + "@" +
+                   QString::number(l->fieldByName(Q("cogs"))->asFloat()).toStdString() + " ";
+        return all;
+    };
+    EXPECT_EQ(lines(), "TEA01:20 PCS@1000 CUP01:1 PCS@2000 WRP01:2.5 PCS@500 ");
+
+    messages.clear();
+    barkey(m, Qt::Key_F3);
+    ASSERT_TRUE(m->lastsaveok()) << s(messages.join(u'\n'));
+    EXPECT_EQ(value("select group_concat(concat(productid,':',0e0+qty,'@',0e0+cogs,'=',0e0+subtotal) order by id "
+                    "separator ' ') from productassembledetail where transid='" + as + "'"),
+              "TEA01:20@1150=23000 CUP01:1@2000=2000 WRP01:2.5@500=1250");
+    EXPECT_EQ(rows(as), "HO/WH:-10@1000:I/IN-W00001 HO/WH:-10@1300:I/PI-W00001 HO/WH:-1@2000:I/PI-W00002 "
+                        "HO/WH:10@2625:" + as);
+    EXPECT_EQ(journal(as), "13.001:0:26250:HO 13.002:26250:0:HO");
+    EXPECT_EQ(value("select concat(0e0+a.cogs,'/',0e0+p.costprice) from productassemble a join product p on "
+                    "p.id=a.productid where a.id='" + as + "'"),
+              "2625/2625");
 }
 
 } // namespace
