@@ -884,6 +884,7 @@ TEST_P(Giros, TheOtherWayRatesOfZeroAndAmountsBelowOneArePostedAsTheGiroStands)
         {"INVC", true, 0.5, 1, 1, 0.5},     // an invoice of half of one paid by giro
         {"INVD", true, 300, 15000, 0, 300}, // no rate used: factor 1
         {"INVE", true, 300, 15000, -2, 300},
+        {"INVF", true, 300, 2, 0.5, 1200},  // a rate used below 1 still converts
     };
     tgirobook book(giroside(), conn, *trans, context());
     for (const Case &c : cases) {
@@ -923,6 +924,12 @@ TEST_P(Giros, TheOtherWayRatesOfZeroAndAmountsBelowOneArePostedAsTheGiroStands)
                         std::to_string(ids[0])),
                   "1|" + txt(c.ratedefault) + "|" + txt(c.rateused));
         EXPECT_EQ(count("salespayments", "salesidref='" + inv + "' and accepted=0"), "0");
+        // a giro received without its payment row writes one, dated the
+        // execution's day
+        if (c.main)
+            EXPECT_EQ(count("salespayments", "salesid='" + inv + "' and accepted=1 and transdate='2026-04-02 00:00:00' "
+                                             "and abs(debit-" + amount + ")<0.0001"),
+                      "1");
         // only a giro received for the invoice pays it
         EXPECT_EQ(value("select paidinfull from sales where salesid='" + inv + "'"), c.main ? "1" : "0");
     }
