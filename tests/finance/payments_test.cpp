@@ -59,6 +59,12 @@ TEST(PaymentEntry, TheAllocationFillsTheOldestInvoicesFirst)
         if (c.amount == 2000)
             EXPECT_DOUBLE_EQ(paymenttotals(lines, 1200).payment, 1200);
     }
+    // an invoice open by less than 1 takes its share like any other
+    std::vector<tpaymentline> small;
+    EXPECT_EQ(allocate(1, {invoice("H", 0.5), invoice("J", 2)}, small), 2);
+    ASSERT_EQ(small.size(), 2u);
+    EXPECT_DOUBLE_EQ(small[0].debit, 0.5);
+    EXPECT_DOUBLE_EQ(small[1].debit, 0.5);
     // an invoice already on the payment ends the allocation there
     std::vector<tpaymentline> lines{{L("B"), 10}};
     QString stopped;
@@ -160,6 +166,14 @@ TEST(PaymentEntry, ALineAndADiscountBelowOneArePostedAndAPaymentWithoutATimeIsDa
     EXPECT_EQ(journal(giro), (std::vector<std::string>{"12.001 0.000000 0.250000", "41.002 0.250000 0.000000"}));
     ASSERT_EQ(giro.giros.size(), 1u);
     EXPECT_DOUBLE_EQ(giro.giros[0].amount, 0.25);
+    // a giro's discount at twice the rate is posted twice over; the giro
+    // itself stays in the payment's currency
+    p.ratedefault = 2;
+    const tpaymentposting twicegiro = postpayment(receivablepayments, p, acc, twice);
+    EXPECT_EQ(journal(twicegiro), (std::vector<std::string>{"12.001 0.000000 0.500000", "41.002 0.500000 0.000000"}));
+    ASSERT_EQ(twicegiro.giros.size(), 1u);
+    EXPECT_DOUBLE_EQ(twicegiro.giros[0].amount, 0.25);
+    p.ratedefault = 1;
 
     p.date = QDate(2026, 3, 4);
     EXPECT_EQ(p.moment(), QDateTime(QDate(2026, 3, 4), QTime(0, 0)));
