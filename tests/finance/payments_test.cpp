@@ -946,6 +946,17 @@ TEST_P(Giros, TheOtherWayRatesOfZeroAndAmountsBelowOneArePostedAsTheGiroStands)
                       "1");
         // only a giro received for the invoice pays it
         EXPECT_EQ(value("select paidinfull from sales where salesid='" + inv + "'"), c.main ? "1" : "0");
+        if (c.main)
+            continue;
+        // nor does its cancel touch the invoice's mark, even one standing
+        // on an invoice owed again (the overpayment lowered to 100)
+        exec("update salespayments set debit=100 where salesid='OVER' and salesidref='" + inv + "'");
+        exec("update sales set paidinfull=1, paidinfulldate='2026-03-02', paidinfullref='OVER' where salesid='" + inv +
+             "'");
+        ASSERT_TRUE(book.cancel(ids[0])) << why(book);
+        EXPECT_EQ(count("journaltrans", "jtid='" + jtid + "'"), "0");
+        EXPECT_EQ(count("salespayments", "salesid='" + inv + "' and accepted=0"), "1");
+        EXPECT_EQ(value("select concat(paidinfull,'|',paidinfullref) from sales where salesid='" + inv + "'"), "1|OVER");
     }
 }
 
