@@ -20,6 +20,7 @@
 
 #include <chrono>
 #include <regex>
+#include <sstream>
 #include <stdexcept>
 #include <thread>
 
@@ -58,6 +59,12 @@ TEST(PaymentEntry, TheAllocationFillsTheOldestInvoicesFirst)
         if (c.amount == 2000)
             EXPECT_DOUBLE_EQ(paymenttotals(lines, 1200).payment, 1200);
     }
+    // an invoice open by less than 1 takes its share like any other
+    std::vector<tpaymentline> small;
+    EXPECT_EQ(allocate(1, {invoice("H", 0.5), invoice("J", 2)}, small), 2);
+    ASSERT_EQ(small.size(), 2u);
+    EXPECT_DOUBLE_EQ(small[0].debit, 0.5);
+    EXPECT_DOUBLE_EQ(small[1].debit, 0.5);
     // an invoice already on the payment ends the allocation there
     std::vector<tpaymentline> lines{{L("B"), 10}};
     QString stopped;
@@ -159,6 +166,14 @@ TEST(PaymentEntry, ALineAndADiscountBelowOneArePostedAndAPaymentWithoutATimeIsDa
     EXPECT_EQ(journal(giro), (std::vector<std::string>{"12.001 0.000000 0.250000", "41.002 0.250000 0.000000"}));
     ASSERT_EQ(giro.giros.size(), 1u);
     EXPECT_DOUBLE_EQ(giro.giros[0].amount, 0.25);
+    // a giro's discount at twice the rate is posted twice over; the giro
+    // itself stays in the payment's currency
+    p.ratedefault = 2;
+    const tpaymentposting twicegiro = postpayment(receivablepayments, p, acc, twice);
+    EXPECT_EQ(journal(twicegiro), (std::vector<std::string>{"12.001 0.000000 0.500000", "41.002 0.500000 0.000000"}));
+    ASSERT_EQ(twicegiro.giros.size(), 1u);
+    EXPECT_DOUBLE_EQ(twicegiro.giros[0].amount, 0.25);
+    p.ratedefault = 1;
 
     p.date = QDate(2026, 3, 4);
     EXPECT_EQ(p.moment(), QDateTime(QDate(2026, 3, 4), QTime(0, 0)));
@@ -858,6 +873,90 @@ TEST_P(Giros, AnExecutionOrCancelFailingAtAnyStepChangesNothingAndGivesItsNumber
         EXPECT_EQ(count("customergiro", "accepted=1 and jtid='I/JE-000001'"), "1");
         EXPECT_EQ(count("journaltrans", "jtid='I/JE-000001'"), "2");
         EXPECT_EQ(count("sales", "paidinfull=1"), "1");
+    }
+}
+
+// A giro given back on a sales-payment line (the other way) books the money
+// out against the party and never marks its invoice paid, however settled
+// the invoice is; a rate used of 0 or below books the giro unconverted; and
+// amounts below 1 keep their direction and their journal text.
+TEST_P(Giros, TheOtherWayRatesOfZeroAndAmountsBelowOneArePostedAsTheGiroStands)
+{
+    const std::string other = receivable() ? "giroout" : "giroin";
+    const auto txt = [](double v) {
+        std::ostringstream o;
+        o << v;
+        return o.str();
+    };
+    struct Case {
+        const char *invoice;
+        bool main;
+        double amount, ratedefault, rateused, posted;
+    } cases[] = {
+        {"INVA", false, 40, 1, 1, 40},      // forty of an overpayment given back
+        {"INVB", false, 0.5, 1, 1, 0.5},    // half of one given back
+        {"INVC", true, 0.5, 1, 1, 0.5},     // an invoice of half of one paid by giro
+        {"INVD", true, 300, 15000, 0, 300}, // no rate used: factor 1
+        {"INVE", true, 300, 15000, -2, 300},
+        {"INVF", true, 300, 2, 0.5, 1200},  // a rate used below 1 still converts
+    };
+    tgirobook book(giroside(), conn, *trans, context());
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.invoice);
+        const std::string inv = c.invoice, amount = std::to_string(c.amount);
+        if (c.main) {
+            invoice(c.invoice, "C1", c.amount);
+        } else {
+            // 300 owed, 300 + the amount paid: the giro hands the excess back
+            invoice(c.invoice, "C1", 300);
+            exec("insert into salespayments (salesid,salesidref,transdate,debit,accepted,paymenttype,refpayment,kind) "
+                 "values ('OVER','" + inv + "','2026-03-02'," + std::to_string(300 + c.amount) + ",1,1,'',1),('" +
+                 inv + "','" + inv + "','2026-03-03',0,0,4,'BG-" + inv + "',0)");
+            exec("update salespayments set credit=" + amount + " where salesid='" + inv + "'");
+        }
+        exec("insert into customergiro (transid,transidref,customerid," + (c.main ? main() : other) +
+             ",paymenttype,paymentref,kind,division,currtrans) values ('" + inv + "','" + inv + "','C1'," + amount +
+             ",4,'BG-" + inv + "',0,'HO','IDR')");
+        const std::vector<qint64> ids = giros(inv);
+        ASSERT_EQ(ids.size(), 1u);
+        ASSERT_TRUE(book.execute(ids[0], QDate(2026, 4, 2), c.ratedefault, c.rateused)) << why(book);
+        const std::string jtid = s(book.jtid());
+        // the bank takes the money in on a customer's giro received and a
+        // supplier's giro given back, and pays it out the other two ways
+        const bool bankdebit = c.main == receivable();
+        const std::string posted = txt(c.posted);
+        const std::string bank = "11.002 D " + (bankdebit ? posted : "0") + " C " + (bankdebit ? "0" : posted);
+        const std::string party = partyacc() + " D " + (bankdebit ? "0" : posted) + " C " + (bankdebit ? posted : "0");
+        EXPECT_EQ(journal(jtid), (std::vector<std::string>{bank, party}));
+        const bool given = (c.main ? main() : other) == "giroout";
+        EXPECT_EQ(value("select group_concat(distinct concat(memo,'|',reftransaction)) from journaltrans where jtid='" +
+                        jtid + "'"),
+                  std::string(given ? "str_giroout" : "str_giroin") + ": BG-" + inv + "|" +
+                      (given ? "str_giroout" : "str_giroin") + ": BG-" + inv);
+        // the rates confirmed at the execution are kept on the giro
+        EXPECT_EQ(value("select concat(accepted,'|',ratedefault*1e0,'|',rateused*1e0) from customergiro where id=" +
+                        std::to_string(ids[0])),
+                  "1|" + txt(c.ratedefault) + "|" + txt(c.rateused));
+        EXPECT_EQ(count("salespayments", "salesidref='" + inv + "' and accepted=0"), "0");
+        // a giro received without its payment row writes one, dated the
+        // execution's day
+        if (c.main)
+            EXPECT_EQ(count("salespayments", "salesid='" + inv + "' and accepted=1 and transdate='2026-04-02 00:00:00' "
+                                             "and abs(debit-" + amount + ")<0.0001"),
+                      "1");
+        // only a giro received for the invoice pays it
+        EXPECT_EQ(value("select paidinfull from sales where salesid='" + inv + "'"), c.main ? "1" : "0");
+        if (c.main)
+            continue;
+        // nor does its cancel touch the invoice's mark, even one standing
+        // on an invoice owed again (the overpayment lowered to 100)
+        exec("update salespayments set debit=100 where salesid='OVER' and salesidref='" + inv + "'");
+        exec("update sales set paidinfull=1, paidinfulldate='2026-03-02', paidinfullref='OVER' where salesid='" + inv +
+             "'");
+        ASSERT_TRUE(book.cancel(ids[0])) << why(book);
+        EXPECT_EQ(count("journaltrans", "jtid='" + jtid + "'"), "0");
+        EXPECT_EQ(count("salespayments", "salesid='" + inv + "' and accepted=0"), "1");
+        EXPECT_EQ(value("select concat(paidinfull,'|',paidinfullref) from sales where salesid='" + inv + "'"), "1|OVER");
     }
 }
 

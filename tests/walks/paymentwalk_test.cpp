@@ -278,6 +278,76 @@ TEST_F(PaymentWalk, ACustomersInvoicesPaidInPartWithADiscountThenOverTheBalanceA
     barkey(w, Qt::Key_F4);
 }
 
+// A supplier's two purchases (600,000 six days old, 250,000 two days old,
+// 850,000 owed): the older one paid in part in cash, 200,000; then
+// 1,000,000 allocated over what is owed, oldest first (the 400,000 left of
+// the first, an amount typed over it held there, and the second's 250,000),
+// the 350,000 over the balance left unallocated. The cash goes out by what
+// the lines pay, the payable down by as much, and each purchase is paid in
+// full only once nothing of it is open.
+TEST_F(PaymentWalk, ASuppliersPurchasePaidInPartThenOverTheBalanceLeavesTheRestUnallocated)
+{
+    start();
+    if (HasFatalFailure())
+        return;
+    invoice(false, "PUR-P", "V0002", 6, 600000, 0);
+    invoice(false, "PUR-Q", "V0002", 2, 250000, 0);
+    tdocframefo *w = docwindow("purchase|payablepayment", "frmpayablepaymentfo");
+    ASSERT_NE(w, nullptr) << s(messages.join(u'\n'));
+    const auto owed = [w] { return boxtext(w->findChild<QWidget *>(Q("wbalance"))); };
+
+    // P1: 200,000 of PUR-P, typed on its line
+    startpayment(w, false, "V0002", "Cash");
+    if (HasFatalFailure())
+        return;
+    EXPECT_TRUE(owed().startsWith(Q("850,000"))) << s(owed());
+    typeline(w, 0, "PUR-P", "200000");
+    if (HasFatalFailure())
+        return;
+    ASSERT_TRUE(save(w)) << s(messages.join(u'\n'));
+    const std::string p1 = current(w);
+    EXPECT_EQ(lines(false, p1), "PUR-P 200000/0");
+    EXPECT_EQ(value("select concat(round(amount),':',accepted,':',paymenttype) from payablepayment where transid='" +
+                    p1 + "'"),
+              "200000:1:1");
+    // the cash out 200,000, the payable down 200,000
+    EXPECT_EQ(journal(p1), "11.001 D0 C200000, 21.002 D200000 C0");
+    EXPECT_EQ(mark("purchase", "purchaseid", "PUR-P"), "0:");
+    EXPECT_EQ(mark("purchase", "purchaseid", "PUR-Q"), "0:");
+
+    // P2: 1,000,000 over the 650,000 still owed
+    startpayment(w, false, "V0002", "Cash");
+    if (HasFatalFailure())
+        return;
+    EXPECT_TRUE(owed().startsWith(Q("650,000"))) << s(owed());
+    typeamount(w, "1000000");
+    allocate(w);
+    ASSERT_EQ(grid(w)->model()->rowCount(), 2) << s(gridrows(grid(w)));
+    kit::DataSet *h = w->docmodule()->header();
+    EXPECT_EQ(h->fieldByName(Q("amount"))->asFloat(), 650000);
+    // more than PUR-P's 400,000 typed on its line: held at what is open
+    ASSERT_TRUE(typecell(grid(w), 0, "debit", Q("500000")));
+    EXPECT_EQ(w->docmodule()->details().front()->fieldByName(Q("debit"))->asFloat(), 400000);
+    ASSERT_TRUE(save(w)) << s(messages.join(u'\n'));
+    const std::string p2 = current(w);
+    ASSERT_NE(p2, p1);
+    EXPECT_EQ(lines(false, p2), "PUR-P 400000/0, PUR-Q 250000/0");
+    EXPECT_EQ(value("select round(amount) from payablepayment where transid='" + p2 + "'"), "650000");
+    // 400,000 + 250,000 out of the cash and off the payable; the 350,000
+    // over the balance is posted nowhere
+    EXPECT_EQ(journal(p2), "11.001 D0 C650000, 21.002 D650000 C0");
+    EXPECT_EQ(mark("purchase", "purchaseid", "PUR-P"), "1:" + p2);
+    EXPECT_EQ(mark("purchase", "purchaseid", "PUR-Q"), "1:" + p2);
+    EXPECT_EQ(journal(p1), "11.001 D0 C200000, 21.002 D200000 C0");
+
+    // nothing owed any more, as a new payment finds it
+    startpayment(w, false, "V0002", "Cash");
+    if (HasFatalFailure())
+        return;
+    EXPECT_TRUE(owed().startsWith(Q("0"))) << s(owed());
+    barkey(w, Qt::Key_F4);
+}
+
 // A dollar invoice booked at 15,000 a dollar, 400 of it paid in dollars
 // at the company's 15,500: the money and the party's account move by 400 x
 // 15,500 = 6,200,000, less on the party the 400 x 500 = 200,000 the rate

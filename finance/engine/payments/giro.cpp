@@ -358,8 +358,8 @@ bool tgirobook::run(qint64 id, bool execute, const QDate &date, double ratedefau
                 tjournalheader h;
                 h.jtid = jtid_;
                 h.jtdate = QDateTime(date, QTime::currentTime());
-                const QString head = ctx_.text ? ctx_.text(L(g.giroout > 0 ? "str_giroout" : "str_giroin"))
-                                               : L(g.giroout > 0 ? "str_giroout" : "str_giroin");
+                const QString key = L(g.giroout > 0 ? "str_giroout" : "str_giroin");
+                const QString head = ctx_.text ? ctx_.text(key) : key;
                 h.memo = h.reftransaction = head + QStringLiteral(": ") + g.paymentref;
                 h.division = g.division;
                 h.usercreate = ctx_.userid;
