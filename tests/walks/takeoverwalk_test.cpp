@@ -170,10 +170,9 @@ protected:
         // open?" answered No (Yes while `keeporder`), every other question Yes
         kit::setdialoghook([this](kit::BoxKind, const QString &text, const QString &) {
             messages << text;
-            if (text == getstr(Q("str_reuseorder")))
+            if (text == getstr(Q("str_reuseorder")) || text == getstr(Q("str_reusesalesquote")))
                 return keeporder ? QMessageBox::Yes : QMessageBox::No;
-            return text == getstr(Q("str_reusesalesquote")) ? QMessageBox::No
-                                                            : QMessageBox::StandardButton(QMessageBox::Yes);
+            return QMessageBox::Yes;
         });
     }
     tdocframefo *window(const char *menu, const char *name)
@@ -530,6 +529,71 @@ TEST_F(TakeoverWalk, AnOrderInvoicedInTwoPartsKeptOpenThenClosedItsDownPaymentFo
     EXPECT_EQ(value("select 0e0+sum(b.debit) from sales a join salespayments b on b.salesid=a.salesid where "
                     "a.orderid='" + order + "' and b.kind=2"),
               "100000");
+}
+
+// A quote kept open by its first order is taken into a second one, which
+// closes it; each order brings the quote's lines. An order with a payment
+// not yet accepted is refused with a warning: nothing of it comes into the
+// invoice, not even its customer.
+TEST_F(TakeoverWalk, AQuoteKeptOpenServesASecondOrderAndAnOrderWithAPaymentNotAcceptedCopiesNothing)
+{
+    exec("insert into salesorder (salesid,salesidref,salesdate,salestime,kind,customerid,currtrans,ratedefault,"
+         "rateused,division,salesmanid,memo,usercreate) values ('I/SO-W00005','I/SO-W00005',curdate(),'08:00:00',0,"
+         "'C0003','IDR',1,1,'HO','S002','Not paid yet','" + s(user) + "')");
+    exec("insert into salesorderdetail (transdate,salesid,salesidref,productid,salesqty,unit,price,grossamount,"
+         "netamount,memo,departement) values (now(),'I/SO-W00005','I/SO-W00005','P0002',1,'PCS',36500,36500,36500,"
+         "'-','WH')");
+    exec("insert into salesorderpayments (salesid,salesidref,transdate,debit,accepted,paymenttype,refpayment,"
+         "currtrans,ratedefault,rateused,kind) values ('I/SO-W00005','I/SO-W00005',now(),20000,0,4,'G-1','IDR',1,1,"
+         "0)");
+    start();
+    struct torder {
+        bool keep;
+        const char *kind; // the quote's afterwards
+    };
+    for (const torder &k : {torder{true, "0"}, torder{false, "1"}}) {
+        SCOPED_TRACE(k.kind);
+        keeporder = k.keep;
+        messages.clear();
+        tdocframefo *w = window("sales|salesorder", "frmsalesorderfo");
+        ASSERT_NE(w, nullptr);
+        barkey(w, Qt::Key_F1);
+        ASSERT_TRUE(w->docmodule()->header()->editing()) << s(messages.join(u'\n'));
+        typetab(w, w->findChild<QWidget *>(Q("wdivision")), "HO");
+        ASSERT_TRUE(takeover(w, "worderid", "I/SQ-W00001"));
+        auto *g = w->findChild<kit::DbGrid *>(Q("wgrid"));
+        ASSERT_NE(g, nullptr);
+        EXPECT_EQ(gridlines(g, "salesqty"), "P0001:2 P0003:10");
+        barkey(w, Qt::Key_F3);
+        ASSERT_TRUE(w->lastsaveok() && !w->docmodule()->header()->editing()) << s(messages.join(u'\n'));
+        EXPECT_EQ(messages.count(getstr(Q("str_reusesalesquote"))), 1) << s(messages.join(u'\n'));
+        const std::string id = s(w->docmodule()->documentid());
+        EXPECT_EQ(value("select group_concat(concat(productid,':',0e0+salesqty) order by productid separator ' ') "
+                        "from salesorderdetail where salesid='" + id + "'"),
+                  "P0001:2 P0003:10");
+        EXPECT_EQ(value("select kind from salesquote where salesid='I/SQ-W00001'"), k.kind);
+        w->close();
+        QApplication::processEvents();
+    }
+
+    messages.clear();
+    tdocframefo *w = window("sales|sales", "frmsalestransfo");
+    ASSERT_NE(w, nullptr);
+    barkey(w, Qt::Key_F1);
+    ASSERT_TRUE(w->docmodule()->header()->editing()) << s(messages.join(u'\n'));
+    typetab(w, w->findChild<QWidget *>(Q("wdivision")), "HO");
+    ASSERT_TRUE(takeover(w, "worderid", "I/SO-W00005"));
+    EXPECT_TRUE(messages.contains(getstr(Q("str_dpnotaccepted")))) << s(messages.join(u'\n'));
+    auto *g = w->findChild<kit::DbGrid *>(Q("wgrid"));
+    ASSERT_NE(g, nullptr);
+    EXPECT_EQ(gridlines(g, "salesqty"), "");
+    auto *customer = w->findChild<QLineEdit *>(Q("wcustomerid"));
+    ASSERT_NE(customer, nullptr);
+    EXPECT_NE(s(customer->text()), "C0003");
+    barkey(w, Qt::Key_F4);
+    w->close();
+    QApplication::processEvents();
+    EXPECT_EQ(value("select count(*) from sales where orderid='I/SO-W00005'"), "0");
 }
 
 } // namespace
