@@ -516,7 +516,15 @@ TEST_F(TakeoverWalk, AnOrderInvoicedInTwoPartsKeptOpenThenClosedItsDownPaymentFo
         barkey(w, Qt::Key_F3);
         ASSERT_TRUE(w->lastsaveok() && !w->docmodule()->header()->editing()) << s(messages.join(u'\n'));
         EXPECT_EQ(messages.count(getstr(Q("str_reuseorder"))), 1) << s(messages.join(u'\n'));
+        EXPECT_EQ(messages.count(getstr(Q("str_reusesalesquote"))), 0) << s(messages.join(u'\n'));
         const std::string id = s(w->docmodule()->documentid());
+        // saved again (F2, F3): the order was dealt with, nothing is asked
+        messages.clear();
+        barkey(w, Qt::Key_F2);
+        ASSERT_TRUE(w->docmodule()->header()->editing()) << s(messages.join(u'\n'));
+        barkey(w, Qt::Key_F3);
+        ASSERT_TRUE(w->lastsaveok() && !w->docmodule()->header()->editing()) << s(messages.join(u'\n'));
+        EXPECT_EQ(messages.count(getstr(Q("str_reuseorder"))), 0) << s(messages.join(u'\n'));
         EXPECT_EQ(value("select orderid from sales where salesid='" + id + "'"), order);
         EXPECT_EQ(value("select 0e0+sum(invout-invin) from inventory where transid='" + id + "' and productid='P0002'"),
                   k.out);
@@ -567,6 +575,7 @@ TEST_F(TakeoverWalk, AQuoteKeptOpenServesASecondOrderAndAnOrderWithAPaymentNotAc
         barkey(w, Qt::Key_F3);
         ASSERT_TRUE(w->lastsaveok() && !w->docmodule()->header()->editing()) << s(messages.join(u'\n'));
         EXPECT_EQ(messages.count(getstr(Q("str_reusesalesquote"))), 1) << s(messages.join(u'\n'));
+        EXPECT_EQ(messages.count(getstr(Q("str_reuseorder"))), 0) << s(messages.join(u'\n'));
         const std::string id = s(w->docmodule()->documentid());
         EXPECT_EQ(value("select group_concat(concat(productid,':',0e0+salesqty) order by productid separator ' ') "
                         "from salesorderdetail where salesid='" + id + "'"),
