@@ -529,7 +529,8 @@ TEST_F(TakeoverWalk, AnOrderInvoicedInTwoPartsKeptOpenThenClosedItsDownPaymentFo
         EXPECT_EQ(value("select 0e0+sum(invout-invin) from inventory where transid='" + id + "' and productid='P0002'"),
                   k.out);
         EXPECT_EQ(journal(id), k.journal) << id;
-        EXPECT_EQ(value("select kind from salesorder where salesid='" + order + "'"), k.kind);
+        // (an order closed too early is not offered to the next invoice's finder: stop here)
+        ASSERT_EQ(value("select kind from salesorder where salesid='" + order + "'"), k.kind);
         w->close();
         QApplication::processEvents();
     }
@@ -580,7 +581,7 @@ TEST_F(TakeoverWalk, AQuoteKeptOpenServesASecondOrderAndAnOrderWithAPaymentNotAc
         EXPECT_EQ(value("select group_concat(concat(productid,':',0e0+salesqty) order by productid separator ' ') "
                         "from salesorderdetail where salesid='" + id + "'"),
                   "P0001:2 P0003:10");
-        EXPECT_EQ(value("select kind from salesquote where salesid='I/SQ-W00001'"), k.kind);
+        ASSERT_EQ(value("select kind from salesquote where salesid='I/SQ-W00001'"), k.kind);
         w->close();
         QApplication::processEvents();
     }
