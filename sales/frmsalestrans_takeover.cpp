@@ -126,6 +126,8 @@ void tfrmsalestransfo::worderid_ondataentered()
         makereadonly(!userright(QStringLiteral("053003")));
         openrentalpayments();
     }
+    // the company's switch locks the products of sales orders taken into a
+    // sale; a quote taken into an order stays free to change
     if (mode_.isinvoice)
         if (module_->context().locksalesorder)
             makereadonlyproduct(true);

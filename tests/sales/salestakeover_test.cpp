@@ -105,6 +105,7 @@ TEST_F(TakeOver, OrdersComeIntoAnInvoice)
     document("salesorder", "SO1", {{"P1", 3, "PCS", 1000, "first"}, {"P2", 1, "PCS", 2500, "second"}});
     document("salesorder", "SO2", {{"P1", 4, "PCS", 1000, "third"}});
     payment("salesorderpayments", "SO1", 7, 500);
+    payment("salesorderpayments", "SO2", 7, 300);
     nofk("insert into salesorderpoint (salesid,salesidref,customer,qtyin) values ('SO1','SO1','C1',5),"
          "('SO2','SO2','C1',2)");
     struct Case {
@@ -114,7 +115,7 @@ TEST_F(TakeOver, OrdersComeIntoAnInvoice)
     } cases[] = {
         {"one order: its lines one by one with their memos", "SO1", true, "P1:3:PCS:first,P2:1:PCS:second", "7:500:2",
          "5"},
-        {"two orders: equal lines merged", "SO1;SO2", true, "P1:7:PCS:-,P2:1:PCS:-", "7:500:2", "7"},
+        {"two orders: equal lines and payments merged", "SO1;SO2", true, "P1:7:PCS:-,P2:1:PCS:-", "7:800:2", "7"},
         {"typed by hand: the header and points only", "SO2", false, "P2:9:PCS:-", "", "2"},
     };
     for (const Case &c : cases) {
@@ -161,6 +162,41 @@ TEST_F(TakeOver, WhatEarlierInvoicesTookIsLeftOut)
     setorder("SO1");
     ASSERT_EQ(doc->takeoverorders(true, true), ttakeoverstatus::done);
     EXPECT_TRUE(doc->sqlpaymentdetail->isEmpty());
+}
+
+// Two down payments of one type, 100 and 50, of which an earlier invoice
+// used 120: the first is used up, 30 is left of the second.
+TEST_F(TakeOver, WhatEarlierInvoicesUsedComesOffTheDownPaymentsInTurn)
+{
+    document("salesorder", "SO1", {{"P1", 10}});
+    payment("salesorderpayments", "SO1", 7, 100);
+    payment("salesorderpayments", "SO1", 7, 50);
+    document("sales", "SI-OLD", {{"P1", 1}}, 0, "SO1");
+    payment("salespayments", "SI-OLD", 7, 120, true, 2);
+    tsalesdocmodule &d = openmode(1);
+    startdocument();
+    setorder("SO1");
+    ASSERT_EQ(d.takeoverorders(true, true), ttakeoverstatus::done);
+    EXPECT_EQ(rows(d.sqlsalesdetail), "P1:9:PCS");
+    ASSERT_EQ(d.sqlpaymentdetail->recordCount(), 1);
+    EXPECT_EQ(f(d.sqlpaymentdetail, "debit"), 30);
+    d.sqlsales->cancel();
+}
+
+// An order line's discount comes with it: 10 % of 4 x 1,000 is 400.
+TEST_F(TakeOver, AnOrderLinesDiscountComesWithIt)
+{
+    document("salesorder", "SO1", {{"P1", 4}});
+    raw().exec("update salesorderdetail set percentdisc='10' where salesid='SO1'");
+    tsalesdocmodule &d = openmode(1);
+    startdocument();
+    setorder("SO1");
+    ASSERT_EQ(d.takeoverorders(true), ttakeoverstatus::done);
+    EXPECT_EQ(rows(d.sqlsalesdetail), "P1:4:PCS");
+    EXPECT_EQ(t(d.sqlsalesdetail, "percentdisc"), "10");
+    EXPECT_EQ(f(d.sqlsalesdetail, "valuedisc"), 400);
+    EXPECT_EQ(f(d.sqlsalesdetail, "netamount"), 3600);
+    d.sqlsales->cancel();
 }
 
 TEST_F(TakeOver, ANotAcceptedDownPaymentStopsTheCopy)
@@ -225,6 +261,26 @@ TEST_F(TakeOver, DeliveryOrdersComeInWithTheirOrdersPayments)
     EXPECT_TRUE(ztest::balancedentry(raw(), id()));
 }
 
+// A delivery order of an order without a down payment leaves the payment
+// typed on the invoice as it is.
+TEST_F(TakeOver, ADeliveryOrderWithoutPaymentsKeepsThePaymentTyped)
+{
+    document("salesorder", "SO1", {{"P1", 2}});
+    document("deliveryorder", "DO1", {{"P1", 2}}, 0, "SO1");
+    tsalesdocmodule &d = openmode(1);
+    startdocument();
+    d.sqlpaymentdetail->append();
+    d.sqlpaymentdetail->fieldByName(QStringLiteral("paymenttype"))->setAsInteger(7);
+    d.sqlpaymentdetail->fieldByName(QStringLiteral("debit"))->setAsFloat(900);
+    d.sqlpaymentdetail->post();
+    setorder("DO1", "deliveryorderid");
+    ASSERT_EQ(d.takeoverdeliveryorders(), ttakeoverstatus::done);
+    EXPECT_EQ(rows(d.sqlsalesdetail), "P1:2:PCS");
+    ASSERT_EQ(d.sqlpaymentdetail->recordCount(), 1);
+    EXPECT_EQ(f(d.sqlpaymentdetail, "debit"), 900);
+    d.sqlsales->cancel();
+}
+
 // The delivery order closed its sales order when it was saved: the
 // invoice of the delivery order, which names that order too, is saved.
 TEST_F(TakeOver, AnInvoiceOfADeliveryOrderThatClosedItsOrderIsSaved)
@@ -278,6 +334,24 @@ TEST_F(TakeOver, APartialInvoiceReleasesOnlyWhatItTakes)
         raw().exec("update salesorder set kind=0");
         reserve("SO1", 10);
     }
+}
+
+TEST_F(TakeOver, ADeliveryOrderConsumedByAnotherStationMeanwhileSavesNothing)
+{
+    document("salesorder", "SO1", {{"P1", 2}});
+    document("deliveryorder", "DO1", {{"P1", 2}}, 0, "SO1");
+    tsalesdocmodule &d = openmode(1);
+    startdocument();
+    setorder("DO1", "deliveryorderid");
+    ASSERT_EQ(d.takeoverdeliveryorders(), ttakeoverstatus::done);
+    // another station's invoice of the same delivery order is saved first
+    raw().exec("update deliveryorder set kind=1 where salesid='DO1'");
+    const std::string before = raw().value("select count(*) from inventory") + "/" + count("sales", "1");
+    EXPECT_FALSE(d.save());
+    EXPECT_EQ(s(d.message()), "str_documentused");
+    EXPECT_EQ(s(d.error()), "DO1");
+    EXPECT_EQ(raw().value("select count(*) from inventory") + "/" + count("sales", "1"), before);
+    EXPECT_EQ(count("journaltrans", "1"), "0");
 }
 
 TEST_F(TakeOver, AnOrderConsumedByAnotherStationMeanwhileSavesNothing)

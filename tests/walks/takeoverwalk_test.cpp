@@ -167,12 +167,12 @@ protected:
         sta.close();
         fixtures([this](const std::string &sql) { exec(sql); }, s(user));
         // the order each take-over used is closed by the save: "keep it
-        // open?" answered No, every other question Yes
+        // open?" answered No (Yes while `keeporder`), every other question Yes
         kit::setdialoghook([this](kit::BoxKind, const QString &text, const QString &) {
             messages << text;
-            return text == getstr(Q("str_reuseorder")) || text == getstr(Q("str_reusesalesquote"))
-                       ? QMessageBox::No
-                       : QMessageBox::StandardButton(QMessageBox::Yes);
+            if (text == getstr(Q("str_reuseorder")) || text == getstr(Q("str_reusesalesquote")))
+                return keeporder ? QMessageBox::Yes : QMessageBox::No;
+            return QMessageBox::Yes;
         });
     }
     tdocframefo *window(const char *menu, const char *name)
@@ -364,6 +364,25 @@ protected:
             std::cout << k.name << ": " << k.id << " -> " << number << " in " << clock.elapsed() << " ms\n";
         }
     }
+    // The amounts of a column of a grid's rows, in row order ("100000 0").
+    static std::string gridamounts(kit::DbGrid *g, const char *field)
+    {
+        const int c = columnof(g, field);
+        if (c < 0)
+            return std::string("no column ") + field;
+        std::string out;
+        for (int r = 0; r < g->model()->rowCount(); ++r)
+            out += (out.empty() ? "" : " ") + s(QString::number(amount(g->model()->index(r, c).data().toString()), 'f', 0));
+        return out;
+    }
+    // A document's journal as "account:debit-credit", by account.
+    std::string journal(const std::string &id)
+    {
+        return value("select group_concat(concat(accountid,':',n) order by accountid separator ' ') from (select "
+                     "accountid,0e0+round(sum(debit-credit),2) as n from journaltrans where jtid='" + id +
+                     "' group by accountid) j");
+    }
+    bool keeporder = false;
     bool balanced(const std::string &id)
     {
         ztest::RawConnection raw(db.toStdString());
@@ -401,6 +420,17 @@ TEST_F(TakeoverWalk, QuoteOrderDeliveryInvoiceAndReturnEachMadeFromTheOneBeforeA
         EXPECT_EQ(value("select 0e0+sum(invin-invout) from inventory where transid in ('" + saved[1] + "','" +
                         saved[2] + "','" + saved[4] + "') and productid='P0001'"),
                   "0");
+    // the delivered goods out of stock once, under the invoice: 2 rice at
+    // 60,000 and 10 noodles at 2,500 cost 145,000; sold at 2 x 72,000 and
+    // 10 x 3,500, 179,000, all owed
+    if (!saved[1].empty() && !saved[2].empty()) {
+        EXPECT_EQ(value("select group_concat(concat(transid='" + saved[2] + "',':',productid,':',0e0+n) order by "
+                        "productid separator ' ') from (select transid,productid,sum(invout-invin) as n from "
+                        "inventory where transid in ('" + saved[1] + "','" + saved[2] + "') and invout+invin>0 "
+                        "group by transid,productid) o"),
+                  "1:P0001:2 1:P0003:10");
+        EXPECT_EQ(journal(saved[2]), "12.001:179000 13.001:-145000 41.001:-179000 51.001:145000") << saved[2];
+    }
     // and an order and a delivery order sold at the till
     cashiersells();
 }
@@ -421,6 +451,159 @@ TEST_F(TakeoverWalk, RequisitionOrderReceiptInvoiceAndReturnEachMadeFromTheOneBe
         EXPECT_EQ(value("select 0e0+sum(invin-invout) from inventory where transid in ('" + saved[2] + "','" +
                         saved[4] + "') and productid='P0002'"),
                   "0");
+}
+
+// An order of five bottles of oil at 36,500 (cost 30,000 each, no tax)
+// with 100,000 paid down by bank transfer, invoiced in two parts. The
+// first invoice takes the order over, three typed on its line (a typed
+// quantity prices the line anew, at the customer's level 2, 35,500), the
+// down payment follows whole; the order kept open: 106,500 sold, 100,000
+// of it from the down payment, 6,500 owed, three out of stock at 90,000. The
+// second takes the order again and brings only what is left, two, and no
+// down payment (all used); the order closed: 73,000 sold and owed, two out
+// at 60,000.
+TEST_F(TakeoverWalk, AnOrderInvoicedInTwoPartsKeptOpenThenClosedItsDownPaymentFollowingOnce)
+{
+    const std::string order = "I/SO-W00004";
+    exec("insert into salesorder (salesid,salesidref,salesdate,salestime,kind,customerid,currtrans,ratedefault,"
+         "rateused,division,salesmanid,memo,usercreate) values ('" + order + "','" + order + "',curdate(),'08:00:00',0,"
+         "'C0002','IDR',1,1,'HO','S001','In two parts','" + s(user) + "')");
+    exec("insert into salesorderdetail (transdate,salesid,salesidref,productid,salesqty,unit,price,grossamount,"
+         "netamount,taxid,memo,departement) values (now(),'" + order + "','" + order + "','P0002',5,'PCS',36500,"
+         "182500,182500,0,'-','WH')");
+    exec("insert into salesorderpayments (salesid,salesidref,transdate,debit,accepted,paymenttype,refpayment,"
+         "currtrans,ratedefault,rateused,kind) values ('" + order + "','" + order + "',now(),100000,1,2,'TR-1','IDR',"
+         "1,1,0)");
+    start();
+    struct tpart {
+        bool keep;
+        const char *taken;    // the grid after the take-over
+        const char *payments; // the payments grid's amounts after it
+        const char *typed;    // the quantity typed on the line, or nothing
+        const char *out;      // out of stock
+        const char *journal;
+        const char *kind;     // the order's afterwards
+    };
+    const tpart parts[] = {
+        {true, "P0002:5", "100000", "3", "3", "12.001:6500 13.001:-90000 21.003:100000 41.001:-106500 51.001:90000",
+         "0"},
+        {false, "P0002:2", "", nullptr, "2", "12.001:73000 13.001:-60000 41.001:-73000 51.001:60000", "1"},
+    };
+    for (const tpart &k : parts) {
+        SCOPED_TRACE(k.taken);
+        messages.clear();
+        keeporder = k.keep;
+        tdocframefo *w = window("sales|sales", "frmsalestransfo");
+        ASSERT_NE(w, nullptr);
+        barkey(w, Qt::Key_F1);
+        ASSERT_TRUE(w->docmodule()->header()->editing()) << s(messages.join(u'\n'));
+        typetab(w, w->findChild<QWidget *>(Q("wdivision")), "HO");
+        ASSERT_TRUE(takeover(w, "worderid", order));
+        auto *g = w->findChild<kit::DbGrid *>(Q("wgrid"));
+        auto *pays = w->findChild<kit::DbGrid *>(Q("wgridpayments"));
+        ASSERT_TRUE(g && pays);
+        EXPECT_EQ(gridlines(g, "salesqty"), k.taken) << s(messages.join(u'\n'));
+        EXPECT_EQ(gridamounts(pays, "debit"), k.payments);
+        if (k.typed) {
+            ASSERT_TRUE(typecell(g, 0, "salesqty", Q(k.typed)));
+            EXPECT_EQ(gridlines(g, "salesqty"), std::string("P0002:") + k.typed);
+        }
+        if (auto *number = w->findChild<QLineEdit *>(Q("wtransid")); number && !number->isReadOnly() &&
+                                                                       number->text().isEmpty()) {
+            type(number, QString::fromStdString("TW-" + std::string(k.keep ? "A" : "B")));
+            key(w, Qt::Key_Tab);
+        }
+        barkey(w, Qt::Key_F3);
+        ASSERT_TRUE(w->lastsaveok() && !w->docmodule()->header()->editing()) << s(messages.join(u'\n'));
+        EXPECT_EQ(messages.count(getstr(Q("str_reuseorder"))), 1) << s(messages.join(u'\n'));
+        EXPECT_EQ(messages.count(getstr(Q("str_reusesalesquote"))), 0) << s(messages.join(u'\n'));
+        const std::string id = s(w->docmodule()->documentid());
+        // saved again (F2, F3): the order was dealt with, nothing is asked
+        messages.clear();
+        barkey(w, Qt::Key_F2);
+        ASSERT_TRUE(w->docmodule()->header()->editing()) << s(messages.join(u'\n'));
+        barkey(w, Qt::Key_F3);
+        ASSERT_TRUE(w->lastsaveok() && !w->docmodule()->header()->editing()) << s(messages.join(u'\n'));
+        EXPECT_EQ(messages.count(getstr(Q("str_reuseorder"))), 0) << s(messages.join(u'\n'));
+        EXPECT_EQ(value("select orderid from sales where salesid='" + id + "'"), order);
+        EXPECT_EQ(value("select 0e0+sum(invout-invin) from inventory where transid='" + id + "' and productid='P0002'"),
+                  k.out);
+        EXPECT_EQ(journal(id), k.journal) << id;
+        // (an order closed too early is not offered to the next invoice's finder: stop here)
+        ASSERT_EQ(value("select kind from salesorder where salesid='" + order + "'"), k.kind);
+        w->close();
+        QApplication::processEvents();
+    }
+    // what both invoices took of the down payment: the 100,000 once
+    EXPECT_EQ(value("select 0e0+sum(b.debit) from sales a join salespayments b on b.salesid=a.salesid where "
+                    "a.orderid='" + order + "' and b.kind=2"),
+              "100000");
+}
+
+// A quote kept open by its first order is taken into a second one, which
+// closes it; each order brings the quote's lines. An order with a payment
+// not yet accepted is refused with a warning: nothing of it comes into the
+// invoice, not even its customer.
+TEST_F(TakeoverWalk, AQuoteKeptOpenServesASecondOrderAndAnOrderWithAPaymentNotAcceptedCopiesNothing)
+{
+    exec("insert into salesorder (salesid,salesidref,salesdate,salestime,kind,customerid,currtrans,ratedefault,"
+         "rateused,division,salesmanid,memo,usercreate) values ('I/SO-W00005','I/SO-W00005',curdate(),'08:00:00',0,"
+         "'C0003','IDR',1,1,'HO','S002','Not paid yet','" + s(user) + "')");
+    exec("insert into salesorderdetail (transdate,salesid,salesidref,productid,salesqty,unit,price,grossamount,"
+         "netamount,memo,departement) values (now(),'I/SO-W00005','I/SO-W00005','P0002',1,'PCS',36500,36500,36500,"
+         "'-','WH')");
+    exec("insert into salesorderpayments (salesid,salesidref,transdate,debit,accepted,paymenttype,refpayment,"
+         "currtrans,ratedefault,rateused,kind) values ('I/SO-W00005','I/SO-W00005',now(),20000,0,4,'G-1','IDR',1,1,"
+         "0)");
+    start();
+    struct torder {
+        bool keep;
+        const char *kind; // the quote's afterwards
+    };
+    for (const torder &k : {torder{true, "0"}, torder{false, "1"}}) {
+        SCOPED_TRACE(k.kind);
+        keeporder = k.keep;
+        messages.clear();
+        tdocframefo *w = window("sales|salesorder", "frmsalesorderfo");
+        ASSERT_NE(w, nullptr);
+        barkey(w, Qt::Key_F1);
+        ASSERT_TRUE(w->docmodule()->header()->editing()) << s(messages.join(u'\n'));
+        typetab(w, w->findChild<QWidget *>(Q("wdivision")), "HO");
+        ASSERT_TRUE(takeover(w, "worderid", "I/SQ-W00001"));
+        auto *g = w->findChild<kit::DbGrid *>(Q("wgrid"));
+        ASSERT_NE(g, nullptr);
+        EXPECT_EQ(gridlines(g, "salesqty"), "P0001:2 P0003:10");
+        barkey(w, Qt::Key_F3);
+        ASSERT_TRUE(w->lastsaveok() && !w->docmodule()->header()->editing()) << s(messages.join(u'\n'));
+        EXPECT_EQ(messages.count(getstr(Q("str_reusesalesquote"))), 1) << s(messages.join(u'\n'));
+        EXPECT_EQ(messages.count(getstr(Q("str_reuseorder"))), 0) << s(messages.join(u'\n'));
+        const std::string id = s(w->docmodule()->documentid());
+        EXPECT_EQ(value("select group_concat(concat(productid,':',0e0+salesqty) order by productid separator ' ') "
+                        "from salesorderdetail where salesid='" + id + "'"),
+                  "P0001:2 P0003:10");
+        ASSERT_EQ(value("select kind from salesquote where salesid='I/SQ-W00001'"), k.kind);
+        w->close();
+        QApplication::processEvents();
+    }
+
+    messages.clear();
+    tdocframefo *w = window("sales|sales", "frmsalestransfo");
+    ASSERT_NE(w, nullptr);
+    barkey(w, Qt::Key_F1);
+    ASSERT_TRUE(w->docmodule()->header()->editing()) << s(messages.join(u'\n'));
+    typetab(w, w->findChild<QWidget *>(Q("wdivision")), "HO");
+    ASSERT_TRUE(takeover(w, "worderid", "I/SO-W00005"));
+    EXPECT_TRUE(messages.contains(getstr(Q("str_dpnotaccepted")))) << s(messages.join(u'\n'));
+    auto *g = w->findChild<kit::DbGrid *>(Q("wgrid"));
+    ASSERT_NE(g, nullptr);
+    EXPECT_EQ(gridlines(g, "salesqty"), "");
+    auto *customer = w->findChild<QLineEdit *>(Q("wcustomerid"));
+    ASSERT_NE(customer, nullptr);
+    EXPECT_NE(s(customer->text()), "C0003");
+    barkey(w, Qt::Key_F4);
+    w->close();
+    QApplication::processEvents();
+    EXPECT_EQ(value("select count(*) from sales where orderid='I/SO-W00005'"), "0");
 }
 
 } // namespace
