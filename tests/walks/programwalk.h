@@ -957,7 +957,9 @@ protected:
     }
     // The finder the next key opens: the number typed into its search box,
     // the row found added to the picked ones where the finder collects
-    // several, OK clicked. True in `picked` once done.
+    // several, OK clicked. True in `picked` once done; a finder that stays
+    // open after OK (nothing found to take) is left by Cancel and `picked`
+    // stays false, so that the walk fails instead of waiting on it.
     static void pickfound(const QString &id, std::shared_ptr<bool> picked, int tries = 150)
     {
         QTimer::singleShot(20, [id, picked, tries] {
@@ -974,8 +976,15 @@ protected:
             QApplication::processEvents();
             if (auto *add = modal->findChild<QPushButton *>(QStringLiteral("btnselect")); add && add->isVisible())
                 QTest::mouseClick(add, Qt::LeftButton);
-            *picked = true;
+            QPointer<QWidget> open(modal);
             QTest::mouseClick(ok, Qt::LeftButton);
+            QApplication::processEvents();
+            if (open && open->isVisible()) {
+                if (auto *d = qobject_cast<QDialog *>(open.data()))
+                    d->reject();
+                return;
+            }
+            *picked = true;
         });
     }
     // A key in a modal window where its focus is (the window itself when
