@@ -261,3 +261,95 @@ TEST_F(MasterAuditWalk, ACurrencyRateSavedTwiceADayKeepsOneHistoryRowWithTheLast
 }
 
 } // namespace
+
+namespace {
+
+// The head office store's own prices of the cooking oil (PCS), typed in the
+// product management window: breaks of 12 at 34000 and 36 at 33000 and a
+// level-4 price of 35000 over the level prices 36500 / 35500 it came with.
+// Sold by the box of 12 from that store, each line's price is the box's
+// twelve pieces at the piece price that the quantity in pieces and the
+// customer's level give, the stock going out in pieces:
+//   Hotel Sejahtera (level 1), 2 BOX = 24 PCS, over the 12 break:
+//     12 x 34000 = 408000 a box, 816000, with 11 % tax 905760;
+//   Hotel Sejahtera, 3 BOX = 36 PCS, the 36 break: 12 x 33000 = 396000,
+//     1188000, with tax 1318680;
+//   Toko Makmur (level 2), 2 BOX: its level price, breaks not looked at:
+//     12 x 35500 = 426000, 852000, with tax 945720.
+TEST_F(MasterAuditWalk, AStoresPriceRowPricesASaleByTheBoxAtTheLevelAndBreakOfItsPieces)
+{
+    start();
+    auto *pm = openmenu<tmasterframefo>("product|productmanagement");
+    ASSERT_NE(pm, nullptr) << s(messages.join(u'\n'));
+    kit::DbGrid *g = pm->wgrid;
+    kit::DataSet *q = g->dataSet();
+    int row = -1;
+    for (int r = 0; r < g->model()->rowCount() && row < 0; ++r) {
+        bool oil = false, ho = false;
+        for (int c = 0; c < g->model()->columnCount(); ++c) {
+            const QString t = g->model()->index(r, c).data(Qt::DisplayRole).toString();
+            oil = oil || t == Q("P0002");
+            ho = ho || t == Q("WH");
+        }
+        if (oil && ho)
+            row = r;
+    }
+    ASSERT_GE(row, 0) << s(gridrows(g));
+    ASSERT_TRUE(clickcell(g, row));
+    messages.clear();
+    barkey(pm, Qt::Key_F2);
+    ASSERT_EQ(q->state(), kit::DataSetState::Edit) << s(messages.join(u'\n'));
+    for (const auto &[field, text] : {std::pair{"salesdiscqty1", "12"}, std::pair{"salesdiscprice1", "34000"},
+                                      std::pair{"salesdiscqty2", "36"}, std::pair{"salesdiscprice2", "33000"},
+                                      std::pair{"salesprice4", "35000"}})
+        ASSERT_TRUE(typecell(g, q->currentDisplayRow(), field, Q(text))) << field;
+    barkey(pm, Qt::Key_F3);
+    ASSERT_EQ(value("select concat_ws('/',0e0+salesprice1,0e0+salesprice2,0e0+salesprice4,0e0+salesdiscqty1,"
+                    "0e0+salesdiscprice1,0e0+salesdiscqty2,0e0+salesdiscprice2) from productmanagement where "
+                    "productid='P0002' and divisionid='HO' and departementid='WH'"),
+              "36500/35500/35000/12/34000/36/33000")
+        << s(messages.join(u'\n'));
+    pm->close();
+    QApplication::processEvents();
+
+    struct tsale {
+        const char *customer, *boxes;
+        const char *line; // price a box, net with tax, pieces out of the store
+    } sales[] = {{"C0003", "2", "408000 905760 24"},
+                 {"C0003", "3", "396000 1318680 36"},
+                 {"C0002", "2", "426000 945720 24"}};
+    tdocframefo *sale = docwindow("sales|sales");
+    ASSERT_NE(sale, nullptr);
+    for (const tsale &t : sales) {
+        SCOPED_TRACE(std::string(t.customer) + " " + t.boxes);
+        messages.clear();
+        barkey(sale, Qt::Key_F1);
+        ASSERT_TRUE(sale->docmodule()->header()->editing()) << s(messages.join(u'\n'));
+        answer = QMessageBox::No;
+        for (const auto &[editor, text] : {std::pair{"wdivision", "HO"}, std::pair{"wcustomerid", t.customer}}) {
+            auto *e = sale->findChild<QWidget *>(Q(editor));
+            ASSERT_NE(e, nullptr) << editor;
+            type(e, Q(text));
+            key(sale, Qt::Key_Tab);
+        }
+        answer = QMessageBox::Yes;
+        auto *lines = sale->findChild<kit::DbGrid *>(Q("wgrid"));
+        ASSERT_NE(lines, nullptr);
+        firstline(lines);
+        ASSERT_TRUE(typecell(lines, 0, "productid", Q("P0002")));
+        ASSERT_TRUE(typecell(lines, 0, "unit", Q("BOX")));
+        ASSERT_TRUE(typecell(lines, 0, "salesqty", Q(t.boxes)));
+        barkey(sale, Qt::Key_F3);
+        const std::string id = s(sale->docmodule()->documentid());
+        EXPECT_EQ(value("select concat(d.unit,' ',0e0+d.salesqty) from salesdetail d where d.salesid='" + id + "'"),
+                  std::string("BOX ") + t.boxes)
+            << s(messages.join(u'\n'));
+        EXPECT_EQ(value("select concat(round(d.price),' ',round(d.netamount),' ',(select 0e0+sum(invout) from "
+                        "inventory i where i.transid=d.salesid and i.productid='P0002')) from salesdetail d where "
+                        "d.salesid='" + id + "'"),
+                  t.line)
+            << s(messages.join(u'\n'));
+    }
+}
+
+} // namespace
