@@ -353,3 +353,55 @@ TEST_F(MasterAuditWalk, AStoresPriceRowPricesASaleByTheBoxAtTheLevelAndBreakOfIt
 }
 
 } // namespace
+
+namespace {
+
+// The lamp's cost, level and break cells given what no price is: letters
+// and a lone minus sign are not taken, a number past any price is refused
+// by its cell, and an emptied cell is stored as nought (the columns hold
+// no empty value). Each is saved from the bar; nothing else of the row
+// changes and the row can be saved again.
+TEST_F(MasterAuditWalk, APriceCellGivenLettersAMinusSignAHugeNumberOrNothingLosesNothing)
+{
+    start();
+    auto *w = openmenu<tmasterframefo>("product|productlist");
+    ASSERT_NE(w, nullptr) << s(messages.join(u'\n'));
+    kit::DbGrid *g = nullptr;
+    for (kit::DbGrid *c : w->findChildren<kit::DbGrid *>())
+        for (int i = 0; i < c->columnCountDefined(); ++i)
+            if (c->column(i).field == QLatin1String("costprice"))
+                g = c;
+    ASSERT_NE(g, nullptr);
+    kit::DataSet *q = g->dataSet();
+    const std::string row = "select concat_ws('/',0e0+costprice,0e0+netpurchase,0e0+salesprice1,0e0+salesprice3,"
+                            "0e0+salesdiscqty2,0e0+salesdiscprice2) from product where id='P0006'";
+    // as the demo company has it: cost 15000, levels 22000 / 20000
+    ASSERT_EQ(value(row), "15000/15000/22000/20000/0/0");
+    struct tbad {
+        const char *field, *typed;
+        const char *stored; // the row afterwards
+    } cases[] = {
+        {"costprice", "abc", "15000/15000/22000/20000/0/0"},
+        {"salesprice3", "-", "15000/15000/22000/20000/0/0"},
+        {"salesdiscqty2", "abc", "15000/15000/22000/20000/0/0"},
+        {"salesprice1", "99999999999999999999999", "15000/15000/22000/20000/0/0"},
+        {"salesdiscprice2", "", "15000/15000/22000/20000/0/0"},
+        {"salesprice3", "", "15000/15000/22000/0/0/0"},
+        // an emptied cost is no cost entered: the net price stays
+        {"costprice", "", "0/15000/22000/0/0/0"},
+    };
+    for (const tbad &b : cases) {
+        SCOPED_TRACE(std::string(b.field) + " <- '" + b.typed + "'");
+        messages.clear();
+        ASSERT_TRUE(clickrow(g, Q("P0006"))) << s(gridrows(g));
+        barkey(w, Qt::Key_F2);
+        ASSERT_EQ(q->state(), kit::DataSetState::Edit) << s(messages.join(u'\n'));
+        typecell(g, q->currentDisplayRow(), b.field, b.typed[0] ? Q(b.typed) : QString(QLatin1Char('\b')));
+        barkey(w, Qt::Key_F3);
+        if (q->state() != kit::DataSetState::Browse)
+            q->cancel();
+        EXPECT_EQ(value(row), b.stored) << s(messages.join(u'\n'));
+    }
+}
+
+} // namespace
