@@ -750,15 +750,7 @@ void tfrmproductfo::checkbeforepost(kit::DataSet &ds)
 {
     if (&ds != detailquery())
         return;
-    // Every number of a product holds a value: a box emptied is nought.
-    for (int i = 0; i < ds.fieldCount(); ++i) {
-        kit::Field *f = ds.field(i);
-        const kit::FieldType type = f->type();
-        if (f->isNull() && !f->calculated() && !f->readOnly() &&
-            (type == kit::FieldType::Float || type == kit::FieldType::FixedPoint ||
-             type == kit::FieldType::Integer || type == kit::FieldType::LargeInt))
-            f->setValue(0);
-    }
+    zeroemptynumbers(ds); // every number of a product holds a value
     plan_ = {};
     planold_.clear();
     const QString group = text(ds, "productgroup");

@@ -309,6 +309,18 @@ TEST_F(MasterAuditWalk, AStoresPriceRowPricesASaleByTheBoxAtTheLevelAndBreakOfIt
                     "productid='P0002' and divisionid='HO' and departementid='WH'"),
               "36500/35500/35000/12/34000/36/33000")
         << s(messages.join(u'\n'));
+    // a level price emptied is stored as nought
+    messages.clear();
+    barkey(pm, Qt::Key_F2);
+    ASSERT_EQ(q->state(), kit::DataSetState::Edit) << s(messages.join(u'\n'));
+    ASSERT_TRUE(typecell(g, q->currentDisplayRow(), "salesprice3", QString(QLatin1Char('\b'))));
+    barkey(pm, Qt::Key_F3);
+    EXPECT_EQ(value("select 0e0+salesprice3 from productmanagement where productid='P0002' and divisionid='HO' and "
+                    "departementid='WH'"),
+              "0")
+        << s(messages.join(u'\n'));
+    if (q->state() != kit::DataSetState::Browse)
+        q->cancel();
     pm->close();
     QApplication::processEvents();
 
