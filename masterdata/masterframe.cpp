@@ -73,6 +73,18 @@ std::map<const tmasterdef *, std::map<QString, QString>> &groupdefaulttexts()
 
 } // namespace
 
+void zeroemptynumbers(kit::DataSet &ds)
+{
+    for (int i = 0; i < ds.fieldCount(); ++i) {
+        kit::Field *f = ds.field(i);
+        const kit::FieldType type = f->type();
+        if (f->isNull() && !f->calculated() && !f->readOnly() &&
+            (type == kit::FieldType::Float || type == kit::FieldType::FixedPoint ||
+             type == kit::FieldType::Integer || type == kit::FieldType::LargeInt))
+            f->setValue(0);
+    }
+}
+
 kit::SqlQuery *tmasterframefo::makequery(const tmastertable &t)
 {
     kit::tmysqlconnection *conn = frmoptionsfo ? &frmoptionsfo->wmysql : nullptr;

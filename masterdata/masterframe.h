@@ -41,6 +41,10 @@ class tmasterframefo;
 // cannot be read (the reason is shown).
 bool readpicturefile(QWidget *parent, const QString &filename, QByteArray &bytes);
 
+// A row whose table holds a value in every number column: each number
+// field left empty (a box cleared) becomes nought before the row is written.
+void zeroemptynumbers(kit::DataSet &ds);
+
 enum class tcolkind { text, integer, real, check, date, lookup, accountpicker, image, button };
 
 struct tmastercolumn {

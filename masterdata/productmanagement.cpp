@@ -436,6 +436,7 @@ void tfrmproductmanagementfo::checkbeforepost(kit::DataSet &ds)
 {
     if (fieldtext(ds, "productid").isEmpty())
         kit::abortAction(); // no product: nothing to store
+    zeroemptynumbers(ds); // every number of a location's row holds a value
     // A new row gets its id; a stored row keeps the one it has (the grid
     // writes it back by that id).
     kit::Field *id = ds.findField(QStringLiteral("id"));

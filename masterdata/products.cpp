@@ -750,6 +750,7 @@ void tfrmproductfo::checkbeforepost(kit::DataSet &ds)
 {
     if (&ds != detailquery())
         return;
+    zeroemptynumbers(ds); // every number of a product holds a value
     plan_ = {};
     planold_.clear();
     const QString group = text(ds, "productgroup");

@@ -75,6 +75,8 @@ TEST(Helpers, SalesPriceByLevelAndQuantity)
         {"level 1 below every break", base, 1, 4, 100},
         {"level 0 counts as level 1", base, 0, 1, 100},
         {"a break of 0 is off", with({{"salesdiscqty3", 0}}), 1, 25, 90},
+        // a break under one (half a kilo) holds from that quantity
+        {"a break of a fraction", with({{"salesdiscqty1", 0.5}}), 1, 0.5, 95},
         {"a break price of 0 is returned", with({{"salesdiscprice2", 0}}), 1, 10, 0},
         {"level 7 falls down to level 2", base, 7, 1, 120},
         {"a level beyond the columns counts them as 0", with({{"salesprice2", 0}}), 9, 1, 100},

@@ -261,3 +261,159 @@ TEST_F(MasterAuditWalk, ACurrencyRateSavedTwiceADayKeepsOneHistoryRowWithTheLast
 }
 
 } // namespace
+
+namespace {
+
+// The head office store's own prices of the cooking oil (PCS), typed in the
+// product management window: breaks of 12 at 34000 and 36 at 33000 and a
+// level-4 price of 35000 over the level prices 36500 / 35500 it came with.
+// Sold by the box of 12 from that store, each line's price is the box's
+// twelve pieces at the piece price that the quantity in pieces and the
+// customer's level give, the stock going out in pieces:
+//   Hotel Sejahtera (level 1), 2 BOX = 24 PCS, over the 12 break:
+//     12 x 34000 = 408000 a box, 816000, with 11 % tax 905760;
+//   Hotel Sejahtera, 3 BOX = 36 PCS, the 36 break: 12 x 33000 = 396000,
+//     1188000, with tax 1318680;
+//   Toko Makmur (level 2), 2 BOX: its level price, breaks not looked at:
+//     12 x 35500 = 426000, 852000, with tax 945720.
+TEST_F(MasterAuditWalk, AStoresPriceRowPricesASaleByTheBoxAtTheLevelAndBreakOfItsPieces)
+{
+    start();
+    auto *pm = openmenu<tmasterframefo>("product|productmanagement");
+    ASSERT_NE(pm, nullptr) << s(messages.join(u'\n'));
+    kit::DbGrid *g = pm->wgrid;
+    kit::DataSet *q = g->dataSet();
+    int row = -1;
+    for (int r = 0; r < g->model()->rowCount() && row < 0; ++r) {
+        bool oil = false, ho = false;
+        for (int c = 0; c < g->model()->columnCount(); ++c) {
+            const QString t = g->model()->index(r, c).data(Qt::DisplayRole).toString();
+            oil = oil || t == Q("P0002");
+            ho = ho || t == Q("WH");
+        }
+        if (oil && ho)
+            row = r;
+    }
+    ASSERT_GE(row, 0) << s(gridrows(g));
+    ASSERT_TRUE(clickcell(g, row));
+    messages.clear();
+    barkey(pm, Qt::Key_F2);
+    ASSERT_EQ(q->state(), kit::DataSetState::Edit) << s(messages.join(u'\n'));
+    for (const auto &[field, text] : {std::pair{"salesdiscqty1", "12"}, std::pair{"salesdiscprice1", "34000"},
+                                      std::pair{"salesdiscqty2", "36"}, std::pair{"salesdiscprice2", "33000"},
+                                      std::pair{"salesprice4", "35000"}})
+        ASSERT_TRUE(typecell(g, q->currentDisplayRow(), field, Q(text))) << field;
+    barkey(pm, Qt::Key_F3);
+    ASSERT_EQ(value("select concat_ws('/',0e0+salesprice1,0e0+salesprice2,0e0+salesprice4,0e0+salesdiscqty1,"
+                    "0e0+salesdiscprice1,0e0+salesdiscqty2,0e0+salesdiscprice2) from productmanagement where "
+                    "productid='P0002' and divisionid='HO' and departementid='WH'"),
+              "36500/35500/35000/12/34000/36/33000")
+        << s(messages.join(u'\n'));
+    // a level price emptied is stored as nought
+    messages.clear();
+    barkey(pm, Qt::Key_F2);
+    ASSERT_EQ(q->state(), kit::DataSetState::Edit) << s(messages.join(u'\n'));
+    ASSERT_TRUE(typecell(g, q->currentDisplayRow(), "salesprice3", QString(QLatin1Char('\b'))));
+    barkey(pm, Qt::Key_F3);
+    EXPECT_EQ(value("select 0e0+salesprice3 from productmanagement where productid='P0002' and divisionid='HO' and "
+                    "departementid='WH'"),
+              "0")
+        << s(messages.join(u'\n'));
+    if (q->state() != kit::DataSetState::Browse)
+        q->cancel();
+    pm->close();
+    QApplication::processEvents();
+
+    struct tsale {
+        const char *customer, *boxes;
+        const char *line; // price a box, net with tax, pieces out of the store
+    } sales[] = {{"C0003", "2", "408000 905760 24"},
+                 {"C0003", "3", "396000 1318680 36"},
+                 {"C0002", "2", "426000 945720 24"}};
+    tdocframefo *sale = docwindow("sales|sales");
+    ASSERT_NE(sale, nullptr);
+    for (const tsale &t : sales) {
+        SCOPED_TRACE(std::string(t.customer) + " " + t.boxes);
+        messages.clear();
+        barkey(sale, Qt::Key_F1);
+        ASSERT_TRUE(sale->docmodule()->header()->editing()) << s(messages.join(u'\n'));
+        answer = QMessageBox::No;
+        for (const auto &[editor, text] : {std::pair{"wdivision", "HO"}, std::pair{"wcustomerid", t.customer}}) {
+            auto *e = sale->findChild<QWidget *>(Q(editor));
+            ASSERT_NE(e, nullptr) << editor;
+            type(e, Q(text));
+            key(sale, Qt::Key_Tab);
+        }
+        answer = QMessageBox::Yes;
+        auto *lines = sale->findChild<kit::DbGrid *>(Q("wgrid"));
+        ASSERT_NE(lines, nullptr);
+        firstline(lines);
+        ASSERT_TRUE(typecell(lines, 0, "productid", Q("P0002")));
+        ASSERT_TRUE(typecell(lines, 0, "unit", Q("BOX")));
+        ASSERT_TRUE(typecell(lines, 0, "salesqty", Q(t.boxes)));
+        barkey(sale, Qt::Key_F3);
+        const std::string id = s(sale->docmodule()->documentid());
+        EXPECT_EQ(value("select concat(d.unit,' ',0e0+d.salesqty) from salesdetail d where d.salesid='" + id + "'"),
+                  std::string("BOX ") + t.boxes)
+            << s(messages.join(u'\n'));
+        EXPECT_EQ(value("select concat(round(d.price),' ',round(d.netamount),' ',(select 0e0+sum(invout) from "
+                        "inventory i where i.transid=d.salesid and i.productid='P0002')) from salesdetail d where "
+                        "d.salesid='" + id + "'"),
+                  t.line)
+            << s(messages.join(u'\n'));
+    }
+}
+
+} // namespace
+
+namespace {
+
+// The lamp's cost, level and break cells given what no price is: letters
+// and a lone minus sign are not taken, a number past any price is refused
+// by its cell, and an emptied cell is stored as nought (the columns hold
+// no empty value). Each is saved from the bar; nothing else of the row
+// changes and the row can be saved again.
+TEST_F(MasterAuditWalk, APriceCellGivenLettersAMinusSignAHugeNumberOrNothingLosesNothing)
+{
+    start();
+    auto *w = openmenu<tmasterframefo>("product|productlist");
+    ASSERT_NE(w, nullptr) << s(messages.join(u'\n'));
+    kit::DbGrid *g = nullptr;
+    for (kit::DbGrid *c : w->findChildren<kit::DbGrid *>())
+        for (int i = 0; i < c->columnCountDefined(); ++i)
+            if (c->column(i).field == QLatin1String("costprice"))
+                g = c;
+    ASSERT_NE(g, nullptr);
+    kit::DataSet *q = g->dataSet();
+    const std::string row = "select concat_ws('/',0e0+costprice,0e0+netpurchase,0e0+salesprice1,0e0+salesprice3,"
+                            "0e0+salesdiscqty2,0e0+salesdiscprice2) from product where id='P0006'";
+    // as the demo company has it: cost 15000, levels 22000 / 20000
+    ASSERT_EQ(value(row), "15000/15000/22000/20000/0/0");
+    struct tbad {
+        const char *field, *typed;
+        const char *stored; // the row afterwards
+    } cases[] = {
+        {"costprice", "abc", "15000/15000/22000/20000/0/0"},
+        {"salesprice3", "-", "15000/15000/22000/20000/0/0"},
+        {"salesdiscqty2", "abc", "15000/15000/22000/20000/0/0"},
+        {"salesprice1", "99999999999999999999999", "15000/15000/22000/20000/0/0"},
+        {"salesdiscprice2", "", "15000/15000/22000/20000/0/0"},
+        {"salesprice3", "", "15000/15000/22000/0/0/0"},
+        // an emptied cost is no cost entered: the net price stays
+        {"costprice", "", "0/15000/22000/0/0/0"},
+    };
+    for (const tbad &b : cases) {
+        SCOPED_TRACE(std::string(b.field) + " <- '" + b.typed + "'");
+        messages.clear();
+        ASSERT_TRUE(clickrow(g, Q("P0006"))) << s(gridrows(g));
+        barkey(w, Qt::Key_F2);
+        ASSERT_EQ(q->state(), kit::DataSetState::Edit) << s(messages.join(u'\n'));
+        typecell(g, q->currentDisplayRow(), b.field, b.typed[0] ? Q(b.typed) : QString(QLatin1Char('\b')));
+        barkey(w, Qt::Key_F3);
+        if (q->state() != kit::DataSetState::Browse)
+            q->cancel();
+        EXPECT_EQ(value(row), b.stored) << s(messages.join(u'\n'));
+    }
+}
+
+} // namespace
