@@ -145,6 +145,18 @@ TEST_F(JournalWindow, AJournalEnteredAndSavedThroughTheBar)
     EXPECT_TRUE(ztest::balancedentry(raw(), "I/JE-000001"));
     EXPECT_EQ(value("select group_concat(memo) from journaltrans"), "opening cash,opening cash");
 
+    // an edit of the saved journal leaves its audit row, its totals as stored
+    setright("100003", "True");
+    raw().exec("delete from logtransactions");
+    w->wbuttonsdetail->doedit();
+    ASSERT_TRUE(header()->editing()) << s(messages.join(u'|'));
+    header()->fieldByName(QStringLiteral("memoedit"))->setValue(QStringLiteral("typo"));
+    w->wbuttonsdetail->dosave();
+    ASSERT_FALSE(header()->editing()) << s(messages.join(u'|'));
+    EXPECT_EQ(value("select concat(fromtransaction,'|',summary) from logtransactions"),
+              "1|EDIT TRANSACTION => ID:I/JE-000001; DEBET:250.00; CREDIT:250.00; BALANCE:0.00");
+    EXPECT_DOUBLE_EQ(shown(w->wsumdebit), 250);
+
     // a cancelled new journal gives its number back
     w->wbuttonsdetail->donew();
     ASSERT_TRUE(header()->fieldByName(QStringLiteral("division"))->enterText(QStringLiteral("HO")));
@@ -290,9 +302,10 @@ TEST_F(JournalWindow, ImportedLinesKeepTheirAmountsAndARowThatCannotPostStopsThe
     lines()->next();
     EXPECT_DOUBLE_EQ(lines()->fieldByName(QStringLiteral("credit"))->asFloat(), 120);
 
-    // an unknown account in the second row, then a row without an amount
+    // an unknown account in the second row, then a row without an amount and
+    // one with a debit below zero
     for (const char *bad : {"debit,credit,account\r\n5,0,11.001\r\n0,5,99.999\r\n",
-                            "debit,credit,account\r\n0,0,11.001\r\n"}) {
+                            "debit,credit,account\r\n0,0,11.001\r\n", "debit,credit,account\r\n-5,0,11.001\r\n"}) {
         SCOPED_TRACE(bad);
         try {
             import(bad);

@@ -75,12 +75,13 @@ protected:
     }
     // A module as `user` with `rights` (automatic numbering unless told).
     template <class Module = tjournalmodule>
-    Module &open(std::map<QString, QVariant> rights = {}, const char *user = "tester")
+    Module &open(std::map<QString, QVariant> rights = {}, const char *user = "tester", const QDate &workingdate = {})
     {
         rights.emplace(QStringLiteral("100013"), true);
         rights.emplace(QStringLiteral("100002"), true);
         tdoccontext c;
         c.userid = L(user);
+        c.currentdate = workingdate;
         c.right = [rights](const QString &id) {
             const auto it = rights.find(id);
             return it == rights.end() ? QVariant() : it->second;
@@ -451,6 +452,21 @@ TEST_F(Closing, EqualIncomeAndExpenseGiveNoBalancingLineAndALossIsADebit)
     EXPECT_EQ(lines(d), "41.001 D300;42.001 C20;51.001 C400;31.002 D120;");
 }
 
+// Balances below one unit close on their own sides too: income of 0.40
+// debited away, an expense of 0.30 credited away, 0.10 retained.
+TEST_F(Closing, BalancesBelowOneCloseOnTheirSides)
+{
+    post("A", "HO", "2025-05-01", "41.001", 0, 0.40);
+    post("A", "HO", "2025-05-01", "51.001", 0.30, 0);
+    tjournalclosemodule &c = start(QDate(2025, 12, 31));
+    ASSERT_EQ(c.fill(), 3);
+    std::string got;
+    for (const tjournalline &l : c.documentlines())
+        got += s(l.accountid) + (l.debit > 0 ? " D" + s(QString::number(l.debit, 'f', 2))
+                                             : " C" + s(QString::number(l.credit, 'f', 2))) + ";";
+    EXPECT_EQ(got, "41.001 D0.40;51.001 C0.30;31.002 C0.10;");
+}
+
 TEST_F(Closing, RefusalsOfTheFillAndOfTheSave)
 {
     seedyear();
@@ -761,6 +777,47 @@ TEST_F(Journals, ANewJournalTakesTheFirstOfTheUsersDefaultDivisions)
     tjournalmodule &m = open({{QStringLiteral("003002"), QStringLiteral("BR;HO")}});
     m.newdocument();
     EXPECT_EQ(s(m.sqljournal->fieldByName(QStringLiteral("division"))->asString()), "BR");
+}
+
+// A new journal is dated the company's working date for a user with that
+// right, today for the others, and today when no working date is set.
+TEST_F(Journals, ANewJournalIsDatedTheWorkingDateOnlyWithItsRight)
+{
+    const QDate working(2025, 6, 30), today = QDate::currentDate();
+    const struct {
+        bool right;
+        QDate set;
+        QDate dated;
+    } cases[] = {{true, working, working}, {false, working, today}, {true, QDate(), today}, {false, QDate(), today}};
+    for (const auto &c : cases) {
+        tjournalmodule &m = open({{QStringLiteral("001003"), c.right}}, "tester", c.set);
+        m.newdocument();
+        EXPECT_EQ(m.sqljournal->fieldByName(QStringLiteral("jtdate"))->asDate(), c.dated)
+            << "right " << c.right << ", working date " << s(c.set.toString(Qt::ISODate));
+    }
+}
+
+// Choosing a division draws a number only for a new journal with automatic
+// numbering: not without it, and not for a saved journal being edited.
+TEST_F(Journals, ADivisionDrawsANumberOnlyForANewAutonumberedJournal)
+{
+    tjournalmodule &typed = open({{QStringLiteral("100013"), false}});
+    typed.newdocument();
+    ASSERT_EQ(typed.choosedivision(QStringLiteral("HO")), tdocentry::ok);
+    EXPECT_EQ(s(typed.transid()), "");
+    EXPECT_EQ(raw().value("select journalentryidno from division where id='HO'"), "0");
+
+    tjournalmodule &m = open();
+    enter(m, "HO", QDate(2025, 3, 1), {{"11.001", 100, 0}, {"31.001", 0, 100}});
+    ASSERT_TRUE(m.save()) << why(m);
+    ASSERT_EQ(s(m.transid()), "I/JE-000001");
+    m.sqljournal->edit();
+    m.startedit();
+    ASSERT_EQ(m.choosedivision(QStringLiteral("BR")), tdocentry::ok);
+    EXPECT_EQ(s(m.transid()), "I/JE-000001");
+    EXPECT_EQ(raw().value("select group_concat(id,':',ifnull(journalentryidno,0) order by id) from division where "
+                          "id in ('HO','BR')"),
+              "BR:0,HO:1");
 }
 
 // A journal stored without a time (the column allows it) keeps its lines at
