@@ -43,13 +43,7 @@ TEST_F(PostingWalk, ADayRungUpUnpostedIsPostedThroughAStockAdjustment)
 
     // a window that stops the walk is told and closed
     QTimer watchdog;
-    QObject::connect(&watchdog, &QTimer::timeout, [] {
-        if (QWidget *m = QApplication::activeModalWidget()) {
-            std::cout << "modal: " << m->metaObject()->className() << " " << s(m->windowTitle()) << "\n";
-            m->close();
-        }
-    });
-    watchdog.start(3000);
+    watchstuck(watchdog, false);
     start();
     auto *pos = openmenu<tfrmsalesposfo>("sales|salespos");
     ASSERT_NE(pos, nullptr) << s(messages.join(u'\n'));

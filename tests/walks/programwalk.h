@@ -250,9 +250,27 @@ protected:
             return c->isChecked() ? QStringLiteral("checked") : QStringLiteral("unchecked");
         return {};
     }
+    // Whether `target` may take a key or a click now: not while a modal
+    // window other than its own is up. A key sent by the walk is not held
+    // back by the modal box as a person's is, so it would reach the window
+    // behind (an Escape meant for a box coming up closing the window the
+    // walk goes on using); the step fails instead, naming the box.
+    static bool nomodalbehind(QWidget *target)
+    {
+        QWidget *modal = QApplication::activeModalWidget();
+        if (!modal || !target || modal == target->window() || modal->isAncestorOf(target))
+            return true;
+        ADD_FAILURE() << "a key for " << target->metaObject()->className() << " \""
+                      << target->objectName().toStdString() << "\" while the modal "
+                      << modal->metaObject()->className() << " \"" << modal->windowTitle().toStdString()
+                      << "\" is up in front of it";
+        return false;
+    }
     // A key where the focus is (the window when nothing in it has it).
     void key(QWidget *window, Qt::Key k, Qt::KeyboardModifiers mods = Qt::NoModifier)
     {
+        if (!nomodalbehind(window))
+            return;
         QWidget *at = QApplication::focusWidget();
         if (!at || !window->isAncestorOf(at))
             at = window;
@@ -266,8 +284,17 @@ protected:
         QWidget *top = w->window();
         if (QApplication::activeWindow() != top) {
             top->activateWindow();
-            QTest::qWaitForWindowActive(top, 5000); // a loaded machine takes its time
+            (void)QTest::qWaitForWindowActive(top, 15000); // a loaded machine takes its time
         }
+        // and the focus with it: until it comes, a key's shortcuts are those
+        // of the window that still has the focus
+        (void)QTest::qWaitFor([top] { return focusin(*top); }, 15000);
+    }
+    // Whether the focus is in `top`'s window (or nowhere).
+    static bool focusin(QWidget &top)
+    {
+        QWidget *f = QApplication::focusWidget();
+        return !f || f->window() == top.window();
     }
     // A key of the window's bar: the window made active, the focus put on
     // it unless it is inside it already.
@@ -295,6 +322,8 @@ protected:
     }
     static void type(QWidget *editor, const QString &text)
     {
+        if (!nomodalbehind(editor))
+            return;
         activate(editor);
         editor->setFocus();
         QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier); // over what the box held
@@ -989,8 +1018,21 @@ protected:
     }
     // A key in a modal window where its focus is (the window itself when
     // the focus is outside it).
+    // A key sent while the focus is still in the window behind would run
+    // that window's shortcuts (an Escape closing it): the step fails
+    // instead and the box is closed, so the walk goes on to its end.
     static void modalkey(QWidget &modal, Qt::Key k)
     {
+        activate(&modal);
+        if (!focusin(modal)) {
+            QWidget *f = QApplication::focusWidget();
+            ADD_FAILURE() << "the focus stayed in " << f->metaObject()->className() << " \""
+                          << f->objectName().toStdString() << "\" behind the modal "
+                          << modal.metaObject()->className() << " \"" << modal.windowTitle().toStdString() << "\"";
+            if (auto *d = qobject_cast<QDialog *>(&modal))
+                d->reject();
+            return;
+        }
         QWidget *at = QApplication::focusWidget();
         QTest::keyClick(at && modal.isAncestorOf(at) ? at : &modal, k);
     }
@@ -1075,6 +1117,30 @@ protected:
             answerbox(*box, yes);
             return true;
         };
+    }
+    // A modal window still up a whole period after it was first seen stops
+    // the walk: told (a failure where `fails`) and closed, so that the walk
+    // ends instead of waiting on it. One that has just come up is left to the
+    // step that answers it, however loaded the machine.
+    static void watchstuck(QTimer &watchdog, bool fails = true, int period = 4000)
+    {
+        auto last = std::make_shared<QPointer<QWidget>>();
+        QObject::connect(&watchdog, &QTimer::timeout, [last, fails] {
+            QWidget *m = QApplication::activeModalWidget();
+            if (!m || m != last->data()) {
+                *last = m;
+                return;
+            }
+            if (fails)
+                ADD_FAILURE() << "left open: " << m->metaObject()->className() << " "
+                              << m->windowTitle().toStdString();
+            else
+                std::cout << "modal: " << m->metaObject()->className() << " " << m->windowTitle().toStdString()
+                          << "\n";
+            *last = nullptr;
+            m->close();
+        });
+        watchdog.start(period);
     }
     // Waits until no modal window is left (the script done).
     static void settle()

@@ -274,13 +274,7 @@ TEST_F(RegisterAuditWalk, EachSaleFromAnOrderAsksWhetherTheOrderStaysOpen)
          "'WH'),(now(),'I/SO-R00002','I/SO-R00002','P2',2,'PCS',2500,5000,5000,'-','WH')");
     // a window that stops the walk is told and closed
     QTimer watchdog;
-    QObject::connect(&watchdog, &QTimer::timeout, [] {
-        if (QWidget *m = QApplication::activeModalWidget()) {
-            ADD_FAILURE() << "left open: " << m->metaObject()->className() << " " << s(m->windowTitle());
-            m->close();
-        }
-    });
-    watchdog.start(3000);
+    watchstuck(watchdog);
     tfrmsalesposfo *pos = openpos();
     ASSERT_NE(pos, nullptr) << s(messages.join(u'\n'));
     struct tsale {

@@ -324,13 +324,7 @@ protected:
         };
         // a window that stops the walk is told and closed
         QTimer watchdog;
-        QObject::connect(&watchdog, &QTimer::timeout, [] {
-            if (QWidget *m = QApplication::activeModalWidget()) {
-                ADD_FAILURE() << "left open: " << m->metaObject()->className() << " " << s(m->windowTitle());
-                m->close();
-            }
-        });
-        watchdog.start(3000);
+        watchstuck(watchdog);
         auto *pos = openmenu<tfrmsalesposfo>("sales|salespos");
         ASSERT_NE(pos, nullptr) << s(messages.join(u'\n'));
         for (const ttill &k : tills) {
