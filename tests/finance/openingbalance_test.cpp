@@ -97,10 +97,12 @@ TEST_F(OpeningBalance, InvoicesKeepTheTypedAmountAndTheJournalCarriesItInTheComp
         const topeningside *side;
         double ratedefault, rateused;
         const char *journal;
+        double amount = 100;
     } cases[] = {
         {"receivables at 2 / 1", &receivablesside, 2, 1, "12.001 D200 C0, 31.001 D0 C200"},
         {"receivables at rate 0", &receivablesside, 2, 0, "12.001 D100 C0, 31.001 D0 C100"},
         {"payables at 2 / 1", &payablesside, 2, 1, "21.002 D0 C200, 31.001 D200 C0"},
+        {"half a unit", &receivablesside, 1, 1, "12.001 D0.5 C0, 31.001 D0 C0.5", 0.5},
     };
     int n = 0;
     for (const Case &c : cases) {
@@ -111,7 +113,7 @@ TEST_F(OpeningBalance, InvoicesKeepTheTypedAmountAndTheJournalCarriesItInTheComp
         m.currency = Q("USD");
         m.ratedefault = c.ratedefault;
         m.rateused = c.rateused;
-        ASSERT_TRUE(m.addrow(Q(c.side == &payablesside ? "S1" : "C1"), QString::fromStdString(inv), 100));
+        ASSERT_TRUE(m.addrow(Q(c.side == &payablesside ? "S1" : "C1"), QString::fromStdString(inv), c.amount));
         ASSERT_TRUE(m.save()) << why(m);
         EXPECT_EQ(journal(id), c.journal);
         EXPECT_TRUE(balancedentry(raw(), id));
@@ -123,7 +125,7 @@ TEST_F(OpeningBalance, InvoicesKeepTheTypedAmountAndTheJournalCarriesItInTheComp
                       QString::number(c.rateused).toStdString() + "|0|1|1");
         EXPECT_EQ(value(std::string("select concat(debit+0,'|',kind) from ") + c.side->expensetable + " where " + key +
                         "='" + inv + "'"),
-                  "100|2");
+                  QString::number(c.amount).toStdString() + "|2");
         EXPECT_EQ(value(std::string("select ") + c.side->idlist + " from " + c.side->headertable +
                         " where transid='" + id + "'"),
                   inv);
@@ -236,6 +238,31 @@ TEST_F(OpeningBalance, TheBalanceModuleSeesTheOpeningInvoiceAndAPaymentBlocksIts
     ASSERT_TRUE(m.save()) << why(m);
     EXPECT_EQ(value("select group_concat(paidinfull order by salesid) from sales"), "0,1");
     EXPECT_EQ(value("select count(*) from beginbalsales"), "1");
+}
+
+// Only a balance opened from the database can be deleted: its number
+// typed into a new one deletes nothing. One whose time was lost opens at
+// midnight of its day.
+TEST_F(OpeningBalance, ADeleteNeedsTheBalanceOpened)
+{
+    topeningbalance &m = open();
+    ASSERT_TRUE(m.newbalance(Q("OB1")));
+    m.currency = Q("IDR");
+    m.ratedefault = 1;
+    m.rateused = 1;
+    ASSERT_TRUE(m.addrow(Q("C1"), Q("INV1"), 100));
+    ASSERT_TRUE(m.save()) << why(m);
+    // opened again after its time was lost, it stands at midnight of its day
+    raw().exec(std::string("update ") + receivablesside.headertable + " set " + receivablesside.headertime +
+               "=null where transid='OB1'");
+    topeningbalance &o = open();
+    ASSERT_TRUE(o.openbalance(Q("OB1"))) << why(o);
+    EXPECT_EQ(o.date.time(), QTime(0, 0));
+    topeningbalance &n = open();
+    n.transid = Q("OB1");
+    EXPECT_FALSE(n.deletebalance());
+    EXPECT_EQ(value("select count(*) from beginbalsales where transid='OB1'"), "1");
+    EXPECT_EQ(value("select count(*) from journaltrans where jtid='OB1'"), "2");
 }
 
 TEST_F(OpeningBalance, NumbersNotTheBalancesOwnAreRefusedAndRemovedRowsTakeTheirInvoiceAlong)

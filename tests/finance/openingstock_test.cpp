@@ -396,6 +396,62 @@ TEST_F(OpeningStock, ALotOthersDrewIsNeitherTakenAwayNorLoweredAndANewCostReache
     EXPECT_TRUE(balancedentry(raw(), "OS1"));
 }
 
+// A sale that drew the whole of a lot leaves it re-saved at the same
+// quantity with a new cost (the sale's rows follow it); typed without a
+// number a new document is refused, and a number with no rows opens
+// nothing that a delete could then remove.
+TEST_F(OpeningStock, ALotDrawnWholeTakesANewCostAndNothingOpensWithoutRows)
+{
+    topeningstock &m = open();
+    ASSERT_TRUE(m.newdocument(Q("OS1"))) << why(m);
+    ASSERT_TRUE(m.addrow(Q("P1"), 1, 5, Q("S1")));
+    ASSERT_TRUE(m.save()) << why(m);
+    sellsaved("SALE1", "P1", 1);
+    topeningstock &again = open();
+    ASSERT_TRUE(again.opendocument(Q("OS1")));
+    again.sqlinventorybalance->first();
+    again.sqlinventorybalance->edit();
+    again.sqlinventorybalance->fieldByName(Q("invvalue"))->setValue(7.0);
+    again.sqlinventorybalance->post();
+    ASSERT_TRUE(again.save()) << why(again);
+    EXPECT_EQ(value("select concat(sum(invout)+0,'@',max(invvalue)+0) from inventory where transid='SALE1'"), "1@7");
+
+    topeningstock &typed = open();
+    EXPECT_FALSE(typed.newdocument(Q("  ")));
+    EXPECT_EQ(why(typed), "str_transid,str_notblank ");
+    topeningstock &other = open();
+    ASSERT_TRUE(other.newdocument(Q("OS2"))) << why(other);
+    ASSERT_TRUE(other.addrow(Q("P2"), 2, 3, Q("S1")));
+    ASSERT_TRUE(other.save()) << why(other);
+    topeningstock &none = open();
+    EXPECT_FALSE(none.opendocument(Q("NOPE")));
+    none.transid = Q("OS2");
+    EXPECT_FALSE(none.deletedocument());
+    EXPECT_EQ(value("select count(*) from inventory where transid='OS2'"), "1");
+}
+
+// The departements offered: the user's own ones (right "004001") of the
+// division, and without a division every active one among them.
+TEST_F(OpeningStock, TheDepartementsOfferedAreTheUsersOwn)
+{
+    raw().exec("insert into departement (id,name,division,isactive) values ('SH','Shop','HO',1),"
+               "('XX','Closed','HO',0),('BR1','Back room','HO',1)");
+    struct {
+        const char *division, *right, *shown;
+    } cases[] = {{"HO", "", "BR1,SH,WH,XX"}, {"HO", "WH", "WH"}, {"", "", "BR1,SH,WH"}, {"", "WH;BR1", "BR1,WH"}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(std::string(c.division) + "/" + c.right);
+        rights[Q("004001")] = Q(c.right);
+        topeningstock &m = open();
+        m.division = Q(c.division);
+        m.opendepartements();
+        QStringList ids;
+        for (m.sqldepartement->first(); !m.sqldepartement->eof(); m.sqldepartement->next())
+            ids << m.sqldepartement->fieldByName(Q("id"))->asString();
+        EXPECT_EQ(s(ids.join(u',')), c.shown);
+    }
+}
+
 TEST_F(OpeningStock, DeleteRemovesOnlyItsOwnRowsWithTheJournalAndTheAuditRow)
 {
     ASSERT_TRUE(example().save());

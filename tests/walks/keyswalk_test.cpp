@@ -142,10 +142,11 @@ protected:
         seen = {};
         whenmodal([&seen](QWidget *modal) {
             seen.dialog = modal->metaObject()->className();
+            QPointer<QWidget> open(modal); // a window closed may go at once
             QWidget *at = QApplication::focusWidget();
             QTest::keyClick(at && modal->isAncestorOf(at) ? at : modal, Qt::Key_Escape);
             QApplication::processEvents();
-            seen.closed = !modal->isVisible();
+            seen.closed = !open || !open->isVisible();
         });
     }
     void sta(const char *file, const QByteArray &text)

@@ -853,6 +853,8 @@ TEST_F(UsersWalk, TheWorkingDateDialogRefusesWhatIsNoDate)
         if (!date || !cancel)
             return false;
         activate(&modal);
+        // the dialog closed goes at once: looked at only while it stands
+        QPointer<QWidget> box(&modal);
         for (const tcase &c : cases) {
             messages.clear();
             if (c.typed) {
@@ -867,10 +869,12 @@ TEST_F(UsersWalk, TheWorkingDateDialogRefusesWhatIsNoDate)
                 QTest::mouseClick(cancel, Qt::LeftButton);
             }
             QApplication::processEvents();
-            seen.push_back(std::string(c.name) + ":" + (modal.isVisible() ? "open" : "closed") + ":" +
-                           std::to_string(messages.size()) + ":" + s(date->date().toString(Q("yyyy-MM-dd"))) +
-                           ":" + value("select date_format(currentdate,'%Y-%m-%d') from company"));
-            if (!modal.isVisible())
+            const bool open = box && box->isVisible();
+            seen.push_back(std::string(c.name) + ":" + (open ? "open" : "closed") + ":" +
+                           std::to_string(messages.size()) + ":" +
+                           (open ? s(date->date().toString(Q("yyyy-MM-dd"))) : std::string("-")) + ":" +
+                           value("select date_format(currentdate,'%Y-%m-%d') from company"));
+            if (!open)
                 break;
         }
         return true;
@@ -883,7 +887,7 @@ TEST_F(UsersWalk, TheWorkingDateDialogRefusesWhatIsNoDate)
                                               "minus:open:1:2026-05-04:2026-05-04",
                                               "too large:open:1:2026-05-04:2026-05-04",
                                               "cancel:open:1:2026-05-04:2026-05-04",
-                                              "empty:closed:1:2026-05-04:2026-05-04"}));
+                                              "empty:closed:1:-:2026-05-04"}));
     EXPECT_EQ(value("select date_format(currentdate,'%Y-%m-%d') from company"), "2026-05-04");
 }
 
