@@ -4,7 +4,9 @@
 // calculated again, the commission prepared and saved to payroll, the
 // amount owed seen in the salary payment window, and the period printed to
 // a PDF file.
+#include "app/langtexts.h"
 #include "dataentry/qvdbbuttons.h"
+#include "kit/dialogs.h"
 #include "finance/journalassert.h"
 #include "kit/db/field.h"
 #include "kit/db/sqlquery.h"
@@ -14,8 +16,12 @@
 #include "reporting/engine/kelvoreport.h"
 #include "tests/walks/programwalk.h"
 
+#include <QApplication>
+#include <QCheckBox>
 #include <QPushButton>
 #include <QTabWidget>
+
+#include <iostream>
 
 namespace {
 
@@ -147,6 +153,140 @@ TEST_F(CommissionWalk, AFormulaLookingUpAnotherSalesmanGivesEachHisOwnAmount)
     EXPECT_EQ(value("select group_concat(employeeid,':',0e0+debit order by employeeid) from salariesrecord"),
               "E001:7700,E002:5500");
     EXPECT_EQ(w->module().sqlsalaries->recordCount(), 2);
+}
+
+// The paid switches as the user ticks them, the posted period kept from
+// edits, the posting taken back and the period deleted with its rows.
+// Andi's 720,000 is half paid by accepted payments (360,000 accepted,
+// 360,000 not yet): 5% of the products is 36,000 and 1% of the sales 7,200.
+// - a new period only counts accepted payments (the table's defaults), so
+//   the paid ratio is 360,000 / 720,000 = 0.5 on the sales commission alone:
+//   7,200 x 0.5 + 36,000 = 39,600;
+// - accepted payments ticked again tick paid sales, which tick the product
+//   commission on paid sales: 7,200 x 0.5 + 36,000 x 0.5 = 21,600.
+TEST_F(CommissionWalk, ThePaidSwitchesPostedPeriodTakeBackAndDelete)
+{
+    exec("update salespayments set debit=360000 where salesid='I/SI-W00001'");
+    exec("insert into salespayments (salesid,salesidref,transdate,debit,accepted,kind,paymenttype) values "
+         "('I/SI-W00001','I/SI-W00001','2026-03-06 10:00:00',360000,0,0,1)");
+    start();
+    auto *w = openmenu<tprocesssalesmancommfo>("payroll|processsalesmancomm");
+    ASSERT_NE(w, nullptr) << s(messages.join(u'\n'));
+    kit::SqlQuery *h = w->module().sqlperiod;
+    barkey(w, Qt::Key_F1);
+    ASSERT_TRUE(h->editing()) << s(messages.join(u'\n'));
+    const QString ref = w->wref->text();
+    typedatetime(w, w->wdate1, QDateTime(QDate(2026, 3, 1), QTime(0, 0)));
+    typedatetime(w, w->wdate2, QDateTime(QDate(2026, 3, 31), QTime(0, 0)));
+    EXPECT_TRUE(w->wacceptpayment->isChecked());
+    EXPECT_FALSE(w->wpaid->isChecked());
+    EXPECT_FALSE(w->wproductpaid->isChecked());
+    messages.clear();
+    QTest::mouseClick(w->btnprocess, Qt::LeftButton);
+    ASSERT_TRUE(messages.isEmpty()) << s(messages.join(u'\n'));
+    EXPECT_EQ(value("select concat_ws(' ',0e0+salesreal,0e0+salespaid,0e0+salespaymentaccepted,"
+                    "0e0+productcommission,0e0+commission,0e0+totalcommission,0e0+commissionpaid) from "
+                    "salesmanrecords"),
+              "720000 720000 360000 36000 7200 43200 39600");
+
+    // the target cell typed wrong: letters are kept out of it, a number too
+    // large is refused with the invalid-number message, both keep what was
+    // there; a minus sign is a target below zero, an empty cell keeps it;
+    // the next calculation stores what the cell holds
+    struct tbad {
+        const char *typed;
+        double shown;
+        bool told;
+    };
+    const QString invalid = getstr(Q("str_invalidnumber"));
+    for (const tbad &b : {tbad{"600000", 600000, false}, tbad{"abc", 600000, false},
+                          tbad{"99999999999999999999", 600000, true}, tbad{"-5", -5, false}, tbad{"", -5, false}}) {
+        SCOPED_TRACE(b.typed);
+        messages.clear();
+        ASSERT_TRUE(typecell(w->wgridperson, 0, "salestarget", Q(b.typed)));
+        EXPECT_EQ(w->module().sqlrecords->fieldByName(Q("salestarget"))->asFloat(), b.shown);
+        EXPECT_EQ(s(messages.join(u'|')), b.told ? s(invalid) : "");
+    }
+    messages.clear();
+    QTest::mouseClick(w->btnprocess, Qt::LeftButton);
+    ASSERT_TRUE(messages.isEmpty()) << s(messages.join(u'\n'));
+    EXPECT_EQ(value("select concat_ws(' ',0e0+salestarget,0e0+percent) from salesmanrecords"), "-5 100");
+
+    // accepted payments cleared and ticked again by Space: paid sales and
+    // the paid products follow; clearing one leaves the others
+    auto space = [&](QCheckBox *box) {
+        activate(w);
+        box->setFocus();
+        QTest::keyClick(box, Qt::Key_Space);
+    };
+    space(w->wacceptpayment);
+    EXPECT_FALSE(w->wacceptpayment->isChecked());
+    EXPECT_FALSE(w->wpaid->isChecked());
+    space(w->wacceptpayment);
+    EXPECT_TRUE(w->wacceptpayment->isChecked());
+    EXPECT_TRUE(w->wpaid->isChecked());
+    EXPECT_TRUE(w->wproductpaid->isChecked());
+    QTest::mouseClick(w->btnprocess, Qt::LeftButton);
+    ASSERT_TRUE(messages.isEmpty()) << s(messages.join(u'\n'));
+    EXPECT_EQ(value("select 0e0+commissionpaid from salesmanrecords"), "21600");
+
+    clicktab(w->ttabwidget1, 1);
+    QTest::mouseClick(w->btnpost, Qt::LeftButton);
+    ASSERT_TRUE(messages.isEmpty()) << s(messages.join(u'\n'));
+    EXPECT_EQ(value("select group_concat(concat(employeeid,':',salaryid,':',0e0+debit,':',0e0+credit)) from "
+                    "salariesrecord where refid='" + s(ref) + "'"),
+              "E001:2:21600:0");
+    QTest::mouseClick(w->btnsavepayroll, Qt::LeftButton);
+    ASSERT_TRUE(messages.isEmpty()) << s(messages.join(u'\n'));
+    const std::string lines = "select group_concat(concat(accountid,':',0e0+debit,':',0e0+credit) order by accountid) "
+                              "from journaltrans where jtid='" + s(ref) + "'";
+    EXPECT_EQ(value(lines), "21.001:0:21600,514.001:21600:0");
+    EXPECT_EQ(value("select posted from salesmancommperiod"), "1");
+
+    // a posted period is not edited
+    barkey(w, Qt::Key_F2);
+    EXPECT_FALSE(h->editing());
+    EXPECT_EQ(s(messages.join(u'\n')), s(getstr(Q("str_confirmeditcomm"))));
+    messages.clear();
+
+    // taken back: the journal lines go, the salary row stays, and the
+    // period can be edited again
+    QTest::mouseClick(w->btncancel, Qt::LeftButton);
+    EXPECT_EQ(value("select count(*) from journaltrans where jtid='" + s(ref) + "'"), "0");
+    EXPECT_EQ(value("select posted from salesmancommperiod"), "0");
+    EXPECT_EQ(value("select 0e0+sum(debit) from salariesrecord where refid='" + s(ref) + "'"), "21600");
+    barkey(w, Qt::Key_F2);
+    EXPECT_TRUE(h->editing()) << s(messages.join(u'\n'));
+    // the bar has no cancel here: the edit ends by saving
+    barkey(w, Qt::Key_F3);
+    EXPECT_FALSE(h->editing()) << s(messages.join(u'\n'));
+    // saved to payroll once more: still two lines
+    QTest::mouseClick(w->btnsavepayroll, Qt::LeftButton);
+    QTest::mouseClick(w->btnsavepayroll, Qt::LeftButton);
+    EXPECT_EQ(value(lines), "21.001:0:21600,514.001:21600:0") << s(messages.join(u'\n'));
+    EXPECT_EQ(value("select posted from salesmancommperiod"), "1");
+
+    // deleting the posted period asks once more; No keeps it all
+    QStringList asked;
+    const QString askdel = getstr(Q("str_confirmdelcomm"));
+    bool keep = true;
+    kit::setdialoghook([&](kit::BoxKind, const QString &text, const QString &) {
+        asked << text;
+        return text == askdel && keep ? QMessageBox::No : QMessageBox::Yes;
+    });
+    barkey(w, Qt::Key_F5);
+    EXPECT_TRUE(asked.contains(askdel)) << s(asked.join(u'\n'));
+    EXPECT_EQ(value("select count(*) from salesmancommperiod"), "1");
+    EXPECT_EQ(value("select count(*) from journaltrans where jtid='" + s(ref) + "'"), "2");
+    keep = false;
+    asked.clear();
+    barkey(w, Qt::Key_F5);
+    EXPECT_TRUE(asked.contains(askdel)) << s(asked.join(u'\n'));
+    EXPECT_EQ(value("select concat_ws(' ',(select count(*) from salesmancommperiod),(select count(*) from "
+                    "salesmanrecords),(select count(*) from salesmanrecorddetail),(select count(*) from "
+                    "salesmancommvarrecords),(select count(*) from salariesrecord where refid='" + s(ref) +
+                    "'),(select count(*) from journaltrans where jtid='" + s(ref) + "'))"),
+              "0 0 0 0 0 0");
 }
 
 } // namespace
