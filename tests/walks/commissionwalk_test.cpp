@@ -289,4 +289,60 @@ TEST_F(CommissionWalk, ThePaidSwitchesPostedPeriodTakeBackAndDelete)
               "0 0 0 0 0 0");
 }
 
+// Joko's March as a service doer, through the twin window: his own lines
+// of the head office's departments, of products with service rules, less
+// his returns; 10% of the products and 1% of his sales.
+// - sold: 2 bags of rice at 144,000 less 4,000 line discount = 140,000
+//   (cost 120,000); not his: the sugar (no service rules) and the bag sold
+//   at the branch; returned: 1 bag at 72,000 (cost 60,000);
+// - actual 140,000 - 72,000 = 68,000 for 1 bag, profit 20,000 - 12,000 =
+//   8,000; product commission 6,800, sales commission 680, total 7,480,
+//   which goes to Dewi's employee record as a service-doer commission.
+TEST_F(CommissionWalk, AServiceDoersMonthCalculatedAndSavedToPayroll)
+{
+    exec("insert into servicedoercommrules (id,description,category,formula) values (1,'Products',0,"
+         "'v.SalesReal*0.1'),(2,'Sales',1,'v.SalesReal*0.01')");
+    exec("update servicedoer set commisionrules='1;2' where id='T001'");
+    exec("update product set servicedoercommrules='1' where id='P0001'");
+    exec("insert into groupid (id,name,servicedoerid,employeeid) values ('G-T001','Joko','T001','E001')");
+    exec("insert into sales (salesid,salesidref,kind,salesdate,salestime,division,currtrans,customerid,billto) values "
+         "('I/SI-W00003','I/SI-W00003',0,'2026-03-10','10:00:00','HO','IDR','C0002','C0002'),"
+         "('I/SR-W00001','I/SI-W00003',1,'2026-03-12','10:00:00','HO','IDR','C0002','C0002')");
+    exec("insert into salesdetail (salesid,salesidref,transdate,departement,productid,salesqty,returnqty,unit,price,"
+         "grossamount,valuedisc,cogs,servicedoerid) values "
+         "('I/SI-W00003','I/SI-W00003','2026-03-10 10:00:00','WH','P0001',2,0,'PCS',72000,144000,4000,120000,'T001'),"
+         "('I/SI-W00003','I/SI-W00003','2026-03-10 10:00:00','WH','P0002',1,0,'PCS',50000,50000,0,40000,'T001'),"
+         "('I/SI-W00003','I/SI-W00003','2026-03-10 10:00:00','BRS','P0001',1,0,'PCS',72000,72000,0,60000,'T001'),"
+         "('I/SR-W00001','I/SI-W00003','2026-03-12 10:00:00','WH','P0001',0,1,'PCS',72000,72000,0,60000,'T001')");
+    start();
+    auto *w = openmenu<tprocessservicedoercommfo>("payroll|processservicedoercomm");
+    ASSERT_NE(w, nullptr) << s(messages.join(u'\n'));
+    barkey(w, Qt::Key_F1);
+    ASSERT_TRUE(w->module().sqlperiod->editing()) << s(messages.join(u'\n'));
+    const QString ref = w->wref->text();
+    typedatetime(w, w->wdate1, QDateTime(QDate(2026, 3, 1), QTime(0, 0)));
+    typedatetime(w, w->wdate2, QDateTime(QDate(2026, 3, 31), QTime(0, 0)));
+    messages.clear();
+    QTest::mouseClick(w->btnprocess, Qt::LeftButton);
+    ASSERT_TRUE(messages.isEmpty()) << s(messages.join(u'\n'));
+    EXPECT_EQ(value("select group_concat(concat_ws(' ',productid,0e0+salesrealqty,0e0+salesrealvalue,0e0+profit,"
+                    "0e0+commission)) from servicedoerrecorddetail"),
+              "P0001 1 68000 8000 6800");
+    EXPECT_EQ(value("select concat_ws(' ',servicedoerid,0e0+salesreal,0e0+profit,0e0+productcommission,"
+                    "0e0+commission,0e0+totalcommission) from servicedoerrecords"),
+              "T001 68000 8000 6800 680 7480");
+    clicktab(w->ttabwidget1, 1);
+    QTest::mouseClick(w->btnpost, Qt::LeftButton);
+    ASSERT_TRUE(messages.isEmpty()) << s(messages.join(u'\n'));
+    EXPECT_EQ(value("select group_concat(concat(employeeid,':',salaryid,':',0e0+debit)) from salariesrecord where "
+                    "refid='" + s(ref) + "'"),
+              "E001:3:7480");
+    QTest::mouseClick(w->btnsavepayroll, Qt::LeftButton);
+    ASSERT_TRUE(messages.isEmpty()) << s(messages.join(u'\n'));
+    EXPECT_EQ(value("select group_concat(concat(accountid,':',0e0+debit,':',0e0+credit) order by accountid) from "
+                    "journaltrans where jtid='" + s(ref) + "'"),
+              "21.001:0:7480,514.001:7480:0");
+    EXPECT_EQ(value("select posted from servicedoercommperiod"), "1");
+}
+
 } // namespace
