@@ -345,4 +345,58 @@ TEST_F(CommissionWalk, AServiceDoersMonthCalculatedAndSavedToPayroll)
     EXPECT_EQ(value("select posted from servicedoercommperiod"), "1");
 }
 
+// Andi's receivables paid in March on February's invoices: 500 on one of
+// 900 and 100 tax (due 12 March, paid on the 5th) and 200 on one of 400
+// (due 11 February, paid late on the 6th). The paid invoices' rice is
+// 1,000 with 5% = 50 commission, their sugar 400 with none.
+// - all payments: 700 received; 700 / 1,400 x 50 = 25, and 1% of the
+//   700 received = 7: 32 receivable commission; with March's own 36,000
+//   and 7,200 the total and what is paid is 43,232;
+// - only payments not late: 500 received; 500 / 1,000 x 50 = 25 and 5:
+//   30, the late invoice's sugar no longer counted; 43,230.
+TEST_F(CommissionWalk, ReceivablesOfEarlierInvoicesPaidInThePeriodAndOnlyThoseNotLate)
+{
+    exec("insert into sales (salesid,salesidref,kind,salesmanid,salesdate,salestime,duedays,division,currtrans,"
+         "customerid,billto) values "
+         "('I/SI-W00010','I/SI-W00010',0,'S001','2026-02-10','10:00:00',30,'HO','IDR','C0002','C0002'),"
+         "('I/SI-W00011','I/SI-W00011',0,'S001','2026-02-01','10:00:00',10,'HO','IDR','C0002','C0002')");
+    exec("insert into salesdetail (salesid,salesidref,transdate,departement,productid,salesqty,unit,price,"
+         "grossamount,salestax,cogs) values "
+         "('I/SI-W00010','I/SI-W00010','2026-02-10 10:00:00','WH','P0001',1,'PCS',900,900,100,600),"
+         "('I/SI-W00011','I/SI-W00011','2026-02-01 10:00:00','WH','P0002',1,'PCS',400,400,0,300)");
+    exec("insert into salespayments (salesid,salesidref,transdate,debit,accepted,kind,paymenttype) values "
+         "('I/RP-W00001','I/SI-W00010','2026-03-05 09:00:00',500,1,1,1),"
+         "('I/RP-W00002','I/SI-W00011','2026-03-06 09:00:00',200,1,1,1)");
+    start();
+    auto *w = openmenu<tprocesssalesmancommfo>("payroll|processsalesmancomm");
+    ASSERT_NE(w, nullptr) << s(messages.join(u'\n'));
+    barkey(w, Qt::Key_F1);
+    ASSERT_TRUE(w->module().sqlperiod->editing()) << s(messages.join(u'\n'));
+    typedatetime(w, w->wdate1, QDateTime(QDate(2026, 3, 1), QTime(0, 0)));
+    typedatetime(w, w->wdate2, QDateTime(QDate(2026, 3, 31), QTime(0, 0)));
+    EXPECT_TRUE(w->wreceivable->isChecked());
+    EXPECT_FALSE(w->wonlynotlate->isChecked());
+    auto figures = [&] {
+        return value("select concat_ws(' ',0e0+receivable,0e0+receivablecommission,0e0+totalcommission,"
+                     "0e0+commissionpaid) from salesmanrecords");
+    };
+    auto paidrows = [&] {
+        return value("select group_concat(concat(productid,':',0e0+salesrealvalue,':',0e0+commission) order by "
+                     "productid) from salesmanrecorddetail where kind=1");
+    };
+    messages.clear();
+    QTest::mouseClick(w->btnprocess, Qt::LeftButton);
+    ASSERT_TRUE(messages.isEmpty()) << s(messages.join(u'\n'));
+    EXPECT_EQ(paidrows(), "P0001:1000:50,P0002:400:0");
+    EXPECT_EQ(figures(), "700 32 43232 43232");
+    activate(w);
+    w->wonlynotlate->setFocus();
+    QTest::keyClick(w->wonlynotlate, Qt::Key_Space);
+    ASSERT_TRUE(w->wonlynotlate->isChecked());
+    QTest::mouseClick(w->btnprocess, Qt::LeftButton);
+    ASSERT_TRUE(messages.isEmpty()) << s(messages.join(u'\n'));
+    EXPECT_EQ(figures(), "500 30 43230 43230");
+    EXPECT_EQ(paidrows().substr(0, 14), "P0001:1000:50,") << paidrows();
+}
+
 } // namespace
