@@ -547,6 +547,11 @@ TEST_F(Commission, HandingOverWithoutAPeriod)
     ASSERT_TRUE(m.sqlperiod->isEmpty());
     EXPECT_FALSE(m.prepare());
     EXPECT_EQ(s(m.result().keys.join(u',')), "str_notfound");
+    EXPECT_FALSE(m.savetopayroll());
+    EXPECT_EQ(s(m.result().keys.join(u',')), "str_notfound");
+    EXPECT_FALSE(m.takeback());
+    EXPECT_EQ(s(m.result().keys.join(u',')), "str_notfound");
+    EXPECT_EQ(value("select count(*) from journaltrans"), "0");
 }
 
 TEST_F(Commission, TheMomentsOfThePeriodBoundItsSales)
@@ -729,6 +734,10 @@ TEST_F(Commission, ReceivablePaymentsOfEarlierInvoices)
     set(m.sqlperiod, "minproductdisc", false);
     ASSERT_TRUE(m.calculate()) << why(m);
     EXPECT_EQ(row("P3", 1), "1 1100 400 100 100 88");
+    // the paid invoice's extra tax on its line counts in the value as well
+    raw().exec("insert into salesextratax (salesid,salesidref,productid,salestax) values ('B','B','P3',50)");
+    ASSERT_TRUE(m.calculate()) << why(m);
+    EXPECT_EQ(row("P3", 1), "1 1150 400 100 100 92");
 }
 
 TEST_F(Commission, ManyPaidInvoicesAllCount)

@@ -399,4 +399,32 @@ TEST_F(CommissionWalk, ReceivablesOfEarlierInvoicesPaidInThePeriodAndOnlyThoseNo
     EXPECT_EQ(paidrows().substr(0, 14), "P0001:1000:50,") << paidrows();
 }
 
+// A custom variable of the period typed into its grid: the master list's
+// bonus comes into a new period at 0; 250 typed into its value cell is
+// stored with the calculation and read by its sales rule, which pays 1% of the sales
+// and the bonus: 7,200 + 250 = 7,450, with the products' 36,000 43,450.
+TEST_F(CommissionWalk, ACustomVariableTypedIntoThePeriodIsReadByTheRules)
+{
+    exec("insert into salesmancommvar (varname,varvalue,description) values ('bonus',5,'Bonus')");
+    exec("update salesmancommrules set formula='v.SalesReal*0.01+v.bonus' where id=2");
+    start();
+    auto *w = openmenu<tprocesssalesmancommfo>("payroll|processsalesmancomm");
+    ASSERT_NE(w, nullptr) << s(messages.join(u'\n'));
+    barkey(w, Qt::Key_F1);
+    ASSERT_TRUE(w->module().sqlperiod->editing()) << s(messages.join(u'\n'));
+    typedatetime(w, w->wdate1, QDateTime(QDate(2026, 3, 1), QTime(0, 0)));
+    typedatetime(w, w->wdate2, QDateTime(QDate(2026, 3, 31), QTime(0, 0)));
+    EXPECT_EQ(value("select concat(varname,'=',0e0+varvalue,'|',description) from salesmancommvarrecords"),
+              "bonus=0|Bonus");
+    messages.clear();
+    ASSERT_TRUE(typecell(w->wcustomvar, 0, "varvalue", Q("250")));
+    EXPECT_TRUE(messages.isEmpty()) << s(messages.join(u'\n'));
+    QTest::mouseClick(w->btnprocess, Qt::LeftButton);
+    ASSERT_TRUE(messages.isEmpty()) << s(messages.join(u'\n'));
+    EXPECT_EQ(value("select 0e0+varvalue from salesmancommvarrecords"), "250");
+    EXPECT_EQ(value("select concat_ws(' ',0e0+productcommission,0e0+commission,0e0+commissionpaid) from "
+                    "salesmanrecords"),
+              "36000 7450 43450");
+}
+
 } // namespace
