@@ -618,6 +618,18 @@ TEST_F(Payroll, TheMassListPaysEveryTickedEmployee)
     list.setallowedgroups(QString());
     list.list(QDate(2026, 4, 1), QString());
 
+    // the first row ticked alone is its balance to pay; a row beyond the
+    // list takes no tick
+    list.settick(0, true);
+    EXPECT_TRUE(list.ticked(0));
+    EXPECT_FALSE(list.ticked(1));
+    EXPECT_DOUBLE_EQ(list.tickedtotal(), 300);
+    list.settick(2, true);
+    EXPECT_FALSE(list.ticked(2));
+    EXPECT_DOUBLE_EQ(list.tickedtotal(), 300);
+    list.settick(0, false);
+    EXPECT_DOUBLE_EQ(list.tickedtotal(), 0);
+
     // a refused payment stops the run and keeps its tick
     tsalarypaymentmodule &p = make<tsalarypaymentmodule>();
     list.tickall(true);
