@@ -209,6 +209,16 @@ TEST_F(Payroll, RunByComponentsOfTheGroupsPostsItsTotal)
     EXPECT_EQ(ledger(Q("I/PY-000001")), "E1:1:2000:0 E2:1:1000:0 E3:1:1400:0");
     EXPECT_EQ(journal(Q("I/PY-000001")), "21.001 D0 C4400, 514.001 D4400 C0");
     EXPECT_EQ(value("select count(*) from salaryperiod"), "1");
+    // saved to payroll again with nothing changed: the same two lines
+    ASSERT_TRUE(m.savepayroll()) << why(m);
+    EXPECT_EQ(journal(Q("I/PY-000001")), "21.001 D0 C4400, 514.001 D4400 C0");
+    // processed anew and saved by the bar alone: the rows take the new
+    // amounts, the journal keeps what was saved to payroll
+    set(m.sqlperiod, "formula", Q("dsEmployee.salaryvalue*3"));
+    ASSERT_TRUE(m.process()) << why(m);
+    ASSERT_TRUE(m.save()) << why(m);
+    EXPECT_EQ(ledger(Q("I/PY-000001")), "E1:1:3000:0 E2:1:1500:0 E3:1:2100:0");
+    EXPECT_EQ(journal(Q("I/PY-000001")), "21.001 D0 C4400, 514.001 D4400 C0");
 }
 
 TEST_F(Payroll, DeductionsZeroAmountsAndTheBalanceAFormulaSees)
