@@ -196,7 +196,7 @@ TEST_F(CustomerPointWalk, ARedemptionEditedGivesItsPointsBackFirstAndTakesTheOld
     typetab(w, w->wgroupqty, "99999");
     EXPECT_EQ(s(messages.join(u'|')), s(getstr(Q("str_qtyadjusted"))));
     EXPECT_DOUBLE_EQ(h->fieldByName(Q("qty"))->asFloat(), stock);
-    // no goods after all: the product cleared
+    // no goods after all: the product cleared, told as no product found
     messages.clear();
     type(w->wgroupid, QString());
     QTest::keyClick(w->wgroupid, Qt::Key_Delete);
@@ -204,6 +204,7 @@ TEST_F(CustomerPointWalk, ARedemptionEditedGivesItsPointsBackFirstAndTakesTheOld
     EXPECT_EQ(s(h->fieldByName(Q("productid"))->asString()), "");
     EXPECT_DOUBLE_EQ(h->fieldByName(Q("qty"))->asFloat(), 0);
     EXPECT_EQ(s(w->wgroupname->text()), "");
+    EXPECT_EQ(s(messages.join(u'|')), s(getstr(Q("str_notfound")))); // an empty code is no product
     messages.clear();
     barkey(w, Qt::Key_F3);
     ASSERT_FALSE(h->editing()) << s(messages.join(u'\n'));
