@@ -25,6 +25,9 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <set>
+#include <string>
+
 namespace {
 
 QString L(const char *s) { return QString::fromLatin1(s); }
@@ -41,16 +44,25 @@ bool posted(kit::DataSet *ds)
     return f && f->asBoolean();
 }
 
+// A grid column of `field`: the figures are numbers, typed as numbers.
+kit::GridColumn column(const char *field)
+{
+    static const std::set<std::string> texts{"salesmanid", "servicedoerid", "name",    "address",    "productid",
+                                             "defunit",    "varname",       "description", "employeeid"};
+    kit::GridColumn c;
+    c.field = L(field);
+    if (!texts.count(field))
+        c.kind = kit::GridColumnKind::Real;
+    return c;
+}
+
 kit::DbGrid *grid(QWidget *parent, const char *name, kit::DataSet *ds, std::initializer_list<const char *> fields)
 {
     auto *g = new kit::DbGrid(parent);
     g->setObjectName(L(name));
     std::vector<kit::GridColumn> columns;
-    for (const char *field : fields) {
-        kit::GridColumn c;
-        c.field = L(field);
-        columns.push_back(c);
-    }
+    for (const char *field : fields)
+        columns.push_back(column(field));
     g->setDataSet(ds, columns);
     g->setEditable(false);
     return g;
@@ -235,11 +247,8 @@ void tprocesscommissionfo::build()
         auto *g = new kit::DbGrid(tabproducts);
         g->setObjectName(L(name));
         std::vector<kit::GridColumn> columns;
-        for (const char *field : productfields) {
-            kit::GridColumn c;
-            c.field = L(field);
-            columns.push_back(c);
-        }
+        for (const char *field : productfields)
+            columns.push_back(column(field));
         g->setDataSet(ds, columns);
         g->setEditable(true);
         return g;
@@ -322,8 +331,11 @@ void tprocesscommissionfo::build()
     tstatfile1->keep(body);
     tstatfile1->keep(page1);
     for (kit::DbGrid *g : {wgridperson, gridproduct1, gridproduct2, gridsalaries, wcustomvar})
-        if (g)
+        if (g) {
             tstatfile1->keep(g);
+            // a target or a variable's value typed wrong is refused with a word
+            saycellrefusals(g);
+        }
     setnewfocus({wdate1}, wdate2);
 
     kit::SqlQuery *h = m.sqlperiod;

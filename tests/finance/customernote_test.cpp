@@ -122,6 +122,17 @@ TEST_F(CustomerNotes, ANoteIsSavedWithItsStampsAndAWithoutACustomerIsRefused)
     EXPECT_EQ(raw().value("select count(*) from customernote"), "0");
     EXPECT_EQ(s(notes->sqlcustomernote->fieldByName(Q("notes"))->asString()), "called back");
     notes->sqlcustomernote->fieldByName(Q("customerid"))->setValue(Q("C1"));
+    // a division the database does not know: refused with its text, nothing stored
+    notes->sqlcustomernote->fieldByName(Q("division"))->setValue(Q("NODIV"));
+    EXPECT_FALSE(notes->save());
+    EXPECT_EQ(s(notes->result().keys.join(u',')), "str_rollbackmsg");
+    EXPECT_NE(notes->result().detail.indexOf(Q("foreign key")), -1) << s(notes->result().detail);
+    EXPECT_EQ(raw().value("select count(*) from customernote"), "0");
+    notes->sqlcustomernote->cancelUpdates();
+    notes->openrecordset();
+    notes->newnote();
+    notes->sqlcustomernote->fieldByName(Q("notes"))->setValue(Q("called back"));
+    notes->sqlcustomernote->fieldByName(Q("customerid"))->setValue(Q("C1"));
     ASSERT_TRUE(notes->save()) << s(notes->result().detail);
     EXPECT_EQ(raw().value("select concat(customerid,'|',customernoteid,'|',division,'|',usercreate,'|',notes) from "
                           "customernote"),

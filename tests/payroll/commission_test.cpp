@@ -73,6 +73,8 @@ TEST(CommissionRules, PaidRatioAndCommissionPaid)
     EXPECT_DOUBLE_EQ(commissionpaid({false, false, true}, none), 4);
     EXPECT_DOUBLE_EQ(paidratio({true, false, false}, 0, 0, 100), 0);
     EXPECT_DOUBLE_EQ(paidratio({true, false, false}, 1, 0, 4), 0.25); // 1 paid of 4 sold
+    EXPECT_DOUBLE_EQ(paidratio({false, false, true}, 50, 0, 0), 0);     // paid, nothing sold
+    EXPECT_DOUBLE_EQ(paidratio({true, false, false}, 0.5, 0, 1), 0.5);  // half of one
 }
 
 TEST(CommissionRules, FootersOverTheRows)
@@ -441,6 +443,7 @@ TEST_F(Commission, TheSalesAndTheReceivablePassOfAMarchPeriod)
     EXPECT_EQ(row("P2"), "5 100 40 100 100 0");
     EXPECT_EQ(person(",salestarget,salesreal,percent,commission,productcommission,salespaid,salespaymentaccepted"),
               "250 300 120 3 11 300 200");
+    EXPECT_EQ(person(",profit"), "110"); // P1's 70 and P2's 40
     // B's payment of 500 on its 1000 of lines: 40 of the 80, and 5 of the transaction rule
     EXPECT_EQ(row("P3", 1), "1 1000 400 100 100 80");
     EXPECT_EQ(person(",receivable,receivablecommission,totalcommission,0e0+round(commissionpaid,6)"), "500 45 59 58");
@@ -513,6 +516,30 @@ TEST_F(Commission, ATargetWithNothingSoldAgainstIt)
     EXPECT_EQ(row("P1"), "24 220 70 120 110 11");
 }
 
+// A return of a product not sold in the period: its row starts at the
+// return, below zero (P4: 1 piece of 10 back, cost 4, so profit -6); the
+// rules see the product's measures (P4 weighs 2.5: 25 by rule 7) and a
+// transaction rule sees no product target quantity (rule 8: 0, not P1's
+// 20 pieces).
+TEST_F(Commission, AReturnOfAProductNotSoldAndTheVariablesTheRulesSee)
+{
+    raw().exec("insert into salesmancommrules (id,description,category,formula) values "
+               "(7,'weight',0,'v.ProductWeight*10'),(8,'target qty',1,'v.SalesTargetQty')");
+    raw().exec("update product set weight=2.5,salesmancommrules='7' where id='P4'");
+    raw().exec("update salesman set commisionrules='1;2;7;8' where id='S1'");
+    raw().exec("set foreign_key_checks=0");
+    invoice("R", "2026-03-07", 0, 0, "S1", 1);
+    raw().exec("insert into salesdetail (salesid,salesidref,transdate,productid,returnqty,unit,grossamount,valuedisc,"
+               "cogs,departement) values ('R','A','2026-03-07 10:00:00','P4',1,'PCS',10,0,4,'D1')");
+    raw().exec("set foreign_key_checks=1");
+    tcommissionmodule &m = march();
+    set(m.sqlperiod, "includereceivable", false);
+    ASSERT_TRUE(m.calculate()) << why(m);
+    EXPECT_EQ(row("P4"), "-1 -10 -6 100 100 25");
+    EXPECT_EQ(value("select count(*) from salesmanrecorddetail where productid='P4' and kind=1"), "0");
+    EXPECT_EQ(person(",0e0+commission,0e0+profit"), "0 104");
+}
+
 // Handing over with no period at all is refused as nothing found.
 TEST_F(Commission, HandingOverWithoutAPeriod)
 {
@@ -520,6 +547,11 @@ TEST_F(Commission, HandingOverWithoutAPeriod)
     ASSERT_TRUE(m.sqlperiod->isEmpty());
     EXPECT_FALSE(m.prepare());
     EXPECT_EQ(s(m.result().keys.join(u',')), "str_notfound");
+    EXPECT_FALSE(m.savetopayroll());
+    EXPECT_EQ(s(m.result().keys.join(u',')), "str_notfound");
+    EXPECT_FALSE(m.takeback());
+    EXPECT_EQ(s(m.result().keys.join(u',')), "str_notfound");
+    EXPECT_EQ(value("select count(*) from journaltrans"), "0");
 }
 
 TEST_F(Commission, TheMomentsOfThePeriodBoundItsSales)
@@ -702,6 +734,10 @@ TEST_F(Commission, ReceivablePaymentsOfEarlierInvoices)
     set(m.sqlperiod, "minproductdisc", false);
     ASSERT_TRUE(m.calculate()) << why(m);
     EXPECT_EQ(row("P3", 1), "1 1100 400 100 100 88");
+    // the paid invoice's extra tax on its line counts in the value as well
+    raw().exec("insert into salesextratax (salesid,salesidref,productid,salestax) values ('B','B','P3',50)");
+    ASSERT_TRUE(m.calculate()) << why(m);
+    EXPECT_EQ(row("P3", 1), "1 1150 400 100 100 92");
 }
 
 TEST_F(Commission, ManyPaidInvoicesAllCount)

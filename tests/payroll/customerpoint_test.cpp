@@ -322,6 +322,29 @@ TEST_F(CustomerPoint, SavesStockRowsJournalAndTakesPointsOldestFirst)
     EXPECT_EQ(stockrows(customerpointkey(3)), "");
     EXPECT_EQ(value("select count(*) from customerpoint"), "3");
     EXPECT_EQ(points("C1"), "A:10/10 R:0/5 B:10/9");
+
+    // amounts below one still post both sides: a pin of 0.25 and 0.5 in
+    // cash; a customer without a reward account is refused even so
+    earn("C1", "2026-03-08", 5, 0, "D");
+    earn("C3", "2026-03-08", 5, 0, "E");
+    raw().exec("insert into product (id,name,defunit,category,isactive,inventoryacc) values "
+               "('P6','Pin','PCS',0,1,'13.001')");
+    stock("P6", 1, 0.25, QDate(2026, 3, 9), "PUR3", "SUPA");
+    tcustomerpointmodule &c3 = redeem("C3", 1);
+    set(c3.sqlcustomerpoint, "paymentvalue", 0.5);
+    EXPECT_FALSE(c3.save());
+    EXPECT_EQ(s(c3.result().key()), "str_noaccount");
+    c3.sqlcustomerpoint->cancel();
+    tcustomerpointmodule &f = redeem("C1", 1);
+    set(f.sqlcustomerpoint, "paymentvalue", 0.5);
+    ASSERT_TRUE(f.save()) << why(f);
+    EXPECT_EQ(journal(customerpointkey(4)), "11.001 D0 C0.5, 21.009 D0.5 C0");
+    tcustomerpointmodule &g = redeem("C1", 0.5);
+    goods(g, "P6", 1);
+    ASSERT_TRUE(g.save()) << why(g);
+    EXPECT_EQ(stockrows(customerpointkey(5)), "1@0.25:SUPA:12");
+    EXPECT_EQ(journal(customerpointkey(5)), "13.001 D0 C0.25, 21.009 D0.25 C0");
+    EXPECT_TRUE(balancedentry(raw(), s(customerpointkey(5))));
 }
 
 TEST_F(CustomerPoint, RefusalsSaveNothing)

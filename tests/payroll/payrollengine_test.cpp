@@ -209,6 +209,16 @@ TEST_F(Payroll, RunByComponentsOfTheGroupsPostsItsTotal)
     EXPECT_EQ(ledger(Q("I/PY-000001")), "E1:1:2000:0 E2:1:1000:0 E3:1:1400:0");
     EXPECT_EQ(journal(Q("I/PY-000001")), "21.001 D0 C4400, 514.001 D4400 C0");
     EXPECT_EQ(value("select count(*) from salaryperiod"), "1");
+    // saved to payroll again with nothing changed: the same two lines
+    ASSERT_TRUE(m.savepayroll()) << why(m);
+    EXPECT_EQ(journal(Q("I/PY-000001")), "21.001 D0 C4400, 514.001 D4400 C0");
+    // processed anew and saved by the bar alone: the rows take the new
+    // amounts, the journal keeps what was saved to payroll
+    set(m.sqlperiod, "formula", Q("dsEmployee.salaryvalue*3"));
+    ASSERT_TRUE(m.process()) << why(m);
+    ASSERT_TRUE(m.save()) << why(m);
+    EXPECT_EQ(ledger(Q("I/PY-000001")), "E1:1:3000:0 E2:1:1500:0 E3:1:2100:0");
+    EXPECT_EQ(journal(Q("I/PY-000001")), "21.001 D0 C4400, 514.001 D4400 C0");
 }
 
 TEST_F(Payroll, DeductionsZeroAmountsAndTheBalanceAFormulaSees)
@@ -617,6 +627,18 @@ TEST_F(Payroll, TheMassListPaysEveryTickedEmployee)
     EXPECT_EQ(list.count(), 0);
     list.setallowedgroups(QString());
     list.list(QDate(2026, 4, 1), QString());
+
+    // the first row ticked alone is its balance to pay; a row beyond the
+    // list takes no tick
+    list.settick(0, true);
+    EXPECT_TRUE(list.ticked(0));
+    EXPECT_FALSE(list.ticked(1));
+    EXPECT_DOUBLE_EQ(list.tickedtotal(), 300);
+    list.settick(2, true);
+    EXPECT_FALSE(list.ticked(2));
+    EXPECT_DOUBLE_EQ(list.tickedtotal(), 300);
+    list.settick(0, false);
+    EXPECT_DOUBLE_EQ(list.tickedtotal(), 0);
 
     // a refused payment stops the run and keeps its tick
     tsalarypaymentmodule &p = make<tsalarypaymentmodule>();

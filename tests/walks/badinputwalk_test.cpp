@@ -233,6 +233,9 @@ TEST_F(BadInputWalk, LettersMinusSignsAndHugeNumbersAreRefusedOrTakenAsTypedAndL
          nullptr,
          nullptr,
          "wsupplierid"},
+        // payroll and reward points: a salary paid, points redeemed
+        {"payroll|paysalary", {{"wdivision", "HO"}, {"wemployeeid", "E001"}}, nullptr, nullptr, "wemployeeid"},
+        {"sales|pullcustomerpoint", {{"wdivision", "HO"}, {"wcustomerid", "C0002"}}, nullptr, nullptr, "wcustomerid"},
     };
     // a consignment purchase of ten at 5,000 for the payment to pay
     exec("insert into purchaseconsign (purchaseid,purchaseidref,purchasedate,purchasetime,kind,supplierid,currtrans,"
@@ -295,7 +298,11 @@ TEST_F(BadInputWalk, LettersMinusSignsAndHugeNumbersAreRefusedOrTakenAsTypedAndL
                         "inventorymovingdetail where abs(qty)>=1e15)+(select count(*) from productassembledetail where "
                         "greatest(abs(qty),abs(cogs))>=1e15)+(select count(*) from productdisassembledetail where "
                         "greatest(abs(qty),abs(cogs))>=1e15)+(select count(*) from inventoryoutdetail where "
-                        "abs(qty)>=1e15)"),
+                        "abs(qty)>=1e15)+(select count(*) from salarypayments where paymentvalue<0 or paymentvalue>=1e15)+"
+                        "(select count(*) from salariesrecord where greatest(abs(debit),abs(credit))>=1e15)+(select "
+                        "count(*) from customerpoint where least(pointvalue,paymentvalue,qty)<0 or "
+                        "greatest(pointvalue,paymentvalue,qty)>=1e15)+(select count(*) from salesmanrecords where "
+                        "abs(salestarget)>=1e15)"),
                   "0");
         messages.clear();
         w->wbuttonsdetail->docancel();

@@ -7,9 +7,11 @@
 // the reward goods detail opened from the reports menu, processed with F7
 // to PDF files and read back; the redemption deleted with F5 gives the
 // points back.
+#include "app/langtexts.h"
 #include "dataentry/qvdbbuttons.h"
 #include "finance/journalassert.h"
 #include "kit/db/field.h"
+#include "kit/dialogs.h"
 #include "kit/db/sqlquery.h"
 #include "kit/widgets/dbeditors.h"
 #include "payroll/frmcustomerpoint.h"
@@ -147,6 +149,84 @@ TEST_F(CustomerPointWalk, TwentyPointsForABagOfRiceAndFiftyInCashSeenPrintedRepo
     EXPECT_EQ(value("select count(*) from inventory where transid='CUSTPOINT-1'"), "0");
     EXPECT_EQ(value("select count(*) from journaltrans where jtid='CUSTPOINT-1'"), "0");
     shot("walk-point-deleted");
+}
+
+// A redemption edited by the keyboard: Toko Makmur's 20 points (ten days
+// ago) and 10 (five days ago).
+// - 8 points for 10 in cash take 8 of the older row: 22 left; shown again,
+//   the redemption counts its own 8 as available (30) and leaves 22;
+// - points typed but nothing given asks first, No keeps the entry;
+// - a quantity above what the warehouse holds is cut to it with a word;
+// - edited to 25 points: the 8 go back first, then 20 of the older row and
+//   5 of the newer are taken, 5 left.
+TEST_F(CustomerPointWalk, ARedemptionEditedGivesItsPointsBackFirstAndTakesTheOldestAgain)
+{
+    start();
+    auto *w = openmenu<tfrmcustomerpointfo>("sales|pullcustomerpoint");
+    ASSERT_NE(w, nullptr) << s(messages.join(u'\n'));
+    kit::SqlQuery *h = w->module().header();
+    auto taken = [&] {
+        return value("select group_concat(0e0+qtyout order by transdate) from salespoint where customer='C0002'");
+    };
+    barkey(w, Qt::Key_F1);
+    ASSERT_TRUE(h->editing()) << s(messages.join(u'\n'));
+    typetab(w, w->wdivision, "HO");
+    typetab(w, w->wcustomerid, "C0002");
+    typetab(w, w->wpoint, "8");
+    // nothing given: asked, and No keeps the entry
+    QStringList asked;
+    kit::setdialoghook([&](kit::BoxKind, const QString &text, const QString &) {
+        asked << text;
+        return text == getstr(Q("str_pointnone")) ? QMessageBox::No : QMessageBox::Yes;
+    });
+    barkey(w, Qt::Key_F3);
+    EXPECT_TRUE(h->editing());
+    EXPECT_TRUE(asked.contains(getstr(Q("str_pointnone")))) << s(asked.join(u'|'));
+    EXPECT_EQ(value("select count(*) from customerpoint"), "0");
+    kit::setdialoghook([this](kit::BoxKind, const QString &text, const QString &) {
+        messages << text;
+        return answer;
+    });
+    typetab(w, w->wpaymentvalue, "10");
+    // more rice than the warehouse holds is cut to what it holds
+    const double stock = std::stod(value("select 0e0+sum(invin-invout) from inventory where productid='P0001' and "
+                                         "division='HO' and departement='WH'"));
+    typetab(w, w->wgroupid, "P0001");
+    messages.clear();
+    typetab(w, w->wgroupqty, "99999");
+    EXPECT_EQ(s(messages.join(u'|')), s(getstr(Q("str_qtyadjusted"))));
+    EXPECT_DOUBLE_EQ(h->fieldByName(Q("qty"))->asFloat(), stock);
+    // no goods after all: the product cleared, told as no product found
+    messages.clear();
+    type(w->wgroupid, QString());
+    QTest::keyClick(w->wgroupid, Qt::Key_Delete);
+    key(w, Qt::Key_Tab);
+    EXPECT_EQ(s(h->fieldByName(Q("productid"))->asString()), "");
+    EXPECT_DOUBLE_EQ(h->fieldByName(Q("qty"))->asFloat(), 0);
+    EXPECT_EQ(s(w->wgroupname->text()), "");
+    EXPECT_EQ(s(messages.join(u'|')), s(getstr(Q("str_notfound")))); // an empty code is no product
+    messages.clear();
+    barkey(w, Qt::Key_F3);
+    ASSERT_FALSE(h->editing()) << s(messages.join(u'\n'));
+    EXPECT_EQ(taken(), "8,0");
+    EXPECT_EQ(balance(), "22");
+    EXPECT_EQ(value("select group_concat(concat(accountid,':',0e0+debit,':',0e0+credit) order by id) from "
+                    "journaltrans where jtid='CUSTPOINT-1'"),
+              "11.001:0:10,52.002:10:0");
+    // shown again: its own 8 count as available
+    EXPECT_DOUBLE_EQ(w->module().balance(), 30);
+    EXPECT_DOUBLE_EQ(w->module().currentbalance(), 22);
+
+    barkey(w, Qt::Key_F2);
+    ASSERT_TRUE(h->editing()) << s(messages.join(u'\n'));
+    typetab(w, w->wpoint, "25");
+    EXPECT_DOUBLE_EQ(w->module().currentbalance(), 5);
+    barkey(w, Qt::Key_F3);
+    ASSERT_FALSE(h->editing()) << s(messages.join(u'\n'));
+    EXPECT_EQ(taken(), "20,5");
+    EXPECT_EQ(balance(), "5");
+    EXPECT_EQ(value("select 0e0+pointvalue from customerpoint"), "25");
+    EXPECT_EQ(value("select count(*) from journaltrans where jtid='CUSTPOINT-1'"), "2");
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 // typed cell by cell and saved from the keyboard, and what was stored
 // looked at in the database.
 #include "app/langtexts.h"
+#include "kit/application.h"
 #include "kit/widgets/dbgrid.h"
 #include "masterdata/divisions.h"
 #include "masterdata/masterframe.h"
@@ -107,7 +108,7 @@ TEST_F(MasterRightsWalk, WithoutTheirEditRightsTheListsOnlyShow)
     exec("insert into salespointrewardrules (id,description,category,formula) values (1,'A point',1,'1')");
     const QString no = Q("False");
     loginclerk({{Q("007002"), no}, {Q("003005"), no}, {Q("004005"), no}, {Q("008003"), no}, {Q("014002"), no},
-                {Q("015002"), no}});
+                {Q("015002"), no}, {Q("060002"), no}, {Q("049002"), no}});
     if (HasFatalFailure())
         return;
     struct tcase {
@@ -118,6 +119,10 @@ TEST_F(MasterRightsWalk, WithoutTheirEditRightsTheListsOnlyShow)
         {"product|productlist", "FOOD", "(select count(*) from product),(select count(*) from productgroup)"},
         {"general|salesproductrewardrules", nullptr, "(select count(*) from salesproductrewardrules)"},
         {"general|salespointrewardrules", nullptr, "(select count(*) from salespointrewardrules)"},
+        // the salary types and the customer note types
+        {"payroll|transactiontypeofpayroll", nullptr,
+         "(select group_concat(id,name,description,account,kind order by id) from salaries)"},
+        {"sales|customernotegroup", nullptr, "(select group_concat(id,name order by id) from customernotes)"},
     };
     for (const tcase &c : cases) {
         SCOPED_TRACE(c.menu);
@@ -201,6 +206,78 @@ TEST_F(MasterRightsWalk, WithoutThePurchaseRightThePurchaseFiguresAreNeitherShow
                     "salesdisc,usercreate,useredit) from product where id='P0100'"),
               "FOOD/0/0/0/0/0/0/41.001/13.001/1/1/0/" + s(clerk) + "/")
         << s(messages.join(u'\n'));
+}
+
+// Note and salary types as the own user keeps them: a note type typed into
+// its grid is stored with the user's stamp; its code changed afterwards
+// carries the notes that use it along; deleting a type that notes use is
+// refused with a word and keeps it. A salary type typed with its kind
+// picked by its text is stored under the kind's number (4, allowances).
+TEST_F(MasterRightsWalk, NoteTypesCarryTheirNotesAlongAndSalaryTypesStoreTheirKindsNumber)
+{
+    start();
+    if (HasFatalFailure())
+        return;
+    auto *w = openmenu<tmasterframefo>("sales|customernotegroup");
+    ASSERT_NE(w, nullptr) << s(messages.join(u'\n'));
+    kit::DbGrid *g = w->wgrid;
+    messages.clear();
+    barkey(w, Qt::Key_F1);
+    ASSERT_EQ(g->dataSet()->state(), kit::DataSetState::Insert) << s(messages.join(u'\n'));
+    int row = g->dataSet()->currentDisplayRow();
+    ASSERT_TRUE(typecell(g, row, "id", Q("CALL")));
+    ASSERT_TRUE(typecell(g, row, "name", Q("Phone call")));
+    barkey(w, Qt::Key_F3);
+    EXPECT_EQ(value("select concat_ws('/',name,usercreate,useredit) from customernotes where id='CALL'"),
+              "Phone call/" + s(user) + "/")
+        << s(messages.join(u'\n'));
+    exec("insert into customernote (transdate,transtime,customerid,customernoteid,notes,division) values "
+         "(current_date,'10:00:00','C0002','CALL','Asked for the price list','HO')");
+    ASSERT_TRUE(clickrow(g, Q("CALL"))) << s(gridrows(g));
+    ASSERT_TRUE(typecell(g, g->dataSet()->currentDisplayRow(), "id", Q("TEL")));
+    barkey(w, Qt::Key_F3);
+    EXPECT_EQ(value("select customernoteid from customernote"), "TEL") << s(messages.join(u'\n'));
+    EXPECT_EQ(value("select concat_ws('/',name,useredit) from customernotes where id='TEL'"), "Phone call/" + s(user));
+    messages.clear();
+    answer = QMessageBox::Yes;
+    ASSERT_TRUE(clickrow(g, Q("TEL")));
+    // as the program's own application delivers the key: the database's
+    // refusal shown as its message
+    kit::Application::seterrorhook([this](const QString &text) { messages << text; });
+    kit::Application::guarded([&] {
+        barkey(w, Qt::Key_F5);
+        return true;
+    });
+    kit::Application::seterrorhook({});
+    EXPECT_TRUE(messages.join(u'|').contains(Q("foreign key"))) << s(messages.join(u'|'));
+    EXPECT_TRUE(gridrows(g).contains(Q("TEL:Phone call"))) << s(gridrows(g));
+    EXPECT_EQ(value("select count(*) from customernotes where id='TEL'"), "1");
+    if (g->dataSet()->state() != kit::DataSetState::Browse)
+        g->dataSet()->cancel();
+    w->close();
+    QApplication::processEvents();
+
+    auto *t = openmenu<tmasterframefo>("payroll|transactiontypeofpayroll");
+    ASSERT_NE(t, nullptr) << s(messages.join(u'\n'));
+    g = t->wgrid;
+    messages.clear();
+    barkey(t, Qt::Key_F1);
+    ASSERT_EQ(g->dataSet()->state(), kit::DataSetState::Insert) << s(messages.join(u'\n'));
+    row = g->dataSet()->currentDisplayRow();
+    ASSERT_TRUE(typecell(g, row, "id", Q("4")));
+    ASSERT_TRUE(typecell(g, row, "name", Q("Tunjangan")));
+    ASSERT_TRUE(typecell(g, row, "account", Q("514.001")));
+    ASSERT_TRUE(clickcell(g, row, g->gridmodel().columnOf(Q("kind"))));
+    const QString allowances = getstr(Q("str_allowances"));
+    ASSERT_FALSE(allowances.isEmpty());
+    ASSERT_TRUE(typecell(g, row, "kind", Q("4"))); // the list's "4 - Allowances"
+    barkey(t, Qt::Key_F3);
+    EXPECT_EQ(value("select concat_ws('/',name,account,kind,usercreate) from salaries where id=4"),
+              "Tunjangan/514.001/4/" + s(user))
+        << s(messages.join(u'\n'));
+    // the kind shown by its text
+    ASSERT_TRUE(clickrow(g, Q("Tunjangan")));
+    EXPECT_EQ(s(g->lookupText(g->gridmodel().columnOf(Q("kind")), 4)), s(allowances));
 }
 
 // The rice holds 100 at the head office's store and 40 at the branch's

@@ -357,4 +357,96 @@ TEST_F(SalaryWalk, AFormulaLookingUpAnotherEmployeePaysEachHisOwnAmount)
     EXPECT_EQ(s(w->wsumpayroll->text()), "7,000,000.0");
 }
 
+// Salaries owed at the end of March, paid by the keyboard: Dewi is owed
+// 1,000 basic salary and 200 allowance, Budi 300 basic (and 100 more dated
+// in April), Rina 0.00005 (nothing to pay).
+// - the collective payment as of 31 March lists Dewi 1,200 and Budi 300
+//   (his April row is after the date, Rina's crumbs are no salary); Budi's
+//   row ticked alone by Space is 300 to pay, and paying pays him alone;
+// - Dewi paid 500 in the salary payment window: 500 of the larger basic
+//   salary and 0 of the allowance, 700 left; the payment edited to 1,200
+//   pays both in full; the journal each time the payable account debited
+//   and the cash account credited with what is paid.
+TEST_F(SalaryWalk, MarchsSalariesPaidCollectivelyTickedByHandAndOneByOne)
+{
+    exec("insert into salaries (id,name,description,account,kind) values (4,'Tunjangan','','514.001',4)");
+    exec("insert into employee (id,name,employeegroup,country,registerdate,activeuntil,isactive) values "
+         "('E005','Rina Kasir','GENERAL','ID','2026-01-01','2099-12-31',1)");
+    exec("insert into salariesrecord (refid,salaryid,employeeid,debit,credit,transdate,transtime) values "
+         "('I/PY-W1',1,'E001',1000,0,'2026-03-31','12:00:00'),('I/PY-W1',4,'E001',200,0,'2026-03-31','12:00:00'),"
+         "('I/PY-W1',1,'E002',300,0,'2026-03-31','12:00:00'),('I/PY-W2',1,'E002',100,0,'2026-04-05','12:00:00'),"
+         "('I/PY-W1',1,'E005',0.00005,0,'2026-03-31','12:00:00')");
+    start();
+    auto *mass = openmenu<tmasspayrollfo>("payroll|masspayroll");
+    ASSERT_NE(mass, nullptr) << s(messages.join(u'\n'));
+    typedate(mass, mass->wdate, QDate(2026, 3, 31));
+    activate(mass);
+    QTest::mouseClick(mass->btnprocess, Qt::LeftButton);
+    QApplication::processEvents();
+    ASSERT_EQ(mass->wgrid->rowCount(), 2) << s(messages.join(u'\n'));
+    EXPECT_EQ(s(mass->wgrid->item(0, 1)->text()) + " " + s(mass->wgrid->item(1, 1)->text()), "E001 E002");
+    EXPECT_EQ(s(mass->wcount->text()), "2");
+    EXPECT_EQ(s(mass->wsumbalance->text()).substr(0, 5), "1,500") << s(mass->wsumbalance->text());
+    // Budi's tick by Space on its cell
+    mass->wgrid->setFocus();
+    mass->wgrid->setCurrentCell(1, 0);
+    QTest::keyClick(mass->wgrid->viewport(), Qt::Key_Space);
+    QApplication::processEvents();
+    ASSERT_EQ(mass->wgrid->item(1, 0)->checkState(), Qt::Checked);
+    EXPECT_EQ(s(mass->wpayment->text()).substr(0, 3), "300") << s(mass->wpayment->text());
+    messages.clear();
+    QTest::mouseClick(mass->btnsave, Qt::LeftButton);
+    QApplication::processEvents();
+    EXPECT_TRUE(messages.isEmpty()) << s(messages.join(u'|'));
+    EXPECT_EQ(value("select group_concat(concat(employeeid,':',0e0+paymentvalue)) from salarypayments"), "E002:300");
+    const std::string budi = value("select refid from salarypayments where employeeid='E002'");
+    EXPECT_EQ(value("select group_concat(concat(accountid,':',0e0+debit,':',0e0+credit) order by accountid) from "
+                    "journaltrans where jtid='" + budi + "'"),
+              "11.001:0:300,21.001:300:0");
+    EXPECT_EQ(value("select 0e0+sum(debit-credit) from salariesrecord where employeeid='E002'"), "100");
+    EXPECT_EQ(mass->wgrid->item(1, 0)->checkState(), Qt::Unchecked); // paid: not paid twice
+
+    // Dewi paid 500 by hand
+    auto *pay = openmenu<tfrmpaysalaryfo>("payroll|paysalary");
+    ASSERT_NE(pay, nullptr) << s(messages.join(u'\n'));
+    barkey(pay, Qt::Key_F1);
+    ASSERT_TRUE(pay->module().header()->editing()) << s(messages.join(u'\n'));
+    typetab(pay, pay->wemployeeid, "E001");
+    EXPECT_EQ(s(gridrows(pay->wsalarydetail)).find("Gaji pokok:1,000") != std::string::npos, true)
+        << s(gridrows(pay->wsalarydetail));
+    EXPECT_DOUBLE_EQ(pay->module().balance(), 1200);
+    typetab(pay, pay->wpaymentvalue, "500");
+    EXPECT_DOUBLE_EQ(pay->module().remaining(), 700);
+    EXPECT_EQ(s(pay->wsalarybal->text()).substr(0, 3), "700") << s(pay->wsalarybal->text());
+    messages.clear();
+    barkey(pay, Qt::Key_F3);
+    ASSERT_FALSE(pay->module().header()->editing()) << s(messages.join(u'\n'));
+    const std::string dewi = value("select refid from salarypayments where employeeid='E001'");
+    auto ledger = [&] {
+        return value("select group_concat(concat(salaryid,':',0e0+debit,':',0e0+credit) order by salaryid) from "
+                     "salariesrecord where refid='" + dewi + "'");
+    };
+    auto journal = [&] {
+        return value("select group_concat(concat(accountid,':',0e0+debit,':',0e0+credit) order by accountid) from "
+                     "journaltrans where jtid='" + dewi + "'");
+    };
+    EXPECT_EQ(ledger(), "1:0:500,4:0:0");
+    EXPECT_EQ(journal(), "11.001:0:500,21.001:500:0");
+    // edited to the whole 1,200: the balances seen without its own rows
+    barkey(pay, Qt::Key_F2);
+    ASSERT_TRUE(pay->module().header()->editing()) << s(messages.join(u'\n'));
+    EXPECT_DOUBLE_EQ(pay->module().balance(), 1200);
+    typetab(pay, pay->wpaymentvalue, "1200");
+    barkey(pay, Qt::Key_F3);
+    ASSERT_FALSE(pay->module().header()->editing()) << s(messages.join(u'\n'));
+    EXPECT_EQ(ledger(), "1:0:1000,4:0:200");
+    EXPECT_EQ(journal(), "11.001:0:1200,21.001:1200:0");
+    EXPECT_EQ(value("select 0e0+sum(debit-credit) from salariesrecord where employeeid='E001'"), "0");
+    {
+        ztest::RawConnection raw(db.toStdString());
+        EXPECT_TRUE(ztest::balancedentry(raw, dewi));
+        EXPECT_TRUE(ztest::balancedentry(raw, budi));
+    }
+}
+
 } // namespace
