@@ -70,6 +70,7 @@ TEST_F(BalanceReportTest, DownPaymentBalancesAsOfADayAboveZeroOrAsTheConditionSa
     dp("customerdp", "C2", "DP3", "HO", "2026-03-01 08:00:00", 8, 50, 0);
     dp("customerdp", "C2", "SJ2", "HO", "2026-03-04 08:00:00", 8, 0, 50, 1); // used up
     dp("customerdp", "C3", "DP4", "HO", "2026-03-11 08:00:00", 9, 70, 0);   // after the day
+    dp("customerdp", "C3", "DP5", "HO", "2026-03-11 00:00:30", 9, 5, 0);    // just after it
     const QStringList f{"division", "customerid", "paymenttype", "paymentname", "balance"};
     struct tcase {
         const char *name;

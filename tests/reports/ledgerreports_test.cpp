@@ -395,6 +395,7 @@ TEST_F(LedgerReportTest, TheCashFlowOfASmallCompanyEndsWithItsCashAndAReversedPe
     const reports::tcashflowsums none = cashsums(other);
     EXPECT_TRUE(reports::cashflowrows(none, text).empty());
     EXPECT_DOUBLE_EQ(reports::openingcash(none), 0.0);
+    EXPECT_DOUBLE_EQ(reports::closingcash(none), 0.0);
 }
 
 // The opening balance, the balance sheet and the cash flow from the kept
