@@ -151,6 +151,15 @@ tentry tsalesdocmodule::takeoverinvoice(bool copy)
         sqldepartement->open();
     }
     setfield(h, "currtrans", str(sqlreturn, "currtrans"));
+    // The goods go back at the rates they were sold at, so the return takes
+    // off the receivable what the invoice put on it; an invoice without
+    // rates takes its currency's.
+    if (num(sqlreturn, "ratedefault") > 0 && num(sqlreturn, "rateused") > 0) {
+        setfield(h, "ratedefault", num(sqlreturn, "ratedefault"));
+        setfield(h, "rateused", num(sqlreturn, "rateused"));
+        enterrates();
+    } else
+        entercurrency();
     setfield(h, "salesmanid", str(sqlreturn, "salesmanid"));
     setfield(h, "returnpercentdisc", num(sqlreturn, "salespercentdisc"));
     setfield(h, "returnvaluedisc", num(sqlreturn, "salesvaluedisc"));

@@ -147,6 +147,26 @@ protected:
         }
         return out;
     }
+    // A currency chosen in the header's list by arrow keys, left by Tab.
+    template <class W> void currency(W *w, const char *id)
+    {
+        kit::Field *f = w->docmodule()->header()->fieldByName(Q("currtrans"));
+        activate(w->wcurrency);
+        w->wcurrency->setFocus();
+        for (int i = 0; i < w->wcurrency->count(); ++i)
+            key(w, Qt::Key_Up);
+        for (int i = 0; i < w->wcurrency->count() && f->asString() != Q(id); ++i)
+            key(w, Qt::Key_Down);
+        key(w, Qt::Key_Tab);
+        EXPECT_EQ(s(f->asString()), id);
+    }
+    // What the customer owes on the receivable account, by the journal.
+    double owed(const char *customer)
+    {
+        return std::stod(value(std::string("select 0e0+round(ifnull(sum(j.debit-j.credit),0),2) from journaltrans j "
+                                           "join sales s on s.salesid=j.jtid where j.accountid='12.001' and "
+                                           "s.customerid='") + customer + "'"));
+    }
     std::string paidmark(const std::string &invoice)
     {
         return value("select concat(paidinfull,':',ifnull(paidinfulldate,'null'),':',ifnull(paidinfullref,'')) from "
@@ -537,6 +557,113 @@ TEST_F(ReturnAuditWalk, TheFinderWithoutFillInTakesTheInvoiceButNotItsLines)
     EXPECT_EQ(said(), s(getstr(Q("str_replacereturnlines"))));
     EXPECT_EQ(lines(w->wgrid, "returnqty"), "P0005:3") << said();
     EXPECT_EQ(s(w->winvoicebalance->text()), "106,560.0");
+}
+
+// Ten coffees sold to the hotel in dollars at 3 with 11 % tax, at the
+// company's 15,500 rupiah to the dollar: 30 dollars (465,000) and 3.30 tax
+// (51,150), 33.30 owed (516,150); their cost 250,000 out of the opening lot
+// at 25,000. Four brought back against the invoice, in its dollars and at
+// its rate: 12 dollars (186,000) and 1.32 tax (20,460), 13.32 (206,460) off
+// what the hotel owes, which leaves 19.98 dollars (309,690); the four back
+// into the opening lot at 25,000 (100,000 out of the cost of sales), the
+// line's cost kept in dollars, 100,000 / 15,500. The invoice is not
+// settled. Then every coffee is sold to the shop, the four among them: the
+// return cut to two is refused naming the coffee and stays as it was; saved
+// again as it stands it keeps its rows; deleting it is refused as well.
+TEST_F(ReturnAuditWalk, PartOfADollarInvoiceBackThenEditedAndDeletedAfterALaterSaleTookIt)
+{
+    exec("update product set minimum=0 where id='P0005'");
+    start();
+    const double coffee = stock("P0005");
+    const double before = owed("C0003");
+    auto *b = qobject_cast<tfrmsalestransfo *>(docwindow("sales|sales", "frmsalestransfo"));
+    ASSERT_NE(b, nullptr) << said();
+    ASSERT_NO_FATAL_FAILURE(begin(b));
+    typetab(b, b->wdivision, "HO");
+    typetab(b, b->wcustomerid, "C0003");
+    currency(b, "USD");
+    firstline(b->wgrid);
+    ASSERT_TRUE(typecell(b->wgrid, 0, "productid", Q("P0005"))) << said();
+    ASSERT_TRUE(typecell(b->wgrid, 0, "salesqty", Q("10")));
+    ASSERT_TRUE(typecell(b->wgrid, 0, "price", Q("3")));
+    key(b, Qt::Key_Escape);
+    ASSERT_NO_FATAL_FAILURE(save(b));
+    const std::string invoice = s(b->docmodule()->documentid());
+    booked(invoice, "12.001:516150:0 13.001:0:250000 21.004:0:51150 41.001:0:465000 51.001:250000:0");
+    EXPECT_NEAR(owed("C0003") - before, 516150, 0.005);
+
+    tfrmsalesreturnfo *w = returnwindow();
+    ASSERT_NE(w, nullptr) << said();
+    ASSERT_NO_FATAL_FAILURE(begin(w));
+    typetab(w, w->wdivision, "HO");
+    typetab(w, w->wcustomerid, "C0003");
+    ASSERT_NO_FATAL_FAILURE(pickinvoice(w, invoice, true));
+    kit::DataSet *h = w->docmodule()->header();
+    EXPECT_EQ(s(h->fieldByName(Q("currtrans"))->asString()), "USD");
+    EXPECT_DOUBLE_EQ(h->fieldByName(Q("ratedefault"))->asFloat(), 15500) << said();
+    EXPECT_DOUBLE_EQ(h->fieldByName(Q("rateused"))->asFloat(), 1);
+    EXPECT_TRUE(w->wrateused->isVisible());
+    // what the invoice still owes, in its dollars
+    QString open = w->winvoicebalance->text();
+    EXPECT_NEAR(open.remove(u',').toDouble(), 33.3, 0.005) << s(w->winvoicebalance->text());
+    EXPECT_EQ(lines(w->wgrid, "returnqty"), "P0005:10");
+    ASSERT_TRUE(typecell(w->wgrid, 0, "returnqty", Q("4")));
+    key(w, Qt::Key_Escape);
+    ASSERT_NO_FATAL_FAILURE(save(w));
+    const std::string back = s(w->docmodule()->documentid());
+    booked(back, "12.001:0:206460 13.001:100000:0 21.004:20460:0 41.003:186000:0 51.001:0:100000");
+    EXPECT_EQ(stockrows(back), "P0005:4:0:25000:I/IN-000001:4");
+    EXPECT_NEAR(std::stod(value("select cogs from salesdetail where salesid='" + back + "'")), 100000.0 / 15500,
+                1e-9);
+    EXPECT_EQ(value("select concat(currtrans,':',0e0+ratedefault,':',0e0+rateused,':',salesidref) from sales where "
+                    "salesid='" + back + "'"),
+              "USD:15500:1:" + invoice);
+    EXPECT_EQ(stock("P0005"), coffee - 6);
+    EXPECT_EQ(paidmark(invoice).substr(0, 1), "0");
+    EXPECT_NEAR(owed("C0003") - before, 309690, 0.005);
+
+    // every coffee sold to the shop, the four brought back among them
+    const std::string later = sale("C0002", "P0005", QByteArray::number(coffee - 6).constData());
+    ASSERT_FALSE(later.empty()) << said();
+    ASSERT_EQ(stock("P0005"), 0) << said();
+    const std::string kept = stockrows(back) + "|" + journal(back);
+
+    // the return cut to two would take two of the shop's coffees back out
+    // of the lot: refused, naming the coffee, nothing changed
+    w = returnwindow();
+    ASSERT_NE(w, nullptr);
+    ASSERT_EQ(s(w->docmodule()->documentid()), back) << said();
+    messages.clear();
+    barkey(w, Qt::Key_F2);
+    ASSERT_TRUE(w->docmodule()->header()->editing()) << said();
+    ASSERT_TRUE(typecell(w->wgrid, 0, "returnqty", Q("2")));
+    key(w, Qt::Key_Escape);
+    messages.clear();
+    barkey(w, Qt::Key_F3);
+    EXPECT_FALSE(w->lastsaveok());
+    EXPECT_TRUE(messages.join(u'\n').contains(Q("P0005"))) << said();
+    EXPECT_EQ(stockrows(back) + "|" + journal(back), kept);
+    EXPECT_EQ(value("select 0e0+returnqty from salesdetail where salesid='" + back + "'"), "4");
+    EXPECT_EQ(stock("P0005"), 0);
+    EXPECT_NEAR(owed("C0003") - before, 309690, 0.005);
+    // the four typed again: saved, the same rows
+    ASSERT_TRUE(w->docmodule()->header()->editing()) << said();
+    ASSERT_TRUE(typecell(w->wgrid, 0, "returnqty", Q("4")));
+    key(w, Qt::Key_Escape);
+    ASSERT_NO_FATAL_FAILURE(save(w));
+    EXPECT_EQ(stockrows(back) + "|" + journal(back), kept);
+    EXPECT_EQ(stock("P0005"), 0);
+
+    // and deleting it is refused the same way
+    messages.clear();
+    answer = QMessageBox::Yes;
+    barkey(w, Qt::Key_F5);
+    QApplication::processEvents();
+    EXPECT_EQ(value("select count(*) from sales where salesid='" + back + "'"), "1") << said();
+    EXPECT_TRUE(messages.join(u'\n').contains(Q("P0005"))) << said();
+    EXPECT_EQ(stockrows(back) + "|" + journal(back), kept);
+    EXPECT_EQ(stock("P0005"), 0);
+    EXPECT_NEAR(owed("C0003") - before, 309690, 0.005);
 }
 
 } // namespace
