@@ -27,6 +27,7 @@
 #include <QToolButton>
 
 #include <iostream>
+#include <memory>
 
 namespace {
 
@@ -664,6 +665,104 @@ TEST_F(ReturnAuditWalk, PartOfADollarInvoiceBackThenEditedAndDeletedAfterALaterS
     EXPECT_EQ(stockrows(back) + "|" + journal(back), kept);
     EXPECT_EQ(stock("P0005"), 0);
     EXPECT_NEAR(owed("C0003") - before, 309690, 0.005);
+}
+
+// Fifteen bags of rice delivered to the shop, out of the opening lot at
+// 60,000 (900,000, code 17, no journal), then invoiced from the delivery
+// order at 70,000 a bag: 1,050,000 sold and 11 % tax 115,500, 1,165,500
+// owed, the 900,000 cost out of stock once, under the invoice, the
+// delivery order used and no longer open for editing. The invoice deleted: its rows and journal go, the
+// delivery order is open again and holds its fifteen bags out of the lot;
+// deleted in turn, the rice is all back.
+TEST_F(ReturnAuditWalk, ADeliveryOrderInvoicedLeavesStockOnceAndComesBackWhenBothAreDeleted)
+{
+    exec("update product set minimum=0 where id='P0001'");
+    exec("update productmanagement set minimum=0 where productid='P0001'");
+    start();
+    const double rice = stock("P0001");
+    const double before = owed("C0002");
+    auto *w = qobject_cast<tfrmpresalesfo *>(docwindow("sales|deliveryorder", "frmpresalesfo"));
+    ASSERT_NE(w, nullptr) << said();
+    ASSERT_NO_FATAL_FAILURE(begin(w));
+    typetab(w, w->wdivision, "HO");
+    if (w->wtransid->text().isEmpty())
+        typetab(w, w->wtransid, "DO-AUDIT-2");
+    typetab(w, w->wcustomerid, "C0002");
+    firstline(w->wgrid);
+    ASSERT_TRUE(typecell(w->wgrid, 0, "productid", Q("P0001"))) << said();
+    ASSERT_TRUE(typecell(w->wgrid, 0, "salesqty", Q("15"))) << said();
+    key(w, Qt::Key_Escape);
+    ASSERT_NO_FATAL_FAILURE(save(w));
+    const std::string delivery = s(w->docmodule()->documentid());
+    EXPECT_EQ(stockrows(delivery), "P0001:0:15:60000:I/IN-000001:17");
+    EXPECT_EQ(journal(delivery), "");
+    EXPECT_EQ(stock("P0001"), rice - 15);
+
+    // invoiced: Return in the empty delivery-order box, the order picked
+    auto *b = qobject_cast<tfrmsalestransfo *>(docwindow("sales|sales", "frmsalestransfo"));
+    ASSERT_NE(b, nullptr) << said();
+    ASSERT_NO_FATAL_FAILURE(begin(b));
+    typetab(b, b->wdivision, "HO");
+    typetab(b, b->wcustomerid, "C0002");
+    auto picked = std::make_shared<bool>(false);
+    pickfound(Q(delivery), picked);
+    activate(b->wdoid);
+    QTest::mouseClick(b->wdoid, Qt::LeftButton);
+    QTest::keyClick(b->wdoid, Qt::Key_Return);
+    QApplication::processEvents();
+    ASSERT_TRUE(*picked) << said();
+    EXPECT_EQ(lines(b->wgrid, "salesqty"), "P0001:15") << said();
+    ASSERT_TRUE(typecell(b->wgrid, 0, "price", Q("70000"))) << said();
+    key(b, Qt::Key_Escape);
+    answer = QMessageBox::Yes;
+    ASSERT_NO_FATAL_FAILURE(save(b));
+    const std::string invoice = s(b->docmodule()->documentid());
+    booked(invoice, "12.001:1165500:0 13.001:0:900000 21.004:0:115500 41.001:0:1050000 51.001:900000:0");
+    EXPECT_EQ(stockrows(invoice), "P0001:0:15:60000:I/IN-000001:3");
+    EXPECT_EQ(stockrows(delivery), "");
+    EXPECT_EQ(stock("P0001"), rice - 15);
+    EXPECT_NEAR(owed("C0002") - before, 1165500, 0.005);
+    EXPECT_EQ(value("select kind from deliveryorder where salesid='" + delivery + "'"), "1");
+
+    // the used delivery order is not opened for editing
+    w = qobject_cast<tfrmpresalesfo *>(docwindow("sales|deliveryorder", "frmpresalesfo"));
+    ASSERT_NE(w, nullptr);
+    barkey(w, Qt::Key_F9);
+    QApplication::processEvents();
+    ASSERT_EQ(s(w->docmodule()->documentid()), delivery) << said();
+    messages.clear();
+    barkey(w, Qt::Key_F2);
+    EXPECT_FALSE(w->docmodule()->header()->editing()) << said();
+    EXPECT_TRUE(messages.join(u'\n').contains(getstr(Q("str_documentused")))) << said();
+
+    // the invoice deleted: the delivery order holds its bags out again
+    b = qobject_cast<tfrmsalestransfo *>(docwindow("sales|sales", "frmsalestransfo"));
+    ASSERT_NE(b, nullptr);
+    ASSERT_EQ(s(b->docmodule()->documentid()), invoice);
+    messages.clear();
+    answer = QMessageBox::Yes;
+    barkey(b, Qt::Key_F5);
+    QApplication::processEvents();
+    EXPECT_EQ(value("select count(*) from sales where salesid='" + invoice + "'"), "0") << said();
+    EXPECT_EQ(stockrows(invoice), "");
+    EXPECT_EQ(journal(invoice), "");
+    EXPECT_NEAR(owed("C0002") - before, 0, 0.005);
+    EXPECT_EQ(value("select kind from deliveryorder where salesid='" + delivery + "'"), "0");
+    EXPECT_EQ(stockrows(delivery), "P0001:0:15:60000:I/IN-000001:17");
+    EXPECT_EQ(stock("P0001"), rice - 15);
+
+    // and the delivery order deleted: all the rice back
+    w = qobject_cast<tfrmpresalesfo *>(docwindow("sales|deliveryorder", "frmpresalesfo"));
+    ASSERT_NE(w, nullptr);
+    barkey(w, Qt::Key_F9);
+    QApplication::processEvents();
+    ASSERT_EQ(s(w->docmodule()->documentid()), delivery) << said();
+    messages.clear();
+    barkey(w, Qt::Key_F5);
+    QApplication::processEvents();
+    EXPECT_EQ(value("select count(*) from deliveryorder where salesid='" + delivery + "'"), "0") << said();
+    EXPECT_EQ(stockrows(delivery), "");
+    EXPECT_EQ(stock("P0001"), rice);
 }
 
 } // namespace
