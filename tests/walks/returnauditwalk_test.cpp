@@ -9,6 +9,7 @@
 #include "app/langtexts.h"
 #include "dataentry/paymentref.h"
 #include "dataentry/frmfinddocument.h"
+#include "dataentry/frmreqauhority.h"
 #include "finance/journalassert.h"
 #include "kit/db/field.h"
 #include "kit/db/sqlquery.h"
@@ -18,6 +19,7 @@
 #include "sales/delivery/frmpresales.h"
 #include "sales/frmsalestrans.h"
 #include "sales/returns/frmsalesreturn.h"
+#include "tests/support/userlogin.h"
 #include "tests/walks/programwalk.h"
 
 #include <QCheckBox>
@@ -167,6 +169,39 @@ protected:
         return std::stod(value(std::string("select 0e0+round(ifnull(sum(j.debit-j.credit),0),2) from journaltrans j "
                                            "join sales s on s.salesid=j.jtid where j.accountid='12.001' and "
                                            "s.customerid='") + customer + "'"));
+    }
+    void TearDown() override
+    {
+        ProgramWalk::TearDown();
+        if (clerk.isEmpty())
+            return;
+        ztest::RawConnection raw;
+        for (const char *h : {"localhost", "127.0.0.1", "%"})
+            raw.exec("drop user if exists '" + s(clerk) + "'@'" + h + "'");
+    }
+    QString clerk;
+    bool asked = false;
+    // The request dialog, the next time one shows, left by Escape (the
+    // request refused); whether it showed goes to `asked`.
+    void refusenextrequest()
+    {
+        asked = false;
+        onmodal([this](QWidget &modal) {
+            auto *d = qobject_cast<tfrmreqauhorityfo *>(&modal);
+            if (!d)
+                return false;
+            asked = true;
+            activate(d);
+            QTest::keyClick(d, Qt::Key_Escape);
+            QApplication::processEvents();
+            return true;
+        });
+    }
+    // The audit rows of a kind, oldest first.
+    std::string logs(int kind)
+    {
+        return value("select ifnull(group_concat(summary order by id separator ' | '),'') from logtransactions "
+                     "where fromtransaction=" + std::to_string(kind));
     }
     std::string paidmark(const std::string &invoice)
     {
@@ -763,6 +798,126 @@ TEST_F(ReturnAuditWalk, ADeliveryOrderInvoicedLeavesStockOnceAndComesBackWhenBot
     EXPECT_EQ(value("select count(*) from deliveryorder where salesid='" + delivery + "'"), "0") << said();
     EXPECT_EQ(stockrows(delivery), "");
     EXPECT_EQ(stock("P0001"), rice);
+}
+
+// A clerk who may keep returns and delivery orders and delete his own, but
+// not another user's: the owner's return asks a supervisor when he opens
+// or deletes it, and the owner's delivery order when he deletes it;
+// refused, each stays with its rows, nothing logged. His own return and
+// delivery order he deletes without asking, and their goods go back.
+TEST_F(ReturnAuditWalk, AClerkAsksBeforeTouchingAnotherUsersReturnOrDeliveryOrder)
+{
+    exec("update product set minimum=0 where id in ('P0001','P0005')");
+    exec("update productmanagement set minimum=0 where productid='P0001'");
+    start();
+    const double coffee = stock("P0005"), rice = stock("P0001");
+    const std::string invoice = sale("C0003", "P0005", "2");
+    ASSERT_FALSE(invoice.empty()) << said();
+    tfrmsalesreturnfo *r = returnwindow();
+    ASSERT_NE(r, nullptr) << said();
+    ASSERT_NO_FATAL_FAILURE(begin(r));
+    typetab(r, r->wdivision, "HO");
+    typetab(r, r->wcustomerid, "C0003");
+    ASSERT_NO_FATAL_FAILURE(pickinvoice(r, invoice, true));
+    ASSERT_TRUE(typecell(r->wgrid, 0, "returnqty", Q("1")));
+    key(r, Qt::Key_Escape);
+    ASSERT_NO_FATAL_FAILURE(save(r));
+    const std::string theirs = s(r->docmodule()->documentid());
+    auto *d = qobject_cast<tfrmpresalesfo *>(docwindow("sales|deliveryorder", "frmpresalesfo"));
+    ASSERT_NE(d, nullptr) << said();
+    ASSERT_NO_FATAL_FAILURE(begin(d));
+    typetab(d, d->wdivision, "HO");
+    typetab(d, d->wcustomerid, "C0002");
+    firstline(d->wgrid);
+    ASSERT_TRUE(typecell(d->wgrid, 0, "productid", Q("P0001"))) << said();
+    ASSERT_TRUE(typecell(d->wgrid, 0, "salesqty", Q("3"))) << said();
+    key(d, Qt::Key_Escape);
+    ASSERT_NO_FATAL_FAILURE(save(d));
+    const std::string theirdo = s(d->docmodule()->documentid());
+    const std::string returned = stockrows(theirs) + "|" + journal(theirs), delivered = stockrows(theirdo);
+    ASSERT_EQ(returned, "P0005:1:0:25000:I/IN-000001:4|12.001:0:35520 13.001:25000:0 21.004:3520:0 41.003:32000:0 "
+                        "51.001:0:25000");
+    ASSERT_EQ(delivered, "P0001:0:3:60000:I/IN-000001:17");
+    const std::string returnlog = logs(11), deliverylog = logs(9);
+
+    clerk = QStringLiteral("rtc") + QString::number(::getpid());
+    const QString pw = QStringLiteral("goods 5"), yes = QStringLiteral("True"), no = QStringLiteral("False");
+    ztest::saveprogramuser(frmoptionsfo->wmysql, user, clerk, pw,
+                           {{Q("054001"), yes}, {Q("054002"), yes}, {Q("054003"), yes}, {Q("054004"), no},
+                            {Q("054005"), yes}, {Q("054006"), no}, {Q("054007"), yes}, {Q("054013"), yes},
+                            {Q("052001"), yes}, {Q("052002"), yes}, {Q("052003"), yes}, {Q("052004"), no},
+                            {Q("052005"), yes}, {Q("052006"), no}, {Q("052007"), yes}, {Q("052013"), yes},
+                            {Q("052014"), yes}});
+    ASSERT_TRUE(relogin(clerk, pw)) << said();
+    ASSERT_EQ(s(frmoptionsfo->wmysql.UserName), s(clerk));
+
+    // the owner's return: neither opened nor deleted
+    r = returnwindow();
+    ASSERT_NE(r, nullptr) << said();
+    ASSERT_EQ(s(r->docmodule()->documentid()), theirs) << said();
+    refusenextrequest();
+    messages.clear();
+    barkey(r, Qt::Key_F2);
+    EXPECT_TRUE(asked) << "no request for editing another user's return";
+    EXPECT_FALSE(r->docmodule()->header()->editing()) << said();
+    refusenextrequest();
+    answer = QMessageBox::Yes;
+    barkey(r, Qt::Key_F5);
+    QApplication::processEvents();
+    EXPECT_TRUE(asked) << "no request for deleting another user's return";
+    EXPECT_EQ(value("select count(*) from sales where salesid='" + theirs + "'"), "1");
+    EXPECT_EQ(stockrows(theirs) + "|" + journal(theirs), returned);
+    EXPECT_EQ(logs(11), returnlog);
+
+    // his own return of the other coffee: deleted without asking
+    ASSERT_NO_FATAL_FAILURE(begin(r));
+    typetab(r, r->wdivision, "HO");
+    typetab(r, r->wcustomerid, "C0003");
+    ASSERT_NO_FATAL_FAILURE(pickinvoice(r, invoice, true));
+    EXPECT_EQ(lines(r->wgrid, "returnqty"), "P0005:1");
+    ASSERT_NO_FATAL_FAILURE(save(r));
+    const std::string mine = s(r->docmodule()->documentid());
+    EXPECT_EQ(value("select usercreate from sales where salesid='" + mine + "'"), s(clerk));
+    EXPECT_EQ(stock("P0005"), coffee);
+    refusenextrequest();
+    answer = QMessageBox::Yes;
+    barkey(r, Qt::Key_F5);
+    QApplication::processEvents();
+    EXPECT_FALSE(asked) << "asked for the clerk's own return";
+    EXPECT_EQ(value("select count(*) from sales where salesid='" + mine + "'"), "0") << said();
+    EXPECT_EQ(stockrows(mine), "");
+    EXPECT_EQ(stock("P0005"), coffee - 1);
+
+    // the owner's delivery order: not deleted; his own is
+    d = qobject_cast<tfrmpresalesfo *>(docwindow("sales|deliveryorder", "frmpresalesfo"));
+    ASSERT_NE(d, nullptr) << said();
+    ASSERT_EQ(s(d->docmodule()->documentid()), theirdo) << said();
+    refusenextrequest();
+    answer = QMessageBox::Yes;
+    barkey(d, Qt::Key_F5);
+    QApplication::processEvents();
+    EXPECT_TRUE(asked) << "no request for deleting another user's delivery order";
+    EXPECT_EQ(value("select count(*) from deliveryorder where salesid='" + theirdo + "'"), "1");
+    EXPECT_EQ(stockrows(theirdo), delivered);
+    EXPECT_EQ(logs(9), deliverylog);
+    ASSERT_NO_FATAL_FAILURE(begin(d));
+    typetab(d, d->wdivision, "HO");
+    typetab(d, d->wcustomerid, "C0002");
+    firstline(d->wgrid);
+    ASSERT_TRUE(typecell(d->wgrid, 0, "productid", Q("P0001"))) << said();
+    ASSERT_TRUE(typecell(d->wgrid, 0, "salesqty", Q("2"))) << said();
+    key(d, Qt::Key_Escape);
+    ASSERT_NO_FATAL_FAILURE(save(d));
+    const std::string mydo = s(d->docmodule()->documentid());
+    EXPECT_EQ(stockrows(mydo), "P0001:0:2:60000:I/IN-000001:17");
+    EXPECT_EQ(stock("P0001"), rice - 5);
+    refusenextrequest();
+    answer = QMessageBox::Yes;
+    barkey(d, Qt::Key_F5);
+    QApplication::processEvents();
+    EXPECT_FALSE(asked) << "asked for the clerk's own delivery order";
+    EXPECT_EQ(value("select count(*) from deliveryorder where salesid='" + mydo + "'"), "0") << said();
+    EXPECT_EQ(stock("P0001"), rice - 3);
 }
 
 } // namespace
