@@ -700,6 +700,25 @@ TEST_F(ReturnAuditWalk, PartOfADollarInvoiceBackThenEditedAndDeletedAfterALaterS
     EXPECT_EQ(stockrows(back) + "|" + journal(back), kept);
     EXPECT_EQ(stock("P0005"), 0);
     EXPECT_NEAR(owed("C0003") - before, 309690, 0.005);
+
+    // the other six back, in dollars: 18 (279,000) and 1.98 tax (30,690),
+    // the 19.98 the invoice still owes (309,690, shown to the format's one
+    // decimal), which settles it
+    ASSERT_NO_FATAL_FAILURE(begin(w));
+    typetab(w, w->wdivision, "HO");
+    typetab(w, w->wcustomerid, "C0003");
+    ASSERT_NO_FATAL_FAILURE(pickinvoice(w, invoice, true));
+    open = w->winvoicebalance->text();
+    EXPECT_NEAR(open.remove(u',').toDouble(), 19.98, 0.05) << s(w->winvoicebalance->text());
+    EXPECT_EQ(lines(w->wgrid, "returnqty"), "P0005:6");
+    ASSERT_NO_FATAL_FAILURE(save(w));
+    const std::string rest = s(w->docmodule()->documentid());
+    booked(rest, "12.001:0:309690 13.001:150000:0 21.004:30690:0 41.003:279000:0 51.001:0:150000");
+    EXPECT_EQ(value("select count(*) from salespayments where salesid='" + rest + "'"), "0");
+    EXPECT_EQ(paidmark(invoice).substr(0, 1), "1");
+    EXPECT_EQ(paidmark(invoice).substr(paidmark(invoice).rfind(':') + 1), rest);
+    EXPECT_NEAR(owed("C0003") - before, 0, 0.005);
+    EXPECT_EQ(stock("P0005"), 6);
 }
 
 // Fifteen bags of rice delivered to the shop, out of the opening lot at
