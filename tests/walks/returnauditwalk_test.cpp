@@ -595,17 +595,18 @@ TEST_F(ReturnAuditWalk, TheFinderWithoutFillInTakesTheInvoiceButNotItsLines)
     EXPECT_EQ(s(w->winvoicebalance->text()), "106,560.0");
 }
 
-// Ten coffees sold to the hotel in dollars at 3 with 11 % tax, at the
-// company's 15,500 rupiah to the dollar: 30 dollars (465,000) and 3.30 tax
-// (51,150), 33.30 owed (516,150); their cost 250,000 out of the opening lot
-// at 25,000. Four brought back against the invoice, in its dollars and at
-// its rate: 12 dollars (186,000) and 1.32 tax (20,460), 13.32 (206,460) off
-// what the hotel owes, which leaves 19.98 dollars (309,690); the four back
-// into the opening lot at 25,000 (100,000 out of the cost of sales), the
-// line's cost kept in dollars, 100,000 / 15,500. The invoice is not
-// settled. Then every coffee is sold to the shop, the four among them: the
-// return cut to two is refused naming the coffee and stays as it was; saved
-// again as it stands it keeps its rows; deleting it is refused as well.
+// Ten coffees sold to the hotel in dollars at 3 with 11 % tax, the rate
+// typed as 15,000 rupiah to the dollar where the list holds 15,500: 30
+// dollars (450,000) and 3.30 tax (49,500), 33.30 owed (499,500); their cost
+// 250,000 out of the opening lot at 25,000. Four brought back against the
+// invoice, in its dollars and at its 15,000, not the list's: 12 dollars
+// (180,000) and 1.32 tax (19,800), 13.32 (199,800) off what the hotel owes,
+// which leaves 19.98 dollars (299,700); the four back into the opening lot
+// at 25,000 (100,000 out of the cost of sales), the line's cost kept in
+// dollars, 100,000 / 15,000. The invoice is not settled. Then every coffee
+// is sold to the shop, the four among them: the return cut to two is
+// refused naming the coffee and stays as it was; saved again as it stands
+// it keeps its rows; deleting it is refused as well.
 TEST_F(ReturnAuditWalk, PartOfADollarInvoiceBackThenEditedAndDeletedAfterALaterSaleTookIt)
 {
     exec("update product set minimum=0 where id='P0005'");
@@ -618,6 +619,8 @@ TEST_F(ReturnAuditWalk, PartOfADollarInvoiceBackThenEditedAndDeletedAfterALaterS
     typetab(b, b->wdivision, "HO");
     typetab(b, b->wcustomerid, "C0003");
     currency(b, "USD");
+    EXPECT_DOUBLE_EQ(b->docmodule()->header()->fieldByName(Q("ratedefault"))->asFloat(), 15500);
+    typetab(b, b->wratedefault, "15000");
     firstline(b->wgrid);
     ASSERT_TRUE(typecell(b->wgrid, 0, "productid", Q("P0005"))) << said();
     ASSERT_TRUE(typecell(b->wgrid, 0, "salesqty", Q("10")));
@@ -625,8 +628,8 @@ TEST_F(ReturnAuditWalk, PartOfADollarInvoiceBackThenEditedAndDeletedAfterALaterS
     key(b, Qt::Key_Escape);
     ASSERT_NO_FATAL_FAILURE(save(b));
     const std::string invoice = s(b->docmodule()->documentid());
-    booked(invoice, "12.001:516150:0 13.001:0:250000 21.004:0:51150 41.001:0:465000 51.001:250000:0");
-    EXPECT_NEAR(owed("C0003") - before, 516150, 0.005);
+    booked(invoice, "12.001:499500:0 13.001:0:250000 21.004:0:49500 41.001:0:450000 51.001:250000:0");
+    EXPECT_NEAR(owed("C0003") - before, 499500, 0.005);
 
     tfrmsalesreturnfo *w = returnwindow();
     ASSERT_NE(w, nullptr) << said();
@@ -636,7 +639,7 @@ TEST_F(ReturnAuditWalk, PartOfADollarInvoiceBackThenEditedAndDeletedAfterALaterS
     ASSERT_NO_FATAL_FAILURE(pickinvoice(w, invoice, true));
     kit::DataSet *h = w->docmodule()->header();
     EXPECT_EQ(s(h->fieldByName(Q("currtrans"))->asString()), "USD");
-    EXPECT_DOUBLE_EQ(h->fieldByName(Q("ratedefault"))->asFloat(), 15500) << said();
+    EXPECT_DOUBLE_EQ(h->fieldByName(Q("ratedefault"))->asFloat(), 15000) << said();
     EXPECT_DOUBLE_EQ(h->fieldByName(Q("rateused"))->asFloat(), 1);
     EXPECT_TRUE(w->wrateused->isVisible());
     // what the invoice still owes, in its dollars
@@ -647,16 +650,16 @@ TEST_F(ReturnAuditWalk, PartOfADollarInvoiceBackThenEditedAndDeletedAfterALaterS
     key(w, Qt::Key_Escape);
     ASSERT_NO_FATAL_FAILURE(save(w));
     const std::string back = s(w->docmodule()->documentid());
-    booked(back, "12.001:0:206460 13.001:100000:0 21.004:20460:0 41.003:186000:0 51.001:0:100000");
+    booked(back, "12.001:0:199800 13.001:100000:0 21.004:19800:0 41.003:180000:0 51.001:0:100000");
     EXPECT_EQ(stockrows(back), "P0005:4:0:25000:I/IN-000001:4");
-    EXPECT_NEAR(std::stod(value("select cogs from salesdetail where salesid='" + back + "'")), 100000.0 / 15500,
+    EXPECT_NEAR(std::stod(value("select cogs from salesdetail where salesid='" + back + "'")), 100000.0 / 15000,
                 1e-9);
     EXPECT_EQ(value("select concat(currtrans,':',0e0+ratedefault,':',0e0+rateused,':',salesidref) from sales where "
                     "salesid='" + back + "'"),
-              "USD:15500:1:" + invoice);
+              "USD:15000:1:" + invoice);
     EXPECT_EQ(stock("P0005"), coffee - 6);
     EXPECT_EQ(paidmark(invoice).substr(0, 1), "0");
-    EXPECT_NEAR(owed("C0003") - before, 309690, 0.005);
+    EXPECT_NEAR(owed("C0003") - before, 299700, 0.005);
 
     // every coffee sold to the shop, the four brought back among them
     const std::string later = sale("C0002", "P0005", QByteArray::number(coffee - 6).constData());
@@ -681,7 +684,7 @@ TEST_F(ReturnAuditWalk, PartOfADollarInvoiceBackThenEditedAndDeletedAfterALaterS
     EXPECT_EQ(stockrows(back) + "|" + journal(back), kept);
     EXPECT_EQ(value("select 0e0+returnqty from salesdetail where salesid='" + back + "'"), "4");
     EXPECT_EQ(stock("P0005"), 0);
-    EXPECT_NEAR(owed("C0003") - before, 309690, 0.005);
+    EXPECT_NEAR(owed("C0003") - before, 299700, 0.005);
     // the four typed again: saved, the same rows
     ASSERT_TRUE(w->docmodule()->header()->editing()) << said();
     ASSERT_TRUE(typecell(w->wgrid, 0, "returnqty", Q("4")));
@@ -699,10 +702,10 @@ TEST_F(ReturnAuditWalk, PartOfADollarInvoiceBackThenEditedAndDeletedAfterALaterS
     EXPECT_TRUE(messages.join(u'\n').contains(Q("P0005"))) << said();
     EXPECT_EQ(stockrows(back) + "|" + journal(back), kept);
     EXPECT_EQ(stock("P0005"), 0);
-    EXPECT_NEAR(owed("C0003") - before, 309690, 0.005);
+    EXPECT_NEAR(owed("C0003") - before, 299700, 0.005);
 
-    // the other six back, in dollars: 18 (279,000) and 1.98 tax (30,690),
-    // the 19.98 the invoice still owes (309,690, shown to the format's one
+    // the other six back, in dollars: 18 (270,000) and 1.98 tax (29,700),
+    // the 19.98 the invoice still owes (299,700, shown to the format's one
     // decimal), which settles it
     ASSERT_NO_FATAL_FAILURE(begin(w));
     typetab(w, w->wdivision, "HO");
@@ -713,7 +716,7 @@ TEST_F(ReturnAuditWalk, PartOfADollarInvoiceBackThenEditedAndDeletedAfterALaterS
     EXPECT_EQ(lines(w->wgrid, "returnqty"), "P0005:6");
     ASSERT_NO_FATAL_FAILURE(save(w));
     const std::string rest = s(w->docmodule()->documentid());
-    booked(rest, "12.001:0:309690 13.001:150000:0 21.004:30690:0 41.003:279000:0 51.001:0:150000");
+    booked(rest, "12.001:0:299700 13.001:150000:0 21.004:29700:0 41.003:270000:0 51.001:0:150000");
     EXPECT_EQ(value("select count(*) from salespayments where salesid='" + rest + "'"), "0");
     EXPECT_EQ(paidmark(invoice).substr(0, 1), "1");
     EXPECT_EQ(paidmark(invoice).substr(paidmark(invoice).rfind(':') + 1), rest);
