@@ -23,6 +23,7 @@
 #include "tests/walks/programwalk.h"
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTableView>
@@ -940,6 +941,62 @@ TEST_F(ReturnAuditWalk, AClerkAsksBeforeTouchingAnotherUsersReturnOrDeliveryOrde
     EXPECT_FALSE(asked) << "asked for the clerk's own delivery order";
     EXPECT_EQ(value("select count(*) from deliveryorder where salesid='" + mydo + "'"), "0") << said();
     EXPECT_EQ(stock("P0001"), rice - 3);
+}
+
+// A return's and a delivery order's number, each from its own counter: drawn
+// as the division is chosen, given back when another division is chosen
+// instead (the other's drawn), and given back when the new document is
+// cancelled; the counters end where they began.
+TEST_F(ReturnAuditWalk, ANumberDrawnForOneDivisionGoesBackWhenAnotherIsChosenOrTheDocumentIsCancelled)
+{
+    struct tcase {
+        const char *menu, *window, *counter, *ho, *br;
+    };
+    const tcase cases[] = {
+        {"sales|salesreturn", "frmsalesreturnfo", "salesreturnidno", "I/SR-000001", "B/SR-000001"},
+        {"sales|deliveryorder", "frmpresalesfo", "deliveryorderidno", "I/DO-000001", "B/DO-000001"},
+    };
+    start();
+    for (const tcase &c : cases) {
+        SCOPED_TRACE(c.menu);
+        const auto counters = [&] {
+            return value(std::string("select group_concat(concat(id,':',") + c.counter +
+                         ") order by id) from division where id in ('BR','HO')");
+        };
+        ASSERT_EQ(counters(), "BR:0,HO:0");
+        tdocframefo *w = docwindow(c.menu, c.window);
+        ASSERT_NE(w, nullptr) << said();
+        ASSERT_NO_FATAL_FAILURE(begin(w));
+        auto *division = w->findChild<QComboBox *>(Q("wdivision"));
+        auto *number = w->findChild<QLineEdit *>(Q("wtransid"));
+        ASSERT_NE(division, nullptr);
+        ASSERT_NE(number, nullptr);
+        kit::Field *f = w->docmodule()->header()->fieldByName(Q("division"));
+        // the list walked by arrow keys to the division, then left by Tab
+        const auto choose = [&](const char *id) {
+            activate(division);
+            division->setFocus();
+            for (int i = 0; i < division->count() && f->asString() != Q(id); ++i)
+                key(w, Qt::Key_Down);
+            for (int i = 0; i < division->count() && f->asString() != Q(id); ++i)
+                key(w, Qt::Key_Up);
+            key(w, Qt::Key_Tab);
+            EXPECT_EQ(s(f->asString()), id);
+        };
+        // (the new document comes with the user's division: another one
+        // first, so that choosing it is a choice)
+        choose("BR");
+        choose("HO");
+        EXPECT_EQ(s(number->text()), c.ho) << said();
+        EXPECT_EQ(counters(), "BR:0,HO:1");
+        choose("BR");
+        EXPECT_EQ(s(number->text()), c.br) << said();
+        EXPECT_EQ(counters(), "BR:1,HO:0");
+        answer = QMessageBox::Yes;
+        barkey(w, Qt::Key_F4);
+        EXPECT_FALSE(w->docmodule()->header()->editing()) << said();
+        EXPECT_EQ(counters(), "BR:0,HO:0");
+    }
 }
 
 } // namespace
