@@ -10,6 +10,7 @@
 #include "sales/engine/fieldvalues.h"
 
 #include <algorithm>
+#include <limits>
 
 using namespace salesfields;
 
@@ -163,6 +164,11 @@ tentry tsalesdocmodule::takeoverinvoice(bool copy)
     setfield(h, "salesmanid", str(sqlreturn, "salesmanid"));
     setfield(h, "returnpercentdisc", num(sqlreturn, "salespercentdisc"));
     setfield(h, "returnvaluedisc", num(sqlreturn, "salesvaluedisc"));
+    // A percent off the invoice goes back with the goods it was given on:
+    // its amount follows the lines taken back, not the whole invoice's.
+    discountfollows_ = num(sqlreturn, "salespercentdisc") != 0;
+    discountextra_ = 0;
+    discountbase_ = std::numeric_limits<double>::quiet_NaN();
     setfield(h, "shipment", num(sqlreturn, "shipment"));
     setfield(h, "billto", str(sqlreturn, "billto"));
     setfield(h, "salesidref", ref);

@@ -999,4 +999,64 @@ TEST_F(ReturnAuditWalk, ANumberDrawnForOneDivisionGoesBackWhenAnotherIsChosenOrT
     }
 }
 
+// Ten coffees sold to the hotel with 10 % off the invoice: 320,000 less
+// 32,000 and 11 % tax on the goods, 35,200: 323,200 owed. Four brought back
+// take their 10 % with them: 128,000 less 12,800 and 14,080 tax, 129,280 off
+// what is owed; the other six likewise 192,000 less 19,200 and 21,120 tax,
+// 193,920, which settles the invoice and leaves the hotel owing nothing of
+// it. Each return's discount goes back to the customer's discount account.
+TEST_F(ReturnAuditWalk, APercentOffTheInvoiceGoesBackWithEachPartReturned)
+{
+    exec("update product set minimum=0 where id='P0005'");
+    start();
+    const double before = owed("C0003");
+    auto *b = qobject_cast<tfrmsalestransfo *>(docwindow("sales|sales", "frmsalestransfo"));
+    ASSERT_NE(b, nullptr) << said();
+    ASSERT_NO_FATAL_FAILURE(begin(b));
+    typetab(b, b->wdivision, "HO");
+    typetab(b, b->wcustomerid, "C0003");
+    firstline(b->wgrid);
+    ASSERT_TRUE(typecell(b->wgrid, 0, "productid", Q("P0005"))) << said();
+    ASSERT_TRUE(typecell(b->wgrid, 0, "salesqty", Q("10")));
+    key(b, Qt::Key_Escape);
+    typetab(b, b->wpercentdisc2, "10");
+    ASSERT_NO_FATAL_FAILURE(save(b));
+    const std::string invoice = s(b->docmodule()->documentid());
+    booked(invoice, "12.001:323200:0 13.001:0:250000 21.004:0:35200 41.001:0:320000 41.002:32000:0 51.001:250000:0");
+
+    tfrmsalesreturnfo *w = returnwindow();
+    ASSERT_NE(w, nullptr) << said();
+    ASSERT_NO_FATAL_FAILURE(begin(w));
+    typetab(w, w->wdivision, "HO");
+    typetab(w, w->wcustomerid, "C0003");
+    ASSERT_NO_FATAL_FAILURE(pickinvoice(w, invoice, true));
+    EXPECT_EQ(s(w->winvoicebalance->text()), "323,200.0") << said();
+    ASSERT_TRUE(typecell(w->wgrid, 0, "returnqty", Q("4")));
+    key(w, Qt::Key_Escape);
+    activate(w);
+    key(w, Qt::Key_1, Qt::ControlModifier);
+    EXPECT_EQ(s(w->wvaluedisc2->text()), "12,800.0") << said();
+    EXPECT_EQ(s(w->wsalesnet->text()), "129,280.0");
+    ASSERT_NO_FATAL_FAILURE(save(w));
+    const std::string first = s(w->docmodule()->documentid());
+    booked(first, "12.001:0:129280 13.001:100000:0 21.004:14080:0 41.002:0:12800 41.003:128000:0 51.001:0:100000");
+    EXPECT_NEAR(owed("C0003") - before, 193920, 0.005);
+
+    ASSERT_NO_FATAL_FAILURE(begin(w));
+    typetab(w, w->wdivision, "HO");
+    typetab(w, w->wcustomerid, "C0003");
+    ASSERT_NO_FATAL_FAILURE(pickinvoice(w, invoice, true));
+    EXPECT_EQ(lines(w->wgrid, "returnqty"), "P0005:6");
+    EXPECT_EQ(s(w->winvoicebalance->text()), "193,920.0") << said();
+    activate(w);
+    key(w, Qt::Key_1, Qt::ControlModifier);
+    EXPECT_EQ(s(w->wvaluedisc2->text()), "19,200.0") << said();
+    EXPECT_EQ(s(w->wsalesnet->text()), "193,920.0");
+    ASSERT_NO_FATAL_FAILURE(save(w));
+    const std::string second = s(w->docmodule()->documentid());
+    booked(second, "12.001:0:193920 13.001:150000:0 21.004:21120:0 41.002:0:19200 41.003:192000:0 51.001:0:150000");
+    EXPECT_NEAR(owed("C0003") - before, 0, 0.005);
+    EXPECT_EQ(paidmark(invoice).substr(0, 1), "1");
+}
+
 } // namespace
