@@ -1004,7 +1004,8 @@ TEST_F(ReturnAuditWalk, ANumberDrawnForOneDivisionGoesBackWhenAnotherIsChosenOrT
 // take their 10 % with them: 128,000 less 12,800 and 14,080 tax, 129,280 off
 // what is owed; the other six likewise 192,000 less 19,200 and 21,120 tax,
 // 193,920, which settles the invoice and leaves the hotel owing nothing of
-// it. Each return's discount goes back to the customer's discount account.
+// it. Each return's discount goes back to the customer's discount account,
+// and follows its lines when the return is opened again and cut.
 TEST_F(ReturnAuditWalk, APercentOffTheInvoiceGoesBackWithEachPartReturned)
 {
     exec("update product set minimum=0 where id='P0005'");
@@ -1057,6 +1058,28 @@ TEST_F(ReturnAuditWalk, APercentOffTheInvoiceGoesBackWithEachPartReturned)
     booked(second, "12.001:0:193920 13.001:150000:0 21.004:21120:0 41.002:0:19200 41.003:192000:0 51.001:0:150000");
     EXPECT_NEAR(owed("C0003") - before, 0, 0.005);
     EXPECT_EQ(paidmark(invoice).substr(0, 1), "1");
+
+    // the first opened again and cut to three: its discount follows, 9,600
+    // of 96,000, with 10,560 tax 96,960; the invoice is left owing 32,320
+    // and is open again
+    barkey(w, Qt::Key_F9);
+    QApplication::processEvents();
+    barkey(w, Qt::Key_PageUp, Qt::ControlModifier);
+    QApplication::processEvents();
+    ASSERT_EQ(s(w->docmodule()->documentid()), first) << said();
+    messages.clear();
+    barkey(w, Qt::Key_F2);
+    ASSERT_TRUE(w->docmodule()->header()->editing()) << said();
+    ASSERT_TRUE(typecell(w->wgrid, 0, "returnqty", Q("3")));
+    key(w, Qt::Key_Escape);
+    activate(w);
+    key(w, Qt::Key_1, Qt::ControlModifier);
+    EXPECT_EQ(s(w->wvaluedisc2->text()), "9,600.0") << said();
+    EXPECT_EQ(s(w->wsalesnet->text()), "96,960.0");
+    ASSERT_NO_FATAL_FAILURE(save(w));
+    booked(first, "12.001:0:96960 13.001:75000:0 21.004:10560:0 41.002:0:9600 41.003:96000:0 51.001:0:75000");
+    EXPECT_NEAR(owed("C0003") - before, 32320, 0.005);
+    EXPECT_EQ(paidmark(invoice).substr(0, 1), "0");
 }
 
 } // namespace
