@@ -1505,13 +1505,16 @@ void tsalesdocmodule::followdocumentdiscount(const std::vector<tsalesline> &line
     if (!discountfollows_ || percent == 0)
         return;
     totals_.valuedisc2 = share + discountextra_;
-    setfield(sqlsales, "salesvaluedisc", totals_.valuedisc2);
+    const tdocfamily &f = *mode_.family;
+    setfield(sqlsales, f.headervaluecolumn ? f.headervaluecolumn : "salesvaluedisc", totals_.valuedisc2);
 }
 
 void tsalesdocmodule::setdocumentdiscount(double percent, double value, bool follows, double extra)
 {
-    setfield(sqlsales, "salespercentdisc", percent);
-    setfield(sqlsales, "salesvaluedisc", value);
+    // (a return keeps its discount in its own columns)
+    const tdocfamily &f = *mode_.family;
+    setfield(sqlsales, f.headerpercentcolumn ? f.headerpercentcolumn : "salespercentdisc", percent);
+    setfield(sqlsales, f.headervaluecolumn ? f.headervaluecolumn : "salesvaluedisc", value);
     discountfollows_ = follows;
     discountextra_ = extra;
     discountbase_ = totals_.amtbrutto - totals_.amtdisc;

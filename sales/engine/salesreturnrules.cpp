@@ -10,6 +10,7 @@
 #include "sales/engine/fieldvalues.h"
 
 #include <algorithm>
+#include <limits>
 
 using namespace salesfields;
 
@@ -151,9 +152,23 @@ tentry tsalesdocmodule::takeoverinvoice(bool copy)
         sqldepartement->open();
     }
     setfield(h, "currtrans", str(sqlreturn, "currtrans"));
+    // The goods go back at the rates they were sold at, so the return takes
+    // off the receivable what the invoice put on it; an invoice without
+    // rates takes its currency's.
+    if (num(sqlreturn, "ratedefault") > 0 && num(sqlreturn, "rateused") > 0) {
+        setfield(h, "ratedefault", num(sqlreturn, "ratedefault"));
+        setfield(h, "rateused", num(sqlreturn, "rateused"));
+        enterrates();
+    } else
+        entercurrency();
     setfield(h, "salesmanid", str(sqlreturn, "salesmanid"));
     setfield(h, "returnpercentdisc", num(sqlreturn, "salespercentdisc"));
     setfield(h, "returnvaluedisc", num(sqlreturn, "salesvaluedisc"));
+    // A percent off the invoice goes back with the goods it was given on:
+    // its amount follows the lines taken back, not the whole invoice's.
+    discountfollows_ = num(sqlreturn, "salespercentdisc") != 0;
+    discountextra_ = 0;
+    discountbase_ = std::numeric_limits<double>::quiet_NaN();
     setfield(h, "shipment", num(sqlreturn, "shipment"));
     setfield(h, "billto", str(sqlreturn, "billto"));
     setfield(h, "salesidref", ref);

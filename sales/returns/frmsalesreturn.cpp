@@ -544,24 +544,18 @@ void tfrmsalesreturnfo::headeropened(kit::DataSet &ds)
         };
         f->ondataentered = [this](kit::Field &) { invoiceentered(); };
     }
+    // A percent typed: its amount follows the lines changed after it; an
+    // amount typed stays as typed (its percent shown).
     if (kit::Field *f = on("returnpercentdisc"))
         f->ondataentered = [this](kit::Field &fl) {
             module_->getsummary();
-            const tsalestotals &t = module_->totals();
-            kit::Field *v = module_->sqlsales->fieldByName(QStringLiteral("returnvaluedisc"));
-            v->setAsFloat(fl.asFloat() / 100.0 * (t.amtbrutto - t.amtdisc));
-            module_->getsummary();
+            module_->enterdocumentdiscountpercent(fl.asFloat());
             showtotals();
         };
     if (kit::Field *f = on("returnvaluedisc"))
         f->ondataentered = [this](kit::Field &fl) {
             module_->getsummary();
-            const tsalestotals &t = module_->totals();
-            const double base = t.amtbrutto - t.amtdisc;
-            if (base != 0)
-                module_->sqlsales->fieldByName(QStringLiteral("returnpercentdisc"))
-                    ->setAsFloat(fl.asFloat() / base * 100.0);
-            module_->getsummary();
+            module_->typedocumentdiscount(fl.asFloat());
             showtotals();
         };
 }

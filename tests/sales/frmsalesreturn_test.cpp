@@ -360,6 +360,24 @@ TEST_F(SalesReturnWindow, ARefundTheInvoiceCannotAbsorbWaitsOnThePaymentPage)
     EXPECT_TRUE(ztest::balancedentry(raw(), id));
 }
 
+// What the invoice still owes counts the payments that reached the bank:
+// of 2,200 sold, 300 paid in cash leaves 1,900, whatever a giro of 500 not
+// yet cleared promises.
+TEST_F(SalesReturnWindow, TheInvoiceBalanceLeavesAGiroNotYetClearedOut)
+{
+    const std::string inv = sell();
+    raw().exec("insert into salespayments (salesid,salesidref,transdate,debit,credit,discountpercent,discountvalue,"
+               "duedate,accepted,paymenttype,refpayment,currtrans,ratedefault,rateused,kind) values ('" + inv + "','" +
+               inv + "',now()-interval 1 day,300,0,0,0,now(),1,1,'','IDR',1,1,0),('" + inv + "','" + inv +
+               "',now()-interval 1 day,500,0,0,0,now(),0,4,'G-1','IDR',1,1,0)");
+    open();
+    w->wbuttonsdetail->donew();
+    ASSERT_TRUE(hf("division")->enterText(L("HO")));
+    ASSERT_TRUE(hf("customerid")->enterText(L("C1")));
+    ASSERT_TRUE(hf("salesidref")->enterText(QString::fromStdString(inv)));
+    EXPECT_NEAR(w->module().invoicebalance(), 1900, 1e-6);
+}
+
 // Goods and a reward returned and paid out by giro, each page looked at;
 // the delete asks for the right it lacks and, once given, leaves the stock
 // and the invoice as before the return.
