@@ -72,6 +72,11 @@ public:
 
 class SalesDocWalk : public ztest::ProgramWalk {
 protected:
+    // A line's value as its grid row holds it.
+    static double at(kit::DataSet *lines, int row, const char *field)
+    {
+        return lines->displayValue(row, lines->fieldByName(Q(field))->index()).toDouble();
+    }
     void TearDown() override
     {
         ProgramWalk::TearDown();
@@ -248,6 +253,54 @@ TEST_F(SalesDocWalk, TheSummaryAndTheSavedInvoiceHoldTheFiguresWorkedByHand)
     EXPECT_EQ(value("select " + n("sum(debit-credit)") + " from journaltrans where jtid='" + id +
                     "' and accountid='12.001'"),
               "89528");
+}
+
+// Two taxes more: 11 % held in the price, and 1 % on top. Oil at 35,500
+// (level 2) under the first adds nothing; coffee at 31,000 with 1,000 off
+// under the second adds 1 % of 30,000.
+TEST_F(SalesDocWalk, ATaxInThePriceAddsNothingAndTheDocumentDiscountTakesAPercentOrAnAmount)
+{
+    exec("insert into taxes (id,name,description,percent,inclusive,tax_code) values "
+         "(2,'INCL','Tax held in the price',11,1,'01'),(3,'LUX','Luxury tax',1,0,'01')");
+    start();
+    tfrmsalestransfo *w = invoicewindow();
+    ASSERT_NE(w, nullptr);
+    kit::SqlQuery *h = w->module().sqlsales;
+    kit::SqlQuery *l = w->module().sqlsalesdetail;
+    const std::string id = begin(w, "C0002");
+    ASSERT_FALSE(id.empty());
+    firstline(w->wgrid);
+    ASSERT_TRUE(cell(w, "productid", "P0002"));
+    ASSERT_TRUE(cell(w, "salesqty", "2"));
+    EXPECT_NEAR(l->fieldByName(Q("salestax"))->asFloat(), 7810, 0.005); // the product's own 11 % first
+    // the tax picked in its cell's list by typing the start of "2 - INCL
+    // (11%)"; Return leaves the line's last cell: the line is posted and
+    // the next one started
+    ASSERT_TRUE(cell(w, "taxid", "2"));
+    EXPECT_EQ(at(l, 0, "taxid"), 2);
+    EXPECT_NEAR(at(l, 0, "salestax"), 0, 0.005);
+    EXPECT_NEAR(at(l, 0, "netamount"), 71000, 0.005);
+    ASSERT_EQ(l->currentDisplayRow(), 1);
+    ASSERT_TRUE(cell(w, "productid", "P0005"));
+    ASSERT_TRUE(cell(w, "salesqty", "1"));
+    ASSERT_TRUE(cell(w, "percentdisc", "$1000"));
+    ASSERT_TRUE(cell(w, "taxid", "3"));
+    EXPECT_EQ(at(l, 1, "taxid"), 3);
+    EXPECT_NEAR(at(l, 1, "valuedisc"), 1000, 0.005);
+    EXPECT_NEAR(at(l, 1, "salestax"), 300, 0.005);
+    EXPECT_NEAR(at(l, 1, "netamount"), 30300, 0.005);
+    key(w, Qt::Key_1, Qt::ControlModifier);
+    // 1 % of 102,000 less 1,000: 1,010
+    typetab(w, w->wpercentdisc2, "1");
+    expectsummary(w, {3, 102000, 1000, 1010, 2010, 300, 101300, 0, 100290, 0, 100290});
+    // 2,020 typed as the amount: 2 % of the same base
+    typetab(w, w->wvaluedisc2, "2020");
+    EXPECT_NEAR(h->fieldByName(Q("salespercentdisc"))->asFloat(), 2, 1e-9);
+    expectsummary(w, {3, 102000, 1000, 2020, 3020, 300, 101300, 0, 99280, 0, 99280});
+    save(w);
+    EXPECT_EQ(lines(id), "P0002|2|35500|71000||0|2|0|71000 / P0005|1|31000|31000|$1000|1000|3|300|30300");
+    EXPECT_EQ(header(id, (n("salespercentdisc") + "," + n("salesvaluedisc")).c_str()), "2|2020");
+    EXPECT_TRUE(balanced(id));
 }
 
 // The company keeps rupiah at 15,500 to the dollar's 1: a dollar sale
