@@ -184,8 +184,17 @@ void tfrmsalestransfo::bindheader()
             f->ondataentered = [this](kit::Field &) { currencyentered(); };
         }
         for (const char *rate : {"rateused", "ratedefault"})
-            if (kit::Field *f = on(rate))
+            if (kit::Field *f = on(rate)) {
+                // A rate below zero would turn every price and the
+                // customer's limit negative (0 keeps the amounts as they are).
+                f->onsetvalue = [this](kit::Field &, QVariant &v, bool &accept) {
+                    if (!v.isNull() && v.toDouble() < 0) {
+                        message(getstr(QStringLiteral("str_ratenegative")));
+                        accept = false;
+                    }
+                };
                 f->ondataentered = [this](kit::Field &) { ratesentered(); };
+            }
         for (const char *when : {"salesdate", "salestime"})
             if (kit::Field *f = on(when))
                 f->ondataentered = [this](kit::Field &) { module_->datechanged(); };

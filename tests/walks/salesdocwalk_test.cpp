@@ -8,6 +8,7 @@
 // division are locked finds those boxes and cells closed to typing, sees
 // only its own invoices, and prints its invoice a second time only after a
 // supervisor's approval.
+#include "app/langtexts.h"
 #include "dataentry/frmreqauhority.h"
 #include "finance/journalassert.h"
 #include "kit/db/field.h"
@@ -29,6 +30,12 @@ namespace {
 
 std::string s(const QString &q) { return q.toStdString(); }
 QString Q(const char *t) { return QString::fromLatin1(t); }
+
+// A shown number without its grouping.
+double number(QString shown)
+{
+    return shown.remove(u',').toDouble();
+}
 
 // What a box shows read as a number, its grouping taken out.
 double shown(QLineEdit *box)
@@ -494,6 +501,93 @@ TEST_F(SalesDocWalk, AClerkWithLockedPricesDiscountsDateAndDivisionTypesNoneOfTh
     EXPECT_EQ(s(reference), id);
     EXPECT_EQ(header(id, "printed"), "1");
     EXPECT_EQ(printer->jobs.size(), 1u);
+}
+
+} // namespace
+
+namespace {
+
+// A dollar sale's rate boxes and the document discount boxes, typed into
+// with letters, a number too large and nothing: refused with a message (an
+// empty box keeps what it held); a rate below zero, which would turn the
+// prices and the customer's limit negative, is refused with its own
+// message. The sale goes on at the rates it had.
+TEST_F(SalesDocWalk, TheRateAndDiscountBoxesRefuseWhatIsNoRateOrDiscountAndKeepTheSale)
+{
+    start();
+    tfrmsalestransfo *w = invoicewindow();
+    ASSERT_NE(w, nullptr);
+    kit::SqlQuery *h = w->module().sqlsales;
+    kit::SqlQuery *l = w->module().sqlsalesdetail;
+    const std::string id = begin(w, "C0002");
+    ASSERT_FALSE(id.empty());
+    activate(w->wcurrency);
+    w->wcurrency->setFocus();
+    for (int i = 0; i < w->wcurrency->count(); ++i)
+        key(w, Qt::Key_Up);
+    for (int i = 0; i < w->wcurrency->count() && h->fieldByName(Q("currtrans"))->asString() != Q("USD"); ++i)
+        key(w, Qt::Key_Down);
+    key(w, Qt::Key_Tab);
+    ASSERT_EQ(s(h->fieldByName(Q("currtrans"))->asString()), "USD");
+    firstline(w->wgrid);
+    ASSERT_TRUE(cell(w, "productid", "P0001"));
+    ASSERT_TRUE(cell(w, "salesqty", "31"));
+    // the dollar's own rate typed again (the line settles as the grid is left)
+    typetab(w, w->wrateused, "1");
+    const QString limit = w->wcreditlimit->text(), net = w->wsalesnet->text();
+    EXPECT_EQ(s(net), "155.4"); // 140 and its 11 %
+    struct ttry {
+        QLineEdit *box;
+        const char *typed;
+        const char *said; // what the refusal says; empty: nothing
+    };
+    const QString negative = getstr(Q("str_ratenegative"));
+    EXPECT_FALSE(negative.isEmpty() || negative == Q("str_ratenegative"));
+    const ttry tries[] = {
+        {w->wrateused, "abc", "invalid"},
+        {w->wrateused, "99999999999999999999", "invalid"},
+        {w->wrateused, "-2", "negative"},
+        {w->wrateused, "", ""},
+        {w->wratedefault, "abc", "invalid"},
+        {w->wratedefault, "99999999999999999999", "invalid"},
+        {w->wratedefault, "-15500", "negative"},
+        {w->wratedefault, "", ""},
+        {w->wpercentdisc2, "abc", "invalid"},
+        {w->wpercentdisc2, "99999999999999999999", "invalid"},
+        {w->wpercentdisc2, "", ""},
+        {w->wvaluedisc2, "abc", "invalid"},
+        {w->wvaluedisc2, "99999999999999999999", "invalid"},
+        {w->wvaluedisc2, "", ""},
+    };
+    for (const ttry &t : tries) {
+        SCOPED_TRACE(s(t.box->objectName()) + " typed '" + t.typed + "', told: " + s(messages.join(u'|')));
+        const QString before = t.box->text();
+        messages.clear();
+        type(t.box, Q(t.typed));
+        key(w, Qt::Key_Tab);
+        EXPECT_EQ(number(t.box->text()), number(before));
+        if (qstrcmp(t.said, "negative") == 0)
+            EXPECT_EQ(messages, QStringList{negative});
+        else if (*t.said)
+            EXPECT_TRUE(messages.size() == 1 && messages[0].contains(Q(t.said))) << s(messages.join(u'|'));
+        else
+            EXPECT_TRUE(messages.isEmpty());
+        // nothing else moved
+        EXPECT_EQ(h->fieldByName(Q("rateused"))->asFloat(), 1);
+        EXPECT_EQ(h->fieldByName(Q("ratedefault"))->asFloat(), 15500);
+        EXPECT_EQ(s(w->wcreditlimit->text()), s(limit));
+        EXPECT_EQ(s(w->wsalesnet->text()), s(net));
+        EXPECT_EQ(s(h->fieldByName(Q("customerid"))->asString()), "C0002");
+    }
+    // the next line still priced at the dollar's rates: 70,000 / 15,500
+    newline(w->wgrid);
+    ASSERT_TRUE(cell(w, "productid", "P0001"));
+    EXPECT_NEAR(l->fieldByName(Q("price"))->asFloat(), 70000.0 / 15500, 1e-9);
+    ASSERT_TRUE(cell(w, "salesqty", "31"));
+    save(w);
+    EXPECT_EQ(header(id, ("currtrans," + n("rateused") + "," + n("ratedefault") + "," + n("salesvaluedisc")).c_str()),
+              "USD|1|15500|0");
+    EXPECT_EQ(value("select " + n("sum(grossamount)") + " from salesdetail where salesid='" + id + "'"), "280");
 }
 
 } // namespace
