@@ -5,7 +5,8 @@
 // seen on screen and in what the save stores, and again once a line was
 // opened and changed. A sale in dollars prices and limits the customer in
 // dollars at the rates typed. A clerk whose prices, discounts, date and
-// division are locked finds those boxes and cells closed to typing, sees
+// division are locked finds those boxes and cells (a reward line's too)
+// closed to typing, sees
 // only its own invoices, and prints its invoice a second time only after a
 // supervisor's approval.
 #include "app/langtexts.h"
@@ -378,6 +379,7 @@ TEST_F(SalesDocWalk, AClerkWithLockedPricesDiscountsDateAndDivisionTypesNoneOfTh
     const QString yes = QStringLiteral("True"), no = QStringLiteral("False");
     ASSERT_TRUE(asclerk({{QStringLiteral("053013"), yes},
                          {QStringLiteral("053014"), yes},
+                         {QStringLiteral("004003"), yes},
                          {QStringLiteral("001001"), yes},
                          {QStringLiteral("003002"), QStringLiteral("HO")},
                          {QStringLiteral("003003"), yes},
@@ -434,11 +436,52 @@ TEST_F(SalesDocWalk, AClerkWithLockedPricesDiscountsDateAndDivisionTypesNoneOfTh
     }
     EXPECT_NEAR(l->fieldByName(Q("price"))->asFloat(), 70000, 1e-9);
     EXPECT_NEAR(l->fieldByName(Q("valuedisc"))->asFloat(), 0, 1e-9);
+    // a bag of coffee given with it on the rewards page: its price, whose
+    // tax the customer is charged, is as locked as a line's
+    key(w, Qt::Key_2, Qt::ControlModifier);
+    QApplication::processEvents();
+    ASSERT_EQ(w->ttabwidget1->currentIndex(), 1);
+    kit::SqlQuery *r = w->module().sqlRewardDetail;
+    firstline(w->wgridreward);
+    ASSERT_TRUE(typecell(w->wgridreward, 0, "productid", Q("P0005")));
+    ASSERT_TRUE(typecell(w->wgridreward, 0, "salesqty", Q("1")));
+    const double rewardprice = at(r, 0, "price");
+    {
+        int column = -1;
+        for (int c = 0; c < w->wgridreward->columnCountDefined(); ++c)
+            if (w->wgridreward->column(c).field == QLatin1String("price"))
+                column = c;
+        ASSERT_GE(column, 0);
+        EXPECT_FALSE(w->wgridreward->gridmodel().flags(w->wgridreward->gridmodel().index(0, column)) &
+                     Qt::ItemIsEditable);
+        clickcell(w->wgridreward, 0, column);
+        QTest::keyClick(w->wgridreward, Qt::Key_F2);
+        QApplication::processEvents();
+        if (QWidget *at = QApplication::focusWidget(); at && at != w->wgridreward) {
+            QTest::keyClick(at, Qt::Key_A, Qt::ControlModifier);
+            QTest::keyClicks(at, Q("5000"));
+            QTest::keyClick(at, Qt::Key_Return);
+        }
+        QApplication::processEvents();
+    }
+    EXPECT_NEAR(at(r, 0, "price"), rewardprice, 1e-9);
+    // the place of a line and of a reward line is locked too
+    for (kit::DbGrid *g : {w->wgrid, w->wgridreward})
+        for (int c = 0; c < g->columnCountDefined(); ++c)
+            if (g->column(c).field == QLatin1String("departement"))
+                EXPECT_FALSE(g->gridmodel().flags(g->gridmodel().index(0, c)) & Qt::ItemIsEditable)
+                    << s(g->objectName());
+    // the customer's level-2 31,000, its 11 % charged: 3,410
+    EXPECT_NEAR(rewardprice, 31000, 1e-9);
+    EXPECT_NEAR(at(r, 0, "salestax"), 3410, 0.005);
     // the locked division's number is drawn by the save
     save(w);
     const std::string id = s(h->fieldByName(Q("salesid"))->asString());
     ASSERT_FALSE(id.empty()) << s(messages.join(u'\n'));
     EXPECT_EQ(lines(id), "P0001|2|70000|140000||0|1|15400|155400");
+    EXPECT_EQ(value("select concat_ws('|',productid," + n("price") + "," + n("salestax") +
+                    ") from salesrewarddetail where salesid='" + id + "'"),
+              "P0005|31000|3410");
 
     // printed once on the shop's printer (the print box's "Printer" and
     // OK): marked printed, no approval asked; what the printer was sent
