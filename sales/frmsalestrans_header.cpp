@@ -255,6 +255,12 @@ void tfrmsalestransfo::customerentered(bool byscroll)
         salesmanentered(); // the customer's own salesman
         billtoentered(true); // the customer bills itself
     }
+    // A customer who takes no tax invoices leaves the tax-invoice box
+    // closed while the document is entered.
+    if (!byscroll && module_->sqlsales->editing() && module_->sqlsales->findField(QStringLiteral("taxprint")))
+        wtaxprint->link().setLocked(e == tentry::ok && module_->sqlcustomer->active() &&
+                                    !module_->sqlcustomer->isEmpty() &&
+                                    module_->sqlcustomer->fieldByName(QStringLiteral("taxable"))->asInteger() == 0);
     showtotals();
     switch (e) {
     case tentry::notfound:

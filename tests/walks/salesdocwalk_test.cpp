@@ -6,9 +6,8 @@
 // opened and changed. A sale in dollars prices and limits the customer in
 // dollars at the rates typed. A clerk whose prices, discounts, date and
 // division are locked finds those boxes and cells (a reward line's too)
-// closed to typing, sees
-// only its own invoices, and prints its invoice a second time only after a
-// supervisor's approval.
+// closed to typing, sees only its own invoices, and prints its invoice a
+// second time only after a supervisor's approval.
 #include "app/langtexts.h"
 #include "dataentry/frmreqauhority.h"
 #include "finance/journalassert.h"
@@ -494,6 +493,11 @@ TEST_F(SalesDocWalk, AClerkWithLockedPricesDiscountsDateAndDivisionTypesNoneOfTh
     answer = QMessageBox::No; // no tax invoice
     seen.clear();
     script({[](QWidget &modal) {
+        if (qobject_cast<tfrmreqauhorityfo *>(&modal)) { // not to be asked: left, the walk fails
+            activate(&modal);
+            modalkey(modal, Qt::Key_Escape);
+            return true;
+        }
         if (qstrcmp(modal.metaObject()->className(), "kelvo::TKelvoDialog") != 0)
             return false;
         bool chosen = false;
@@ -622,6 +626,17 @@ TEST_F(SalesDocWalk, TheRateAndDiscountBoxesRefuseWhatIsNoRateOrDiscountAndKeepT
         EXPECT_EQ(s(w->wsalesnet->text()), s(net));
         EXPECT_EQ(s(h->fieldByName(Q("customerid"))->asString()), "C0002");
     }
+    // a rate of half a unit is a rate: the limit 50,000,000 x 0.5 / 15,500;
+    // a default rate of 0 keeps the amounts as they stand (the limit in
+    // full); both typed back
+    typetab(w, w->wrateused, "0.5");
+    EXPECT_TRUE(messages.isEmpty()) << s(messages.join(u'|'));
+    EXPECT_NEAR(number(w->wcreditlimit->text()), 50000000.0 * 0.5 / 15500, 0.05);
+    typetab(w, w->wrateused, "1");
+    typetab(w, w->wratedefault, "0");
+    EXPECT_TRUE(messages.isEmpty()) << s(messages.join(u'|'));
+    EXPECT_NEAR(number(w->wcreditlimit->text()), 50000000, 0.05);
+    typetab(w, w->wratedefault, "15500");
     // the next line still priced at the dollar's rates: 70,000 / 15,500
     newline(w->wgrid);
     ASSERT_TRUE(cell(w, "productid", "P0001"));
@@ -631,6 +646,82 @@ TEST_F(SalesDocWalk, TheRateAndDiscountBoxesRefuseWhatIsNoRateOrDiscountAndKeepT
     EXPECT_EQ(header(id, ("currtrans," + n("rateused") + "," + n("ratedefault") + "," + n("salesvaluedisc")).c_str()),
               "USD|1|15500|0");
     EXPECT_EQ(value("select " + n("sum(grossamount)") + " from salesdetail where salesid='" + id + "'"), "280");
+}
+
+} // namespace
+
+namespace {
+
+// The tax-invoice box of a new invoice follows the customer: ticked for
+// one who takes tax invoices, and then open to a click, which shows the
+// division's next tax number without drawing it; closed and clear for a
+// customer who takes none.
+TEST_F(SalesDocWalk, TheTaxInvoiceBoxFollowsTheCustomerAndShowsTheNextNumberWithoutDrawingIt)
+{
+    exec("update division set frmtaxid='TX-%0:4.4d',taxidno=41 where id='HO'");
+    start();
+    tfrmsalestransfo *w = invoicewindow();
+    ASSERT_NE(w, nullptr);
+    kit::SqlQuery *h = w->module().sqlsales;
+    const auto click = [&] {
+        activate(w->wtaxprint);
+        QTest::mouseClick(w->wtaxprint, Qt::LeftButton, {}, QPoint(6, w->wtaxprint->height() / 2));
+        QApplication::processEvents();
+    };
+    begin(w, "C0002");
+    EXPECT_EQ(h->fieldByName(Q("taxprint"))->asInteger(), 1);
+    EXPECT_TRUE(w->wtaxprint->isChecked());
+    EXPECT_TRUE(w->wtaxprint->isEnabled());
+    for (int expect : {0, 1}) {
+        SCOPED_TRACE(expect);
+        click();
+        EXPECT_EQ(h->fieldByName(Q("taxprint"))->asInteger(), expect);
+        EXPECT_EQ(s(h->fieldByName(Q("taxprintid"))->asString()), "TX-0042");
+        EXPECT_EQ(value("select taxidno from division where id='HO'"), "41");
+    }
+    // another customer, who takes no tax invoices: cleared and closed
+    typetab(w, w->wcustomerid, "C0001");
+    EXPECT_EQ(h->fieldByName(Q("taxprint"))->asInteger(), 0);
+    click();
+    EXPECT_EQ(h->fieldByName(Q("taxprint"))->asInteger(), 0);
+    EXPECT_FALSE(w->wtaxprint->isChecked());
+    // and open again for the one who takes them
+    typetab(w, w->wcustomerid, "C0002");
+    EXPECT_EQ(h->fieldByName(Q("taxprint"))->asInteger(), 1);
+    click();
+    EXPECT_EQ(h->fieldByName(Q("taxprint"))->asInteger(), 0);
+    barkey(w, Qt::Key_F4);
+    EXPECT_EQ(value("select taxidno from division where id='HO'"), "41");
+}
+
+} // namespace
+
+namespace {
+
+// A sales return (kind 1) and a consignment-sold input (kind 3) of the
+// same user, both in table sales: the invoice window lists neither, the
+// consignment-sold window only the second, whatever the user's rights.
+TEST_F(SalesDocWalk, TheInvoiceListLeavesOutReturnsAndTheConsignmentSoldInputListsOnlyItsOwn)
+{
+    start();
+    for (const char *row : {"'WALK-RET','WALK-RET',1", "'WALK-CSI','WALK-CSI',3"})
+        exec(std::string("insert into sales (salesid,salesidref,kind,salesdate,salestime,customerid,currtrans,"
+                         "ratedefault,rateused,division,usercreate,useredit) values (") +
+             row + ",'2026-12-01','10:00:00','C0002','IDR',15500,15500,'HO','" + s(user) + "','')");
+    const auto listed = [](tfrmsalestransfo *w) {
+        QStringList ids;
+        kit::SqlQuery *h = w->module().sqlsales;
+        for (int r = 0; r < h->displayRowCount(); ++r)
+            ids << h->displayValue(r, h->fieldByName(Q("salesid"))->index()).toString();
+        return ids;
+    };
+    tfrmsalestransfo *w = invoicewindow();
+    ASSERT_NE(w, nullptr);
+    EXPECT_FALSE(listed(w).contains(Q("WALK-RET")));
+    EXPECT_FALSE(listed(w).contains(Q("WALK-CSI")));
+    auto *c = qobject_cast<tfrmsalestransfo *>(docwindow("sales|salesconsign|inpsoldconsign", "frmconsignsoldfo"));
+    ASSERT_NE(c, nullptr) << s(messages.join(u'\n'));
+    EXPECT_EQ(listed(c), QStringList{Q("WALK-CSI")});
 }
 
 } // namespace
