@@ -757,6 +757,15 @@ void tfrmsalestransfo::makereadonly(bool readonly)
             ro = true;
         wgrid->gridmodel().setColumnReadOnly(c, ro);
     }
+    // The reward lines' price and place under the same rights (the tax of
+    // reward goods is charged at their price).
+    for (int c = 0; c < wgridreward->columnCountDefined(); ++c) {
+        const QString f = wgridreward->column(c).field;
+        if (f == QLatin1String("price"))
+            wgridreward->gridmodel().setColumnReadOnly(c, userright(salesright(mode_, "013")));
+        else if (f == QLatin1String("departement"))
+            wgridreward->gridmodel().setColumnReadOnly(c, userright(QStringLiteral("004003")));
+    }
     if (exim)
         exim->setEnabled(!readonly);
     consignrows();

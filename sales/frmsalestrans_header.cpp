@@ -184,8 +184,17 @@ void tfrmsalestransfo::bindheader()
             f->ondataentered = [this](kit::Field &) { currencyentered(); };
         }
         for (const char *rate : {"rateused", "ratedefault"})
-            if (kit::Field *f = on(rate))
+            if (kit::Field *f = on(rate)) {
+                // A rate below zero would turn every price and the
+                // customer's limit negative (0 keeps the amounts as they are).
+                f->onsetvalue = [this](kit::Field &, QVariant &v, bool &accept) {
+                    if (!v.isNull() && v.toDouble() < 0) {
+                        message(getstr(QStringLiteral("str_ratenegative")));
+                        accept = false;
+                    }
+                };
                 f->ondataentered = [this](kit::Field &) { ratesentered(); };
+            }
         for (const char *when : {"salesdate", "salestime"})
             if (kit::Field *f = on(when))
                 f->ondataentered = [this](kit::Field &) { module_->datechanged(); };
@@ -246,6 +255,12 @@ void tfrmsalestransfo::customerentered(bool byscroll)
         salesmanentered(); // the customer's own salesman
         billtoentered(true); // the customer bills itself
     }
+    // A customer who takes no tax invoices leaves the tax-invoice box
+    // closed while the document is entered.
+    if (!byscroll && module_->sqlsales->editing() && module_->sqlsales->findField(QStringLiteral("taxprint")))
+        wtaxprint->link().setLocked(e == tentry::ok && module_->sqlcustomer->active() &&
+                                    !module_->sqlcustomer->isEmpty() &&
+                                    module_->sqlcustomer->fieldByName(QStringLiteral("taxable"))->asInteger() == 0);
     showtotals();
     switch (e) {
     case tentry::notfound:

@@ -1,0 +1,727 @@
+// The sales invoice window as the shop works it, by the keys, from the main
+// menu: a sale of two lines with a stepped discount typed as text and one
+// typed as an amount, a document discount typed as a percent, a delivery
+// charge and a cash payment; every figure of the summary worked by hand,
+// seen on screen and in what the save stores, and again once a line was
+// opened and changed. A sale in dollars prices and limits the customer in
+// dollars at the rates typed. A clerk whose prices, discounts, date and
+// division are locked finds those boxes and cells (a reward line's too)
+// closed to typing, sees only its own invoices, and prints its invoice a
+// second time only after a supervisor's approval.
+#include "app/langtexts.h"
+#include "dataentry/frmreqauhority.h"
+#include "finance/journalassert.h"
+#include "kit/db/field.h"
+#include "kit/db/sqlquery.h"
+#include "kit/widgets/dbeditors.h"
+#include "kit/widgets/dbgrid.h"
+#include "reporting/engine/universalprinter.h"
+#include "sales/frmsalestrans.h"
+#include "support/userlogin.h"
+#include "tests/walks/programwalk.h"
+
+#include <QMessageBox>
+#include <QPushButton>
+
+#include <cmath>
+#include <unistd.h>
+
+namespace {
+
+std::string s(const QString &q) { return q.toStdString(); }
+QString Q(const char *t) { return QString::fromLatin1(t); }
+
+// A shown number without its grouping.
+double number(QString shown)
+{
+    return shown.remove(u',').toDouble();
+}
+
+// What a box shows read as a number, its grouping taken out.
+double shown(QLineEdit *box)
+{
+    QString t = box->text();
+    t.remove(u',');
+    bool ok = false;
+    const double v = t.toDouble(&ok);
+    EXPECT_TRUE(ok) << box->objectName().toStdString() << " shows " << s(box->text());
+    return v;
+}
+
+// The shop's printer: every job's stream kept.
+class KeptPrinter : public PrintSystem {
+public:
+    std::vector<QByteArray> jobs;
+    printerarty printers() override
+    {
+        printerty p;
+        p.name = "Counter";
+        return printerarty() << p;
+    }
+    std::string defaultprinter() override { return "Counter"; }
+    stdpagearty papers(const std::string &) override { return stdpagearty() << stdpagety{0, "A4", 210, 297}; }
+    class KeptJob : public Job {
+    public:
+        explicit KeptJob(KeptPrinter &to) : to_(to) {}
+        void write(const char *data, std::size_t size) override { bytes_.append(data, qsizetype(size)); }
+        void finish() override { to_.jobs.push_back(bytes_); }
+        void cancel() override {}
+
+    private:
+        KeptPrinter &to_;
+        QByteArray bytes_;
+    };
+    std::unique_ptr<Job> openjob(const std::string &, const std::string &, const std::string &, int) override
+    {
+        return std::make_unique<KeptJob>(*this);
+    }
+};
+
+class SalesDocWalk : public ztest::ProgramWalk {
+protected:
+    // A line's value as its grid row holds it.
+    static double at(kit::DataSet *lines, int row, const char *field)
+    {
+        return lines->displayValue(row, lines->fieldByName(Q(field))->index()).toDouble();
+    }
+    void TearDown() override
+    {
+        ProgramWalk::TearDown();
+        if (clerk.isEmpty())
+            return;
+        ztest::RawConnection raw;
+        for (const char *h : {"localhost", "127.0.0.1", "%"})
+            raw.exec("drop user if exists '" + s(clerk) + "'@'" + h + "'");
+    }
+    tfrmsalestransfo *invoicewindow()
+    {
+        auto *w = openmenu<tfrmsalestransfo>("sales|sales");
+        EXPECT_NE(w, nullptr) << s(messages.join(u'\n'));
+        return w;
+    }
+    // F1, the head office typed (unless locked), the customer typed: the
+    // number drawn.
+    std::string begin(tfrmsalestransfo *w, const char *customer, bool division = true)
+    {
+        barkey(w, Qt::Key_F1);
+        EXPECT_TRUE(w->module().sqlsales->editing()) << s(messages.join(u'\n'));
+        if (division)
+            typetab(w, w->wdivision, "HO");
+        typetab(w, w->wcustomerid, customer);
+        return s(w->module().sqlsales->fieldByName(Q("salesid"))->asString());
+    }
+    bool cell(tfrmsalestransfo *w, const char *field, const char *text)
+    {
+        return typecell(w->wgrid, w->module().sqlsalesdetail->currentDisplayRow(), field, Q(text));
+    }
+    void save(tfrmsalestransfo *w)
+    {
+        messages.clear();
+        barkey(w, Qt::Key_F3);
+        EXPECT_FALSE(w->module().sqlsales->editing()) << s(messages.join(u'\n'));
+        EXPECT_TRUE(w->lastsaveok()) << s(messages.join(u'\n'));
+    }
+    // The grid's first row on a page reached by its Ctrl key (the page
+    // appends it while the document is edited).
+    kit::DbGrid *page(tfrmsalestransfo *w, Qt::Key k, kit::DbGrid *grid)
+    {
+        key(w, k, Qt::ControlModifier);
+        QApplication::processEvents();
+        EXPECT_EQ(w->ttabwidget1->currentWidget()->isAncestorOf(grid) || w->ttabwidget1->currentWidget() == grid,
+                  true);
+        return grid;
+    }
+    // The summary page's figures, in the order of `expect` below.
+    struct tsummary {
+        double items, gross, linedisc, docdisc, alldisc, tax, netto, expenses, salesnet, payment, receivable;
+    };
+    void expectsummary(tfrmsalestransfo *w, const tsummary &e)
+    {
+        const std::pair<QLineEdit *, double> boxes[] = {
+            {w->wamtitem, e.items},       {w->wamtbrutto, e.gross},      {w->wamtdisc, e.linedisc},
+            {w->wvaluedisc2, e.docdisc},  {w->wamtalldisc, e.alldisc},   {w->wamttax, e.tax},
+            {w->wamtnetto, e.netto},      {w->wamtexpenses, e.expenses}, {w->wsalesnet, e.salesnet},
+            {w->wamtpayment, e.payment}, {w->wreceivables, e.receivable}};
+        for (const auto &[box, want] : boxes)
+            EXPECT_NEAR(shown(box), want, 0.005) << s(box->objectName());
+        // the customer's balance with this document: before it, plus what
+        // stays open of it
+        EXPECT_NEAR(shown(w->wcurbalance), shown(w->wbalance) + e.receivable, 0.005);
+    }
+    std::string lines(const std::string &id)
+    {
+        return value("select group_concat(concat_ws('|',productid," + n("salesqty") + "," + n("price") + "," +
+                     n("grossamount") + ",percentdisc," + n("valuedisc") + ",taxid," + n("salestax") + "," +
+                     n("netamount") + ") order by transid separator ' / ') from salesdetail where salesid='" + id +
+                     "'");
+    }
+    // An amount as SQL gives it, to four places and without trailing zeros.
+    static std::string n(const std::string &expr) { return "cast(round(" + expr + ",4) as double)"; }
+    std::string header(const std::string &id, const char *fields)
+    {
+        return value(std::string("select concat_ws('|',") + fields + ") from sales where salesid='" + id + "'");
+    }
+    bool balanced(const std::string &id)
+    {
+        ztest::RawConnection raw(db.toStdString());
+        return ztest::balancedentry(raw, id);
+    }
+    // A clerk saved as the users window saves one, with `rights` over a new
+    // user's, logged in on its own account.
+    bool asclerk(const QHash<QString, QString> &rights)
+    {
+        clerk = QStringLiteral("sk") + QString::number(::getpid());
+        ztest::saveprogramuser(frmoptionsfo->wmysql, user, clerk, clerkpw, rights);
+        return relogin(clerk, clerkpw);
+    }
+    QString clerk;
+    const QString clerkpw = QStringLiteral("clerk 7");
+};
+
+// Toko Makmur buys at its level-2 prices: rice 70,000 a bag (11 % VAT, not
+// in the price), noodles 3,300 a piece (no tax).
+TEST_F(SalesDocWalk, TheSummaryAndTheSavedInvoiceHoldTheFiguresWorkedByHand)
+{
+    start();
+    tfrmsalestransfo *w = invoicewindow();
+    ASSERT_NE(w, nullptr);
+    kit::SqlQuery *l = w->module().sqlsalesdetail;
+    const std::string id = begin(w, "C0002");
+    ASSERT_FALSE(id.empty()) << s(messages.join(u'\n'));
+
+    // ten bags at 10 % and 5 % more: 70,000 less 7,000 is 63,000, less 5 %
+    // of that is 59,850, so 10,150 a bag, 101,500 for ten; the VAT is 11 %
+    // of 598,500: 65,835; the line comes to 664,335
+    firstline(w->wgrid);
+    ASSERT_TRUE(cell(w, "productid", "P0001"));
+    ASSERT_TRUE(cell(w, "salesqty", "10"));
+    ASSERT_TRUE(cell(w, "percentdisc", "10+5"));
+    EXPECT_NEAR(l->fieldByName(Q("valuedisc"))->asFloat(), 101500, 0.005);
+    EXPECT_NEAR(l->fieldByName(Q("salestax"))->asFloat(), 65835, 0.005);
+    EXPECT_NEAR(l->fieldByName(Q("netamount"))->asFloat(), 664335, 0.005);
+    // twenty packs at 3,300 with 6,000 off typed as an amount: 60,000, no tax
+    newline(w->wgrid);
+    ASSERT_TRUE(cell(w, "productid", "P0003"));
+    ASSERT_TRUE(cell(w, "salesqty", "20"));
+    ASSERT_TRUE(cell(w, "valuedisc", "6000"));
+    EXPECT_NEAR(l->fieldByName(Q("grossamount"))->asFloat(), 66000, 0.005);
+    EXPECT_NEAR(l->fieldByName(Q("salestax"))->asFloat(), 0, 0.005);
+    EXPECT_NEAR(l->fieldByName(Q("netamount"))->asFloat(), 60000, 0.005);
+    // the percent the amount is of the line: 6,000 of 66,000
+    EXPECT_NEAR(l->fieldByName(Q("percentdisc"))->asString().remove(u',').toDouble(), 6000.0 / 66000 * 100, 0.01)
+        << s(l->fieldByName(Q("percentdisc"))->asString());
+
+    // the document's 5 %: of 766,000 less the lines' 107,500, 32,925
+    key(w, Qt::Key_1, Qt::ControlModifier);
+    typetab(w, w->wpercentdisc2, "5");
+    // a delivery charge of 25,000 and 500,000 paid in cash
+    kit::DbGrid *x = page(w, Qt::Key_3, w->wgridexpenses);
+    ASSERT_EQ(x->model()->rowCount(), 1) << s(messages.join(u'\n'));
+    ASSERT_TRUE(typecell(x, 0, "salesexpid", Q("1")));
+    ASSERT_TRUE(typecell(x, 0, "debit", Q("25000")));
+    kit::DbGrid *p = page(w, Qt::Key_6, w->wgridpayments);
+    ASSERT_EQ(p->model()->rowCount(), 1) << s(messages.join(u'\n'));
+    ASSERT_TRUE(typecell(p, 0, "paymenttype", Q("1")));
+    ASSERT_TRUE(typecell(p, 0, "debit", Q("500000")));
+    key(w, Qt::Key_1, Qt::ControlModifier);
+    QApplication::processEvents();
+    // 724,335 of lines, less 32,925, plus 25,000: 716,410; 216,410 stays open
+    shot("walk-salesdoc-summary");
+    expectsummary(w, {30, 766000, 107500, 32925, 140425, 65835, 724335, 25000, 716410, 500000, 216410});
+
+    save(w);
+    EXPECT_EQ(lines(id), "P0001|10|70000|700000|10+5|101500|1|65835|664335 / "
+                         "P0003|20|3300|66000|" +
+                             s(l->fieldByName(Q("percentdisc"))->asString()) + "|6000|0|0|60000");
+    EXPECT_EQ(header(id, (n("salespercentdisc") + "," + n("salesvaluedisc")).c_str()), "5|32925");
+    EXPECT_EQ(value("select " + n("sum(debit)") + " from salesexpensesdetail where salesid='" + id + "'"), "25000");
+    EXPECT_EQ(value("select " + n("sum(debit)") + " from salespayments where salesid='" + id + "'"), "500000");
+    EXPECT_TRUE(balanced(id));
+    // the customer owes what stays open
+    EXPECT_EQ(value("select " + n("sum(debit-credit)") + " from journaltrans where jtid='" + id +
+                    "' and accountid='12.001'"),
+              "216410");
+
+    // opened again, eight bags: 560,000, 81,200 off, VAT 11 % of 478,800 is
+    // 52,668, net 531,468; the document's 5 % follows its base, 5 % of
+    // 626,000 less 87,200: 26,940; 591,468 less that plus 25,000: 589,528
+    messages.clear();
+    barkey(w, Qt::Key_F2);
+    ASSERT_TRUE(w->module().sqlsales->editing()) << s(messages.join(u'\n'));
+    ASSERT_TRUE(clickcell(w->wgrid, 0));
+    ASSERT_TRUE(cell(w, "salesqty", "8"));
+    key(w, Qt::Key_1, Qt::ControlModifier);
+    QApplication::processEvents();
+    expectsummary(w, {28, 626000, 87200, 26940, 114140, 52668, 591468, 25000, 589528, 500000, 89528});
+    save(w);
+    EXPECT_EQ(lines(id).substr(0, lines(id).find(" / ")), "P0001|8|70000|560000|10+5|81200|1|52668|531468");
+    EXPECT_EQ(header(id, (n("salespercentdisc") + "," + n("salesvaluedisc")).c_str()), "5|26940");
+    EXPECT_TRUE(balanced(id));
+    EXPECT_EQ(value("select " + n("sum(debit-credit)") + " from journaltrans where jtid='" + id +
+                    "' and accountid='12.001'"),
+              "89528");
+}
+
+// Two taxes more: 11 % held in the price, and 1 % on top. Oil at 35,500
+// (level 2) under the first adds nothing; coffee at 31,000 with 1,000 off
+// under the second adds 1 % of 30,000.
+TEST_F(SalesDocWalk, ATaxInThePriceAddsNothingAndTheDocumentDiscountTakesAPercentOrAnAmount)
+{
+    exec("insert into taxes (id,name,description,percent,inclusive,tax_code) values "
+         "(2,'INCL','Tax held in the price',11,1,'01'),(3,'LUX','Luxury tax',1,0,'01')");
+    start();
+    tfrmsalestransfo *w = invoicewindow();
+    ASSERT_NE(w, nullptr);
+    kit::SqlQuery *h = w->module().sqlsales;
+    kit::SqlQuery *l = w->module().sqlsalesdetail;
+    const std::string id = begin(w, "C0002");
+    ASSERT_FALSE(id.empty());
+    firstline(w->wgrid);
+    ASSERT_TRUE(cell(w, "productid", "P0002"));
+    ASSERT_TRUE(cell(w, "salesqty", "2"));
+    EXPECT_NEAR(l->fieldByName(Q("salestax"))->asFloat(), 7810, 0.005); // the product's own 11 % first
+    // the tax picked in its cell's list by typing the start of "2 - INCL
+    // (11%)"; Return leaves the line's last cell: the line is posted and
+    // the next one started
+    ASSERT_TRUE(cell(w, "taxid", "2"));
+    EXPECT_EQ(at(l, 0, "taxid"), 2);
+    EXPECT_NEAR(at(l, 0, "salestax"), 0, 0.005);
+    EXPECT_NEAR(at(l, 0, "netamount"), 71000, 0.005);
+    ASSERT_EQ(l->currentDisplayRow(), 1);
+    ASSERT_TRUE(cell(w, "productid", "P0005"));
+    ASSERT_TRUE(cell(w, "salesqty", "1"));
+    ASSERT_TRUE(cell(w, "percentdisc", "$1000"));
+    ASSERT_TRUE(cell(w, "taxid", "3"));
+    EXPECT_EQ(at(l, 1, "taxid"), 3);
+    EXPECT_NEAR(at(l, 1, "valuedisc"), 1000, 0.005);
+    EXPECT_NEAR(at(l, 1, "salestax"), 300, 0.005);
+    EXPECT_NEAR(at(l, 1, "netamount"), 30300, 0.005);
+    key(w, Qt::Key_1, Qt::ControlModifier);
+    // 1 % of 102,000 less 1,000: 1,010
+    typetab(w, w->wpercentdisc2, "1");
+    expectsummary(w, {3, 102000, 1000, 1010, 2010, 300, 101300, 0, 100290, 0, 100290});
+    // 2,020 typed as the amount: 2 % of the same base
+    typetab(w, w->wvaluedisc2, "2020");
+    EXPECT_NEAR(h->fieldByName(Q("salespercentdisc"))->asFloat(), 2, 1e-9);
+    expectsummary(w, {3, 102000, 1000, 2020, 3020, 300, 101300, 0, 99280, 0, 99280});
+    save(w);
+    EXPECT_EQ(lines(id), "P0002|2|35500|71000||0|2|0|71000 / P0005|1|31000|31000|$1000|1000|3|300|30300");
+    EXPECT_EQ(header(id, (n("salespercentdisc") + "," + n("salesvaluedisc")).c_str()), "2|2020");
+    EXPECT_TRUE(balanced(id));
+}
+
+// The company keeps rupiah at 15,500 to the dollar's 1: a dollar sale
+// prices the customer's 70,000 bag at 70,000 / 15,500 and shows its limit
+// of 50,000,000 the same way; a rate typed by hand moves both.
+TEST_F(SalesDocWalk, ADollarSalePricesAndLimitsTheCustomerAtTheRatesTyped)
+{
+    start();
+    tfrmsalestransfo *w = invoicewindow();
+    ASSERT_NE(w, nullptr);
+    kit::SqlQuery *h = w->module().sqlsales;
+    kit::SqlQuery *l = w->module().sqlsalesdetail;
+    const std::string id = begin(w, "C0002");
+    ASSERT_FALSE(id.empty());
+    EXPECT_FALSE(w->wrateused->isVisible()); // the company's own currency
+    EXPECT_NEAR(shown(w->wcreditlimit), 50000000, 0.005);
+    // the dollar stepped to in its list by the arrow keys
+    activate(w->wcurrency);
+    w->wcurrency->setFocus();
+    for (int i = 0; i < w->wcurrency->count(); ++i)
+        key(w, Qt::Key_Up);
+    for (int i = 0; i < w->wcurrency->count() && h->fieldByName(Q("currtrans"))->asString() != Q("USD"); ++i)
+        key(w, Qt::Key_Down);
+    key(w, Qt::Key_Tab);
+    ASSERT_EQ(s(h->fieldByName(Q("currtrans"))->asString()), "USD");
+    EXPECT_TRUE(w->wrateused->isVisible());
+    EXPECT_TRUE(w->wratedefault->isVisible());
+    EXPECT_NEAR(shown(w->wrateused), 1, 1e-9);
+    EXPECT_NEAR(shown(w->wratedefault), 15500, 1e-9);
+    // two dollars to the company's 15,500: the limit 50,000,000 x 2 / 15,500
+    typetab(w, w->wrateused, "2");
+    EXPECT_NEAR(shown(w->wcreditlimit), 50000000.0 * 2 / 15500, 0.05); // shown to a tenth
+    // 31 bags at 70,000 x 2 / 15,500 each: 280 dollars, 30.80 of VAT
+    firstline(w->wgrid);
+    ASSERT_TRUE(cell(w, "productid", "P0001"));
+    ASSERT_TRUE(cell(w, "salesqty", "31"));
+    EXPECT_NEAR(l->fieldByName(Q("price"))->asFloat(), 70000.0 * 2 / 15500, 1e-9);
+    EXPECT_NEAR(l->fieldByName(Q("grossamount"))->asFloat(), 280, 1e-6);
+    EXPECT_NEAR(l->fieldByName(Q("salestax"))->asFloat(), 30.8, 1e-6);
+    save(w);
+    EXPECT_EQ(header(id, ("currtrans," + n("rateused") + "," + n("ratedefault")).c_str()), "USD|2|15500");
+    EXPECT_EQ(value("select round(grossamount,6) from salesdetail where salesid='" + id + "'"), "280.000000");
+    // posted in rupiah: 310.80 dollars at 15,500 / 2
+    EXPECT_EQ(value("select round(sum(debit-credit),2) from journaltrans where jtid='" + id +
+                    "' and accountid='12.001'"),
+              "2408700.00");
+    EXPECT_TRUE(balanced(id));
+}
+
+// A clerk whose prices, discounts, date and division are locked: after F1
+// the division stands preset and the boxes and the line's price and
+// discount cells take no typing; the sale is saved at the customer's
+// price. The clerk sees its own invoices only, and printing one a second
+// time sends it to a supervisor; refused, nothing is printed.
+TEST_F(SalesDocWalk, AClerkWithLockedPricesDiscountsDateAndDivisionTypesNoneOfThem)
+{
+    start();
+    // an invoice of the first user's, which the clerk is not to see
+    tfrmsalestransfo *w = invoicewindow();
+    ASSERT_NE(w, nullptr);
+    const std::string others = begin(w, "C0001");
+    firstline(w->wgrid);
+    ASSERT_TRUE(cell(w, "productid", "P0002"));
+    ASSERT_TRUE(cell(w, "salesqty", "1"));
+    save(w);
+    ASSERT_FALSE(others.empty());
+
+    const QString yes = QStringLiteral("True"), no = QStringLiteral("False");
+    ASSERT_TRUE(asclerk({{QStringLiteral("053013"), yes},
+                         {QStringLiteral("053014"), yes},
+                         {QStringLiteral("004003"), yes},
+                         {QStringLiteral("001001"), yes},
+                         {QStringLiteral("003002"), QStringLiteral("HO")},
+                         {QStringLiteral("003003"), yes},
+                         {QStringLiteral("053002"), no},
+                         {QStringLiteral("053012"), no},
+                         {QStringLiteral("053018"), yes}}))
+        << s(messages.join(u'\n'));
+    w = invoicewindow();
+    ASSERT_NE(w, nullptr);
+    kit::SqlQuery *h = w->module().sqlsales;
+    kit::SqlQuery *l = w->module().sqlsalesdetail;
+    EXPECT_EQ(h->recordCount(), 0) << "another user's invoice listed";
+
+    barkey(w, Qt::Key_F1);
+    ASSERT_TRUE(h->editing()) << s(messages.join(u'\n'));
+    EXPECT_EQ(s(h->fieldByName(Q("division"))->asString()), "HO");
+    const QDate date = h->fieldByName(Q("salesdate"))->asDate();
+    for (QWidget *box : std::initializer_list<QWidget *>{w->wdivision, w->wdate, w->wtime, w->wpercentdisc2,
+                                                         w->wvaluedisc2}) {
+        SCOPED_TRACE(s(box->objectName()));
+        EXPECT_TRUE(box->focusPolicy() == Qt::NoFocus || !box->isEnabled() ||
+                    (qobject_cast<QLineEdit *>(box) && qobject_cast<QLineEdit *>(box)->isReadOnly()) ||
+                    box->property("readOnly").toBool())
+            << "open to typing";
+    }
+    // the date and the document discount typed over all the same
+    type(w->wvaluedisc2, Q("1000"));
+    key(w, Qt::Key_Tab);
+    EXPECT_NEAR(h->fieldByName(Q("salesvaluedisc"))->asFloat(), 0, 1e-9);
+    EXPECT_EQ(h->fieldByName(Q("salesdate"))->asDate(), date);
+
+    typetab(w, w->wcustomerid, "C0002");
+    firstline(w->wgrid);
+    ASSERT_TRUE(cell(w, "productid", "P0001"));
+    ASSERT_TRUE(cell(w, "salesqty", "2"));
+    // the price and the discount cells: not editable, and typing into them
+    // as a person would (a click, F2, the text, Return) changes nothing
+    for (const char *field : {"price", "percentdisc", "valuedisc"}) {
+        SCOPED_TRACE(field);
+        int column = -1;
+        for (int c = 0; c < w->wgrid->columnCountDefined(); ++c)
+            if (w->wgrid->column(c).field == QLatin1String(field))
+                column = c;
+        ASSERT_GE(column, 0);
+        EXPECT_FALSE(w->wgrid->gridmodel().flags(w->wgrid->gridmodel().index(0, column)) & Qt::ItemIsEditable);
+        clickcell(w->wgrid, 0, column);
+        QTest::keyClick(w->wgrid, Qt::Key_F2);
+        QApplication::processEvents();
+        if (QWidget *at = QApplication::focusWidget()) {
+            QTest::keyClicks(at, Q("1"));
+            QTest::keyClick(at, Qt::Key_Return);
+        }
+        QApplication::processEvents();
+    }
+    EXPECT_NEAR(l->fieldByName(Q("price"))->asFloat(), 70000, 1e-9);
+    EXPECT_NEAR(l->fieldByName(Q("valuedisc"))->asFloat(), 0, 1e-9);
+    // a bag of coffee given with it on the rewards page: its price, whose
+    // tax the customer is charged, is as locked as a line's
+    key(w, Qt::Key_2, Qt::ControlModifier);
+    QApplication::processEvents();
+    ASSERT_EQ(w->ttabwidget1->currentIndex(), 1);
+    kit::SqlQuery *r = w->module().sqlRewardDetail;
+    firstline(w->wgridreward);
+    ASSERT_TRUE(typecell(w->wgridreward, 0, "productid", Q("P0005")));
+    ASSERT_TRUE(typecell(w->wgridreward, 0, "salesqty", Q("1")));
+    const double rewardprice = at(r, 0, "price");
+    {
+        int column = -1;
+        for (int c = 0; c < w->wgridreward->columnCountDefined(); ++c)
+            if (w->wgridreward->column(c).field == QLatin1String("price"))
+                column = c;
+        ASSERT_GE(column, 0);
+        EXPECT_FALSE(w->wgridreward->gridmodel().flags(w->wgridreward->gridmodel().index(0, column)) &
+                     Qt::ItemIsEditable);
+        clickcell(w->wgridreward, 0, column);
+        QTest::keyClick(w->wgridreward, Qt::Key_F2);
+        QApplication::processEvents();
+        if (QWidget *at = QApplication::focusWidget(); at && at != w->wgridreward) {
+            QTest::keyClick(at, Qt::Key_A, Qt::ControlModifier);
+            QTest::keyClicks(at, Q("5000"));
+            QTest::keyClick(at, Qt::Key_Return);
+        }
+        QApplication::processEvents();
+    }
+    EXPECT_NEAR(at(r, 0, "price"), rewardprice, 1e-9);
+    // the place of a line and of a reward line is locked too
+    for (kit::DbGrid *g : {w->wgrid, w->wgridreward})
+        for (int c = 0; c < g->columnCountDefined(); ++c)
+            if (g->column(c).field == QLatin1String("departement"))
+                EXPECT_FALSE(g->gridmodel().flags(g->gridmodel().index(0, c)) & Qt::ItemIsEditable)
+                    << s(g->objectName());
+    // the customer's level-2 31,000, its 11 % charged: 3,410
+    EXPECT_NEAR(rewardprice, 31000, 1e-9);
+    EXPECT_NEAR(at(r, 0, "salestax"), 3410, 0.005);
+    // the locked division's number is drawn by the save
+    save(w);
+    const std::string id = s(h->fieldByName(Q("salesid"))->asString());
+    ASSERT_FALSE(id.empty()) << s(messages.join(u'\n'));
+    EXPECT_EQ(lines(id), "P0001|2|70000|140000||0|1|15400|155400");
+    EXPECT_EQ(value("select concat_ws('|',productid," + n("price") + "," + n("salestax") +
+                    ") from salesrewarddetail where salesid='" + id + "'"),
+              "P0005|31000|3410");
+
+    // printed once on the shop's printer (the print box's "Printer" and
+    // OK): marked printed, no approval asked; what the printer was sent
+    // is the invoice
+    auto printer = std::make_shared<KeptPrinter>();
+    struct Restore {
+        std::shared_ptr<PrintSystem> before;
+        ~Restore() { tuniversalprinter::setprintsystem(before); }
+    } restore{tuniversalprinter::setprintsystem(printer)};
+    answer = QMessageBox::No; // no tax invoice
+    seen.clear();
+    script({[](QWidget &modal) {
+        if (qobject_cast<tfrmreqauhorityfo *>(&modal)) { // not to be asked: left, the walk fails
+            activate(&modal);
+            modalkey(modal, Qt::Key_Escape);
+            return true;
+        }
+        if (qstrcmp(modal.metaObject()->className(), "kelvo::TKelvoDialog") != 0)
+            return false;
+        bool chosen = false;
+        EXPECT_TRUE(chooseaction(modal, "Printer", &chosen) && chosen);
+        QTest::mouseClick(modal.findChild<QPushButton *>(Q("btnok")), Qt::LeftButton);
+        return true;
+    }}, 200);
+    barkey(w, Qt::Key_F6);
+    settle();
+    activate(w);
+    EXPECT_EQ(seen, QStringList{Q("kelvo::TKelvoDialog")});
+    ASSERT_EQ(printer->jobs.size(), 1u) << s(messages.join(u'\n'));
+    const QString sheet = appdir.filePath(Q("walk-clerk-printer.pdf"));
+    {
+        QFile f(sheet);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(printer->jobs[0]);
+    }
+    const QString printedtext = pdftext(sheet);
+    EXPECT_TRUE(printedtext.contains(QString::fromStdString(id))) << s(printedtext);
+    EXPECT_TRUE(printedtext.contains(Q("155,400.00"))) << s(printedtext);
+    EXPECT_EQ(header(id, "printed"), "1");
+    EXPECT_EQ(value("select count(*) from authorityrequest where userid='" + s(clerk) + "'"), "0");
+    // a second time: the approval dialog, for the reprint right and the
+    // invoice, left by Escape; no print box follows
+    seen.clear();
+    QString kind, reference;
+    // each box that comes is left by Escape (a print box too, so that a
+    // print that asks nothing fails here instead of waiting)
+    const auto leave = [&](QWidget &modal) {
+        if (auto *d = qobject_cast<tfrmreqauhorityfo *>(&modal)) {
+            kind = d->kind;
+            reference = d->reference;
+        } else if (qstrcmp(modal.metaObject()->className(), "kelvo::TKelvoDialog") != 0) {
+            return false;
+        }
+        activate(&modal);
+        modalkey(modal, Qt::Key_Escape);
+        return true;
+    };
+    script({leave, leave}, 60);
+    barkey(w, Qt::Key_F6);
+    settle();
+    QTest::qWait(2000); // the print box, had it come, would be taken by now
+    settle();
+    EXPECT_EQ(seen, QStringList{Q("tfrmreqauhorityfo")});
+    EXPECT_EQ(s(kind), "053012");
+    EXPECT_EQ(s(reference), id);
+    EXPECT_EQ(header(id, "printed"), "1");
+    EXPECT_EQ(printer->jobs.size(), 1u);
+}
+
+} // namespace
+
+namespace {
+
+// A dollar sale's rate boxes and the document discount boxes, typed into
+// with letters, a number too large and nothing: refused with a message (an
+// empty box keeps what it held); a rate below zero, which would turn the
+// prices and the customer's limit negative, is refused with its own
+// message. The sale goes on at the rates it had.
+TEST_F(SalesDocWalk, TheRateAndDiscountBoxesRefuseWhatIsNoRateOrDiscountAndKeepTheSale)
+{
+    start();
+    tfrmsalestransfo *w = invoicewindow();
+    ASSERT_NE(w, nullptr);
+    kit::SqlQuery *h = w->module().sqlsales;
+    kit::SqlQuery *l = w->module().sqlsalesdetail;
+    const std::string id = begin(w, "C0002");
+    ASSERT_FALSE(id.empty());
+    activate(w->wcurrency);
+    w->wcurrency->setFocus();
+    for (int i = 0; i < w->wcurrency->count(); ++i)
+        key(w, Qt::Key_Up);
+    for (int i = 0; i < w->wcurrency->count() && h->fieldByName(Q("currtrans"))->asString() != Q("USD"); ++i)
+        key(w, Qt::Key_Down);
+    key(w, Qt::Key_Tab);
+    ASSERT_EQ(s(h->fieldByName(Q("currtrans"))->asString()), "USD");
+    firstline(w->wgrid);
+    ASSERT_TRUE(cell(w, "productid", "P0001"));
+    ASSERT_TRUE(cell(w, "salesqty", "31"));
+    // the dollar's own rate typed again (the line settles as the grid is left)
+    typetab(w, w->wrateused, "1");
+    const QString limit = w->wcreditlimit->text(), net = w->wsalesnet->text();
+    EXPECT_EQ(s(net), "155.4"); // 140 and its 11 %
+    struct ttry {
+        QLineEdit *box;
+        const char *typed;
+        const char *said; // what the refusal says; empty: nothing
+    };
+    const QString negative = getstr(Q("str_ratenegative"));
+    EXPECT_FALSE(negative.isEmpty() || negative == Q("str_ratenegative"));
+    const ttry tries[] = {
+        {w->wrateused, "abc", "invalid"},
+        {w->wrateused, "99999999999999999999", "invalid"},
+        {w->wrateused, "-2", "negative"},
+        {w->wrateused, "", ""},
+        {w->wratedefault, "abc", "invalid"},
+        {w->wratedefault, "99999999999999999999", "invalid"},
+        {w->wratedefault, "-15500", "negative"},
+        {w->wratedefault, "", ""},
+        {w->wpercentdisc2, "abc", "invalid"},
+        {w->wpercentdisc2, "99999999999999999999", "invalid"},
+        {w->wpercentdisc2, "", ""},
+        {w->wvaluedisc2, "abc", "invalid"},
+        {w->wvaluedisc2, "99999999999999999999", "invalid"},
+        {w->wvaluedisc2, "", ""},
+    };
+    for (const ttry &t : tries) {
+        SCOPED_TRACE(s(t.box->objectName()) + " typed '" + t.typed + "', told: " + s(messages.join(u'|')));
+        const QString before = t.box->text();
+        messages.clear();
+        type(t.box, Q(t.typed));
+        key(w, Qt::Key_Tab);
+        EXPECT_EQ(number(t.box->text()), number(before));
+        if (qstrcmp(t.said, "negative") == 0)
+            EXPECT_EQ(messages, QStringList{negative});
+        else if (*t.said)
+            EXPECT_TRUE(messages.size() == 1 && messages[0].contains(Q(t.said))) << s(messages.join(u'|'));
+        else
+            EXPECT_TRUE(messages.isEmpty());
+        // nothing else moved
+        EXPECT_EQ(h->fieldByName(Q("rateused"))->asFloat(), 1);
+        EXPECT_EQ(h->fieldByName(Q("ratedefault"))->asFloat(), 15500);
+        EXPECT_EQ(s(w->wcreditlimit->text()), s(limit));
+        EXPECT_EQ(s(w->wsalesnet->text()), s(net));
+        EXPECT_EQ(s(h->fieldByName(Q("customerid"))->asString()), "C0002");
+    }
+    // a rate of half a unit is a rate: the limit 50,000,000 x 0.5 / 15,500;
+    // a default rate of 0 keeps the amounts as they stand (the limit in
+    // full); both typed back
+    typetab(w, w->wrateused, "0.5");
+    EXPECT_TRUE(messages.isEmpty()) << s(messages.join(u'|'));
+    EXPECT_NEAR(number(w->wcreditlimit->text()), 50000000.0 * 0.5 / 15500, 0.05);
+    typetab(w, w->wrateused, "1");
+    typetab(w, w->wratedefault, "0");
+    EXPECT_TRUE(messages.isEmpty()) << s(messages.join(u'|'));
+    EXPECT_NEAR(number(w->wcreditlimit->text()), 50000000, 0.05);
+    typetab(w, w->wratedefault, "15500");
+    // the next line still priced at the dollar's rates: 70,000 / 15,500
+    newline(w->wgrid);
+    ASSERT_TRUE(cell(w, "productid", "P0001"));
+    EXPECT_NEAR(l->fieldByName(Q("price"))->asFloat(), 70000.0 / 15500, 1e-9);
+    ASSERT_TRUE(cell(w, "salesqty", "31"));
+    save(w);
+    EXPECT_EQ(header(id, ("currtrans," + n("rateused") + "," + n("ratedefault") + "," + n("salesvaluedisc")).c_str()),
+              "USD|1|15500|0");
+    EXPECT_EQ(value("select " + n("sum(grossamount)") + " from salesdetail where salesid='" + id + "'"), "280");
+}
+
+} // namespace
+
+namespace {
+
+// The tax-invoice box of a new invoice follows the customer: ticked for
+// one who takes tax invoices, and then open to a click, which shows the
+// division's next tax number without drawing it; closed and clear for a
+// customer who takes none.
+TEST_F(SalesDocWalk, TheTaxInvoiceBoxFollowsTheCustomerAndShowsTheNextNumberWithoutDrawingIt)
+{
+    exec("update division set frmtaxid='TX-%0:4.4d',taxidno=41 where id='HO'");
+    start();
+    tfrmsalestransfo *w = invoicewindow();
+    ASSERT_NE(w, nullptr);
+    kit::SqlQuery *h = w->module().sqlsales;
+    const auto click = [&] {
+        activate(w->wtaxprint);
+        QTest::mouseClick(w->wtaxprint, Qt::LeftButton, {}, QPoint(6, w->wtaxprint->height() / 2));
+        QApplication::processEvents();
+    };
+    begin(w, "C0002");
+    EXPECT_EQ(h->fieldByName(Q("taxprint"))->asInteger(), 1);
+    EXPECT_TRUE(w->wtaxprint->isChecked());
+    EXPECT_TRUE(w->wtaxprint->isEnabled());
+    for (int expect : {0, 1}) {
+        SCOPED_TRACE(expect);
+        click();
+        EXPECT_EQ(h->fieldByName(Q("taxprint"))->asInteger(), expect);
+        EXPECT_EQ(s(h->fieldByName(Q("taxprintid"))->asString()), "TX-0042");
+        EXPECT_EQ(value("select taxidno from division where id='HO'"), "41");
+    }
+    // another customer, who takes no tax invoices: cleared and closed
+    typetab(w, w->wcustomerid, "C0001");
+    EXPECT_EQ(h->fieldByName(Q("taxprint"))->asInteger(), 0);
+    click();
+    EXPECT_EQ(h->fieldByName(Q("taxprint"))->asInteger(), 0);
+    EXPECT_FALSE(w->wtaxprint->isChecked());
+    // and open again for the one who takes them
+    typetab(w, w->wcustomerid, "C0002");
+    EXPECT_EQ(h->fieldByName(Q("taxprint"))->asInteger(), 1);
+    click();
+    EXPECT_EQ(h->fieldByName(Q("taxprint"))->asInteger(), 0);
+    barkey(w, Qt::Key_F4);
+    EXPECT_EQ(value("select taxidno from division where id='HO'"), "41");
+}
+
+} // namespace
+
+namespace {
+
+// A sales return (kind 1) and a consignment-sold input (kind 3) of the
+// same user, both in table sales: the invoice window lists neither, the
+// consignment-sold window only the second, whatever the user's rights.
+TEST_F(SalesDocWalk, TheInvoiceListLeavesOutReturnsAndTheConsignmentSoldInputListsOnlyItsOwn)
+{
+    start();
+    for (const char *row : {"'WALK-RET','WALK-RET',1", "'WALK-CSI','WALK-CSI',3"})
+        exec(std::string("insert into sales (salesid,salesidref,kind,salesdate,salestime,customerid,currtrans,"
+                         "ratedefault,rateused,division,usercreate,useredit) values (") +
+             row + ",'2026-12-01','10:00:00','C0002','IDR',15500,15500,'HO','" + s(user) + "','')");
+    const auto listed = [](tfrmsalestransfo *w) {
+        QStringList ids;
+        kit::SqlQuery *h = w->module().sqlsales;
+        for (int r = 0; r < h->displayRowCount(); ++r)
+            ids << h->displayValue(r, h->fieldByName(Q("salesid"))->index()).toString();
+        return ids;
+    };
+    tfrmsalestransfo *w = invoicewindow();
+    ASSERT_NE(w, nullptr);
+    EXPECT_FALSE(listed(w).contains(Q("WALK-RET")));
+    EXPECT_FALSE(listed(w).contains(Q("WALK-CSI")));
+    auto *c = qobject_cast<tfrmsalestransfo *>(docwindow("sales|salesconsign|inpsoldconsign", "frmconsignsoldfo"));
+    ASSERT_NE(c, nullptr) << s(messages.join(u'\n'));
+    EXPECT_EQ(listed(c), QStringList{Q("WALK-CSI")});
+}
+
+} // namespace
