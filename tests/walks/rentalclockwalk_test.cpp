@@ -478,4 +478,130 @@ TEST_F(RentalClockWalk, AClerkWithoutTheDesksRightsChangesNoRunningRentAndStarts
     EXPECT_EQ(value(counter), drawn) << "the order number drawn for the refused start is kept";
 }
 
+// Room 1 reserved for Toko Makmur from 14:00 for two nights with 100,000
+// down in cash: the reservation's entry takes the cash in against the
+// customer's down payments (11.001 debit, 21.003 credit). At 14:05 the
+// reservation is started by F10: the start dialog comes preset with its
+// customer, two nights and the 100,000; the rent ends at noon two days on;
+// its order bills 2 x 150,000 with the 100,000 as its down payment, and
+// under the order's number the reservation's advance goes back (21.003
+// debit, 11.001 credit) beside the order's own; the reservation is done.
+// Checked out and the 200,000 left paid in cash on a row of its own, the
+// invoice uses the 100,000 down and posts 300,000 of sales: over the three
+// numbers' entries the cash holds 300,000 and the customer's advances nothing.
+TEST_F(RentalClockWalk, AReservationWithADownPaymentIsStartedByF10AndItsAdvanceCountedOnce)
+{
+    const QDate d = monthend();
+    now = QDateTime(d, QTime(10, 0));
+    start();
+    auto *w = openmenu<tfrmrenttransfo>("rent|renttrans");
+    ASSERT_NE(w, nullptr) << s(messages.join(u'\n'));
+    ASSERT_TRUE(pick(w->wgroup, "ROOM"));
+    activate(w);
+    w->ttabwidget1->setCurrentWidget(w->tabreserv);
+    activate(w->btnreservnew);
+    QTest::mouseClick(w->btnreservnew, Qt::LeftButton);
+    QApplication::processEvents();
+    w->wrentid->setFocus();
+    QTest::keyClicks(w->wrentid, Q("R1"));
+    typetab(w, w->wrcustomer, "C0002");
+    const QDateTime from(d, QTime(14, 0)), to(d.addDays(2), QTime(14, 0));
+    typedatetime(w, w->wfrom, from);
+    typedatetime(w, w->wto, to);
+    typetab(w, w->wrdp, "100000");
+    ASSERT_TRUE(pick(w->wrpaymentid, "1"));
+    messages.clear();
+    activate(w->btnreservsave);
+    QTest::mouseClick(w->btnreservsave, Qt::LeftButton);
+    QApplication::processEvents();
+    const std::string reservation = value("select id from productrentreserv");
+    const std::string dpjournal = value("select journalid from productrentreserv");
+    ASSERT_FALSE(dpjournal.empty()) << s(messages.join(u'\n'));
+    const std::string entry = "select group_concat(concat(accountid,':',0e0+debit,':',0e0+credit) order by accountid,"
+                              "debit) from journaltrans where jtid=";
+    EXPECT_EQ(value(entry + "'" + dpjournal + "'"), "11.001:100000:0,21.003:0:100000");
+
+    // the customer comes at 14:05: F10 on the reservation
+    now = QDateTime(d, QTime(14, 5));
+    tfrmstartrentfo *sd = w->frmstartrentfo;
+    bool shown = false;
+    QTimer::singleShot(50, w, [&] {
+        shown = sd->isVisible();
+        activate(sd);
+        EXPECT_EQ(s(sd->wcustomerid->text()), "C0002");
+        EXPECT_EQ(sd->wdelay->value(), 2);
+        EXPECT_EQ(sd->wremain->value(), 0);
+        EXPECT_EQ(sd->wdp->value(), 100000);
+        sd->wmemo->setFocus();
+        QTest::keyClick(sd->wmemo, Qt::Key_Return);
+    });
+    ASSERT_TRUE(clickrow(w->gridreserv, Q("R1")));
+    activate(w->gridreserv);
+    w->gridreserv->setFocus();
+    key(w, Qt::Key_F10);
+    EXPECT_TRUE(shown) << "F10 shows no start dialog";
+    EXPECT_FALSE(sd->isVisible());
+    const std::string order = value("select salesid from rentproduct where id='R1'");
+    const QDateTime noon(d.addDays(2), QTime(12, 0));
+    ASSERT_EQ(value("select concat(status,'|',customerid,'|',starttime,'|',endtime) from rentproduct where id='R1'"),
+              "1|C0002|" + stamp(now) + "|" + stamp(noon))
+        << s(messages.join(u'\n'));
+    EXPECT_EQ(lines("salesorderdetail", order), "2|NGT|150000|0|0|300000");
+    EXPECT_EQ(value("select 0e0+sum(debit) from salesorderpayments where salesid='" + order + "'"), "100000");
+    // under the order's number its own down payment (cash in against the
+    // customer's advances) and the reservation's taken back: nought on both
+    EXPECT_EQ(value(entry + "'" + order + "'"), "11.001:0:100000,11.001:100000:0,21.003:0:100000,21.003:100000:0");
+    EXPECT_EQ(value("select done from productrentreserv where id=" + reservation), "1");
+
+    // checked out after noon, the rest paid in cash
+    now = QDateTime(noon.date(), QTime(12, 30));
+    w->ttabwidget1->setCurrentWidget(w->tabtrans);
+    ASSERT_TRUE(clickrow(w->gridproduct, Q("R1")));
+    activate(w->gridproduct);
+    w->gridproduct->setFocus();
+    messages.clear();
+    key(w, Qt::Key_F7);
+    ASSERT_EQ(w->ttabwidget1->currentWidget(), w->tabpayment) << s(messages.join(u'\n'));
+    tfrmsalestransfo *pw = w->paymentwindow;
+    kit::SqlQuery *h = pw->module().sqlsales;
+    ASSERT_TRUE(h->editing());
+    const std::string invoice = s(h->fieldByName(Q("salesid"))->asString());
+    kit::DbGrid *pay = pw->wgridpayments;
+    std::cout << "payment rows taken over: " << s(gridrows(pay)) << std::endl;
+    // the rest on a new row, taken by Down below the last
+    ASSERT_TRUE(clickcell(pay, 0));
+    QTest::keyClick(pay, Qt::Key_Down);
+    QApplication::processEvents();
+    ASSERT_EQ(pay->model()->rowCount(), 2) << s(messages.join(u'\n'));
+    const int row = std::max(0, pay->dataSet()->currentDisplayRow());
+    ASSERT_TRUE(typecell(pay, row, "paymenttype", Q("1")));
+    ASSERT_TRUE(typecell(pay, row, "debit", Q("200000")));
+    activate(pw);
+    pw->setFocus();
+    key(pw, Qt::Key_F3);
+    ASSERT_FALSE(h->editing()) << s(messages.join(u'\n'));
+    EXPECT_EQ(lines("salesdetail", invoice), "2|NGT|150000|0|0|300000");
+    EXPECT_EQ(value("select 0e0+sum(debit) from salespayments where salesid='" + invoice + "'"), "300000");
+    EXPECT_EQ(value("select paidinfull from sales where salesid='" + invoice + "'"), "1");
+    const std::string posted = value(entry + "'" + invoice + "'");
+    std::cout << "invoice " << invoice << " journal: " << posted << "\n";
+    {
+        ztest::RawConnection raw(db.toStdString());
+        EXPECT_TRUE(ztest::balancedentry(raw, invoice));
+    }
+    const std::string all = "'" + dpjournal + "','" + order + "','" + invoice + "'";
+    EXPECT_EQ(value("select 0e0+sum(debit)-sum(credit) from journaltrans where accountid='11.001' and jtid in (" + all +
+                    ")"),
+              "300000")
+        << posted;
+    EXPECT_EQ(value("select 0e0+sum(debit)-sum(credit) from journaltrans where accountid='21.003' and jtid in (" + all +
+                    ")"),
+              "0")
+        << posted;
+    EXPECT_EQ(value("select 0e0+sum(credit)-sum(debit) from journaltrans where accountid like '41.%' and jtid='" +
+                    invoice + "'"),
+              "300000")
+        << posted;
+}
+
 } // namespace
