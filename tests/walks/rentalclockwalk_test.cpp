@@ -475,7 +475,7 @@ TEST_F(RentalClockWalk, AClerkWithoutTheDesksRightsChangesNoRunningRentAndStarts
     EXPECT_TRUE(stayed) << "OK refused closed the dialog";
     EXPECT_EQ(value("select concat(status,'|',customerid) from rentproduct where id='P2'"), "0|");
     EXPECT_EQ(value("select count(*) from salesorder"), "1");
-    EXPECT_EQ(value(counter), drawn) << "the order number drawn for the refused start is kept";
+    EXPECT_EQ(value(counter), drawn) << "the number drawn for the refused start is not given back";
 }
 
 // Room 1 reserved for Toko Makmur from 14:00 for two nights with 100,000
@@ -602,6 +602,68 @@ TEST_F(RentalClockWalk, AReservationWithADownPaymentIsStartedByF10AndItsAdvanceC
                     invoice + "'"),
               "300000")
         << posted;
+}
+
+// Pool 1 for two hours with 50,000 down in cash: the order's entry takes
+// the cash in against the customer's advances. Edited (F2) to three hours
+// and 80,000 down, the order bills 3 x 60,000 and its entry holds 80,000
+// each way; cancelled (F4, answered Yes), the order and its entry are gone,
+// the table is free and the cancel is logged after the edit.
+TEST_F(RentalClockWalk, ARentsDownPaymentEditedThenTheRentCancelledLeavesNoEntry)
+{
+    now = QDateTime(monthend(), QTime(23, 40));
+    start();
+    auto *w = openmenu<tfrmrenttransfo>("rent|renttrans");
+    ASSERT_NE(w, nullptr) << s(messages.join(u'\n'));
+    ASSERT_TRUE(pick(w->wgroup, "POOL"));
+    tfrmstartrentfo *sd = w->frmstartrentfo;
+    indialog(w, sd, "P1", [&] {
+        customerandsalesman(sd);
+        typetab(sd, sd->wdelay, "2");
+        EXPECT_TRUE(pick(sd->wpaymentid, "1"));
+        typetab(sd, sd->wdp, "50000");
+        sd->wmemo->setFocus();
+        QTest::keyClick(sd->wmemo, Qt::Key_Return);
+    }, Qt::Key_F1);
+    const std::string order = value("select salesid from rentproduct where id='P1'");
+    ASSERT_FALSE(order.empty()) << s(messages.join(u'\n'));
+    const std::string entry = "select group_concat(concat(accountid,':',0e0+debit,':',0e0+credit) order by accountid) "
+                              "from journaltrans where jtid='" + order + "'";
+    EXPECT_EQ(lines("salesorderdetail", order), "2|JAM|60000|0|0|120000");
+    EXPECT_EQ(value("select 0e0+sum(debit) from salesorderpayments where salesid='" + order + "'"), "50000");
+    EXPECT_EQ(value(entry), "11.001:50000:0,21.003:0:50000");
+
+    now = now.addSecs(1800); // past midnight
+    indialog(w, sd, "P1", [&] {
+        EXPECT_EQ(sd->wdelay->value(), 2);
+        EXPECT_EQ(sd->wdp->value(), 50000);
+        typetab(sd, sd->wdelay, "3");
+        typetab(sd, sd->wdp, "80000");
+        EXPECT_EQ(s(sd->wsubtotal->text()), "180000.00");
+        activate(sd->btnok);
+        QTest::mouseClick(sd->btnok, Qt::LeftButton);
+    }, Qt::Key_F2);
+    EXPECT_EQ(value("select concat(0e0+downpayment,'|',endtime) from rentproduct where id='P1'"),
+              "80000|" + stamp(QDateTime(monthend().addDays(1), QTime(2, 40))))
+        << s(messages.join(u'\n'));
+    EXPECT_EQ(lines("salesorderdetail", order), "3|JAM|60000|0|0|180000");
+    EXPECT_EQ(value("select 0e0+sum(debit) from salesorderpayments where salesid='" + order + "'"), "80000");
+    EXPECT_EQ(value(entry), "11.001:80000:0,21.003:0:80000");
+
+    ASSERT_TRUE(clickrow(w->gridproduct, Q("P1")));
+    activate(w->gridproduct);
+    w->gridproduct->setFocus();
+    messages.clear();
+    answer = QMessageBox::Yes;
+    key(w, Qt::Key_F4);
+    EXPECT_EQ(value("select concat(status,'|',customerid,'|',0e0+downpayment) from rentproduct where id='P1'"), "0||0")
+        << s(messages.join(u'\n'));
+    EXPECT_EQ(value("select count(*) from salesorder where salesid='" + order + "'"), "0");
+    EXPECT_EQ(value("select count(*) from salesorderpayments where salesid='" + order + "'"), "0");
+    EXPECT_EQ(value("select count(*) from journaltrans where jtid='" + order + "'"), "0");
+    EXPECT_EQ(value("select group_concat(left(summary,locate(' ',summary)-1) order by id) from logtransactions where "
+                    "fromtransaction=29"),
+              "EDIT,DELETE");
 }
 
 } // namespace
