@@ -666,4 +666,99 @@ TEST_F(RentalClockWalk, ARentsDownPaymentEditedThenTheRentCancelledLeavesNoEntry
               "EDIT,DELETE");
 }
 
+// Boxes emptied by the keys (Ctrl+A, Delete, Tab): each number box of the
+// start dialog, the reservation's down payment and the move dialog's price
+// keeps the number it held without a word; an emptied customer refuses OK
+// naming it not found, the dialog open. The customer typed again prices the
+// rent anew; the rent then started holds the numbers typed: two hours at
+// 60,000 less 10 %, 20,000 down.
+TEST_F(RentalClockWalk, AnEmptiedBoxKeepsItsNumberAndAnEmptiedCustomerRefusesOk)
+{
+    now = QDateTime(monthend(), QTime(20, 0));
+    start();
+    auto *w = openmenu<tfrmrenttransfo>("rent|renttrans");
+    ASSERT_NE(w, nullptr) << s(messages.join(u'\n'));
+    ASSERT_TRUE(pick(w->wgroup, "POOL"));
+    auto empty = [&](QWidget *window, QWidget *box) {
+        activate(box);
+        box->setFocus();
+        QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClick(box, Qt::Key_Delete);
+        key(window, Qt::Key_Tab);
+    };
+    auto emptied = [&](QWidget *window, kit::NumberBox *box) {
+        SCOPED_TRACE(s(box->objectName()));
+        const double before = box->value();
+        messages.clear();
+        empty(window, box);
+        EXPECT_EQ(box->value(), before);
+        EXPECT_TRUE(messages.isEmpty()) << s(messages.join(u'\n'));
+    };
+    tfrmstartrentfo *sd = w->frmstartrentfo;
+    QString refused;
+    bool stayed = false;
+    indialog(w, sd, "P1", [&] {
+        customerandsalesman(sd);
+        typetab(sd, sd->wdelay, "2");
+        typetab(sd, sd->wpercentdisc, "10");
+        EXPECT_TRUE(pick(sd->wpaymentid, "1"));
+        typetab(sd, sd->wdp, "20000");
+        for (kit::NumberBox *b : {sd->wdelay, sd->wremain, sd->wprice, sd->wvaluedisc, sd->wtotdisc, sd->wdp, sd->wperson})
+            emptied(sd, b);
+        EXPECT_EQ(s(sd->wsubtotal->text()), "108000.00");
+        empty(sd, sd->wcustomerid);
+        messages.clear();
+        sd->wmemo->setFocus();
+        QTest::keyClick(sd->wmemo, Qt::Key_Return);
+        refused = messages.join(u'|');
+        stayed = sd->isVisible();
+        // the customer typed again prices the rent anew for him: the
+        // product's own discount, none, until 10 % is typed again
+        typetab(sd, sd->wcustomerid, "C0002");
+        EXPECT_EQ(s(sd->wsubtotal->text()), "120000.00");
+        typetab(sd, sd->wpercentdisc, "10");
+        sd->wmemo->setFocus();
+        QTest::keyClick(sd->wmemo, Qt::Key_Return);
+    }, Qt::Key_F1);
+    EXPECT_EQ(s(refused), s(getstr(QStringLiteral("str_notfound"))));
+    EXPECT_TRUE(stayed) << "OK with no customer closed the dialog";
+    const std::string order = value("select salesid from rentproduct where id='P1'");
+    ASSERT_EQ(value("select concat(status,'|',customerid,'|',0e0+downpayment,'|',person) from rentproduct where id='P1'"),
+              "1|C0002|20000|1")
+        << s(messages.join(u'\n'));
+    EXPECT_EQ(lines("salesorderdetail", order), "2|JAM|60000|10|12000|108000");
+
+    // the reservation's down payment
+    activate(w);
+    w->ttabwidget1->setCurrentWidget(w->tabreserv);
+    activate(w->btnreservnew);
+    QTest::mouseClick(w->btnreservnew, Qt::LeftButton);
+    QApplication::processEvents();
+    typetab(w, w->wrdp, "30000");
+    emptied(w, w->wrdp);
+    EXPECT_EQ(w->wrdp->value(), 30000);
+
+    // the move dialog's price, then Escape: the rent stays
+    w->ttabwidget1->setCurrentWidget(w->tabtrans);
+    tfrmmoverentfo *md = nullptr;
+    QTimer::singleShot(50, w, [&] {
+        md = w->frmmoverentfo;
+        ASSERT_NE(md, nullptr);
+        activate(md);
+        EXPECT_TRUE(pick(md->wproductid2, "P3"));
+        emptied(md, md->wprice);
+        EXPECT_EQ(md->wprice->value(), 90000);
+        activate(md->btncancel);
+        QTest::mouseClick(md->btncancel, Qt::LeftButton);
+    });
+    ASSERT_TRUE(clickrow(w->gridproduct, Q("P1")));
+    activate(w->gridproduct);
+    w->gridproduct->setFocus();
+    key(w, Qt::Key_F5);
+    ASSERT_NE(md, nullptr);
+    EXPECT_FALSE(md->isVisible());
+    EXPECT_EQ(value("select concat(status,'|',salesid) from rentproduct where id='P1'"), "1|" + order);
+    EXPECT_EQ(lines("salesorderdetail", order), "2|JAM|60000|10|12000|108000");
+}
+
 } // namespace
