@@ -307,6 +307,10 @@ TEST_F(RentChange, AMoveTurnsTheLineOverOrSplitsItAtNow)
         {"one price", 10000.5, 10000.4, false, "T2", 11, "SVC1@2.5@10000.4", nullptr, nullptr, nullptr},
         {"a new price", 10001.5, 10001.4, false, "T3", 11, "SVC1@1@10001.5;SVC2@1.5@10001.4", nullptr, nullptr,
          nullptr},
+        // its booked end passed before the desk paused it: the booked time
+        // is billed at the old price and nothing is left for the target
+        {"a new price after its end", 10001.5, 10001.4, false, "T3", 13, "SVC1@2.5@10001.5", nullptr, nullptr,
+         nullptr},
         {"open-ended, new price", 10000, 20000, true, "R1", 11, "SVC1@1@10000;SVC2@1@20000", nullptr, nullptr,
          nullptr},
         // the target bills the same product: each part of the rent keeps its
@@ -458,6 +462,7 @@ TEST_F(RentChange, AReservationKeepsItsSpanFreeAndPostsItsAdvanceOnce)
         {"ends at its start", at(9), at(10), "str_reservedtime"},
         {"encloses it", at(9), at(13), "str_reservedtime"},
         {"no item", at(14), at(15), "str_notfound"},
+        {"no start", QDateTime(), at(15), "str_reservblank"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);

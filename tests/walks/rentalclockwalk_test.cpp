@@ -761,4 +761,55 @@ TEST_F(RentalClockWalk, AnEmptiedBoxKeepsItsNumberAndAnEmptiedCustomerRefusesOk)
     EXPECT_EQ(lines("salesorderdetail", order), "2|JAM|60000|10|12000|108000");
 }
 
+// Pool 1 booked from 20:00 for two hours at 60,000 and moved (F5) at 22:10
+// to the VIP table at 90,000, its end passed before the desk paused it: the
+// order bills the two hours booked, 120,000, and nothing on the VIP table,
+// which takes the rent with no time left, to be paused at the next count.
+TEST_F(RentalClockWalk, ABookedRentMovedAfterItsEndBillsItsBookedTimeOnly)
+{
+    now = QDateTime(monthend(), QTime(20, 0));
+    start();
+    auto *w = openmenu<tfrmrenttransfo>("rent|renttrans");
+    ASSERT_NE(w, nullptr) << s(messages.join(u'\n'));
+    ASSERT_TRUE(pick(w->wgroup, "POOL"));
+    tfrmstartrentfo *sd = w->frmstartrentfo;
+    indialog(w, sd, "P1", [&] {
+        customerandsalesman(sd);
+        typetab(sd, sd->wdelay, "2");
+        sd->wmemo->setFocus();
+        QTest::keyClick(sd->wmemo, Qt::Key_Return);
+    }, Qt::Key_F1);
+    const std::string order = value("select salesid from rentproduct where id='P1'");
+    ASSERT_EQ(lines("salesorderdetail", order), "2|JAM|60000|0|0|120000") << s(messages.join(u'\n'));
+
+    now = QDateTime(monthend(), QTime(22, 10));
+    tfrmmoverentfo *md = nullptr;
+    QTimer::singleShot(50, w, [&] {
+        md = w->frmmoverentfo;
+        ASSERT_NE(md, nullptr);
+        activate(md);
+        EXPECT_TRUE(pick(md->wproductid2, "P3"));
+        EXPECT_EQ(md->wprice->value(), 90000);
+        activate(md->btnok);
+        QTest::mouseClick(md->btnok, Qt::LeftButton);
+    });
+    ASSERT_TRUE(clickrow(w->gridproduct, Q("P1")));
+    activate(w->gridproduct);
+    w->gridproduct->setFocus();
+    key(w, Qt::Key_F5);
+    ASSERT_NE(md, nullptr);
+    EXPECT_FALSE(md->isVisible());
+    EXPECT_EQ(value("select group_concat(concat(id,':',status,':',salesid) order by id) from rentproduct where "
+                    "groupid='POOL'"),
+              "P1:0:,P2:0:,P3:1:" + order)
+        << s(messages.join(u'\n'));
+    EXPECT_EQ(lines("salesorderdetail", order), "2|JAM|60000|0|0|120000");
+    EXPECT_EQ(value("select memo from salesorderdetail where salesid='" + order + "'"),
+              "Start: " + stamp(QDateTime(monthend(), QTime(20, 0))) + " End: " +
+                  stamp(QDateTime(monthend(), QTime(22, 0))));
+    calculate(w);
+    EXPECT_EQ(value("select status from rentproduct where id='P3'"), "2");
+    EXPECT_EQ(lines("salesorderdetail", order), "2|JAM|60000|0|0|120000");
+}
+
 } // namespace
