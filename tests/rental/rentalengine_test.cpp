@@ -354,6 +354,21 @@ TEST(RentPriceTest, RulesBothNameDecideAndThePriceCarriesTheCurrencyFactor)
         EXPECT_DOUBLE_EQ(p.valuedisc, c.value);
         EXPECT_EQ(p.percentdisc, QString::fromLatin1(c.percent));
         EXPECT_EQ(p.ruleapplied, c.applied);
+        // only a value the rules gave replaces the discount amount typed
+        EXPECT_EQ(p.hasvaluedisc, c.value > 0);
+    }
+    // The rules see the salesman the start names; none named, none is set.
+    {
+        tpriceinput in = product("1");
+        in.customerrules = QStringLiteral("1");
+        in.salesman = QStringLiteral("S1");
+        f.variables.clear();
+        pricerent(in, f.table, f.evaluator());
+        EXPECT_EQ(f.variables[QStringLiteral("Salesman")].toString(), QStringLiteral("S1"));
+        in.salesman = QString();
+        f.variables.clear();
+        pricerent(in, f.table, f.evaluator());
+        EXPECT_EQ(f.variables.count(QStringLiteral("Salesman")), 0u);
     }
     // A price rule's price is what the rules after it see only when the
     // rules accumulate; else each sees the product's own price.
