@@ -470,19 +470,22 @@ bool trentdesk::applymove(const trentmove &m)
                 newstart = at;
                 newend = at;
             } else {
-                // a booked rent's line is closed at now: its time up to now only
+                // A booked rent's line is closed at now: its time up to now
+                // only, and never past its booked end (a rent whose end has
+                // passed before the desk paused it leaves the target no time).
+                const QDateTime upto = a.endtime.isValid() && a.endtime < at ? a.endtime : at;
                 if (o.opendocument(a.salesid)) {
                     o.startedit();
                     o.sqlsales->edit();
                     kit::DataSet *d = o.sqlsalesdetail;
                     if (locaterunning(d, orderline(conn_, trans_, a.salesid, a.productid))) {
-                        const tbilledtime used = delayfromtimes(groupA.mainunit, a.starttime, at);
+                        const tbilledtime used = delayfromtimes(groupA.mainunit, a.starttime, upto);
                         const double q = getqty(groupA.mainunit, used.delaytime, used.remainingtime);
                         d->edit();
                         o.enterrentamounts(q, num(d, "price"), str(d, "percentdisc"),
                                            q * (num(d, "salesqty") > 0 ? num(d, "valuedisc") / num(d, "salesqty")
                                                                        : 0));
-                        setfield(d, "memo", memotext(a.starttime, at));
+                        setfield(d, "memo", memotext(a.starttime, upto));
                         if (!o.postline())
                             return refuse(o.message().isEmpty() ? QStringLiteral("str_product") : o.message());
                         if (!saveorder())
@@ -490,7 +493,7 @@ bool trentdesk::applymove(const trentmove &m)
                     }
                 }
                 newstart = at;
-                newend = a.endtime;
+                newend = a.endtime.isValid() && a.endtime > at ? a.endtime : at;
             }
             // A leaves the rent, its guide released when B does not take it
             exec(conn_, trans_,
@@ -516,33 +519,37 @@ bool trentdesk::applymove(const trentmove &m)
             if (!m.targetguide.isEmpty())
                 exec(conn_, trans_, QStringLiteral("update customerguide set customerid=:pcustomerid where id=:pid"),
                      {{L("pcustomerid"), a.customerid}, {L("pid"), m.targetguide}});
-            // the order: A's line turned over to B, or B's line from now to A's end
-            if (!o.opendocument(a.salesid))
+            // the order: A's line turned over to B, or B's line from now to
+            // A's end (none when no booked time is left)
+            const bool targetline = same || a.unlimited || newend > newstart;
+            if (targetline && !o.opendocument(a.salesid))
                 return refuse(QStringLiteral("str_notfound"), a.salesid);
-            o.startedit();
-            o.sqlsales->edit();
-            kit::DataSet *d = o.sqlsalesdetail;
-            if (same && locaterunning(d, orderline(conn_, trans_, a.salesid, a.productid))) {
-                d->edit();
-            } else {
-                o.newline();
+            if (targetline) {
+                o.startedit();
+                o.sqlsales->edit();
+                kit::DataSet *d = o.sqlsalesdetail;
+                if (same && locaterunning(d, orderline(conn_, trans_, a.salesid, a.productid))) {
+                    d->edit();
+                } else {
+                    o.newline();
+                }
+                QString code = target->productid;
+                if (o.checkproduct(code) != tentry::ok || o.enterproduct(code) != tentry::ok)
+                    return refuse(QStringLiteral("str_productnotfound"), target->productid);
+                if (!target->productmainunit.isEmpty())
+                    o.enterunit(target->productmainunit);
+                double qty = 1;
+                if (!a.unlimited) {
+                    const tbilledtime span = delayfromtimes(groupB.mainunit, newstart, newend);
+                    qty = getqty(groupB.mainunit, span.delaytime, span.remainingtime);
+                }
+                o.enterrentamounts(qty, m.price, m.percentdisc, qty * m.valuedisc);
+                setfield(d, "memo", memotext(newstart, newend));
+                if (!o.postline())
+                    return refuse(o.message().isEmpty() ? QStringLiteral("str_product") : o.message());
+                if (!saveorder())
+                    return false;
             }
-            QString code = target->productid;
-            if (o.checkproduct(code) != tentry::ok || o.enterproduct(code) != tentry::ok)
-                return refuse(QStringLiteral("str_productnotfound"), target->productid);
-            if (!target->productmainunit.isEmpty())
-                o.enterunit(target->productmainunit);
-            double qty = 1;
-            if (!a.unlimited) {
-                const tbilledtime span = delayfromtimes(groupB.mainunit, newstart, newend);
-                qty = getqty(groupB.mainunit, span.delaytime, span.remainingtime);
-            }
-            o.enterrentamounts(qty, m.price, m.percentdisc, qty * m.valuedisc);
-            setfield(d, "memo", memotext(newstart, newend));
-            if (!o.postline())
-                return refuse(o.message().isEmpty() ? QStringLiteral("str_product") : o.message());
-            if (!saveorder())
-                return false;
             const RentLogSwitch sw{a.salesid,
                                    a.id,
                                    m.targetid,

@@ -37,6 +37,10 @@ TEST(RentTimeSpanTest, BreaksASpanIntoCalendarUnitsAndWholeTotals)
         {"no second moment", dt(2026, 3, 10, 14), QDateTime(), {}},
         {"no first moment", QDateTime(), dt(2026, 3, 10, 14), {}},
         {"59 seconds", dt(2026, 3, 10, 14), dt(2026, 3, 10, 14, 0, 59), {0, 0, 0, 0, 0, 59, 0, 0, 0, 0, 59}},
+        // a whole minute, hour and day each counted in their own unit
+        {"one minute", dt(2026, 3, 10, 14), dt(2026, 3, 10, 14, 1), {0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 60}},
+        {"one hour", dt(2026, 3, 10, 14), dt(2026, 3, 10, 15), {0, 0, 0, 1, 0, 0, 0, 0, 1, 60, 3600}},
+        {"one day", dt(2026, 3, 10, 14), dt(2026, 3, 11, 14), {0, 0, 1, 0, 0, 0, 0, 1, 24, 1440, 86400}},
         {"2:05:07", dt(2026, 3, 10, 10), dt(2026, 3, 10, 12, 5, 7), {0, 0, 0, 2, 5, 7, 0, 0, 2, 125, 7507}},
         // a day count as a fraction would truncate this to one hour
         {"14:00 to 16:00", dt(2026, 3, 10, 14), dt(2026, 3, 10, 16), {0, 0, 0, 2, 0, 0, 0, 0, 2, 120, 7200}},
@@ -82,6 +86,8 @@ TEST(RentBilledTimeTest, RoundsLimitsAndMinimumsByTheGroup)
     minimum.minimumdelay = 3;
     trentgroup doubled = minimum;
     doubled.multiplier = 2;
+    trentgroup half = minimum;
+    half.multiplier = 1.5;
     struct Case {
         const char *name;
         trentgroup g;
@@ -118,6 +124,8 @@ TEST(RentBilledTimeTest, RoundsLimitsAndMinimumsByTheGroup)
         {"minimum 3, 1:20", minimum, dt(2026, 3, 10, 10), dt(2026, 3, 10, 11, 20), true, true, 3, 0},
         {"minimum 3, 3:20", minimum, dt(2026, 3, 10, 10), dt(2026, 3, 10, 13, 20), true, true, 3, 20},
         {"multiplier 2, 1:40", doubled, dt(2026, 3, 10, 10), dt(2026, 3, 10, 11, 40), true, true, 3, 0},
+        // 2 h counted one and a half times is the minimum itself: its leftover stays
+        {"multiplier 1.5, 2:20", half, dt(2026, 3, 10, 10), dt(2026, 3, 10, 12, 20), true, true, 3, 20},
         {"minimum not asked, 1:20", minimum, dt(2026, 3, 10, 10), dt(2026, 3, 10, 11, 20), true, false, 1, 20},
     };
     for (const Case &c : cases) {
@@ -155,6 +163,7 @@ TEST(RentDurationTest, QuantityAndDurationFromTimesByTheMainUnit)
         {"day 30 h", unit_day, dt(2026, 3, 10, 10), dt(2026, 3, 11, 16), 1, 6},
         {"day 5 h", unit_day, dt(2026, 3, 10, 10), dt(2026, 3, 10, 15), 5.0 / 24, 0},
         {"day 40 min", unit_day, dt(2026, 3, 10, 10), dt(2026, 3, 10, 10, 40), 0, 0},
+        {"month 1 day", unit_month, dt(2026, 3, 10, 10), dt(2026, 3, 11, 10), 1.0 / 30, 0},
         {"month 1 and 5 days", unit_month, dt(2026, 1, 10, 10), dt(2026, 2, 15, 10), 1, 5},
     };
     for (const Times &t : times) {
@@ -345,6 +354,21 @@ TEST(RentPriceTest, RulesBothNameDecideAndThePriceCarriesTheCurrencyFactor)
         EXPECT_DOUBLE_EQ(p.valuedisc, c.value);
         EXPECT_EQ(p.percentdisc, QString::fromLatin1(c.percent));
         EXPECT_EQ(p.ruleapplied, c.applied);
+        // only a value the rules gave replaces the discount amount typed
+        EXPECT_EQ(p.hasvaluedisc, c.value > 0);
+    }
+    // The rules see the salesman the start names; none named, none is set.
+    {
+        tpriceinput in = product("1");
+        in.customerrules = QStringLiteral("1");
+        in.salesman = QStringLiteral("S1");
+        f.variables.clear();
+        pricerent(in, f.table, f.evaluator());
+        EXPECT_EQ(f.variables[QStringLiteral("Salesman")].toString(), QStringLiteral("S1"));
+        in.salesman = QString();
+        f.variables.clear();
+        pricerent(in, f.table, f.evaluator());
+        EXPECT_EQ(f.variables.count(QStringLiteral("Salesman")), 0u);
     }
     // A price rule's price is what the rules after it see only when the
     // rules accumulate; else each sees the product's own price.

@@ -303,10 +303,20 @@ TEST_F(RentChange, AMoveTurnsTheLineOverOrSplitsItAtNow)
         // an open-ended rent refreshed at 13:30 and checked out at 14:00:
         // its lines then, and the amount billed (none: not checked out)
         const char *refreshed, *checkedout, *billed;
+        int moveminute = 0;
+        const char *targetspan = nullptr; // the target's start and end after the move
     } cases[] = {
         {"one price", 10000.5, 10000.4, false, "T2", 11, "SVC1@2.5@10000.4", nullptr, nullptr, nullptr},
         {"a new price", 10001.5, 10001.4, false, "T3", 11, "SVC1@1@10001.5;SVC2@1.5@10001.4", nullptr, nullptr,
          nullptr},
+        // its booked end passed before the desk paused it: the booked time
+        // is billed at the old price and nothing is left for the target
+        {"a new price after its end", 10001.5, 10001.4, false, "T3", 13, "SVC1@2.5@10001.5", nullptr, nullptr,
+         nullptr, 0, "13:00:00|13:00:00"},
+        // moved 20 minutes past the hour: the time left over has its line
+        // at the minute's price before the target's starts
+        {"open-ended, new price, 20 minutes over", 60000, 90000, true, "R1", 11, "SVC1@1@60000;SVC1@20@1000;SVC2@1@90000",
+         nullptr, nullptr, nullptr, 20, "11:20:00|11:20:00"},
         {"open-ended, new price", 10000, 20000, true, "R1", 11, "SVC1@1@10000;SVC2@1@20000", nullptr, nullptr,
          nullptr},
         // the target bills the same product: each part of the rent keeps its
@@ -328,7 +338,7 @@ TEST_F(RentChange, AMoveTurnsTheLineOverOrSplitsItAtNow)
         raw().exec("update rentproduct set customerguide='GD1' where id='T1'");
         raw().exec("update customerguide set customerid='C0001' where id='GD1'");
         raw().exec(std::string("update rentproduct set defcustomerguide='GD2' where id='") + c.target + "'");
-        clock = at(c.movehour);
+        clock = at(c.movehour, c.moveminute);
         auto m = desk->preparemove(QStringLiteral("T1"));
         ASSERT_TRUE(m.has_value()) << s(desk->message());
         EXPECT_DOUBLE_EQ(m->price1, c.price1);
@@ -345,6 +355,10 @@ TEST_F(RentChange, AMoveTurnsTheLineOverOrSplitsItAtNow)
                   "1|" + s(x.transid) + "|C0001|GD2");
         EXPECT_EQ(value("select group_concat(concat(id,':',customerid) order by id) from customerguide"),
                   "GD1:,GD2:C0001");
+        if (c.targetspan)
+            EXPECT_EQ(value(std::string("select concat(time(starttime),'|',time(endtime)) from rentproduct where id='") +
+                            c.target + "'"),
+                      c.targetspan);
         EXPECT_TRUE(value("select summary from logtransactions where fromtransaction=29 order by id desc limit 1")
                         .starts_with("SWITCH PRODUCT => ID:" + s(x.transid) + "; PRODUCT:T1=>" + c.target));
         if (c.checkedout) {
@@ -458,6 +472,7 @@ TEST_F(RentChange, AReservationKeepsItsSpanFreeAndPostsItsAdvanceOnce)
         {"ends at its start", at(9), at(10), "str_reservedtime"},
         {"encloses it", at(9), at(13), "str_reservedtime"},
         {"no item", at(14), at(15), "str_notfound"},
+        {"no start", QDateTime(), at(15), "str_reservblank"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);

@@ -407,13 +407,39 @@ TEST_F(RentDesk, ABookedRentPausesAtItsEndWithItsOrderUntouched)
     clock = at(10, 30);
     EXPECT_EQ(desk->updatesalesorder(QStringLiteral("T1"), false, true), trentupdate::nothing);
     EXPECT_EQ(started, (std::vector<std::string>{"lamp 1 %expireddate%"})); // notify: the status only
-    clock = at(11, 1);
+    clock = at(11, 0); // its end to the second: no longer later than now
     EXPECT_EQ(desk->updatesalesorder(QStringLiteral("T1"), false, false), trentupdate::paused);
     EXPECT_EQ(value("select concat(status,'|',time(endtime)) from rentproduct where id='T1'"), "2|11:00:00");
     EXPECT_EQ(value("select concat(salesqty,'|',memo) from salesorderdetail"), before);
     EXPECT_EQ(started.back(), "lamp 0 11050326");
     // a paused rent is not billed again
     EXPECT_EQ(desk->updatesalesorder(QStringLiteral("T1"), false, false), trentupdate::nothing);
+}
+
+// An open-ended rent whose order holds no line of its product any more, and
+// one whose order is gone: the update counts the time in the item's row and
+// leaves the order's lines, or the lack of an order, as they are.
+TEST_F(RentDesk, AnOpenEndedRentWithoutItsLineOrItsOrderIsCountedInItsRowOnly)
+{
+    trentstart x = start("T1", 1, 0, 60000, true);
+    ASSERT_TRUE(desk->applystart(x)) << s(desk->message());
+    const std::string id = s(x.transid);
+    raw().exec("update salesorderdetail set productid='P1' where salesid='" + id + "'");
+    const std::string lines = "select group_concat(concat(productid,'@',salesqty+0,'@',price+0) order by transid) from "
+                              "salesorderdetail where salesid='" + id + "'";
+    const std::string before = value(lines);
+    clock = at(12, 20);
+    EXPECT_EQ(desk->updatesalesorder(QStringLiteral("T1"), false, false), trentupdate::updated) << s(desk->message());
+    EXPECT_EQ(value(lines), before);
+    EXPECT_EQ(value("select concat(delaytime+0,'|',remainingtime+0) from rentproduct where id='T1'"), "2|20");
+
+    raw().exec("delete from salesorderdetail where salesid='" + id + "'");
+    raw().exec("delete from salesorder where salesid='" + id + "'");
+    clock = at(13, 40);
+    EXPECT_EQ(desk->updatesalesorder(QStringLiteral("T1"), false, false), trentupdate::updated) << s(desk->message());
+    EXPECT_EQ(value("select concat(delaytime+0,'|',remainingtime+0,'|',status) from rentproduct where id='T1'"),
+              "3|40|1");
+    EXPECT_EQ(value("select count(*) from salesorder"), "0");
 }
 
 // A check-out runs the item's command with all its values: the status the
