@@ -1,0 +1,142 @@
+// Rules and master rows typed in their windows and met where they bite: a
+// payment discount rule ticked for a customer discounting the payment of
+// its invoice; each window opened from the main menu, rows typed cell by
+// cell and saved from the keyboard, and the document's rows and journal
+// looked at in the database.
+#include "kit/widgets/dbgrid.h"
+#include "masterdata/masterframe.h"
+#include "masterdata/selectrules.h"
+#include "sales/frmsalestrans.h"
+#include "tests/walks/programwalk.h"
+
+#include <QTableWidget>
+#include <QToolButton>
+
+namespace {
+
+std::string s(const QString &q) { return q.toStdString(); }
+QString Q(const char *t) { return QString::fromLatin1(t); }
+
+class RuleEffectWalk : public ztest::ProgramWalk {
+protected:
+    // A new row of the window's grid (F1), its cells typed in order, F3.
+    void saverow(tmasterframefo *w, const std::vector<std::pair<const char *, QString>> &cells)
+    {
+        barkey(w, Qt::Key_F1);
+        kit::DataSet *q = w->wgrid->dataSet();
+        ASSERT_EQ(q->state(), kit::DataSetState::Insert) << s(messages.join(u'\n'));
+        const int row = q->currentDisplayRow();
+        for (const auto &[field, text] : cells)
+            ASSERT_TRUE(typecell(w->wgrid, row, field, text)) << field;
+        barkey(w, Qt::Key_F3);
+    }
+    // The "..." button of a cell of the current row clicked: the rule
+    // picker shown ticks the rows of `ids` by a click, Home and Space
+    // each, OK.
+    void pickrules(kit::DbGrid *g, const char *field, const std::vector<const char *> &ids)
+    {
+        const int row = g->dataSet()->currentDisplayRow();
+        const int column = g->gridmodel().columnOf(Q(field));
+        ASSERT_GE(column, 0) << field;
+        ASSERT_TRUE(clickcell(g, row, column));
+        QTest::mouseDClick(g->viewport(), Qt::LeftButton, {}, g->visualRect(g->model()->index(row, column)).center());
+        QApplication::processEvents();
+        QToolButton *button = nullptr;
+        for (QToolButton *b : g->viewport()->findChildren<QToolButton *>())
+            if (b->isVisible())
+                button = b;
+        ASSERT_NE(button, nullptr) << field;
+        bool seen = false;
+        onmodal([&](QWidget &modal) {
+            auto *d = qobject_cast<tfrmselectrulesfo *>(&modal);
+            if (!d)
+                return false;
+            seen = true;
+            activate(d);
+            for (const char *id : ids) {
+                EXPECT_TRUE(clickrow(d->wgrid, Q(id))) << id;
+                QTest::keyClick(d->wgrid, Qt::Key_Home); // the tick's column
+                QTest::keyClick(d->wgrid, Qt::Key_Space);
+                QApplication::processEvents();
+            }
+            QTest::mouseClick(d->btnok, Qt::LeftButton);
+            return true;
+        });
+        QTest::mouseClick(button, Qt::LeftButton);
+        QApplication::processEvents();
+        EXPECT_TRUE(seen) << field;
+    }
+};
+
+// Two payment discount rules typed in their window, two percent and one
+// percent of the payment as an amount, ticked for Toko Makmur in the
+// customers window. Two bags of rice at its level-2 price of 70000 are
+// 140000, with the 11 percent tax 155400. A cash payment of 100000 typed
+// (Return leaves the cursor in the percent cell as it stands) is
+// discounted 2 percent, 2000, and the amount rule's 100000 / 100 = 1000:
+// 3000 in all, kept through F3. The payment settles 100000 of the
+// 155400, so 55400 is owed; the till takes 100000 - 3000 = 97000 and the
+// cash type's discount account the 3000.
+TEST_F(RuleEffectWalk, APaymentDiscountRuleTickedForTheCustomerDiscountsThePaymentOfItsInvoice)
+{
+    start();
+    auto *r = openmenu<tmasterframefo>("general|paymentdiscrules");
+    ASSERT_NE(r, nullptr) << s(messages.join(u'\n'));
+    messages.clear();
+    saverow(r, {{"id", Q("3")}, {"description", Q("Early two")}, {"kind", Q("0")}, {"formula", Q("2")}});
+    saverow(r, {{"id", Q("4")}, {"description", Q("One of the payment")}, {"kind", Q("1")},
+                {"formula", Q("v.SalesPayment/100")}});
+    EXPECT_EQ(value("select group_concat(concat(id,':',kind,':',formula) order by id) from paymentdiscrules"),
+              "3:0:2,4:1:v.SalesPayment/100")
+        << s(messages.join(u'\n'));
+    r->close();
+    QApplication::processEvents();
+
+    auto *c = openmenu<tmasterframefo>("sales|customer");
+    ASSERT_NE(c, nullptr) << s(messages.join(u'\n'));
+    ASSERT_TRUE(clickrow(c->gridgroup, Q("WHOLESALE")));
+    QTest::qWait(700);
+    ASSERT_TRUE(clickrow(c->wgrid, Q("C0002"))) << s(gridrows(c->wgrid));
+    pickrules(c->wgrid, "paymentdiscrules", {"3", "4"});
+    EXPECT_EQ(s(c->wgrid->dataSet()->fieldByName(Q("paymentdiscrules"))->asString()), "3;4");
+    answer = QMessageBox::Yes;
+    barkey(c, Qt::Key_F3);
+    EXPECT_EQ(value("select paymentdiscrules from customer where id='C0002'"), "3;4") << s(messages.join(u'\n'));
+    c->close();
+    QApplication::processEvents();
+
+    auto *w = qobject_cast<tfrmsalestransfo *>(docwindow("sales|sales", "frmsalesfo"));
+    ASSERT_NE(w, nullptr) << s(messages.join(u'\n'));
+    barkey(w, Qt::Key_F1);
+    ASSERT_TRUE(w->module().sqlsales->editing()) << s(messages.join(u'\n'));
+    type(w->wdivision, Q("HO"));
+    key(w, Qt::Key_Tab);
+    type(w->wcustomerid, Q("C0002"));
+    key(w, Qt::Key_Tab);
+    firstline(w->wgrid);
+    ASSERT_TRUE(typecell(w->wgrid, 0, "productid", Q("P0001")));
+    ASSERT_TRUE(typecell(w->wgrid, 0, "salesqty", Q("2")));
+    const std::string id = s(w->module().sqlsales->fieldByName(Q("salesid"))->asString());
+    key(w, Qt::Key_6, Qt::ControlModifier);
+    QApplication::processEvents();
+    kit::DbGrid *g = w->wgridpayments;
+    ASSERT_EQ(g->model()->rowCount(), 1) << s(messages.join(u'\n'));
+    ASSERT_TRUE(typecell(g, 0, "debit", Q("100000")));
+    kit::DataSet *pay = w->module().sqlpaymentdetail;
+    EXPECT_DOUBLE_EQ(pay->fieldByName(Q("discountpercent"))->asFloat(), 2.0) << s(messages.join(u'\n'));
+    EXPECT_DOUBLE_EQ(pay->fieldByName(Q("discountvalue"))->asFloat(), 3000.0);
+    messages.clear();
+    barkey(w, Qt::Key_F3);
+    ASSERT_TRUE(w->lastsaveok()) << s(messages.join(u'\n'));
+    EXPECT_EQ(value("select concat_ws('/',paymenttype,round(debit),discountpercent,round(discountvalue)) from "
+                    "salespayments where salesid='" + id + "'"),
+              "1/100000/2/3000");
+    EXPECT_EQ(value("select round(sum(debit-credit)) from journaltrans where jtid='" + id + "' and accountid='12.001'"),
+              "55400");
+    EXPECT_EQ(value("select round(sum(debit-credit)) from journaltrans where jtid='" + id + "' and accountid='11.001'"),
+              "97000");
+    EXPECT_EQ(value("select round(sum(debit-credit)) from journaltrans where jtid='" + id + "' and accountid='41.002'"),
+              "3000");
+}
+
+} // namespace
