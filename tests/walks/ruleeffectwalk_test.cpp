@@ -1,14 +1,16 @@
 // Rules and master rows typed in their windows and met where they bite: a
 // payment discount rule ticked for a customer discounting the payment of
-// its invoice; each window opened from the main menu, rows typed cell by
+// its invoice, a currency's rate converting an invoice in it; each window opened from the main menu, rows typed cell by
 // cell and saved from the keyboard, and the document's rows and journal
 // looked at in the database.
 #include "kit/widgets/dbgrid.h"
+#include "masterdata/company.h"
 #include "masterdata/masterframe.h"
 #include "masterdata/selectrules.h"
 #include "sales/frmsalestrans.h"
 #include "tests/walks/programwalk.h"
 
+#include <QComboBox>
 #include <QTableWidget>
 #include <QToolButton>
 
@@ -137,6 +139,61 @@ TEST_F(RuleEffectWalk, APaymentDiscountRuleTickedForTheCustomerDiscountsThePayme
               "97000");
     EXPECT_EQ(value("select round(sum(debit-credit)) from journaltrans where jtid='" + id + "' and accountid='41.002'"),
               "3000");
+}
+
+// The Singapore dollar's rate typed as 1.25 (it was 1.35) in the company
+// window's currency list and saved. An invoice to Toko Makmur in Singapore
+// dollars takes that rate, over the rupiah's 15500; two bags of rice typed
+// at 10 dollars are 20, with the 11 percent tax 22.20. Posted in rupiah at
+// 15500 / 1.25 = 12400 a dollar: 22.20 x 12400 = 275280 owed, 20 x 12400
+// = 248000 sales and 2.20 x 12400 = 27280 tax.
+TEST_F(RuleEffectWalk, ACurrencyRateTypedInTheCompanyWindowConvertsAnInvoiceInThatCurrency)
+{
+    start();
+    auto *co = openmenu<tfrmcompanyfo>("general|company");
+    ASSERT_NE(co, nullptr) << s(messages.join(u'\n'));
+    clicktab(co->ttabwidget1, 2);
+    kit::DbGrid *cg = co->gridcurrency;
+    ASSERT_TRUE(clickrow(cg, Q("SGD")));
+    ASSERT_TRUE(typecell(cg, cg->currentIndex().row(), "rate", Q("1.25")));
+    barkey(cg, Qt::Key_F3, Qt::ControlModifier);
+    ASSERT_EQ(value("select rate from currencies where id='SGD'"), "1.25") << s(messages.join(u'\n'));
+    co->close();
+    QApplication::processEvents();
+
+    auto *w = qobject_cast<tfrmsalestransfo *>(docwindow("sales|sales", "frmsalesfo"));
+    ASSERT_NE(w, nullptr) << s(messages.join(u'\n'));
+    barkey(w, Qt::Key_F1);
+    ASSERT_TRUE(w->module().sqlsales->editing()) << s(messages.join(u'\n'));
+    type(w->wdivision, Q("HO"));
+    key(w, Qt::Key_Tab);
+    type(w->wcustomerid, Q("C0002"));
+    key(w, Qt::Key_Tab);
+    activate(w->wcurrency);
+    w->wcurrency->setFocus();
+    const int sgd = w->wcurrency->findText(Q("SGD"), Qt::MatchStartsWith);
+    ASSERT_GE(sgd, 0);
+    for (int i = 0; i < w->wcurrency->count() && w->wcurrency->currentIndex() != sgd; ++i) {
+        QTest::keyClick(w->wcurrency, w->wcurrency->currentIndex() < sgd ? Qt::Key_Down : Qt::Key_Up);
+        QApplication::processEvents();
+    }
+    key(w, Qt::Key_Tab);
+    EXPECT_EQ(s(w->module().sqlsales->fieldByName(Q("currtrans"))->asString()), "SGD") << s(messages.join(u'\n'));
+    EXPECT_DOUBLE_EQ(w->module().sqlsales->fieldByName(Q("rateused"))->asFloat(), 1.25);
+    firstline(w->wgrid);
+    ASSERT_TRUE(typecell(w->wgrid, 0, "productid", Q("P0001")));
+    ASSERT_TRUE(typecell(w->wgrid, 0, "salesqty", Q("2")));
+    ASSERT_TRUE(typecell(w->wgrid, 0, "price", Q("10")));
+    const std::string id = s(w->module().sqlsales->fieldByName(Q("salesid"))->asString());
+    messages.clear();
+    barkey(w, Qt::Key_F3);
+    ASSERT_TRUE(w->lastsaveok()) << s(messages.join(u'\n'));
+    EXPECT_EQ(value("select concat_ws('/',currtrans,round(ratedefault),rateused) from sales where salesid='" + id + "'"),
+              "SGD/15500/1.25");
+    EXPECT_EQ(value("select group_concat(concat(accountid,':',round(sum_d),':',round(sum_c)) order by accountid) from "
+                    "(select accountid,sum(debit) sum_d,sum(credit) sum_c from journaltrans where jtid='" + id +
+                    "' and accountid in ('12.001','41.001','21.004') group by accountid) t"),
+              "12.001:275280:0,21.004:0:27280,41.001:0:248000");
 }
 
 } // namespace
