@@ -3,6 +3,7 @@
 // its invoice, a currency's rate converting an invoice in it; each window opened from the main menu, rows typed cell by
 // cell and saved from the keyboard, and the document's rows and journal
 // looked at in the database.
+#include "app/langtexts.h"
 #include "kit/widgets/dbgrid.h"
 #include "masterdata/company.h"
 #include "masterdata/masterframe.h"
@@ -194,6 +195,68 @@ TEST_F(RuleEffectWalk, ACurrencyRateTypedInTheCompanyWindowConvertsAnInvoiceInTh
                     "(select accountid,sum(debit) sum_d,sum(credit) sum_c from journaltrans where jtid='" + id +
                     "' and accountid in ('12.001','41.001','21.004') group by accountid) t"),
               "12.001:275280:0,21.004:0:27280,41.001:0:248000");
+}
+
+// A row that documents or members still name is not deleted: F5 (Ctrl+F5
+// on a group) answered Yes says which table uses it, and the row stays in
+// the list and the table; a customer no document names goes. The invoice,
+// the purchase and the down payment are there before the windows open.
+TEST_F(RuleEffectWalk, ARowStillUsedIsRefusedItsDeletionWithTheTableThatUsesIt)
+{
+    exec("insert into customerdp (id,division,customerid,transdate,paymenttype,debit) values "
+         "('DP-1','HO','C0003',now(),1,50000)");
+    exec("insert into sales (salesid,salesidref,salesdate,customerid,salesmanid,division,currtrans) values "
+         "('INV-X','INV-X',now(),'C0002','S002','HO','IDR')");
+    exec("insert into purchase (purchaseid,purchaseidref,purchasedate,supplierid,division,currtrans) values "
+         "('PI-X','PI-X',now(),'V0002','HO','IDR')");
+    exec("insert into salespayments (salesid,salesidref,debit,paymenttype,kind,accepted) values "
+         "('INV-X','INV-X',1000,2,0,1)");
+    exec("insert into customer (id,name,customergroup,country,activeuntil,isactive,receivableacc,salesdiscacc,"
+         "gainlossreceivableacc,rewardacc,downpaymentacc) values "
+         "('C0009','Nobody yet','GENERAL','ID','9999-12-31',1,'12.001','41.002','42.004','52.002','21.003')");
+    start();
+    struct tcase {
+        const char *menu, *group, *row; // no row: the group itself
+        const char *table, *usedin;      // usedin empty: deleted
+    } cases[] = {
+        {"sales|customer", "WHOLESALE", "C0002", "customer", "sales"},
+        {"sales|customer", "GENERAL", "C0003", "customer", "customerdp"},
+        {"sales|customer", "WHOLESALE", nullptr, "customergroup", "customer"},
+        {"sales|customer", "GENERAL", "C0009", "customer", ""},
+        {"purchase|supplier", "GENERAL", "V0002", "supplier", "purchase"},
+        {"sales|salesman", "GENERAL", "S002", "salesman", "sales"},
+        {"general|payments", nullptr, "Bank transfer", "paymenttype", "salespayments"},
+    };
+    for (const tcase &c : cases) {
+        SCOPED_TRACE(std::string(c.menu) + " " + (c.row ? c.row : c.group));
+        auto *w = openmenu<tmasterframefo>(c.menu);
+        ASSERT_NE(w, nullptr) << s(messages.join(u'\n'));
+        if (c.group) {
+            ASSERT_TRUE(clickrow(w->gridgroup, Q(c.group)));
+            QTest::qWait(700);
+        }
+        kit::DbGrid *g = c.row ? w->wgrid : w->gridgroup;
+        const QString id = Q(c.row ? c.row : c.group);
+        ASSERT_TRUE(clickrow(g, id)) << s(gridrows(g));
+        const QString key = g->dataSet()->fieldByName(Q("id"))->asString();
+        const std::string stored = "select count(*) from " + std::string(c.table) + " where id='" + s(key) + "'";
+        const int rows = g->model()->rowCount();
+        messages.clear();
+        answer = QMessageBox::Yes;
+        barkey(w, Qt::Key_F5, c.row ? Qt::NoModifier : Qt::ControlModifier);
+        QApplication::processEvents();
+        if (*c.usedin) {
+            EXPECT_TRUE(messages.contains(getstr(Q("str_recordinuse")).arg(key, Q(c.usedin))))
+                << s(messages.join(u'\n'));
+            EXPECT_EQ(value(stored), "1");
+            EXPECT_EQ(g->model()->rowCount(), rows);
+        } else {
+            EXPECT_EQ(value(stored), "0") << s(messages.join(u'\n'));
+            EXPECT_EQ(g->model()->rowCount(), rows - 1);
+        }
+        w->close();
+        QApplication::processEvents();
+    }
 }
 
 } // namespace
