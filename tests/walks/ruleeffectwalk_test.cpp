@@ -5,6 +5,7 @@
 // looked at in the database.
 #include "app/langtexts.h"
 #include "kit/widgets/dbgrid.h"
+#include "app/frmoptions.h"
 #include "masterdata/company.h"
 #include "masterdata/masterframe.h"
 #include "masterdata/selectrules.h"
@@ -256,6 +257,79 @@ TEST_F(RuleEffectWalk, ARowStillUsedIsRefusedItsDeletionWithTheTableThatUsesIt)
         }
         w->close();
         QApplication::processEvents();
+    }
+}
+
+// Today typed into the discount days and a sales discount rule of ten
+// percent on a discount day ticked for Toko Makmur (the rice lists it):
+// two bags at its level-2 price of 70000 are 140000, less ten percent
+// 126000, with the 11 percent tax 139860. The day deleted from its list,
+// the next invoice's line takes no discount: 140000, with tax 155400.
+TEST_F(RuleEffectWalk, ADiscountDayTypedInItsListDiscountsTheInvoiceOfThatDayUntilItIsDeleted)
+{
+    exec("update product set salesdiscrules='5' where id='P0001'");
+    start();
+    auto *r = openmenu<tmasterframefo>("general|salesdiscrules");
+    ASSERT_NE(r, nullptr) << s(messages.join(u'\n'));
+    messages.clear();
+    saverow(r, {{"id", Q("5")}, {"description", Q("Sale day ten")}, {"category", Q("0")}, {"kind", Q("1")},
+                {"formula", Q("iif(IsDiscountday(Today, False), 10, 0)")}});
+    EXPECT_EQ(value("select concat(category,kind) from salesdiscrules where id=5"), "01") << s(messages.join(u'\n'));
+    r->close();
+    QApplication::processEvents();
+
+    auto *c = openmenu<tmasterframefo>("sales|customer");
+    ASSERT_NE(c, nullptr) << s(messages.join(u'\n'));
+    ASSERT_TRUE(clickrow(c->gridgroup, Q("WHOLESALE")));
+    QTest::qWait(700);
+    ASSERT_TRUE(clickrow(c->wgrid, Q("C0002"))) << s(gridrows(c->wgrid));
+    pickrules(c->wgrid, "salesdiscrules", {"5"});
+    answer = QMessageBox::Yes;
+    barkey(c, Qt::Key_F3);
+    EXPECT_EQ(value("select salesdiscrules from customer where id='C0002'"), "5") << s(messages.join(u'\n'));
+    c->close();
+    QApplication::processEvents();
+
+    auto *d = openmenu<tmasterframefo>("general|discountdays");
+    ASSERT_NE(d, nullptr) << s(messages.join(u'\n'));
+    saverow(d, {{"adate", datedigits(frmoptionsfo->wformeditdate->currentText(), QDate::currentDate())},
+                {"description", Q("Sale day")}});
+    EXPECT_EQ(value("select count(*) from discountdays where adate=curdate()"), "1") << s(messages.join(u'\n'));
+
+    struct tsale {
+        const char *percent, *net;
+    } sales[] = {{"10", "139860"}, {"0", "155400"}};
+    for (const tsale &t : sales) {
+        SCOPED_TRACE(t.percent);
+        auto *w = qobject_cast<tfrmsalestransfo *>(docwindow("sales|sales", "frmsalesfo"));
+        ASSERT_NE(w, nullptr) << s(messages.join(u'\n'));
+        barkey(w, Qt::Key_F1);
+        ASSERT_TRUE(w->module().sqlsales->editing()) << s(messages.join(u'\n'));
+        type(w->wdivision, Q("HO"));
+        key(w, Qt::Key_Tab);
+        type(w->wcustomerid, Q("C0002"));
+        key(w, Qt::Key_Tab);
+        firstline(w->wgrid);
+        ASSERT_TRUE(typecell(w->wgrid, 0, "productid", Q("P0001")));
+        ASSERT_TRUE(typecell(w->wgrid, 0, "salesqty", Q("2")));
+        const std::string id = s(w->module().sqlsales->fieldByName(Q("salesid"))->asString());
+        messages.clear();
+        barkey(w, Qt::Key_F3);
+        ASSERT_TRUE(w->lastsaveok()) << s(messages.join(u'\n'));
+        EXPECT_EQ(value("select concat(round(price),' ',percentdisc,' ',round(netamount)) from salesdetail where "
+                        "salesid='" + id + "'"),
+                  std::string("70000 ") + t.percent + " " + t.net);
+        w->close();
+        QApplication::processEvents();
+        // the day deleted from its list (F5, Yes) before the next invoice
+        d = openmenu<tmasterframefo>("general|discountdays");
+        ASSERT_NE(d, nullptr) << s(messages.join(u'\n'));
+        if (d->wgrid->model()->rowCount() == 0)
+            continue;
+        ASSERT_TRUE(clickcell(d->wgrid, 0));
+        answer = QMessageBox::Yes;
+        barkey(d, Qt::Key_F5);
+        EXPECT_EQ(value("select count(*) from discountdays"), "0") << s(messages.join(u'\n'));
     }
 }
 
