@@ -624,6 +624,10 @@ void tmasterframefo::beforepost(kit::DataSet &ds, const tmastertable &t)
             g->setAsString(fieldtext(*sqlgroup_, "id"));
     }
     checkbeforepost(ds);
+    for (const tmastercolumn &c : t.columns)
+        if (c.nonull)
+            if (kit::Field *f = ds.findField(QString::fromLatin1(c.field)); f && f->isNull())
+                f->setValue(0);
     const QString user = frmoptionsfo ? frmoptionsfo->currentuserid() : QString();
     kit::Field *create = ds.findField(QStringLiteral("usercreate"));
     kit::Field *edit = ds.findField(QStringLiteral("useredit"));

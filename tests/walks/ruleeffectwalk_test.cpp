@@ -13,6 +13,7 @@
 #include "tests/walks/programwalk.h"
 
 #include <QComboBox>
+#include <map>
 #include <QTableWidget>
 #include <QToolButton>
 
@@ -330,6 +331,86 @@ TEST_F(RuleEffectWalk, ADiscountDayTypedInItsListDiscountsTheInvoiceOfThatDayUnt
         answer = QMessageBox::Yes;
         barkey(d, Qt::Key_F5);
         EXPECT_EQ(value("select count(*) from discountdays"), "0") << s(messages.join(u'\n'));
+    }
+}
+
+// Letters, a minus sign, a number too large and an emptied cell typed into
+// the amount and level cells of a customer, a tax's percent, a payment
+// type's charge and a payment discount rule's key, each saved with F3:
+// refused with a message or not taken, the rest of the row as it was. An
+// emptied credit limit or tax percent is nought, an emptied price level
+// keeps the level, an emptied charge is none (the one cell that may be),
+// an emptied rule key is refused by the database with its reason.
+TEST_F(RuleEffectWalk, BadAmountsLevelsAndKeysAreRefusedAndLoseNothingElse)
+{
+    exec("insert into paymentdiscrules (id,description,kind,formula) values (1,'Early',0,'2')");
+    start();
+    const std::map<std::string, std::string> rowof{
+        {"customer", "select concat_ws('/',0e0+creditlimit,pricelevel,name,termofpayment) from customer where id='C0002'"},
+        {"tax", "select concat_ws('/',0e0+percent,inclusive,name) from taxes where id=1"},
+        {"pay", "select concat_ws('/',coalesce(0e0+defexpense,'nil'),kind,name) from paymenttype where id=1"},
+        {"rule", "select group_concat(concat(id,':',kind,':',formula)) from paymentdiscrules"},
+    };
+    struct tbad {
+        const char *menu, *group, *row, *field, *typed;
+        const char *sql;    // which row is looked at afterwards
+        const char *stored; // what it holds then
+        bool told;          // refused with a message
+    } cases[] = {
+        {"sales|customer", "WHOLESALE", "C0002", "creditlimit", "12345", "customer", "12345/2/Toko Makmur/2/10 N/30", false},
+        {"sales|customer", "WHOLESALE", "C0002", "creditlimit", "abc", "customer", "12345/2/Toko Makmur/2/10 N/30", false},
+        {"sales|customer", "WHOLESALE", "C0002", "creditlimit", "-", "customer", "12345/2/Toko Makmur/2/10 N/30", true},
+        {"sales|customer", "WHOLESALE", "C0002", "creditlimit", "99999999999999999999999", "customer", "12345/2/Toko Makmur/2/10 N/30", true},
+        {"sales|customer", "WHOLESALE", "C0002", "creditlimit", "", "customer", "0/2/Toko Makmur/2/10 N/30", false},
+        {"sales|customer", "WHOLESALE", "C0002", "pricelevel", "9", "customer", "0/2/Toko Makmur/2/10 N/30", true},
+        {"sales|customer", "WHOLESALE", "C0002", "pricelevel", "0", "customer", "0/2/Toko Makmur/2/10 N/30", true},
+        {"sales|customer", "WHOLESALE", "C0002", "pricelevel", "", "customer", "0/2/Toko Makmur/2/10 N/30", false},
+        {"sales|customer", "WHOLESALE", "C0002", "pricelevel", "abc", "customer", "0/2/Toko Makmur/2/10 N/30", false},
+        {"general|tax", nullptr, "VAT", "percent", "101", "tax", "11/0/VAT", true},
+        {"general|tax", nullptr, "VAT", "percent", "-101", "tax", "11/0/VAT", true},
+        {"general|tax", nullptr, "VAT", "percent", "abc", "tax", "11/0/VAT", false},
+        {"general|tax", nullptr, "VAT", "percent", "99999999999999999999999", "tax", "11/0/VAT", true},
+        {"general|tax", nullptr, "VAT", "percent", "", "tax", "0/0/VAT", false},
+        {"general|payments", nullptr, "Cash", "defexpense", "abc", "pay", "0/0/Cash", false},
+        {"general|payments", nullptr, "Cash", "defexpense", "-", "pay", "0/0/Cash", true},
+        {"general|payments", nullptr, "Cash", "defexpense", "99999999999999999999999", "pay", "0/0/Cash", true},
+        {"general|payments", nullptr, "Cash", "defexpense", "", "pay", "nil/0/Cash", false},
+        {"general|paymentdiscrules", nullptr, "Early", "id", "abc", "rule", "1:0:2", false},
+        {"general|paymentdiscrules", nullptr, "Early", "id", "-", "rule", "1:0:2", true},
+        {"general|paymentdiscrules", nullptr, "Early", "id", "99999999999999999999999", "rule", "1:0:2", true},
+        {"general|paymentdiscrules", nullptr, "Early", "id", "", "rule", "1:0:2", true},
+    };
+    for (const tbad &b : cases) {
+        SCOPED_TRACE(std::string(b.menu) + " " + b.field + " <- '" + b.typed + "'");
+        auto *w = openmenu<tmasterframefo>(b.menu);
+        ASSERT_NE(w, nullptr) << s(messages.join(u'\n'));
+        if (b.group) {
+            ASSERT_TRUE(clickrow(w->gridgroup, Q(b.group)));
+            QTest::qWait(700);
+        }
+        kit::DbGrid *g = w->wgrid;
+        kit::DataSet *q = g->dataSet();
+        ASSERT_TRUE(clickrow(g, Q(b.row))) << s(gridrows(g));
+        messages.clear();
+        answer = QMessageBox::Yes;
+        barkey(w, Qt::Key_F2);
+        typecell(g, q->currentDisplayRow(), b.field, b.typed[0] ? Q(b.typed) : QString(QLatin1Char('\b')));
+        try {
+            barkey(w, Qt::Key_F3);
+        } catch (const std::exception &e) {
+            messages << QString::fromUtf8(e.what()); // the program shows what the database says
+        }
+        if (q->state() != kit::DataSetState::Browse)
+            q->cancel();
+        if (q->updatesPending())
+            q->cancelUpdates();
+        EXPECT_EQ(value(rowof.at(b.sql)), b.stored) << s(messages.join(u'\n'));
+        bool told = false; // a word other than the save question
+        for (const QString &m : std::as_const(messages))
+            told = told || !m.trimmed().endsWith(u'?');
+        EXPECT_EQ(told, b.told) << s(messages.join(u'\n'));
+        w->close();
+        QApplication::processEvents();
     }
 }
 
