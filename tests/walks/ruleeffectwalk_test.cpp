@@ -337,7 +337,8 @@ TEST_F(RuleEffectWalk, ADiscountDayTypedInItsListDiscountsTheInvoiceOfThatDayUnt
 // Letters, a minus sign, a number too large and an emptied cell typed into
 // the amount and level cells of a customer, a tax's percent, a payment
 // type's charge and a payment discount rule's key, each saved with F3:
-// refused with a message or not taken, the rest of the row as it was. An
+// refused with a message or not taken, the rest of the row (its delivery
+// address too) as it was; a good amount and level typed between are taken. An
 // emptied credit limit or tax percent is nought, an emptied price level
 // keeps the level, an emptied charge is none (the one cell that may be),
 // an emptied rule key is refused by the database with its reason.
@@ -346,7 +347,7 @@ TEST_F(RuleEffectWalk, BadAmountsLevelsAndKeysAreRefusedAndLoseNothingElse)
     exec("insert into paymentdiscrules (id,description,kind,formula) values (1,'Early',0,'2')");
     start();
     const std::map<std::string, std::string> rowof{
-        {"customer", "select concat_ws('/',0e0+creditlimit,pricelevel,name,termofpayment) from customer where id='C0002'"},
+        {"customer", "select concat_ws('/',0e0+creditlimit,pricelevel,name,termofpayment,shipto) from customer where id='C0002'"},
         {"tax", "select concat_ws('/',0e0+percent,inclusive,name) from taxes where id=1"},
         {"pay", "select concat_ws('/',coalesce(0e0+defexpense,'nil'),kind,name) from paymenttype where id=1"},
         {"rule", "select group_concat(concat(id,':',kind,':',formula)) from paymentdiscrules"},
@@ -357,15 +358,16 @@ TEST_F(RuleEffectWalk, BadAmountsLevelsAndKeysAreRefusedAndLoseNothingElse)
         const char *stored; // what it holds then
         bool told;          // refused with a message
     } cases[] = {
-        {"sales|customer", "WHOLESALE", "C0002", "creditlimit", "12345", "customer", "12345/2/Toko Makmur/2/10 N/30", false},
-        {"sales|customer", "WHOLESALE", "C0002", "creditlimit", "abc", "customer", "12345/2/Toko Makmur/2/10 N/30", false},
-        {"sales|customer", "WHOLESALE", "C0002", "creditlimit", "-", "customer", "12345/2/Toko Makmur/2/10 N/30", true},
-        {"sales|customer", "WHOLESALE", "C0002", "creditlimit", "99999999999999999999999", "customer", "12345/2/Toko Makmur/2/10 N/30", true},
-        {"sales|customer", "WHOLESALE", "C0002", "creditlimit", "", "customer", "0/2/Toko Makmur/2/10 N/30", false},
-        {"sales|customer", "WHOLESALE", "C0002", "pricelevel", "9", "customer", "0/2/Toko Makmur/2/10 N/30", true},
-        {"sales|customer", "WHOLESALE", "C0002", "pricelevel", "0", "customer", "0/2/Toko Makmur/2/10 N/30", true},
-        {"sales|customer", "WHOLESALE", "C0002", "pricelevel", "", "customer", "0/2/Toko Makmur/2/10 N/30", false},
-        {"sales|customer", "WHOLESALE", "C0002", "pricelevel", "abc", "customer", "0/2/Toko Makmur/2/10 N/30", false},
+        {"sales|customer", "WHOLESALE", "C0002", "creditlimit", "12345", "customer", "12345/2/Toko Makmur/2/10 N/30/Jl. Pasar Baru 7, Jakarta", false},
+        {"sales|customer", "WHOLESALE", "C0002", "creditlimit", "abc", "customer", "12345/2/Toko Makmur/2/10 N/30/Jl. Pasar Baru 7, Jakarta", false},
+        {"sales|customer", "WHOLESALE", "C0002", "creditlimit", "-", "customer", "12345/2/Toko Makmur/2/10 N/30/Jl. Pasar Baru 7, Jakarta", true},
+        {"sales|customer", "WHOLESALE", "C0002", "creditlimit", "99999999999999999999999", "customer", "12345/2/Toko Makmur/2/10 N/30/Jl. Pasar Baru 7, Jakarta", true},
+        {"sales|customer", "WHOLESALE", "C0002", "creditlimit", "", "customer", "0/2/Toko Makmur/2/10 N/30/Jl. Pasar Baru 7, Jakarta", false},
+        {"sales|customer", "WHOLESALE", "C0002", "pricelevel", "3", "customer", "0/3/Toko Makmur/2/10 N/30/Jl. Pasar Baru 7, Jakarta", false},
+        {"sales|customer", "WHOLESALE", "C0002", "pricelevel", "9", "customer", "0/3/Toko Makmur/2/10 N/30/Jl. Pasar Baru 7, Jakarta", true},
+        {"sales|customer", "WHOLESALE", "C0002", "pricelevel", "0", "customer", "0/3/Toko Makmur/2/10 N/30/Jl. Pasar Baru 7, Jakarta", true},
+        {"sales|customer", "WHOLESALE", "C0002", "pricelevel", "", "customer", "0/3/Toko Makmur/2/10 N/30/Jl. Pasar Baru 7, Jakarta", false},
+        {"sales|customer", "WHOLESALE", "C0002", "pricelevel", "abc", "customer", "0/3/Toko Makmur/2/10 N/30/Jl. Pasar Baru 7, Jakarta", false},
         {"general|tax", nullptr, "VAT", "percent", "101", "tax", "11/0/VAT", true},
         {"general|tax", nullptr, "VAT", "percent", "-101", "tax", "11/0/VAT", true},
         {"general|tax", nullptr, "VAT", "percent", "abc", "tax", "11/0/VAT", false},
