@@ -1,4 +1,5 @@
 #include "masterdata/masterframe.h"
+#include "masterdata/inuse.h"
 
 #include "app/datahelpers.h"
 #include "app/frmoptions.h"
@@ -623,6 +624,10 @@ void tmasterframefo::beforepost(kit::DataSet &ds, const tmastertable &t)
             g->setAsString(fieldtext(*sqlgroup_, "id"));
     }
     checkbeforepost(ds);
+    for (const tmastercolumn &c : t.columns)
+        if (c.nonull)
+            if (kit::Field *f = ds.findField(QString::fromLatin1(c.field)); f && f->isNull())
+                f->setValue(0);
     const QString user = frmoptionsfo ? frmoptionsfo->currentuserid() : QString();
     kit::Field *create = ds.findField(QStringLiteral("usercreate"));
     kit::Field *edit = ds.findField(QStringLiteral("useredit"));
@@ -668,6 +673,23 @@ void tmasterframefo::editrecord(tqvdbbutton &bar)
 void tmasterframefo::recordbeforedelete(tqvdbbutton &bar)
 {
     bar.abortaction = &bar == wbuttonsgroup ? !groupeditallowed_ : (!editallowed_ || headergroupcurrent());
+    if (bar.abortaction)
+        return;
+    // A row that documents or members still name is kept, with the reason.
+    const tmastertable &t = &bar == wbuttonsgroup && def_.group ? def_.group->table : def_.detail;
+    kit::SqlQuery *q = &bar == wbuttonsgroup ? sqlgroup_ : sqldetail_;
+    if (!q || !q->active() || q->isEmpty() || !frmoptionsfo || !frmoptionsfo->wmysql.connected())
+        return;
+    kit::Field *key = q->findField(QString::fromLatin1(t.key));
+    if (!key || key->isNull())
+        return;
+    const QString by = masterusedby(frmoptionsfo->wmysql, frmoptionsfo->wtrans, QString::fromLatin1(t.table),
+                                    key->value());
+    if (by.isEmpty())
+        return;
+    showmessagesound(getstr(QStringLiteral("str_recordinuse")).arg(key->asString(), by),
+                     getcaption(QStringLiteral("cap_warning")), 1);
+    bar.abortaction = true;
 }
 
 void tmasterframefo::openrecordset(tqvdbbutton &bar)

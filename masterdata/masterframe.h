@@ -69,6 +69,8 @@ struct tmastercolumn {
     // the text of labelsuffixkey and ")" ("Sales Discount (Account)").
     const char *labelkey = nullptr;
     const char *labelsuffixkey = nullptr;
+    // A number cell emptied is stored as nought, never as NULL.
+    bool nonull = false;
 };
 
 // A heading of the grid's upper title row over a run of columns.

@@ -78,6 +78,14 @@ void tpartyframefo::checkbeforepost(kit::DataSet &ds)
     // A delivery address never typed is stored as the empty text.
     if (kit::Field *f = ds.findField(QStringLiteral("shipto")); f && f->isNull())
         f->setValue(QString());
+    // An emptied credit limit is none, as a new member starts; an emptied
+    // price level keeps the level the row had (1 on a new row).
+    if (kit::Field *f = ds.findField(QStringLiteral("creditlimit")); f && f->isNull())
+        f->setValue(0);
+    if (kit::Field *f = ds.findField(QStringLiteral("pricelevel")); f && f->isNull()) {
+        const QVariant was = ds.state() == kit::DataSetState::Edit ? f->oldValue() : QVariant();
+        f->setValue(was.isValid() && !was.isNull() ? was : QVariant(1));
+    }
 }
 
 void tpartyframefo::newdetaildefaults(kit::DataSet &ds)

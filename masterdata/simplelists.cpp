@@ -15,6 +15,13 @@ namespace {
 using K = tcolkind;
 
 const tmastercolumn colid{"id", "str_id", K::text, 30};
+
+// An emptied number cell of these lists is written as nought.
+tmastercolumn nonull(tmastercolumn c)
+{
+    c.nonull = true;
+    return c;
+}
 const tmastercolumn colintid{"id", "str_id", K::integer};
 
 const tmasterdef factories{"tfrmfactoriesfo", "frmfactories", "cap_listoffactories", "report/ListOfFactories",
@@ -39,8 +46,8 @@ const tmasterdef taxes{"tfrmtaxesfo", "frmtaxes", "cap_listoftaxes", "report/Lis
                         {colintid,
                          {"name", "str_name", K::text, 20},
                          {"description", "str_description", K::text, 50},
-                         {"percent", "str_percent", K::real, 0, -100, 100},
-                         {"inclusive", "str_inclusive", K::check},
+                         nonull({"percent", "str_percent", K::real, 0, -100, 100}),
+                         nonull({"inclusive", "str_inclusive", K::check}),
                          {"tax_code", nullptr, K::text, 10, 0, 0, "Kode Pajak"}}}};
 
 const tmasterdef employeelevel{"tfrmemployeelevelfo", "frmemployeelevel", "cap_listofemployeelevel",

@@ -136,6 +136,9 @@ void tfrmsalestransfo::bindpayments()
                                   column("discountpercent", K::Real), column("discountvalue", K::Real),
                                   column("expensepercent", K::Real), column("expensevalue", K::Real)});
     wgridpayments->setReturnMovesNext(true);
+    // a payment's cell rules run when the cell's value changes: the percent
+    // cell left as it stands keeps the discount the customer's rules gave
+    wgridpayments->gridmodel().setProperty("rulesonchange", true);
     wgridexpenses->setDataSet(e, {column("salesexpid", K::Lookup, module_->sqlexpenses), column("debit", K::Real),
                                   column("memo")});
     wgridexpenses->setReturnMovesNext(true);

@@ -7,6 +7,7 @@
 #include "kit/application.h"
 #include "kit/widgets/dbgrid.h"
 #include "masterdata/divisions.h"
+#include "masterdata/employees.h"
 #include "masterdata/masterframe.h"
 #include "masterdata/products.h"
 #include "masterdata/selectrules.h"
@@ -685,6 +686,99 @@ TEST_F(MasterRightsWalk, ANewRowSavedCanBeCorrectedAndSavedAgain)
         w->close();
         QApplication::processEvents();
     }
+}
+
+// The parties, rules and small lists under a clerk without their edit
+// rights: each list shows its rows, no cell takes typing, F1 and Ctrl+F1
+// start nothing and F5 deletes nothing. Without the salary view right the
+// employee's salary grid is empty though the employee has a salary row;
+// with the view right alone it shows the row and takes no typing.
+TEST_F(MasterRightsWalk, WithoutTheirEditRightsThePartiesRulesAndSmallListsOnlyShow)
+{
+    start();
+    if (HasFatalFailure())
+        return;
+    exec("insert into salesdiscrules (id,description,category,kind,formula) values (1,'Ten off',0,1,'10')");
+    exec("insert into paymentdiscrules (id,description,kind,formula) values (1,'Early',0,'2')");
+    exec("insert into holidays (adate,description) values ('2026-08-17','Independence')");
+    exec("insert into discountdays (adate,description) values ('2026-12-12','Sale day')");
+    exec("insert into customerguide (id,name,customerid) values ('G1','Guide one','C0002')");
+    exec("insert into authors (id,name) values ('A1','An author')");
+    exec("insert into employeesalaries (employeeid,salaryid,salaryvalue) values ('E001',1,4500000)");
+    const QString no = Q("False");
+    loginclerk({{Q("022005"), no}, {Q("023005"), no}, {Q("024005"), no}, {Q("026005"), no}, {Q("027005"), no},
+                {Q("011002"), no}, {Q("015101"), no}, {Q("009005"), no}, {Q("006002"), no}, {Q("019002"), no},
+                {Q("058002"), no}, {Q("016002"), no}, {Q("018002"), no}, {Q("025002"), no}, {Q("060003"), no},
+                {Q("060004"), no}});
+    if (HasFatalFailure())
+        return;
+    struct tcase {
+        const char *menu, *group, *tables;
+    } cases[] = {
+        {"purchase|supplier", "GENERAL", "(select count(*) from supplier),(select count(*) from suppliergroup)"},
+        {"sales|customer", "GENERAL", "(select count(*) from customer),(select count(*) from customergroup)"},
+        {"purchase|employees", "GENERAL",
+         "(select count(*) from employee),(select count(*) from employeegroup),(select count(*) from employeesalaries)"},
+        {"sales|salesman", "GENERAL", "(select count(*) from salesman),(select count(*) from salesmangroup)"},
+        {"sales|servicedoer", "GENERAL", "(select count(*) from servicedoer),(select count(*) from servicedoergroup)"},
+        {"general|salesdiscrules", nullptr, "(select count(*) from salesdiscrules)"},
+        {"general|paymentdiscrules", nullptr, "(select count(*) from paymentdiscrules)"},
+        {"general|payments", nullptr, "(select count(*) from paymenttype)"},
+        {"general|tax", nullptr, "(select count(*) from taxes)"},
+        {"general|discountdays", nullptr, "(select count(*) from discountdays)"},
+        {"payroll|holidays", nullptr, "(select count(*) from holidays)"},
+        {"sales|customerguide", nullptr, "(select count(*) from customerguide)"},
+        {"product|factories", nullptr, "(select count(*) from factories)"},
+        {"product|authors", nullptr, "(select count(*) from authors)"},
+        {"payroll|employeelevel", nullptr, "(select count(*) from employeelevel)"},
+    };
+    for (const tcase &c : cases) {
+        SCOPED_TRACE(c.menu);
+        const std::string fingerprint = std::string("select md5(concat_ws('/',") + c.tables + "))";
+        const std::string before = value(fingerprint);
+        auto *w = openmenu<tmasterframefo>(c.menu);
+        ASSERT_NE(w, nullptr) << s(messages.join(u'\n'));
+        if (c.group) {
+            ASSERT_TRUE(clickgroup(w, c.group));
+        }
+        ASSERT_GT(w->wgrid->model()->rowCount(), 0);
+        messages.clear();
+        answer = QMessageBox::Yes;
+        for (kit::DbGrid *g : {w->gridgroup, w->wgrid}) {
+            if (!g)
+                continue;
+            SCOPED_TRACE(s(g->objectName()));
+            EXPECT_FALSE(anyeditable(g));
+            ASSERT_TRUE(clickcell(g, 0));
+            for (Qt::KeyboardModifiers mods : {Qt::KeyboardModifiers(Qt::NoModifier), Qt::KeyboardModifiers(Qt::ControlModifier)}) {
+                barkey(w, Qt::Key_F1, mods);
+                EXPECT_EQ(g->dataSet()->state(), kit::DataSetState::Browse);
+                barkey(w, Qt::Key_F5, mods);
+                if (g->dataSet()->state() != kit::DataSetState::Browse)
+                    g->dataSet()->cancel();
+            }
+        }
+        if (auto *e = qobject_cast<tfrmemployeefo *>(w)) {
+            ASSERT_TRUE(clickrow(w->wgrid, Q("E001")));
+            QTest::qWait(700);
+            EXPECT_EQ(e->wpayroll->model()->rowCount(), 0);
+        }
+        EXPECT_EQ(value(fingerprint), before) << s(messages.join(u'\n'));
+        w->close();
+        QApplication::processEvents();
+    }
+
+    // the salary view right alone: the row shown, not typed into
+    exec("update usersconfig set configvalues='True' where userid='" + s(clerk) + "' and userconfigrulesid='060003'");
+    ASSERT_TRUE(relogin(clerk, clerkpw)) << s(messages.join(u'\n'));
+    auto *e = openmenu<tfrmemployeefo>("purchase|employees");
+    ASSERT_NE(e, nullptr) << s(messages.join(u'\n'));
+    ASSERT_TRUE(clickgroup(e, "GENERAL"));
+    ASSERT_TRUE(clickrow(e->wgrid, Q("E001")));
+    QTest::qWait(700);
+    ASSERT_EQ(e->wpayroll->model()->rowCount(), 1);
+    EXPECT_FALSE(anyeditable(e->wpayroll));
+    EXPECT_EQ(s(e->wpayroll->model()->index(0, 1).data().toString().remove(u',').remove(u'.')).substr(0, 7), "4500000");
 }
 
 } // namespace
