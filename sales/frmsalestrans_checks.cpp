@@ -22,8 +22,9 @@ bool tfrmsalestransfo::saveaccepted()
             text += (text.isEmpty() ? QString() : QStringLiteral(" ")) + getstr(key);
         message(text);
         if (r.paytab) {
-            if (visible)
-                ttabwidget1->setCurrentWidget(wgridpayments);
+            // the page that holds the payment grid with its real payment
+            if (QWidget *page = findChild<QWidget *>(QStringLiteral("wpaytab")); visible && page)
+                ttabwidget1->setCurrentWidget(page);
         } else if (visible) {
             if (QWidget *w = findChild<QWidget *>(r.focus))
                 w->setFocus();

@@ -1,0 +1,180 @@
+// The checks a sales invoice meets before it is saved, through the program:
+// the invoice window opened from the sales menu, its header, lines and
+// payments typed by keys. An invoice without lines is refused naming the
+// product; a customer's balance over the credit limit, both rounded to
+// whole currency units, is refused on the payments page; payments above
+// what the invoice comes to are cut while typed and refused at the save
+// once a line made the invoice smaller; each refusal stores nothing, and
+// the invoice saved after it carries its paid-in-full mark worked by hand.
+#include "app/langtexts.h"
+#include "dataentry/dbtoolstext.h"
+#include "kit/db/field.h"
+#include "kit/db/sqlquery.h"
+#include "kit/widgets/dbgrid.h"
+#include "sales/frmsalestrans.h"
+#include "tests/walks/programwalk.h"
+
+#include <QLineEdit>
+#include <QTabWidget>
+
+namespace {
+
+std::string s(const QString &q) { return q.toStdString(); }
+QString Q(const char *t) { return QString::fromLatin1(t); }
+
+class SalesCheckWalk : public ztest::ProgramWalk {
+protected:
+    tfrmsalestransfo *invoice()
+    {
+        auto *w = qobject_cast<tfrmsalestransfo *>(docwindow("sales|sales", "frmsalesfo"));
+        EXPECT_NE(w, nullptr) << s(messages.join(u'\n'));
+        return w;
+    }
+    // F1, the head office and the customer: the new invoice's number.
+    std::string header(tfrmsalestransfo *w, const char *customer)
+    {
+        barkey(w, Qt::Key_F1);
+        EXPECT_TRUE(w->module().sqlsales->editing()) << s(messages.join(u'\n'));
+        type(w->wdivision, Q("HO"));
+        key(w, Qt::Key_Tab);
+        type(w->wcustomerid, Q(customer));
+        key(w, Qt::Key_Tab);
+        return s(w->module().sqlsales->fieldByName(Q("salesid"))->asString());
+    }
+    void line(tfrmsalestransfo *w, const char *product, const char *qty)
+    {
+        kit::DataSet *l = w->module().sqlsalesdetail;
+        if (l->isEmpty() && !l->editing())
+            firstline(w->wgrid);
+        else
+            newline(w->wgrid);
+        ASSERT_TRUE(typecell(w->wgrid, l->currentDisplayRow(), "productid", Q(product)));
+        ASSERT_TRUE(typecell(w->wgrid, l->currentDisplayRow(), "salesqty", Q(qty)));
+    }
+    // The payments page by Ctrl+6, a row of `type` started (Down on the
+    // last row starts the next) and its amount typed: what the row holds.
+    double pay(tfrmsalestransfo *w, const char *type, const char *amount)
+    {
+        kit::DbGrid *g = w->wgridpayments;
+        kit::DataSet *p = w->module().sqlpaymentdetail;
+        key(w, Qt::Key_6, Qt::ControlModifier);
+        QApplication::processEvents();
+        if (!p->isEmpty() || p->editing()) {
+            clickcell(g, p->displayRowCount() - 1, 1);
+            QTest::keyClick(g, Qt::Key_Down);
+            QApplication::processEvents();
+        }
+        const int row = p->currentDisplayRow();
+        EXPECT_TRUE(typecell(g, row, "paymenttype", Q(type)));
+        EXPECT_TRUE(typecell(g, row, "debit", Q(amount)));
+        return p->fieldByName(Q("debit"))->asFloat();
+    }
+    // F3, and whether the invoice left the edit; the save's question
+    // (asked before the checks) answered Yes and left out of `messages`.
+    bool save(tfrmsalestransfo *w)
+    {
+        messages.clear();
+        barkey(w, Qt::Key_F3);
+        if (!messages.isEmpty() && messages.first() == dbtoolstext(dbt_savechanges))
+            messages.removeFirst();
+        return !w->module().sqlsales->editing() && w->lastsaveok();
+    }
+    int page(tfrmsalestransfo *w) { return w->ttabwidget1->currentIndex(); }
+    int paypage(tfrmsalestransfo *w)
+    {
+        return w->ttabwidget1->indexOf(w->findChild<QWidget *>(Q("wpaytab")));
+    }
+};
+
+// The hotel may owe 1,000. An invoice of one installation at 1,000.40
+// makes its balance 1,000.40, which rounds to the limit: saved, owed in
+// full. A second one of 1,000.40 paid 1,000.20 in cash leaves 0.20 owed:
+// 1,000.60 rounds to 1,001, over the limit, refused on the payments page
+// and nothing stored; paid 1,000.35 it leaves 0.05: 1,000.45 rounds to
+// 1,000 and the invoice is saved, still owed in part.
+TEST_F(SalesCheckWalk, AnEmptyInvoiceAndABalanceOverTheRoundedCreditLimitAreRefusedAndNothingStored)
+{
+    exec("update customer set creditlimit=1000,creditlimittype=0 where id='C0003'");
+    exec("update product set salesprice1=1000.4,salesprice2=1000.4,salesprice3=1000.4 where id='SV001'");
+    exec("update productmanagement set salesprice1=1000.4,salesprice2=1000.4,salesprice3=1000.4 where "
+         "productid='SV001'");
+    start();
+    tfrmsalestransfo *w = invoice();
+    ASSERT_NE(w, nullptr);
+
+    const std::string first = header(w, "C0003");
+    ASSERT_FALSE(first.empty());
+    // F3 before any line: the product is asked for, the lines get the focus
+    EXPECT_FALSE(save(w));
+    EXPECT_EQ(messages, QStringList{getstr(Q("str_product")) + Q(" ") + getstr(Q("str_notblank"))});
+    EXPECT_TRUE(w->module().sqlsales->editing());
+    EXPECT_TRUE(w->wgrid->isAncestorOf(QApplication::focusWidget()) || QApplication::focusWidget() == w->wgrid);
+    EXPECT_EQ(value("select count(*) from sales where salesid='" + first + "'"), "0");
+
+    line(w, "SV001", "1");
+    ASSERT_TRUE(save(w)) << s(messages.join(u'\n'));
+    EXPECT_EQ(value("select sum(netamount) from salesdetail where salesid='" + first + "'"), "1000.4");
+    EXPECT_EQ(value("select concat(paidinfull,'/',salestype,'/',paidinfullref) from sales where salesid='" + first +
+                    "'"),
+              "0/2/");
+
+    const std::string second = header(w, "C0003");
+    ASSERT_NE(second, first);
+    line(w, "SV001", "1");
+    EXPECT_NEAR(pay(w, "1", "1000.20"), 1000.20, 1e-9);
+    // leave the payment row on the summary page, as a user would before F3
+    key(w, Qt::Key_1, Qt::ControlModifier);
+    EXPECT_NEAR(w->module().totals().curbalance, 1000.60, 1e-6);
+    EXPECT_FALSE(save(w));
+    EXPECT_EQ(messages, QStringList{getstr(Q("str_overcreditlimit"))});
+    EXPECT_TRUE(w->module().sqlsales->editing());
+    EXPECT_EQ(page(w), paypage(w));
+    EXPECT_EQ(value("select count(*) from sales where salesid='" + second + "'"), "0");
+    EXPECT_EQ(value("select count(*) from salespayments where salesid='" + second + "'"), "0");
+
+    // the cash typed again: 1,000.35
+    kit::DbGrid *g = w->wgridpayments;
+    ASSERT_TRUE(typecell(g, 0, "debit", Q("1000.35")));
+    key(w, Qt::Key_1, Qt::ControlModifier);
+    EXPECT_NEAR(w->module().totals().curbalance, 1000.45, 1e-6);
+    ASSERT_TRUE(save(w)) << s(messages.join(u'\n'));
+    EXPECT_EQ(value("select concat(paidinfull,'/',salestype) from sales where salesid='" + second + "'"), "0/2");
+    EXPECT_EQ(value("select concat(paymenttype,':',debit) from salespayments where salesid='" + second + "'"),
+              "1:1000.35");
+}
+
+// Toko Makmur buys two bags of rice at its level price 70,000 and 11% tax:
+// 155,400. Cash typed as 200,000 is cut to 155,400 as it is typed. One bag
+// taken off leaves 77,700 to pay against the 155,400 paid: the save is
+// refused as an overpayment on the payments page and nothing is stored;
+// the cash typed again is cut to 77,700 and the invoice is saved paid in
+// full with its own number as the reference.
+TEST_F(SalesCheckWalk, PaymentsAboveTheInvoiceAreCutWhileTypedAndRefusedAtTheSave)
+{
+    start();
+    tfrmsalestransfo *w = invoice();
+    ASSERT_NE(w, nullptr);
+    const std::string id = header(w, "C0002");
+    line(w, "P0001", "2");
+    EXPECT_NEAR(pay(w, "1", "200000"), 155400, 1e-6);
+    EXPECT_NEAR(w->module().totals().salesnet, 155400, 1e-6);
+
+    key(w, Qt::Key_1, Qt::ControlModifier);
+    ASSERT_TRUE(typecell(w->wgrid, 0, "salesqty", Q("1")));
+    EXPECT_FALSE(save(w));
+    EXPECT_NEAR(w->module().totals().salesnet, 77700, 1e-6);
+    EXPECT_EQ(messages, QStringList{getstr(Q("str_overpayment"))});
+    EXPECT_TRUE(w->module().sqlsales->editing());
+    EXPECT_EQ(page(w), paypage(w));
+    EXPECT_EQ(value("select count(*) from sales where salesid='" + id + "'"), "0");
+
+    // the cash typed again: cut to what is to pay
+    ASSERT_TRUE(typecell(w->wgridpayments, 0, "debit", Q("155400")));
+    EXPECT_NEAR(w->module().sqlpaymentdetail->fieldByName(Q("debit"))->asFloat(), 77700, 1e-6);
+    ASSERT_TRUE(save(w)) << s(messages.join(u'\n'));
+    EXPECT_EQ(value("select concat(paidinfull,'/',salestype,'/',paidinfullref) from sales where salesid='" + id + "'"),
+              "1/0/" + id);
+    EXPECT_EQ(value("select round(sum(debit)) from salespayments where salesid='" + id + "'"), "77700");
+}
+
+} // namespace
