@@ -5,6 +5,7 @@
 #include "app/langtexts.h"
 #include "app/messages.h"
 #include "dataentry/qvdbbuttons.h"
+#include "kit/widgets/dbeditors.h"
 #include "kit/widgets/dbgrid.h"
 
 #include <QMessageBox>
@@ -37,6 +38,8 @@ bool tfrmsalestransfo::saveaccepted()
                            getcaption(QStringLiteral("cap_confirmation")), QMessageBox::Yes, 0)) {
             if (QWidget *top = findChild<QWidget *>(QStringLiteral("wtop")))
                 ttabwidget1->setCurrentWidget(top);
+            if (visible)
+                wbillto->setFocus(); // the bill-to to put right
             return false;
         }
     }

@@ -177,4 +177,45 @@ TEST_F(SalesCheckWalk, PaymentsAboveTheInvoiceAreCutWhileTypedAndRefusedAtTheSav
     EXPECT_EQ(value("select round(sum(debit)) from salespayments where salesid='" + id + "'"), "77700");
 }
 
+// Toko Makmur's invoice billed to Hotel Sejahtera and left owing: the save
+// asks whether the receivable goes to the hotel. No keeps the invoice in
+// the entry on its terms page with the bill-to box to put right, nothing
+// stored; Yes saves it billed to the hotel, owed in full.
+TEST_F(SalesCheckWalk, AnInvoiceOwedByAnotherCustomerIsSavedOnlyOnceTheSwitchIsConfirmed)
+{
+    start();
+    tfrmsalestransfo *w = invoice();
+    ASSERT_NE(w, nullptr);
+    const std::string id = header(w, "C0002");
+    line(w, "P0001", "1");
+    auto *top = w->findChild<QWidget *>(Q("wtop"));
+    ASSERT_NE(top, nullptr);
+    // the terms page by its tab, the bill-to box typed
+    clicktab(w->ttabwidget1, w->ttabwidget1->indexOf(top));
+    ASSERT_EQ(w->ttabwidget1->currentWidget(), top);
+    typetab(w, w->wbillto, "C0003");
+    EXPECT_EQ(s(w->wbilltoname->text()), "Hotel Sejahtera");
+    // back to the summary before F3
+    clicktab(w->ttabwidget1, 0);
+    const QString asked_ = getstr(Q("str_switchreceivablesto")) + Q("Hotel Sejahtera?");
+    // the boxes shown for real: Yes to saving, No to the switch
+    realboxes(true);
+    asked.clear();
+    script({question(true), question(false)});
+    barkey(w, Qt::Key_F3);
+    settle();
+    realboxes(false);
+    EXPECT_EQ(asked, (QStringList{dbtoolstext(dbt_savechanges), asked_}));
+    EXPECT_TRUE(w->module().sqlsales->editing());
+    EXPECT_EQ(w->ttabwidget1->currentWidget(), top);
+    EXPECT_EQ(QApplication::focusWidget(), w->wbillto);
+    EXPECT_EQ(value("select count(*) from sales where salesid='" + id + "'"), "0");
+
+    ASSERT_TRUE(save(w)) << s(messages.join(u'\n'));
+    EXPECT_EQ(messages, QStringList{asked_});
+    EXPECT_EQ(value("select concat(customerid,'/',billto,'/',paidinfull,'/',salestype) from sales where salesid='" +
+                    id + "'"),
+              "C0002/C0003/0/2");
+}
+
 } // namespace
