@@ -218,4 +218,65 @@ TEST_F(SalesCheckWalk, AnInvoiceOwedByAnotherCustomerIsSavedOnlyOnceTheSwitchIsC
               "C0002/C0003/0/2");
 }
 
+// The head office store holds 100 bags of rice and must keep 10. A line of
+// 95 bags is cut to 90, said with its message; the same line typed in
+// boxes of 12, 8 boxes (96 bags), becomes 7.5 boxes. A reward line of 500
+// packs of noodles, of which the store holds 480 and must keep 48, may take
+// all 480. A quote never cuts: 500 bags stay 500. What is cut is saved as
+// cut.
+TEST_F(SalesCheckWalk, ALineIsCutToTheStockAboveItsMinimumARewardToAllTheStockAndAQuoteNever)
+{
+    start();
+    tfrmsalestransfo *w = invoice();
+    ASSERT_NE(w, nullptr);
+    const std::string id = header(w, "C0002");
+    kit::DataSet *l = w->module().sqlsalesdetail;
+    messages.clear();
+    line(w, "P0001", "95");
+    EXPECT_EQ(messages, QStringList{getstr(Q("str_qtyadjusted"))});
+    EXPECT_DOUBLE_EQ(l->fieldByName(Q("salesqty"))->asFloat(), 90);
+    // in boxes: the quantity typed, then the unit
+    messages.clear();
+    ASSERT_TRUE(typecell(w->wgrid, 0, "salesqty", Q("8")));
+    EXPECT_TRUE(messages.isEmpty()) << s(messages.join(u'|')); // 8 bags are there
+    ASSERT_TRUE(typecell(w->wgrid, 0, "unit", Q("BOX")));
+    EXPECT_EQ(s(l->fieldByName(Q("unit"))->asString()), "BOX");
+    EXPECT_EQ(messages, QStringList{getstr(Q("str_qtyadjusted"))});
+    EXPECT_DOUBLE_EQ(l->fieldByName(Q("salesqty"))->asFloat(), 7.5);
+
+    // a reward line of the same store: all its stock, the minimum with it
+    key(w, Qt::Key_2, Qt::ControlModifier);
+    QApplication::processEvents();
+    ASSERT_TRUE(w->ttabwidget1->currentWidget()->isAncestorOf(w->wgridreward));
+    kit::DataSet *r = w->module().sqlRewardDetail;
+    kit::DbGrid *g = w->wgridreward;
+    activate(g);
+    g->setFocus();
+    QApplication::processEvents();
+    if (r->isEmpty() && !r->editing())
+        newline(g);
+    ASSERT_TRUE(typecell(g, r->currentDisplayRow(), "productid", Q("P0003")));
+    messages.clear();
+    ASSERT_TRUE(typecell(g, r->currentDisplayRow(), "salesqty", Q("500")));
+    EXPECT_EQ(messages, QStringList{getstr(Q("str_qtyadjusted"))});
+    EXPECT_DOUBLE_EQ(r->fieldByName(Q("salesqty"))->asFloat(), 480);
+    ASSERT_TRUE(save(w)) << s(messages.join(u'\n'));
+    EXPECT_EQ(value("select concat(unit,':',salesqty) from salesdetail where salesid='" + id + "'"), "BOX:7.5");
+    EXPECT_EQ(value("select concat(productid,':',salesqty) from salesrewarddetail where salesid='" + id + "'"),
+              "P0003:480");
+    EXPECT_EQ(value("select round(sum(invout)) from inventory where transid='" + id + "' and productid='P0001'"),
+              "90");
+
+    // a quote takes what is typed
+    auto *q = qobject_cast<tfrmsalestransfo *>(docwindow("sales|salesquote", "frmsalesquotefo"));
+    ASSERT_NE(q, nullptr) << s(messages.join(u'\n'));
+    const std::string quote = header(q, "C0002");
+    messages.clear();
+    line(q, "P0001", "500");
+    EXPECT_TRUE(messages.isEmpty()) << s(messages.join(u'|'));
+    EXPECT_DOUBLE_EQ(q->module().sqlsalesdetail->fieldByName(Q("salesqty"))->asFloat(), 500);
+    ASSERT_TRUE(save(q)) << s(messages.join(u'\n'));
+    EXPECT_EQ(value("select salesqty from salesquotedetail where salesid='" + quote + "'"), "500");
+}
+
 } // namespace
