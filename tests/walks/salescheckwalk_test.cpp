@@ -12,7 +12,10 @@
 #include "kit/db/sqlquery.h"
 #include "kit/widgets/dbgrid.h"
 #include "sales/frmsalestrans.h"
+#include "support/userlogin.h"
 #include "tests/walks/programwalk.h"
+
+#include <unistd.h>
 
 #include <QLineEdit>
 #include <QTabWidget>
@@ -277,6 +280,59 @@ TEST_F(SalesCheckWalk, ALineIsCutToTheStockAboveItsMinimumARewardToAllTheStockAn
     EXPECT_DOUBLE_EQ(q->module().sqlsalesdetail->fieldByName(Q("salesqty"))->asFloat(), 500);
     ASSERT_TRUE(save(q)) << s(messages.join(u'\n'));
     EXPECT_EQ(value("select salesqty from salesquotedetail where salesid='" + quote + "'"), "500");
+}
+
+// A clerk who may sell neither below cost nor below the first price level,
+// logged in with its own account. Rice costs 60,000 net and its first
+// level is 72,000; Toko Makmur's level price is 70,000. A price of 65,000
+// typed is refused naming the lowest price, 72,000, and the line keeps
+// 70,000; 73,000 is taken. A discount
+// of 20% leaves 58,400 a bag before tax, below the cost: the line is
+// refused with the below-cost message and stays in the entry; 10% leaves
+// 65,700 and the line is posted and saved.
+TEST_F(SalesCheckWalk, AClerkSellsNeitherBelowTheFirstLevelPriceNorBelowCost)
+{
+    start();
+    if (HasFatalFailure())
+        return;
+    const QString clerk = QStringLiteral("cl") + QString::number(::getpid()), pw = QStringLiteral("clerk 1");
+    ztest::saveprogramuser(frmoptionsfo->wmysql, user, clerk, pw,
+                           {{QStringLiteral("053022"), QStringLiteral("False")},
+                            {QStringLiteral("053024"), QStringLiteral("False")}});
+    ASSERT_TRUE(relogin(clerk, pw)) << s(messages.join(u'\n'));
+    tfrmsalestransfo *w = invoice();
+    ASSERT_NE(w, nullptr);
+    const std::string id = header(w, "C0002");
+    kit::DataSet *l = w->module().sqlsalesdetail;
+    line(w, "P0001", "1");
+    EXPECT_DOUBLE_EQ(l->fieldByName(Q("price"))->asFloat(), 70000);
+    messages.clear();
+    typecell(w->wgrid, 0, "price", Q("65000"));
+    EXPECT_DOUBLE_EQ(l->fieldByName(Q("price"))->asFloat(), 70000);
+    // the lowest price in the display format of real numbers
+    ASSERT_EQ(messages.size(), 1);
+    EXPECT_TRUE(messages[0].startsWith(getstr(Q("str_belowpricelevel1")) + Q(" 72,000"))) << s(messages[0]);
+    ASSERT_TRUE(typecell(w->wgrid, 0, "price", Q("73000")));
+    EXPECT_DOUBLE_EQ(l->fieldByName(Q("price"))->asFloat(), 73000);
+
+    ASSERT_TRUE(typecell(w->wgrid, 0, "percentdisc", Q("20")));
+    EXPECT_DOUBLE_EQ(l->fieldByName(Q("valuedisc"))->asFloat(), 14600);
+    messages.clear();
+    EXPECT_FALSE(save(w));
+    EXPECT_TRUE(messages.contains(getstr(Q("str_belowcostprice")))) << s(messages.join(u'|'));
+    EXPECT_TRUE(w->module().sqlsales->editing());
+    EXPECT_TRUE(l->editing());
+    EXPECT_EQ(value("select count(*) from sales where salesid='" + id + "'"), "0");
+
+    ASSERT_TRUE(typecell(w->wgrid, 0, "percentdisc", Q("10")));
+    EXPECT_DOUBLE_EQ(l->fieldByName(Q("valuedisc"))->asFloat(), 7300);
+    ASSERT_TRUE(save(w)) << s(messages.join(u'\n'));
+    EXPECT_EQ(value("select concat(round(price),'/',percentdisc,'/',round(valuedisc),'/',round(netamount)) from "
+                    "salesdetail where salesid='" + id + "'"),
+              "73000/10/7300/72927");
+    ztest::RawConnection raw;
+    for (const char *h : {"localhost", "127.0.0.1", "%"})
+        raw.exec("drop user if exists '" + s(clerk) + "'@'" + h + "'");
 }
 
 } // namespace
