@@ -62,7 +62,11 @@ protected:
         kit::DataSet *p = w->module().sqlpaymentdetail;
         key(w, Qt::Key_6, Qt::ControlModifier);
         QApplication::processEvents();
-        if (!p->isEmpty() || p->editing()) {
+        if (p->isEmpty() && !p->editing()) { // the page shown already: the grid clicked into
+            activate(g);
+            QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, QPoint(20, 10));
+            QApplication::processEvents();
+        } else {
             clickcell(g, p->displayRowCount() - 1, 1);
             QTest::keyClick(g, Qt::Key_Down);
             QApplication::processEvents();
@@ -333,6 +337,78 @@ TEST_F(SalesCheckWalk, AClerkSellsNeitherBelowTheFirstLevelPriceNorBelowCost)
     ztest::RawConnection raw;
     for (const char *h : {"localhost", "127.0.0.1", "%"})
         raw.exec("drop user if exists '" + s(clerk) + "'@'" + h + "'");
+}
+
+// Toko Makmur's two bags of rice, 155,400, and a delivery of 5,000 on the
+// expenses page: 160,400. A delivery row left at 0 goes when the page is
+// left. Cash carries a 2% charge and the customer two payment rules of 2%
+// and 1%: 100,000 in cash brings a charge of 2,000 and a discount of 3%,
+// 3,000. Of the down payment of 300 the customer has, 500 typed gives 300.
+// F11 on a third row fills the rest, 60,100. Saved: the rows as worked
+// out, the down payment used up.
+TEST_F(SalesCheckWalk, ChargesDiscountsTheDownPaymentAndTheRestOfAPaymentAreWorkedOutAsTyped)
+{
+    exec("update paymenttype set defexpense=2 where id=1");
+    exec("insert into paymentdiscrules (id,description,displayname,formula,kind) values (1,'Two','Two','2',0),"
+         "(2,'One','One','1',0)");
+    exec("update customer set paymentdiscrules='1;2' where id='C0002'");
+    exec("insert into customerdp (id,division,customerid,transdate,paymenttype,kind,debit,credit,currtrans,"
+         "ratedefault,rateused) values ('DP-W1','HO','C0002',now() - interval 1 day,5,0,300,0,'IDR',15500,15500)");
+    start();
+    tfrmsalestransfo *w = invoice();
+    ASSERT_NE(w, nullptr);
+    const std::string id = header(w, "C0002");
+    line(w, "P0001", "2");
+
+    // the expenses page: a delivery of 5,000, then a row left at 0
+    key(w, Qt::Key_3, Qt::ControlModifier);
+    QApplication::processEvents();
+    kit::DbGrid *eg = w->wgridexpenses;
+    kit::DataSet *e = w->module().sqlexpensesdetail;
+    activate(eg);
+    eg->setFocus();
+    QApplication::processEvents();
+    ASSERT_TRUE(e->editing());
+    ASSERT_TRUE(typecell(eg, 0, "salesexpid", Q("1")));
+    ASSERT_TRUE(typecell(eg, 0, "debit", Q("5000")));
+    clickcell(eg, 0, 1);
+    QTest::keyClick(eg, Qt::Key_Down);
+    QApplication::processEvents();
+    ASSERT_EQ(eg->model()->rowCount(), 2);
+    ASSERT_TRUE(typecell(eg, 1, "salesexpid", Q("1")));
+    ASSERT_TRUE(typecell(eg, 1, "debit", Q("0")));
+    key(w, Qt::Key_6, Qt::ControlModifier); // on to the payments
+    QApplication::processEvents();
+    EXPECT_EQ(eg->model()->rowCount(), 1);
+    EXPECT_NEAR(w->module().totals().salesnet, 160400, 1e-6);
+
+    kit::DataSet *p = w->module().sqlpaymentdetail;
+    auto num = [p](const char *f) { return p->fieldByName(Q(f))->asFloat(); };
+    EXPECT_NEAR(pay(w, "1", "100000"), 100000, 1e-6);
+    EXPECT_NEAR(num("expensepercent"), 2, 1e-9);
+    EXPECT_NEAR(num("expensevalue"), 2000, 1e-6);
+    EXPECT_NEAR(num("discountpercent"), 3, 1e-9);
+    EXPECT_NEAR(num("discountvalue"), 3000, 1e-6);
+    EXPECT_NEAR(pay(w, "5", "500"), 300, 1e-6);
+    // a third row of cash: F11 in its amount
+    kit::DbGrid *g = w->wgridpayments;
+    clickcell(g, p->displayRowCount() - 1, 1);
+    QTest::keyClick(g, Qt::Key_Down);
+    QApplication::processEvents();
+    ASSERT_TRUE(typecell(g, p->currentDisplayRow(), "paymenttype", Q("1")));
+    clickcell(g, p->currentDisplayRow(), 1);
+    QTest::keyClick(g, Qt::Key_F11);
+    QApplication::processEvents();
+    EXPECT_NEAR(num("debit"), 60100, 1e-6);
+    key(w, Qt::Key_1, Qt::ControlModifier);
+    ASSERT_TRUE(save(w)) << s(messages.join(u'\n'));
+    EXPECT_EQ(value("select group_concat(concat(paymenttype,':',round(debit,2),':',round(expensevalue,2),':',"
+                    "round(discountpercent,2)) order by transid) from salespayments where salesid='" + id + "'"),
+              "1:100000.00:2000.00:3.00,5:300.00:0.00:3.00,1:60100.00:1202.00:3.00");
+    EXPECT_EQ(value("select group_concat(concat(salesexpid,':',round(debit)) order by transid) from "
+                    "salesexpensesdetail where salesid='" + id + "'"),
+              "1:5000");
+    EXPECT_EQ(value("select round(sum(debit-credit),2) from customerdp where customerid='C0002'"), "0.00");
 }
 
 } // namespace
