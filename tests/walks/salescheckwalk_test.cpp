@@ -17,7 +17,10 @@
 
 #include <unistd.h>
 
+#include <QComboBox>
+#include <QDoubleSpinBox>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QTabWidget>
 
 namespace {
@@ -87,6 +90,36 @@ protected:
         return !w->module().sqlsales->editing() && w->lastsaveok();
     }
     int page(tfrmsalestransfo *w) { return w->ttabwidget1->currentIndex(); }
+    // The rounding dialog of the current line by Ctrl+F8: the kind chosen
+    // by its keys, the target typed, OK. What the target box held after
+    // the typing is kept in `kept`.
+    void roundline(tfrmsalestransfo *w, int row, int kind, const char *target, double *kept = nullptr)
+    {
+        bool shown = false;
+        onmodal([&](QWidget &modal) {
+            auto *total = modal.findChild<QDoubleSpinBox *>(Q("wsubtotal"));
+            auto *type = modal.findChild<QComboBox *>(Q("wtype"));
+            auto *ok = modal.findChild<QPushButton *>(Q("btnok"));
+            if (!total || !type || !ok)
+                return false;
+            shown = true;
+            activate(&modal);
+            type->setFocus();
+            QTest::keyClick(type, kind == 1 ? Qt::Key_Down : Qt::Key_Up);
+            total->setFocus();
+            total->selectAll();
+            QTest::keyClicks(total, Q(target));
+            QTest::keyClick(total, Qt::Key_Tab);
+            if (kept)
+                *kept = total->value();
+            QTest::mouseClick(ok, Qt::LeftButton);
+            return true;
+        });
+        ASSERT_TRUE(clickcell(w->wgrid, row));
+        QTest::keyClick(w->wgrid, Qt::Key_F8, Qt::ControlModifier);
+        QApplication::processEvents();
+        ASSERT_TRUE(shown) << "no rounding dialog";
+    }
     int paypage(tfrmsalestransfo *w)
     {
         return w->ttabwidget1->indexOf(w->findChild<QWidget *>(Q("wpaytab")));
@@ -409,6 +442,46 @@ TEST_F(SalesCheckWalk, ChargesDiscountsTheDownPaymentAndTheRestOfAPaymentAreWork
                     "salesexpensesdetail where salesid='" + id + "'"),
               "1:5000");
     EXPECT_EQ(value("select round(sum(debit-credit),2) from customerdp where customerid='C0002'"), "0.00");
+}
+
+// Installations at 3,333 an hour, no tax. Three hours with a discount of
+// 10% (net 8,999.10) rounded to 10,000 by the price: 3,333.33 an hour and
+// no discount left, so the line nets the 10,000 asked for. Three hours
+// more rounded to 9,000 by a discount: the price stays 3,333, the discount
+// is 999, (9,999 - 9,000) / 9,999 = 9.99%, and the line nets 9,000; a
+// target above the 9,999 the line comes to cannot be typed there.
+TEST_F(SalesCheckWalk, ALineRoundedByItsPriceOrByADiscountNetsTheTargetTyped)
+{
+    exec("update product set salesprice1=3333,salesprice2=3333,salesprice3=3333 where id='SV001'");
+    exec("update productmanagement set salesprice1=3333,salesprice2=3333,salesprice3=3333 where productid='SV001'");
+    start();
+    tfrmsalestransfo *w = invoice();
+    ASSERT_NE(w, nullptr);
+    const std::string id = header(w, "C0002");
+    kit::DataSet *l = w->module().sqlsalesdetail;
+    auto num = [l](const char *f) { return l->fieldByName(Q(f))->asFloat(); };
+    line(w, "SV001", "3");
+    ASSERT_TRUE(typecell(w->wgrid, 0, "percentdisc", Q("10")));
+    EXPECT_NEAR(num("netamount"), 8999.10, 1e-6);
+    roundline(w, 0, 0, "10000");
+    EXPECT_NEAR(num("price"), 10000.0 / 3, 1e-6);
+    EXPECT_NEAR(num("valuedisc"), 0, 1e-6);
+    EXPECT_NEAR(num("netamount"), 10000, 1e-6);
+
+    line(w, "SV001", "3");
+    double kept = 0;
+    roundline(w, 1, 1, "12000", &kept);
+    EXPECT_LE(kept, 9999 + 1e-9);
+    EXPECT_NEAR(num("price"), 3333, 1e-9);
+    roundline(w, 1, 1, "9000");
+    EXPECT_NEAR(num("price"), 3333, 1e-9);
+    EXPECT_NEAR(num("valuedisc"), 999, 1e-6);
+    EXPECT_EQ(s(l->fieldByName(Q("percentdisc"))->asString()), "9.99");
+    EXPECT_NEAR(num("netamount"), 9000, 1e-6);
+    ASSERT_TRUE(save(w)) << s(messages.join(u'\n'));
+    EXPECT_EQ(value("select group_concat(concat(round(price,2),'/',round(valuedisc,2),'/',round(netamount,2)) order "
+                    "by transid) from salesdetail where salesid='" + id + "'"),
+              "3333.33/0.00/10000.00,3333.00/999.00/9000.00");
 }
 
 } // namespace
