@@ -12,12 +12,14 @@
 #include "kit/db/sqlquery.h"
 #include "kit/widgets/dbgrid.h"
 #include "sales/frmsalestrans.h"
+#include "sales/inputqtybarcode.h"
 #include "support/userlogin.h"
 #include "tests/walks/programwalk.h"
 
 #include <unistd.h>
 
 #include <QComboBox>
+#include <QLabel>
 #include <QDoubleSpinBox>
 #include <QLineEdit>
 #include <QPushButton>
@@ -482,6 +484,76 @@ TEST_F(SalesCheckWalk, ALineRoundedByItsPriceOrByADiscountNetsTheTargetTyped)
     EXPECT_EQ(value("select group_concat(concat(round(price,2),'/',round(valuedisc,2),'/',round(netamount,2)) order "
                     "by transid) from salesdetail where salesid='" + id + "'"),
               "3333.33/0.00/10000.00,3333.00/999.00/9000.00");
+}
+
+// Two bags of rice on a line, counted in the quantity keypad (F10). The
+// rice's barcode is its alias, not its code: scanned, it counts nothing
+// and stays in the scan box. Three scans of the code make 5; the keypad
+// cancelled, the line keeps its 2, and the keypad opened again starts from
+// 2. The keys "1", "2", "x", "3", Back, "4" go on from the 2 the
+// expression opened with: Enter works out 212 x 4, 848, taken by OK into
+// the line, whose amounts follow.
+TEST_F(SalesCheckWalk, TheKeypadCountsTheLinesOwnCodeAndGivesTheLineOnlyWhatItsOkTakes)
+{
+    start();
+    tfrmsalestransfo *w = invoice();
+    ASSERT_NE(w, nullptr);
+    header(w, "C0002");
+    line(w, "P0001", "2");
+    kit::DataSet *l = w->module().sqlsalesdetail;
+    struct tseen {
+        bool shown = false;
+        QString opened, afteralias, box, counted;
+    };
+    auto keypad = [&](tseen &seen, const std::function<void(tinputqtybarcodefo &)> &act) {
+        onmodal([&seen, act](QWidget &modal) {
+            auto *k = qobject_cast<tinputqtybarcodefo *>(&modal);
+            if (!k)
+                return false;
+            seen.shown = true;
+            activate(k);
+            seen.opened = k->wqty1->text();
+            act(*k);
+            return true;
+        });
+        ASSERT_TRUE(clickcell(w->wgrid, 0));
+        QTest::keyClick(w->wgrid, Qt::Key_F10);
+        QApplication::processEvents();
+        ASSERT_TRUE(seen.shown) << "no keypad";
+    };
+    auto scan = [](tinputqtybarcodefo &k, const char *code) {
+        k.wid->setFocus();
+        QTest::keyClick(k.wid, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(k.wid, Q(code));
+        QTest::keyClick(k.wid, Qt::Key_Return);
+    };
+    tseen first;
+    keypad(first, [&](tinputqtybarcodefo &k) {
+        scan(k, "8990001000011");
+        first.afteralias = k.wqty1->text();
+        first.box = k.wid->text();
+        for (int i = 0; i < 3; ++i)
+            scan(k, "P0001");
+        first.counted = k.wqty1->text();
+        QTest::mouseClick(k.btncancel, Qt::LeftButton);
+    });
+    EXPECT_EQ(s(first.opened), "2");
+    EXPECT_EQ(s(first.afteralias), "2");
+    EXPECT_EQ(s(first.box), "8990001000011");
+    EXPECT_EQ(s(first.counted), "5");
+    EXPECT_DOUBLE_EQ(l->fieldByName(Q("salesqty"))->asFloat(), 2);
+
+    tseen second;
+    keypad(second, [&](tinputqtybarcodefo &k) {
+        for (QPushButton *b : {k.btn[1], k.btn[2], k.btnmul, k.btn[3], k.btnback, k.btn[4], k.btnenter})
+            QTest::mouseClick(b, Qt::LeftButton);
+        second.counted = k.wqty1->text();
+        QTest::mouseClick(k.btnok, Qt::LeftButton);
+    });
+    EXPECT_EQ(s(second.opened), "2");
+    EXPECT_EQ(s(second.counted), "848");
+    EXPECT_DOUBLE_EQ(l->fieldByName(Q("salesqty"))->asFloat(), 848);
+    EXPECT_NEAR(l->fieldByName(Q("grossamount"))->asFloat(), 848 * 70000, 1e-6);
 }
 
 } // namespace
