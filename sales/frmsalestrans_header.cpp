@@ -247,6 +247,7 @@ void tfrmsalestransfo::customerentered(bool byscroll)
         billtoentered(true); // the customer bills itself
     }
     showtotals();
+    showpoints(); // the customer's points before this document
     switch (e) {
     case tentry::notfound:
         if (!byscroll)

@@ -556,4 +556,70 @@ TEST_F(SalesCheckWalk, TheKeypadCountsTheLinesOwnCodeAndGivesTheLineOnlyWhatItsO
     EXPECT_NEAR(l->fieldByName(Q("grossamount"))->asFloat(), 848 * 70000, 1e-6);
 }
 
+// Reward goods and points from the rules both the products and the
+// customer list. Rice earns one bottle of water (rule 1) and one box of
+// water (rule 3), oil two bottles (rule 2), and the customer's own
+// document rule three bottles more (rule 4): the bottles add up on one
+// line, 6, the box on a second. Each bag of rice earns 10 points (line
+// rule 1) and the sale 20 (document rule 2): two bags, 40 points, shown
+// on top of the 30 the customer had. Leaving the lines works this out; the
+// recalculation button works it out again to the same lines. Saved, the
+// reward goods leave the store, 6 + 12 bottles, and the points are kept.
+TEST_F(SalesCheckWalk, RewardGoodsAddUpPerProductPlaceAndUnitAndPointsOnTopOfTheBalance)
+{
+    exec("insert into salesproductrewardrules (id,description,displayname,category,formula,productid,unit,"
+         "departement) values (1,'a','a',0,'1','P0004','PCS','WH'),(2,'b','b',0,'2','P0004','PCS','WH'),"
+         "(3,'c','c',0,'1','P0004','BOX','WH'),(4,'d','d',1,'3','P0004','PCS','WH')");
+    exec("insert into salespointrewardrules (id,description,displayname,category,formula) values "
+         "(1,'a','a',0,'v.ProductQuantity * 10'),(2,'b','b',1,'20')");
+    exec("update product set salesproductrewardrules='1;3',salespointrewardrules='1' where id='P0001'");
+    exec("update product set salesproductrewardrules='2' where id='P0002'");
+    exec("update customer set salesproductrewardrules='1;2;3;4',salespointrewardrules='1;2' where "
+         "id='C0002'");
+    // 30 points from an earlier sale
+    exec("insert into salespoint (transdate,salesid,salesidref,customer,qtyin,qtyout) values (now() - interval 1 "
+         "day,'I/SI-OLD','I/SI-OLD','C0002',30,0)");
+    start();
+    tfrmsalestransfo *w = invoice();
+    ASSERT_NE(w, nullptr);
+    const std::string id = header(w, "C0002");
+    line(w, "P0001", "2");
+    line(w, "P0002", "1");
+    // out of the lines: the rules run
+    activate(w->wsalesmanid);
+    QTest::mouseClick(w->wsalesmanid, Qt::LeftButton);
+    QApplication::processEvents();
+    // the reward goods' page is shown
+    ASSERT_TRUE(w->ttabwidget1->currentWidget()->isAncestorOf(w->wgridreward));
+    kit::DataSet *r = w->module().sqlRewardDetail;
+    auto rewards = [r] {
+        std::vector<std::string> out;
+        const int p = r->fieldByName(Q("productid"))->index(), u = r->fieldByName(Q("unit"))->index(),
+                  q = r->fieldByName(Q("salesqty"))->index(), pr = r->fieldByName(Q("price"))->index();
+        for (int row = 0; row < r->displayRowCount(); ++row)
+            out.push_back(s(r->displayValue(row, p).toString() + u':' + r->displayValue(row, u).toString() + u':' +
+                            QString::number(r->displayValue(row, q).toDouble()) + u':' +
+                            QString::number(r->displayValue(row, pr).toDouble())));
+        return out;
+    };
+    // the level-2 price of a bottle, 2,800; of a box of 12, 33,600
+    const std::vector<std::string> expected = {"P0004:PCS:6:2800", "P0004:BOX:1:33600"};
+    EXPECT_EQ(rewards(), expected);
+    auto shown = [](QLineEdit *e) { return QLocale().toDouble(e->text()); };
+    EXPECT_EQ(shown(w->wsalespoint), 40) << s(w->wsalespoint->text());
+    EXPECT_EQ(shown(w->wamtpointbefore), 30) << s(w->wamtpointbefore->text());
+    EXPECT_EQ(shown(w->wamtallpoint), 70) << s(w->wamtallpoint->text());
+    auto *recalc = w->findChild<QPushButton *>(Q("btnrecalc"));
+    ASSERT_NE(recalc, nullptr);
+    clicktab(w->ttabwidget1, w->ttabwidget1->indexOf(recalc->parentWidget()));
+    QTest::mouseClick(recalc, Qt::LeftButton);
+    QApplication::processEvents();
+    EXPECT_EQ(rewards(), expected);
+    EXPECT_EQ(shown(w->wsalespoint), 40) << s(w->wsalespoint->text());
+    ASSERT_TRUE(save(w)) << s(messages.join(u'\n'));
+    EXPECT_EQ(value("select round(sum(invout)) from inventory where transid='" + id + "' and productid='P0004'"),
+              "18");
+    EXPECT_EQ(value("select round(qtyin) from salespoint where salesid='" + id + "'"), "40");
+}
+
 } // namespace
