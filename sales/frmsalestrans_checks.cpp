@@ -5,6 +5,7 @@
 #include "app/langtexts.h"
 #include "app/messages.h"
 #include "dataentry/qvdbbuttons.h"
+#include "kit/widgets/dbeditors.h"
 #include "kit/widgets/dbgrid.h"
 
 #include <QMessageBox>
@@ -22,8 +23,9 @@ bool tfrmsalestransfo::saveaccepted()
             text += (text.isEmpty() ? QString() : QStringLiteral(" ")) + getstr(key);
         message(text);
         if (r.paytab) {
-            if (visible)
-                ttabwidget1->setCurrentWidget(wgridpayments);
+            // the page that holds the payment grid with its real payment
+            if (QWidget *page = findChild<QWidget *>(QStringLiteral("wpaytab")); visible && page)
+                ttabwidget1->setCurrentWidget(page);
         } else if (visible) {
             if (QWidget *w = findChild<QWidget *>(r.focus))
                 w->setFocus();
@@ -36,6 +38,8 @@ bool tfrmsalestransfo::saveaccepted()
                            getcaption(QStringLiteral("cap_confirmation")), QMessageBox::Yes, 0)) {
             if (QWidget *top = findChild<QWidget *>(QStringLiteral("wtop")))
                 ttabwidget1->setCurrentWidget(top);
+            if (visible)
+                wbillto->setFocus(); // the bill-to to put right
             return false;
         }
     }

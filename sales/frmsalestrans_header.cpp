@@ -262,6 +262,7 @@ void tfrmsalestransfo::customerentered(bool byscroll)
                                     !module_->sqlcustomer->isEmpty() &&
                                     module_->sqlcustomer->fieldByName(QStringLiteral("taxable"))->asInteger() == 0);
     showtotals();
+    showpoints(); // the customer's points before this document
     switch (e) {
     case tentry::notfound:
         if (!byscroll)

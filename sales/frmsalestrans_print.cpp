@@ -19,6 +19,7 @@
 #include "sales/engine/salesdocmodule.h"
 #include "sales/salesprint.h"
 
+#include <QDoubleSpinBox>
 #include <QRadioButton>
 
 namespace {
@@ -66,7 +67,7 @@ void tfrmsalestransfo::wireservices()
             return;
         const troundingapply a =
             applyroundingprice(dialog.rounding(), w.module().pricelowerbound(),
-                               w.userright(QString::fromLatin1(w.mode().belowcostright)), linetext(d, "percentdisc"));
+                               w.userright(QString::fromLatin1(w.mode().belowcostright)), dialog.wdisc->text());
         if (a.belowcost) {
             w.message(getstr(QStringLiteral("str_belowcostprice")));
             return;
@@ -77,11 +78,10 @@ void tfrmsalestransfo::wireservices()
         w.module().enterprice(a.price);
         d->fieldByName(QStringLiteral("percentdisc"))->setValue(a.disctext);
         w.module().enterdiscounttext(a.disctext);
-        if (a.setdiscvalue) {
-            const QString amount = QString::number(a.discvalue, 'f', 6);
-            d->fieldByName(QStringLiteral("valuedisc"))->setValue(a.discvalue);
-            w.module().typediscountvalue(amount);
-        }
+        // the discount as the dialog showed it: its percent as the text, the
+        // amount that reaches the target (not a percent worked out again)
+        if (a.setdiscvalue)
+            w.module().enterdiscountvalue(a.discvalue);
         w.module().getsummary();
         w.showtotals();
     };

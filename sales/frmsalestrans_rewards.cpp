@@ -313,8 +313,10 @@ void tfrmsalestransfo::showpoints()
 {
     if (!wsalespoint)
         return;
-    const bool shown = module_->sqlsales->active() && !module_->sqlsales->isEmpty() &&
-                       !module_->sqlsales->fieldByName(QStringLiteral("customerid"))->asString().isEmpty();
+    // a new document, not posted yet, has its customer's balance too
+    kit::SqlQuery *h = module_->sqlsales;
+    const bool shown = h->active() && (h->editing() || !h->isEmpty()) &&
+                       !h->fieldByName(QStringLiteral("customerid"))->asString().isEmpty();
     const double before = shown ? module_->pointbefore() : 0;
     const double points = module_->points();
     wamtpointbefore->setText(money(before));

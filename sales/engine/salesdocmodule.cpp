@@ -1308,6 +1308,12 @@ void tsalesdocmodule::typediscountvalue(const QString &text)
     calctax();
 }
 
+void tsalesdocmodule::enterdiscountvalue(double amount)
+{
+    setfield(sqlsalesdetail, "valuedisc", amount);
+    calctax();
+}
+
 void tsalesdocmodule::enterrentamounts(double qty, double price, const QString &percentdisc, double valuedisc)
 {
     followline();

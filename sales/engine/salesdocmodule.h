@@ -209,6 +209,7 @@ public:
     bool enterprice(double price); // false: below the lower bound (nothing changed)
     void enterdiscounttext(const QString &text);
     void typediscountvalue(const QString &text);
+    void enterdiscountvalue(double amount); // set by a line tool: the discount text stays
     // A line of a rent: the quantity, price and discounts the rental desk
     // worked out, kept as they are (enterqty prices the line again by the
     // product); the gross, the discount amount of a percent text, the tax

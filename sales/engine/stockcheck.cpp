@@ -325,6 +325,7 @@ tsaverefusal tsalesdocmodule::savecheck() const
         return refuse("str_product", "wgrid");
     const bool credit = mode_.creditcount == tcreditcount::always ||
                         (mode_.creditcount == tcreditcount::withorderswitch && ctx_.salesordercredit);
+    // A customer without a limit (0 or less) buys on credit without one.
     if (credit && creditlimit_ > 0) {
         // both rounded to whole numbers, halves to even
         const double limit = std::nearbyint(creditlimit_);

@@ -99,6 +99,30 @@ TEST_F(SalesRules, LinePriceAndDiscountFromTheRulesBothListsName)
     }
 }
 
+// On a dollar document the rules see the product's costs in dollars: a
+// cost of 15,500 rupiah is 1 dollar, a net purchase of 31,000 is 2. Two
+// discount rules of those amounts a unit, added up, take 3 dollars off
+// each of 2 units. The lowest price typed, the first level of 31,000
+// rupiah, is 2 dollars.
+TEST_F(SalesRules, TheCostsARuleSeesAreInTheDocumentsCurrency)
+{
+    salesdiscrule(1, 0, 2, "v.ProductCostPrice");
+    salesdiscrule(2, 0, 2, "v.ProductPurchaseNet");
+    raw().exec("update product set salesdiscrules='1;2',costprice=15500,netpurchase=31000,salesprice1=31000 where "
+               "id='P1'");
+    raw().exec("update productmanagement set costprice=15500,netpurchase=31000,salesprice1=31000 where "
+               "productid='P1'");
+    raw().exec("update customer set salesdiscrules='1;2' where id='C1'");
+    raw().exec("update division set acumsalesdisc=1 where id='HO'");
+    open(1);
+    startdocument();
+    doc->sqlsales->fieldByName(QStringLiteral("currtrans"))->setAsString(QStringLiteral("USD"));
+    doc->entercurrency();
+    enterline(2);
+    EXPECT_NEAR(line("valuedisc"), 6, 1e-9);
+    EXPECT_NEAR(doc->pricelowerbound(), 2, 1e-9);
+}
+
 TEST_F(SalesRules, TheServiceDoersEntryRunsTheRulesWithoutTheLevelPrice)
 {
     salesdiscrule(1, 0, 0, "700");

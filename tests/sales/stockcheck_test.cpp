@@ -260,6 +260,8 @@ protected:
         const tsaverefusal r = doc->savecheck();
         return s(r.keys.join(u'+')) + (r.focus.isEmpty() ? "" : "@" + s(r.focus)) + (r.paytab ? "@pay" : "");
     }
+    void configure(tsalescontext &c) override { c.salesordercredit = ordercredit; }
+    bool ordercredit = false; // the company holds sales orders to the credit limit
 };
 
 TEST_F(SaveChecks, RequiredFieldsLinesAndTheCreditLimit)
@@ -272,6 +274,8 @@ TEST_F(SaveChecks, RequiredFieldsLinesAndTheCreditLimit)
         const char *blank;        // a header field emptied
         bool line;
         const char *refusal;
+        int mode = 1;             // an invoice, or 0 a sales order
+        bool ordercredit = false; // the company's switch for orders
     } cases[] = {
         {"all there", 0, 0, {}, nullptr, true, ""},
         {"no salesman", 0, 0, {}, "salesmanid", true, "str_salesman+str_notblank@wsalesmanid"},
@@ -281,6 +285,10 @@ TEST_F(SaveChecks, RequiredFieldsLinesAndTheCreditLimit)
         {"1,000.60 against 1,000", 1000, 0, {0.60}, nullptr, true, "str_overcreditlimit@pay"},
         {"a fourth invoice against three", 3, 1, {10, 10, 10}, nullptr, true, "str_overcreditlimit@pay"},
         {"a third invoice against three", 3, 1, {10, 10}, nullptr, true, ""},
+        {"a limit as small as 1 holds too", 1, 0, {}, nullptr, true, "str_overcreditlimit@pay"},
+        {"an order over the limit while orders are not held to it", 1000, 0, {0.60}, nullptr, true, "", 0, false},
+        {"an order over the limit once orders are held to it", 1000, 0, {0.60}, nullptr, true,
+         "str_overcreditlimit@pay", 0, true},
     };
     int n = 0;
     for (const Case &c : cases) {
@@ -291,7 +299,8 @@ TEST_F(SaveChecks, RequiredFieldsLinesAndTheCreditLimit)
                    ",creditlimittype=" + std::to_string(c.limittype));
         for (double amount : c.open)
             openinvoice("OLD-" + std::to_string(++n), amount);
-        openmode(1);
+        ordercredit = c.ordercredit;
+        openmode(c.mode);
         startdocument();
         doc->sqlsales->fieldByName(QStringLiteral("currtrans"))->setAsString(QStringLiteral("IDR"));
         doc->sqlsales->fieldByName(QStringLiteral("salesmanid"))->setAsString(QStringLiteral("S1"));
@@ -315,8 +324,15 @@ TEST_F(SaveChecks, PaidInFullWhenNothingStaysOpen)
         const char *billto;
         bool ask;
         const char *paid;
+        int accepted = 1;   // the payment cleared
+        bool marked = false; // the header marked paid in full before
+        int salestype = -1;  // the header's kind of sale before (-1: as the document starts)
     } cases[] = {
         {"paid to the last 0.00005", 0.00005, "C1", false, "1:1:0"},
+        {"paid by a payment not cleared yet", 0, "C1", false, "0:0:2", 0},
+        {"marked paid before and open now: the mark goes", 100, "C1", false, "0:0:2", 1, true},
+        {"open, a cash sale becomes a credit sale", 100, "C1", false, "0:0:2", 1, false, 0},
+        {"open, a sale of the other kind keeps it", 100, "C1", false, "0:0:1", 1, false, 1},
         {"open, billed to the customer", 100, "C1", false, "0:0:2"},
         {"open, billed to another customer", 100, "C9", true, "0:0:2"},
     };
@@ -328,10 +344,16 @@ TEST_F(SaveChecks, PaidInFullWhenNothingStaysOpen)
         d.sqlsales->fieldByName(QStringLiteral("billto"))->setAsString(QString::fromLatin1(c.billto));
         d.sqlpaymentdetail->append();
         for (const auto &[field, value] : std::vector<std::pair<const char *, QVariant>>{
-                 {"paymenttype", 7}, {"debit", d.totals().salesnet - c.unpaid}, {"accepted", 1}, {"kind", 0}})
+                 {"paymenttype", 7}, {"debit", d.totals().salesnet - c.unpaid}, {"accepted", c.accepted}, {"kind", 0}})
             d.sqlpaymentdetail->fieldByName(QString::fromLatin1(field))->setValue(value);
         d.sqlpaymentdetail->post();
         d.getsummary();
+        if (c.marked) {
+            d.sqlsales->fieldByName(QStringLiteral("paidinfull"))->setValue(1);
+            d.sqlsales->fieldByName(QStringLiteral("paidinfullref"))->setAsString(QString::fromStdString(id()));
+        }
+        if (c.salestype >= 0)
+            d.sqlsales->fieldByName(QStringLiteral("salestype"))->setValue(c.salestype);
         QString name;
         EXPECT_EQ(d.preparepaid(&name), c.ask);
         if (c.ask) {
