@@ -90,6 +90,8 @@ protected:
         EXPECT_TRUE(h->editing()) << s(messages.join(u'\n'));
         typetab(w, w->wdivision, "HO");
         typetab(w, w->wsupplierid, "V0001");
+        if (w->wpurchaserid->text().isEmpty()) // a user with no purchaser preset
+            typetab(w, w->wpurchaserid, "E001");
         if (currencyid)
             currency(w, currencyid);
         if (rate)
@@ -366,6 +368,168 @@ TEST_F(PurchaseAuditWalk, APurchaseSoldFromIsCostedAgainCannotShrinkBelowTheSale
                     "=> ID:" + p + "; SUPPLIER:V0001; TOTAL:63,936.0'"),
               "1")
         << logs();
+}
+
+// Ten bars at 4 dollars with the rupiah typed at 16,000 (the day's is
+// 15,500): 40 dollars and 4.40 tax, 44.40; 20 dollars paid in cash, 24.40
+// owed. In rupiah: inventory 640,000, tax 70,400, cash 320,000, payable
+// 390,400; the lot of 10 at 64,000; the cost price 64,000 with 7,040 tax.
+// Four sold cost 256,000. The purchase opened again and the rate typed as
+// 15,000: inventory 600,000, tax 66,000, cash 300,000, payable 366,000;
+// the lot and the four sold at 60,000, their cost lowered by 4 x 4,000 =
+// 16,000 under the sale; the payment line takes the new rate.
+TEST_F(PurchaseAuditWalk, ADollarPurchaseSoldFromTakesTheRateTypedAgainIntoItsLotAndTheSalesCost)
+{
+    start();
+    tfrmpurchasefo *w = purchasewindow();
+    ASSERT_NE(w, nullptr);
+    kit::SqlQuery *h = w->module().sqlpurchase;
+    const std::string p = buy(w, "10", "4", nullptr, "20", "USD", "16000");
+    ASSERT_FALSE(p.empty());
+    EXPECT_EQ(value("select concat(currtrans,'|',0e0+ratedefault,'|',0e0+rateused) from purchase where purchaseid='" +
+                    p + "'"),
+              "USD|16000|1");
+    EXPECT_EQ(stock(p), "10@64000:" + p);
+    EXPECT_EQ(journal(p), "11.001:0:320000 13.001:640000:0 21.002:0:390400 21.004:70400:0");
+    EXPECT_TRUE(balanced(p));
+    EXPECT_EQ(cost(), "64000|0|7040|71040|V0001");
+    // the document keeps its own currency's amounts
+    EXPECT_EQ(value("select concat(0e0+purchaseqty,'|',0e0+price,'|',0e0+round(purchasetax,4),'|',"
+                    "0e0+round(netamount,4)) from purchasedetail where purchaseid='" + p + "'"),
+              "10|4|4.4|44.4");
+    EXPECT_EQ(value("select concat(0e0+debit,'|',currtrans,'|',0e0+ratedefault,'|',0e0+rateused) from "
+                    "purchasepayments where purchaseid='" + p + "'"),
+              "20|USD|16000|1");
+
+    auto *sales = openmenu<tfrmsalestransfo>("sales|sales");
+    ASSERT_NE(sales, nullptr);
+    sales->approval().runmodal = [](tfrmreqauhorityfo &) { return 0; };
+    const std::string a = sell(sales, "4");
+    ASSERT_FALSE(a.empty());
+    EXPECT_EQ(stock(a), "-4@64000:" + p);
+    EXPECT_EQ(value("select 0e0+round(sum(debit-credit)) from journaltrans where jtid='" + a +
+                    "' and accountid='51.001'"),
+              "256000");
+
+    w = purchasewindow();
+    ASSERT_NE(w, nullptr);
+    goback(w, h, "purchaseid", p);
+    messages.clear();
+    answer = QMessageBox::Yes;
+    barkey(w, Qt::Key_F2);
+    ASSERT_TRUE(h->editing()) << s(messages.join(u'\n'));
+    EXPECT_TRUE(w->wratedefault->isVisible());
+    typetab(w, w->wratedefault, "15000");
+    messages.clear();
+    barkey(w, Qt::Key_F3);
+    ASSERT_FALSE(h->editing()) << s(messages.join(u'\n'));
+    EXPECT_EQ(value("select concat(currtrans,'|',0e0+ratedefault,'|',0e0+rateused) from purchase where purchaseid='" +
+                    p + "'"),
+              "USD|15000|1");
+    EXPECT_EQ(stock(p), "10@60000:" + p);
+    EXPECT_EQ(journal(p), "11.001:0:300000 13.001:600000:0 21.002:0:366000 21.004:66000:0");
+    EXPECT_TRUE(balanced(p));
+    EXPECT_EQ(cost(), "60000|0|6600|66600|V0001");
+    EXPECT_EQ(value("select concat(0e0+debit,'|',0e0+ratedefault,'|',0e0+rateused) from purchasepayments where "
+                    "purchaseid='" + p + "'"),
+              "20|15000|1");
+    EXPECT_EQ(stock(a), "-4@60000:" + p);
+    EXPECT_EQ(value("select 0e0+round(sum(debit-credit)) from journaltrans where jtid='" + a +
+                    "' and accountid='51.001'"),
+              "240000");
+    EXPECT_TRUE(balanced(a));
+    EXPECT_EQ(value("select 0e0+round(sum(debit-credit)) from journaltrans where accountid='13.001' and jtid in ('" +
+                    p + "','" + a + "')"),
+              "360000");
+}
+
+// A clerk with the shop's rights as a new user gets them: his own
+// purchases he edits and deletes, another user's not; and here he may not
+// throw away what he typed either. The owner's purchase asks a supervisor
+// for the edit (033004) and for the delete (033006); refused, it stays as
+// it was and nothing is logged. His own purchase opens at once; leaving it
+// unsaved asks for 033007, refused it stays in edit with what he typed,
+// and F3 saves it, logged under his name; F5 deletes it without asking.
+TEST_F(PurchaseAuditWalk, AClerkAsksBeforeTouchingAnotherUsersPurchaseOrThrowingAwayHisOwnEdit)
+{
+    start();
+    tfrmpurchasefo *w = purchasewindow();
+    ASSERT_NE(w, nullptr);
+    const std::string p = buy(w, "10", "5000", nullptr, nullptr);
+    ASSERT_FALSE(p.empty());
+    const std::string j = journal(p);
+    ASSERT_EQ(j, "13.001:50000:0 21.002:0:55500 21.004:5500:0");
+
+    clerk = QStringLiteral("pac") + QString::number(::getpid());
+    const QString pw = QStringLiteral("buyer 5"), yes = QStringLiteral("True"), no = QStringLiteral("False");
+    ztest::saveprogramuser(frmoptionsfo->wmysql, user, clerk, pw,
+                           {{QStringLiteral("033003"), yes}, {QStringLiteral("033004"), no},
+                            {QStringLiteral("033005"), yes}, {QStringLiteral("033006"), no},
+                            {QStringLiteral("033007"), no}});
+    ASSERT_TRUE(relogin(clerk, pw)) << s(messages.join(u'\n'));
+    ASSERT_EQ(s(frmoptionsfo->wmysql.UserName), s(clerk));
+
+    w = purchasewindow();
+    ASSERT_NE(w, nullptr);
+    kit::SqlQuery *h = w->module().sqlpurchase;
+    kit::SqlQuery *l = w->module().sqlpurchasedetail;
+    goback(w, h, "purchaseid", p);
+    refusenextrequest();
+    messages.clear();
+    barkey(w, Qt::Key_F2);
+    EXPECT_TRUE(requested) << "no request for another user's purchase";
+    EXPECT_EQ(requestedright, "033004");
+    EXPECT_FALSE(h->editing());
+    refusenextrequest();
+    answer = QMessageBox::Yes;
+    barkey(w, Qt::Key_F5);
+    EXPECT_TRUE(requested) << "no request for deleting another user's purchase";
+    EXPECT_EQ(requestedright, "033006");
+    EXPECT_EQ(value("select count(*) from purchase where purchaseid='" + p + "'"), "1");
+    EXPECT_EQ(value("select count(*) from purchasedetail where purchaseid='" + p + "'"), "1");
+    EXPECT_EQ(stock(p), "10@5000:" + p);
+    EXPECT_EQ(journal(p), j);
+    EXPECT_EQ(logs(), "");
+
+    // his own
+    const std::string mine = buy(w, "2", "5000", nullptr, nullptr);
+    ASSERT_FALSE(mine.empty());
+    EXPECT_EQ(value("select usercreate from purchase where purchaseid='" + mine + "'"), s(clerk));
+    refusenextrequest();
+    messages.clear();
+    barkey(w, Qt::Key_F2);
+    EXPECT_FALSE(requested) << "asked for the clerk's own purchase";
+    ASSERT_TRUE(h->editing()) << s(messages.join(u'\n'));
+    ASSERT_TRUE(clickcell(w->wgrid, 0));
+    ASSERT_TRUE(cell(w->wgrid, l, "purchaseqty", Q("3")));
+    key(w, Qt::Key_Escape);
+    refusenextrequest();
+    answer = QMessageBox::Yes;
+    barkey(w, Qt::Key_F4);
+    EXPECT_TRUE(requested) << "no request for throwing the edit away";
+    EXPECT_EQ(requestedright, "033007");
+    ASSERT_TRUE(h->editing());
+    EXPECT_EQ(l->fieldByName(Q("purchaseqty"))->asFloat(), 3);
+    messages.clear();
+    barkey(w, Qt::Key_F3);
+    ASSERT_FALSE(h->editing()) << s(messages.join(u'\n'));
+    // 3 x 5,000 and 11%: 16,650 owed
+    EXPECT_EQ(stock(mine), "3@5000:" + mine);
+    EXPECT_EQ(journal(mine), "13.001:15000:0 21.002:0:16650 21.004:1650:0");
+    EXPECT_EQ(value("select concat(usercreate,'|',useredit) from purchase where purchaseid='" + mine + "'"),
+              s(clerk) + "|" + s(clerk));
+    refusenextrequest();
+    answer = QMessageBox::Yes;
+    barkey(w, Qt::Key_F5);
+    EXPECT_FALSE(requested) << "asked for deleting the clerk's own purchase";
+    EXPECT_EQ(value("select count(*) from purchase where purchaseid='" + mine + "'"), "0") << s(messages.join(u'\n'));
+    EXPECT_EQ(stock(mine), "");
+    EXPECT_EQ(journal(mine), "");
+    EXPECT_EQ(logs(), s(clerk) + " EDIT TRANSACTION => ID:" + mine + "; SUPPLIER:V0001; TOTAL:11,100.0 | " + s(clerk) +
+                          " DELETE TRANSACTION => ID:" + mine + "; SUPPLIER:V0001; TOTAL:16,650.0");
+    // the owner's purchase as it was
+    EXPECT_EQ(stock(p), "10@5000:" + p);
+    EXPECT_EQ(journal(p), j);
 }
 
 } // namespace
