@@ -532,4 +532,99 @@ TEST_F(PurchaseAuditWalk, AClerkAsksBeforeTouchingAnotherUsersPurchaseOrThrowing
     EXPECT_EQ(journal(p), j);
 }
 
+// A purchase on every page: ten bars at 5,000 and their 11% tax (55,500),
+// 2,500 off the whole, two bars given free valued at 5,000 each with their
+// tax (1,100) paid, 3,000 of freight, 5 points, 10,000 paid in cash with
+// 500 of it taken as discount. Total 55,500 - 2,500 + 3,000 + 1,100 =
+// 57,100; owed 47,100. Journal: inventory 50,000 + 10,000 = 60,000, tax
+// 5,500 + 1,100 = 6,600, freight 3,000 against the supplier's reward
+// 10,000, cash 9,500, cash discount 500, purchase discount 2,500 and the
+// payable 47,100. Lots: 10 at 5,000 bought, 2 at 5,000 given.
+TEST_F(PurchaseAuditWalk, APurchaseOnEveryPagePostsEachAmountWhereItBelongs)
+{
+    start();
+    tfrmpurchasefo *w = purchasewindow();
+    ASSERT_NE(w, nullptr);
+    kit::SqlQuery *h = w->module().sqlpurchase;
+    kit::SqlQuery *l = w->module().sqlpurchasedetail;
+    messages.clear();
+    barkey(w, Qt::Key_F1);
+    ASSERT_TRUE(h->editing()) << s(messages.join(u'\n'));
+    typetab(w, w->wdivision, "HO");
+    typetab(w, w->wsupplierid, "V0001");
+    newline(w->wgrid);
+    ASSERT_TRUE(cell(w->wgrid, l, "productid", Q("SOAP1")));
+    ASSERT_TRUE(cell(w->wgrid, l, "purchaseqty", Q("10")));
+    ASSERT_TRUE(cell(w->wgrid, l, "price", Q("5000")));
+    key(w, Qt::Key_Escape);
+    typetab(w, w->wvaluedisc2, "2500");
+
+    // Ctrl+2: the goods given and the points
+    activate(w);
+    key(w, Qt::Key_2, Qt::ControlModifier);
+    ASSERT_EQ(w->wpages->currentWidget(), w->wgridreward);
+    kit::DataSet *reward = w->module().sqlRewardDetail;
+    if (reward->recordCount() == 0)
+        firstline(w->wgridreward);
+    ASSERT_TRUE(cell(w->wgridreward, reward, "productid", Q("SOAP1")));
+    ASSERT_TRUE(cell(w->wgridreward, reward, "purchaseqty", Q("2")));
+    ASSERT_TRUE(cell(w->wgridreward, reward, "price", Q("5000")));
+    key(w, Qt::Key_Escape);
+    EXPECT_EQ(reward->fieldByName(Q("purchasetax"))->asFloat(), 1100);
+    // Return takes the points and keeps the focus in the window (Tab
+    // leaves it for the main window's tabs)
+    type(w->wpurchasepoint, Q("5"));
+    key(w, Qt::Key_Return);
+
+    // Ctrl+3: the freight
+    activate(w);
+    key(w, Qt::Key_3, Qt::ControlModifier);
+    ASSERT_EQ(w->wpages->currentWidget(), w->wgridexpenses);
+    kit::DataSet *expense = w->module().sqlexpensesdetail;
+    if (expense->recordCount() == 0)
+        firstline(w->wgridexpenses);
+    ASSERT_TRUE(typecell(w->wgridexpenses, 0, "purchaseexpid", Q("1")));
+    ASSERT_TRUE(cell(w->wgridexpenses, expense, "debit", Q("3000")));
+    key(w, Qt::Key_Escape);
+
+    // Ctrl+6: the cash and its discount
+    activate(w);
+    key(w, Qt::Key_6, Qt::ControlModifier);
+    kit::DataSet *pay = w->module().sqlpaymentdetail;
+    if (pay->recordCount() == 0)
+        firstline(w->wgridpayments);
+    ASSERT_TRUE(typecell(w->wgridpayments, 0, "paymenttype", Q("1")));
+    ASSERT_TRUE(cell(w->wgridpayments, pay, "debit", Q("10000")));
+    ASSERT_TRUE(cell(w->wgridpayments, pay, "discountvalue", Q("500")));
+    key(w, Qt::Key_Escape);
+    messages.clear();
+    barkey(w, Qt::Key_F3);
+    ASSERT_FALSE(h->editing()) << s(messages.join(u'\n'));
+    EXPECT_EQ(s(w->wpurchasenet->text()), "57,100.0");
+    EXPECT_EQ(s(w->wpayable->text()), "47,100.0");
+    const std::string p = s(h->fieldByName(Q("purchaseid"))->asString());
+    ASSERT_FALSE(p.empty());
+
+    EXPECT_EQ(journal(p), "11.001:0:9500 13.001:60000:0 21.002:0:47100 21.004:6600:0 41.002:0:500 42.002:0:2500 "
+                          "42.003:0:10000 53.002:3000:0");
+    EXPECT_TRUE(balanced(p));
+    EXPECT_EQ(value("select ifnull(group_concat(concat(0e0+invin,'@',0e0+round(invvalue,4),':',transtype) order by "
+                    "transtype separator ' '),'') from inventory where transid='" + p + "'"),
+              "10@5000:1 2@5000:11");
+    EXPECT_EQ(cost(), "5000|0|550|5550|V0001");
+    EXPECT_EQ(value("select concat(0e0+purchasevaluedisc,'|',paidinfull,'|',purchasetype) from purchase where "
+                    "purchaseid='" + p + "'"),
+              "2500|0|2");
+    EXPECT_EQ(value("select concat(0e0+qtyin,'|',supplier,'|',purchaseidref) from purchasepoint where purchaseid='" +
+                    p + "'"),
+              "5|V0001|" + p);
+    EXPECT_EQ(value("select concat(purchaseexpid,'|',0e0+debit) from purchaseexpensesdetail where purchaseid='" + p +
+                    "'"),
+              "1|3000");
+    EXPECT_EQ(value("select concat(0e0+debit,'|',0e0+discountvalue,'|',accepted,'|',kind) from purchasepayments "
+                    "where purchaseid='" + p + "'"),
+              "10000|500|1|0");
+    EXPECT_EQ(value("select count(*) from suppliergiro where transid='" + p + "'"), "0");
+}
+
 } // namespace
