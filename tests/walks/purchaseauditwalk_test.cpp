@@ -14,6 +14,7 @@
 #include "kit/db/field.h"
 #include "kit/db/sqlquery.h"
 #include "kit/widgets/dbeditors.h"
+#include "purchasing/frmprepurchase.h"
 #include "purchasing/frmpurchase.h"
 #include "sales/frmsalestrans.h"
 #include "support/userlogin.h"
@@ -625,6 +626,205 @@ TEST_F(PurchaseAuditWalk, APurchaseOnEveryPagePostsEachAmountWhereItBelongs)
                     "where purchaseid='" + p + "'"),
               "10000|500|1|0");
     EXPECT_EQ(value("select count(*) from suppliergiro where transid='" + p + "'"), "0");
+}
+
+// The branch's counter as the user moves it: the branch typed into a new
+// purchase draws B/PI-000001 (the counter 0 becomes 1), F4 gives it back
+// (0 again); drawn again and another workstation drawing the next one
+// meanwhile, F4 leaves the counter at 2, the number being no longer the
+// last drawn.
+TEST_F(PurchaseAuditWalk, ANumberDrawnForTheBranchIsGivenBackUnlessAnotherWasDrawnSince)
+{
+    start();
+    tfrmpurchasefo *w = purchasewindow();
+    ASSERT_NE(w, nullptr);
+    kit::SqlQuery *h = w->module().sqlpurchase;
+    const auto counter = [this] { return value("select purchaseidno from division where id='BR'"); };
+    ASSERT_EQ(counter(), "0");
+    EXPECT_TRUE(w->wtransid->isReadOnly());
+    for (bool drawnelsewhere : {false, true}) {
+        SCOPED_TRACE(drawnelsewhere ? "another drew since" : "the last drawn");
+        messages.clear();
+        barkey(w, Qt::Key_F1);
+        ASSERT_TRUE(h->editing()) << s(messages.join(u'\n'));
+        // the branch stepped to in the division list with the arrow keys
+        kit::Field *division = h->fieldByName(Q("division"));
+        activate(w->wdivision);
+        w->wdivision->setFocus();
+        for (int i = 0; i < w->wdivision->count() && division->asString() != Q("BR"); ++i)
+            key(w, Qt::Key_Up);
+        key(w, Qt::Key_Tab);
+        ASSERT_EQ(s(division->asString()), "BR");
+        EXPECT_EQ(s(w->wtransid->text()), "B/PI-000001");
+        EXPECT_EQ(counter(), "1");
+        if (drawnelsewhere)
+            exec("update division set purchaseidno=purchaseidno+1 where id='BR'");
+        answer = QMessageBox::Yes;
+        barkey(w, Qt::Key_F4);
+        ASSERT_FALSE(h->editing()) << s(messages.join(u'\n'));
+        EXPECT_EQ(counter(), drawnelsewhere ? "2" : "0");
+    }
+    EXPECT_EQ(value("select count(*) from purchase"), "0");
+}
+
+// A clerk without the numbering right types the number: one already used
+// is refused with its message and the box keeps nothing of it; his own
+// number is saved as typed, and no counter moves.
+TEST_F(PurchaseAuditWalk, AClerkWithoutTheNumberingRightTypesTheNumberAndAUsedOneIsRefused)
+{
+    start();
+    tfrmpurchasefo *w = purchasewindow();
+    ASSERT_NE(w, nullptr);
+    const std::string p = buy(w, "1", "5000", nullptr, nullptr);
+    ASSERT_FALSE(p.empty());
+    const std::string counters = value("select group_concat(purchaseidno order by id) from division");
+
+    clerk = QStringLiteral("pan") + QString::number(::getpid());
+    const QString pw = QStringLiteral("typer 6");
+    ztest::saveprogramuser(frmoptionsfo->wmysql, user, clerk, pw, {{QStringLiteral("033013"), QStringLiteral("False")}});
+    ASSERT_TRUE(relogin(clerk, pw)) << s(messages.join(u'\n'));
+    w = purchasewindow();
+    ASSERT_NE(w, nullptr);
+    kit::SqlQuery *h = w->module().sqlpurchase;
+    kit::SqlQuery *l = w->module().sqlpurchasedetail;
+    messages.clear();
+    barkey(w, Qt::Key_F1);
+    ASSERT_TRUE(h->editing()) << s(messages.join(u'\n'));
+    typetab(w, w->wdivision, "HO");
+    EXPECT_FALSE(w->wtransid->isReadOnly());
+    EXPECT_EQ(s(w->wtransid->text()), "");
+    messages.clear();
+    typetab(w, w->wtransid, p.c_str());
+    EXPECT_TRUE(messages.join(u'\n').contains(getstr(Q("str_transidexists")))) << s(messages.join(u'\n'));
+    EXPECT_NE(s(h->fieldByName(Q("purchaseid"))->asString()), p);
+    typetab(w, w->wtransid, "HO-OWN-7");
+    EXPECT_EQ(s(h->fieldByName(Q("purchaseid"))->asString()), "HO-OWN-7");
+    typetab(w, w->wsupplierid, "V0001");
+    typetab(w, w->wpurchaserid, "E001");
+    newline(w->wgrid);
+    ASSERT_TRUE(cell(w->wgrid, l, "productid", Q("SOAP1")));
+    ASSERT_TRUE(cell(w->wgrid, l, "purchaseqty", Q("2")));
+    ASSERT_TRUE(cell(w->wgrid, l, "price", Q("5000")));
+    key(w, Qt::Key_Escape);
+    messages.clear();
+    barkey(w, Qt::Key_F3);
+    ASSERT_FALSE(h->editing()) << s(messages.join(u'\n'));
+    EXPECT_EQ(stock("HO-OWN-7"), "2@5000:HO-OWN-7");
+    EXPECT_EQ(journal("HO-OWN-7"), "13.001:10000:0 21.002:0:11100 21.004:1100:0");
+    EXPECT_EQ(value("select group_concat(purchaseidno order by id) from division"), counters);
+    EXPECT_EQ(stock(p), "1@5000:" + p);
+}
+
+// Goods received ahead of their invoice and sold before it came (the
+// company lets such goods be sold): ten bars received at their cost of
+// 4,000, four sold from the receipt's lot at 4,000 (16,000). The invoice
+// made from the receipt at 5,000 a bar (tax 5,500, 55,500 owed) takes the
+// receipt's lot: its ten at 5,000, the four sold now from the invoice's
+// lot at 5,000, their cost raised by 4 x 1,000 under the sale; the receipt
+// used. The invoice cannot be deleted while the sale stands; once the sale
+// is gone it is, and the receipt holds its ten at 4,000 again.
+TEST_F(PurchaseAuditWalk, GoodsSoldBeforeTheirInvoiceTakeItsCostAndHoldItUntilTheSaleIsGone)
+{
+    exec("update company set protectbeforepurchase=0");
+    exec("update product set costprice=4000 where id='SOAP1'");
+    start();
+    auto *gr = openmenu<tfrmprepurchasefo>("purchase|goodsreceipt");
+    for (tfrmprepurchasefo *f : main->findChildren<tfrmprepurchasefo *>())
+        if (f->objectName() == QLatin1String("frmgoodsreceiptfo"))
+            gr = f;
+    ASSERT_NE(gr, nullptr);
+    kit::SqlQuery *gh = gr->module().sqlpurchase;
+    kit::SqlQuery *gl = gr->module().sqlpurchasedetail;
+    messages.clear();
+    barkey(gr, Qt::Key_F1);
+    ASSERT_TRUE(gh->editing()) << s(messages.join(u'\n'));
+    typetab(gr, gr->wdivision, "HO");
+    typetab(gr, gr->wsupplierid, "V0001");
+    // a receipt names how the goods came: the first shipment of the list
+    activate(gr->wshipment);
+    gr->wshipment->setFocus();
+    key(gr, Qt::Key_Down);
+    key(gr, Qt::Key_Up);
+    key(gr, Qt::Key_Tab);
+    EXPECT_FALSE(gh->fieldByName(Q("shipment"))->isNull());
+    newline(gr->wgrid);
+    ASSERT_TRUE(typecell(gr->wgrid, gl->currentDisplayRow(), "productid", Q("SOAP1")));
+    ASSERT_TRUE(typecell(gr->wgrid, gl->currentDisplayRow(), "purchaseqty", Q("10")));
+    key(gr, Qt::Key_Escape);
+    messages.clear();
+    barkey(gr, Qt::Key_F3);
+    ASSERT_FALSE(gh->editing()) << s(messages.join(u'\n'));
+    const std::string receipt = s(gh->fieldByName(Q("purchaseid"))->asString());
+    ASSERT_FALSE(receipt.empty());
+    EXPECT_EQ(stock(receipt), "10@4000:" + receipt);
+
+    auto *sales = openmenu<tfrmsalestransfo>("sales|sales");
+    ASSERT_NE(sales, nullptr);
+    sales->approval().runmodal = [](tfrmreqauhorityfo &) { return 0; };
+    const std::string a = sell(sales, "4");
+    ASSERT_FALSE(a.empty());
+    EXPECT_EQ(stock(a), "-4@4000:" + receipt);
+
+    tfrmpurchasefo *w = purchasewindow();
+    ASSERT_NE(w, nullptr);
+    kit::SqlQuery *h = w->module().sqlpurchase;
+    kit::SqlQuery *l = w->module().sqlpurchasedetail;
+    messages.clear();
+    barkey(w, Qt::Key_F1);
+    ASSERT_TRUE(h->editing()) << s(messages.join(u'\n'));
+    typetab(w, w->wdivision, "HO");
+    typetab(w, w->wriid, receipt.c_str());
+    ASSERT_EQ(l->recordCount(), 1) << s(messages.join(u'\n'));
+    EXPECT_EQ(l->fieldByName(Q("purchaseqty"))->asFloat(), 10);
+    ASSERT_TRUE(clickcell(w->wgrid, 0));
+    ASSERT_TRUE(cell(w->wgrid, l, "price", Q("5000")));
+    key(w, Qt::Key_Escape);
+    messages.clear();
+    barkey(w, Qt::Key_F3);
+    ASSERT_FALSE(h->editing()) << s(messages.join(u'\n'));
+    const std::string p = s(h->fieldByName(Q("purchaseid"))->asString());
+    ASSERT_FALSE(p.empty());
+    EXPECT_EQ(stock(receipt), "");
+    EXPECT_EQ(stock(p), "10@5000:" + p);
+    EXPECT_EQ(stock(a), "-4@5000:" + p);
+    EXPECT_EQ(journal(p), "13.001:50000:0 21.002:0:55500 21.004:5500:0");
+    EXPECT_EQ(value("select 0e0+round(sum(debit-credit)) from journaltrans where jtid='" + a +
+                    "' and accountid='51.001'"),
+              "20000");
+    EXPECT_TRUE(balanced(a));
+    EXPECT_EQ(value("select 0e0+round(sum(debit-credit)) from journaltrans where accountid='13.001' and jtid in ('" +
+                    p + "','" + a + "')"),
+              "30000");
+    EXPECT_EQ(value("select kind from goodsreceipt where purchaseid='" + receipt + "'"), "1");
+
+    // not deleted while the sale stands
+    messages.clear();
+    answer = QMessageBox::Yes;
+    barkey(w, Qt::Key_F5);
+    EXPECT_TRUE(messages.join(u'\n').contains(QString::fromStdString(a))) << s(messages.join(u'\n'));
+    EXPECT_EQ(value("select count(*) from purchase where purchaseid='" + p + "'"), "1");
+    EXPECT_EQ(stock(p), "10@5000:" + p);
+    EXPECT_EQ(stock(receipt), "");
+
+    // the sale deleted, then the invoice: the receipt holds its goods again
+    sales = openmenu<tfrmsalestransfo>("sales|sales");
+    ASSERT_NE(sales, nullptr);
+    goback(sales, sales->module().sqlsales, "salesid", a);
+    messages.clear();
+    answer = QMessageBox::Yes;
+    barkey(sales, Qt::Key_F5);
+    EXPECT_EQ(value("select count(*) from sales where salesid='" + a + "'"), "0") << s(messages.join(u'\n'));
+    w = purchasewindow();
+    ASSERT_NE(w, nullptr);
+    goback(w, h, "purchaseid", p);
+    messages.clear();
+    answer = QMessageBox::Yes;
+    barkey(w, Qt::Key_F5);
+    EXPECT_EQ(value("select count(*) from purchase where purchaseid='" + p + "'"), "0") << s(messages.join(u'\n'));
+    EXPECT_EQ(stock(p), "");
+    EXPECT_EQ(journal(p), "");
+    EXPECT_EQ(stock(receipt), "10@4000:" + receipt);
+    EXPECT_EQ(value("select 0e0+sum(invin-invout) from inventory where productid='SOAP1'"), "10");
 }
 
 } // namespace
