@@ -450,7 +450,8 @@ TEST_F(PurchaseAuditWalk, ADollarPurchaseSoldFromTakesTheRateTypedAgainIntoItsLo
 // for the edit (033004) and for the delete (033006); refused, it stays as
 // it was and nothing is logged. His own purchase opens at once; leaving it
 // unsaved asks for 033007, refused it stays in edit with what he typed,
-// and F3 saves it, logged under his name; F5 deletes it without asking.
+// and F3 saves it, logged under his name; once printed, printing it again
+// asks for 033012; F5 deletes it without asking.
 TEST_F(PurchaseAuditWalk, AClerkAsksBeforeTouchingAnotherUsersPurchaseOrThrowingAwayHisOwnEdit)
 {
     start();
@@ -466,7 +467,7 @@ TEST_F(PurchaseAuditWalk, AClerkAsksBeforeTouchingAnotherUsersPurchaseOrThrowing
     ztest::saveprogramuser(frmoptionsfo->wmysql, user, clerk, pw,
                            {{QStringLiteral("033003"), yes}, {QStringLiteral("033004"), no},
                             {QStringLiteral("033005"), yes}, {QStringLiteral("033006"), no},
-                            {QStringLiteral("033007"), no}});
+                            {QStringLiteral("033007"), no}, {QStringLiteral("033012"), no}});
     ASSERT_TRUE(relogin(clerk, pw)) << s(messages.join(u'\n'));
     ASSERT_EQ(s(frmoptionsfo->wmysql.UserName), s(clerk));
 
@@ -519,6 +520,22 @@ TEST_F(PurchaseAuditWalk, AClerkAsksBeforeTouchingAnotherUsersPurchaseOrThrowing
     EXPECT_EQ(journal(mine), "13.001:15000:0 21.002:0:16650 21.004:1650:0");
     EXPECT_EQ(value("select concat(usercreate,'|',useredit) from purchase where purchaseid='" + mine + "'"),
               s(clerk) + "|" + s(clerk));
+    // saved to a file it is not printed yet (only a printer run marks it);
+    // once printed (marked here as the counter's printer leaves it), printing
+    // it again needs the reprint right (033012), which he lacks: refused,
+    // no print dialog comes
+    const QString printout = printtopdf(Q("walk-purchaseaudit-clerk"), [&] { barkey(w, Qt::Key_F6); });
+    EXPECT_TRUE(printout.contains(QString::fromStdString(mine))) << s(printout);
+    EXPECT_EQ(value("select printed from purchase where purchaseid='" + mine + "'"), "0");
+    exec("update purchase set printed=1 where purchaseid='" + mine + "'");
+    goback(w, h, "purchaseid", mine);
+    refusenextrequest();
+    seen.clear();
+    barkey(w, Qt::Key_F6);
+    settle();
+    EXPECT_TRUE(requested) << "no request for printing again";
+    EXPECT_EQ(requestedright, "033012");
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
     refusenextrequest();
     answer = QMessageBox::Yes;
     barkey(w, Qt::Key_F5);
