@@ -844,4 +844,57 @@ TEST_F(PurchaseAuditWalk, GoodsSoldBeforeTheirInvoiceTakeItsCostAndHoldItUntilTh
     EXPECT_EQ(value("select 0e0+sum(invin-invout) from inventory where productid='SOAP1'"), "10");
 }
 
+// Ten bars at 5 dollars: a discount off the whole below zero would raise
+// the total with no discount line to carry it, and a rate below zero would
+// put the goods in stock at a cost below zero; each is refused at F3 with
+// its message, the focus on its box, and nothing is saved; put right, the
+// purchase saves: 50 dollars less 2 off the whole, 5.50 tax, 53.50 owed at
+// 16,000: inventory 800,000, tax 88,000, discount 32,000, payable 856,000.
+TEST_F(PurchaseAuditWalk, ADiscountOffTheWholeOrARateBelowZeroIsRefusedBeforeAnythingIsSaved)
+{
+    start();
+    tfrmpurchasefo *w = purchasewindow();
+    ASSERT_NE(w, nullptr);
+    kit::SqlQuery *h = w->module().sqlpurchase;
+    kit::SqlQuery *l = w->module().sqlpurchasedetail;
+    barkey(w, Qt::Key_F1);
+    ASSERT_TRUE(h->editing()) << s(messages.join(u'\n'));
+    typetab(w, w->wsupplierid, "V0001");
+    currency(w, "USD");
+    typetab(w, w->wratedefault, "16000");
+    newline(w->wgrid);
+    ASSERT_TRUE(cell(w->wgrid, l, "productid", Q("SOAP1")));
+    ASSERT_TRUE(cell(w->wgrid, l, "purchaseqty", Q("10")));
+    ASSERT_TRUE(cell(w->wgrid, l, "price", Q("5")));
+    key(w, Qt::Key_Escape);
+    struct tcase {
+        QWidget *box;
+        const char *typed, *key, *rightvalue;
+    };
+    const tcase cases[] = {
+        {w->wvaluedisc2, "-2", "str_discountnegative", "2"},
+        {w->wratedefault, "-16000", "str_ratenotpositive", "16000"},
+        {w->wratedefault, "0", "str_ratenotpositive", "16000"},
+    };
+    for (const tcase &c : cases) {
+        SCOPED_TRACE(std::string(c.key) + " " + c.typed);
+        typetab(w, c.box, c.typed);
+        messages.clear();
+        barkey(w, Qt::Key_F3);
+        EXPECT_TRUE(h->editing());
+        EXPECT_TRUE(messages.join(u'\n').contains(getstr(Q(c.key)))) << s(messages.join(u'\n'));
+        EXPECT_EQ(QApplication::focusWidget(), c.box);
+        EXPECT_EQ(value("select count(*) from purchase"), "0");
+        EXPECT_EQ(value("select count(*) from inventory where productid='SOAP1'"), "0");
+        typetab(w, c.box, c.rightvalue);
+    }
+    messages.clear();
+    barkey(w, Qt::Key_F3);
+    ASSERT_FALSE(h->editing()) << s(messages.join(u'\n'));
+    const std::string p = s(h->fieldByName(Q("purchaseid"))->asString());
+    EXPECT_EQ(stock(p), "10@80000:" + p);
+    EXPECT_EQ(journal(p), "13.001:800000:0 21.002:0:856000 21.004:88000:0 42.002:0:32000");
+    EXPECT_TRUE(balanced(p));
+}
+
 } // namespace
