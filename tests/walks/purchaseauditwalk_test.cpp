@@ -213,6 +213,75 @@ protected:
         return value("select ifnull(group_concat(concat(userid,' ',summary) order by id separator ' | '),'') from "
                      "logtransactions where fromtransaction=4");
     }
+    tfrmprepurchasefo *receiptwindow()
+    {
+        openmenu<tfrmprepurchasefo>("purchase|goodsreceipt");
+        for (tfrmprepurchasefo *f : main->findChildren<tfrmprepurchasefo *>())
+            if (f->objectName() == QLatin1String("frmgoodsreceiptfo")) {
+                activate(f);
+                return f;
+            }
+        ADD_FAILURE() << "no goods receipt window: " << s(messages.join(u'\n'));
+        return nullptr;
+    }
+    // F1, the head office, the food supplier, the first shipment of the
+    // list, `qty` bars of soap, F3: the receipt's number.
+    std::string receive(tfrmprepurchasefo *gr, const char *qty)
+    {
+        kit::SqlQuery *gh = gr->module().sqlpurchase;
+        kit::SqlQuery *gl = gr->module().sqlpurchasedetail;
+        messages.clear();
+        barkey(gr, Qt::Key_F1);
+        EXPECT_TRUE(gh->editing()) << s(messages.join(u'\n'));
+        typetab(gr, gr->wdivision, "HO");
+        typetab(gr, gr->wsupplierid, "V0001");
+        // a receipt names how the goods came
+        activate(gr->wshipment);
+        gr->wshipment->setFocus();
+        key(gr, Qt::Key_Down);
+        key(gr, Qt::Key_Up);
+        key(gr, Qt::Key_Tab);
+        EXPECT_FALSE(gh->fieldByName(Q("shipment"))->isNull());
+        newline(gr->wgrid);
+        EXPECT_TRUE(typecell(gr->wgrid, gl->currentDisplayRow(), "productid", Q("SOAP1")));
+        EXPECT_TRUE(typecell(gr->wgrid, gl->currentDisplayRow(), "purchaseqty", Q(qty)));
+        key(gr, Qt::Key_Escape);
+        messages.clear();
+        barkey(gr, Qt::Key_F3);
+        EXPECT_FALSE(gh->editing()) << s(messages.join(u'\n'));
+        return s(gh->fieldByName(Q("purchaseid"))->asString());
+    }
+    // A purchase made from the receipt by its number, F3: its number.
+    std::string invoice(tfrmpurchasefo *w, const std::string &receipt)
+    {
+        kit::SqlQuery *h = w->module().sqlpurchase;
+        messages.clear();
+        barkey(w, Qt::Key_F1);
+        EXPECT_TRUE(h->editing()) << s(messages.join(u'\n'));
+        typetab(w, w->wdivision, "HO");
+        if (w->wpurchaserid->text().isEmpty())
+            typetab(w, w->wpurchaserid, "E001");
+        typetab(w, w->wriid, receipt.c_str());
+        EXPECT_EQ(w->module().sqlpurchasedetail->recordCount(), 1) << s(messages.join(u'\n'));
+        messages.clear();
+        barkey(w, Qt::Key_F3);
+        EXPECT_FALSE(h->editing()) << s(messages.join(u'\n'));
+        return s(h->fieldByName(Q("purchaseid"))->asString());
+    }
+    // The documents the window's list holds, in its order, after the bar's
+    // Refresh.
+    std::string listed(QWidget *w, kit::DataSet *h)
+    {
+        if (auto *button = w->findChild<QToolButton *>(Q("frefresh")); button && button->isEnabled()) {
+            activate(button);
+            QTest::mouseClick(button, Qt::LeftButton);
+            QApplication::processEvents();
+        }
+        QStringList ids;
+        for (h->first(); !h->eof(); h->next())
+            ids << h->fieldByName(Q("purchaseid"))->asString();
+        return s(ids.join(u' '));
+    }
     QString clerk;
     bool requested = false;
     std::string requestedright;
@@ -738,40 +807,17 @@ TEST_F(PurchaseAuditWalk, AClerkWithoutTheNumberingRightTypesTheNumberAndAUsedOn
 // made from the receipt at 5,000 a bar (tax 5,500, 55,500 owed) takes the
 // receipt's lot: its ten at 5,000, the four sold now from the invoice's
 // lot at 5,000, their cost raised by 4 x 1,000 under the sale; the receipt
-// used. The invoice cannot be deleted while the sale stands; once the sale
-// is gone it is, and the receipt holds its ten at 4,000 again.
+// used (three invoiced, fewer than were sold, are refused first). The
+// invoice cannot be deleted while the sale stands; once the sale is gone
+// it is, and the receipt holds its ten at 4,000 again.
 TEST_F(PurchaseAuditWalk, GoodsSoldBeforeTheirInvoiceTakeItsCostAndHoldItUntilTheSaleIsGone)
 {
     exec("update company set protectbeforepurchase=0");
     exec("update product set costprice=4000 where id='SOAP1'");
     start();
-    auto *gr = openmenu<tfrmprepurchasefo>("purchase|goodsreceipt");
-    for (tfrmprepurchasefo *f : main->findChildren<tfrmprepurchasefo *>())
-        if (f->objectName() == QLatin1String("frmgoodsreceiptfo"))
-            gr = f;
+    tfrmprepurchasefo *gr = receiptwindow();
     ASSERT_NE(gr, nullptr);
-    kit::SqlQuery *gh = gr->module().sqlpurchase;
-    kit::SqlQuery *gl = gr->module().sqlpurchasedetail;
-    messages.clear();
-    barkey(gr, Qt::Key_F1);
-    ASSERT_TRUE(gh->editing()) << s(messages.join(u'\n'));
-    typetab(gr, gr->wdivision, "HO");
-    typetab(gr, gr->wsupplierid, "V0001");
-    // a receipt names how the goods came: the first shipment of the list
-    activate(gr->wshipment);
-    gr->wshipment->setFocus();
-    key(gr, Qt::Key_Down);
-    key(gr, Qt::Key_Up);
-    key(gr, Qt::Key_Tab);
-    EXPECT_FALSE(gh->fieldByName(Q("shipment"))->isNull());
-    newline(gr->wgrid);
-    ASSERT_TRUE(typecell(gr->wgrid, gl->currentDisplayRow(), "productid", Q("SOAP1")));
-    ASSERT_TRUE(typecell(gr->wgrid, gl->currentDisplayRow(), "purchaseqty", Q("10")));
-    key(gr, Qt::Key_Escape);
-    messages.clear();
-    barkey(gr, Qt::Key_F3);
-    ASSERT_FALSE(gh->editing()) << s(messages.join(u'\n'));
-    const std::string receipt = s(gh->fieldByName(Q("purchaseid"))->asString());
+    const std::string receipt = receive(gr, "10");
     ASSERT_FALSE(receipt.empty());
     EXPECT_EQ(stock(receipt), "10@4000:" + receipt);
 
@@ -793,7 +839,21 @@ TEST_F(PurchaseAuditWalk, GoodsSoldBeforeTheirInvoiceTakeItsCostAndHoldItUntilTh
     typetab(w, w->wriid, receipt.c_str());
     ASSERT_EQ(l->recordCount(), 1) << s(messages.join(u'\n'));
     EXPECT_EQ(l->fieldByName(Q("purchaseqty"))->asFloat(), 10);
+    // three invoiced are fewer than the four sold from the receipt: refused,
+    // naming the sale; the receipt keeps its lot
     ASSERT_TRUE(clickcell(w->wgrid, 0));
+    ASSERT_TRUE(cell(w->wgrid, l, "purchaseqty", Q("3")));
+    key(w, Qt::Key_Escape);
+    messages.clear();
+    barkey(w, Qt::Key_F3);
+    EXPECT_TRUE(h->editing());
+    EXPECT_TRUE(messages.join(u'\n').contains(QString::fromStdString(a))) << s(messages.join(u'\n'));
+    EXPECT_EQ(value("select count(*) from purchase"), "0");
+    EXPECT_EQ(stock(receipt), "10@4000:" + receipt);
+    EXPECT_EQ(stock(a), "-4@4000:" + receipt);
+    EXPECT_EQ(value("select kind from goodsreceipt where purchaseid='" + receipt + "'"), "0");
+    ASSERT_TRUE(clickcell(w->wgrid, 0));
+    ASSERT_TRUE(cell(w->wgrid, l, "purchaseqty", Q("10")));
     ASSERT_TRUE(cell(w->wgrid, l, "price", Q("5000")));
     key(w, Qt::Key_Escape);
     messages.clear();
@@ -895,6 +955,46 @@ TEST_F(PurchaseAuditWalk, ADiscountOffTheWholeOrARateBelowZeroIsRefusedBeforeAny
     EXPECT_EQ(stock(p), "10@80000:" + p);
     EXPECT_EQ(journal(p), "13.001:800000:0 21.002:0:856000 21.004:88000:0 42.002:0:32000");
     EXPECT_TRUE(balanced(p));
+}
+
+// The goods-receipt list as the rights make it: the owner, who may see
+// used receipts and every user's, sees both of his, the one a purchase took
+// over too. A clerk without those two rights sees neither; his own open
+// receipt he sees, until a purchase takes it over.
+TEST_F(PurchaseAuditWalk, TheReceiptListHoldsWhatTheRightsLetTheUserSee)
+{
+    start();
+    tfrmprepurchasefo *gr = receiptwindow();
+    ASSERT_NE(gr, nullptr);
+    const std::string open = receive(gr, "3"), used = receive(gr, "4");
+    ASSERT_FALSE(open.empty());
+    ASSERT_FALSE(used.empty());
+    tfrmpurchasefo *w = purchasewindow();
+    ASSERT_NE(w, nullptr);
+    ASSERT_FALSE(invoice(w, used).empty());
+    ASSERT_EQ(value("select kind from goodsreceipt where purchaseid='" + used + "'"), "1");
+    gr = receiptwindow();
+    ASSERT_NE(gr, nullptr);
+    EXPECT_EQ(listed(gr, gr->module().sqlpurchase), open + " " + used);
+
+    clerk = QStringLiteral("prl") + QString::number(::getpid());
+    const QString pw = QStringLiteral("lists 7"), no = QStringLiteral("False");
+    ztest::saveprogramuser(frmoptionsfo->wmysql, user, clerk, pw,
+                           {{QStringLiteral("032002"), no}, {QStringLiteral("032013"), no}});
+    ASSERT_TRUE(relogin(clerk, pw)) << s(messages.join(u'\n'));
+    gr = receiptwindow();
+    ASSERT_NE(gr, nullptr);
+    kit::SqlQuery *gh = gr->module().sqlpurchase;
+    EXPECT_EQ(listed(gr, gh), "");
+    const std::string mine = receive(gr, "2");
+    ASSERT_FALSE(mine.empty());
+    EXPECT_EQ(listed(gr, gh), mine);
+    w = purchasewindow();
+    ASSERT_NE(w, nullptr);
+    ASSERT_FALSE(invoice(w, mine).empty());
+    gr = receiptwindow();
+    ASSERT_NE(gr, nullptr);
+    EXPECT_EQ(listed(gr, gh), "");
 }
 
 } // namespace
