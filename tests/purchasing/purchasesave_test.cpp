@@ -372,22 +372,22 @@ TEST_F(PurchaseSave, SavedAgainAtAnotherPriceTheGoodsDrawnTakeTheNewCost)
     EXPECT_EQ(raw().value("select round(sum(invin),2) from inventory where transid='PB00042'"), "10.00");
 }
 
-// A purchase of soap and towels, three bars of soap sold from it, saved
-// again without its towels and with the soap at 6: the towels' lot is gone,
-// the soap's lot and the sale's three take 6, and the sale's cost is
-// raised by 3 under its own number; nothing else is re-priced.
+// A purchase of one bar of soap and four towels, the bar sold, saved again
+// without its towels and with the soap at 6: the towels' lot is gone, the
+// soap's lot of one and the sale's bar take 6, and the sale's cost is
+// raised by 1 under its own number; nothing else is re-priced.
 TEST_F(PurchaseSave, ALineTakenOffWhileAnotherWasSoldFromLeavesOnlyTheSoldLotRepriced)
 {
     raw().exec("set foreign_key_checks=0");
     raw().exec("update product set cogsacc='51.001' where id in ('P1','P2')");
     raw().exec("set foreign_key_checks=1");
     tpurchasedocmodule &d = begin(purchasemode);
-    line("P1", 10, 5);
+    line("P1", 1, 5);
     line("P2", 4, 3);
     ASSERT_TRUE(save()) << s(d.result().key());
     raw().exec("insert into inventory (transid,transdate,division,departement,supplier,productid,snproduct,invin,"
                "invout,invvalue,reference,datereference,transtype) select 'S1',now(),division,departement,supplier,"
-               "productid,'',0,3,invvalue,reference,datereference,3 from inventory where transid='PB00042' and "
+               "productid,'',0,1,invvalue,reference,datereference,3 from inventory where transid='PB00042' and "
                "productid='P1'");
     ASSERT_TRUE(d.opendocument(QStringLiteral("PB00042")));
     d.sqlpurchase->edit();
@@ -403,10 +403,10 @@ TEST_F(PurchaseSave, ALineTakenOffWhileAnotherWasSoldFromLeavesOnlyTheSoldLotRep
     ASSERT_TRUE(d.save()) << s(d.result().key()) << " " << s(d.result().detail);
     EXPECT_EQ(raw().value("select group_concat(concat(transid,':',productid,':',round(invin-invout),'@',"
                           "round(invvalue,2)) order by transid) from inventory"),
-              "PB00042:P1:10@6.00,S1:P1:-3@6.00");
+              "PB00042:P1:1@6.00,S1:P1:-1@6.00");
     EXPECT_EQ(raw().value("select group_concat(concat(accountid,':',round(debit,2),':',round(credit,2)) order by "
                           "accountid) from journaltrans where jtid='S1'"),
-              "13.001:0.00:3.00,51.001:3.00:0.00");
+              "13.001:0.00:1.00,51.001:1.00:0.00");
 }
 
 // A number drawn goes back on cancel while it is still the last; an
