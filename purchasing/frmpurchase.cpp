@@ -1088,6 +1088,12 @@ bool tfrmpurchasefo::checkbeforesave()
         wgridpayments->setFocus();
     else if (c.focus == QLatin1String("productid"))
         wgrid->setFocus();
+    else if (c.focus == QLatin1String("purchasevaluedisc"))
+        wvaluedisc2->setFocus();
+    else if (c.focus == QLatin1String("ratedefault"))
+        wratedefault->setFocus();
+    else if (c.focus == QLatin1String("rateused"))
+        wrateused->setFocus();
     return false;
 }
 

@@ -41,11 +41,34 @@ tpurchasecheck required(const tpurchasecheckvalues &v)
     return {};
 }
 
+// A discount off the whole below zero would raise the total with no
+// journal line to carry it; a rate that turns the document's amounts into
+// nothing or less in the company's currency would bring the goods in at no
+// cost or below (a rate used of 0 counts as 1, as the factors have it).
+tpurchasecheck amounts(const tpurchasecheckvalues &v)
+{
+    tpurchasecheck c;
+    if (v.headerdiscount < 0) {
+        c.keys = QStringList{QStringLiteral("str_discountnegative")};
+        c.focus = QStringLiteral("purchasevaluedisc");
+    } else if (v.rateused > 0 && !(v.ratedefault > 0)) {
+        c.keys = QStringList{QStringLiteral("str_ratenotpositive")};
+        c.focus = QStringLiteral("ratedefault");
+    } else if (v.rateused < 0) {
+        c.keys = QStringList{QStringLiteral("str_ratenotpositive")};
+        c.focus = QStringLiteral("rateused");
+    }
+    return c;
+}
+
 } // namespace
 
 tpurchasecheck checkpurchasesave(const tpurchasecheckvalues &v)
 {
     tpurchasecheck c = required(v);
+    if (!c.ok())
+        return c;
+    c = amounts(v);
     if (!c.ok())
         return c;
     if (v.creditchecked && roundhalfeven(v.curbalance) > roundhalfeven(v.creditlimit)) {
@@ -69,6 +92,9 @@ tpurchasecheck checkreturnsave(const tpurchasecheckvalues &v)
         return c;
     if (v.lines <= 0)
         return blank("str_product", "productid");
+    c = amounts(v);
+    if (!c.ok())
+        return c;
     if (roundhalfeven(v.invoicebalance - v.payable) < 0 || roundhalfeven(v.payable) < 0) {
         c.keys = QStringList{QStringLiteral("str_paidreturn")};
         c.focus = QStringLiteral("payments");

@@ -31,6 +31,8 @@ struct tpurchasecheckvalues {
     double curbalance = 0;  // the supplier's open payable plus this document's unpaid amount
     double payments = 0;    // the payment total
     double total = 0;       // the document's total
+    double headerdiscount = 0;             // the discount off the whole
+    double ratedefault = 1, rateused = 1; // the document's two rates
     // Returns.
     int lines = 0;
     double invoicebalance = 0; // the open balance of the invoice returned against
@@ -52,8 +54,9 @@ struct tpurchasecheck {
     QString key() const { return keys.value(0); }
 };
 
-// A purchase or an order: the required fields in order, the credit limit
-// (purchases), then payments over the total.
+// A purchase or an order: the required fields in order, a discount off the
+// whole below zero or rates that turn its amounts into nothing or less,
+// the credit limit (purchases), then payments over the total.
 tpurchasecheck checkpurchasesave(const tpurchasecheckvalues &v);
 // A return: the required fields, a line, then a return whose open amount
 // exceeds the invoice's open balance (or is negative), refused once with

@@ -1174,6 +1174,9 @@ bool tpurchasedocmodule::headercheckvalues(tpurchasecheckvalues &v, tpurchaseche
     v.purchaser = str(h, "purchaser");
     v.currency = str(h, "currtrans");
     v.shipment = integer(h, "shipment");
+    v.headerdiscount = num(h, hvalue_);
+    v.ratedefault = num(h, "ratedefault");
+    v.rateused = num(h, "rateused");
     return true;
 }
 

@@ -55,6 +55,39 @@ TEST(PurchaseSaveChecks, OnlyTheFirstMissingFieldIsNamed)
     EXPECT_EQ(keys(checkreturnsave(v)), "str_product str_notblank");
 }
 
+// A discount off the whole below zero, and rates whose factor into the
+// company's currency is nothing or less, stop a purchase, an order and a
+// return alike; a rate used of 0 counts as 1 and passes.
+TEST(PurchaseSaveChecks, ADiscountBelowZeroOrARateTurningAmountsIntoNothingIsRefused)
+{
+    struct tcase {
+        double discount, ratedefault, rateused;
+        const char *keys, *focus;
+    };
+    const tcase cases[] = {
+        {-0.01, 1, 1, "str_discountnegative", "purchasevaluedisc"},
+        {0, 0, 1, "str_ratenotpositive", "ratedefault"},
+        {0, -16000, 1, "str_ratenotpositive", "ratedefault"},
+        {0, 16000, -1, "str_ratenotpositive", "rateused"},
+        {0, 16000, 0, "", ""},
+        {0, 0, 0, "", ""},
+        {2, 16000, 1, "", ""},
+    };
+    for (const tcase &c : cases) {
+        SCOPED_TRACE(std::to_string(c.discount) + " " + std::to_string(c.ratedefault) + " " +
+                     std::to_string(c.rateused));
+        tpurchasecheckvalues v = complete();
+        v.headerdiscount = c.discount;
+        v.ratedefault = c.ratedefault;
+        v.rateused = c.rateused;
+        v.invoicebalance = 1000;
+        for (const tpurchasecheck &r : {checkpurchasesave(v), checkreturnsave(v)}) {
+            EXPECT_EQ(keys(r), c.keys);
+            EXPECT_EQ(s(r.focus), c.focus);
+        }
+    }
+}
+
 TEST(PurchaseSaveChecks, AmountsAreComparedRoundedHalvesToEven)
 {
     struct tcase {

@@ -210,4 +210,26 @@ TEST(PurchasePostings, ARewardInAUnitWithoutQuantityStopsThePosting)
     EXPECT_EQ(postpurchase(d).unitnotfound.toStdString(), "CRATE");
 }
 
+// Amounts under one unit of a foreign currency count like any other, at
+// the document's rate (16,000): two pieces at 0.25 (0.5), one given free
+// worth 0.4, 1 of freight and 0.5 off the whole; 1 left owed. Inventory
+// (0.5 + 0.4) x 16,000 = 14,400, freight 16,000; the reward 6,400, the
+// discount 8,000 and the payable 16,000 against them.
+TEST(PurchasePostings, AmountsUnderOneUnitOfAForeignCurrencyPostAtTheRate)
+{
+    tpurchasedocument d = document();
+    d.rate = 16000;
+    d.goods = {goods(2, 0.25, 0, 0, 0)};
+    d.rewards = {goods(1, 0.4, 0, 0, 0)};
+    d.expenses = {{QStringLiteral("FREIGHT"), 1}};
+    d.headerdiscount = 0.5;
+    d.payable = 0.5 + 1 - 0.5;
+    const auto lines = postpurchase(d).journal.lines();
+    EXPECT_TRUE(ztest::balancedentry(lines));
+    const std::pair<const char *, double> expected[] = {
+        {"INV", 14400}, {"FREIGHT", 16000}, {"REW", -6400}, {"DISC", -8000}, {"PAY", -16000}};
+    for (const auto &[account, amount] : expected)
+        EXPECT_NEAR(net(lines, account), amount, 1e-6) << account;
+}
+
 } // namespace

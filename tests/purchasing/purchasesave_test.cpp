@@ -372,6 +372,43 @@ TEST_F(PurchaseSave, SavedAgainAtAnotherPriceTheGoodsDrawnTakeTheNewCost)
     EXPECT_EQ(raw().value("select round(sum(invin),2) from inventory where transid='PB00042'"), "10.00");
 }
 
+// A purchase of one bar of soap and four towels, the bar sold, saved again
+// without its towels and with the soap at 6: the towels' lot is gone, the
+// soap's lot of one and the sale's bar take 6, and the sale's cost is
+// raised by 1 under its own number; nothing else is re-priced.
+TEST_F(PurchaseSave, ALineTakenOffWhileAnotherWasSoldFromLeavesOnlyTheSoldLotRepriced)
+{
+    raw().exec("set foreign_key_checks=0");
+    raw().exec("update product set cogsacc='51.001' where id in ('P1','P2')");
+    raw().exec("set foreign_key_checks=1");
+    tpurchasedocmodule &d = begin(purchasemode);
+    line("P1", 1, 5);
+    line("P2", 4, 3);
+    ASSERT_TRUE(save()) << s(d.result().key());
+    raw().exec("insert into inventory (transid,transdate,division,departement,supplier,productid,snproduct,invin,"
+               "invout,invvalue,reference,datereference,transtype) select 'S1',now(),division,departement,supplier,"
+               "productid,'',0,1,invvalue,reference,datereference,3 from inventory where transid='PB00042' and "
+               "productid='P1'");
+    ASSERT_TRUE(d.opendocument(QStringLiteral("PB00042")));
+    d.sqlpurchase->edit();
+    d.startedit();
+    kit::DataSet *l = d.sqlpurchasedetail;
+    ASSERT_TRUE(l->locate(QStringLiteral("productid"), QStringLiteral("P2")));
+    l->remove();
+    ASSERT_TRUE(l->locate(QStringLiteral("productid"), QStringLiteral("P1")));
+    l->edit();
+    set(l, "price", 6.0);
+    d.calcdisc();
+    ASSERT_TRUE(d.postline());
+    ASSERT_TRUE(d.save()) << s(d.result().key()) << " " << s(d.result().detail);
+    EXPECT_EQ(raw().value("select group_concat(concat(transid,':',productid,':',round(invin-invout),'@',"
+                          "round(invvalue,2)) order by transid) from inventory"),
+              "PB00042:P1:1@6.00,S1:P1:-1@6.00");
+    EXPECT_EQ(raw().value("select group_concat(concat(accountid,':',round(debit,2),':',round(credit,2)) order by "
+                          "accountid) from journaltrans where jtid='S1'"),
+              "13.001:0.00:1.00,51.001:1.00:0.00");
+}
+
 // A number drawn goes back on cancel while it is still the last; an
 // intervening draw is left alone; counters beyond 32 bits.
 TEST_F(PurchaseSave, NumbersDrawnAndGivenBack)
