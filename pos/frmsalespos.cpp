@@ -174,6 +174,18 @@ tfrmsalesposfo::tfrmsalesposfo(QWidget *parent) : tdocframefo(parent)
             f->ondataentered = [this](kit::Field &fl) { takeorders(fl.asString(), true); };
         if (kit::Field *f = ds.findField(QStringLiteral("deliveryorderid")))
             f->ondataentered = [this](kit::Field &fl) { takedeliveryorders(fl.asString()); };
+        // the sale's discount typed: the percent gives the amount, the
+        // amount the percent; the total and the change follow
+        if (kit::Field *f = ds.findField(QStringLiteral("salespercentdisc")))
+            f->ondataentered = [this](kit::Field &fl) {
+                module_->enterdocumentdiscountpercent(fl.asFloat());
+                showsalesnet();
+            };
+        if (kit::Field *f = ds.findField(QStringLiteral("salesvaluedisc")))
+            f->ondataentered = [this](kit::Field &fl) {
+                module_->typedocumentdiscount(fl.asFloat());
+                showsalesnet();
+            };
         // a currency typed brings its rate: prices and postings follow it
         if (kit::Field *f = ds.findField(QStringLiteral("currtrans")))
             f->ondataentered = [this](kit::Field &) {
@@ -358,6 +370,20 @@ void tfrmsalesposfo::build()
     wsalespoint = totalbox(totals, "wsalespoint");
     tg->addWidget(textlabel(totals, "lblsalespoint", "lbl_point"), 3, 0);
     tg->addWidget(wsalespoint, 3, 1);
+    const QString discountlock = moderightid("014");
+    wpercentdisc2 = headereditor<kit::DbNumberEdit>(totals, "wpercentdisc2", QStringLiteral("salespercentdisc"),
+                                                    discountlock);
+    wvaluedisc2 = headereditor<kit::DbNumberEdit>(totals, "wvaluedisc2", QStringLiteral("salesvaluedisc"),
+                                                  discountlock);
+    wamtalldisc = addtotal(totals, {"wamtalldisc", [this] { return shown(module_->totals().amtalldisc); }});
+    lblpercentdisc2_ = new QLabel(totals);
+    lblpercentdisc2_->setObjectName(QStringLiteral("lblpercentdisc2"));
+    tg->addWidget(lblpercentdisc2_, 4, 0);
+    tg->addWidget(wpercentdisc2, 4, 1);
+    tg->addWidget(textlabel(totals, "lblvaluedisc2", "lbl_discount"), 5, 0);
+    tg->addWidget(wvaluedisc2, 5, 1);
+    tg->addWidget(textlabel(totals, "lblamtalldisc", "lbl_discounttotal"), 6, 0);
+    tg->addWidget(wamtalldisc, 6, 1);
     ig->addWidget(totals, 0, 3, 3, 1);
     v->addWidget(item);
 
@@ -1105,6 +1131,7 @@ void tfrmsalesposfo::updatelang()
             wgrid->setColumnTitle(c, getstr(QStringLiteral("str_tax")) + QStringLiteral(" (%)"));
     }
     titlerewards();
+    lblpercentdisc2_->setText(getlabel(QStringLiteral("lbl_discount")) + QStringLiteral(" (%)"));
     mnufind->setText(getlabel(QStringLiteral("lbl_findsale")));
     mnuoptions->setText(getlabel(QStringLiteral("lbl_posoptions")));
     const std::pair<QAction *, const char *> entries[] = {
@@ -1210,9 +1237,21 @@ void tfrmsalesposfo::showitem(tposidbox &box, QLineEdit *id, QLineEdit *qty)
                          ? floatToText(box.qty1)
                          : QString());
     wname->setText(line ? d->fieldByName(QStringLiteral("productname"))->asString() : QString());
+    showsalesnet();
+    showpanelline();
+    // the product just entered stays on the pole display with its line
+    if (std::exchange(poleproduct_, false))
+        tqvpoledisplay1->refreshdisplay();
+    else
+        poleline();
+}
+
+void tfrmsalesposfo::showsalesnet()
+{
     module_->getsummary();
     const tsalestotals &t = module_->totals();
     wsalesnet->setText(shown(t.salesnet));
+    showtotals();
     // with a payment shown, the change follows the total
     if (!wpayment->text().trimmed().isEmpty()) {
         try {
@@ -1221,12 +1260,6 @@ void tfrmsalesposfo::showitem(tposidbox &box, QLineEdit *id, QLineEdit *qty)
         } catch (const std::exception &) {
         }
     }
-    showpanelline();
-    // the product just entered stays on the pole display with its line
-    if (std::exchange(poleproduct_, false))
-        tqvpoledisplay1->refreshdisplay();
-    else
-        poleline();
 }
 
 void tfrmsalesposfo::poleline()

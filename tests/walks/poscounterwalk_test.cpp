@@ -1,0 +1,227 @@
+// The cashier's money at the till, through the program: a clerk made by the
+// users window logs in as itself and rings a sale up from the sales menu.
+// A quantity typed over a line takes the product's break price, its tax
+// follows; the sale's own discount is typed in the totals panel, as a
+// percent and as an amount, each giving the other, and refused with a
+// message when it is no number; the sale is paid and saved with F3, and
+// the database holds the lines, the discount, the payment and a journal
+// that balances. A clerk whose discounts are locked cannot type one.
+#include "kit/db/field.h"
+#include "kit/db/sqlquery.h"
+#include "kit/widgets/dbeditors.h"
+#include "pos/frmoptionspos.h"
+#include "support/userlogin.h"
+#include "tests/pos/cashierdriver.h"
+#include "tests/walks/programwalk.h"
+
+#include <QLineEdit>
+
+#include <unistd.h>
+
+namespace {
+
+std::string s(const QString &q) { return q.toStdString(); }
+
+class PosCounterWalk : public ztest::ProgramWalk {
+protected:
+    void SetUp() override
+    {
+        ProgramWalk::SetUp();
+        cashier = QStringLiteral("kc") + QString::number(::getpid());
+        ztest::RawConnection raw(db.toStdString());
+        ztest::stockkettles(raw);
+        // biscuits at 1,000 a piece, 900 from 24 pieces, with a tax of 10%
+        // on top for the till's customer; a hundred of them in store
+        raw.exec("set foreign_key_checks=0");
+        raw.exec("update customer set taxable=1 where id='C0001'");
+        raw.exec("replace into taxes (id,name,percent,inclusive) values (77,'VAT',10,0)");
+        raw.exec("insert into product (id,name,defunit,groupunit,isactive,category,salesprice1,salesdiscqty1,"
+                 "salesdiscprice1,netpurchase,taxtype,inventoryacc,cogsacc,salesacc,salesdiscacc,taxacc) values "
+                 "('B10','Biscuits','PCS','PCS',1,0,1000,24,900,500,77,'13.001','51.001','41.001','41.003',"
+                 "'21.002')");
+        raw.exec("insert into inventory (transid,transdate,division,departement,supplier,productid,snproduct,invin,"
+                 "invout,invvalue,reference,datereference,transtype) values ('PUR5',now()-interval 2 day,'HO','WH',"
+                 "'','B10','',100,0,500,'PUR5','2026010100000005',1)");
+        raw.exec("set foreign_key_checks=1");
+        QFile sta(appdir.filePath(QStringLiteral("config/frmoptionspos.sta")));
+        ASSERT_TRUE(sta.open(QIODevice::WriteOnly));
+        sta.write("[frmoptionsposfo.wautosave]\nvalue=0\n[frmoptionsposfo.wautoprint]\nvalue=0\n"
+                  "[frmoptionsposfo.wautonew]\nvalue=0\n[frmoptionsposfo.wdivision]\nvalue=HO\n");
+    }
+    void TearDown() override
+    {
+        ProgramWalk::TearDown();
+        ztest::RawConnection raw;
+        for (const QString &u : made)
+            for (const char *h : {"localhost", "127.0.0.1", "%"})
+                raw.exec("drop user if exists '" + s(u) + "'@'" + h + "'");
+    }
+    // The clerk `id` made with `rights` over a new user's, logged in as
+    // itself, the till opened from the sales menu.
+    tfrmsalesposfo *till(const QString &id, QHash<QString, QString> rights)
+    {
+        rights.insert(QStringLiteral("023002"), QStringLiteral("C0001"));
+        ztest::saveprogramuser(frmoptionsfo->wmysql, user, id, pw, rights);
+        made << id;
+        EXPECT_TRUE(relogin(id, pw)) << s(messages.join(u'\n'));
+        return openmenu<tfrmsalesposfo>("sales|salespos");
+    }
+    void poskey(tfrmsalesposfo *pos, Qt::Key k)
+    {
+        activate(pos);
+        if (!pos->isAncestorOf(QApplication::focusWidget()))
+            pos->wid->setFocus();
+        key(pos, k);
+        settle();
+        activate(pos);
+    }
+    // Keys typed where the focus is, then Return.
+    void scan(tfrmsalesposfo *pos, const char *keys)
+    {
+        ztest::scan(*pos, keys);
+        settle();
+        activate(pos);
+    }
+    // A box of the totals clicked, its text typed over, Return.
+    static void typebox(QLineEdit *box, const QString &text)
+    {
+        activate(box);
+        QTest::mouseClick(box, Qt::LeftButton);
+        QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier);
+        if (text.isEmpty())
+            QTest::keyClick(box, Qt::Key_Backspace);
+        else
+            QTest::keyClicks(box, text);
+        QTest::keyClick(box, Qt::Key_Return);
+        QApplication::processEvents();
+    }
+    static QLineEdit *box(tfrmsalesposfo *pos, const char *name)
+    {
+        return pos->findChild<QLineEdit *>(QLatin1String(name));
+    }
+
+    QString cashier;
+    QStringList made;
+    const QString pw = QStringLiteral("till 5");
+};
+
+TEST_F(PosCounterWalk, TheSalesOwnDiscountIsTypedInTheTotalsAndSavedWithItsPayment)
+{
+    start();
+    if (HasFatalFailure())
+        return;
+    tfrmsalesposfo *pos = till(cashier, {});
+    ASSERT_NE(pos, nullptr) << s(messages.join(u'\n'));
+    QLineEdit *percent = box(pos, "wpercentdisc2"), *amount = box(pos, "wvaluedisc2"),
+              *alldisc = box(pos, "wamtalldisc");
+    ASSERT_TRUE(percent && amount && alldisc) << "the totals panel offers no discount of the sale";
+    EXPECT_TRUE(percent->isVisible() && amount->isVisible() && alldisc->isVisible());
+    EXPECT_TRUE(percent->isReadOnly() && amount->isReadOnly()); // no sale open yet
+
+    poskey(pos, Qt::Key_F1);
+    ASSERT_EQ(pos->state(), tposstate::newsale) << s(messages.join(u'\n'));
+    const std::string id = s(pos->wtransid->text());
+    activate(pos);
+    pos->wid->setFocus();
+    // the biscuits, then "*" and their code: 24 typed over the quantity
+    scan(pos, "B10");
+    scan(pos, "*");
+    scan(pos, "B10");
+    ASSERT_EQ(QApplication::focusWidget(), pos->wqty1) << s(messages.join(u'\n'));
+    pos->wqty1->selectAll();
+    scan(pos, "24");
+    scan(pos, "P2");
+    ASSERT_EQ(ztest::salelines(*pos), (std::vector<std::string>{"B10:24", "P2:1"})) << s(messages.join(u'\n'));
+    // 24 at the break price of 900: 21,600, tax 2,160; the shampoo 2,500
+    const tsalestotals &t = pos->module().totals();
+    EXPECT_DOUBLE_EQ(t.amtbrutto, 21600 + 2500);
+    EXPECT_DOUBLE_EQ(t.amtnetto, 23760 + 2500);
+    EXPECT_FALSE(percent->isReadOnly());
+    EXPECT_FALSE(amount->isReadOnly());
+
+    // 10% of the sale: 10% of 24,100, the total 26,260 less 2,410
+    typebox(percent, QStringLiteral("10"));
+    EXPECT_DOUBLE_EQ(t.valuedisc2, 2410);
+    EXPECT_DOUBLE_EQ(t.salesnet, 23850);
+    EXPECT_NE(pos->wsalesnet->text().indexOf(QStringLiteral("23,850")), -1) << s(pos->wsalesnet->text());
+    EXPECT_NE(alldisc->text().indexOf(QStringLiteral("2,410")), -1) << s(alldisc->text());
+    // 4,820 typed as the amount: 20% of 24,100, the total 21,440
+    typebox(amount, QStringLiteral("4820"));
+    EXPECT_DOUBLE_EQ(t.valuedisc2, 4820);
+    EXPECT_DOUBLE_EQ(t.percentdisc2, 20);
+    EXPECT_DOUBLE_EQ(t.salesnet, 21440);
+    EXPECT_NE(pos->wsalesnet->text().indexOf(QStringLiteral("21,440")), -1) << s(pos->wsalesnet->text());
+    EXPECT_NE(alldisc->text().indexOf(QStringLiteral("4,820")), -1) << s(alldisc->text());
+    shot("walk-pos-salediscount");
+    // letters and a number too large are refused with a message, the
+    // discount typed before stays
+    for (const char *bad : {"abc", "1e400"}) {
+        messages.clear();
+        typebox(amount, QString::fromLatin1(bad));
+        EXPECT_FALSE(messages.isEmpty()) << bad;
+        EXPECT_DOUBLE_EQ(t.valuedisc2, 4820) << bad;
+        EXPECT_DOUBLE_EQ(t.salesnet, 21440) << bad;
+        messages.clear();
+        typebox(percent, QString::fromLatin1(bad));
+        EXPECT_FALSE(messages.isEmpty()) << bad;
+        EXPECT_DOUBLE_EQ(t.percentdisc2, 20) << bad;
+        EXPECT_DOUBLE_EQ(t.salesnet, 21440) << bad;
+    }
+    EXPECT_EQ(ztest::salelines(*pos), (std::vector<std::string>{"B10:24", "P2:1"}));
+
+    // paid with 30,000: the change 8,560, the payment the total
+    activate(pos);
+    pos->wid->setFocus();
+    scan(pos, "");
+    ASSERT_EQ(QApplication::focusWidget(), pos->wpayment) << s(messages.join(u'\n'));
+    scan(pos, "30000");
+    EXPECT_NE(pos->wsurplus->text().indexOf(QStringLiteral("8,560")), -1) << s(pos->wsurplus->text());
+    messages.clear();
+    poskey(pos, Qt::Key_F3);
+    ASSERT_EQ(pos->state(), tposstate::saved) << s(messages.join(u'\n'));
+    EXPECT_EQ(value("select concat_ws('|',0e0+salespercentdisc,0e0+salesvaluedisc,usercreate) from sales where "
+                    "salesid='" + id + "'"),
+              "20|4820|" + s(cashier));
+    EXPECT_EQ(value("select group_concat(concat_ws(':',productid,0e0+salesqty,0e0+price,0e0+grossamount,"
+                    "0e0+salestax,0e0+netamount) order by productid) from salesdetail where salesid='" + id + "'"),
+              "B10:24:900:21600:2160:23760,P2:1:2500:2500:0:2500");
+    EXPECT_EQ(value("select group_concat(0e0+debit) from salespayments where salesid='" + id + "'"), "21440");
+    // the journal: cash 21,440 and the discount 4,820 against the revenue
+    // 24,100 and the tax 2,160
+    EXPECT_EQ(value("select concat_ws('|',0e0+round(sum(debit)-sum(credit),6),count(*)>0) from journaltrans where "
+                    "jtid='" + id + "'"),
+              "0|1");
+    for (const auto &[account, net] : {std::pair{"11.001", "21440"}, std::pair{"41.002", "4820"},
+                                       std::pair{"41.001", "-24100"}, std::pair{"21.002", "-2160"}})
+        EXPECT_EQ(value(std::string("select 0e0+round(sum(debit)-sum(credit),6) from journaltrans where jtid='") +
+                        id + "' and accountid='" + account + "'"),
+                  net)
+            << account;
+    // the saved sale shows its discount and no longer takes one
+    EXPECT_NE(amount->text().indexOf(QStringLiteral("4,820")), -1) << s(amount->text());
+    EXPECT_TRUE(percent->isReadOnly() && amount->isReadOnly());
+}
+
+TEST_F(PosCounterWalk, AClerkWithLockedDiscountsCannotTypeTheSalesDiscount)
+{
+    start();
+    if (HasFatalFailure())
+        return;
+    tfrmsalesposfo *pos = till(cashier, {{QStringLiteral("053014"), QStringLiteral("True")}});
+    ASSERT_NE(pos, nullptr) << s(messages.join(u'\n'));
+    QLineEdit *percent = box(pos, "wpercentdisc2"), *amount = box(pos, "wvaluedisc2");
+    ASSERT_TRUE(percent && amount);
+    poskey(pos, Qt::Key_F1);
+    ASSERT_EQ(pos->state(), tposstate::newsale) << s(messages.join(u'\n'));
+    activate(pos);
+    pos->wid->setFocus();
+    scan(pos, "P2");
+    ASSERT_EQ(ztest::salelines(*pos), (std::vector<std::string>{"P2:1"}));
+    EXPECT_TRUE(percent->isReadOnly() && amount->isReadOnly());
+    typebox(amount, QStringLiteral("500"));
+    typebox(percent, QStringLiteral("10"));
+    EXPECT_DOUBLE_EQ(pos->module().totals().valuedisc2, 0);
+    EXPECT_DOUBLE_EQ(pos->module().totals().salesnet, 2500);
+}
+
+} // namespace
