@@ -1377,12 +1377,21 @@ void tfrmsalesposfo::showsub(QDialog *dialog)
     // the grids are read-only while no sale is entered
     const tposstate s = state();
     const bool entering = s == tposstate::newsale || s == tposstate::editing;
+    // rows are started (Ctrl+Insert, Down on the last, the empty grid
+    // entered) and deleted by the keys while the sale is entered
+    const kit::DbGrid::RowOptions rows{
+        .inserting = entering, .deleting = entering, .autofirstrow = entering, .autoappend = entering};
     if (dialog == frmtaxposfo) {
         module_->rebuildextrataxdata();
         frmtaxposfo->wgridtax->setEditable(entering);
+        frmtaxposfo->wgridtax->setRowOptions(rows);
         frmtaxposfo->showtotals();
     } else {
+        // the expense kinds the user may charge (right "029003")
+        if (!module_->sqlexpenses->active() && connection() && connection()->connected())
+            module_->sqlexpenses->open();
         frmexpensesposfo->wgridexpenses->setEditable(entering);
+        frmexpensesposfo->wgridexpenses->setRowOptions(rows);
         frmexpensesposfo->showtotals();
     }
     dialog->exec();

@@ -5,16 +5,23 @@
 // percent and as an amount, each giving the other, and refused with a
 // message when it is no number; the sale is paid and saved with F3, and
 // the database holds the lines, the discount, the payment and a journal
-// that balances. A clerk whose discounts are locked cannot type one.
+// that balances. A clerk whose discounts are locked cannot type one. The
+// additional menu (F10) takes an expense and an extra tax into the sale
+// through their own dialogs, typed by keys; rows a person leaves
+// unfinished or negative are dropped.
 #include "kit/db/field.h"
 #include "kit/db/sqlquery.h"
 #include "kit/widgets/dbeditors.h"
+#include "kit/widgets/dbgrid.h"
 #include "pos/frmoptionspos.h"
+#include "pos/frmposrows.h"
 #include "support/userlogin.h"
 #include "tests/pos/cashierdriver.h"
 #include "tests/walks/programwalk.h"
 
+#include <QComboBox>
 #include <QLineEdit>
+#include <QPushButton>
 
 #include <unistd.h>
 
@@ -34,7 +41,7 @@ protected:
         // on top for the till's customer; a hundred of them in store
         raw.exec("set foreign_key_checks=0");
         raw.exec("update customer set taxable=1 where id='C0001'");
-        raw.exec("replace into taxes (id,name,percent,inclusive) values (77,'VAT',10,0)");
+        raw.exec("replace into taxes (id,name,percent,inclusive) values (77,'LUX',10,0)");
         raw.exec("insert into product (id,name,defunit,groupunit,isactive,category,salesprice1,salesdiscqty1,"
                  "salesdiscprice1,netpurchase,taxtype,inventoryacc,cogsacc,salesacc,salesdiscacc,taxacc) values "
                  "('B10','Biscuits','PCS','PCS',1,0,1000,24,900,500,77,'13.001','51.001','41.001','41.003',"
@@ -94,6 +101,37 @@ protected:
             QTest::keyClicks(box, text);
         QTest::keyClick(box, Qt::Key_Return);
         QApplication::processEvents();
+    }
+    // F10, then the additional menu's entry `entry` (0 expenses, 1 extra
+    // tax) by Down and Return; the dialog it opens is worked by `work`.
+    void additional(tfrmsalesposfo *pos, int entry, const char *dialog, std::function<void(QWidget &)> work)
+    {
+        seen.clear();
+        script({[dialog, work](QWidget &modal) {
+            if (qstrcmp(modal.metaObject()->className(), dialog) != 0)
+                return false;
+            activate(&modal);
+            work(modal);
+            // closed by its button
+            auto *close = modal.findChild<QPushButton *>(QStringLiteral("btncancel"));
+            EXPECT_NE(close, nullptr);
+            if (close)
+                QTest::mouseClick(close, Qt::LeftButton);
+            QApplication::processEvents();
+            EXPECT_FALSE(modal.isVisible());
+            return true;
+        }});
+        activate(pos);
+        pos->wid->setFocus();
+        key(pos, Qt::Key_F10);
+        QWidget *menu = QApplication::activePopupWidget();
+        ASSERT_EQ(menu, pos->mnuadditional);
+        for (int i = 0; i <= entry; ++i)
+            QTest::keyClick(menu, Qt::Key_Down);
+        QTest::keyClick(menu, Qt::Key_Return);
+        settle();
+        activate(pos);
+        EXPECT_EQ(seen, QStringList{QLatin1String(dialog)});
     }
     static QLineEdit *box(tfrmsalesposfo *pos, const char *name)
     {
@@ -221,6 +259,111 @@ TEST_F(PosCounterWalk, AClerkWithLockedDiscountsCannotTypeTheSalesDiscount)
     typebox(amount, QStringLiteral("500"));
     typebox(percent, QStringLiteral("10"));
     EXPECT_DOUBLE_EQ(pos->module().totals().valuedisc2, 0);
+    EXPECT_DOUBLE_EQ(pos->module().totals().salesnet, 2500);
+}
+
+TEST_F(PosCounterWalk, TheAdditionalMenuTakesAnExpenseAndAnExtraTaxIntoTheSale)
+{
+    start();
+    if (HasFatalFailure())
+        return;
+    tfrmsalesposfo *pos = till(cashier, {});
+    ASSERT_NE(pos, nullptr) << s(messages.join(u'\n'));
+    poskey(pos, Qt::Key_F1);
+    ASSERT_EQ(pos->state(), tposstate::newsale) << s(messages.join(u'\n'));
+    const std::string id = s(pos->wtransid->text());
+    activate(pos);
+    pos->wid->setFocus();
+    scan(pos, "B10");
+    scan(pos, "P2");
+    // a biscuit 1,000 with its 10% tax, the shampoo 2,500
+    ASSERT_DOUBLE_EQ(pos->module().totals().salesnet, 1100 + 2500) << s(messages.join(u'\n'));
+
+    // the expenses: delivery 3,000 kept; a row of -5 dropped as the grid is left
+    additional(pos, 0, "tfrmexpensesposfo", [this](QWidget &modal) {
+        auto *grid = modal.findChild<kit::DbGrid *>(QStringLiteral("wgridexpenses"));
+        ASSERT_NE(grid, nullptr);
+        newline(grid);
+        ASSERT_TRUE(typecell(grid, 0, "salesexpid", QStringLiteral("1")));
+        ASSERT_TRUE(typecell(grid, 0, "debit", QStringLiteral("3000")));
+        newline(grid);
+        ASSERT_TRUE(typecell(grid, 1, "salesexpid", QStringLiteral("2")));
+        ASSERT_TRUE(typecell(grid, 1, "debit", QStringLiteral("-5")));
+        shot("walk-pos-expenses");
+    });
+    EXPECT_DOUBLE_EQ(pos->module().totals().amtexpenses, 3000) << s(messages.join(u'\n'));
+    EXPECT_DOUBLE_EQ(pos->module().totals().salesnet, 3600 + 3000);
+    // the extra tax: the biscuits' quantity 1 and base 1,000 taken, 10% of it
+    additional(pos, 1, "tfrmtaxposfo", [this](QWidget &modal) {
+        auto *grid = modal.findChild<kit::DbGrid *>(QStringLiteral("wgridtax"));
+        ASSERT_NE(grid, nullptr);
+        newline(grid);
+        ASSERT_TRUE(typecell(grid, 0, "productid", QStringLiteral("B10")));
+        ASSERT_TRUE(typecell(grid, 0, "taxid", QStringLiteral("77")));
+        shot("walk-pos-extratax");
+    });
+    EXPECT_DOUBLE_EQ(pos->module().totals().extratax2, 100) << s(messages.join(u'\n'));
+    EXPECT_DOUBLE_EQ(pos->module().totals().salesnet, 6600 + 100);
+    EXPECT_NE(pos->wsalesnet->text().indexOf(QStringLiteral("6,700")), -1) << s(pos->wsalesnet->text());
+
+    activate(pos);
+    pos->wid->setFocus();
+    scan(pos, "");
+    ASSERT_EQ(QApplication::focusWidget(), pos->wpayment) << s(messages.join(u'\n'));
+    scan(pos, "10000");
+    EXPECT_NE(pos->wsurplus->text().indexOf(QStringLiteral("3,300")), -1) << s(pos->wsurplus->text());
+    messages.clear();
+    poskey(pos, Qt::Key_F3);
+    ASSERT_EQ(pos->state(), tposstate::saved) << s(messages.join(u'\n'));
+    EXPECT_EQ(value("select group_concat(concat_ws(':',salesexpid,0e0+debit)) from salesexpensesdetail where "
+                    "salesid='" + id + "'"),
+              "1:3000");
+    EXPECT_EQ(value("select group_concat(concat_ws(':',productid,0e0+salesqty,0e0+grossamount,taxid,0e0+salestax)) "
+                    "from salesextratax where salesid='" + id + "'"),
+              "B10:1:1000:77:100");
+    EXPECT_EQ(value("select group_concat(0e0+debit) from salespayments where salesid='" + id + "'"), "6700");
+    EXPECT_EQ(value("select concat_ws('|',0e0+round(sum(debit)-sum(credit),6),count(*)>0) from journaltrans where "
+                    "jtid='" + id + "'"),
+              "0|1");
+    for (const auto &[account, net] : {std::pair{"11.001", "6700"}, std::pair{"42.001", "-3000"}})
+        EXPECT_EQ(value(std::string("select 0e0+round(sum(debit)-sum(credit),6) from journaltrans where jtid='") +
+                        id + "' and accountid='" + account + "'"),
+                  net)
+            << account;
+}
+
+TEST_F(PosCounterWalk, TheExpenseKindsOfferedAreTheClerksOwn)
+{
+    start();
+    if (HasFatalFailure())
+        return;
+    tfrmsalesposfo *pos = till(cashier, {{QStringLiteral("029003"), QStringLiteral("1")}});
+    ASSERT_NE(pos, nullptr) << s(messages.join(u'\n'));
+    poskey(pos, Qt::Key_F1);
+    ASSERT_EQ(pos->state(), tposstate::newsale) << s(messages.join(u'\n'));
+    activate(pos);
+    pos->wid->setFocus();
+    scan(pos, "P2");
+    QStringList offered;
+    additional(pos, 0, "tfrmexpensesposfo", [this, &offered](QWidget &modal) {
+        auto *grid = modal.findChild<kit::DbGrid *>(QStringLiteral("wgridexpenses"));
+        ASSERT_NE(grid, nullptr);
+        newline(grid);
+        ASSERT_TRUE(clickcell(grid, 0, 0));
+        QTest::keyClick(grid, Qt::Key_F2);
+        QApplication::processEvents();
+        auto *kinds = qobject_cast<QComboBox *>(QApplication::focusWidget());
+        ASSERT_NE(kinds, nullptr);
+        for (int i = 0; i < kinds->count(); ++i)
+            offered << kinds->itemText(i);
+        // the kind the clerk may not charge is not there to be typed
+        QTest::keyClicks(kinds, QStringLiteral("2"));
+        QTest::keyClick(kinds, Qt::Key_Return);
+        QApplication::processEvents();
+        ASSERT_TRUE(typecell(grid, 0, "debit", QStringLiteral("700")));
+    });
+    EXPECT_EQ(offered, QStringList{QStringLiteral("1 - Delivery")});
+    EXPECT_DOUBLE_EQ(pos->module().totals().amtexpenses, 0);
     EXPECT_DOUBLE_EQ(pos->module().totals().salesnet, 2500);
 }
 
