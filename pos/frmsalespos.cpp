@@ -15,6 +15,7 @@
 #include "kit/statfile.h"
 #include "kit/widgets/dbeditors.h"
 #include "kit/widgets/dbgrid.h"
+#include "sales/engine/currencychange.h"
 #include "pos/engine/findsale.h"
 #include "pos/engine/posheld.h"
 #include "pos/engine/poledisplay.h"
@@ -186,12 +187,27 @@ tfrmsalesposfo::tfrmsalesposfo(QWidget *parent) : tdocframefo(parent)
                 module_->typedocumentdiscount(fl.asFloat());
                 showsalesnet();
             };
-        // a currency typed brings its rate: prices and postings follow it
-        if (kit::Field *f = ds.findField(QStringLiteral("currtrans")))
+        // a currency typed brings its rate: prices and postings follow it;
+        // the lines already priced keep the sale in its currency
+        if (kit::Field *f = ds.findField(QStringLiteral("currtrans"))) {
+            f->onsetvalue = [this](kit::Field &, QVariant &v, bool &accept) {
+                if (!maychangecurrency(*module_, v.toString())) {
+                    message(getstr(QStringLiteral("str_currencywithlines")));
+                    accept = false;
+                }
+            };
             f->ondataentered = [this](kit::Field &) {
                 module_->entercurrency();
+                ratevisibility();
                 wsalesnet->setText(shown(module_->totals().salesnet));
             };
+        }
+        for (const char *rate : {"rateused", "ratedefault"})
+            if (kit::Field *f = ds.findField(QLatin1String(rate)))
+                f->ondataentered = [this](kit::Field &) {
+                    module_->enterrates();
+                    wsalesnet->setText(shown(module_->totals().salesnet));
+                };
     };
     // the customer's name follows the customer however it was chosen
     for (kit::DataSet::Event *e : {&module_->sqlcustomer->AfterOpen, &module_->sqlcustomer->AfterClose}) {
@@ -285,6 +301,23 @@ void tfrmsalesposfo::build()
     wtime = headereditor<kit::DbLineEdit>(header, "wtime", QStringLiteral("salestime"),
                                           QLatin1String(docright::datelocked));
     wcurrency = headereditor<kit::DbLineEdit>(header, "wcurrency", QStringLiteral("currtrans"), QStringLiteral("005002"));
+    // the rates stand beside a currency other than the company's
+    wrateused = headereditor<kit::DbNumberEdit>(header, "wrateused", QStringLiteral("rateused"), QStringLiteral("005002"));
+    wratedefault =
+        headereditor<kit::DbNumberEdit>(header, "wratedefault", QStringLiteral("ratedefault"), QStringLiteral("005002"));
+    auto *rates = new QWidget(header);
+    rates->setObjectName(QStringLiteral("wrates"));
+    auto *rl = new QHBoxLayout(rates);
+    rl->setContentsMargins(0, 0, 0, 0);
+    auto *equals = new QLabel(QStringLiteral("="), rates);
+    equals->setObjectName(QStringLiteral("tlabel3"));
+    tdblabel1 = new QLabel(rates);
+    tdblabel1->setObjectName(QStringLiteral("tdblabel1"));
+    rl->addWidget(wrateused);
+    rl->addWidget(equals);
+    rl->addWidget(wratedefault);
+    rl->addWidget(tdblabel1);
+    wrates_ = rates;
     wcustomername = new QLineEdit(header);
     wcustomername->setObjectName(QStringLiteral("wcustomername"));
     wcustomername->setReadOnly(true);
@@ -299,7 +332,10 @@ void tfrmsalesposfo::build()
              {"lblcustomer", "str_customer", wcustomername}}) {
         hg->addWidget(textlabel(header, name, key), 0, col);
         hg->addWidget(editor, 1, col++);
+        if (editor == wcurrency)
+            hg->addWidget(rates, 1, col++);
     }
+    rates->hide();
     v->addWidget(header);
 
     auto *item = new QWidget(wclient);
@@ -641,8 +677,20 @@ void tfrmsalesposfo::gotoidle()
     updatebuttons();
 }
 
+void tfrmsalesposfo::ratevisibility()
+{
+    kit::SqlQuery *h = module_->sqlsales;
+    const QString cur = h->active() && (h->editing() || !h->isEmpty())
+                            ? h->fieldByName(QStringLiteral("currtrans"))->asString()
+                            : QString();
+    const QString company = module_->context().defcurrency;
+    tdblabel1->setText(company);
+    wrates_->setVisible(!cur.isEmpty() && cur != company);
+}
+
 void tfrmsalesposfo::updatebuttons()
 {
+    ratevisibility();
     const tposstate s = state();
     const bool entering = s == tposstate::newsale || s == tposstate::editing;
     bool printable = false;

@@ -182,6 +182,10 @@ public:
     kit::DbDateEdit *wdate = nullptr;
     kit::DbLineEdit *wtime = nullptr;
     kit::DbLineEdit *wcurrency = nullptr;
+    // the rate of use and the company currency's rate, with the company's
+    // currency beside them: shown for a currency other than the company's
+    kit::DbNumberEdit *wrateused = nullptr, *wratedefault = nullptr;
+    QLabel *tdblabel1 = nullptr;
     QLineEdit *wcustomername = nullptr;
     // item panel
     QLineEdit *wid = nullptr;
@@ -280,6 +284,8 @@ private:
     theldsale held_[3];
     QString shownstatus_;
     QLabel *lblpercentdisc2_ = nullptr;
+    QWidget *wrates_ = nullptr;
+    void ratevisibility();
     QString defaultdivision_; // the division of the next new sale
     // line actions (pos/frmsalespos_lineactions.cpp)
     void buildpanelboxes(QWidget *item, QGridLayout *grid);
