@@ -8,7 +8,12 @@
 // that balances. A clerk whose discounts are locked cannot type one. The
 // additional menu (F10) takes an expense and an extra tax into the sale
 // through their own dialogs, typed by keys; rows a person leaves
-// unfinished or negative are dropped.
+// unfinished or negative are dropped. A currency typed into the sale
+// brings its rate, shown beside it only for a currency other than the
+// company's; the lines are priced and the journal posted at the rates, and
+// a sale with lines keeps its currency. F7 finds a saved sale by its
+// number typed into the finder (an OK with nothing found is refused) and
+// shows it.
 #include "kit/db/field.h"
 #include "kit/db/sqlquery.h"
 #include "kit/widgets/dbeditors.h"
@@ -20,6 +25,7 @@
 #include "tests/walks/programwalk.h"
 
 #include <QComboBox>
+#include <QMessageBox>
 #include <QLineEdit>
 #include <QPushButton>
 
@@ -365,6 +371,131 @@ TEST_F(PosCounterWalk, TheExpenseKindsOfferedAreTheClerksOwn)
     EXPECT_EQ(offered, QStringList{QStringLiteral("1 - Delivery")});
     EXPECT_DOUBLE_EQ(pos->module().totals().amtexpenses, 0);
     EXPECT_DOUBLE_EQ(pos->module().totals().salesnet, 2500);
+}
+
+TEST_F(PosCounterWalk, ACurrencyTypedIntoTheSaleShowsItsRatesAndPricesAndPostsAtThem)
+{
+    start();
+    if (HasFatalFailure())
+        return;
+    tfrmsalesposfo *pos = till(cashier, {});
+    ASSERT_NE(pos, nullptr) << s(messages.join(u'\n'));
+    QLineEdit *used = box(pos, "wrateused"), *standard = box(pos, "wratedefault");
+    ASSERT_TRUE(used && standard) << "the header shows no rates";
+    poskey(pos, Qt::Key_F1);
+    ASSERT_EQ(pos->state(), tposstate::newsale) << s(messages.join(u'\n'));
+    const std::string id = s(pos->wtransid->text());
+    // the company's rupiah: no rates shown; dollars (1, the rupiah 15,500):
+    // shown; rupiah again: hidden
+    EXPECT_FALSE(used->isVisible() || standard->isVisible());
+    typebox(pos->wcurrency, QStringLiteral("USD"));
+    EXPECT_TRUE(used->isVisible() && standard->isVisible()) << s(messages.join(u'\n'));
+    EXPECT_EQ(s(used->text()), "1.0");
+    EXPECT_NE(standard->text().indexOf(QStringLiteral("15,500")), -1) << s(standard->text());
+    typebox(pos->wcurrency, QStringLiteral("IDR"));
+    EXPECT_FALSE(used->isVisible() || standard->isVisible());
+    typebox(pos->wcurrency, QStringLiteral("USD"));
+    // 2 typed as the rate of use: the shampoo of 2,500 rupiah at 2 / 15,500
+    typebox(used, QStringLiteral("2"));
+    // letters are refused, the rate stays
+    messages.clear();
+    typebox(used, QStringLiteral("abc"));
+    EXPECT_FALSE(messages.isEmpty());
+    activate(pos);
+    pos->wid->setFocus();
+    scan(pos, "P2");
+    scan(pos, "P40");
+    ASSERT_EQ(ztest::salelines(*pos), (std::vector<std::string>{"P2:1", "P40:1"})) << s(messages.join(u'\n'));
+    EXPECT_DOUBLE_EQ(pos->module().totals().salesnet, 2500.0 * 2 / 15500 + 40000.0 * 2 / 15500);
+    // with lines the currency stays as it is, and the cashier is told
+    messages.clear();
+    typebox(pos->wcurrency, QStringLiteral("SGD"));
+    EXPECT_FALSE(messages.isEmpty());
+    EXPECT_EQ(s(pos->module().sqlsales->fieldByName(QStringLiteral("currtrans"))->asString()), "USD");
+    EXPECT_DOUBLE_EQ(pos->module().totals().salesnet, 2500.0 * 2 / 15500 + 40000.0 * 2 / 15500);
+    shot("walk-pos-currency");
+
+    activate(pos);
+    pos->wid->setFocus();
+    scan(pos, "");
+    ASSERT_EQ(QApplication::focusWidget(), pos->wpayment) << s(messages.join(u'\n'));
+    scan(pos, "10");
+    messages.clear();
+    poskey(pos, Qt::Key_F3);
+    ASSERT_EQ(pos->state(), tposstate::saved) << s(messages.join(u'\n'));
+    EXPECT_EQ(value("select concat_ws('|',currtrans,0e0+rateused,0e0+ratedefault) from sales where salesid='" + id +
+                    "'"),
+              "USD|2|15500");
+    // posted in rupiah at 15,500 / 2: the sale's 5.48 dollars are 42,500
+    EXPECT_EQ(value("select concat_ws('|',0e0+round(sum(debit)-sum(credit),6),count(*)>0) from journaltrans where "
+                    "jtid='" + id + "'"),
+              "0|1");
+    for (const auto &[account, net] : {std::pair{"11.001", "42500"}, std::pair{"41.001", "-42500"}})
+        EXPECT_EQ(value(std::string("select 0e0+round(sum(debit)-sum(credit),2) from journaltrans where jtid='") +
+                        id + "' and accountid='" + account + "'"),
+                  net)
+            << account;
+}
+
+TEST_F(PosCounterWalk, F7FindsASavedSaleByItsNumberAndShowsIt)
+{
+    start();
+    if (HasFatalFailure())
+        return;
+    tfrmsalesposfo *pos = till(cashier, {});
+    ASSERT_NE(pos, nullptr) << s(messages.join(u'\n'));
+    poskey(pos, Qt::Key_F1);
+    ASSERT_EQ(pos->state(), tposstate::newsale) << s(messages.join(u'\n'));
+    const std::string id = s(pos->wtransid->text());
+    activate(pos);
+    pos->wid->setFocus();
+    scan(pos, "P2");
+    answer = QMessageBox::No; // asked again: a line of its own
+    scan(pos, "P2");
+    answer = QMessageBox::Yes;
+    scan(pos, "");
+    ASSERT_EQ(QApplication::focusWidget(), pos->wpayment) << s(messages.join(u'\n'));
+    scan(pos, "5000");
+    poskey(pos, Qt::Key_F3);
+    ASSERT_EQ(pos->state(), tposstate::saved) << s(messages.join(u'\n'));
+    poskey(pos, Qt::Key_F1); // the next customer's sale, left for the finder
+    ASSERT_EQ(pos->state(), tposstate::newsale);
+
+    QStringList refused;
+    seen.clear();
+    script({[this, &id, &refused](QWidget &modal) {
+        if (qstrcmp(modal.metaObject()->className(), "tfrmfindsalesid2fo") != 0)
+            return false;
+        activate(&modal);
+        auto *find = modal.findChild<QLineEdit *>(QStringLiteral("wfind"));
+        auto *ok = modal.findChild<QPushButton *>(QStringLiteral("btnok"));
+        EXPECT_TRUE(find && ok);
+        if (!find || !ok)
+            return true;
+        // a number no sale has: OK is refused and the finder stays
+        find->setFocus();
+        QTest::keyClicks(find, QStringLiteral("NOSUCH"));
+        messages.clear();
+        QTest::mouseClick(ok, Qt::LeftButton);
+        QApplication::processEvents();
+        refused = messages;
+        EXPECT_TRUE(modal.isVisible());
+        // the sale's number typed over it, Return
+        QTest::keyClick(find, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(find, QString::fromStdString(id));
+        QTest::keyClick(find, Qt::Key_Return);
+        QApplication::processEvents();
+        return true;
+    }});
+    messages.clear();
+    answer = QMessageBox::Yes; // the sale in entry given up
+    poskey(pos, Qt::Key_F7);
+    EXPECT_EQ(seen, QStringList{QStringLiteral("tfrmfindsalesid2fo")});
+    EXPECT_EQ(refused, QStringList{QStringLiteral("No record is selected.")});
+    ASSERT_EQ(pos->state(), tposstate::saved) << s(messages.join(u'\n'));
+    EXPECT_EQ(s(pos->wtransid->text()), id);
+    EXPECT_EQ(ztest::salelines(*pos), (std::vector<std::string>{"P2:1", "P2:1"}));
+    EXPECT_NE(pos->wsalesnet->text().indexOf(QStringLiteral("5,000")), -1) << s(pos->wsalesnet->text());
 }
 
 } // namespace
