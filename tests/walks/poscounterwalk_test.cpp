@@ -11,7 +11,9 @@
 // unfinished or negative are dropped. A currency typed into the sale
 // brings its rate, shown beside it only for a currency other than the
 // company's; the lines are priced and the journal posted at the rates, and
-// a sale with lines keeps its currency. F7 finds a saved sale by its
+// a sale with lines keeps its currency. The discount rules the product
+// and the customer both name price the line as it is scanned, and the
+// customer's whole-sale rule gives the sale's own discount. F7 finds a saved sale by its
 // number typed into the finder (an OK with nothing found is refused) and
 // shows it.
 #include "kit/db/field.h"
@@ -496,6 +498,55 @@ TEST_F(PosCounterWalk, F7FindsASavedSaleByItsNumberAndShowsIt)
     EXPECT_EQ(s(pos->wtransid->text()), id);
     EXPECT_EQ(ztest::salelines(*pos), (std::vector<std::string>{"P2:1", "P2:1"}));
     EXPECT_NE(pos->wsalesnet->text().indexOf(QStringLiteral("5,000")), -1) << s(pos->wsalesnet->text());
+}
+
+TEST_F(PosCounterWalk, TheRulesTheProductAndTheCustomerNameDiscountTheLineAndTheSale)
+{
+    {
+        ztest::RawConnection raw(db.toStdString());
+        // rule 5: 50 off a piece; rule 15 (named by the product only): 400
+        // off; rule 6: 300 off the sale
+        raw.exec("delete from salesdiscrules");
+        raw.exec("insert into salesdiscrules (id,description,category,kind,formula) values (5,'piece',0,2,'50'),"
+                 "(15,'not the customer''s',0,2,'400'),(6,'sale',1,2,'300')");
+        raw.exec("update product set salesdiscrules='15;5' where id='B10'");
+        raw.exec("update customer set salesdiscrules='5;6' where id='C0001'");
+    }
+    start();
+    if (HasFatalFailure())
+        return;
+    tfrmsalesposfo *pos = till(cashier, {});
+    ASSERT_NE(pos, nullptr) << s(messages.join(u'\n'));
+    poskey(pos, Qt::Key_F1);
+    ASSERT_EQ(pos->state(), tposstate::newsale) << s(messages.join(u'\n'));
+    const std::string id = s(pos->wtransid->text());
+    activate(pos);
+    pos->wid->setFocus();
+    scan(pos, "B10");
+    scan(pos, "*");
+    scan(pos, "B10");
+    ASSERT_EQ(QApplication::focusWidget(), pos->wqty1) << s(messages.join(u'\n'));
+    pos->wqty1->selectAll();
+    scan(pos, "2");
+    ASSERT_EQ(ztest::salelines(*pos), (std::vector<std::string>{"B10:2"})) << s(messages.join(u'\n'));
+    // 2 at 1,000 less 2 x 50, tax 10% of 1,900; the sale 300 off
+    const tsalestotals &t = pos->module().totals();
+    EXPECT_DOUBLE_EQ(t.amtdisc, 100);
+    EXPECT_DOUBLE_EQ(t.amtnetto, 1900 + 190);
+    EXPECT_DOUBLE_EQ(t.valuedisc2, 300);
+    EXPECT_DOUBLE_EQ(t.salesnet, 2090 - 300);
+    EXPECT_NE(box(pos, "wamtalldisc")->text().indexOf(QStringLiteral("400")), -1) << s(box(pos, "wamtalldisc")->text());
+    scan(pos, "");
+    ASSERT_EQ(QApplication::focusWidget(), pos->wpayment) << s(messages.join(u'\n'));
+    scan(pos, "2000");
+    poskey(pos, Qt::Key_F3);
+    ASSERT_EQ(pos->state(), tposstate::saved) << s(messages.join(u'\n'));
+    EXPECT_EQ(value("select concat_ws(':',0e0+price,0e0+valuedisc,0e0+salestax,0e0+netamount) from salesdetail "
+                    "where salesid='" + id + "'"),
+              "1000:100:190:2090");
+    EXPECT_EQ(value("select concat_ws('|',0e0+salesvaluedisc,(select 0e0+sum(debit) from salespayments p where "
+                    "p.salesid=sales.salesid)) from sales where salesid='" + id + "'"),
+              "300|1790");
 }
 
 } // namespace
