@@ -222,6 +222,12 @@ TEST_F(PosCounterWalk, TheSalesOwnDiscountIsTypedInTheTotalsAndSavedWithItsPayme
     ASSERT_EQ(QApplication::focusWidget(), pos->wpayment) << s(messages.join(u'\n'));
     scan(pos, "30000");
     EXPECT_NE(pos->wsurplus->text().indexOf(QStringLiteral("8,560")), -1) << s(pos->wsurplus->text());
+    // the change follows a discount typed after the tender: 4,000 off
+    // leaves 22,260 to pay and 7,740 back; 4,820 again, 8,560
+    typebox(amount, QStringLiteral("4000"));
+    EXPECT_NE(pos->wsurplus->text().indexOf(QStringLiteral("7,740")), -1) << s(pos->wsurplus->text());
+    typebox(amount, QStringLiteral("4820"));
+    EXPECT_NE(pos->wsurplus->text().indexOf(QStringLiteral("8,560")), -1) << s(pos->wsurplus->text());
     messages.clear();
     poskey(pos, Qt::Key_F3);
     ASSERT_EQ(pos->state(), tposstate::saved) << s(messages.join(u'\n'));
@@ -397,6 +403,28 @@ TEST_F(PosCounterWalk, ACurrencyTypedIntoTheSaleShowsItsRatesAndPricesAndPostsAt
     typebox(pos->wcurrency, QStringLiteral("IDR"));
     EXPECT_FALSE(used->isVisible() || standard->isVisible());
     typebox(pos->wcurrency, QStringLiteral("USD"));
+    // one line keeps the currency; taken out ("-", Yes), the sale takes
+    // another again
+    activate(pos);
+    pos->wid->setFocus();
+    scan(pos, "P2");
+    ASSERT_EQ(ztest::salelines(*pos), (std::vector<std::string>{"P2:1"})) << s(messages.join(u'\n'));
+    messages.clear();
+    typebox(pos->wcurrency, QStringLiteral("SGD"));
+    EXPECT_EQ(messages, QStringList{QStringLiteral(
+                            "The document has lines priced in its currency. Remove the lines before choosing another "
+                            "currency.")});
+    EXPECT_EQ(s(pos->module().sqlsales->fieldByName(QStringLiteral("currtrans"))->asString()), "USD");
+    activate(pos);
+    pos->wid->setFocus();
+    scan(pos, "-");
+    scan(pos, "P2");
+    ASSERT_TRUE(ztest::salelines(*pos).empty()) << s(messages.join(u'\n'));
+    messages.clear();
+    typebox(pos->wcurrency, QStringLiteral("SGD"));
+    EXPECT_EQ(s(pos->module().sqlsales->fieldByName(QStringLiteral("currtrans"))->asString()), "SGD")
+        << s(messages.join(u'\n'));
+    typebox(pos->wcurrency, QStringLiteral("USD"));
     // 2 typed as the rate of use: the shampoo of 2,500 rupiah at 2 / 15,500
     typebox(used, QStringLiteral("2"));
     // letters are refused, the rate stays
@@ -428,6 +456,11 @@ TEST_F(PosCounterWalk, ACurrencyTypedIntoTheSaleShowsItsRatesAndPricesAndPostsAt
     EXPECT_EQ(value("select concat_ws('|',currtrans,0e0+rateused,0e0+ratedefault) from sales where salesid='" + id +
                     "'"),
               "USD|2|15500");
+    // the saved sale shows its rates; the next one, in rupiah, none
+    EXPECT_TRUE(used->isVisible() && standard->isVisible());
+    poskey(pos, Qt::Key_F1);
+    ASSERT_EQ(pos->state(), tposstate::newsale) << s(messages.join(u'\n'));
+    EXPECT_FALSE(used->isVisible() || standard->isVisible());
     // posted in rupiah at 15,500 / 2: the sale's 5.48 dollars are 42,500
     EXPECT_EQ(value("select concat_ws('|',0e0+round(sum(debit)-sum(credit),6),count(*)>0) from journaltrans where "
                     "jtid='" + id + "'"),
