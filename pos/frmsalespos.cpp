@@ -68,6 +68,11 @@ tsalescontext poscontext(const tdoccontext &common)
     if (frmoptionsfo) {
         c.defcurrency = frmoptionsfo->companyvalue(QStringLiteral("defcurrency")).toString();
         c.showpicture = frmoptionsfo->companyvalue(QStringLiteral("showpicturetransaction")).toInt() != 0;
+        // the sale's nets per supplier, factory and brand, which the rule
+        // formulas read as the sales window's
+        c.suppliersummary = frmoptionsfo->sqlsuppliersummary;
+        c.factorysummary = frmoptionsfo->sqlFactorySummary;
+        c.brandsummary = frmoptionsfo->sqlBrandSummary;
     }
     return c;
 }

@@ -13,7 +13,8 @@
 // company's; the lines are priced and the journal posted at the rates, and
 // a sale with lines keeps its currency. The discount rules the product
 // and the customer both name price the line as it is scanned, and the
-// customer's whole-sale rule gives the sale's own discount. F7 finds a saved sale by its
+// customer's whole-sale rule gives the sale's own discount. The sale's
+// nets are kept per supplier, factory and brand for the rules to read. F7 finds a saved sale by its
 // number typed into the finder (an OK with nothing found is refused) and
 // shows it.
 #include "kit/db/field.h"
@@ -22,6 +23,7 @@
 #include "kit/widgets/dbgrid.h"
 #include "pos/frmoptionspos.h"
 #include "pos/frmposrows.h"
+#include "app/frmoptions.h"
 #include "support/userlogin.h"
 #include "tests/pos/cashierdriver.h"
 #include "tests/walks/programwalk.h"
@@ -580,6 +582,49 @@ TEST_F(PosCounterWalk, TheRulesTheProductAndTheCustomerNameDiscountTheLineAndThe
     EXPECT_EQ(value("select concat_ws('|',0e0+salesvaluedisc,(select 0e0+sum(debit) from salespayments p where "
                     "p.salesid=sales.salesid)) from sales where salesid='" + id + "'"),
               "300|1790");
+}
+
+TEST_F(PosCounterWalk, TheSalesSummaryPerSupplierFactoryAndBrandFollowsTheLines)
+{
+    {
+        // the biscuits and the kettle from one supplier, the shampoo from another
+        ztest::RawConnection raw(db.toStdString());
+        raw.exec("set foreign_key_checks=0");
+        raw.exec("update product set supplier='SUP1',factory='FAC1',brand='BR1' where id in ('B10','P40')");
+        raw.exec("update product set supplier='SUP2',factory='FAC2',brand='BR2' where id='P2'");
+        raw.exec("set foreign_key_checks=1");
+    }
+    start();
+    if (HasFatalFailure())
+        return;
+    tfrmsalesposfo *pos = till(cashier, {});
+    ASSERT_NE(pos, nullptr) << s(messages.join(u'\n'));
+    poskey(pos, Qt::Key_F1);
+    ASSERT_EQ(pos->state(), tposstate::newsale) << s(messages.join(u'\n'));
+    activate(pos);
+    pos->wid->setFocus();
+    for (const char *code : {"B10", "P2", "P40"})
+        scan(pos, code);
+    ASSERT_EQ(ztest::salelines(*pos), (std::vector<std::string>{"B10:1", "P2:1", "P40:1"})) << s(messages.join(u'\n'));
+    // the lines' nets: biscuits 1,100 with their tax, shampoo 2,500, kettle 40,000
+    auto sums = [](kit::DataSet *d, const char *key) {
+        QStringList out;
+        if (!d || !d->active())
+            return out;
+        for (int r = 0; r < d->displayRowCount(); ++r)
+            out << d->displayValue(r, d->fieldByName(QLatin1String(key))->index()).toString() + u':' +
+                       QString::number(d->displayValue(r, d->fieldByName(QStringLiteral("SalesTotal"))->index()).toDouble());
+        out.sort();
+        return out;
+    };
+    EXPECT_EQ(sums(frmoptionsfo->sqlsuppliersummary, "SupplierID"), (QStringList{"SUP1:41100", "SUP2:2500"}));
+    EXPECT_EQ(sums(frmoptionsfo->sqlFactorySummary, "FactoryID"), (QStringList{"FAC1:41100", "FAC2:2500"}));
+    EXPECT_EQ(sums(frmoptionsfo->sqlBrandSummary, "BrandID"), (QStringList{"BR1:41100", "BR2:2500"}));
+    // the next sale starts with none
+    key(pos, Qt::Key_F4);
+    poskey(pos, Qt::Key_F1);
+    ASSERT_EQ(pos->state(), tposstate::newsale) << s(messages.join(u'\n'));
+    EXPECT_TRUE(sums(frmoptionsfo->sqlsuppliersummary, "SupplierID").isEmpty());
 }
 
 } // namespace
