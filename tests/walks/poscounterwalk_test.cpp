@@ -14,7 +14,10 @@
 // a sale with lines keeps its currency. The discount rules the product
 // and the customer both name price the line as it is scanned, and the
 // customer's whole-sale rule gives the sale's own discount. The sale's
-// nets are kept per supplier, factory and brand for the rules to read. F7 finds a saved sale by its
+// nets are kept per supplier, factory and brand for the rules to read.
+// The sale's percent follows its lines, also when the sale is edited
+// again, and an amount typed stays; F6 prints the receipt through its
+// print dialog, its totals read back from the receipt printer. F7 finds a saved sale by its
 // number typed into the finder (an OK with nothing found is refused) and
 // shows it.
 #include "kit/db/field.h"
@@ -29,9 +32,13 @@
 #include "tests/walks/programwalk.h"
 
 #include <QComboBox>
+#include <QFile>
 #include <QMessageBox>
 #include <QLineEdit>
 #include <QPushButton>
+
+#include <algorithm>
+#include <iostream>
 
 #include <unistd.h>
 
@@ -625,6 +632,144 @@ TEST_F(PosCounterWalk, TheSalesSummaryPerSupplierFactoryAndBrandFollowsTheLines)
     poskey(pos, Qt::Key_F1);
     ASSERT_EQ(pos->state(), tposstate::newsale) << s(messages.join(u'\n'));
     EXPECT_TRUE(sums(frmoptionsfo->sqlsuppliersummary, "SupplierID").isEmpty());
+}
+
+TEST_F(PosCounterWalk, TheSalesPercentFollowsTheLinesAlsoWhenTheSaleIsEditedAndATypedAmountStays)
+{
+    {
+        // the shampoo carries 10% off of its own
+        ztest::RawConnection raw(db.toStdString());
+        raw.exec("update product set salesdisc='10' where id='P2'");
+    }
+    start();
+    if (HasFatalFailure())
+        return;
+    tfrmsalesposfo *pos = till(cashier, {});
+    ASSERT_NE(pos, nullptr) << s(messages.join(u'\n'));
+    QLineEdit *percent = box(pos, "wpercentdisc2"), *amount = box(pos, "wvaluedisc2");
+    poskey(pos, Qt::Key_F1);
+    ASSERT_EQ(pos->state(), tposstate::newsale) << s(messages.join(u'\n'));
+    const std::string id = s(pos->wtransid->text());
+    const tsalestotals &t = pos->module().totals();
+    activate(pos);
+    pos->wid->setFocus();
+    scan(pos, "P2");
+    ASSERT_DOUBLE_EQ(t.amtdisc, 250) << s(messages.join(u'\n'));
+    // 10% of 2,500 less 250; the biscuits then widen the base to 3,250
+    typebox(percent, QStringLiteral("10"));
+    EXPECT_DOUBLE_EQ(t.valuedisc2, 225);
+    activate(pos);
+    pos->wid->setFocus();
+    scan(pos, "B10");
+    EXPECT_DOUBLE_EQ(t.valuedisc2, 325);
+    EXPECT_DOUBLE_EQ(t.salesnet, 2250 + 1100 - 325);
+    scan(pos, "");
+    ASSERT_EQ(QApplication::focusWidget(), pos->wpayment) << s(messages.join(u'\n'));
+    scan(pos, "5000");
+    poskey(pos, Qt::Key_F3);
+    ASSERT_EQ(pos->state(), tposstate::saved) << s(messages.join(u'\n'));
+    EXPECT_EQ(value("select concat_ws('|',0e0+salespercentdisc,0e0+salesvaluedisc) from sales where salesid='" +
+                    id + "'"),
+              "10|325");
+
+    // edited again (F2): another box of biscuits, the percent's amount
+    // follows (10% of 4,250)
+    poskey(pos, Qt::Key_F2);
+    ASSERT_EQ(pos->state(), tposstate::editing) << s(messages.join(u'\n'));
+    activate(pos);
+    pos->wid->setFocus();
+    answer = QMessageBox::No; // the biscuits on a line of their own
+    scan(pos, "B10");
+    answer = QMessageBox::Yes;
+    ASSERT_EQ(ztest::salelines(*pos), (std::vector<std::string>{"P2:1", "B10:1", "B10:1"}))
+        << s(messages.join(u'\n'));
+    EXPECT_DOUBLE_EQ(t.valuedisc2, 425);
+    EXPECT_NE(amount->text().indexOf(QStringLiteral("425")), -1) << s(amount->text());
+    // an amount typed stays as typed when the lines change: 500, then a
+    // shampoo more
+    typebox(amount, QStringLiteral("500"));
+    EXPECT_DOUBLE_EQ(t.percentdisc2, 500.0 / 4250 * 100);
+    activate(pos);
+    pos->wid->setFocus();
+    answer = QMessageBox::No;
+    scan(pos, "P2");
+    answer = QMessageBox::Yes;
+    EXPECT_EQ(ztest::salelines(*pos).size(), 4u);
+    EXPECT_DOUBLE_EQ(t.valuedisc2, 500);
+    EXPECT_DOUBLE_EQ(t.salesnet, 2 * 2250 + 2 * 1100 - 500);
+    poskey(pos, Qt::Key_F4); // given up: the saved sale as it was
+    EXPECT_EQ(value("select concat_ws('|',0e0+salespercentdisc,0e0+salesvaluedisc) from sales where salesid='" +
+                    id + "'"),
+              "10|325");
+}
+
+TEST_F(PosCounterWalk, TheReceiptPrintedByF6ShowsTheSalesDiscountTaxExpensesAndChange)
+{
+    ztest::tprinterdouble printer;
+    ASSERT_TRUE(printer.ready());
+    {
+        QFile sta(appdir.filePath(QStringLiteral("config/frmsalespos.sta")));
+        ASSERT_TRUE(sta.open(QIODevice::WriteOnly));
+        sta.write(QByteArray("[TKelvo1]\nOSPrinter_PrinterName=") + printer.device().toLocal8Bit() + "\n");
+    }
+    start();
+    if (HasFatalFailure())
+        return;
+    tfrmsalesposfo *pos = till(cashier, {});
+    ASSERT_NE(pos, nullptr) << s(messages.join(u'\n'));
+    poskey(pos, Qt::Key_F1);
+    ASSERT_EQ(pos->state(), tposstate::newsale) << s(messages.join(u'\n'));
+    const std::string id = s(pos->wtransid->text());
+    activate(pos);
+    pos->wid->setFocus();
+    scan(pos, "B10");
+    scan(pos, "P2");
+    additional(pos, 0, "tfrmexpensesposfo", [this](QWidget &modal) {
+        auto *grid = modal.findChild<kit::DbGrid *>(QStringLiteral("wgridexpenses"));
+        ASSERT_NE(grid, nullptr);
+        newline(grid);
+        ASSERT_TRUE(typecell(grid, 0, "salesexpid", QStringLiteral("1")));
+        ASSERT_TRUE(typecell(grid, 0, "debit", QStringLiteral("3000")));
+    });
+    // 10% of 3,500: 350 off; 3,600 - 350 + 3,000 to pay
+    typebox(box(pos, "wpercentdisc2"), QStringLiteral("10"));
+    ASSERT_DOUBLE_EQ(pos->module().totals().salesnet, 6250) << s(messages.join(u'\n'));
+    activate(pos);
+    pos->wid->setFocus();
+    scan(pos, "");
+    ASSERT_EQ(QApplication::focusWidget(), pos->wpayment) << s(messages.join(u'\n'));
+    scan(pos, "10000");
+    poskey(pos, Qt::Key_F3);
+    ASSERT_EQ(pos->state(), tposstate::saved) << s(messages.join(u'\n'));
+
+    // F6: the print dialog confirmed by Return; the tax invoice it then
+    // offers is declined
+    seen.clear();
+    script({press("kelvo::TKelvoDialog", Qt::Key_Return)});
+    answer = QMessageBox::No;
+    messages.clear();
+    poskey(pos, Qt::Key_F6);
+    answer = QMessageBox::Yes;
+    EXPECT_EQ(seen, QStringList{QStringLiteral("kelvo::TKelvoDialog")});
+    EXPECT_EQ(messages.size(), 1) << s(messages.join(u'\n')); // the tax invoice offered
+    const std::vector<std::string> rows = ztest::receiptrows(printer.received());
+    std::string receipt;
+    for (const std::string &r : rows)
+        receipt += "[" + r + "]\n";
+    std::cout << "receipt:\n" << receipt;
+    // each total on its row: the label first, the amount last
+    for (const auto &[label, amount] : {std::pair{"Discount", "350"}, std::pair{"Tax", "100"},
+                                        std::pair{"Expenses", "3,000"}, std::pair{"TOTAL", "6,250"},
+                                        std::pair{"Payment", "10,000"}, std::pair{"Change", "3,750"}}) {
+        const auto row = std::find_if(rows.begin(), rows.end(), [label = std::string(label)](const std::string &r) {
+            return r.compare(0, label.size(), label) == 0;
+        });
+        ASSERT_NE(row, rows.end()) << label << "\n" << receipt;
+        const std::string a(amount);
+        EXPECT_TRUE(row->size() >= a.size() && row->compare(row->size() - a.size(), a.size(), a) == 0)
+            << label << ": [" << *row << "]";
+    }
+    EXPECT_EQ(value("select concat_ws('|',printed,taxprinted) from sales where salesid='" + id + "'"), "1|0");
 }
 
 } // namespace
