@@ -208,11 +208,21 @@ tfrmsalesposfo::tfrmsalesposfo(QWidget *parent) : tdocframefo(parent)
             };
         }
         for (const char *rate : {"rateused", "ratedefault"})
-            if (kit::Field *f = ds.findField(QLatin1String(rate)))
+            if (kit::Field *f = ds.findField(QLatin1String(rate))) {
+                // a rate below zero would turn every price and posting round
+                f->onsetvalue = [](kit::Field &, QVariant &v, bool &accept) {
+                    if (v.isNull())
+                        v = 0.0; // an emptied rate: the factor over it is 1
+                    else if (v.toDouble() < 0) {
+                        message(getstr(QStringLiteral("str_ratenegative")));
+                        accept = false;
+                    }
+                };
                 f->ondataentered = [this](kit::Field &) {
                     module_->enterrates();
                     wsalesnet->setText(shown(module_->totals().salesnet));
                 };
+            }
     };
     // the customer's name follows the customer however it was chosen
     for (kit::DataSet::Event *e : {&module_->sqlcustomer->AfterOpen, &module_->sqlcustomer->AfterClose}) {
@@ -417,6 +427,9 @@ void tfrmsalesposfo::build()
     wvaluedisc2 = headereditor<kit::DbNumberEdit>(totals, "wvaluedisc2", QStringLiteral("salesvaluedisc"),
                                                   discountlock);
     wamtalldisc = addtotal(totals, {"wamtalldisc", [this] { return shown(module_->totals().amtalldisc); }});
+    // what is no number is told as in the item and payment boxes
+    for (kit::DbNumberEdit *e : {wpercentdisc2, wvaluedisc2, wrateused, wratedefault})
+        e->setRefusalText(getstr(QStringLiteral("str_invalidnumber")));
     lblpercentdisc2_ = new QLabel(totals);
     lblpercentdisc2_->setObjectName(QStringLiteral("lblpercentdisc2"));
     tg->addWidget(lblpercentdisc2_, 4, 0);

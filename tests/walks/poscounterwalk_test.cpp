@@ -697,10 +697,30 @@ TEST_F(PosCounterWalk, TheSalesPercentFollowsTheLinesAlsoWhenTheSaleIsEditedAndA
     EXPECT_EQ(ztest::salelines(*pos).size(), 4u);
     EXPECT_DOUBLE_EQ(t.valuedisc2, 500);
     EXPECT_DOUBLE_EQ(t.salesnet, 2 * 2250 + 2 * 1100 - 500);
+    // paid in full and saved; edited once more, the typed amount still
+    // stays as another box comes
+    activate(pos);
+    pos->wid->setFocus();
+    scan(pos, "");
+    ASSERT_EQ(QApplication::focusWidget(), pos->wpayment) << s(messages.join(u'\n'));
+    pos->wpayment->selectAll();
+    scan(pos, "7000");
+    poskey(pos, Qt::Key_F3);
+    ASSERT_EQ(pos->state(), tposstate::saved) << s(messages.join(u'\n'));
+    EXPECT_EQ(value("select 0e0+salesvaluedisc from sales where salesid='" + id + "'"), "500");
+    poskey(pos, Qt::Key_F2);
+    ASSERT_EQ(pos->state(), tposstate::editing) << s(messages.join(u'\n'));
+    activate(pos);
+    pos->wid->setFocus();
+    answer = QMessageBox::No;
+    scan(pos, "B10");
+    answer = QMessageBox::Yes;
+    EXPECT_EQ(ztest::salelines(*pos).size(), 5u);
+    EXPECT_DOUBLE_EQ(t.valuedisc2, 500);
     poskey(pos, Qt::Key_F4); // given up: the saved sale as it was
-    EXPECT_EQ(value("select concat_ws('|',0e0+salespercentdisc,0e0+salesvaluedisc) from sales where salesid='" +
-                    id + "'"),
-              "10|325");
+    EXPECT_EQ(value("select concat_ws('|',0e0+salesvaluedisc,count(*)) from sales join salesdetail using (salesid) "
+                    "where salesid='" + id + "'"),
+              "500|4");
 }
 
 TEST_F(PosCounterWalk, TheReceiptPrintedByF6ShowsTheSalesDiscountTaxExpensesAndChange)
@@ -770,6 +790,107 @@ TEST_F(PosCounterWalk, TheReceiptPrintedByF6ShowsTheSalesDiscountTaxExpensesAndC
             << label << ": [" << *row << "]";
     }
     EXPECT_EQ(value("select concat_ws('|',printed,taxprinted) from sales where salesid='" + id + "'"), "1|0");
+}
+
+TEST_F(PosCounterWalk, BadNumbersInTheTillsBoxesAreRefusedWithAMessageAndNothingIsLost)
+{
+    start();
+    if (HasFatalFailure())
+        return;
+    tfrmsalesposfo *pos = till(cashier, {});
+    ASSERT_NE(pos, nullptr) << s(messages.join(u'\n'));
+    poskey(pos, Qt::Key_F1);
+    ASSERT_EQ(pos->state(), tposstate::newsale) << s(messages.join(u'\n'));
+    const tsalestotals &t = pos->module().totals();
+    kit::SqlQuery *h = pos->module().sqlsales;
+    const QString nonumber = QStringLiteral("This is not a number.");
+    // what each box says to each text ("" for nothing said)
+    struct tcase {
+        const char *typed;
+        QString said;
+    };
+    // the rates of a sale in dollars: the rate of use stays 2 (emptied: 0,
+    // a factor of 1)
+    typebox(pos->wcurrency, QStringLiteral("USD"));
+    typebox(box(pos, "wrateused"), QStringLiteral("2"));
+    for (const tcase &c : {tcase{"abc", nonumber}, tcase{"-3", QStringLiteral("A rate may not be below zero.")},
+                           tcase{"1e400", nonumber}}) {
+        SCOPED_TRACE(std::string("rate [") + c.typed + "]");
+        messages.clear();
+        typebox(box(pos, "wrateused"), QLatin1String(c.typed));
+        EXPECT_EQ(messages, QStringList{c.said});
+        EXPECT_DOUBLE_EQ(h->fieldByName(QStringLiteral("rateused"))->asFloat(), 2);
+    }
+    messages.clear();
+    typebox(box(pos, "wrateused"), QString());
+    EXPECT_TRUE(messages.isEmpty()) << s(messages.join(u'\n'));
+    EXPECT_FALSE(h->fieldByName(QStringLiteral("rateused"))->isNull());
+    EXPECT_DOUBLE_EQ(h->fieldByName(QStringLiteral("rateused"))->asFloat(), 0);
+    typebox(pos->wcurrency, QStringLiteral("IDR"));
+    activate(pos);
+    pos->wid->setFocus();
+    scan(pos, "P2");
+    ASSERT_EQ(ztest::salelines(*pos), (std::vector<std::string>{"P2:1"})) << s(messages.join(u'\n'));
+    ASSERT_DOUBLE_EQ(t.salesnet, 2500);
+
+    // the quantity of the shampoo's line ("*", its code): letters, too
+    // large and nothing told; below zero is not posted (the line waits)
+    for (const tcase &c : {tcase{"abc", nonumber}, tcase{"1e400", nonumber}, tcase{"", nonumber},
+                           tcase{"-3", QString()}}) {
+        SCOPED_TRACE(std::string("quantity [") + c.typed + "]");
+        activate(pos);
+        pos->wid->setFocus();
+        scan(pos, "*");
+        scan(pos, "P2");
+        ASSERT_EQ(QApplication::focusWidget(), pos->wqty1);
+        messages.clear();
+        pos->wqty1->selectAll();
+        if (*c.typed)
+            QTest::keyClicks(pos->wqty1, QLatin1String(c.typed));
+        else
+            QTest::keyClick(pos->wqty1, Qt::Key_Backspace);
+        QTest::keyClick(pos->wqty1, Qt::Key_Return);
+        settle();
+        EXPECT_EQ(messages, c.said.isEmpty() ? QStringList{} : QStringList{c.said});
+        EXPECT_EQ(ztest::salelines(*pos), (std::vector<std::string>{"P2:1"}));
+        EXPECT_DOUBLE_EQ(t.salesnet, 2500);
+    }
+    // the amount tendered
+    for (const tcase &c : {tcase{"abc", nonumber}, tcase{"-3", QStringLiteral("An amount paid may not be below zero.")},
+                           tcase{"1e400", nonumber}, tcase{"", QString()}}) {
+        SCOPED_TRACE(std::string("tendered [") + c.typed + "]");
+        activate(pos);
+        pos->wid->setFocus();
+        scan(pos, "");
+        ASSERT_EQ(QApplication::focusWidget(), pos->wpayment);
+        messages.clear();
+        pos->wpayment->selectAll();
+        if (*c.typed)
+            QTest::keyClicks(pos->wpayment, QLatin1String(c.typed));
+        else
+            QTest::keyClick(pos->wpayment, Qt::Key_Backspace);
+        QTest::keyClick(pos->wpayment, Qt::Key_Return);
+        settle();
+        EXPECT_EQ(messages, c.said.isEmpty() ? QStringList{} : QStringList{c.said});
+        EXPECT_DOUBLE_EQ(t.amtpayment, 0);
+    }
+    // the sale's discount: 100 stays through letters and too large;
+    // emptied, none
+    for (const char *name : {"wpercentdisc2", "wvaluedisc2"}) {
+        typebox(box(pos, "wvaluedisc2"), QStringLiteral("100"));
+        for (const char *typed : {"abc", "1e400"}) {
+            SCOPED_TRACE(std::string(name) + " [" + typed + "]");
+            messages.clear();
+            typebox(box(pos, name), QLatin1String(typed));
+            EXPECT_EQ(messages, QStringList{nonumber});
+            EXPECT_DOUBLE_EQ(t.valuedisc2, 100);
+            EXPECT_DOUBLE_EQ(t.salesnet, 2400);
+        }
+        typebox(box(pos, name), QString());
+        EXPECT_DOUBLE_EQ(t.valuedisc2, 0) << name;
+        EXPECT_DOUBLE_EQ(t.salesnet, 2500) << name;
+    }
+    EXPECT_EQ(ztest::salelines(*pos), (std::vector<std::string>{"P2:1"}));
 }
 
 } // namespace
