@@ -392,6 +392,14 @@ TEST_F(PosCounterWalk, TheExpenseKindsOfferedAreTheClerksOwn)
 
 TEST_F(PosCounterWalk, ACurrencyTypedIntoTheSaleShowsItsRatesAndPricesAndPostsAtThem)
 {
+    {
+        // the kettle is priced by a rule at 31,000 rupiah for the customer
+        ztest::RawConnection raw(db.toStdString());
+        raw.exec("delete from salesdiscrules");
+        raw.exec("insert into salesdiscrules (id,description,category,kind,formula) values (7,'price',0,0,'31000')");
+        raw.exec("update product set salesdiscrules='7' where id='P40'");
+        raw.exec("update customer set salesdiscrules='7' where id='C0001'");
+    }
     start();
     if (HasFatalFailure())
         return;
@@ -445,13 +453,13 @@ TEST_F(PosCounterWalk, ACurrencyTypedIntoTheSaleShowsItsRatesAndPricesAndPostsAt
     scan(pos, "P2");
     scan(pos, "P40");
     ASSERT_EQ(ztest::salelines(*pos), (std::vector<std::string>{"P2:1", "P40:1"})) << s(messages.join(u'\n'));
-    EXPECT_DOUBLE_EQ(pos->module().totals().salesnet, 2500.0 * 2 / 15500 + 40000.0 * 2 / 15500);
+    EXPECT_DOUBLE_EQ(pos->module().totals().salesnet, 2500.0 * 2 / 15500 + 31000.0 * 2 / 15500);
     // with lines the currency stays as it is, and the cashier is told
     messages.clear();
     typebox(pos->wcurrency, QStringLiteral("SGD"));
     EXPECT_FALSE(messages.isEmpty());
     EXPECT_EQ(s(pos->module().sqlsales->fieldByName(QStringLiteral("currtrans"))->asString()), "USD");
-    EXPECT_DOUBLE_EQ(pos->module().totals().salesnet, 2500.0 * 2 / 15500 + 40000.0 * 2 / 15500);
+    EXPECT_DOUBLE_EQ(pos->module().totals().salesnet, 2500.0 * 2 / 15500 + 31000.0 * 2 / 15500);
     shot("walk-pos-currency");
 
     activate(pos);
@@ -470,11 +478,11 @@ TEST_F(PosCounterWalk, ACurrencyTypedIntoTheSaleShowsItsRatesAndPricesAndPostsAt
     poskey(pos, Qt::Key_F1);
     ASSERT_EQ(pos->state(), tposstate::newsale) << s(messages.join(u'\n'));
     EXPECT_FALSE(used->isVisible() || standard->isVisible());
-    // posted in rupiah at 15,500 / 2: the sale's 5.48 dollars are 42,500
+    // posted in rupiah at 15,500 / 2: the sale's 4.32 dollars are 33,500
     EXPECT_EQ(value("select concat_ws('|',0e0+round(sum(debit)-sum(credit),6),count(*)>0) from journaltrans where "
                     "jtid='" + id + "'"),
               "0|1");
-    for (const auto &[account, net] : {std::pair{"11.001", "42500"}, std::pair{"41.001", "-42500"}})
+    for (const auto &[account, net] : {std::pair{"11.001", "33500"}, std::pair{"41.001", "-33500"}})
         EXPECT_EQ(value(std::string("select 0e0+round(sum(debit)-sum(credit),2) from journaltrans where jtid='") +
                         id + "' and accountid='" + account + "'"),
                   net)
