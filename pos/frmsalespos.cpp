@@ -15,6 +15,7 @@
 #include "kit/statfile.h"
 #include "kit/widgets/dbeditors.h"
 #include "kit/widgets/dbgrid.h"
+#include "sales/engine/currencychange.h"
 #include "pos/engine/findsale.h"
 #include "pos/engine/posheld.h"
 #include "pos/engine/poledisplay.h"
@@ -67,6 +68,11 @@ tsalescontext poscontext(const tdoccontext &common)
     if (frmoptionsfo) {
         c.defcurrency = frmoptionsfo->companyvalue(QStringLiteral("defcurrency")).toString();
         c.showpicture = frmoptionsfo->companyvalue(QStringLiteral("showpicturetransaction")).toInt() != 0;
+        // the sale's nets per supplier, factory and brand, which the rule
+        // formulas read as the sales window's
+        c.suppliersummary = frmoptionsfo->sqlsuppliersummary;
+        c.factorysummary = frmoptionsfo->sqlFactorySummary;
+        c.brandsummary = frmoptionsfo->sqlBrandSummary;
     }
     return c;
 }
@@ -174,12 +180,49 @@ tfrmsalesposfo::tfrmsalesposfo(QWidget *parent) : tdocframefo(parent)
             f->ondataentered = [this](kit::Field &fl) { takeorders(fl.asString(), true); };
         if (kit::Field *f = ds.findField(QStringLiteral("deliveryorderid")))
             f->ondataentered = [this](kit::Field &fl) { takedeliveryorders(fl.asString()); };
-        // a currency typed brings its rate: prices and postings follow it
-        if (kit::Field *f = ds.findField(QStringLiteral("currtrans")))
+        // the sale's discount typed: the percent gives the amount, the
+        // amount the percent; the total and the change follow
+        if (kit::Field *f = ds.findField(QStringLiteral("salespercentdisc")))
+            f->ondataentered = [this](kit::Field &fl) {
+                module_->enterdocumentdiscountpercent(fl.asFloat());
+                showsalesnet();
+            };
+        if (kit::Field *f = ds.findField(QStringLiteral("salesvaluedisc")))
+            f->ondataentered = [this](kit::Field &fl) {
+                module_->typedocumentdiscount(fl.asFloat());
+                showsalesnet();
+            };
+        // a currency typed brings its rate: prices and postings follow it;
+        // the lines already priced keep the sale in its currency
+        if (kit::Field *f = ds.findField(QStringLiteral("currtrans"))) {
+            f->onsetvalue = [this](kit::Field &, QVariant &v, bool &accept) {
+                if (!maychangecurrency(*module_, v.toString())) {
+                    message(getstr(QStringLiteral("str_currencywithlines")));
+                    accept = false;
+                }
+            };
             f->ondataentered = [this](kit::Field &) {
                 module_->entercurrency();
+                ratevisibility();
                 wsalesnet->setText(shown(module_->totals().salesnet));
             };
+        }
+        for (const char *rate : {"rateused", "ratedefault"})
+            if (kit::Field *f = ds.findField(QLatin1String(rate))) {
+                // a rate below zero would turn every price and posting round
+                f->onsetvalue = [](kit::Field &, QVariant &v, bool &accept) {
+                    if (v.isNull())
+                        v = 0.0; // an emptied rate: the factor over it is 1
+                    else if (v.toDouble() < 0) {
+                        message(getstr(QStringLiteral("str_ratenegative")));
+                        accept = false;
+                    }
+                };
+                f->ondataentered = [this](kit::Field &) {
+                    module_->enterrates();
+                    wsalesnet->setText(shown(module_->totals().salesnet));
+                };
+            }
     };
     // the customer's name follows the customer however it was chosen
     for (kit::DataSet::Event *e : {&module_->sqlcustomer->AfterOpen, &module_->sqlcustomer->AfterClose}) {
@@ -273,6 +316,23 @@ void tfrmsalesposfo::build()
     wtime = headereditor<kit::DbLineEdit>(header, "wtime", QStringLiteral("salestime"),
                                           QLatin1String(docright::datelocked));
     wcurrency = headereditor<kit::DbLineEdit>(header, "wcurrency", QStringLiteral("currtrans"), QStringLiteral("005002"));
+    // the rates stand beside a currency other than the company's
+    wrateused = headereditor<kit::DbNumberEdit>(header, "wrateused", QStringLiteral("rateused"), QStringLiteral("005002"));
+    wratedefault =
+        headereditor<kit::DbNumberEdit>(header, "wratedefault", QStringLiteral("ratedefault"), QStringLiteral("005002"));
+    auto *rates = new QWidget(header);
+    rates->setObjectName(QStringLiteral("wrates"));
+    auto *rl = new QHBoxLayout(rates);
+    rl->setContentsMargins(0, 0, 0, 0);
+    auto *equals = new QLabel(QStringLiteral("="), rates);
+    equals->setObjectName(QStringLiteral("tlabel3"));
+    tdblabel1 = new QLabel(rates);
+    tdblabel1->setObjectName(QStringLiteral("tdblabel1"));
+    rl->addWidget(wrateused);
+    rl->addWidget(equals);
+    rl->addWidget(wratedefault);
+    rl->addWidget(tdblabel1);
+    wrates_ = rates;
     wcustomername = new QLineEdit(header);
     wcustomername->setObjectName(QStringLiteral("wcustomername"));
     wcustomername->setReadOnly(true);
@@ -287,7 +347,10 @@ void tfrmsalesposfo::build()
              {"lblcustomer", "str_customer", wcustomername}}) {
         hg->addWidget(textlabel(header, name, key), 0, col);
         hg->addWidget(editor, 1, col++);
+        if (editor == wcurrency)
+            hg->addWidget(rates, 1, col++);
     }
+    rates->hide();
     v->addWidget(header);
 
     auto *item = new QWidget(wclient);
@@ -358,6 +421,23 @@ void tfrmsalesposfo::build()
     wsalespoint = totalbox(totals, "wsalespoint");
     tg->addWidget(textlabel(totals, "lblsalespoint", "lbl_point"), 3, 0);
     tg->addWidget(wsalespoint, 3, 1);
+    const QString discountlock = moderightid("014");
+    wpercentdisc2 = headereditor<kit::DbNumberEdit>(totals, "wpercentdisc2", QStringLiteral("salespercentdisc"),
+                                                    discountlock);
+    wvaluedisc2 = headereditor<kit::DbNumberEdit>(totals, "wvaluedisc2", QStringLiteral("salesvaluedisc"),
+                                                  discountlock);
+    wamtalldisc = addtotal(totals, {"wamtalldisc", [this] { return shown(module_->totals().amtalldisc); }});
+    // what is no number is told as in the item and payment boxes
+    for (kit::DbNumberEdit *e : {wpercentdisc2, wvaluedisc2, wrateused, wratedefault})
+        e->setRefusalText(getstr(QStringLiteral("str_invalidnumber")));
+    lblpercentdisc2_ = new QLabel(totals);
+    lblpercentdisc2_->setObjectName(QStringLiteral("lblpercentdisc2"));
+    tg->addWidget(lblpercentdisc2_, 4, 0);
+    tg->addWidget(wpercentdisc2, 4, 1);
+    tg->addWidget(textlabel(totals, "lblvaluedisc2", "lbl_discount"), 5, 0);
+    tg->addWidget(wvaluedisc2, 5, 1);
+    tg->addWidget(textlabel(totals, "lblamtalldisc", "lbl_discounttotal"), 6, 0);
+    tg->addWidget(wamtalldisc, 6, 1);
     ig->addWidget(totals, 0, 3, 3, 1);
     v->addWidget(item);
 
@@ -615,8 +695,20 @@ void tfrmsalesposfo::gotoidle()
     updatebuttons();
 }
 
+void tfrmsalesposfo::ratevisibility()
+{
+    kit::SqlQuery *h = module_->sqlsales;
+    const QString cur = h->active() && (h->editing() || !h->isEmpty())
+                            ? h->fieldByName(QStringLiteral("currtrans"))->asString()
+                            : QString();
+    const QString company = module_->context().defcurrency;
+    tdblabel1->setText(company);
+    wrates_->setVisible(!cur.isEmpty() && cur != company);
+}
+
 void tfrmsalesposfo::updatebuttons()
 {
+    ratevisibility();
     const tposstate s = state();
     const bool entering = s == tposstate::newsale || s == tposstate::editing;
     bool printable = false;
@@ -1105,6 +1197,7 @@ void tfrmsalesposfo::updatelang()
             wgrid->setColumnTitle(c, getstr(QStringLiteral("str_tax")) + QStringLiteral(" (%)"));
     }
     titlerewards();
+    lblpercentdisc2_->setText(getlabel(QStringLiteral("lbl_discount")) + QStringLiteral(" (%)"));
     mnufind->setText(getlabel(QStringLiteral("lbl_findsale")));
     mnuoptions->setText(getlabel(QStringLiteral("lbl_posoptions")));
     const std::pair<QAction *, const char *> entries[] = {
@@ -1210,9 +1303,21 @@ void tfrmsalesposfo::showitem(tposidbox &box, QLineEdit *id, QLineEdit *qty)
                          ? floatToText(box.qty1)
                          : QString());
     wname->setText(line ? d->fieldByName(QStringLiteral("productname"))->asString() : QString());
+    showsalesnet();
+    showpanelline();
+    // the product just entered stays on the pole display with its line
+    if (std::exchange(poleproduct_, false))
+        tqvpoledisplay1->refreshdisplay();
+    else
+        poleline();
+}
+
+void tfrmsalesposfo::showsalesnet()
+{
     module_->getsummary();
     const tsalestotals &t = module_->totals();
     wsalesnet->setText(shown(t.salesnet));
+    showtotals();
     // with a payment shown, the change follows the total
     if (!wpayment->text().trimmed().isEmpty()) {
         try {
@@ -1221,12 +1326,6 @@ void tfrmsalesposfo::showitem(tposidbox &box, QLineEdit *id, QLineEdit *qty)
         } catch (const std::exception &) {
         }
     }
-    showpanelline();
-    // the product just entered stays on the pole display with its line
-    if (std::exchange(poleproduct_, false))
-        tqvpoledisplay1->refreshdisplay();
-    else
-        poleline();
 }
 
 void tfrmsalesposfo::poleline()
@@ -1344,12 +1443,21 @@ void tfrmsalesposfo::showsub(QDialog *dialog)
     // the grids are read-only while no sale is entered
     const tposstate s = state();
     const bool entering = s == tposstate::newsale || s == tposstate::editing;
+    // rows are started (Ctrl+Insert, Down on the last, the empty grid
+    // entered) and deleted by the keys while the sale is entered
+    const kit::DbGrid::RowOptions rows{
+        .inserting = entering, .deleting = entering, .autofirstrow = entering, .autoappend = entering};
     if (dialog == frmtaxposfo) {
         module_->rebuildextrataxdata();
         frmtaxposfo->wgridtax->setEditable(entering);
+        frmtaxposfo->wgridtax->setRowOptions(rows);
         frmtaxposfo->showtotals();
     } else {
+        // the expense kinds the user may charge (right "029003")
+        if (!module_->sqlexpenses->active() && connection() && connection()->connected())
+            module_->sqlexpenses->open();
         frmexpensesposfo->wgridexpenses->setEditable(entering);
+        frmexpensesposfo->wgridexpenses->setRowOptions(rows);
         frmexpensesposfo->showtotals();
     }
     dialog->exec();

@@ -47,6 +47,7 @@ class DbGrid;
 struct GridColumn;
 class DbLineEdit;
 class DbLookupCombo;
+class DbNumberEdit;
 class LookupBuffer;
 class SqlQuery;
 } // namespace kit
@@ -181,6 +182,10 @@ public:
     kit::DbDateEdit *wdate = nullptr;
     kit::DbLineEdit *wtime = nullptr;
     kit::DbLineEdit *wcurrency = nullptr;
+    // the rate of use and the company currency's rate, with the company's
+    // currency beside them: shown for a currency other than the company's
+    kit::DbNumberEdit *wrateused = nullptr, *wratedefault = nullptr;
+    QLabel *tdblabel1 = nullptr;
     QLineEdit *wcustomername = nullptr;
     // item panel
     QLineEdit *wid = nullptr;
@@ -190,6 +195,11 @@ public:
     // totals
     QLineEdit *wsalesnet = nullptr, *wpayment = nullptr, *wsurplus = nullptr;
     QLineEdit *wsalespoint = nullptr;
+    // the sale's own discount, typed as a percent of the lines' gross less
+    // their discounts or as an amount (each gives the other; fixed with
+    // the discounts locked), and every discount of the sale together
+    kit::DbNumberEdit *wpercentdisc2 = nullptr, *wvaluedisc2 = nullptr;
+    QLineEdit *wamtalldisc = nullptr;
     kit::DbGrid *wgrid = nullptr;
     QPushButton *btnnew = nullptr, *btnedit = nullptr, *btnsave = nullptr, *btncancel = nullptr,
                 *btndelete = nullptr, *btnprint = nullptr, *btnclose = nullptr;
@@ -254,6 +264,8 @@ private:
     tidboxhost idboxhost();
     void itemoptions(tposidbox &box) const;
     void showitem(tposidbox &box, QLineEdit *id, QLineEdit *qty);
+    // The sale's total, and the change of an amount shown as paid.
+    void showsalesnet();
     void gofocus(tposfocus f);
     void poleline();
     QString shown(double value) const;
@@ -271,6 +283,9 @@ private:
     bool checkedbeforeconfirm_ = false; // the checks passed before the save's question
     theldsale held_[3];
     QString shownstatus_;
+    QLabel *lblpercentdisc2_ = nullptr;
+    QWidget *wrates_ = nullptr;
+    void ratevisibility();
     QString defaultdivision_; // the division of the next new sale
     // line actions (pos/frmsalespos_lineactions.cpp)
     void buildpanelboxes(QWidget *item, QGridLayout *grid);

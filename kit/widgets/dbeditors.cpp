@@ -143,7 +143,7 @@ DbNumberEdit::DbNumberEdit(QWidget *parent) : DbLineEdit(parent)
     connect(this, &QLineEdit::editingFinished, this, [this] {
         Field *f = link_.field();
         if (f && isModified()) {
-            if (editformat_.isEmpty())
+            if (editformat_.isEmpty() && refusal_.isEmpty())
                 link_.write(text(), true);
             else
                 writeText(text());
@@ -161,6 +161,9 @@ void DbNumberEdit::writeText(const QString &typed)
         if (!f->enterText(typed, editformat_))
             setText(displayText());
     } catch (const SilentAbort &) {
+        setText(displayText());
+    } catch (const DataSetError &e) { // the text read as no number
+        link_.refuse(refusal_.isEmpty() ? e.text() : refusal_);
         setText(displayText());
     } catch (const DatabaseError &e) {
         link_.refuse(e.text());

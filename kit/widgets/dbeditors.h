@@ -89,6 +89,9 @@ public:
     // The texts the editor shows for the field's current value.
     QString displayText() const;
     QString editText() const;
+    // The message told for a text the field cannot take (one that reads as
+    // no number), in place of the field's own (empty: the field's).
+    void setRefusalText(const QString &text) { refusal_ = text; }
 
 protected:
     void focusInEvent(QFocusEvent *e) override;
@@ -96,7 +99,7 @@ protected:
 
 private:
     void writeText(const QString &typed);
-    QString displayformat_, editformat_;
+    QString displayformat_, editformat_, refusal_;
 };
 
 // Dates: a date box (DateEdit) showing its field's date, empty for a field

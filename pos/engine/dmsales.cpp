@@ -1,6 +1,5 @@
 #include "pos/engine/dmsales.h"
 
-#include "dataentry/engine/idlist.h"
 #include "kit/db/dataset.h"
 #include "kit/db/field.h"
 #include "kit/db/sqlquery.h"
@@ -56,26 +55,6 @@ tdmsalesfo::tdmsalesfo(kit::tmysqlconnection *connection, kit::SqlTransaction *t
             before(ds);
         setfield(&ds, "posted", markposted_ ? 1 : storedposted_);
     };
-    // The lists of expense kinds and payment types the user may use
-    // (rights "029003" and "009001", ids separated by ";"; empty: all).
-    QVariantMap binds;
-    const QString expenses = right(QStringLiteral("029003")).toString().trimmed();
-    if (!expenses.isEmpty()) {
-        const QString in = idlistcondition(QStringLiteral("id"), expenses, QStringLiteral("pexp"), binds);
-        sqlexpenses->setSql(QStringLiteral("select id,name,salesexpacc from salesexpenses where ") + in +
-                            QStringLiteral(" order by id"));
-    }
-    const QString payments = right(QStringLiteral("009001")).toString().trimmed();
-    if (!payments.isEmpty()) {
-        const QString in = idlistcondition(QStringLiteral("id"), payments, QStringLiteral("ppay"), binds);
-        sqlpayments->setSql(
-            QStringLiteral("select id,name,kind,paymentacc,cashdiscacc,expenseacc,defexpense from paymenttype where ") +
-            in + QStringLiteral(" order by id"));
-    }
-    for (auto it = binds.cbegin(); it != binds.cend(); ++it) {
-        kit::SqlQuery *q = it.key().startsWith(QLatin1String("pexp")) ? sqlexpenses : sqlpayments;
-        q->setParam(it.key(), it.value());
-    }
 }
 
 double tdmsalesfo::unpaid(const tsums &s)

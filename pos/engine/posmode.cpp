@@ -1,6 +1,7 @@
 #include "pos/engine/posmode.h"
 
 #include "app/logtransactions.h"
+#include "dataentry/engine/idlist.h"
 #include "kit/db/field.h"
 #include "kit/db/sqlquery.h"
 
@@ -57,6 +58,26 @@ tsalesposmodule::tsalesposmodule(kit::tmysqlconnection *connection, kit::SqlTran
         // for the posting run
         put(&ds, "posted", defaults_.posted ? 1 : 0);
     };
+    // The lists of expense kinds and payment types the user may use
+    // (rights "029003" and "009001", ids separated by ";"; empty: all).
+    QVariantMap binds;
+    const QString expenses = right(QStringLiteral("029003")).toString().trimmed();
+    if (!expenses.isEmpty()) {
+        const QString in = idlistcondition(QStringLiteral("id"), expenses, QStringLiteral("pexp"), binds);
+        sqlexpenses->setSql(QStringLiteral("select id,name,salesexpacc from salesexpenses where ") + in +
+                            QStringLiteral(" order by id"));
+    }
+    const QString payments = right(QStringLiteral("009001")).toString().trimmed();
+    if (!payments.isEmpty()) {
+        const QString in = idlistcondition(QStringLiteral("id"), payments, QStringLiteral("ppay"), binds);
+        sqlpayments->setSql(
+            QStringLiteral("select id,name,kind,paymentacc,cashdiscacc,expenseacc,defexpense from paymenttype where ") +
+            in + QStringLiteral(" order by id"));
+    }
+    for (auto it = binds.cbegin(); it != binds.cend(); ++it) {
+        kit::SqlQuery *q = it.key().startsWith(QLatin1String("pexp")) ? sqlexpenses : sqlpayments;
+        q->setParam(it.key(), it.value());
+    }
 }
 
 bool tsalesposmodule::divisionallowed(const QString &division) const

@@ -21,10 +21,12 @@ bool maychangecurrency(tsalesdocmodule &doc, const QString &to)
     };
     if (lines->editing() && priced())
         return false;
-    bool any = false;
-    const kit::Bookmark here = lines->bookmark();
-    for (lines->first(); !lines->eof() && !any; lines->next())
-        any = priced();
-    lines->gotoBookmark(here);
-    return !any;
+    // the rows are read in place: moving off a row being typed would post it
+    const kit::Field *p = lines->findField(QStringLiteral("productid"));
+    if (!p)
+        return true;
+    for (int row = 0; row < lines->displayRowCount(); ++row)
+        if (!lines->isInsertRow(row) && !lines->displayValue(row, p->index()).toString().trimmed().isEmpty())
+            return false;
+    return true;
 }
