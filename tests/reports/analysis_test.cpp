@@ -64,6 +64,7 @@ TEST(AnalysisPeriodsTest, DueDatesFallIntoThePeriodsAroundTheWorkingDate)
         {QDate(2026, 6, 7), "0"},   {QDate(2026, 5, 31), "-7"},  {QDate(2026, 5, 20), "-21"},
         {QDate(2026, 5, 15), "-21"}, {QDate(2026, 5, 3), "previous"}, {QDate(2026, 6, 25), "14"},
         {QDate(2026, 7, 8), "next"}, {QDate(2026, 6, 16), "0"},   {QDate(2026, 6, 17), "7"},
+        {QDate(2026, 7, 1), "21"},  {QDate(2026, 7, 7), "21"}, // the last period's first and last day
     };
     std::vector<reports::tdueitem> items;
     for (const Case &c : cases)
@@ -78,8 +79,8 @@ TEST(AnalysisPeriodsTest, DueDatesFallIntoThePeriodsAroundTheWorkingDate)
         SCOPED_TRACE(c.due.toString().toStdString());
         EXPECT_EQ(s.rows[size_t(reports::analysisperiodrow(p, working, c.due))].label, QString::fromLatin1(c.label));
     }
-    EXPECT_EQ(s.count, 9);
-    EXPECT_DOUBLE_EQ(s.total, 9);
+    EXPECT_EQ(s.count, 11);
+    EXPECT_DOUBLE_EQ(s.total, 11);
 
     // No document: the one row "previous".
     const reports::tschedule none = reports::analysisschedule({}, working, p, 1, QStringLiteral("previous"), {});

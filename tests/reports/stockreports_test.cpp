@@ -176,6 +176,11 @@ TEST_F(StockReportDbTest, TheMembersGroupWithOrWithoutSerialNumbersAndOnlyTheOff
     EXPECT_EQ(rows(reports::inventorysql(r, tinventorymember::full), {"snproduct"}), QStringList{"SN2"});
     r.serialsused = false;
     EXPECT_EQ(rows(reports::inventorysql(r, tinventorymember::full), {"snproduct"}).size(), 3);
+    // ... and never in the list without serial numbers, which keeps its value
+    r.serialsused = true;
+    EXPECT_EQ(rows(reports::inventorysql(r, tinventorymember::nosn), {"productid", "inventorybalance"}),
+              QStringList{"T3/3"});
+    EXPECT_NE(open(reports::inventorysql(r, tinventorymember::nosn))->findField(QStringLiteral("invvalue2")), nullptr);
     // Expiring within 160 days of the day: the June batches only.
     r = asof(QDate(2026, 1, 31));
     r.base.product = QStringLiteral("T3");
@@ -186,6 +191,11 @@ TEST_F(StockReportDbTest, TheMembersGroupWithOrWithoutSerialNumbersAndOnlyTheOff
     r.orderby = 3;
     r.sortmode = 1;
     EXPECT_EQ(rows(reports::inventorysql(r, tinventorymember::nosn), {"productid"}), (QStringList{"T3", "T1"}));
+    // A product put out of use leaves both lists, its stock notwithstanding.
+    raw().exec("update product set isactive=0 where id='T3'");
+    r = asof(QDate(2026, 1, 31));
+    for (tinventorymember m : {tinventorymember::full, tinventorymember::nosn})
+        EXPECT_EQ(rows(reports::inventorysql(r, m), {"productid"}).filter(QStringLiteral("T3")), QStringList{});
 }
 
 TEST_F(StockReportDbTest, EverySortRowOrdersTheGroupsAndThePlaceFiltersKeepTheirPlaces)
