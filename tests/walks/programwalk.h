@@ -284,11 +284,12 @@ protected:
         QWidget *top = w->window();
         if (QApplication::activeWindow() != top) {
             top->activateWindow();
-            (void)QTest::qWaitForWindowActive(top, 15000); // a loaded machine takes its time
+            (void)QTest::qWaitForWindowActive(top, 5000); // a loaded machine takes its time
         }
-        // and the focus with it: until it comes, a key's shortcuts are those
-        // of the window that still has the focus
-        (void)QTest::qWaitFor([top] { return focusin(*top); }, 15000);
+        // A modal box: the focus waited for in it too, since until it comes
+        // a key's shortcuts are those of the window that still has it.
+        if (top->isModal() || QApplication::activeModalWidget() == top)
+            (void)QTest::qWaitFor([top] { return focusin(*top); }, 15000);
     }
     // Whether the focus is in `top`'s window (or nowhere).
     static bool focusin(QWidget &top)
