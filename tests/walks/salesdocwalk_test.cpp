@@ -340,6 +340,34 @@ TEST_F(SalesDocWalk, ATaxInThePriceAddsNothingAndTheDocumentDiscountTakesAPercen
     EXPECT_EQ(value("select " + n("round(sum(debit-credit),2)") + " from journaltrans where jtid='" + id +
                     "' and accountid='12.001'"),
               "133421.29");
+
+    // 3,000 typed as the amount and the oil cut back to two before the save:
+    // the amount stays as typed, no longer its percent's share of the base;
+    // reopened and the oil at four (142,000 and 30,300, a base of 172,000),
+    // it still stays 3,000: the sale comes to 172,300 less 3,000, 169,300
+    messages.clear();
+    barkey(w, Qt::Key_F2);
+    ASSERT_TRUE(h->editing()) << s(messages.join(u'\n'));
+    key(w, Qt::Key_1, Qt::ControlModifier);
+    typetab(w, w->wvaluedisc2, "3000");
+    ASSERT_TRUE(clickcell(w->wgrid, 0));
+    ASSERT_TRUE(cell(w, "salesqty", "2"));
+    save(w);
+    EXPECT_EQ(header(id, n("salesvaluedisc").c_str()), "3000");
+    messages.clear();
+    barkey(w, Qt::Key_F2);
+    ASSERT_TRUE(h->editing()) << s(messages.join(u'\n'));
+    ASSERT_TRUE(clickcell(w->wgrid, 0));
+    ASSERT_TRUE(cell(w, "salesqty", "4"));
+    key(w, Qt::Key_1, Qt::ControlModifier);
+    QApplication::processEvents();
+    expectsummary(w, {5, 173000, 1000, 3000, 4000, 300, 172300, 0, 169300, 0, 169300});
+    save(w);
+    EXPECT_EQ(header(id, n("salesvaluedisc").c_str()), "3000");
+    EXPECT_TRUE(balanced(id));
+    EXPECT_EQ(value("select " + n("round(sum(debit-credit),2)") + " from journaltrans where jtid='" + id +
+                    "' and accountid='12.001'"),
+              "169300");
 }
 
 // The company keeps rupiah at 15,500 to the dollar's 1: a dollar sale
