@@ -475,8 +475,11 @@ void tsalesdocmodule::beforecancel() { givebacknumber(); }
 
 void tsalesdocmodule::setrates(double ratedefault, double rateused)
 {
-    currencyfactor_ = ratedefault > 0 ? rateused / ratedefault : 1;
-    defaultcurrencyfactor_ = rateused > 0 ? ratedefault / rateused : 1;
+    // A rate of 0 in either box converts nothing, in the prices and in what
+    // is posted alike (as the customer's balance counts the document).
+    const bool converts = ratedefault > 0 && rateused > 0;
+    currencyfactor_ = converts ? rateused / ratedefault : 1;
+    defaultcurrencyfactor_ = converts ? ratedefault / rateused : 1;
     if (sqlsales->editing()) {
         setfield(sqlsales, "ratedefault", ratedefault);
         setfield(sqlsales, "rateused", rateused);

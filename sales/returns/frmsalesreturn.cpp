@@ -526,12 +526,21 @@ void tfrmsalesreturnfo::headeropened(kit::DataSet &ds)
             showtotals();
         };
     for (const char *rate : {"ratedefault", "rateused"})
-        if (kit::Field *f = on(rate))
+        if (kit::Field *f = on(rate)) {
+            // A rate below zero would turn the lines' prices and the
+            // customer's limit negative (0 keeps the amounts as they are).
+            f->onsetvalue = [this](kit::Field &, QVariant &v, bool &accept) {
+                if (!v.isNull() && v.toDouble() < 0) {
+                    message(getstr(QStringLiteral("str_ratenegative")));
+                    accept = false;
+                }
+            };
             f->ondataentered = [this](kit::Field &) {
                 module_->enterrates();
                 module_->entercustomer(true);
                 customerentered();
             };
+        }
     if (kit::Field *f = on("salesidref")) {
         // Another invoice named takes its rows over in place of the lines
         // typed so far: asked first, a No keeps the lines and the invoice.

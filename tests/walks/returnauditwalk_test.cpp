@@ -1083,3 +1083,48 @@ TEST_F(ReturnAuditWalk, APercentOffTheInvoiceGoesBackWithEachPartReturned)
 }
 
 } // namespace
+
+namespace {
+
+// A dollar return's rate boxes: a rate below zero, which would turn the
+// prices of the lines and the customer's limit negative, is refused with
+// its own message and the box keeps its rate; a rate of 0 is a rate (the
+// amounts as they stand) and is taken without a word.
+TEST_F(ReturnAuditWalk, ADollarReturnRefusesARateBelowZeroAndKeepsItsRates)
+{
+    start();
+    tfrmsalesreturnfo *w = returnwindow();
+    ASSERT_NE(w, nullptr) << said();
+    ASSERT_NO_FATAL_FAILURE(begin(w));
+    typetab(w, w->wdivision, "HO");
+    typetab(w, w->wcustomerid, "C0003");
+    currency(w, "USD");
+    kit::DataSet *h = w->docmodule()->header();
+    ASSERT_TRUE(w->wrateused->isVisible() && w->wratedefault->isVisible());
+    const QString negative = getstr(Q("str_ratenegative"));
+    EXPECT_FALSE(negative.isEmpty() || negative == Q("str_ratenegative"));
+    struct ttry {
+        QLineEdit *box;
+        const char *field, *typed;
+        double kept;
+        bool refused;
+    };
+    const ttry tries[] = {
+        {w->wrateused, "rateused", "-2", 1, true},
+        {w->wratedefault, "ratedefault", "-15500", 15500, true},
+        {w->wrateused, "rateused", "-0.5", 1, true},
+        {w->wratedefault, "ratedefault", "0", 0, false},
+    };
+    for (const ttry &t : tries) {
+        SCOPED_TRACE(std::string(t.field) + " typed " + t.typed);
+        messages.clear();
+        type(t.box, Q(t.typed));
+        key(w, Qt::Key_Tab);
+        EXPECT_EQ(messages, t.refused ? QStringList{negative} : QStringList{}) << said();
+        EXPECT_DOUBLE_EQ(h->fieldByName(Q(t.field))->asFloat(), t.kept);
+        EXPECT_DOUBLE_EQ(t.box->text().remove(u',').toDouble(), t.kept) << s(t.box->text());
+    }
+    EXPECT_DOUBLE_EQ(h->fieldByName(Q("rateused"))->asFloat(), 1);
+}
+
+} // namespace

@@ -22,8 +22,10 @@
 
 #include <QMessageBox>
 #include <QPushButton>
+#include <QToolButton>
 
 #include <cmath>
+#include <memory>
 #include <unistd.h>
 
 namespace {
@@ -308,6 +310,64 @@ TEST_F(SalesDocWalk, ATaxInThePriceAddsNothingAndTheDocumentDiscountTakesAPercen
     EXPECT_EQ(lines(id), "P0002|2|35500|71000||0|2|0|71000 / P0005|1|31000|31000|$1000|1000|3|300|30300");
     EXPECT_EQ(header(id, (n("salespercentdisc") + "," + n("salesvaluedisc")).c_str()), "2|2020");
     EXPECT_TRUE(balanced(id));
+
+    // opened again, 2,500 typed as the amount and saved: 2,500 of 101,000
+    // is a percent without end, 2.4752...
+    messages.clear();
+    barkey(w, Qt::Key_F2);
+    ASSERT_TRUE(h->editing()) << s(messages.join(u'\n'));
+    key(w, Qt::Key_1, Qt::ControlModifier);
+    typetab(w, w->wvaluedisc2, "2500");
+    save(w);
+    EXPECT_EQ(header(id, (n("salespercentdisc") + "," + n("salesvaluedisc")).c_str()), "2.4752|2500");
+    // and once more, a third bottle of oil: 106,500 and 30,300, less 1,000
+    // of line discounts a base of 136,500; the saved amount is its percent's
+    // share and follows it, 2,500 x 136,500 / 101,000 = 3,378.71; the sale
+    // comes to 136,800 less that, 133,421.29
+    messages.clear();
+    barkey(w, Qt::Key_F2);
+    ASSERT_TRUE(h->editing()) << s(messages.join(u'\n'));
+    ASSERT_TRUE(clickcell(w->wgrid, 0));
+    ASSERT_TRUE(cell(w, "salesqty", "3"));
+    key(w, Qt::Key_1, Qt::ControlModifier);
+    QApplication::processEvents();
+    // (the summary shows them to a tenth)
+    expectsummary(w, {4, 137500, 1000, 3378.7, 4378.7, 300, 136800, 0, 133421.3, 0, 133421.3});
+    save(w);
+    EXPECT_EQ(header(id, (n("salespercentdisc") + "," + n("salesvaluedisc")).c_str()), "2.4752|3378.7129");
+    EXPECT_EQ(lines(id).substr(0, lines(id).find(" / ")), "P0002|3|35500|106500||0|2|0|106500");
+    EXPECT_TRUE(balanced(id));
+    EXPECT_EQ(value("select " + n("round(sum(debit-credit),2)") + " from journaltrans where jtid='" + id +
+                    "' and accountid='12.001'"),
+              "133421.29");
+
+    // 3,000 typed as the amount and the oil cut back to two before the save:
+    // the amount stays as typed, no longer its percent's share of the base;
+    // reopened and the oil at four (142,000 and 30,300, a base of 172,000),
+    // it still stays 3,000: the sale comes to 172,300 less 3,000, 169,300
+    messages.clear();
+    barkey(w, Qt::Key_F2);
+    ASSERT_TRUE(h->editing()) << s(messages.join(u'\n'));
+    key(w, Qt::Key_1, Qt::ControlModifier);
+    typetab(w, w->wvaluedisc2, "3000");
+    ASSERT_TRUE(clickcell(w->wgrid, 0));
+    ASSERT_TRUE(cell(w, "salesqty", "2"));
+    save(w);
+    EXPECT_EQ(header(id, n("salesvaluedisc").c_str()), "3000");
+    messages.clear();
+    barkey(w, Qt::Key_F2);
+    ASSERT_TRUE(h->editing()) << s(messages.join(u'\n'));
+    ASSERT_TRUE(clickcell(w->wgrid, 0));
+    ASSERT_TRUE(cell(w, "salesqty", "4"));
+    key(w, Qt::Key_1, Qt::ControlModifier);
+    QApplication::processEvents();
+    expectsummary(w, {5, 173000, 1000, 3000, 4000, 300, 172300, 0, 169300, 0, 169300});
+    save(w);
+    EXPECT_EQ(header(id, n("salesvaluedisc").c_str()), "3000");
+    EXPECT_TRUE(balanced(id));
+    EXPECT_EQ(value("select " + n("round(sum(debit-credit),2)") + " from journaltrans where jtid='" + id +
+                    "' and accountid='12.001'"),
+              "169300");
 }
 
 // The company keeps rupiah at 15,500 to the dollar's 1: a dollar sale
@@ -554,6 +614,97 @@ TEST_F(SalesDocWalk, AClerkWithLockedPricesDiscountsDateAndDivisionTypesNoneOfTh
 
 namespace {
 
+// A clerk whose customer and salesman are locked to the preset ones: their
+// finder buttons stay closed while browsing and while entering (a click
+// opens no finder and changes nothing), and the sale is saved to them. The
+// bill-to, which no right locks, opens its finder once the sale is on
+// credit and takes the customer picked there.
+TEST_F(SalesDocWalk, ALockedCustomerOrSalesmanKeepsItsFinderClosedAndTheBillToTakesAPick)
+{
+    const QString yes = QStringLiteral("True");
+    start();
+    ASSERT_TRUE(asclerk({{QStringLiteral("023002"), Q("C0002")},
+                         {QStringLiteral("023003"), yes},
+                         {QStringLiteral("027002"), Q("S001")},
+                         {QStringLiteral("027003"), yes},
+                         {QStringLiteral("053018"), yes}}))
+        << s(messages.join(u'\n'));
+    tfrmsalestransfo *w = invoicewindow();
+    ASSERT_NE(w, nullptr);
+    kit::SqlQuery *h = w->module().sqlsales;
+    struct tbutton {
+        QToolButton *button;
+        const char *field, *picked; // the header column, and what the finder would pick
+    };
+    const tbutton buttons[] = {
+        {w->btncustomer, "customerid", "C0001"}, {w->btnsalesman, "salesmanid", "S002"}, {w->btnbillto, "billto", "C0001"}};
+    // a click on a closed button: no finder comes, nothing is taken
+    auto clickclosed = [&](const tbutton &b) {
+        SCOPED_TRACE(s(b.button->objectName()));
+        const QString before = h->active() && h->recordCount() ? h->fieldByName(Q(b.field))->asString() : QString();
+        // the bill-to is on the terms page
+        activate(w);
+        key(w, b.button == w->btnbillto ? Qt::Key_5 : Qt::Key_1, Qt::ControlModifier);
+        QApplication::processEvents();
+        ASSERT_TRUE(b.button->isVisible());
+        EXPECT_FALSE(b.button->isEnabled());
+        auto picked = std::make_shared<bool>(false);
+        pickfound(Q(b.picked), picked, 10);
+        QTest::mouseClick(b.button, Qt::LeftButton);
+        QTest::qWait(300);
+        settle();
+        EXPECT_FALSE(*picked) << "a finder was opened";
+        if (h->active() && h->recordCount())
+            EXPECT_EQ(s(h->fieldByName(Q(b.field))->asString()), s(before));
+    };
+    for (const tbutton &b : buttons)
+        clickclosed(b);
+
+    barkey(w, Qt::Key_F1);
+    ASSERT_TRUE(h->editing()) << s(messages.join(u'\n'));
+    typetab(w, w->wdivision, "HO");
+    const std::string id = s(h->fieldByName(Q("salesid"))->asString());
+    ASSERT_FALSE(id.empty()) << s(messages.join(u'\n'));
+    EXPECT_EQ(s(h->fieldByName(Q("customerid"))->asString()), "C0002");
+    EXPECT_EQ(s(h->fieldByName(Q("salesmanid"))->asString()), "S001");
+    EXPECT_TRUE(w->wcustomerid->isReadOnly());
+    EXPECT_TRUE(w->wsalesmanid->isReadOnly());
+    for (const tbutton &b : {buttons[0], buttons[1]})
+        clickclosed(b);
+    // on credit (the terms' third choice, by the arrow keys): the bill-to's
+    // button opens, and the customer picked in its finder is taken
+    key(w, Qt::Key_5, Qt::ControlModifier);
+    QApplication::processEvents();
+    activate(w->wterms);
+    w->wterms->setFocus();
+    for (int i = 0; i < 3; ++i)
+        key(w, Qt::Key_Down);
+    key(w, Qt::Key_Tab);
+    ASSERT_EQ(h->fieldByName(Q("salestype"))->asInteger(), 2);
+    ASSERT_TRUE(w->btnbillto->isEnabled());
+    {
+        auto picked = std::make_shared<bool>(false);
+        pickfound(Q("C0001"), picked);
+        activate(w);
+        QTest::mouseClick(w->btnbillto, Qt::LeftButton);
+        settle();
+        EXPECT_TRUE(*picked) << "no customer finder";
+        EXPECT_EQ(s(h->fieldByName(Q("billto"))->asString()), "C0001");
+    }
+    firstline(w->wgrid);
+    ASSERT_TRUE(cell(w, "productid", "P0002"));
+    ASSERT_TRUE(cell(w, "salesqty", "1"));
+    save(w);
+    EXPECT_EQ(header(id, "customerid,salesmanid,billto"), "C0002|S001|C0001");
+    // browsing the saved sale: all three closed again
+    for (const tbutton &b : buttons)
+        clickclosed(b);
+}
+
+} // namespace
+
+namespace {
+
 // A dollar sale's rate boxes and the document discount boxes, typed into
 // with letters, a number too large and nothing: refused with a message (an
 // empty box keeps what it held); a rate below zero, which would turn the
@@ -646,6 +797,65 @@ TEST_F(SalesDocWalk, TheRateAndDiscountBoxesRefuseWhatIsNoRateOrDiscountAndKeepT
     EXPECT_EQ(header(id, ("currtrans," + n("rateused") + "," + n("ratedefault") + "," + n("salesvaluedisc")).c_str()),
               "USD|1|15500|0");
     EXPECT_EQ(value("select " + n("sum(grossamount)") + " from salesdetail where salesid='" + id + "'"), "280");
+}
+
+// The company's rupiah kept at a rate of 1 and the Singapore dollar at
+// 1.35: two bags of rice at the customer's 70,000 and its 11 % VAT are
+// 155,400 rupiah whatever the sale's currency and rates; a rate typed as 0
+// converts nothing (the amounts as they stand), in the prices and in what
+// is posted alike.
+TEST_F(SalesDocWalk, ASaleAtACompanyRateOfOneOrLessOrARateOfZeroPostsWhatItIsWorth)
+{
+    exec("update currencies set rate=1 where id='IDR'");
+    start();
+    tfrmsalestransfo *w = invoicewindow();
+    ASSERT_NE(w, nullptr);
+    kit::SqlQuery *h = w->module().sqlsales;
+    kit::SqlQuery *l = w->module().sqlsalesdetail;
+    struct tcase {
+        const char *box;   // the rate box typed into, none when null
+        const char *typed;
+        const char *rates; // ratedefault|rateused as saved
+        double price;      // a bag, in Singapore dollars
+        const char *posted; // what the customer owes, in rupiah
+    };
+    const tcase cases[] = {
+        {nullptr, nullptr, "1|1.35", 70000 * 1.35, "155400"},
+        {"wratedefault", "0.5", "0.5|1.35", 70000 * 1.35 / 0.5, "155400"},
+        {"wratedefault", "0", "0|1.35", 70000, "155400"},
+        {"wrateused", "0", "1|0", 70000, "155400"},
+    };
+    for (const tcase &c : cases) {
+        SCOPED_TRACE(std::string(c.box ? c.box : "as preset") + " " + (c.typed ? c.typed : ""));
+        const std::string id = begin(w, "C0002");
+        ASSERT_FALSE(id.empty()) << s(messages.join(u'\n'));
+        activate(w->wcurrency);
+        w->wcurrency->setFocus();
+        for (int i = 0; i < w->wcurrency->count(); ++i)
+            key(w, Qt::Key_Up);
+        for (int i = 0; i < w->wcurrency->count() && h->fieldByName(Q("currtrans"))->asString() != Q("SGD"); ++i)
+            key(w, Qt::Key_Down);
+        key(w, Qt::Key_Tab);
+        ASSERT_EQ(s(h->fieldByName(Q("currtrans"))->asString()), "SGD");
+        if (c.box) {
+            auto *box = w->findChild<QLineEdit *>(Q(c.box));
+            ASSERT_NE(box, nullptr);
+            messages.clear();
+            typetab(w, box, c.typed);
+            EXPECT_TRUE(messages.isEmpty()) << s(messages.join(u'|'));
+        }
+        firstline(w->wgrid);
+        ASSERT_TRUE(cell(w, "productid", "P0001"));
+        ASSERT_TRUE(cell(w, "salesqty", "2"));
+        EXPECT_NEAR(l->fieldByName(Q("price"))->asFloat(), c.price, 1e-6);
+        EXPECT_NEAR(l->fieldByName(Q("netamount"))->asFloat(), c.price * 2 * 1.11, 1e-6);
+        save(w);
+        EXPECT_EQ(header(id, (n("ratedefault") + "," + n("rateused")).c_str()), c.rates);
+        EXPECT_EQ(value("select " + n("round(sum(debit-credit),2)") + " from journaltrans where jtid='" + id +
+                        "' and accountid='12.001'"),
+                  c.posted);
+        EXPECT_TRUE(balanced(id));
+    }
 }
 
 } // namespace
