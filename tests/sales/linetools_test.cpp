@@ -42,6 +42,25 @@ TEST(RoundingPrice, PriceOrDiscountToReachATarget)
     }
 }
 
+// A line of no value (3 free pieces: gross and net 0) has no discount to
+// show, whichever kind is chosen and whatever target is typed.
+TEST(RoundingPrice, ALineOfNoValueHasNoDiscount)
+{
+    troundingprice r;
+    ASSERT_TRUE(startrounding(r, true, 3, 0, 0, 0, 0));
+    EXPECT_DOUBLE_EQ(r.disc, 0);
+    r.kind = 1;
+    roundkindchanged(r);
+    EXPECT_DOUBLE_EQ(r.disc, 0);
+    EXPECT_DOUBLE_EQ(r.upperbound, 0);
+    EXPECT_DOUBLE_EQ(r.subtotal, 0);
+    r.subtotal = 0;
+    roundsubtotalchanged(r);
+    EXPECT_DOUBLE_EQ(r.disc, 0);
+    EXPECT_DOUBLE_EQ(r.price, 0);
+    EXPECT_DOUBLE_EQ(roundingdiscount(r), 0);
+}
+
 TEST(QtyKeypad, ScansAndExpressions)
 {
     tqtykeypad k;
