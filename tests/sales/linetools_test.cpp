@@ -120,6 +120,12 @@ TEST(RoundingPrice, ATaxedLineReachesTheTargetWithItsTax)
     const double discount = roundingdiscount(r);
     EXPECT_NEAR((210000 - discount) * 1.11, 225000, 1e-6);
     EXPECT_NEAR(r.disc, discount / 210000 * 100, 1e-9);
+
+    // a line discounted already: the tax is 11% of 210,000 less 10,000
+    ASSERT_TRUE(startrounding(r, true, 3, 70000, 210000, 10000, 222000));
+    EXPECT_NEAR(r.taxfactor, 1.11, 1e-12);
+    roundsubtotalchanged(r);
+    EXPECT_NEAR(r.price, 200000.0 / 3, 1e-6);
 }
 
 } // namespace
