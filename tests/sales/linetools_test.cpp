@@ -42,6 +42,25 @@ TEST(RoundingPrice, PriceOrDiscountToReachATarget)
     }
 }
 
+// A line of no value (3 free pieces: gross and net 0) has no discount to
+// show, whichever kind is chosen and whatever target is typed.
+TEST(RoundingPrice, ALineOfNoValueHasNoDiscount)
+{
+    troundingprice r;
+    ASSERT_TRUE(startrounding(r, true, 3, 0, 0, 0, 0));
+    EXPECT_DOUBLE_EQ(r.disc, 0);
+    r.kind = 1;
+    roundkindchanged(r);
+    EXPECT_DOUBLE_EQ(r.disc, 0);
+    EXPECT_DOUBLE_EQ(r.upperbound, 0);
+    EXPECT_DOUBLE_EQ(r.subtotal, 0);
+    r.subtotal = 0;
+    roundsubtotalchanged(r);
+    EXPECT_DOUBLE_EQ(r.disc, 0);
+    EXPECT_DOUBLE_EQ(r.price, 0);
+    EXPECT_DOUBLE_EQ(roundingdiscount(r), 0);
+}
+
 TEST(QtyKeypad, ScansAndExpressions)
 {
     tqtykeypad k;
@@ -101,6 +120,12 @@ TEST(RoundingPrice, ATaxedLineReachesTheTargetWithItsTax)
     const double discount = roundingdiscount(r);
     EXPECT_NEAR((210000 - discount) * 1.11, 225000, 1e-6);
     EXPECT_NEAR(r.disc, discount / 210000 * 100, 1e-9);
+
+    // a line discounted already: the tax is 11% of 210,000 less 10,000
+    ASSERT_TRUE(startrounding(r, true, 3, 70000, 210000, 10000, 222000));
+    EXPECT_NEAR(r.taxfactor, 1.11, 1e-12);
+    roundsubtotalchanged(r);
+    EXPECT_NEAR(r.price, 200000.0 / 3, 1e-6);
 }
 
 } // namespace

@@ -447,6 +447,17 @@ TEST_F(SalesDocument, DiscountsTaxesAndTheBelowCostGuard)
     EXPECT_DOUBLE_EQ(f(d.sqlsalesdetail, "price"), 2500);
     EXPECT_TRUE(d.enterprice(2600));
     d.sqlsalesdetail->cancel();
+    // with it any price down to 0 is taken, a fraction of a rupiah too
+    setright("053024", true);
+    d.newline();
+    code = QStringLiteral("P2");
+    ASSERT_EQ(d.checkproduct(code), tentry::ok);
+    d.enterproduct(code);
+    EXPECT_DOUBLE_EQ(d.pricelowerbound(), 0);
+    EXPECT_TRUE(d.enterprice(0.5));
+    EXPECT_DOUBLE_EQ(f(d.sqlsalesdetail, "price"), 0.5);
+    d.sqlsalesdetail->cancel();
+    setright("053024", false);
 
     // the same product again (serial numbers off): asked, No empties it
     d.newline();

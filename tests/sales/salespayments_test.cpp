@@ -238,6 +238,20 @@ TEST_F(SalesPayments, ReferenceDialogForChequeTransferAndGiroOnly)
     }
 }
 
+// A row whose payment type was removed after it was typed cannot be posted
+// anywhere: the save is refused, naming the type, and writes nothing.
+TEST_F(SalesPayments, ARowOfARemovedPaymentTypeIsRefusedAtSave)
+{
+    nofk("insert into paymenttype (id,name,paymentacc,kind) select 9,'Voucher',paymentacc,0 from paymenttype "
+         "where id=1");
+    invoice(1);
+    ASSERT_DOUBLE_EQ(enterpayment(9, 400), 400);
+    raw().exec("delete from paymenttype where id=9");
+    EXPECT_FALSE(doc->save());
+    EXPECT_EQ(s(doc->message()), "str_notfound");
+    EXPECT_EQ(raw().value("select count(*) from salespayments"), "0");
+}
+
 TEST_F(SalesPayments, RowsWithoutTypeOrAmountAreNotPosted)
 {
     invoice(1);

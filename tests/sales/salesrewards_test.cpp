@@ -188,6 +188,34 @@ TEST_F(SalesRewards, PointsOfLineAndDocumentRules)
     }
 }
 
+// A product with point rules and no reward rules: its rules see the costs
+// its store keeps (cost 700, purchase discount 2, purchase tax 3, net 800),
+// not the product's own (600 and a net of 600); so does one with reward
+// rules and no point rules.
+TEST_F(SalesRewards, PointRulesSeeTheCostsOfTheLinesStore)
+{
+    raw().exec("set foreign_key_checks=0");
+    raw().exec("insert into productmanagement (id,divisionid,departementid,productid,salesprice1,costprice,"
+               "purchasedisc,purchasetax,netpurchase) values ('M1','HO','WH','P1',1000,700,2,3,800)");
+    raw().exec("set foreign_key_checks=1");
+    pointrule(1, 0, "v.ProductCostPrice + 10 * v.ProductPurchaseDisc + 100 * v.ProductPurchaseTax + "
+                    "v.ProductPurchaseNet");
+    raw().exec("update product set salespointrewardrules='1' where id='P1'");
+    raw().exec("update customer set salespointrewardrules='1' where id='C1'");
+    // and P2, with reward rules only, sees its store's cost of 500: two
+    // pieces for a cost of 250 each (its own 600 would give 2.4)
+    raw().exec("set foreign_key_checks=0");
+    raw().exec("insert into productmanagement (id,divisionid,departementid,productid,salesprice1,costprice) values "
+               "('M2','HO','WH','P2',2500,500)");
+    raw().exec("set foreign_key_checks=1");
+    rewardrule(5, 0, "v.ProductCostPrice / 250", "P2");
+    lists("", "5", "5");
+    invoice();
+    doc->calcreward();
+    EXPECT_DOUBLE_EQ(doc->points(), 700 + 20 + 300 + 800);
+    EXPECT_EQ(rewards(), "P2:WH:PCS:2:2500");
+}
+
 TEST_F(SalesRewards, RewardGoodsLeaveStockAndPostTheirTax)
 {
     lists("1", "", "1");

@@ -99,6 +99,59 @@ TEST_F(SalesRules, LinePriceAndDiscountFromTheRulesBothListsName)
     }
 }
 
+// A quantity of 0 runs no rule and no level price: the price and the
+// discount text typed on the line stay as they were.
+TEST_F(SalesRules, ALineOfNoQuantityKeepsWhatWasTyped)
+{
+    salesdiscrule(1, 0, 0, "700");
+    raw().exec("update customer set salesdiscrules='1' where id='C1'");
+    for (const char *list : {"1", ""}) {
+        SCOPED_TRACE(std::string("product rules '") + list + "'");
+        raw().exec(std::string("update product set salesdiscrules='") + list + "' where id='P1'");
+        open(1);
+        startdocument();
+        enterline(1);
+        EXPECT_DOUBLE_EQ(line("price"), *list ? 700 : 1000); // a single piece is a quantity
+        ASSERT_TRUE(doc->enterprice(1234));
+        doc->enterdiscounttext(QStringLiteral("7"));
+        doc->enterqty(0, true);
+        EXPECT_DOUBLE_EQ(line("price"), 1234);
+        EXPECT_EQ(t(doc->sqlsalesdetail, "percentdisc"), "7");
+        EXPECT_DOUBLE_EQ(line("grossamount"), 0);
+    }
+}
+
+// Whether line rules add up is the document division's own setting, not
+// that of whichever division the list stands on (BR sorts first).
+TEST_F(SalesRules, AddingUpFollowsTheDocumentsDivision)
+{
+    nofk("insert into division (id,description,isgroup,frmsalesid,salesidno,frmsalesorderid,salesorderidno,"
+         "frmtaxid,taxidno,retainedearningacc,exchangerateacc) values ('BR','Branch',0,'BR-%0:4.4d',7,"
+         "'BO-%0:4.4d',0,'TX-%0:4.4d',41,'','')");
+    salesdiscrule(1, 0, 2, "100");
+    salesdiscrule(2, 0, 2, "50");
+    raw().exec("update product set salesdiscrules='1;2' where id='P1'");
+    raw().exec("update customer set salesdiscrules='1;2' where id='C1'");
+    for (const bool accumulate : {true, false}) {
+        SCOPED_TRACE(accumulate ? "HO adds up" : "BR adds up");
+        raw().exec(std::string("update division set acumsalesdisc=") + (accumulate ? "1" : "0") + " where id='HO'");
+        raw().exec(std::string("update division set acumsalesdisc=") + (accumulate ? "0" : "1") + " where id='BR'");
+        open(1);
+        startdocument();
+        enterline(3);
+        // 3 units: (100 + 50) each added up, else the last rule's 50
+        EXPECT_DOUBLE_EQ(line("valuedisc"), accumulate ? 450 : 150);
+    }
+    // a document of no division has no setting: the last rule's amount
+    raw().exec("update division set acumsalesdisc=1");
+    open(1);
+    doc->newdocument();
+    doc->sqlsales->fieldByName(QStringLiteral("customerid"))->setAsString(QStringLiteral("C1"));
+    doc->entercustomer();
+    enterline(3);
+    EXPECT_DOUBLE_EQ(line("valuedisc"), 150);
+}
+
 // On a dollar document the rules see the product's costs in dollars: a
 // cost of 15,500 rupiah is 1 dollar, a net purchase of 31,000 is 2. Two
 // discount rules of those amounts a unit, added up, take 3 dollars off
