@@ -201,7 +201,8 @@ TEST_F(RuleEffectWalk, ACurrencyRateTypedInTheCompanyWindowConvertsAnInvoiceInTh
 
 // A row that documents or members still name is not deleted: F5 (Ctrl+F5
 // on a group) answered Yes says which table uses it, and the row stays in
-// the list and the table; a customer no document names goes. The invoice,
+// the list and the table; a customer no document names goes, and so does a
+// tax no product names. The invoice,
 // the purchase and the down payment are there before the windows open.
 TEST_F(RuleEffectWalk, ARowStillUsedIsRefusedItsDeletionWithTheTableThatUsesIt)
 {
@@ -216,6 +217,7 @@ TEST_F(RuleEffectWalk, ARowStillUsedIsRefusedItsDeletionWithTheTableThatUsesIt)
     exec("insert into customer (id,name,customergroup,country,activeuntil,isactive,receivableacc,salesdiscacc,"
          "gainlossreceivableacc,rewardacc,downpaymentacc) values "
          "('C0009','Nobody yet','GENERAL','ID','9999-12-31',1,'12.001','41.002','42.004','52.002','21.003')");
+    exec("insert into taxes (id,name,description,percent,inclusive,tax_code) values (7,'OLD','Old rate',10,0,'01')");
     start();
     struct tcase {
         const char *menu, *group, *row; // no row: the group itself
@@ -228,6 +230,9 @@ TEST_F(RuleEffectWalk, ARowStillUsedIsRefusedItsDeletionWithTheTableThatUsesIt)
         {"purchase|supplier", "GENERAL", "V0002", "supplier", "purchase"},
         {"sales|salesman", "GENERAL", "S002", "salesman", "sales"},
         {"general|payments", nullptr, "Bank transfer", "paymenttype", "salespayments"},
+        // the rice and the oil are taxed by VAT; no product names OLD
+        {"general|tax", nullptr, "VAT", "taxes", "product"},
+        {"general|tax", nullptr, "OLD", "taxes", ""},
     };
     for (const tcase &c : cases) {
         SCOPED_TRACE(std::string(c.menu) + " " + (c.row ? c.row : c.group));
