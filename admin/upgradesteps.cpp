@@ -1374,6 +1374,8 @@ const std::vector<LookupIndex> &lookupindexes()
         {"salaryperiod", "refid", "refid"},
         {"salesmancommperiod", "refid", "refid"},
         {"servicedoercommperiod", "refid", "refid"},
+        // the products of a tax, looked for before the tax is deleted
+        {"product", "taxtype", "taxtype"},
     };
     return v;
 }

@@ -34,6 +34,7 @@ const std::vector<tmasteruse> &masteruses(const QString &table)
          {{"salespayments", "paymenttype"}, {"purchasepayments", "paymenttype"}, {"receivablepayment", "paymenttype"},
           {"payablepayment", "paymenttype"}, {"customerdp", "paymenttype"}, {"supplierdp", "paymenttype"},
           {"salarypayments", "paymenttype"}}},
+        {"taxes", {{"product", "taxtype"}}},
     };
     static const std::vector<tmasteruse> none;
     const auto it = uses.find(table.toStdString());

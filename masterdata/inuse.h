@@ -9,8 +9,9 @@ class SqlTransaction;
 
 // The documents and rows that name a master row by its key: a customer by
 // the invoices, payments and down payments written for it, a group by its
-// members, a payment type by the payments made in it. A row so named is
-// not deleted: the documents would be left naming a row no longer there.
+// members, a payment type by the payments made in it, a tax by the
+// products it taxes. A row so named is not deleted: the documents would
+// be left naming a row no longer there.
 struct tmasteruse {
     const char *table;  // the naming table ("sales")
     const char *column; // its column holding the key, an indexed one ("customerid")

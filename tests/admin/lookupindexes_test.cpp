@@ -94,8 +94,9 @@ TEST_F(LookupIndexesDb, ANewDatabaseHasThemAndAnEarlierOneGetsThemAtLoginOnce)
     raw().exec("alter table journaltrans drop index accountid, add index accountid (accountid)");
     raw().exec("alter table salesorder drop index billto");
     raw().exec("alter table purchase drop index paidinfull");
+    raw().exec("alter table product drop index taxtype");
     const std::string version = raw().value("select version from version");
-    ASSERT_EQ(zadmin::lookupindexstatements(indexesof(raw())).size(), 5);
+    ASSERT_EQ(zadmin::lookupindexstatements(indexesof(raw())).size(), 6);
     auto c = connect();
     zadmin::addlookupindexes(*c);
     EXPECT_EQ(zadmin::lookupindexstatements(indexesof(raw())), QStringList());

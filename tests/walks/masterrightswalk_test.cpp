@@ -622,7 +622,8 @@ TEST_F(MasterRightsWalk, AGroupIsDeletedWithoutTheStockCheckOfItsProducts)
 // A row typed new with only its code and name, saved, then corrected in
 // one cell and saved again: the correction is stored, whatever columns the
 // new row left to the table's defaults. For the chart's groups and
-// accounts, a department, a product and both kinds of reward rule.
+// accounts, a department, a product, both kinds of reward rule and both
+// kinds of commission rule.
 TEST_F(MasterRightsWalk, ANewRowSavedCanBeCorrectedAndSavedAgain)
 {
     start();
@@ -645,6 +646,12 @@ TEST_F(MasterRightsWalk, ANewRowSavedCanBeCorrectedAndSavedAgain)
         {"general|salespointrewardrules", nullptr, false, "6", "description",
          "select description from salespointrewardrules where id=6", "displayname",
          "select displayname from salespointrewardrules where id=6"},
+        // the commission rule entries, hidden in the menu until the rights show them
+        {"general|salescommisionrules", nullptr, false, "6", "description",
+         "select description from salesmancommrules where id=6", "displayname",
+         "select displayname from salesmancommrules where id=6"},
+        {"general|servicedoercommisionrules", nullptr, false, "6", "description",
+         "select description from servicedoercommrules where id=6"},
     };
     answer = QMessageBox::Yes;
     for (const tcase &c : cases) {
@@ -700,6 +707,8 @@ TEST_F(MasterRightsWalk, WithoutTheirEditRightsThePartiesRulesAndSmallListsOnlyS
         return;
     exec("insert into salesdiscrules (id,description,category,kind,formula) values (1,'Ten off',0,1,'10')");
     exec("insert into paymentdiscrules (id,description,kind,formula) values (1,'Early',0,'2')");
+    exec("insert into salesmancommrules (id,description,category,formula) values (1,'Per line',0,'1')");
+    exec("insert into servicedoercommrules (id,description,category,formula) values (1,'Per line',0,'1')");
     exec("insert into holidays (adate,description) values ('2026-08-17','Independence')");
     exec("insert into discountdays (adate,description) values ('2026-12-12','Sale day')");
     exec("insert into customerguide (id,name,customerid) values ('G1','Guide one','C0002')");
@@ -709,7 +718,7 @@ TEST_F(MasterRightsWalk, WithoutTheirEditRightsThePartiesRulesAndSmallListsOnlyS
     loginclerk({{Q("022005"), no}, {Q("023005"), no}, {Q("024005"), no}, {Q("026005"), no}, {Q("027005"), no},
                 {Q("011002"), no}, {Q("015101"), no}, {Q("009005"), no}, {Q("006002"), no}, {Q("019002"), no},
                 {Q("058002"), no}, {Q("016002"), no}, {Q("018002"), no}, {Q("025002"), no}, {Q("060003"), no},
-                {Q("060004"), no}});
+                {Q("060004"), no}, {Q("012002"), no}, {Q("013002"), no}});
     if (HasFatalFailure())
         return;
     struct tcase {
@@ -723,6 +732,8 @@ TEST_F(MasterRightsWalk, WithoutTheirEditRightsThePartiesRulesAndSmallListsOnlyS
         {"sales|servicedoer", "GENERAL", "(select count(*) from servicedoer),(select count(*) from servicedoergroup)"},
         {"general|salesdiscrules", nullptr, "(select count(*) from salesdiscrules)"},
         {"general|paymentdiscrules", nullptr, "(select count(*) from paymentdiscrules)"},
+        {"general|salescommisionrules", nullptr, "(select count(*) from salesmancommrules)"},
+        {"general|servicedoercommisionrules", nullptr, "(select count(*) from servicedoercommrules)"},
         {"general|payments", nullptr, "(select count(*) from paymenttype)"},
         {"general|tax", nullptr, "(select count(*) from taxes)"},
         {"general|discountdays", nullptr, "(select count(*) from discountdays)"},

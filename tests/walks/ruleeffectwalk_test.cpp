@@ -8,11 +8,14 @@
 #include "app/frmoptions.h"
 #include "masterdata/company.h"
 #include "masterdata/masterframe.h"
+#include "masterdata/ruleframe.h"
+#include "masterdata/rulesample.h"
 #include "masterdata/selectrules.h"
 #include "sales/frmsalestrans.h"
 #include "tests/walks/programwalk.h"
 
 #include <QComboBox>
+#include <QLineEdit>
 #include <map>
 #include <QTableWidget>
 #include <QToolButton>
@@ -201,7 +204,8 @@ TEST_F(RuleEffectWalk, ACurrencyRateTypedInTheCompanyWindowConvertsAnInvoiceInTh
 
 // A row that documents or members still name is not deleted: F5 (Ctrl+F5
 // on a group) answered Yes says which table uses it, and the row stays in
-// the list and the table; a customer no document names goes. The invoice,
+// the list and the table; a customer no document names goes, and so does a
+// tax no product names. The invoice,
 // the purchase and the down payment are there before the windows open.
 TEST_F(RuleEffectWalk, ARowStillUsedIsRefusedItsDeletionWithTheTableThatUsesIt)
 {
@@ -216,6 +220,7 @@ TEST_F(RuleEffectWalk, ARowStillUsedIsRefusedItsDeletionWithTheTableThatUsesIt)
     exec("insert into customer (id,name,customergroup,country,activeuntil,isactive,receivableacc,salesdiscacc,"
          "gainlossreceivableacc,rewardacc,downpaymentacc) values "
          "('C0009','Nobody yet','GENERAL','ID','9999-12-31',1,'12.001','41.002','42.004','52.002','21.003')");
+    exec("insert into taxes (id,name,description,percent,inclusive,tax_code) values (7,'OLD','Old rate',10,0,'01')");
     start();
     struct tcase {
         const char *menu, *group, *row; // no row: the group itself
@@ -228,6 +233,9 @@ TEST_F(RuleEffectWalk, ARowStillUsedIsRefusedItsDeletionWithTheTableThatUsesIt)
         {"purchase|supplier", "GENERAL", "V0002", "supplier", "purchase"},
         {"sales|salesman", "GENERAL", "S002", "salesman", "sales"},
         {"general|payments", nullptr, "Bank transfer", "paymenttype", "salespayments"},
+        // the rice and the oil are taxed by VAT; no product names OLD
+        {"general|tax", nullptr, "VAT", "taxes", "product"},
+        {"general|tax", nullptr, "OLD", "taxes", ""},
     };
     for (const tcase &c : cases) {
         SCOPED_TRACE(std::string(c.menu) + " " + (c.row ? c.row : c.group));
@@ -411,6 +419,52 @@ TEST_F(RuleEffectWalk, BadAmountsLevelsAndKeysAreRefusedAndLoseNothingElse)
         for (const QString &m : std::as_const(messages))
             told = told || !m.trimmed().endsWith(u'?');
         EXPECT_EQ(told, b.told) << s(messages.join(u'\n'));
+        w->close();
+        QApplication::processEvents();
+    }
+}
+
+// The person of a commission rule window typed by its id and Return: his
+// name, group, country and register date fill the person page and the
+// sample variables; an id no one has empties them and sets the type to 0.
+// For a salesman (Rina Lestari) and a service doer (Joko Santoso), both of
+// the group GENERAL in Indonesia, registered on 1 January 2026.
+TEST_F(RuleEffectWalk, TheCommissionWindowsFillThePersonPageFromTheTypedId)
+{
+    start();
+    struct tcase {
+        const char *menu, *idfield, *id, *name, *groupfield, *prefix;
+    } cases[] = {
+        {"general|salescommisionrules", "wsalesmanid", "S002", "Rina Lestari", "wsalesmangroup", "Salesman"},
+        {"general|servicedoercommisionrules", "wservicedoerid", "T001", "Joko Santoso", "wservicedoergroup",
+         "Servicedoer"},
+    };
+    for (const tcase &c : cases) {
+        SCOPED_TRACE(c.menu);
+        auto *w = openmenu<trulewindowfo>(c.menu);
+        ASSERT_NE(w, nullptr) << s(messages.join(u'\n'));
+        auto *id = qobject_cast<QLineEdit *>(w->samplefield(Q(c.idfield)));
+        auto *name = qobject_cast<QLineEdit *>(w->samplefield(Q(c.idfield).replace(Q("id"), Q("name"))));
+        auto *group = qobject_cast<QLineEdit *>(w->samplefield(Q(c.groupfield)));
+        ASSERT_TRUE(id && name && group);
+        auto var = [&](const char *v) { return w->sampler()->variable(Q(c.prefix) + Q(v)); };
+        type(id, Q(c.id));
+        QTest::keyClick(id, Qt::Key_Return);
+        QApplication::processEvents();
+        EXPECT_EQ(s(name->text()), c.name);
+        EXPECT_EQ(s(group->text()), "GENERAL");
+        EXPECT_EQ(s(var("Group").toText()), "GENERAL");
+        EXPECT_EQ(s(var("Country").toText()), "ID");
+        // days from 30 December 1899 to 1 January 2026
+        EXPECT_EQ(var("RegisterDate").toDouble(), 46023);
+        type(id, Q("NOSUCH"));
+        QTest::keyClick(id, Qt::Key_Return);
+        QApplication::processEvents();
+        EXPECT_EQ(s(name->text()), "");
+        EXPECT_EQ(s(group->text()), "");
+        EXPECT_EQ(s(var("Group").toText()), "");
+        EXPECT_EQ(var("Type").toDouble(), 0);
+        EXPECT_EQ(var("RegisterDate").toDouble(), 0);
         w->close();
         QApplication::processEvents();
     }

@@ -712,7 +712,8 @@ CREATE TABLE product (
   KEY aliasid (aliasid),
   KEY name (name),
   KEY productgroup (productgroup),
-  KEY supplier (supplier)
+  KEY supplier (supplier),
+  KEY taxtype (taxtype)
 ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;
 
 -- One row per product and location; id is division + departement + product.
