@@ -187,7 +187,7 @@ TEST_F(PosRewards, AtThePaymentTheRulesRunOnlyWhenTheSaleChanged)
 TEST_F(PosRewards, ARewardLinesTaxFollowsItsTaxId)
 {
     raw().exec("replace into taxes (id,name,percent,inclusive) values (81,'T10',10,0),(82,'INC',10,1),"
-               "(84,'NIL',0,0)");
+               "(84,'NIL',0,0),(85,'ONE',1,0)");
     tsalesposmodule &m = sale();
     kit::DataSet *r = m.sqlRewardDetail;
     r->append();
@@ -198,7 +198,7 @@ TEST_F(PosRewards, ARewardLinesTaxFollowsItsTaxId)
     const struct {
         int taxid;
         double tax, net;
-    } cases[] = {{81, 300, 3300}, {82, 0, 3000}, {84, 0, 3000}, {99, 250, 3250}};
+    } cases[] = {{81, 300, 3300}, {82, 0, 3000}, {84, 0, 3000}, {85, 30, 3030}, {99, 250, 3250}};
     for (const auto &c : cases) {
         m.enterrewardtax(250); // typed before the tax id is chosen
         m.enterrewardtaxid(c.taxid);
