@@ -155,10 +155,13 @@ TEST_F(PosRewardWalk, TheRulesGoodsAndPointsAndAHandTypedRewardLineAreSavedWithT
     EXPECT_DOUBLE_EQ(r->fieldByName(QStringLiteral("price"))->asFloat(), 2000);
     EXPECT_EQ(r->fieldByName(QStringLiteral("taxid"))->asInteger(), 77);
     EXPECT_EQ(s(r->fieldByName(QStringLiteral("unit"))->asString()), "PCS");
-    // -3 becomes nothing; 2 pieces: 4,000, tax 400, net 4,400
+    // -3 becomes nothing; 1 piece 2,200 with its tax; 2 pieces: 4,000,
+    // tax 400, net 4,400
     ASSERT_TRUE(typecell(grid, row, "salesqty", QStringLiteral("-3")));
     EXPECT_DOUBLE_EQ(r->fieldByName(QStringLiteral("salesqty"))->asFloat(), 0);
     EXPECT_DOUBLE_EQ(r->fieldByName(QStringLiteral("grossamount"))->asFloat(), 0);
+    ASSERT_TRUE(typecell(grid, row, "salesqty", QStringLiteral("1")));
+    EXPECT_DOUBLE_EQ(r->fieldByName(QStringLiteral("netamount"))->asFloat(), 2200);
     ASSERT_TRUE(typecell(grid, row, "salesqty", QStringLiteral("2")));
     EXPECT_DOUBLE_EQ(r->fieldByName(QStringLiteral("grossamount"))->asFloat(), 4000);
     EXPECT_DOUBLE_EQ(r->fieldByName(QStringLiteral("salestax"))->asFloat(), 400);
