@@ -123,6 +123,10 @@ protected:
     // off: the sale is stored with `posted` 0, its stock and journal left
     // to the posting run
     bool postsatsave() const override { return defaults_.posted; }
+    // the till's reward goods from the rules are handed over free: no
+    // price and no tax, charged nothing with the sale until the cashier
+    // prices one
+    bool pricesrulerewards() const override { return false; }
 
 private:
     bool tellshortage();

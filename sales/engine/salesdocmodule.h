@@ -536,6 +536,9 @@ protected:
     // checked against the stock while entered); a document kept for a later
     // posting run stores its rows without either.
     virtual bool postsatsave() const { return true; }
+    // Whether the goods the reward rules give are priced and taxed as a
+    // hand-typed reward line is; off: they stay free, no price, no tax.
+    virtual bool pricesrulerewards() const { return true; }
 
 private:
     struct tsaverunend {

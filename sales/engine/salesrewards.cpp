@@ -649,6 +649,13 @@ bool tsalesdocmodule::calcreward()
                 setfield(r, mode_.family->qtycolumn, w.amount);
                 // (a return's: at cost, no more than the invoice still holds)
                 enterrewardunit(w.unit.isEmpty() ? str(r, "unit") : w.unit);
+                if (!pricesrulerewards()) {
+                    setfield(r, "price", 0.0);
+                    setfield(r, "taxid", 0);
+                    setfield(r, mode_.family->taxcolumn, 0.0);
+                    setfield(r, "grossamount", QVariant());
+                    setfield(r, "netamount", QVariant());
+                }
                 if (postreward())
                     computedrewards_.push_back(r->bookmark());
                 else if (r->editing())

@@ -179,3 +179,31 @@ TEST_F(PosRewards, AtThePaymentTheRulesRunOnlyWhenTheSaleChanged)
 }
 
 } // namespace
+
+// A reward line's tax follows the tax chosen for it: its percent of the
+// gross on top, nothing for a tax within the price or a percent of nothing;
+// a tax id the list does not hold keeps the tax typed. The net is
+// the gross and the tax.
+TEST_F(PosRewards, ARewardLinesTaxFollowsItsTaxId)
+{
+    raw().exec("replace into taxes (id,name,percent,inclusive) values (81,'T10',10,0),(82,'INC',10,1),"
+               "(84,'NIL',0,0),(85,'ONE',1,0)");
+    tsalesposmodule &m = sale();
+    kit::DataSet *r = m.sqlRewardDetail;
+    r->append();
+    QString code = QStringLiteral("P2");
+    ASSERT_EQ(m.checkrewardproduct(code), tentry::ok);
+    ASSERT_EQ(m.enterrewardproduct(code), tentry::ok);
+    m.enterrewardqty(3); // 3 at 1,000: 3,000
+    const struct {
+        int taxid;
+        double tax, net;
+    } cases[] = {{81, 300, 3300}, {82, 0, 3000}, {84, 0, 3000}, {85, 30, 3030}, {99, 250, 3250}};
+    for (const auto &c : cases) {
+        m.enterrewardtax(250); // typed before the tax id is chosen
+        m.enterrewardtaxid(c.taxid);
+        EXPECT_DOUBLE_EQ(r->fieldByName(QStringLiteral("grossamount"))->asFloat(), 3000) << c.taxid;
+        EXPECT_DOUBLE_EQ(r->fieldByName(QStringLiteral("salestax"))->asFloat(), c.tax) << c.taxid;
+        EXPECT_DOUBLE_EQ(r->fieldByName(QStringLiteral("netamount"))->asFloat(), c.net) << c.taxid;
+    }
+}
