@@ -69,6 +69,9 @@ TEST(PrepurchaseSaveChecks, AReceiptIsRefusedARateThatTurnsItsPriceOrStockValueN
         {0, 1, false, ""},                  // 5,000 a bar, in stock at 0: nothing, not below
         {16000, 0, false, ""},              // 0 a bar
         {-16000, -1, false, ""},            // both factors 1: 5,000, in stock at 5,000
+        {-16000, 0, false, ""},             // both factors 1 again
+        {0, -1, false, ""},                 // both factors 1 again
+        {1, -16000, false, "rateused"},     // the rupiah at 1: -80,000,000 a bar
     };
     for (const tcase &c : cases) {
         SCOPED_TRACE(std::to_string(c.ratedefault) + " " + std::to_string(c.rateused) + (c.fromorder ? " order" : ""));
