@@ -3,7 +3,9 @@
 // named by its own message before anything is saved (never as a save rolled
 // back), the focus put in its box, nothing written; put right, the
 // document saves. A receipt in dollars with a rate below zero is refused
-// the same way, since its prices or its stock values would turn negative.
+// the same way, since its prices or its stock values would turn negative;
+// letters, a number too large or a bare minus sign typed into a rate are
+// refused as typed.
 #include "app/langtexts.h"
 #include "dataentry/frmreqauhority.h"
 #include "kit/db/field.h"
@@ -136,6 +138,19 @@ TEST_F(ReceiptChecksWalk, EachEmptyBoxAndARateBelowZeroIsNamedBeforeTheSaveWithT
             // over it): a default rate below zero gives stock values below
             // zero, a rate used below zero prices below zero
             currency(w, "USD");
+            // letters, a number too large, a bare minus sign: refused with a
+            // word, the rate kept; an emptied box shows its rate again
+            for (QWidget *box : {static_cast<QWidget *>(w->wratedefault), static_cast<QWidget *>(w->wrateused)})
+                for (const char *typed : {"abc", "99999999999999999999", "-", ""}) {
+                    SCOPED_TRACE(s(box->objectName()) + " typed [" + typed + "]");
+                    messages.clear();
+                    const QString before = boxtext(box);
+                    typetab(w, box, typed);
+                    EXPECT_EQ(s(boxtext(box)), s(before));
+                    EXPECT_DOUBLE_EQ(h->fieldByName(Q("ratedefault"))->asFloat(), 15500);
+                    EXPECT_DOUBLE_EQ(h->fieldByName(Q("rateused"))->asFloat(), 1);
+                    EXPECT_EQ(messages.isEmpty(), !*typed) << s(messages.join(u'|'));
+                }
             typetab(w, w->wratedefault, "-16000");
             refused(w, m.header, getstr(Q("str_ratenotpositive")), w->wratedefault);
             typetab(w, w->wratedefault, "16000");
