@@ -330,7 +330,24 @@ void tfrmprepurchasefo::editstarted() { showmemoedit(true); }
 bool tfrmprepurchasefo::checkbeforesave()
 {
     wbuttonsdetail->setFocus(); // a field being typed in takes its value
-    return true;
+    const tpurchasecheck c = module_->checkbeforesave();
+    if (c.ok())
+        return true;
+    QStringList texts;
+    for (const QString &key : c.keys)
+        texts << getstr(key);
+    if (c.keys == QStringList{QStringLiteral("str_transid")})
+        texts << module_->result().detail; // the counter's own text of a number not drawn
+    message(texts.join(u' '));
+    const std::pair<const char *, QWidget *> boxes[] = {
+        {"purchaseid", wtransid}, {"supplierid", wsupplierid}, {"currtrans", wcurrency},
+        {"shipment", wshipment},  {"division", wdivision},     {"productid", wgrid},
+        {"ratedefault", wratedefault}, {"rateused", wrateused},
+    };
+    for (const auto &[focus, box] : boxes)
+        if (c.focus == QLatin1String(focus) && box)
+            box->setFocus();
+    return false;
 }
 
 QString tfrmprepurchasefo::saveerror() const

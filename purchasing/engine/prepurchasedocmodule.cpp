@@ -426,10 +426,47 @@ tdocentry tprepurchasedocmodule::takeoverorder(const QString &orderid)
 
 // Saving
 
-bool tprepurchasedocmodule::beforesave()
+tpurchasecheck checkprepurchasesave(const tprepurchasecheckvalues &v)
 {
-    if (sqlpurchasedetail->active() && sqlpurchasedetail->editing())
-        postorcancel(sqlpurchasedetail);
+    auto blank = [](const char *key, const char *focus) {
+        tpurchasecheck c;
+        c.keys = QStringList{L(key), QStringLiteral("str_notblank")};
+        c.focus = L(focus);
+        return c;
+    };
+    if (v.transid.trimmed().isEmpty())
+        return blank("str_transid", "purchaseid");
+    if (v.supplier.trimmed().isEmpty())
+        return blank("str_supplier", "supplierid");
+    if (v.currency.trimmed().isEmpty())
+        return blank("str_currency", "currtrans");
+    if (v.receipt && !v.shipment)
+        return blank("str_shipment", "shipment");
+    if (v.division.trimmed().isEmpty())
+        return blank("str_division", "division");
+    if (v.lines <= 0)
+        return blank("str_product", "productid");
+    tpurchasecheck c;
+    if (!v.receipt)
+        return c;
+    // The factors of the rates (each 1 where its divisor is not above 0):
+    // a price in the document's currency is the cost price times the rate
+    // used over the default one, unless the order gave it; a stock value is
+    // the price times the default rate over the rate used.
+    const double todefault = v.rateused > 0 ? v.ratedefault / v.rateused : 1;
+    const double toused = v.ratedefault > 0 ? v.rateused / v.ratedefault : 1;
+    if (todefault < 0) {
+        c.keys = QStringList{QStringLiteral("str_ratenotpositive")};
+        c.focus = QStringLiteral("ratedefault");
+    } else if (!v.fromorder && toused < 0) {
+        c.keys = QStringList{QStringLiteral("str_ratenotpositive")};
+        c.focus = QStringLiteral("rateused");
+    }
+    return c;
+}
+
+bool tprepurchasedocmodule::drawpresetnumber()
+{
     kit::SqlQuery *h = sqlpurchase;
     // The division preset on a new document drew no number: with automatic
     // numbering the document takes the next one now.
@@ -442,6 +479,41 @@ bool tprepurchasedocmodule::beforesave()
         if (sqldivision->active())
             sqldivision->refresh();
     }
+    return true;
+}
+
+tpurchasecheck tprepurchasedocmodule::checkbeforesave()
+{
+    if (sqlpurchasedetail->active() && sqlpurchasedetail->editing())
+        postorcancel(sqlpurchasedetail);
+    tpurchasecheck c;
+    if (!drawpresetnumber()) {
+        c.keys = result().keys;
+        c.focus = QStringLiteral("purchaseid");
+        return c;
+    }
+    kit::SqlQuery *h = sqlpurchase;
+    tprepurchasecheckvalues v;
+    v.receipt = isreceipt();
+    v.fromorder = v.receipt && !str(h, "orderid").isEmpty();
+    v.transid = str(h, "purchaseid");
+    v.supplier = str(h, "supplierid");
+    v.currency = str(h, "currtrans");
+    v.division = str(h, "division");
+    v.shipment = v.receipt && !isnull(h, "shipment");
+    v.lines = linecount();
+    v.ratedefault = num(h, "ratedefault");
+    v.rateused = num(h, "rateused");
+    return checkprepurchasesave(v);
+}
+
+bool tprepurchasedocmodule::beforesave()
+{
+    if (sqlpurchasedetail->active() && sqlpurchasedetail->editing())
+        postorcancel(sqlpurchasedetail);
+    kit::SqlQuery *h = sqlpurchase;
+    if (!drawpresetnumber())
+        return false;
     if (h->editing())
         h->post();
     run_ = std::make_unique<tsaverun>();
@@ -469,22 +541,10 @@ bool tprepurchasedocmodule::beforesave()
 bool tprepurchasedocmodule::savechecks()
 {
     tsaverun &run = *run_;
-    kit::SqlQuery *h = sqlpurchase;
-    auto blank = [this](const char *key, const char *field) {
-        return refuse({L(key), QStringLiteral("str_notblank")}, {}, L(field));
-    };
-    if (run.id.isEmpty())
-        return blank("str_transid", "purchaseid");
-    if (run.supplier.isEmpty())
-        return blank("str_supplier", "supplierid");
-    if (str(h, "currtrans").isEmpty())
-        return blank("str_currency", "currtrans");
-    if (isreceipt() && isnull(h, "shipment"))
-        return blank("str_shipment", "shipment");
-    if (run.division.isEmpty())
-        return blank("str_division", "division");
-    if (linecount() == 0)
-        return blank("str_product", "productid");
+    // the window asked before the save; a save run without it is held to
+    // the same checks
+    if (const tpurchasecheck c = checkbeforesave(); !c.ok())
+        return refuse(c.keys, {}, c.focus);
     if (!run.orderid.isEmpty()) {
         // held until the save ends; an order another receipt closed meanwhile
         // is not received against

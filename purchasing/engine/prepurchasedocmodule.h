@@ -18,6 +18,7 @@
 // Messages are not shown here: a refusal leaves the keys of its text in
 // result().
 #include "dataentry/engine/takeoverlines.h"
+#include "purchasing/engine/purchasechecks.h"
 #include "purchasing/engine/purchaseheader.h"
 
 #include <memory>
@@ -42,6 +43,21 @@ struct torderreceipt {
 torderreceipt orderstillopen(kit::tmysqlconnection &conn, const UnitList &units, const QString &orderid);
 
 using tprepurchasesettings = tpurchaseheadersettings;
+
+// What the checks before a requisition's or a receipt's save look at.
+struct tprepurchasecheckvalues {
+    bool receipt = false;   // a goods receipt (else a requisition)
+    bool fromorder = false; // a receipt made from an order keeps the order's prices
+    QString transid, supplier, currency, division;
+    bool shipment = false; // a shipment chosen (receipts)
+    int lines = 0;
+    double ratedefault = 1, rateused = 1;
+};
+// The first refusal, in the order the boxes are named: the number, the
+// supplier, the currency, the shipment (receipts), the division, a line;
+// then, of a receipt, rates that would give its prices or its stock values
+// below zero. A requisition holds no amounts: its rates are not looked at.
+tpurchasecheck checkprepurchasesave(const tprepurchasecheckvalues &v);
 
 class tprepurchasedocmodule : public tpurchaseheadermodule {
     Q_OBJECT
@@ -81,6 +97,10 @@ public:
     // order not found changes nothing.
     tdocentry takeoverorder(const QString &orderid);
 
+    // The checks before the save, on the entries as they stand (a preset
+    // division draws its number first, as the save would).
+    tpurchasecheck checkbeforesave();
+
 protected:
     bool beforesave() override;
     bool savechecks() override;
@@ -95,6 +115,7 @@ protected:
 private:
     struct tsaverun;
     void appendline(const tsourceline &l, bool reward);
+    bool drawpresetnumber();
 
     std::unique_ptr<tsaverun> run_;
 };
