@@ -206,7 +206,7 @@ protected:
             QTest::keyClick(d, Qt::Key_Escape);
             QApplication::processEvents();
             return true;
-        });
+        }, 100, main.get()); // never past this walk's own windows
     }
     std::string logs()
     {

@@ -189,7 +189,7 @@ TEST_F(SalesCheckWalk, AnEmptyInvoiceAndABalanceOverTheRoundedCreditLimitAreRefu
 // 155,400. Cash typed as 200,000 is cut to 155,400 as it is typed. One bag
 // taken off leaves 77,700 to pay against the 155,400 paid: the save is
 // refused as an overpayment on the payments page and nothing is stored;
-// the cash typed again is cut to 77,700 and the invoice is saved paid in
+// the cash typed again (160,000) is cut to 77,700 and the invoice is saved paid in
 // full with its own number as the reference.
 TEST_F(SalesCheckWalk, PaymentsAboveTheInvoiceAreCutWhileTypedAndRefusedAtTheSave)
 {
@@ -210,8 +210,9 @@ TEST_F(SalesCheckWalk, PaymentsAboveTheInvoiceAreCutWhileTypedAndRefusedAtTheSav
     EXPECT_EQ(page(w), paypage(w));
     EXPECT_EQ(value("select count(*) from sales where salesid='" + id + "'"), "0");
 
-    // the cash typed again: cut to what is to pay
-    ASSERT_TRUE(typecell(w->wgridpayments, 0, "debit", Q("155400")));
+    // the cash typed again (another amount: a cell typed over with what
+    // it holds is no change): cut to what is to pay
+    ASSERT_TRUE(typecell(w->wgridpayments, 0, "debit", Q("160000")));
     EXPECT_NEAR(w->module().sqlpaymentdetail->fieldByName(Q("debit"))->asFloat(), 77700, 1e-6);
     ASSERT_TRUE(save(w)) << s(messages.join(u'\n'));
     EXPECT_EQ(value("select concat(paidinfull,'/',salestype,'/',paidinfullref) from sales where salesid='" + id + "'"),
