@@ -459,6 +459,19 @@ QString displayrealformat()
 
 void tdocframefo::message(const QString &text) { showmessagesound(text, {}, 1); }
 
+void tdocframefo::refusenegativerate(kit::Field &f, bool emptyaszero)
+{
+    f.onsetvalue = [emptyaszero](kit::Field &, QVariant &v, bool &accept) {
+        if (v.isNull()) {
+            if (emptyaszero)
+                v = 0.0;
+        } else if (v.toDouble() < 0) {
+            message(getstr(QStringLiteral("str_ratenegative")));
+            accept = false;
+        }
+    };
+}
+
 QString tdocframefo::displayreal(double value) { return kit::formatFloat(value, displayrealformat()); }
 
 tdoccontext tdocframefo::doccontext(bool productaliases)

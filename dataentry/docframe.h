@@ -46,6 +46,7 @@ class tqvdbbutton;
 namespace kit {
 class DataSet;
 class DbGrid;
+class Field;
 class DbImage;
 class SqlQuery;
 class SqlTransaction;
@@ -356,6 +357,10 @@ protected:
     void onclose() override;
     // The message of a refusal.
     static void message(const QString &text);
+    // A rate's field refuses a value below zero, which would turn every
+    // price and posting round, with "str_ratenegative" (0 keeps the amounts
+    // as they are); `emptyaszero`: an emptied box is stored as 0.
+    static void refusenegativerate(kit::Field &f, bool emptyaszero = false);
 
 private:
     tdockind kind_;

@@ -209,15 +209,7 @@ tfrmsalesposfo::tfrmsalesposfo(QWidget *parent) : tdocframefo(parent)
         }
         for (const char *rate : {"rateused", "ratedefault"})
             if (kit::Field *f = ds.findField(QLatin1String(rate))) {
-                // a rate below zero would turn every price and posting round
-                f->onsetvalue = [](kit::Field &, QVariant &v, bool &accept) {
-                    if (v.isNull())
-                        v = 0.0; // an emptied rate: the factor over it is 1
-                    else if (v.toDouble() < 0) {
-                        message(getstr(QStringLiteral("str_ratenegative")));
-                        accept = false;
-                    }
-                };
+                refusenegativerate(*f, true); // an emptied rate: the factor over it is 1
                 f->ondataentered = [this](kit::Field &) {
                     module_->enterrates();
                     wsalesnet->setText(shown(module_->totals().salesnet));

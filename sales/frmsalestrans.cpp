@@ -44,7 +44,6 @@ QString displayrealformat()
     return QStringLiteral("#,##0.00");
 }
 
-QString money(double v) { return kit::formatFloat(v, displayrealformat()); }
 
 QVariant companyvalue(const char *column)
 {
@@ -117,6 +116,8 @@ tsalescontext makecontext()
 }
 
 } // namespace
+
+QString tfrmsalestransfo::money(double v) { return kit::formatFloat(v, displayrealformat()); }
 
 const tsalesmode &chosensalesmode()
 {

@@ -46,13 +46,6 @@ double number(kit::DataSet *ds, const char *field)
     return f ? f->asFloat() : 0;
 }
 
-QString money(double v)
-{
-    QString format = QStringLiteral("#,##0.00");
-    if (frmoptionsfo && frmoptionsfo->wformdispreal && !frmoptionsfo->wformdispreal->currentText().isEmpty())
-        format = frmoptionsfo->wformdispreal->currentText();
-    return kit::formatFloat(v, format);
-}
 
 
 } // namespace
@@ -185,14 +178,7 @@ void tfrmsalestransfo::bindheader()
         }
         for (const char *rate : {"rateused", "ratedefault"})
             if (kit::Field *f = on(rate)) {
-                // A rate below zero would turn every price and the
-                // customer's limit negative (0 keeps the amounts as they are).
-                f->onsetvalue = [this](kit::Field &, QVariant &v, bool &accept) {
-                    if (!v.isNull() && v.toDouble() < 0) {
-                        message(getstr(QStringLiteral("str_ratenegative")));
-                        accept = false;
-                    }
-                };
+                refusenegativerate(*f); // and the customer's limit with the prices
                 f->ondataentered = [this](kit::Field &) { ratesentered(); };
             }
         for (const char *when : {"salesdate", "salestime"})

@@ -3,14 +3,12 @@
 // module sets the cells that follow (price, gross, discount, tax, net).
 #include "sales/frmsalestrans.h"
 
-#include "app/frmoptions.h"
 #include "app/helpers.h"
 #include "app/langtexts.h"
 #include "app/messages.h"
 #include "dataentry/frmfindmaster.h"
 #include "kit/db/field.h"
 #include "kit/db/sqlquery.h"
-#include "kit/text/format.h"
 #include "kit/widgets/dbgrid.h"
 
 #include <QApplication>
@@ -22,15 +20,6 @@
 namespace {
 
 QString L(const char *s) { return QString::fromLatin1(s); }
-
-// A number in the display format for real numbers of the options.
-QString shownreal(double v)
-{
-    QString format = QStringLiteral("#,##0.00");
-    if (frmoptionsfo && frmoptionsfo->wformdispreal && !frmoptionsfo->wformdispreal->currentText().isEmpty())
-        format = frmoptionsfo->wformdispreal->currentText();
-    return kit::formatFloat(v, format);
-}
 
 struct tlinecolumn {
     const char *field;
@@ -237,7 +226,7 @@ void tfrmsalestransfo::bindlines()
                     // below the level-1 price without the right: the user
                     // is told the lowest price he may type
                     message(getstr(QStringLiteral("str_belowpricelevel1")) + QStringLiteral(" ") +
-                            shownreal(module_->pricelowerbound()));
+                            money(module_->pricelowerbound()));
                     accept = false;
                 }
             };

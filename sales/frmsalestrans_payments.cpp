@@ -41,13 +41,6 @@ kit::GridColumn column(const char *field, kit::GridColumnKind kind = kit::GridCo
     return c;
 }
 
-QString money(double v)
-{
-    QString format = QStringLiteral("#,##0.00");
-    if (frmoptionsfo && frmoptionsfo->wformdispreal && !frmoptionsfo->wformdispreal->currentText().isEmpty())
-        format = frmoptionsfo->wformdispreal->currentText();
-    return kit::formatFloat(v, format);
-}
 
 // Whether `w` is `area` or lies inside it, also in a popup of one of its
 // editors (a drop-down list is a window of its own).

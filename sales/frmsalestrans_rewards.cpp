@@ -28,13 +28,6 @@ namespace {
 
 QString L(const char *s) { return QString::fromLatin1(s); }
 
-QString money(double v)
-{
-    QString format = QStringLiteral("#,##0.00");
-    if (frmoptionsfo && frmoptionsfo->wformdispreal && !frmoptionsfo->wformdispreal->currentText().isEmpty())
-        format = frmoptionsfo->wformdispreal->currentText();
-    return kit::formatFloat(v, format);
-}
 
 // Whether `w` is `area` or lies inside it, also in a popup of one of its
 // editors (a drop-down list is a window of its own).

@@ -492,6 +492,11 @@ tpurchasecheck tprepurchasedocmodule::checkbeforesave()
         c.focus = QStringLiteral("purchaseid");
         return c;
     }
+    return checkprepurchasesave(checkvalues());
+}
+
+tprepurchasecheckvalues tprepurchasedocmodule::checkvalues()
+{
     kit::SqlQuery *h = sqlpurchase;
     tprepurchasecheckvalues v;
     v.receipt = isreceipt();
@@ -504,7 +509,7 @@ tpurchasecheck tprepurchasedocmodule::checkbeforesave()
     v.lines = linecount();
     v.ratedefault = num(h, "ratedefault");
     v.rateused = num(h, "rateused");
-    return checkprepurchasesave(v);
+    return v;
 }
 
 bool tprepurchasedocmodule::beforesave()
@@ -542,8 +547,8 @@ bool tprepurchasedocmodule::savechecks()
 {
     tsaverun &run = *run_;
     // the window asked before the save; a save run without it is held to
-    // the same checks
-    if (const tpurchasecheck c = checkbeforesave(); !c.ok())
+    // the same checks (beforesave posted the line and drew the number)
+    if (const tpurchasecheck c = checkprepurchasesave(checkvalues()); !c.ok())
         return refuse(c.keys, {}, c.focus);
     if (!run.orderid.isEmpty()) {
         // held until the save ends; an order another receipt closed meanwhile

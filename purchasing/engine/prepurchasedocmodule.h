@@ -116,6 +116,7 @@ private:
     struct tsaverun;
     void appendline(const tsourceline &l, bool reward);
     bool drawpresetnumber();
+    tprepurchasecheckvalues checkvalues(); // the entries as the checks see them
 
     std::unique_ptr<tsaverun> run_;
 };

@@ -527,14 +527,7 @@ void tfrmsalesreturnfo::headeropened(kit::DataSet &ds)
         };
     for (const char *rate : {"ratedefault", "rateused"})
         if (kit::Field *f = on(rate)) {
-            // A rate below zero would turn the lines' prices and the
-            // customer's limit negative (0 keeps the amounts as they are).
-            f->onsetvalue = [this](kit::Field &, QVariant &v, bool &accept) {
-                if (!v.isNull() && v.toDouble() < 0) {
-                    message(getstr(QStringLiteral("str_ratenegative")));
-                    accept = false;
-                }
-            };
+            refusenegativerate(*f);
             f->ondataentered = [this](kit::Field &) {
                 module_->enterrates();
                 module_->entercustomer(true);
