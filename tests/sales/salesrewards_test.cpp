@@ -216,6 +216,35 @@ TEST_F(SalesRewards, PointRulesSeeTheCostsOfTheLinesStore)
     EXPECT_EQ(rewards(), "P2:WH:PCS:2:2500");
 }
 
+// In a document of another currency the rules see the costs in that
+// currency, and a reward line whose unit is changed is priced in it too.
+TEST_F(SalesRewards, ADocumentInAnotherCurrencyGivesItsRulesAndRewardLinesThatCurrency)
+{
+    raw().exec("set foreign_key_checks=0");
+    raw().exec("insert into productmanagement (id,divisionid,departementid,productid,salesprice1,costprice,"
+               "purchasedisc,purchasetax,netpurchase) values ('M1','HO','WH','P1',1000,700,20,30,800)");
+    raw().exec("set foreign_key_checks=1");
+    pointrule(1, 0, "v.ProductCostPrice + 10 * v.ProductPurchaseDisc + 100 * v.ProductPurchaseTax + "
+                    "v.ProductPurchaseNet");
+    raw().exec("update product set salespointrewardrules='1' where id='P1'");
+    raw().exec("update customer set salespointrewardrules='1' where id='C1'");
+    lists("", "1", "1");
+    open(1, false, {{QStringLiteral("053018"), true}, {QStringLiteral("004002"), QStringLiteral("WH")}});
+    startdocument();
+    doc->setrates(2, 1); // a currency worth half of the company's
+    addline("P1", 3);
+    addline("P2", 2);
+    doc->calcreward();
+    // 350 + 10 x 10 + 100 x 15 + 400
+    EXPECT_DOUBLE_EQ(doc->points(), 350 + 100 + 1500 + 400);
+    // the rule gives a piece per piece sold, at half of 2,500
+    ASSERT_EQ(rewards(), "P2:WH:PCS:2:1250");
+    doc->sqlRewardDetail->first();
+    doc->sqlRewardDetail->edit();
+    doc->enterrewardunit(QStringLiteral("BOX"));
+    EXPECT_DOUBLE_EQ(f(doc->sqlRewardDetail, "price"), 15000); // a box of 12 at 1,250
+}
+
 TEST_F(SalesRewards, RewardGoodsLeaveStockAndPostTheirTax)
 {
     lists("1", "", "1");
