@@ -164,6 +164,7 @@ TEST(PurchasePostings, LineAndHeaderAmounts)
     EXPECT_NEAR(purchaseheaderdiscount(10, 200, 29), 17.1, 1e-9);
     EXPECT_NEAR(purchaseheaderpercent(17.1, 200, 29), 10, 1e-9);
     EXPECT_EQ(purchaseheaderpercent(5, 29, 29), 0);
+    EXPECT_EQ(purchaseheaderdiscount(0, 200, 29), 0);
 }
 
 // Reward goods: a quantity of 0 brings nothing in and sets no cost price
@@ -230,6 +231,57 @@ TEST(PurchasePostings, AmountsUnderOneUnitOfAForeignCurrencyPostAtTheRate)
         {"INV", 14400}, {"FREIGHT", 16000}, {"REW", -6400}, {"DISC", -8000}, {"PAY", -16000}};
     for (const auto &[account, amount] : expected)
         EXPECT_NEAR(net(lines, account), amount, 1e-6) << account;
+}
+
+// A foreign purchase's tax posts at the document's rate like its goods:
+// two pieces at 0.25 with 10% on top (0.05), one at 1.1 with 10% in its
+// price (0.1); 16,000 a unit. Inventory 8,000 + 16,000, tax (0.05 + 0.1) x
+// 16,000 = 2,400, owed 0.5 + 0.05 + 1.1 = 1.65 x 16,000 = 26,400.
+TEST(PurchasePostings, AForeignPurchasesTaxPostsAtTheRate)
+{
+    tpurchasedocument d = document();
+    d.rate = 16000;
+    d.goods = {goods(2, 0.25, 0, 2, 0.05), goods(1, 1.1, 0, 3, 0)};
+    d.payable = 0.5 + 0.05 + 1.1;
+    const tpurchaseposting p = postpurchase(d);
+    const auto lines = p.journal.lines();
+    EXPECT_TRUE(ztest::balancedentry(lines));
+    const std::pair<const char *, double> expected[] = {{"INV", 24000}, {"TAX", 2400}, {"PAY", -26400}};
+    for (const auto &[account, amount] : expected)
+        EXPECT_NEAR(net(lines, account), amount, 1e-6) << account;
+    ASSERT_EQ(p.stock.size(), 2u);
+    EXPECT_NEAR(p.stock[1].invvalue, 16000, 1e-6); // the price less the tax inside it
+}
+
+// Reward goods of a foreign purchase come into stock at the rate, less
+// the tax inside their price: two at 0.55 with 10% inside, 0.5 each, 8,000;
+// one at 0.5 with 0.05 on top keeps its price, 8,000, its tax owed.
+TEST(PurchasePostings, AForeignRewardsLotValueIsAtTheRate)
+{
+    tpurchasedocument d = document();
+    d.rate = 16000;
+    d.rewards = {goods(2, 0.55, 0, 3, 0), goods(1, 0.5, 0, 2, 0.05)};
+    d.payable = 0.05;
+    const tpurchaseposting p = postpurchase(d);
+    EXPECT_TRUE(ztest::balancedentry(p.journal.lines()));
+    ASSERT_EQ(p.stock.size(), 2u);
+    EXPECT_NEAR(p.stock[0].invvalue, 8000, 1e-6);
+    EXPECT_NEAR(p.stock[1].invvalue, 8000, 1e-6);
+    EXPECT_NEAR(net(p.journal.lines(), "TAX"), (0.1 + 0.05) * 16000, 1e-6);
+}
+
+// A foreign return's tax under one unit of its currency is posted at the
+// rate as well: a piece at 0.5 with 10% on top, 0.05 x 16,000 = 800.
+TEST(PurchasePostings, AForeignReturnsTaxUnderOneUnitPostsAtTheRate)
+{
+    tpurchasedocument d = document();
+    d.rate = 16000;
+    d.gainlossacc = QStringLiteral("GL");
+    d.goods = {goods(1, 0.5, 0, 2, 0.05)};
+    d.payable = 0.55;
+    const auto lines = postpurchasereturn(d, {8000}).journal.lines();
+    EXPECT_TRUE(ztest::balancedentry(lines));
+    EXPECT_NEAR(net(lines, "TAX"), -800, 1e-6);
 }
 
 } // namespace
