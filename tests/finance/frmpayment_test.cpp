@@ -21,8 +21,10 @@
 #include "kit/text/format.h"
 #include "kit/widgets/dbeditors.h"
 #include "kit/widgets/dbgrid.h"
+#include "reporting/engine/kelvoreport.h"
 #include "support/appfixture.h"
 #include "support/screenshot.h"
+#include "support/testpaths.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -32,6 +34,7 @@
 #include <QPushButton>
 #include <QTableWidget>
 #include <QTest>
+#include <QTemporaryDir>
 #include <QTimer>
 #include <QToolButton>
 
@@ -478,6 +481,89 @@ TEST_P(PaymentWindows, AnAdjustmentNamesAnOpenInvoiceAndShowsWhatIsLeftAfterIt)
 
 // With the user's party preset a new adjustment names that party's first
 // open invoice at once, and shows what is open of it.
+// Paid by the use of a down payment, the amount box takes no more than
+// the party paid down by that type (200 here): 250 is refused with what is
+// there, 150 taken. Printing the saved payment to a printer marks it
+// printed; a run that reached none leaves it unmarked.
+TEST_P(PaymentWindows, ADownPaymentsUseTakesWhatWasPaidDownAndAPrintoutMarksThePayment)
+{
+    invoice("INV1", 300, (QDate::currentDate().addDays(-5).toString(Qt::ISODate) + " 08:00:00").toLatin1());
+    raw().exec(std::string("insert into ") + (receivable() ? "customerdp (id,division,customerid" : "supplierdp (id,division,supplierid") +
+               ",transdate,paymenttype,kind,debit,credit,currtrans,ratedefault,rateused) values ('DP1','HO','C1',"
+               "now()-interval 10 day,5,0,200,0,'IDR',1,1)");
+    std::unique_ptr<tdockform> win = open("tfrmreceivablepaymentfo", "tfrmpayablepaymentfo");
+    auto *w = dynamic_cast<tfrmpaymentfo *>(win.get());
+    ASSERT_NE(w, nullptr);
+    tpaymentdocmodule &m = w->module();
+    press(*w, dbb_new);
+    type(w->wpartyid, QStringLiteral("C1"));
+    w->wpaymentid->setFocus();
+    QApplication::processEvents();
+    for (int i = 0; i < w->wpaymentid->count() && w->wpaymentid->currentText() != QStringLiteral("Down payment"); ++i)
+        QTest::keyClick(w->wpaymentid, Qt::Key_Down);
+    QTest::keyClick(w->wpaymentid, Qt::Key_Tab);
+    QApplication::processEvents();
+    ASSERT_EQ(m.sqlheader->fieldByName(QStringLiteral("paymenttype"))->asInteger(), 5);
+    messages.clear();
+    type(w->wpayment, QStringLiteral("250"));
+    ASSERT_FALSE(messages.isEmpty());
+    EXPECT_EQ(messages.last(), getstr(QStringLiteral("str_paymentexceeds")) + u' ' + QString::fromStdString(money(200)));
+    EXPECT_NE(m.sqlheader->fieldByName(QStringLiteral("amount"))->asFloat(), 250);
+    messages.clear();
+    type(w->wpayment, QStringLiteral("150"));
+    EXPECT_TRUE(messages.isEmpty()) << s(messages.join(u'|'));
+    EXPECT_EQ(m.sqlheader->fieldByName(QStringLiteral("amount"))->asFloat(), 150);
+    QTest::mouseClick(w->btnalocate, Qt::LeftButton);
+    QApplication::processEvents();
+    press(*w, dbb_save);
+    ASSERT_TRUE(w->lastsaveok()) << s(messages.join(u'|'));
+    const std::string id = s(m.documentid());
+    const std::string printed = "select printed from receivablepayment where transid='" + id + "'";
+    const kelvo::KelvoOutputs saved = kelvo::kelvooutputs();
+    kelvo::KelvoOutputs outputs = saved;
+    outputs.dialog = [](kelvo::TKelvo &) { return true; };
+    bool printer = false;
+    outputs.print = [&printer](kelvo::TKelvo &r, kelvo::printdestinationty dest, bool) {
+        const bool ok = r.printpages(dest, false);
+        r.printed = ok && printer;
+        return ok;
+    };
+    kelvo::setkelvooutputs(outputs);
+    QTemporaryDir dir;
+    w->report()->setreportfilename(zomreltest::sourcePath("/data/transaction/") +
+                                   L(receivable() ? "ReceivablePayment-EN.kvo" : "PayablePayment-EN.kvo"));
+    w->report()->PrintDestination = kelvo::pd_PDF;
+    w->report()->OutputFileName = dir.filePath(L("payment.pdf"));
+    w->printdocument(w->report());
+    EXPECT_EQ(value(printed), "0");
+    printer = true;
+    EXPECT_TRUE(w->printdocument(w->report())) << s(messages.join(u'|'));
+    EXPECT_EQ(value(printed), "1");
+    kelvo::setkelvooutputs(saved);
+    w->close();
+}
+
+// With the lock right the preset party stays: its box takes no typing and
+// its finder button stays closed; without it both are open.
+TEST_P(PaymentWindows, ALockedPresetPartyKeepsItsBoxAndFinderClosed)
+{
+    for (const bool locked : {false, true}) {
+        SCOPED_TRACE(locked);
+        setright(receivable() ? "023002" : "022002", "C1");
+        setright(receivable() ? "023003" : "022003", locked ? "True" : "False");
+        std::unique_ptr<tdockform> win = open("tfrmreceivablepaymentfo", "tfrmpayablepaymentfo");
+        auto *w = dynamic_cast<tfrmpaymentfo *>(win.get());
+        ASSERT_NE(w, nullptr);
+        press(*w, dbb_new);
+        EXPECT_EQ(s(w->wpartyid->text()), "C1");
+        ASSERT_NE(w->btnparty, nullptr);
+        EXPECT_EQ(w->btnparty->isEnabled(), !locked);
+        EXPECT_EQ(w->wpartyid->isReadOnly(), locked);
+        press(*w, dbb_cancel);
+        w->close();
+    }
+}
+
 TEST_P(PaymentWindows, APresetPartyPresetsItsFirstOpenInvoice)
 {
     invoice("INV1", 300, (QDate::currentDate().addDays(-5).toString(Qt::ISODate) + " 08:00:00").toLatin1());
