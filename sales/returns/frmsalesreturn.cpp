@@ -31,6 +31,7 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
+#include <QTimer>
 #include <QLineEdit>
 #include <QSplitter>
 #include <QTabWidget>
@@ -470,6 +471,14 @@ void tfrmsalesreturnfo::makereadonly(bool readonly)
         for (int c = 0; c < g->columnCountDefined(); ++c)
             g->gridmodel().setColumnReadOnly(c, g->column(c).field == QLatin1String("productname"));
     }
+    // a charge and a refund type locked to the user's default only show it
+    const auto locktype = [](kit::DbGrid *g, const char *field, bool locked) {
+        for (int c = 0; c < g->columnCountDefined(); ++c)
+            if (g->column(c).field == QLatin1String(field))
+                g->gridmodel().setColumnReadOnly(c, locked);
+    };
+    locktype(wgridexpenses, "salesexpid", userright(QStringLiteral("029005")));
+    locktype(wgridpayments, "paymenttype", userright(QStringLiteral("009003")));
 }
 
 QString tfrmsalesreturnfo::resulttext() const
@@ -636,6 +645,13 @@ void tfrmsalesreturnfo::bindlines()
     module_->sqlexpensesdetail->AfterInsert = [this](kit::DataSet &ds) {
         module_->newexpense();
         ds.fieldByName(QStringLiteral("salesidref"))->setAsString(text(module_->sqlsales, "salesidref"));
+        // the charge's type is there already: the amount is typed next
+        QTimer::singleShot(0, wgridexpenses, [this] {
+            kit::DataSet *e = module_->sqlexpensesdetail;
+            for (int c = 0; e->active() && c < wgridexpenses->columnCountDefined(); ++c)
+                if (wgridexpenses->column(c).field == QLatin1String("credit"))
+                    wgridexpenses->setCurrentIndex(wgridexpenses->gridmodel().index(e->currentDisplayRow(), c));
+        });
     };
     auto paymentsopened = module_->sqlpaymentdetail->AfterOpen;
     module_->sqlpaymentdetail->AfterOpen = [this, paymentsopened](kit::DataSet &ds) {
