@@ -664,7 +664,18 @@ void tfrmsalesreturnfo::bindlines()
                 showtotals();
             };
         if (kit::Field *f = ds.findField(QStringLiteral("credit"))) {
-            f->onsetvalue = [this](kit::Field &, QVariant &v, bool &) { v = module_->allowedpayment(v.toDouble()); };
+            // A refund is paid out, never taken in: one below zero is refused.
+            // It is held to what is left to pay out of the return (the other
+            // rows counted, as in a sale), so that the refunds never come to
+            // more than the return.
+            f->onsetvalue = [this](kit::Field &, QVariant &v, bool &accept) {
+                if (v.toDouble() < 0) {
+                    message(getstr(QStringLiteral("str_paymentnegative")));
+                    accept = false;
+                    return;
+                }
+                v = module_->allowedpayment(v.toDouble());
+            };
             f->ondataentered = [this](kit::Field &) { module_->enterpayment(); };
         }
         if (kit::Field *f = ds.findField(QStringLiteral("discountpercent")))

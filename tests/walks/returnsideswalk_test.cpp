@@ -16,6 +16,7 @@
 #include <QLineEdit>
 #include <QTabWidget>
 
+#include <iostream>
 #include <unistd.h>
 
 namespace {
@@ -165,6 +166,136 @@ TEST_F(ReturnSidesWalk, AClerksChargeAndRefundRowsStartAtHisDefaultsAndKeepThemW
     EXPECT_EQ(value("select group_concat(concat(paymenttype,':',0e0+credit,':',accepted,':',duedate)) from "
                     "salespayments where salesid='" + id + "'"),
               "2:12000:1:" + s(day.toString(Q("yyyy-MM-dd"))));
+}
+
+} // namespace
+
+namespace {
+
+// 10,000 of oil back without an invoice, 11 % tax on top: 11,100, and a
+// delivery charge of 900: 12,000 to pay out. Letters, a number too large,
+// an empty cell and a minus sign typed into the charge and the refund
+// amounts: none taken (the charge below zero dropped as the grid is left,
+// the refund below zero refused, saying so). Cash (a type without
+// reference data: no dialog) 7,000; a second cash row typed 8,000 is held to
+// the 5,000 left (the other row counted, as in a sale), 3,000 is kept, F11
+// fills the 5,000 left; 10 % off it is 500. Nothing is left to pay out.
+// The charge deleted: 11,100, 900 paid out too much; F11 on the second row
+// then gives 4,100 and its 10 % 410. Saved: cash out 7,000 + 4,100 - 410 =
+// 10,690, the discount 410, the sales return 10,000 and its tax 1,100, the
+// oil back at its cost of 30,000; the receivable is not touched.
+TEST_F(ReturnSidesWalk, ChargesAndRefundsTakeOnlyAmountsAndTheRefundsNeverComeToMoreThanTheReturn)
+{
+    start();
+    tfrmsalesreturnfo *w = returnwindow();
+    ASSERT_NE(w, nullptr) << said();
+    ASSERT_NO_FATAL_FAILURE(oilback(w, "10000"));
+    page(w, 3);
+    kit::DataSet *e = w->module().sqlexpensesdetail;
+    if (e->recordCount() == 0 && !e->editing())
+        firstline(w->wgridexpenses);
+    ASSERT_TRUE(typecell(w->wgridexpenses, 0, "salesexpid", Q("1"))) << said();
+    struct tbad {
+        const char *typed;
+        bool told;
+    };
+    const tbad bad[] = {{"abc", false}, {"99999999999999999999", true}, {"", false}};
+    for (const tbad &b : bad) {
+        messages.clear();
+        typecell(w->wgridexpenses, 0, "credit", Q(b.typed));
+        EXPECT_EQ(e->fieldByName(Q("credit"))->asFloat(), 0) << b.typed;
+        EXPECT_EQ(!messages.isEmpty(), b.told) << b.typed << ": " << said();
+    }
+    ASSERT_TRUE(typecell(w->wgridexpenses, 0, "credit", Q("-900")));
+    page(w, 5);
+    EXPECT_EQ(e->recordCount(), 0) << "a charge below zero kept";
+    EXPECT_EQ(w->module().totals().salesnet, 11100);
+    page(w, 3);
+    if (e->recordCount() == 0 && !e->editing())
+        firstline(w->wgridexpenses);
+    ASSERT_TRUE(typecell(w->wgridexpenses, 0, "salesexpid", Q("1"))) << said();
+    ASSERT_TRUE(typecell(w->wgridexpenses, 0, "credit", Q("900"))) << said();
+
+    page(w, 5);
+    EXPECT_EQ(e->recordCount(), 1) << said();
+    EXPECT_EQ(s(w->wamtexpenses->text()), "900.0");
+    EXPECT_EQ(s(w->wsalesnet->text()), "12,000.0");
+    kit::DataSet *p = w->module().sqlpaymentdetail;
+    if (p->recordCount() == 0 && !p->editing())
+        firstline(w->wgridpayments);
+    bool dialog = false;
+    {
+        QObject looking;
+        onmodal([&](QWidget &modal) {
+            auto *d = qobject_cast<tpaymentrefbase *>(&modal);
+            if (!d || !d->isVisible())
+                return false;
+            dialog = true;
+            d->reject();
+            return true;
+        }, 30, &looking);
+        ASSERT_TRUE(typecell(w->wgridpayments, 0, "paymenttype", Q("1"))) << said();
+        QTest::qWait(150);
+    }
+    EXPECT_FALSE(dialog) << "cash asked for reference data";
+    const tbad badpay[] = {{"abc", false}, {"99999999999999999999", true}, {"", false}, {"-5000", true}};
+    for (const tbad &b : badpay) {
+        messages.clear();
+        typecell(w->wgridpayments, 0, "credit", Q(b.typed));
+        EXPECT_EQ(p->fieldByName(Q("credit"))->asFloat(), 0) << b.typed;
+        EXPECT_EQ(!messages.isEmpty(), b.told) << b.typed << ": " << said();
+    }
+    EXPECT_TRUE(said().find(s(getstr(Q("str_paymentnegative")))) != std::string::npos) << said();
+    ASSERT_TRUE(typecell(w->wgridpayments, 0, "credit", Q("7000")));
+    const int amount = column(w->wgridpayments, "credit");
+    ASSERT_TRUE(clickcell(w->wgridpayments, 0, amount));
+    QTest::keyClick(w->wgridpayments, Qt::Key_Down);
+    QApplication::processEvents();
+    ASSERT_EQ(w->wgridpayments->model()->rowCount(), 2) << said();
+    EXPECT_EQ(field(p, "paymenttype"), "1");
+    ASSERT_TRUE(typecell(w->wgridpayments, 1, "credit", Q("8000")));
+    EXPECT_EQ(p->fieldByName(Q("credit"))->asFloat(), 5000) << "the refunds above the return";
+    ASSERT_TRUE(typecell(w->wgridpayments, 1, "credit", Q("3000")));
+    EXPECT_EQ(p->fieldByName(Q("credit"))->asFloat(), 3000);
+    ASSERT_TRUE(clickcell(w->wgridpayments, 1, amount));
+    QTest::keyClick(w->wgridpayments, Qt::Key_F11);
+    QApplication::processEvents();
+    EXPECT_EQ(p->fieldByName(Q("credit"))->asFloat(), 5000);
+    ASSERT_TRUE(typecell(w->wgridpayments, 1, "discountpercent", Q("10")));
+    EXPECT_EQ(p->fieldByName(Q("discountvalue"))->asFloat(), 500);
+    page(w, 1);
+    EXPECT_FALSE(p->editing());
+    EXPECT_EQ(s(w->wamtpayment->text()), "12,000.0");
+    EXPECT_EQ(s(w->wpayable->text()), "0.0");
+
+    // the charge deleted by Ctrl+Delete
+    page(w, 3);
+    ASSERT_TRUE(clickcell(w->wgridexpenses, 0, column(w->wgridexpenses, "credit")));
+    answer = QMessageBox::Yes;
+    QTest::keyClick(w->wgridexpenses, Qt::Key_Delete, Qt::ControlModifier);
+    QApplication::processEvents();
+    EXPECT_EQ(e->recordCount(), 0);
+    EXPECT_EQ(s(w->wamtexpenses->text()), "0.0");
+    EXPECT_EQ(s(w->wsalesnet->text()), "11,100.0");
+    EXPECT_EQ(s(w->wpayable->text()), "-900.0");
+    page(w, 5);
+    ASSERT_TRUE(clickcell(w->wgridpayments, 1, amount));
+    QTest::keyClick(w->wgridpayments, Qt::Key_F11);
+    QApplication::processEvents();
+    EXPECT_EQ(p->fieldByName(Q("credit"))->asFloat(), 4100);
+    EXPECT_EQ(p->fieldByName(Q("discountvalue"))->asFloat(), 410);
+    page(w, 1);
+    EXPECT_EQ(s(w->wpayable->text()), "0.0");
+    ASSERT_NO_FATAL_FAILURE(save(w));
+    const std::string id = s(w->docmodule()->documentid());
+    EXPECT_EQ(value("select group_concat(concat(paymenttype,':',0e0+credit,':',0e0+discountvalue) order by transid) "
+                    "from salespayments where salesid='" + id + "'"),
+              "1:7000:0,1:4100:410");
+    EXPECT_EQ(value("select count(*) from salesexpensesdetail where salesid='" + id + "'"), "0");
+    EXPECT_EQ(value("select group_concat(concat(accountid,':',0e0+round(t,2)) order by accountid separator ' ') from "
+                    "(select accountid,sum(debit-credit) t from journaltrans where jtid='" + id +
+                    "' group by accountid) j"),
+              "11.001:-10690 13.001:30000 21.004:1100 41.002:-410 41.003:10000 51.001:-30000");
 }
 
 } // namespace
