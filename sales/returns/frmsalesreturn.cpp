@@ -771,6 +771,8 @@ void tfrmsalesreturnfo::pointsentered()
     }
     if (!value)
         message(getstr(QStringLiteral("str_invalidnumberformat")).arg(typed));
+    else if (*value < 0) // a return takes points back, it gives none
+        message(getstr(QStringLiteral("str_pointnegative")));
     else
         module_->enterpoints(*value);
     showtotals();

@@ -4,10 +4,12 @@
 // the locks of the user's rights, the refund held to the return, what is
 // left to pay out), the points taken back and the extra taxes given back.
 #include "app/langtexts.h"
+#include "dataentry/frmfinddocument.h"
 #include "dataentry/paymentref.h"
 #include "kit/db/field.h"
 #include "kit/widgets/dbgrid.h"
 #include "sales/engine/salesdocmodule.h"
+#include "sales/frmsalestrans.h"
 #include "sales/returns/frmsalesreturn.h"
 #include "tests/support/userlogin.h"
 #include "tests/walks/programwalk.h"
@@ -15,6 +17,9 @@
 #include <QCheckBox>
 #include <QLineEdit>
 #include <QTabWidget>
+#include <QTableView>
+#include <QPushButton>
+#include <QToolButton>
 
 #include <iostream>
 #include <unistd.h>
@@ -87,6 +92,65 @@ protected:
             QApplication::processEvents();
         }
         return open;
+    }
+    // A sale of HO on credit, its lines typed "product:quantity", saved;
+    // its number.
+    std::string sale(const char *customer, std::vector<std::pair<const char *, const char *>> lines)
+    {
+        auto *w = qobject_cast<tfrmsalestransfo *>(docwindow("sales|sales", "frmsalestransfo"));
+        EXPECT_NE(w, nullptr) << said();
+        if (!w)
+            return {};
+        messages.clear();
+        barkey(w, Qt::Key_F1);
+        typetab(w, w->wdivision, "HO");
+        typetab(w, w->wcustomerid, customer);
+        firstline(w->wgrid);
+        for (size_t i = 0; i < lines.size(); ++i) {
+            if (i > 0) {
+                clickcell(w->wgrid, static_cast<int>(i) - 1);
+                QTest::keyClick(w->wgrid, Qt::Key_Down);
+                QApplication::processEvents();
+            }
+            const int row = w->module().sqlsalesdetail->currentDisplayRow();
+            EXPECT_TRUE(typecell(w->wgrid, row, "productid", Q(lines[i].first))) << said();
+            EXPECT_TRUE(typecell(w->wgrid, row, "salesqty", Q(lines[i].second)));
+        }
+        key(w, Qt::Key_Escape);
+        save(w);
+        return s(w->docmodule()->documentid());
+    }
+    // The invoice chosen in the sale finder the invoice field's button
+    // shows: its number typed into the search box, its row clicked, the
+    // fill-in switch on, OK.
+    void pickinvoice(tfrmsalesreturnfo *w, const std::string &invoice)
+    {
+        bool seen = false, picked = false;
+        QObject looking;
+        onmodal([&](QWidget &modal) {
+            auto *f = qobject_cast<tfrmfinddocumentfo *>(&modal);
+            if (!f || !f->isVisible())
+                return false;
+            seen = true;
+            activate(f);
+            type(f->wfind, Q(invoice.c_str()));
+            auto *list = f->findChild<QTableView *>(Q("gridauthor"));
+            picked = list && clickrow(list, Q(invoice.c_str()));
+            if (f->wautofill && !f->wautofill->isChecked()) {
+                f->wautofill->setFocus();
+                QTest::keyClick(f->wautofill, Qt::Key_Space);
+            }
+            QTest::mouseClick(f->btnok, Qt::LeftButton);
+            if (f->isVisible())
+                f->reject();
+            return true;
+        }, 100, &looking);
+        activate(w);
+        QTest::mouseClick(w->btnsalesidref, Qt::LeftButton);
+        QApplication::processEvents();
+        ASSERT_TRUE(seen) << "no sale finder";
+        ASSERT_TRUE(picked) << invoice << " not listed";
+        ASSERT_EQ(s(w->wsalesidref->text()), invoice);
     }
     static std::string field(kit::DataSet *ds, const char *name) { return s(ds->fieldByName(Q(name))->asString()); }
     void TearDown() override
@@ -296,6 +360,54 @@ TEST_F(ReturnSidesWalk, ChargesAndRefundsTakeOnlyAmountsAndTheRefundsNeverComeTo
                     "(select accountid,sum(debit-credit) t from journaltrans where jtid='" + id +
                     "' group by accountid) j"),
               "11.001:-10690 13.001:30000 21.004:1100 41.002:-410 41.003:10000 51.001:-30000");
+}
+
+// Coffee sold to the hotel, whose invoice gave 40 points (an earlier sale
+// gave 60): 100 before the return. The return takes over the invoice's 40;
+// 50 typed is held to the 40 the invoice holds, 30 typed leaves 70.
+// Letters, a minus sign, a number too large and an empty box take nothing
+// and keep the 30; saved, the return's point row takes 30 out.
+TEST_F(ReturnSidesWalk, PointsTakenBackAreHeldToWhatTheInvoiceGaveAndRefuseWhatIsNoNumber)
+{
+    start();
+    const std::string invoice = sale("C0003", {{"P0005", "2"}});
+    ASSERT_FALSE(invoice.empty()) << said();
+    exec("insert into salespoint (transdate,salesid,salesidref,customer,qtyin,qtyout) values (now(),'" + invoice +
+         "','" + invoice + "','C0003',40,0),(now() - interval 1 day,'OLD-PT1','OLD-PT1','C0003',60,0)");
+    tfrmsalesreturnfo *w = returnwindow();
+    ASSERT_NE(w, nullptr) << said();
+    messages.clear();
+    barkey(w, Qt::Key_F1);
+    typetab(w, w->wdivision, "HO");
+    typetab(w, w->wcustomerid, "C0003");
+    ASSERT_NO_FATAL_FAILURE(pickinvoice(w, invoice));
+    ASSERT_EQ(w->module().sqlsalesdetail->recordCount(), 1) << said();
+    page(w, 2);
+    ASSERT_EQ(w->ttabwidget1->currentIndex(), 1);
+    EXPECT_EQ(s(w->wamtpointbefore->text()), "100.0");
+    EXPECT_EQ(s(w->wsalespoint->text()), "40.0") << said();
+    EXPECT_EQ(s(w->wamtallpoint->text()), "60.0");
+    typetab(w, w->wsalespoint, "50");
+    EXPECT_EQ(s(w->wsalespoint->text()), "40.0");
+    EXPECT_EQ(s(w->wamtallpoint->text()), "60.0");
+    typetab(w, w->wsalespoint, "30");
+    EXPECT_EQ(s(w->wsalespoint->text()), "30.0");
+    EXPECT_EQ(s(w->wamtallpoint->text()), "70.0");
+    for (const char *bad : {"abc", "-5", "99999999999999999999", ""}) {
+        messages.clear();
+        typetab(w, w->wsalespoint, bad);
+        EXPECT_EQ(s(w->wsalespoint->text()), "30.0") << bad;
+        EXPECT_EQ(w->module().points(), 30) << bad;
+        if (*bad)
+            EXPECT_FALSE(messages.isEmpty()) << bad << " refused without a word";
+        if (*bad == '-')
+            EXPECT_NE(said().find(s(getstr(Q("str_pointnegative")))), std::string::npos) << said();
+    }
+    ASSERT_NO_FATAL_FAILURE(save(w));
+    const std::string id = s(w->docmodule()->documentid());
+    EXPECT_EQ(value("select group_concat(concat(salesidref,':',customer,':',0e0+qtyin,':',0e0+qtyout)) from "
+                    "salespoint where salesid='" + id + "'"),
+              invoice + ":C0003:0:30");
 }
 
 } // namespace
