@@ -98,10 +98,13 @@ const std::vector<tdoclinecolumn> rewardcolumns = {
 };
 const std::vector<tdoclinecolumn> expensecolumns = {
     {"salesexpid", K::Lookup, "str_expenses"}, {"credit", K::Real, "str_amount"}, {"memo", K::Text, "str_memo"}};
+// the products of the lines, with their quantity, unit and base, and the
+// extra tax charged on them
 const std::vector<tdoclinecolumn> taxcolumns = {
-    {"productid", K::Text, "str_id"},         {"productname", K::Text, "str_name", true},
-    {"returnqty", K::Real, "str_quantity"},   {"grossamount", K::Real, "str_gross"},
-    {"taxid", K::Lookup, "str_tax"},          {"returntax", K::Real, "str_tax"},
+    {"productid", K::Lookup, "str_id"},       {"productname", K::Text, "str_name", true},
+    {"returnqty", K::Real, "str_quantity"},   {"unit", K::Text, "str_unit"},
+    {"grossamount", K::Real, "str_gross"},    {"taxid", K::Lookup, "str_tax"},
+    {"returntax", K::Real, "str_tax"},
 };
 const std::vector<tdoclinecolumn> paymentcolumns = {
     {"paymenttype", K::Lookup, "str_paymenttype"}, {"credit", K::Real, "str_amount"},
@@ -130,6 +133,8 @@ tfrmsalesreturnfo::tfrmsalesreturnfo(QWidget *parent) : tsalesdocframefo(salesre
             module_->sqlpayments->open();
         if (!module_->sqlexpenses->active())
             module_->sqlexpenses->open();
+        if (!module_->sqltaxesextra->active())
+            module_->sqltaxesextra->open();
     });
 }
 
@@ -170,7 +175,9 @@ kit::DbGrid *tfrmsalesreturnfo::makegrid(QWidget *parent, const char *name, kit:
         if (g.kind == K::Lookup) {
             g.showlookuptext = true;
             if (g.field == QLatin1String("taxid"))
-                g.lookup = module_->sqltaxes;
+                g.lookup = ds == module_->sqlextratax ? module_->sqltaxesextra : module_->sqltaxes;
+            else if (g.field == QLatin1String("productid"))
+                g.lookup = module_->sqlextrataxdata;
             else if (g.field == QLatin1String("paymenttype"))
                 g.lookup = module_->sqlpayments;
             else if (g.field == QLatin1String("salesexpid"))
@@ -244,6 +251,11 @@ void tfrmsalesreturnfo::build()
         }
         if (in(old, wgridpayments) && !in(now, wgridpayments) && p->active() && p->editing()) {
             leaverow(p, chosen(p, "paymenttype") && number(p, "credit") > 0);
+            showtotals();
+        }
+        kit::SqlQuery *x = module_->sqlextratax;
+        if (in(old, wgridtax) && !in(now, wgridtax) && x->active() && x->editing()) {
+            leaverow(x, chosen(x, "productid") && number(x, "returnqty") > 0);
             showtotals();
         }
     });
@@ -468,8 +480,14 @@ void tfrmsalesreturnfo::makereadonly(bool readonly)
     for (kit::DbGrid *g : {wgridreward, wgridexpenses, wgridtax, wgridpayments}) {
         g->setEditable(lines);
         g->dataSet()->setReadOnly(!lines);
-        for (int c = 0; c < g->columnCountDefined(); ++c)
-            g->gridmodel().setColumnReadOnly(c, g->column(c).field == QLatin1String("productname"));
+        for (int c = 0; c < g->columnCountDefined(); ++c) {
+            const QString f = g->column(c).field;
+            // an extra tax's quantity, unit and base are its product's lines'
+            g->gridmodel().setColumnReadOnly(c, f == QLatin1String("productname") ||
+                                                    (g == wgridtax && (f == QLatin1String("returnqty") ||
+                                                                       f == QLatin1String("unit") ||
+                                                                       f == QLatin1String("grossamount"))));
+        }
     }
     // a charge and a refund type locked to the user's default only show it
     const auto locktype = [](kit::DbGrid *g, const char *field, bool locked) {
@@ -691,6 +709,33 @@ void tfrmsalesreturnfo::bindlines()
         d.setWindowTitle(getlabel(QStringLiteral("lbl_paymentsent")));
         d.ask([this] { showtotals(); });
         showtotals();
+    };
+    // an extra tax names one of the lines' products, which gives its
+    // quantity and base; its amount follows the base and the tax
+    kit::SqlQuery *x = module_->sqlextratax;
+    const auto taxtotals = [this](kit::DataSet &) {
+        module_->getsummary();
+        showtotals();
+    };
+    x->AfterPost = taxtotals;
+    x->AfterDelete = taxtotals;
+    x->AfterOpen = [this, taxtotals, previous = x->AfterOpen](kit::DataSet &ds) {
+        if (previous)
+            previous(ds);
+        if (kit::Field *f = ds.findField(QStringLiteral("productid"))) {
+            f->onsetvalue = [this](kit::Field &, QVariant &v, bool &accept) {
+                accept = v.toString().isEmpty() ||
+                         module_->sqlextrataxdata->locate(QStringLiteral("id"), v.toString());
+            };
+            f->ondataentered = [this](kit::Field &fl) {
+                if (module_->enterextrataxproduct(fl.asString()))
+                    module_->calcextratax();
+            };
+        }
+        for (const char *name : {"grossamount", "taxid"})
+            if (kit::Field *f = ds.findField(L(name)))
+                f->ondataentered = [this](kit::Field &) { module_->calcextratax(); };
+        taxtotals(ds);
     };
     // a reward line names a product and goes back up to what the invoice gave
     kit::SqlQuery *r = module_->sqlRewardDetail;

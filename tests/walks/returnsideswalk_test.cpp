@@ -410,4 +410,88 @@ TEST_F(ReturnSidesWalk, PointsTakenBackAreHeldToWhatTheInvoiceGaveAndRefuseWhatI
               invoice + ":C0003:0:30");
 }
 
+// Oil back without an invoice in two lines at 100 a piece, 2 and 3 pieces,
+// 11 % tax on each: the extra-tax page offers the oil with 5 pieces on a
+// base of 500; a luxury tax of 10 % on top gives 50: 500 + 55 + 50 = 605.
+// The first line cut to one piece: 4 pieces on 400, the tax 40, 484 in
+// all. An inclusive tax and the tax of none give 0; the luxury tax again
+// 40. Letters and a number too large in the tax amount take nothing.
+// Saved (refunded in cash, 484): the luxury tax goes back on the product's
+// tax account with the line taxes, 44 + 40 = 84; the sales return 400; four
+// pieces back at their cost of 30,000.
+TEST_F(ReturnSidesWalk, AnExtraTaxFollowsTheLinesOfItsProductAndGoesBackWithTheReturn)
+{
+    exec("insert into taxes (id,name,description,percent,inclusive,tax_code) values (2,'LUX','Luxury tax',10,0,'01'),"
+         "(3,'INC','Tax in the price',10,1,'01')");
+    start();
+    tfrmsalesreturnfo *w = returnwindow();
+    ASSERT_NE(w, nullptr) << said();
+    ASSERT_NO_FATAL_FAILURE(oilback(w, "100"));
+    kit::DataSet *l = w->module().sqlsalesdetail;
+    ASSERT_TRUE(typecell(w->wgrid, 0, "returnqty", Q("2")));
+    key(w, Qt::Key_Escape);
+    ASSERT_TRUE(clickcell(w->wgrid, 0));
+    QTest::keyClick(w->wgrid, Qt::Key_Down);
+    QApplication::processEvents();
+    ASSERT_TRUE(typecell(w->wgrid, l->currentDisplayRow(), "productid", Q("P0002"))) << said();
+    ASSERT_TRUE(typecell(w->wgrid, l->currentDisplayRow(), "returnqty", Q("3")));
+    ASSERT_TRUE(typecell(w->wgrid, l->currentDisplayRow(), "price", Q("100")));
+    key(w, Qt::Key_Escape);
+    page(w, 4);
+    ASSERT_EQ(w->ttabwidget1->currentWidget(), w->wgridtax);
+    EXPECT_EQ(l->recordCount(), 2);
+    kit::DataSet *x = w->module().sqlextratax;
+    if (x->recordCount() == 0 && !x->editing())
+        firstline(w->wgridtax);
+    ASSERT_TRUE(typecell(w->wgridtax, 0, "productid", Q("P0002"))) << said();
+    EXPECT_EQ(x->fieldByName(Q("returnqty"))->asFloat(), 5);
+    EXPECT_EQ(x->fieldByName(Q("grossamount"))->asFloat(), 500);
+    EXPECT_EQ(field(x, "unit"), "PCS");
+    ASSERT_TRUE(typecell(w->wgridtax, 0, "taxid", Q("2"))) << said();
+    EXPECT_EQ(x->fieldByName(Q("returntax"))->asFloat(), 50);
+    page(w, 1);
+    EXPECT_FALSE(x->editing());
+    EXPECT_EQ(x->recordCount(), 1);
+    EXPECT_EQ(s(w->wsalesnet->text()), "605.0");
+
+    ASSERT_TRUE(typecell(w->wgrid, 0, "returnqty", Q("1")));
+    key(w, Qt::Key_Escape);
+    page(w, 4);
+    EXPECT_EQ(x->fieldByName(Q("returnqty"))->asFloat(), 4);
+    EXPECT_EQ(x->fieldByName(Q("grossamount"))->asFloat(), 400);
+    EXPECT_EQ(x->fieldByName(Q("returntax"))->asFloat(), 40);
+    EXPECT_EQ(s(w->wsalesnet->text()), "484.0");
+    for (const char *tax : {"3", "0"}) {
+        ASSERT_TRUE(typecell(w->wgridtax, 0, "taxid", Q(tax))) << said();
+        EXPECT_EQ(x->fieldByName(Q("returntax"))->asFloat(), 0) << tax;
+    }
+    ASSERT_TRUE(typecell(w->wgridtax, 0, "taxid", Q("2"))) << said();
+    EXPECT_EQ(x->fieldByName(Q("returntax"))->asFloat(), 40);
+    // (Return in the last cell goes on to a new row, left empty)
+    for (const char *bad : {"abc", "99999999999999999999"}) {
+        typecell(w->wgridtax, 0, "returntax", Q(bad));
+        for (int n = 0; n < 3 && x->state() == kit::DataSetState::Insert; ++n) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+            QApplication::processEvents();
+        }
+        QString shown = w->wgridtax->model()->index(0, column(w->wgridtax, "returntax")).data().toString();
+        EXPECT_EQ(shown.remove(u',').toDouble(), 40) << bad;
+    }
+    page(w, 1);
+    EXPECT_EQ(x->recordCount(), 1);
+    EXPECT_EQ(s(w->wsalesnet->text()), "484.0");
+    // the first F3 puts the refund on the payment page, the second saves
+    messages.clear();
+    barkey(w, Qt::Key_F3);
+    ASSERT_NO_FATAL_FAILURE(save(w));
+    const std::string id = s(w->docmodule()->documentid());
+    EXPECT_EQ(value("select group_concat(concat(productid,':',0e0+returnqty,':',0e0+grossamount,':',taxid,':',"
+                    "0e0+returntax)) from salesextratax where salesid='" + id + "'"),
+              "P0002:4:400:2:40");
+    EXPECT_EQ(value("select group_concat(concat(accountid,':',0e0+round(t,2)) order by accountid separator ' ') from "
+                    "(select accountid,sum(debit-credit) t from journaltrans where jtid='" + id +
+                    "' group by accountid) j"),
+              "11.001:-484 13.001:120000 21.004:84 41.003:400 51.001:-120000");
+}
+
 } // namespace
