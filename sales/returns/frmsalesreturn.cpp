@@ -92,9 +92,10 @@ const std::vector<tdoclinecolumn> linecolumns = {
 };
 const std::vector<tdoclinecolumn> rewardcolumns = {
     {"productid", K::Button, "str_id"},     {"productname", K::Text, "str_name", true},
-    {"returnqty", K::Real, "str_quantity"}, {"unit", K::Text, "str_unit", true},
-    {"price", K::Real, "str_price", true},  {"grossamount", K::Real, "str_gross", true},
-    {"returntax", K::Real, "str_tax", true}, {"netamount", K::Real, "str_net", true},
+    {"returnqty", K::Real, "str_quantity"}, {"unit", K::Lookup, "str_unit"},
+    {"price", K::Real, "str_price"},        {"grossamount", K::Real, "str_gross", true},
+    {"taxid", K::Lookup, "str_tax"},        {"returntax", K::Real, "str_tax"},
+    {"netamount", K::Real, "str_net", true}, {"memo", K::Text, "str_memo"},
 };
 const std::vector<tdoclinecolumn> expensecolumns = {
     {"salesexpid", K::Lookup, "str_expenses"}, {"credit", K::Real, "str_amount"}, {"memo", K::Text, "str_memo"}};
@@ -178,6 +179,8 @@ kit::DbGrid *tfrmsalesreturnfo::makegrid(QWidget *parent, const char *name, kit:
                 g.lookup = ds == module_->sqlextratax ? module_->sqltaxesextra : module_->sqltaxes;
             else if (g.field == QLatin1String("productid"))
                 g.lookup = module_->sqlextrataxdata;
+            else if (g.field == QLatin1String("unit"))
+                bindunitcolumn(g, module_->sqlfindproduct2); // the reward product's units
             else if (g.field == QLatin1String("paymenttype"))
                 g.lookup = module_->sqlpayments;
             else if (g.field == QLatin1String("salesexpid"))
@@ -486,7 +489,9 @@ void tfrmsalesreturnfo::makereadonly(bool readonly)
             g->gridmodel().setColumnReadOnly(c, f == QLatin1String("productname") ||
                                                     (g == wgridtax && (f == QLatin1String("returnqty") ||
                                                                        f == QLatin1String("unit") ||
-                                                                       f == QLatin1String("grossamount"))));
+                                                                       f == QLatin1String("grossamount"))) ||
+                                                    (g == wgridreward && (f == QLatin1String("grossamount") ||
+                                                                          f == QLatin1String("netamount"))));
         }
     }
     // a charge and a refund type locked to the user's default only show it
@@ -779,11 +784,30 @@ void tfrmsalesreturnfo::bindlines()
                 module_->limitrewardstock();
             };
         }
+        // the quantity goes back up to what the invoice gave; none is
+        // refused and one is offered instead (as far as the invoice holds)
         if (kit::Field *f = on("returnqty"))
             f->ondataentered = [this](kit::Field &fl) {
                 module_->enterrewardqty(fl.asFloat());
                 module_->limitrewardstock();
+                if (number(module_->sqlRewardDetail, "returnqty") <= 0) {
+                    message(getstr(QStringLiteral("str_notzero")));
+                    module_->enterrewardqty(1);
+                    module_->limitrewardstock();
+                }
             };
+        // another unit: the quantity within the invoice, the cost per that unit
+        if (kit::Field *f = on("unit"))
+            f->ondataentered = [this](kit::Field &fl) {
+                module_->enterrewardunit(fl.asString());
+                module_->limitrewardstock();
+            };
+        if (kit::Field *f = on("price"))
+            f->ondataentered = [this](kit::Field &fl) { module_->enterrewardprice(fl.asFloat()); };
+        if (kit::Field *f = on("taxid"))
+            f->ondataentered = [this](kit::Field &fl) { module_->enterrewardtaxid(fl.asInteger()); };
+        if (kit::Field *f = on("returntax"))
+            f->ondataentered = [this](kit::Field &fl) { module_->enterrewardtax(fl.asFloat()); };
     };
 }
 

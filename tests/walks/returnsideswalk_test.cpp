@@ -494,4 +494,95 @@ TEST_F(ReturnSidesWalk, AnExtraTaxFollowsTheLinesOfItsProductAndGoesBackWithTheR
               "11.001:-484 13.001:120000 21.004:84 41.003:400 51.001:-120000");
 }
 
+// A rule gives six pieces of oil with each coffee: two coffees sold to the
+// hotel gave twelve. Their return takes the twelve over at their cost of
+// 30,000: 360,000 and 11 % tax 39,600. One coffee kept: the rules give six
+// (180,000). On the reward page: 20 typed is held to the 12 the invoice
+// gave; 0 is refused and 1 offered (30,000 and 3,300); five at a price of
+// 1,000 typed are 5,000 and 550; the box is one box of twelve (all the
+// invoice gave) at 360,000 and 39,600; the tax of none gives 0, and 1,000
+// typed as the tax 361,000. A product the invoice did not give is refused
+// saying so. Saved, the rules' six come back (the rules run at the save):
+// the coffee 32,000 and its tax 3,520 off the receivable with the oil's
+// tax 19,800: 55,320; the coffee and the oil back at their costs, 25,000
+// out of the cost of sales and 180,000 out of the customer's reward account.
+TEST_F(ReturnSidesWalk, RewardGoodsComeBackWithinWhatTheInvoiceGaveByTheKeysAndByTheRules)
+{
+    exec("insert into salesproductrewardrules (id,description,category,formula,productid,unit,departement) values "
+         "(7,'Oil with coffee',0,'v.ProductQuantity*6','P0002','PCS','WH')");
+    exec("update product set salesproductrewardrules='7' where id='P0005'");
+    exec("update customer set salesproductrewardrules='7' where id='C0003'");
+    start();
+    const std::string invoice = sale("C0003", {{"P0005", "2"}});
+    ASSERT_FALSE(invoice.empty()) << said();
+    ASSERT_EQ(value("select group_concat(concat(productid,':',0e0+salesqty,':',unit)) from salesrewarddetail where "
+                    "salesid='" + invoice + "'"),
+              "P0002:12:PCS");
+    const double oil = std::stod(value("select 0e0+sum(invin-invout) from inventory where productid='P0002'"));
+    tfrmsalesreturnfo *w = returnwindow();
+    ASSERT_NE(w, nullptr) << said();
+    messages.clear();
+    barkey(w, Qt::Key_F1);
+    typetab(w, w->wdivision, "HO");
+    typetab(w, w->wcustomerid, "C0003");
+    ASSERT_NO_FATAL_FAILURE(pickinvoice(w, invoice));
+    kit::DataSet *r = w->module().sqlRewardDetail;
+    auto amounts = [r] {
+        std::string out;
+        for (const char *f : {"returnqty", "unit", "price", "grossamount", "returntax", "netamount"})
+            out += (out.empty() ? "" : ":") + s(r->fieldByName(Q(f))->asString());
+        return out;
+    };
+    ASSERT_EQ(r->recordCount(), 1);
+    EXPECT_EQ(field(r, "productid"), "P0002");
+    EXPECT_EQ(amounts(), "12:PCS:30000:360000:39600:399600");
+    ASSERT_TRUE(typecell(w->wgrid, 0, "returnqty", Q("1")));
+    key(w, Qt::Key_Escape);
+    page(w, 2);
+    ASSERT_EQ(w->ttabwidget1->currentIndex(), 1);
+    ASSERT_EQ(r->recordCount(), 1);
+    EXPECT_EQ(amounts(), "6:PCS:30000:180000:19800:199800");
+    struct tstep {
+        const char *field, *typed, *after;
+        bool told;
+    };
+    const tstep steps[] = {
+        {"returnqty", "20", "12:PCS:30000:360000:39600:399600", false},
+        {"returnqty", "0", "1:PCS:30000:30000:3300:33300", true},
+        {"returnqty", "5", "5:PCS:30000:150000:16500:166500", false},
+        {"price", "1000", "5:PCS:1000:5000:550:5550", false},
+        {"unit", "BOX", "1:BOX:360000:360000:39600:399600", false},
+        {"taxid", "0", "1:BOX:360000:360000:0:360000", false},
+        {"returntax", "1000", "1:BOX:360000:360000:1000:361000", false},
+    };
+    for (const tstep &st : steps) {
+        messages.clear();
+        ASSERT_TRUE(typecell(w->wgridreward, 0, st.field, Q(st.typed))) << st.field;
+        for (int n = 0; n < 3 && r->state() == kit::DataSetState::Insert; ++n) { // Return in the last cell
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+            QApplication::processEvents();
+        }
+        EXPECT_EQ(amounts(), st.after) << st.field << " " << st.typed;
+        EXPECT_EQ(!messages.isEmpty(), st.told) << st.field << " " << st.typed << ": " << said();
+    }
+    newline(w->wgridreward);
+    messages.clear();
+    typecell(w->wgridreward, r->currentDisplayRow(), "productid", Q("P0001"));
+    EXPECT_NE(said().find(s(getstr(Q("str_productnotmatch")))), std::string::npos) << said();
+    for (int n = 0; n < 3 && r->state() == kit::DataSetState::Insert; ++n) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        QApplication::processEvents();
+    }
+    ASSERT_NO_FATAL_FAILURE(save(w));
+    const std::string id = s(w->docmodule()->documentid());
+    EXPECT_EQ(value("select group_concat(concat(productid,':',0e0+returnqty,':',unit,':',0e0+price,':',"
+                    "0e0+grossamount,':',0e0+returntax)) from salesrewarddetail where salesid='" + id + "'"),
+              "P0002:6:PCS:30000:180000:19800");
+    EXPECT_EQ(std::stod(value("select 0e0+sum(invin-invout) from inventory where productid='P0002'")), oil + 6);
+    EXPECT_EQ(value("select group_concat(concat(accountid,':',0e0+round(t,2)) order by accountid separator ' ') from "
+                    "(select accountid,sum(debit-credit) t from journaltrans where jtid='" + id +
+                    "' group by accountid) j"),
+              "12.001:-55320 13.001:205000 21.004:23320 41.003:32000 51.001:-25000 52.002:-180000");
+}
+
 } // namespace
