@@ -2,12 +2,15 @@
 // them from the main menu by keys and clicks, each amount worked out by
 // hand: the charges and the refunds of a return (their rows' defaults and
 // the locks of the user's rights, the refund held to the return, what is
-// left to pay out), the points taken back and the extra taxes given back.
+// left to pay out), the points taken back, the extra taxes and the reward
+// goods given back; and the lines of a delivery order, held to the stock
+// and taken over from a sales order less what was delivered.
 #include "app/langtexts.h"
 #include "dataentry/frmfinddocument.h"
 #include "dataentry/paymentref.h"
 #include "kit/db/field.h"
 #include "kit/widgets/dbgrid.h"
+#include "sales/delivery/frmpresales.h"
 #include "sales/engine/salesdocmodule.h"
 #include "sales/frmsalestrans.h"
 #include "sales/returns/frmsalesreturn.h"
@@ -583,6 +586,155 @@ TEST_F(ReturnSidesWalk, RewardGoodsComeBackWithinWhatTheInvoiceGaveByTheKeysAndB
                     "(select accountid,sum(debit-credit) t from journaltrans where jtid='" + id +
                     "' group by accountid) j"),
               "12.001:-55320 13.001:205000 21.004:23320 41.003:32000 51.001:-25000 52.002:-180000");
+}
+
+class DeliveryLinesWalk : public ReturnSidesWalk {
+protected:
+    tfrmpresalesfo *deliverywindow()
+    {
+        return qobject_cast<tfrmpresalesfo *>(docwindow("sales|deliveryorder", "frmpresalesfo"));
+    }
+    // The lines as the grid shows them: "product:quantity[:R]", R for a reward.
+    static std::string lines(kit::DbGrid *g)
+    {
+        const int p = column(g, "productid"), q = column(g, "salesqty"), r = column(g, "reward");
+        std::string out;
+        for (int row = 0; row < g->model()->rowCount(); ++row) {
+            QString n = g->model()->index(row, q).data().toString();
+            n.remove(u',');
+            const QVariant rew = g->model()->index(row, r).data(Qt::CheckStateRole);
+            out += (out.empty() ? "" : ",") + s(g->model()->index(row, p).data().toString()) + ":" +
+                   s(QString::number(n.toDouble())) + (rew.toInt() == Qt::Checked ? ":R" : "");
+        }
+        return out;
+    }
+};
+
+// A sales order for the shop of 5 rice (5 % off) and 8 oil with 2 noodles
+// given free. Its number typed into the order box of a new delivery order:
+// the customer, the memo and the shipment come over, the rice and the oil
+// in full at the order's price, tax and discount, the noodles as a reward
+// line. The rice cut to 3 and saved (the order kept open): 3 rice, 8 oil
+// and 2 noodles out of stock. A second delivery order takes over what is
+// left: 2 rice (the oil is all delivered) and the 2 noodles again (reward
+// goods are not reduced); an unknown number changes nothing. The first one
+// opened again and its order taken over anew: its own lines do not count
+// as delivered (only the other delivery orders' do), so all 5 rice and 8
+// oil come back.
+TEST_F(DeliveryLinesWalk, ASalesOrderTakenOverLessWhatOtherDeliveryOrdersDeliveredWithItsRewardGoodsInFull)
+{
+    exec("insert into salesorder (salesid,salesidref,salesdate,salestime,kind,customerid,currtrans,ratedefault,"
+         "rateused,division,shipment,memo,usercreate) values ('I/SO-W00002','I/SO-W00002',curdate(),'08:00:00',0,"
+         "'C0002','IDR',1,1,'HO',1,'Before noon','" + s(user) + "')");
+    exec("insert into salesorderdetail (transdate,salesid,salesidref,productid,salesqty,unit,price,grossamount,"
+         "taxid,salestax,percentdisc,valuedisc,netamount,memo,departement) values "
+         "(now(),'I/SO-W00002','I/SO-W00002','P0001',5,'PCS',72000,360000,1,0,'5',18000,342000,'-','WH'),"
+         "(now(),'I/SO-W00002','I/SO-W00002','P0002',8,'PCS',36500,292000,0,0,'',0,292000,'-','WH')");
+    exec("insert into salesorderrewarddetail (transdate,salesid,salesidref,productid,salesqty,unit,price,taxid,memo,"
+         "departement) values (now(),'I/SO-W00002','I/SO-W00002','P0003',2,'PCS',0,0,'-','WH')");
+    start();
+    auto stock = [this](const char *p) {
+        return std::stod(value(std::string("select 0e0+sum(invin-invout) from inventory where productid='") + p + "'"));
+    };
+    const double rice = stock("P0001"), oil = stock("P0002"), noodles = stock("P0003");
+    tfrmpresalesfo *w = deliverywindow();
+    ASSERT_NE(w, nullptr) << said();
+    messages.clear();
+    barkey(w, Qt::Key_F1);
+    typetab(w, w->wdivision, "HO");
+    typetab(w, w->worderid, "I/SO-W00002");
+    kit::DataSet *h = w->module().sqlsales, *l = w->module().sqlsalesdetail;
+    EXPECT_EQ(field(h, "customerid"), "C0002");
+    EXPECT_EQ(field(h, "memo"), "Before noon");
+    EXPECT_EQ(field(h, "shipment"), "1");
+    EXPECT_EQ(lines(w->wgrid), "P0001:5,P0002:8,P0003:2:R");
+    l->first();
+    EXPECT_EQ(field(l, "price") + ":" + field(l, "taxid") + ":" + field(l, "percentdisc"), "72000:1:5");
+    ASSERT_TRUE(typecell(w->wgrid, 0, "salesqty", Q("3")));
+    key(w, Qt::Key_Escape);
+    answer = QMessageBox::Yes; // saved, the order kept open
+    ASSERT_NO_FATAL_FAILURE(save(w));
+    const std::string first = s(w->docmodule()->documentid());
+    EXPECT_EQ(value("select group_concat(concat(productid,':',0e0+salesqty,':',reward) order by transid) from "
+                    "deliveryorderdetail where salesid='" + first + "'"),
+              "P0001:3:0,P0002:8:0,P0003:2:1");
+    EXPECT_EQ(stock("P0001"), rice - 3);
+    EXPECT_EQ(stock("P0002"), oil - 8);
+    EXPECT_EQ(stock("P0003"), noodles - 2);
+    EXPECT_EQ(value("select kind from salesorder where salesid='I/SO-W00002'"), "0");
+
+    messages.clear();
+    barkey(w, Qt::Key_F1);
+    typetab(w, w->wdivision, "HO");
+    typetab(w, w->worderid, "I/SO-W00002");
+    EXPECT_EQ(lines(w->wgrid), "P0001:2,P0003:2:R") << said();
+    typetab(w, w->worderid, "I/SO-NONE");
+    EXPECT_EQ(lines(w->wgrid), "P0001:2,P0003:2:R") << said();
+    EXPECT_EQ(field(h, "customerid"), "C0002");
+    messages.clear();
+    w->wbuttonsdetail->docancel();
+    QApplication::processEvents();
+    EXPECT_FALSE(h->editing());
+
+    ASSERT_TRUE(clickrow(w->findChild<QTableView *>(), Q(first.c_str())) || s(w->docmodule()->documentid()) == first)
+        << s(w->docmodule()->documentid());
+    messages.clear();
+    barkey(w, Qt::Key_F2);
+    ASSERT_TRUE(h->editing()) << said();
+    typetab(w, w->worderid, "I/SO-W00002");
+    EXPECT_EQ(lines(w->wgrid), "P0001:5,P0002:8,P0003:2:R") << said();
+    w->wbuttonsdetail->docancel();
+    QApplication::processEvents();
+}
+
+// Ten boxes of twelve rice asked for: with 100 pieces in stock the shop
+// keeps its minimum of 4, so 96 pieces go, 8 boxes; with a minimum of 97,
+// 3 pieces, a quarter of a box; with a minimum above the stock, none. Each
+// cut is told. Letters, a number too large and an empty cell take nothing;
+// a minus sign makes it none. Saved, 96 pieces leave.
+TEST_F(DeliveryLinesWalk, ADeliveryLineIsHeldToTheStockAboveTheMinimumInTheUnitTyped)
+{
+    start();
+    ASSERT_EQ(value("select 0e0+sum(invin-invout) from inventory where productid='P0001' and division='HO' and "
+                    "departement='WH'"),
+              "100");
+    tfrmpresalesfo *w = deliverywindow();
+    ASSERT_NE(w, nullptr) << said();
+    messages.clear();
+    barkey(w, Qt::Key_F1);
+    typetab(w, w->wdivision, "HO");
+    typetab(w, w->wcustomerid, "C0002");
+    firstline(w->wgrid);
+    kit::DataSet *l = w->module().sqlsalesdetail;
+    ASSERT_TRUE(typecell(w->wgrid, 0, "productid", Q("P0001"))) << said();
+    ASSERT_TRUE(typecell(w->wgrid, 0, "unit", Q("BOX"))) << said();
+    struct tcase {
+        int minimum;
+        double boxes;
+    };
+    for (const tcase &c : {tcase{97, 0.25}, tcase{101, 0}, tcase{4, 8}}) {
+        exec("update product set minimum=" + std::to_string(c.minimum) + " where id='P0001'");
+        messages.clear();
+        ASSERT_TRUE(typecell(w->wgrid, 0, "salesqty", Q("10")));
+        EXPECT_DOUBLE_EQ(l->fieldByName(Q("salesqty"))->asFloat(), c.boxes) << c.minimum;
+        EXPECT_NE(said().find(s(getstr(Q("str_qtyadjusted")))), std::string::npos) << c.minimum << ": " << said();
+    }
+    for (const char *bad : {"abc", "99999999999999999999", ""}) {
+        typecell(w->wgrid, 0, "salesqty", Q(bad));
+        EXPECT_DOUBLE_EQ(l->fieldByName(Q("salesqty"))->asFloat(), 8) << bad;
+    }
+    // a quantity below zero is none, as the stock check makes it
+    ASSERT_TRUE(typecell(w->wgrid, 0, "salesqty", Q("-5")));
+    EXPECT_DOUBLE_EQ(l->fieldByName(Q("salesqty"))->asFloat(), 0);
+    ASSERT_TRUE(typecell(w->wgrid, 0, "salesqty", Q("10")));
+    EXPECT_DOUBLE_EQ(l->fieldByName(Q("salesqty"))->asFloat(), 8);
+    key(w, Qt::Key_Escape);
+    EXPECT_EQ(lines(w->wgrid), "P0001:8");
+    ASSERT_NO_FATAL_FAILURE(save(w));
+    const std::string id = s(w->docmodule()->documentid());
+    EXPECT_EQ(value("select group_concat(concat(productid,':',0e0+invout,':',transtype)) from inventory where "
+                    "transid='" + id + "'"),
+              "P0001:96:17");
 }
 
 } // namespace
