@@ -497,30 +497,34 @@ TEST_F(ReturnSidesWalk, AnExtraTaxFollowsTheLinesOfItsProductAndGoesBackWithTheR
               "11.001:-484 13.001:120000 21.004:84 41.003:400 51.001:-120000");
 }
 
-// A rule gives six pieces of oil with each coffee: two coffees sold to the
-// hotel gave twelve. Their return takes the twelve over at their cost of
-// 30,000: 360,000 and 11 % tax 39,600. One coffee kept: the rules give six
-// (180,000). On the reward page: 20 typed is held to the 12 the invoice
+// Rules give six pieces of oil and ten packs of noodles with each coffee:
+// two coffees sold to the hotel gave twelve and twenty. Their return takes
+// them over at their costs: the oil 30,000 (360,000 and 11 % tax 39,600),
+// the noodles 2,500 (no tax). One coffee kept: the rules give six and ten.
+// On the reward page, the oil's line (its product loaded as it is
+// clicked, the noodles entered last): 20 typed is held to the 12 the invoice
 // gave; 0 is refused and 1 offered (30,000 and 3,300); five at a price of
 // 1,000 typed are 5,000 and 550; the box is one box of twelve (all the
 // invoice gave) at 360,000 and 39,600; the tax of none gives 0, and 1,000
 // typed as the tax 361,000. A product the invoice did not give is refused
-// saying so. Saved, the rules' six come back (the rules run at the save):
-// the coffee 32,000 and its tax 3,520 off the receivable with the oil's
-// tax 19,800: 55,320; the coffee and the oil back at their costs, 25,000
-// out of the cost of sales and 180,000 out of the customer's reward account.
+// saying so. Saved, the rules' six and ten come back (the rules run at the
+// save): the coffee 32,000 and its tax 3,520 off the receivable with the
+// oil's tax 19,800: 55,320; the coffee, the oil and the noodles back at
+// their costs, 25,000 out of the cost of sales and 180,000 + 25,000 out of
+// the customer's reward account.
 TEST_F(ReturnSidesWalk, RewardGoodsComeBackWithinWhatTheInvoiceGaveByTheKeysAndByTheRules)
 {
     exec("insert into salesproductrewardrules (id,description,category,formula,productid,unit,departement) values "
-         "(7,'Oil with coffee',0,'v.ProductQuantity*6','P0002','PCS','WH')");
-    exec("update product set salesproductrewardrules='7' where id='P0005'");
-    exec("update customer set salesproductrewardrules='7' where id='C0003'");
+         "(7,'Oil with coffee',0,'v.ProductQuantity*6','P0002','PCS','WH'),"
+         "(8,'Noodles with coffee',0,'v.ProductQuantity*10','P0003','PCS','WH')");
+    exec("update product set salesproductrewardrules='7;8' where id='P0005'");
+    exec("update customer set salesproductrewardrules='7;8' where id='C0003'");
     start();
     const std::string invoice = sale("C0003", {{"P0005", "2"}});
     ASSERT_FALSE(invoice.empty()) << said();
-    ASSERT_EQ(value("select group_concat(concat(productid,':',0e0+salesqty,':',unit)) from salesrewarddetail where "
-                    "salesid='" + invoice + "'"),
-              "P0002:12:PCS");
+    ASSERT_EQ(value("select group_concat(concat(productid,':',0e0+salesqty,':',unit) order by productid) from "
+                    "salesrewarddetail where salesid='" + invoice + "'"),
+              "P0002:12:PCS,P0003:20:PCS");
     const double oil = std::stod(value("select 0e0+sum(invin-invout) from inventory where productid='P0002'"));
     tfrmsalesreturnfo *w = returnwindow();
     ASSERT_NE(w, nullptr) << said();
@@ -530,33 +534,35 @@ TEST_F(ReturnSidesWalk, RewardGoodsComeBackWithinWhatTheInvoiceGaveByTheKeysAndB
     typetab(w, w->wcustomerid, "C0003");
     ASSERT_NO_FATAL_FAILURE(pickinvoice(w, invoice));
     kit::DataSet *r = w->module().sqlRewardDetail;
-    auto amounts = [r] {
+    // a line's amounts as held, "product:quantity:unit:price:gross:tax:net"
+    auto amounts = [r](int row) {
         std::string out;
-        for (const char *f : {"returnqty", "unit", "price", "grossamount", "returntax", "netamount"})
-            out += (out.empty() ? "" : ":") + s(r->fieldByName(Q(f))->asString());
+        for (const char *f : {"productid", "returnqty", "unit", "price", "grossamount", "returntax", "netamount"})
+            out += (out.empty() ? "" : ":") + s(r->displayValue(row, r->fieldByName(Q(f))->index()).toString());
         return out;
     };
-    ASSERT_EQ(r->recordCount(), 1);
-    EXPECT_EQ(field(r, "productid"), "P0002");
-    EXPECT_EQ(amounts(), "12:PCS:30000:360000:39600:399600");
+    ASSERT_EQ(r->recordCount(), 2);
+    EXPECT_EQ(amounts(0), "P0002:12:PCS:30000:360000:39600:399600");
+    EXPECT_EQ(amounts(1), "P0003:20:PCS:2500:50000:0:50000");
     ASSERT_TRUE(typecell(w->wgrid, 0, "returnqty", Q("1")));
     key(w, Qt::Key_Escape);
     page(w, 2);
     ASSERT_EQ(w->ttabwidget1->currentIndex(), 1);
-    ASSERT_EQ(r->recordCount(), 1);
-    EXPECT_EQ(amounts(), "6:PCS:30000:180000:19800:199800");
+    ASSERT_EQ(r->recordCount(), 2);
+    EXPECT_EQ(amounts(0), "P0002:6:PCS:30000:180000:19800:199800");
+    EXPECT_EQ(amounts(1), "P0003:10:PCS:2500:25000:0:25000");
     struct tstep {
         const char *field, *typed, *after;
         bool told;
     };
     const tstep steps[] = {
-        {"returnqty", "20", "12:PCS:30000:360000:39600:399600", false},
-        {"returnqty", "0", "1:PCS:30000:30000:3300:33300", true},
-        {"returnqty", "5", "5:PCS:30000:150000:16500:166500", false},
-        {"price", "1000", "5:PCS:1000:5000:550:5550", false},
-        {"unit", "BOX", "1:BOX:360000:360000:39600:399600", false},
-        {"taxid", "0", "1:BOX:360000:360000:0:360000", false},
-        {"returntax", "1000", "1:BOX:360000:360000:1000:361000", false},
+        {"returnqty", "20", "P0002:12:PCS:30000:360000:39600:399600", false},
+        {"returnqty", "0", "P0002:1:PCS:30000:30000:3300:33300", true},
+        {"returnqty", "5", "P0002:5:PCS:30000:150000:16500:166500", false},
+        {"price", "1000", "P0002:5:PCS:1000:5000:550:5550", false},
+        {"unit", "BOX", "P0002:1:BOX:360000:360000:39600:399600", false},
+        {"taxid", "0", "P0002:1:BOX:360000:360000:0:360000", false},
+        {"returntax", "1000", "P0002:1:BOX:360000:360000:1000:361000", false},
     };
     for (const tstep &st : steps) {
         messages.clear();
@@ -565,7 +571,7 @@ TEST_F(ReturnSidesWalk, RewardGoodsComeBackWithinWhatTheInvoiceGaveByTheKeysAndB
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
             QApplication::processEvents();
         }
-        EXPECT_EQ(amounts(), st.after) << st.field << " " << st.typed;
+        EXPECT_EQ(amounts(0), st.after) << st.field << " " << st.typed;
         EXPECT_EQ(!messages.isEmpty(), st.told) << st.field << " " << st.typed << ": " << said();
     }
     newline(w->wgridreward);
@@ -579,13 +585,14 @@ TEST_F(ReturnSidesWalk, RewardGoodsComeBackWithinWhatTheInvoiceGaveByTheKeysAndB
     ASSERT_NO_FATAL_FAILURE(save(w));
     const std::string id = s(w->docmodule()->documentid());
     EXPECT_EQ(value("select group_concat(concat(productid,':',0e0+returnqty,':',unit,':',0e0+price,':',"
-                    "0e0+grossamount,':',0e0+returntax)) from salesrewarddetail where salesid='" + id + "'"),
-              "P0002:6:PCS:30000:180000:19800");
+                    "0e0+grossamount,':',0e0+returntax) order by productid) from salesrewarddetail where salesid='" +
+                    id + "'"),
+              "P0002:6:PCS:30000:180000:19800,P0003:10:PCS:2500:25000:0");
     EXPECT_EQ(std::stod(value("select 0e0+sum(invin-invout) from inventory where productid='P0002'")), oil + 6);
     EXPECT_EQ(value("select group_concat(concat(accountid,':',0e0+round(t,2)) order by accountid separator ' ') from "
                     "(select accountid,sum(debit-credit) t from journaltrans where jtid='" + id +
                     "' group by accountid) j"),
-              "12.001:-55320 13.001:205000 21.004:23320 41.003:32000 51.001:-25000 52.002:-180000");
+              "12.001:-55320 13.001:230000 21.004:23320 41.003:32000 51.001:-25000 52.002:-205000");
 }
 
 class DeliveryLinesWalk : public ReturnSidesWalk {
