@@ -414,14 +414,17 @@ TEST_F(ReturnSidesWalk, PointsTakenBackAreHeldToWhatTheInvoiceGaveAndRefuseWhatI
 }
 
 // Oil back without an invoice in two lines at 100 a piece, 2 and 3 pieces,
-// 11 % tax on each: the extra-tax page offers the oil with 5 pieces on a
-// base of 500; a luxury tax of 10 % on top gives 50: 500 + 55 + 50 = 605.
-// The first line cut to one piece: 4 pieces on 400, the tax 40, 484 in
-// all. An inclusive tax and the tax of none give 0; the luxury tax again
-// 40. Letters and a number too large in the tax amount take nothing.
-// Saved (refunded in cash, 484): the luxury tax goes back on the product's
-// tax account with the line taxes, 44 + 40 = 84; the sales return 400; four
-// pieces back at their cost of 30,000.
+// and a piece of rice at 100, 11 % tax on each line: the extra-tax page
+// offers the oil with 5 pieces on a base of 500, with no tax until one is
+// chosen; a luxury tax of 10 % on top gives 50; the rice's row 10 on 100.
+// A row given a tax but no product is not kept. 600 + 66 + 60 = 726. The first
+// oil line cut to one piece: the oil's row 4 pieces on 400, its tax 40,
+// the rice's row as it was; 605 in all. An inclusive tax and the tax of
+// none give 0; the luxury tax again 40. Letters and a number too large in
+// the tax amount take nothing. Saved (refunded in cash, 605): the luxury
+// taxes go back on the products' tax account with the line taxes,
+// 55 + 50 = 105; the sales return 500; the oil and the rice back at their
+// costs, 4 x 30,000 + 60,000.
 TEST_F(ReturnSidesWalk, AnExtraTaxFollowsTheLinesOfItsProductAndGoesBackWithTheReturn)
 {
     exec("insert into taxes (id,name,description,percent,inclusive,tax_code) values (2,'LUX','Luxury tax',10,0,'01'),"
@@ -433,68 +436,100 @@ TEST_F(ReturnSidesWalk, AnExtraTaxFollowsTheLinesOfItsProductAndGoesBackWithTheR
     kit::DataSet *l = w->module().sqlsalesdetail;
     ASSERT_TRUE(typecell(w->wgrid, 0, "returnqty", Q("2")));
     key(w, Qt::Key_Escape);
-    ASSERT_TRUE(clickcell(w->wgrid, 0));
-    QTest::keyClick(w->wgrid, Qt::Key_Down);
-    QApplication::processEvents();
-    ASSERT_TRUE(typecell(w->wgrid, l->currentDisplayRow(), "productid", Q("P0002"))) << said();
-    ASSERT_TRUE(typecell(w->wgrid, l->currentDisplayRow(), "returnqty", Q("3")));
-    ASSERT_TRUE(typecell(w->wgrid, l->currentDisplayRow(), "price", Q("100")));
-    key(w, Qt::Key_Escape);
+    for (const auto &[product, qty] : {std::pair{"P0002", "3"}, std::pair{"P0001", "1"}}) {
+        ASSERT_TRUE(clickcell(w->wgrid, w->wgrid->model()->rowCount() - 1)) << l->recordCount();
+        QTest::keyClick(w->wgrid, Qt::Key_Down);
+        QApplication::processEvents();
+        ASSERT_TRUE(typecell(w->wgrid, l->currentDisplayRow(), "productid", Q(product))) << said();
+        ASSERT_TRUE(typecell(w->wgrid, l->currentDisplayRow(), "returnqty", Q(qty)));
+        ASSERT_TRUE(typecell(w->wgrid, l->currentDisplayRow(), "price", Q("100")));
+        key(w, Qt::Key_Escape);
+    }
     page(w, 4);
     ASSERT_EQ(w->ttabwidget1->currentWidget(), w->wgridtax);
-    EXPECT_EQ(l->recordCount(), 2);
+    EXPECT_EQ(l->recordCount(), 3);
     kit::DataSet *x = w->module().sqlextratax;
+    // a row's figures as held, "product:quantity:base:tax id:tax"
+    auto row = [x](int r) {
+        std::string out;
+        for (const char *f : {"productid", "returnqty", "grossamount", "taxid", "returntax"})
+            out += (out.empty() ? "" : ":") + s(x->displayValue(r, x->fieldByName(Q(f))->index()).toString());
+        return out;
+    };
     if (x->recordCount() == 0 && !x->editing())
         firstline(w->wgridtax);
     ASSERT_TRUE(typecell(w->wgridtax, 0, "productid", Q("P0002"))) << said();
-    EXPECT_EQ(x->fieldByName(Q("returnqty"))->asFloat(), 5);
-    EXPECT_EQ(x->fieldByName(Q("grossamount"))->asFloat(), 500);
+    EXPECT_EQ(row(0), "P0002:5:500:0:0");
     EXPECT_EQ(field(x, "unit"), "PCS");
     ASSERT_TRUE(typecell(w->wgridtax, 0, "taxid", Q("2"))) << said();
-    EXPECT_EQ(x->fieldByName(Q("returntax"))->asFloat(), 50);
+    EXPECT_EQ(row(0), "P0002:5:500:2:50");
+    for (int n = 0; n < 3 && x->state() == kit::DataSetState::Insert && x->recordCount() == 0; ++n)
+        QApplication::processEvents();
+    // the rice's row: Down from the oil's starts it
+    ASSERT_TRUE(clickcell(w->wgridtax, 0));
+    QTest::keyClick(w->wgridtax, Qt::Key_Down);
+    QApplication::processEvents();
+    ASSERT_EQ(x->recordCount(), 1) << said();
+    ASSERT_TRUE(typecell(w->wgridtax, 1, "productid", Q("P0001"))) << said();
+    ASSERT_TRUE(typecell(w->wgridtax, 1, "taxid", Q("2"))) << said();
+    EXPECT_EQ(row(1), "P0001:1:100:2:10");
+    // Down past it starts a row; given a tax but no product, Down keeps
+    // none of it, Escape drops it
+    ASSERT_TRUE(clickcell(w->wgridtax, 1));
+    QTest::keyClick(w->wgridtax, Qt::Key_Down);
+    QApplication::processEvents();
+    ASSERT_EQ(x->state(), kit::DataSetState::Insert);
+    ASSERT_TRUE(typecell(w->wgridtax, 2, "taxid", Q("2"))) << said();
+    if (x->state() == kit::DataSetState::Insert && clickcell(w->wgridtax, 2)) {
+        QTest::keyClick(w->wgridtax, Qt::Key_Down);
+        QApplication::processEvents();
+    }
+    EXPECT_EQ(x->recordCount(), 2) << "a row without a product kept";
+    for (int n = 0; n < 3 && x->state() == kit::DataSetState::Insert; ++n) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        QApplication::processEvents();
+    }
     page(w, 1);
     EXPECT_FALSE(x->editing());
-    EXPECT_EQ(x->recordCount(), 1);
-    EXPECT_EQ(s(w->wsalesnet->text()), "605.0");
+    EXPECT_EQ(x->recordCount(), 2);
+    EXPECT_EQ(s(w->wsalesnet->text()), "726.0");
 
     ASSERT_TRUE(typecell(w->wgrid, 0, "returnqty", Q("1")));
     key(w, Qt::Key_Escape);
     page(w, 4);
-    EXPECT_EQ(x->fieldByName(Q("returnqty"))->asFloat(), 4);
-    EXPECT_EQ(x->fieldByName(Q("grossamount"))->asFloat(), 400);
-    EXPECT_EQ(x->fieldByName(Q("returntax"))->asFloat(), 40);
-    EXPECT_EQ(s(w->wsalesnet->text()), "484.0");
+    EXPECT_EQ(row(0), "P0002:4:400:2:40");
+    EXPECT_EQ(row(1), "P0001:1:100:2:10");
+    EXPECT_EQ(s(w->wsalesnet->text()), "605.0");
     for (const char *tax : {"3", "0"}) {
         ASSERT_TRUE(typecell(w->wgridtax, 0, "taxid", Q(tax))) << said();
         EXPECT_EQ(x->fieldByName(Q("returntax"))->asFloat(), 0) << tax;
     }
     ASSERT_TRUE(typecell(w->wgridtax, 0, "taxid", Q("2"))) << said();
-    EXPECT_EQ(x->fieldByName(Q("returntax"))->asFloat(), 40);
-    // (Return in the last cell goes on to a new row, left empty)
+    EXPECT_EQ(row(0), "P0002:4:400:2:40");
+    // (Return in the last cell goes on to the next row)
     for (const char *bad : {"abc", "99999999999999999999"}) {
         typecell(w->wgridtax, 0, "returntax", Q(bad));
         for (int n = 0; n < 3 && x->state() == kit::DataSetState::Insert; ++n) {
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
             QApplication::processEvents();
         }
-        QString shown = w->wgridtax->model()->index(0, column(w->wgridtax, "returntax")).data().toString();
-        EXPECT_EQ(shown.remove(u',').toDouble(), 40) << bad;
+        EXPECT_EQ(row(0), "P0002:4:400:2:40") << bad;
     }
     page(w, 1);
-    EXPECT_EQ(x->recordCount(), 1);
-    EXPECT_EQ(s(w->wsalesnet->text()), "484.0");
+    EXPECT_EQ(x->recordCount(), 2);
+    EXPECT_EQ(s(w->wsalesnet->text()), "605.0");
     // the first F3 puts the refund on the payment page, the second saves
     messages.clear();
     barkey(w, Qt::Key_F3);
     ASSERT_NO_FATAL_FAILURE(save(w));
     const std::string id = s(w->docmodule()->documentid());
     EXPECT_EQ(value("select group_concat(concat(productid,':',0e0+returnqty,':',0e0+grossamount,':',taxid,':',"
-                    "0e0+returntax)) from salesextratax where salesid='" + id + "'"),
-              "P0002:4:400:2:40");
+                    "0e0+returntax) order by transid) from salesextratax where salesid='" + id + "'"),
+              "P0002:4:400:2:40,P0001:1:100:2:10");
     EXPECT_EQ(value("select group_concat(concat(accountid,':',0e0+round(t,2)) order by accountid separator ' ') from "
                     "(select accountid,sum(debit-credit) t from journaltrans where jtid='" + id +
                     "' group by accountid) j"),
-              "11.001:-484 13.001:120000 21.004:84 41.003:400 51.001:-120000");
+              "11.001:-605 13.001:180000 21.004:105 41.003:500 51.001:-180000");
 }
 
 // Rules give six pieces of oil and ten packs of noodles with each coffee:
