@@ -42,8 +42,9 @@ protected:
 };
 
 // Points of the three customers: the shop's cash customer earned 40 ten
-// days ago and redeemed 15 of them (25 left); the wholesaler earned 12.5
-// three days ago and 30 more due tomorrow; the hotel earned 5 five days ago
+// days ago and redeemed 15 of them (25 left) and earns 7 more half a minute
+// after midnight; the wholesaler earned 12.5 three days ago and 30 more due
+// tomorrow; the hotel earned 5 five days ago
 // and a return took 8 back two days ago (-3).
 TEST_F(PointReportWalk, TheBalancesListedAreWhatThePointsComeToOnTheDayForTheCustomersAndTheCondition)
 {
@@ -52,7 +53,8 @@ TEST_F(PointReportWalk, TheBalancesListedAreWhatThePointsComeToOnTheDayForTheCus
          "(now() - interval 3 day,'PT-2','PT-2','C0002',12.5,0),"
          "(now() + interval 1 day,'PT-3','PT-3','C0002',30,0),"
          "(now() - interval 5 day,'PT-4','PT-4','C0003',5,0),"
-         "(now() - interval 2 day,'RT-1','PT-4','C0003',0,8)");
+         "(now() - interval 2 day,'RT-1','PT-4','C0003',0,8),"
+         "(curdate() + interval 1 day + interval 30 second,'PT-5','PT-5','C0001',7,0)");
     start();
     auto *w = openmenu<treportframefo>("sales|reports|repcustomerpoint");
     ASSERT_NE(w, nullptr) << s(messages.join(u'\n'));
