@@ -1653,6 +1653,10 @@ void tsalesdocmodule::adjustextrataxdata(const QString &product, kit::DataSet &l
     }
 }
 
+// A line posted moves its product's quantity and extra-tax base by what it
+// changed. The base is the line's gross less its discount on both sides of
+// the change, and a change of the price alone moves it too, so that the
+// base always equals what a fresh count of the lines gives.
 void tsalesdocmodule::keepextrataxdata(kit::DataSet &line)
 {
     const QString product = str(&line, "productid");

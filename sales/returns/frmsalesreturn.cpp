@@ -31,6 +31,7 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
+#include <QTimer>
 #include <QLineEdit>
 #include <QSplitter>
 #include <QTabWidget>
@@ -91,16 +92,20 @@ const std::vector<tdoclinecolumn> linecolumns = {
 };
 const std::vector<tdoclinecolumn> rewardcolumns = {
     {"productid", K::Button, "str_id"},     {"productname", K::Text, "str_name", true},
-    {"returnqty", K::Real, "str_quantity"}, {"unit", K::Text, "str_unit", true},
-    {"price", K::Real, "str_price", true},  {"grossamount", K::Real, "str_gross", true},
-    {"returntax", K::Real, "str_tax", true}, {"netamount", K::Real, "str_net", true},
+    {"returnqty", K::Real, "str_quantity"}, {"unit", K::Lookup, "str_unit"},
+    {"price", K::Real, "str_price"},        {"grossamount", K::Real, "str_gross", true},
+    {"taxid", K::Lookup, "str_tax"},        {"returntax", K::Real, "str_tax"},
+    {"netamount", K::Real, "str_net", true}, {"memo", K::Text, "str_memo"},
 };
 const std::vector<tdoclinecolumn> expensecolumns = {
     {"salesexpid", K::Lookup, "str_expenses"}, {"credit", K::Real, "str_amount"}, {"memo", K::Text, "str_memo"}};
+// the products of the lines, with their quantity, unit and base, and the
+// extra tax charged on them
 const std::vector<tdoclinecolumn> taxcolumns = {
-    {"productid", K::Text, "str_id"},         {"productname", K::Text, "str_name", true},
-    {"returnqty", K::Real, "str_quantity"},   {"grossamount", K::Real, "str_gross"},
-    {"taxid", K::Lookup, "str_tax"},          {"returntax", K::Real, "str_tax"},
+    {"productid", K::Lookup, "str_id"},       {"productname", K::Text, "str_name", true},
+    {"returnqty", K::Real, "str_quantity"},   {"unit", K::Text, "str_unit"},
+    {"grossamount", K::Real, "str_gross"},    {"taxid", K::Lookup, "str_tax"},
+    {"returntax", K::Real, "str_tax"},
 };
 const std::vector<tdoclinecolumn> paymentcolumns = {
     {"paymenttype", K::Lookup, "str_paymenttype"}, {"credit", K::Real, "str_amount"},
@@ -129,6 +134,8 @@ tfrmsalesreturnfo::tfrmsalesreturnfo(QWidget *parent) : tsalesdocframefo(salesre
             module_->sqlpayments->open();
         if (!module_->sqlexpenses->active())
             module_->sqlexpenses->open();
+        if (!module_->sqltaxesextra->active())
+            module_->sqltaxesextra->open();
     });
 }
 
@@ -169,7 +176,11 @@ kit::DbGrid *tfrmsalesreturnfo::makegrid(QWidget *parent, const char *name, kit:
         if (g.kind == K::Lookup) {
             g.showlookuptext = true;
             if (g.field == QLatin1String("taxid"))
-                g.lookup = module_->sqltaxes;
+                g.lookup = ds == module_->sqlextratax ? module_->sqltaxesextra : module_->sqltaxes;
+            else if (g.field == QLatin1String("productid"))
+                g.lookup = module_->sqlextrataxdata;
+            else if (g.field == QLatin1String("unit"))
+                bindunitcolumn(g, module_->sqlfindproduct2); // the reward product's units
             else if (g.field == QLatin1String("paymenttype"))
                 g.lookup = module_->sqlpayments;
             else if (g.field == QLatin1String("salesexpid"))
@@ -243,6 +254,11 @@ void tfrmsalesreturnfo::build()
         }
         if (in(old, wgridpayments) && !in(now, wgridpayments) && p->active() && p->editing()) {
             leaverow(p, chosen(p, "paymenttype") && number(p, "credit") > 0);
+            showtotals();
+        }
+        kit::SqlQuery *x = module_->sqlextratax;
+        if (in(old, wgridtax) && !in(now, wgridtax) && x->active() && x->editing()) {
+            leaverow(x, chosen(x, "productid") && number(x, "returnqty") > 0);
             showtotals();
         }
     });
@@ -467,9 +483,25 @@ void tfrmsalesreturnfo::makereadonly(bool readonly)
     for (kit::DbGrid *g : {wgridreward, wgridexpenses, wgridtax, wgridpayments}) {
         g->setEditable(lines);
         g->dataSet()->setReadOnly(!lines);
-        for (int c = 0; c < g->columnCountDefined(); ++c)
-            g->gridmodel().setColumnReadOnly(c, g->column(c).field == QLatin1String("productname"));
+        for (int c = 0; c < g->columnCountDefined(); ++c) {
+            const QString f = g->column(c).field;
+            // an extra tax's quantity, unit and base are its product's lines'
+            g->gridmodel().setColumnReadOnly(c, f == QLatin1String("productname") ||
+                                                    (g == wgridtax && (f == QLatin1String("returnqty") ||
+                                                                       f == QLatin1String("unit") ||
+                                                                       f == QLatin1String("grossamount"))) ||
+                                                    (g == wgridreward && (f == QLatin1String("grossamount") ||
+                                                                          f == QLatin1String("netamount"))));
+        }
     }
+    // a charge and a refund type locked to the user's default only show it
+    const auto locktype = [](kit::DbGrid *g, const char *field, bool locked) {
+        for (int c = 0; c < g->columnCountDefined(); ++c)
+            if (g->column(c).field == QLatin1String(field))
+                g->gridmodel().setColumnReadOnly(c, locked);
+    };
+    locktype(wgridexpenses, "salesexpid", userright(QStringLiteral("029005")));
+    locktype(wgridpayments, "paymenttype", userright(QStringLiteral("009003")));
 }
 
 QString tfrmsalesreturnfo::resulttext() const
@@ -636,6 +668,13 @@ void tfrmsalesreturnfo::bindlines()
     module_->sqlexpensesdetail->AfterInsert = [this](kit::DataSet &ds) {
         module_->newexpense();
         ds.fieldByName(QStringLiteral("salesidref"))->setAsString(text(module_->sqlsales, "salesidref"));
+        // the charge's type is there already: the amount is typed next
+        QTimer::singleShot(0, wgridexpenses, [this] {
+            kit::DataSet *e = module_->sqlexpensesdetail;
+            for (int c = 0; e->active() && c < wgridexpenses->columnCountDefined(); ++c)
+                if (wgridexpenses->column(c).field == QLatin1String("credit"))
+                    wgridexpenses->setCurrentIndex(wgridexpenses->gridmodel().index(e->currentDisplayRow(), c));
+        });
     };
     auto paymentsopened = module_->sqlpaymentdetail->AfterOpen;
     module_->sqlpaymentdetail->AfterOpen = [this, paymentsopened](kit::DataSet &ds) {
@@ -648,7 +687,18 @@ void tfrmsalesreturnfo::bindlines()
                 showtotals();
             };
         if (kit::Field *f = ds.findField(QStringLiteral("credit"))) {
-            f->onsetvalue = [this](kit::Field &, QVariant &v, bool &) { v = module_->allowedpayment(v.toDouble()); };
+            // A refund is paid out, never taken in: one below zero is refused.
+            // It is held to what is left to pay out of the return (the other
+            // rows counted, as in a sale), so that the refunds never come to
+            // more than the return.
+            f->onsetvalue = [this](kit::Field &, QVariant &v, bool &accept) {
+                if (v.toDouble() < 0) {
+                    message(getstr(QStringLiteral("str_paymentnegative")));
+                    accept = false;
+                    return;
+                }
+                v = module_->allowedpayment(v.toDouble());
+            };
             f->ondataentered = [this](kit::Field &) { module_->enterpayment(); };
         }
         if (kit::Field *f = ds.findField(QStringLiteral("discountpercent")))
@@ -664,6 +714,33 @@ void tfrmsalesreturnfo::bindlines()
         d.setWindowTitle(getlabel(QStringLiteral("lbl_paymentsent")));
         d.ask([this] { showtotals(); });
         showtotals();
+    };
+    // an extra tax names one of the lines' products, which gives its
+    // quantity and base; its amount follows the base and the tax
+    kit::SqlQuery *x = module_->sqlextratax;
+    const auto taxtotals = [this](kit::DataSet &) {
+        module_->getsummary();
+        showtotals();
+    };
+    x->AfterPost = taxtotals;
+    x->AfterDelete = taxtotals;
+    x->AfterOpen = [this, taxtotals, previous = x->AfterOpen](kit::DataSet &ds) {
+        if (previous)
+            previous(ds);
+        if (kit::Field *f = ds.findField(QStringLiteral("productid"))) {
+            f->onsetvalue = [this](kit::Field &, QVariant &v, bool &accept) {
+                accept = v.toString().isEmpty() ||
+                         module_->sqlextrataxdata->locate(QStringLiteral("id"), v.toString());
+            };
+            f->ondataentered = [this](kit::Field &fl) {
+                if (module_->enterextrataxproduct(fl.asString()))
+                    module_->calcextratax();
+            };
+        }
+        for (const char *name : {"grossamount", "taxid"})
+            if (kit::Field *f = ds.findField(L(name)))
+                f->ondataentered = [this](kit::Field &) { module_->calcextratax(); };
+        taxtotals(ds);
     };
     // a reward line names a product and goes back up to what the invoice gave
     kit::SqlQuery *r = module_->sqlRewardDetail;
@@ -707,11 +784,30 @@ void tfrmsalesreturnfo::bindlines()
                 module_->limitrewardstock();
             };
         }
+        // the quantity goes back up to what the invoice gave; none is
+        // refused and one is offered instead (as far as the invoice holds)
         if (kit::Field *f = on("returnqty"))
             f->ondataentered = [this](kit::Field &fl) {
                 module_->enterrewardqty(fl.asFloat());
                 module_->limitrewardstock();
+                if (number(module_->sqlRewardDetail, "returnqty") <= 0) {
+                    message(getstr(QStringLiteral("str_notzero")));
+                    module_->enterrewardqty(1);
+                    module_->limitrewardstock();
+                }
             };
+        // another unit: the quantity within the invoice, the cost per that unit
+        if (kit::Field *f = on("unit"))
+            f->ondataentered = [this](kit::Field &fl) {
+                module_->enterrewardunit(fl.asString());
+                module_->limitrewardstock();
+            };
+        if (kit::Field *f = on("price"))
+            f->ondataentered = [this](kit::Field &fl) { module_->enterrewardprice(fl.asFloat()); };
+        if (kit::Field *f = on("taxid"))
+            f->ondataentered = [this](kit::Field &fl) { module_->enterrewardtaxid(fl.asInteger()); };
+        if (kit::Field *f = on("returntax"))
+            f->ondataentered = [this](kit::Field &fl) { module_->enterrewardtax(fl.asFloat()); };
     };
 }
 
@@ -744,6 +840,8 @@ void tfrmsalesreturnfo::pointsentered()
     }
     if (!value)
         message(getstr(QStringLiteral("str_invalidnumberformat")).arg(typed));
+    else if (*value < 0) // a return takes points back, it gives none
+        message(getstr(QStringLiteral("str_pointnegative")));
     else
         module_->enterpoints(*value);
     showtotals();

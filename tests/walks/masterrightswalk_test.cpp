@@ -107,9 +107,10 @@ TEST_F(MasterRightsWalk, WithoutTheirEditRightsTheListsOnlyShow)
     exec("insert into salesproductrewardrules (id,description,category,formula,productid,unit,departement) values "
          "(1,'Free bag',0,'1','P0001','BOX','WH')");
     exec("insert into salespointrewardrules (id,description,category,formula) values (1,'A point',1,'1')");
+    billiardtables();
     const QString no = Q("False");
     loginclerk({{Q("007002"), no}, {Q("003005"), no}, {Q("004005"), no}, {Q("008003"), no}, {Q("014002"), no},
-                {Q("015002"), no}, {Q("060002"), no}, {Q("049002"), no}});
+                {Q("015002"), no}, {Q("060002"), no}, {Q("049002"), no}, {Q("057002"), no}, {Q("057004"), no}});
     if (HasFatalFailure())
         return;
     struct tcase {
@@ -124,6 +125,11 @@ TEST_F(MasterRightsWalk, WithoutTheirEditRightsTheListsOnlyShow)
         {"payroll|transactiontypeofpayroll", nullptr,
          "(select group_concat(id,name,description,account,kind order by id) from salaries)"},
         {"sales|customernotegroup", nullptr, "(select group_concat(id,name order by id) from customernotes)"},
+        // the rent item groups and items, and the item states
+        {"rent|rentproducts", "BIL",
+         "(select group_concat(id,name,mainunit,defcheckoutstatus order by id) from rentproductgroup),(select "
+         "group_concat(id,name,groupid,status order by id) from rentproduct)"},
+        {"rent|rentproductstatus", nullptr, "(select group_concat(id,name order by id) from rentproductstatus)"},
     };
     for (const tcase &c : cases) {
         SCOPED_TRACE(c.menu);
@@ -790,6 +796,84 @@ TEST_F(MasterRightsWalk, WithoutTheirEditRightsThePartiesRulesAndSmallListsOnlyS
     ASSERT_EQ(e->wpayroll->model()->rowCount(), 1);
     EXPECT_FALSE(anyeditable(e->wpayroll));
     EXPECT_EQ(s(e->wpayroll->model()->index(0, 1).data().toString().remove(u',').remove(u'.')).substr(0, 7), "4500000");
+}
+
+// A rent item group started by Ctrl+F1 in its grid bills by the minute
+// with its left-over in minutes, no rounding, a day from 00:00 to 23:59, a
+// multiplier of 1 and check-out to the paused state. Its remaining unit
+// stays finer than its main unit (each picked in its cell's list): with the
+// remaining unit "hour", the main unit "hour" makes it "minute"; "day"
+// keeps "hour"; "minute" makes it "minute". Saved by Ctrl+F3; an item started by F1 in it is of that group
+// and free.
+TEST_F(MasterRightsWalk, ANewRentGroupStartsAtItsDefaultsAndKeepsItsRemainingUnitFinerThanItsMainUnit)
+{
+    start();
+    if (HasFatalFailure())
+        return;
+    billiardtables();
+    auto *w = openmenu<tmasterframefo>("rent|rentproducts");
+    ASSERT_NE(w, nullptr) << s(messages.join(u'\n'));
+    kit::DataSet *g = w->gridgroup->dataSet();
+    messages.clear();
+    barkey(w, Qt::Key_F1, Qt::ControlModifier);
+    ASSERT_EQ(g->state(), kit::DataSetState::Insert) << s(messages.join(u'\n'));
+    auto f = [g](const char *name) { return s(g->fieldByName(Q(name))->asString()); };
+    EXPECT_EQ(f("mainunit") + "|" + f("remainingunit") + "|" + f("roundmethod") + "|" + f("roundlimit") + "|" +
+                  f("defcheckoutstatus"),
+              "0|0|0|0|2");
+    EXPECT_EQ(g->fieldByName(Q("limitstart"))->asTime(), QTime(0, 0));
+    EXPECT_EQ(g->fieldByName(Q("limitend"))->asTime(), QTime(23, 59));
+    EXPECT_EQ(g->fieldByName(Q("multiplier"))->asFloat(), 1);
+    const int row = g->currentDisplayRow();
+    ASSERT_TRUE(typegroupcell(w->gridgroup, row, "id", Q("POOL")));
+    ASSERT_TRUE(typegroupcell(w->gridgroup, row, "name", Q("Pool tables")));
+    // a unit picked in the cell's list: opened by a double click, Home,
+    // Down to its place (0 minute, 1 hour, 2 day), Return
+    auto pick = [&](const char *field, int unit) {
+        const int column = w->gridgroup->gridmodel().columnOf(Q(field));
+        if (column < 0 || !clickcell(w->gridgroup, row, column))
+            return false;
+        QTest::mouseDClick(w->gridgroup->viewport(), Qt::LeftButton, {},
+                           w->gridgroup->visualRect(w->gridgroup->model()->index(row, column)).center());
+        QApplication::processEvents();
+        QWidget *editor = QApplication::focusWidget();
+        if (!editor || !w->gridgroup->isAncestorOf(editor))
+            return false;
+        QTest::keyClick(editor, Qt::Key_Home);
+        for (int i = 0; i < unit; ++i)
+            QTest::keyClick(editor, Qt::Key_Down);
+        QTest::keyClick(editor, Qt::Key_Return);
+        QApplication::processEvents();
+        return true;
+    };
+    const int minute = 0, hour = 1, day = 2;
+    struct tstep {
+        const char *field;
+        int typed;
+        int main, remaining;
+    };
+    const tstep steps[] = {{"remainingunit", hour, 0, 1}, {"mainunit", hour, 1, 0}, {"remainingunit", hour, 1, 1},
+                           {"mainunit", day, 2, 1},       {"mainunit", minute, 0, 0}};
+    for (const tstep &st : steps) {
+        SCOPED_TRACE(std::string(st.field) + " " + std::to_string(st.typed));
+        ASSERT_TRUE(pick(st.field, st.typed));
+        EXPECT_EQ(g->fieldByName(Q("mainunit"))->asInteger(), st.main);
+        EXPECT_EQ(g->fieldByName(Q("remainingunit"))->asInteger(), st.remaining);
+    }
+    ASSERT_TRUE(pick("mainunit", hour));
+    answer = QMessageBox::Yes;
+    barkey(w, Qt::Key_F3, Qt::ControlModifier);
+    EXPECT_EQ(value("select concat(mainunit,'|',remainingunit,'|',roundmethod,'|',0e0+roundlimit,'|',limitstart,'|',"
+                    "limitend,'|',0e0+multiplier,'|',defcheckoutstatus) from rentproductgroup where id='POOL'"),
+              "1|0|0|0|00:00:00|23:59:00|1|2")
+        << s(messages.join(u'\n'));
+    ASSERT_TRUE(clickgroup(w, "POOL"));
+    barkey(w, Qt::Key_F1);
+    kit::DataSet *d = w->wgrid->dataSet();
+    ASSERT_EQ(d->state(), kit::DataSetState::Insert) << s(messages.join(u'\n'));
+    EXPECT_EQ(s(d->fieldByName(Q("groupid"))->asString()), "POOL");
+    EXPECT_EQ(d->fieldByName(Q("status"))->asInteger(), 0);
+    key(w, Qt::Key_Escape); // the new item dropped
 }
 
 } // namespace
