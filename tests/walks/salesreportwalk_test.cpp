@@ -1,0 +1,324 @@
+// The sales reports, through the program as a shop reads them: a few
+// invoices, an invoice of consignment goods sold, a return, one invoice
+// out of the range and a line without a departement, each figure worked by
+// hand; every report window opened from the sales reports menu, its
+// filters typed and picked with the keys, the report printed to a PDF file
+// and read back, its rows and totals compared with the sums worked here.
+#include "app/main.h"
+#include "kit/db/field.h"
+#include "kit/db/sqlquery.h"
+#include "reports/reportframe.h"
+#include "tests/walks/programwalk.h"
+
+#include <QComboBox>
+#include <QDateTimeEdit>
+#include <QTimeEdit>
+#include <functional>
+#include <QDoubleSpinBox>
+#include <QLineEdit>
+#include <QPushButton>
+
+namespace {
+
+std::string s(const QString &q) { return q.toStdString(); }
+QString Q(const char *t) { return QString::fromLatin1(t); }
+
+class SalesReportWalk : public ztest::ProgramWalk {
+protected:
+    void SetUp() override
+    {
+        ProgramWalk::SetUp();
+        const std::string u = "'" + s(user) + "'";
+        // header: id, kind, date, time, customer, salesman, shipment, term of payment
+        struct Header {
+            const char *id;
+            int kind;
+            const char *date, *time, *customer, *salesman;
+            int shipment, salestype;
+        } const headers[] = {
+            {"I/SI-W00001", 0, "2026-03-10", "10:00:00", "C0002", "S001", 1, 2},
+            {"I/SI-W00002", 3, "2026-03-11", "09:00:00", "C0003", "S002", 0, 0},
+            {"I/SI-W00003", 0, "2026-03-12", "15:00:00", "C0002", "S001", 1, 2}, // its line has no departement
+            {"I/SI-W00004", 0, "2026-03-16", "08:00:00", "C0002", "S001", 1, 2}, // after the range
+            {"I/SR-W00001", 1, "2026-03-12", "11:00:00", "C0002", "S001", 1, 2}, // a return
+        };
+        for (const Header &h : headers) {
+            const std::string id = std::string("'") + h.id + "'";
+            exec("insert into sales (salesid,salesidref,salesdate,salestime,kind,customerid,billto,salesmanid,"
+                 "shipment,salestype,currtrans,ratedefault,rateused,division,accepted,usercreate) values (" + id +
+                 "," + (h.kind == 1 ? std::string("'I/SI-W00001'") : id) + ",'" + h.date + "','" + h.time + "'," +
+                 std::to_string(h.kind) + ",'" + h.customer + "','" + h.customer + "','" + h.salesman + "'," +
+                 std::to_string(h.shipment) + "," + std::to_string(h.salestype) + ",'IDR',1,1,'HO',1," + u + ")");
+        }
+        // lines: document, product, unit, quantity (returned for the return),
+        // price, gross, discount, tax, cost, departement, service doer
+        struct Line {
+            const char *id, *product, *unit;
+            double qty, price, gross, disc, tax, cogs;
+            const char *dept, *doer;
+        } const lines[] = {
+            {"I/SI-W00001", "P0001", "PCS", 3, 10000, 30000, 3000, 2700, 18000, "WH", "T001"},
+            {"I/SI-W00001", "P0003", "BOX", 2, 5000, 10000, 0, 1000, 6000, "WH", ""},
+            {"I/SI-W00002", "P0001", "PCS", 1, 10000, 10000, 0, 1000, 6000, "WH", ""},
+            {"I/SI-W00003", "P0002", "PCS", 1, 36500, 36500, 0, 3650, 30000, "", ""},
+            {"I/SI-W00004", "P0001", "PCS", 5, 10000, 50000, 0, 5000, 30000, "WH", ""},
+            {"I/SR-W00001", "P0001", "PCS", 1, 10000, 10000, 1000, 900, 6000, "WH", "T001"},
+        };
+        for (const Line &l : lines) {
+            const bool ret = std::string(l.id).find("/SR-") != std::string::npos;
+            const std::string q = std::to_string(l.qty), t = std::to_string(l.tax);
+            exec(std::string("insert into salesdetail (transdate,salesid,salesidref,productid,unit,salesqty,returnqty,"
+                             "price,grossamount,percentdisc,valuedisc,netamount,salestax,returntax,cogs,departement,"
+                             "servicedoerid) values ('2026-03-10','") + l.id + "','" + l.id + "','" + l.product +
+                 "','" + l.unit + "'," + (ret ? "0," + q : q + ",0") + "," + std::to_string(l.price) + "," +
+                 std::to_string(l.gross) + ",''," + std::to_string(l.disc) + "," +
+                 std::to_string(l.gross - l.disc) + "," + (ret ? "0," + t : t + ",0") + "," +
+                 std::to_string(l.cogs) + ",'" + l.dept + "','" + l.doer + "')");
+        }
+        // an extra tax of 500 on the first invoice's rice, 100 on the return's
+        exec("insert into salesextratax (salesid,salesidref,productid,unit,salestax,returntax) values "
+             "('I/SI-W00001','I/SI-W00001','P0001','PCS',500,0),('I/SR-W00001','I/SR-W00001','P0001','PCS',0,100)");
+        // 20,000 paid on the day, 5,000 after the end of the range
+        exec("insert into salespayments (salesid,salesidref,transdate,debit,credit,paymenttype,currtrans,ratedefault,"
+             "rateused,usercreate) values ('I/SI-W00001','I/SI-W00001','2026-03-10 10:05:00',20000,0,1,'IDR',1,1," +
+             u + "),('I/SI-W00001','I/SI-W00001','2026-03-20 09:00:00',5000,0,1,'IDR',1,1," + u + ")");
+    }
+
+    // A report window opened from the sales reports menu.
+    treportframefo *openreport(const char *entry, const char *form)
+    {
+        QAction *a = main->mainmenu()->find(QStringLiteral("sales|reports|") + QLatin1String(entry));
+        EXPECT_NE(a, nullptr) << entry;
+        if (!a)
+            return nullptr;
+        EXPECT_TRUE(a->isVisible() && a->isEnabled()) << entry;
+        a->trigger();
+        QApplication::processEvents();
+        auto *w = main->findChild<treportframefo *>(QLatin1String(form));
+        if (w) {
+            activate(w);
+            w->setFocus();
+        }
+        return w;
+    }
+    // The range typed: 10-03-2026 00:00:00 to 15-03-2026 23:59:59 unless said.
+    void range(treportframefo *w, QDate from = QDate(2026, 3, 10), QDate to = QDate(2026, 3, 15))
+    {
+        typedate(w, w->wdate1, from);
+        typedate(w, w->wdate2, to);
+    }
+    // A list chosen with the keyboard: Home, then Down `row` times.
+    void pickrow(QComboBox *box, int row)
+    {
+        activate(box);
+        box->setFocus();
+        QTest::keyClick(box, Qt::Key_Home);
+        for (int i = 0; i < row; ++i)
+            QTest::keyClick(box, Qt::Key_Down);
+        QApplication::processEvents();
+    }
+    // The main query's rows, the named fields of each joined by "/".
+    static QStringList rows(treportframefo *w, const QStringList &fields)
+    {
+        QStringList out;
+        kit::SqlQuery *m = w->mainquery();
+        if (!m->active())
+            return out;
+        for (m->first(); !m->eof(); m->next()) {
+            QStringList row;
+            for (const QString &f : fields)
+                row << m->fieldByName(f)->asString();
+            out << row.join(u'/');
+        }
+        return out;
+    }
+};
+
+// The figures of a report row, worked by hand from the fixture.
+struct Figures {
+    const char *key; // the row's own key, "/"-joined
+    double qty, gross, disc, net, cogs, profit, tax, extratax, total;
+};
+QString row(const Figures &f)
+{
+    QStringList out{Q(f.key)};
+    for (double v : {f.qty, f.gross, f.disc, f.net, f.cogs, f.profit, f.tax, f.extratax, f.total})
+        out << QString::number(v, 'f', 0);
+    return out.join(u'/');
+}
+QStringList rowsof(std::initializer_list<Figures> fs)
+{
+    QStringList out;
+    for (const Figures &f : fs)
+        out << row(f);
+    return out;
+}
+// The amounts of the printout's "Total" line.
+QStringList totalline(const QString &printed)
+{
+    for (const QString &line : printed.split(u'\n'))
+        if (line.trimmed().startsWith(Q("Total")))
+            return line.simplified().split(u' ').mid(1);
+    return {};
+}
+
+const QStringList linefields{Q("customerid"), Q("salesid"), Q("productid"), Q("salesqty"), Q("grossamount"),
+                             Q("valuedisc"),  Q("netvalue"), Q("cogs"),     Q("profitvalue"), Q("salestax"),
+                             Q("extratax"),   Q("totalvalue")};
+
+// The three lines of the range: the rice of the first invoice carries its
+// 500 of extra tax; net = gross - discount, profit = net - cost, total =
+// net + tax + extra tax.
+const Figures rice1{"C0002/I/SI-W00001/P0001", 3, 30000, 3000, 27000, 18000, 9000, 2700, 500, 30200};
+const Figures noodles1{"C0002/I/SI-W00001/P0003", 2, 10000, 0, 10000, 6000, 4000, 1000, 0, 11000};
+const Figures rice2{"C0003/I/SI-W00002/P0001", 1, 10000, 0, 10000, 6000, 4000, 1000, 0, 11000};
+
+TEST_F(SalesReportWalk, SalesPerCustomerGiveEachLineItsFiguresTotalsAndPaymentsAndEachFilterItsRows)
+{
+    start();
+    auto *w = openreport("repsalesproductscustdivtransaction", "repsalesproductscusttransactionfo");
+    ASSERT_NE(w, nullptr) << s(messages.join(u'\n'));
+    range(w);
+    const QString printed = printtopdf(w->btnprocess, Q("walk-salesreport-customer"));
+    // kinds 0 and 3 in the range, lines with a departement only, ordered
+    // by customer, document, line
+    EXPECT_EQ(rows(w, linefields), rowsof({rice1, noodles1, rice2}));
+    // the same from the tables, as the rules read
+    EXPECT_EQ(rows(w, linefields).join(u'\n'),
+              Q(value("select group_concat(concat_ws('/',a.customerid,a.salesid,b.productid,b.salesqty,"
+                      "b.grossamount,b.valuedisc,b.grossamount-b.valuedisc,b.cogs,b.grossamount-b.valuedisc-b.cogs,"
+                      "b.salestax,coalesce(x.t,0),b.grossamount-b.valuedisc+b.salestax+coalesce(x.t,0)) order by "
+                      "a.customerid,a.division,a.salesid,b.transid separator '\\n') from sales a join salesdetail b "
+                      "on b.salesid=a.salesid left join (select salesid,productid,unit,sum(salestax) t from "
+                      "salesextratax group by salesid,productid,unit) x on x.salesid=a.salesid and "
+                      "x.productid=b.productid and x.unit=b.unit where a.kind in (0,3) and b.departement='WH' and "
+                      "concat(date_format(a.salesdate,'%Y/%m/%d'),date_format(a.salestime,'%H%i%s')) between "
+                      "'2026/03/10000000' and '2026/03/15235959' and a.currtrans='IDR'").c_str()));
+    for (const char *t : {"C0002", "C0003", "30,200.00", "11,000.00", "2,700.00", "500.00"})
+        EXPECT_TRUE(printed.contains(Q(t))) << t;
+    // the totals: 50,000 gross, 3,000 discount, 47,000 net, 30,000 cost,
+    // 17,000 profit, 4,700 tax, 500 extra tax, 52,200 in all
+    EXPECT_EQ(totalline(printed), (QStringList{Q("50,000.00"), Q("3,000.00"), Q("47,000.00"), Q("30,000.00"),
+                                               Q("17,000.00"), Q("4,700.00"), Q("500.00"), Q("52,200.00")}))
+        << s(printed);
+    // the first invoice's payments up to the end of the range: 20,000 of
+    // the 10th, not the 5,000 of the 20th
+    kit::SqlQuery *m = w->mainquery();
+    kit::SqlQuery *pay = w->lookup(Q("sqlpayment"));
+    ASSERT_NE(pay, nullptr);
+    ASSERT_TRUE(m->locate(Q("salesid"), Q("I/SI-W00001")));
+    EXPECT_EQ(pay->fieldByName(Q("totalpayment"))->asFloat(), 20000);
+    // a range ending on the 20th at 09:00:00 takes the second payment too
+    typedate(w, w->wdate2, QDate(2026, 3, 20));
+    typedatetime(w, w->wtime2, QDateTime(QDate(2000, 1, 1), QTime(9, 0, 0)));
+    printtopdf(w->btnprocess, Q("walk-salesreport-customer-20"));
+    ASSERT_TRUE(m->locate(Q("salesid"), Q("I/SI-W00001")));
+    EXPECT_EQ(pay->fieldByName(Q("totalpayment"))->asFloat(), 25000);
+    // and the invoice of the 16th comes in: 5 rice at 10,000
+    EXPECT_TRUE(rows(w, {Q("salesid")}).contains(Q("I/SI-W00004"))) << s(rows(w, {Q("salesid")}).join(u' '));
+    typedate(w, w->wdate2, QDate(2026, 3, 15));
+    typedatetime(w, w->wtime2, QDateTime(QDate(2000, 1, 1), QTime(23, 59, 59)));
+
+    // Each filter alone, then back to none: the rows its rule admits.
+    auto settext = [&](treportfilter f, const char *text) {
+        QLineEdit *e = w->listedit(f);
+        ASSERT_NE(e, nullptr);
+        type(e, Q(text));
+        if (!*text)
+            QTest::keyClick(e, Qt::Key_Delete);
+        key(w, Qt::Key_Tab);
+    };
+    auto condition = [&](reports::tconditionkind k, int op, const char *v) {
+        pickrow(w->operatorlist(k), op);
+        if (op) {
+            EXPECT_TRUE(w->valueedit(k)->isVisible());
+            type(w->valueedit(k), Q(v));
+            key(w, Qt::Key_Tab);
+        }
+    };
+    struct Case {
+        const char *what;
+        std::function<void()> set, unset;
+        QStringList want;
+    };
+    const Case cases[] = {
+        {"customer C0002", [&] { settext(treportfilter::customer, "C0002"); },
+         [&] { settext(treportfilter::customer, ""); }, rowsof({rice1, noodles1})},
+        // the prefix read in any case, the group as it stands
+        {"customers of group WHOLESALE", [&] { settext(treportfilter::customer, "group=WHOLESALE"); },
+         [&] { settext(treportfilter::customer, ""); }, rowsof({rice1, noodles1})},
+        {"salesman S002", [&] { settext(treportfilter::salesman, "S002"); },
+         [&] { settext(treportfilter::salesman, ""); }, rowsof({rice2})},
+        {"service doer T001", [&] { settext(treportfilter::servicedoer, "T001"); },
+         [&] { settext(treportfilter::servicedoer, ""); }, rowsof({rice1})},
+        {"product P0001", [&] { settext(treportfilter::product, "P0001"); },
+         [&] { settext(treportfilter::product, ""); }, rowsof({rice1, rice2})},
+        {"products of group FOOD from V0002", [&] {
+             settext(treportfilter::product, "GROUP=FOOD");
+             settext(treportfilter::supplier, "V0002");
+         },
+         [&] {
+             settext(treportfilter::product, "");
+             settext(treportfilter::supplier, "");
+         },
+         {}},
+        {"supplier V0001", [&] { settext(treportfilter::supplier, "V0001"); },
+         [&] { settext(treportfilter::supplier, ""); }, rowsof({rice1, noodles1, rice2})},
+        {"division BR", [&] { settext(treportfilter::division, "BR"); },
+         [&] { settext(treportfilter::division, ""); }, {}},
+        {"division HO", [&] { settext(treportfilter::division, "HO"); },
+         [&] { settext(treportfilter::division, ""); }, rowsof({rice1, noodles1, rice2})},
+        {"departement BRS", [&] { settext(treportfilter::departement, "BRS"); },
+         [&] { settext(treportfilter::departement, ""); }, {}},
+        {"created by another user", [&] { settext(treportfilter::usercreate, "nobody"); },
+         [&] { settext(treportfilter::usercreate, ""); }, {}},
+        {"on credit", [&] { pickrow(w->wtop, 3); }, [&] { pickrow(w->wtop, 0); }, rowsof({rice1, noodles1})},
+        {"in cash", [&] { pickrow(w->wtop, 1); }, [&] { pickrow(w->wtop, 0); }, rowsof({rice2})},
+        {"cash on delivery", [&] { pickrow(w->wtop, 2); }, [&] { pickrow(w->wtop, 0); }, {}},
+        {"net above 10,000", [&] { condition(reports::ck_net, 2, "10000"); },
+         [&] { condition(reports::ck_net, 0, ""); }, rowsof({rice1})},
+        {"net at least 10,000 and extra tax 0", [&] {
+             condition(reports::ck_net, 3, "10000");
+             condition(reports::ck_extratax, 1, "0");
+         },
+         [&] {
+             condition(reports::ck_net, 0, "");
+             condition(reports::ck_extratax, 0, "");
+         },
+         rowsof({noodles1, rice2})},
+        {"total not 11,000", [&] { condition(reports::ck_total, 6, "11000"); },
+         [&] { condition(reports::ck_total, 0, ""); }, rowsof({rice1})},
+        {"profit at most 4,000 and quantity below 2", [&] {
+             condition(reports::ck_profit, 5, "4000");
+             condition(reports::ck_qty, 4, "2");
+         },
+         [&] {
+             condition(reports::ck_profit, 0, "");
+             condition(reports::ck_qty, 0, "");
+         },
+         rowsof({rice2})},
+        {"from 10:00:01 of the 10th", [&] { typedatetime(w, w->wtime1, QDateTime(QDate(2000, 1, 1), QTime(10, 0, 1))); },
+         [&] { typedatetime(w, w->wtime1, QDateTime(QDate(2000, 1, 1), QTime(0, 0, 0))); }, rowsof({rice2})},
+        {"up to 09:00:00 of the 11th", [&] {
+             typedate(w, w->wdate2, QDate(2026, 3, 11));
+             typedatetime(w, w->wtime2, QDateTime(QDate(2000, 1, 1), QTime(9, 0, 0)));
+         },
+         [&] {
+             typedate(w, w->wdate2, QDate(2026, 3, 15));
+             typedatetime(w, w->wtime2, QDateTime(QDate(2000, 1, 1), QTime(23, 59, 59)));
+         },
+         rowsof({rice1, noodles1, rice2})},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        c.set();
+        printtopdf(w->btnprocess, Q("walk-salesreport-customer-case"));
+        EXPECT_EQ(rows(w, linefields), c.want) << c.what;
+        c.unset();
+    }
+    // every filter back to none: the three lines again
+    printtopdf(w->btnprocess, Q("walk-salesreport-customer-none"));
+    EXPECT_EQ(rows(w, linefields), rowsof({rice1, noodles1, rice2}));
+}
+
+} // namespace
