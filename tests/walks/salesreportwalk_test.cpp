@@ -321,4 +321,172 @@ TEST_F(SalesReportWalk, SalesPerCustomerGiveEachLineItsFiguresTotalsAndPaymentsA
     EXPECT_EQ(rows(w, linefields), rowsof({rice1, noodles1, rice2}));
 }
 
+const QStringList sumfields{Q("sumqty"), Q("sumgross"), Q("sumdisc"),   Q("sumnet"),  Q("sumcogs"),
+                            Q("sumprofit"), Q("sumtax"), Q("sumextratax"), Q("sumtotal")};
+QStringList with(const QStringList &keys, const QStringList &fields) { return keys + fields; }
+
+// The printed line that holds every one of `parts`, simplified.
+QString printedline(const QString &printed, const QStringList &parts)
+{
+    for (const QString &line : printed.split(u'\n')) {
+        bool all = true;
+        for (const QString &p : parts)
+            all = all && line.contains(p);
+        if (all)
+            return line.simplified();
+    }
+    return {};
+}
+
+TEST_F(SalesReportWalk, SumsPerShipmentGroupBrandAndReturnKeyAddUpTheLinesAndPrintTheirShipments)
+{
+    start();
+    // Per division, shipment, product and unit: the rice of the pick-up
+    // invoice (kind 3) apart from the delivered rice and noodles.
+    auto *w = openreport("repsalesproductsdivshipment", "repsalesproductsdivshipmentfo");
+    ASSERT_NE(w, nullptr) << s(messages.join(u'\n'));
+    EXPECT_EQ(w->wshipment->currentData().toInt(), -1); // no shipment at the opening
+    range(w);
+    const QStringList keys{Q("division"), Q("shipment"), Q("productid"), Q("unit")};
+    QString printed = printtopdf(w->btnprocess, Q("walk-salesreport-shipment"));
+    const QString pickup = row({"HO/0/P0001/PCS", 1, 10000, 0, 10000, 6000, 4000, 1000, 0, 11000});
+    const QString delivered = row({"HO/1/P0001/PCS", 3, 30000, 3000, 27000, 18000, 9000, 2700, 500, 30200});
+    const QString noodles = row({"HO/1/P0003/BOX", 2, 10000, 0, 10000, 6000, 4000, 1000, 0, 11000});
+    EXPECT_EQ(rows(w, with(keys, sumfields)), (QStringList{pickup, delivered, noodles}));
+    EXPECT_EQ(rows(w, with(keys, sumfields)).join(u'\n'),
+              Q(value("select group_concat(r separator '\\n') from (select concat_ws('/',a.division,a.shipment,"
+                      "b.productid,b.unit,sum(b.salesqty),sum(b.grossamount),sum(b.valuedisc),sum(b.grossamount-"
+                      "b.valuedisc),sum(b.cogs),sum(b.grossamount-b.valuedisc-b.cogs),sum(b.salestax),"
+                      "sum(coalesce(x.t,0)),sum(b.grossamount-b.valuedisc+b.salestax+coalesce(x.t,0))) r from sales a "
+                      "join salesdetail b on b.salesid=a.salesid left join (select salesid,productid,unit,"
+                      "sum(salestax) t from salesextratax group by salesid,productid,unit) x on x.salesid=a.salesid "
+                      "and x.productid=b.productid and x.unit=b.unit where a.kind in (0,3) and b.departement='WH' "
+                      "and a.salesdate between '2026-03-10' and '2026-03-15' group by a.division,a.shipment,"
+                      "b.productid,b.unit order by a.division,a.shipment,b.productid) s").c_str()));
+    EXPECT_EQ(totalline(printed), (QStringList{Q("50,000.00"), Q("3,000.00"), Q("47,000.00"), Q("30,000.00"),
+                                               Q("17,000.00"), Q("4,700.00"), Q("500.00"), Q("52,200.00")}))
+        << s(printed);
+    // each row's shipment printed by its name
+    EXPECT_TRUE(printedline(printed, {Q("P0001"), Q("1 PCS")}).contains(Q("Pick-up"))) << s(printed);
+    EXPECT_TRUE(printedline(printed, {Q("P0001"), Q("3 PCS")}).contains(Q("Delivery"))) << s(printed);
+    EXPECT_TRUE(printedline(printed, {Q("P0003"), Q("2 BOX")}).contains(Q("Delivery"))) << s(printed);
+    // "Delivery" chosen with the keys: its two rows alone
+    pickrow(w->wshipment, 2);
+    EXPECT_EQ(w->wshipment->currentData().toInt(), 1);
+    printed = printtopdf(w->btnprocess, Q("walk-salesreport-shipment-delivery"));
+    EXPECT_EQ(rows(w, with(keys, sumfields)), (QStringList{delivered, noodles}));
+    EXPECT_EQ(totalline(printed), (QStringList{Q("40,000.00"), Q("3,000.00"), Q("37,000.00"), Q("24,000.00"),
+                                               Q("13,000.00"), Q("3,700.00"), Q("500.00"), Q("41,200.00")}))
+        << s(printed);
+    // a quantity above 2 is the summed row's: the delivered rice alone
+    pickrow(w->operatorlist(reports::ck_qty), 2);
+    type(w->valueedit(reports::ck_qty), Q("2"));
+    key(w, Qt::Key_Tab);
+    printtopdf(w->btnprocess, Q("walk-salesreport-shipment-qty"));
+    EXPECT_EQ(rows(w, with(keys, sumfields)), (QStringList{delivered}));
+
+    // The invoices per division and shipment: one row per document of
+    // kinds 0 and 3, the one whose line has no departement too (this list
+    // has no departement condition), never the return.
+    w = openreport("repsalestransactiondivshipment", "repsalestransactiondivshipmentfo");
+    ASSERT_NE(w, nullptr) << s(messages.join(u'\n'));
+    range(w);
+    printed = printtopdf(w->btnprocess, Q("walk-salesreport-shipmentinvoices"));
+    const QStringList invoicekeys{Q("division"), Q("shipment"), Q("customerid"), Q("salesmanid"), Q("salesid")};
+    EXPECT_EQ(rows(w, invoicekeys), (QStringList{Q("HO/0/C0003/S002/I/SI-W00002"), Q("HO/1/C0002/S001/I/SI-W00001"),
+                                                 Q("HO/1/C0002/S001/I/SI-W00003")}));
+    EXPECT_TRUE(printedline(printed, {Q("I/SI-W00002")}).contains(Q("Pick-up"))) << s(printed);
+    EXPECT_TRUE(printedline(printed, {Q("I/SI-W00001")}).contains(Q("Delivery"))) << s(printed);
+    EXPECT_TRUE(printedline(printed, {Q("I/SI-W00003")}).contains(Q("Delivery"))) << s(printed);
+    pickrow(w->wshipment, 1); // "Pick-up"
+    type(w->listedit(treportfilter::customer), Q("GROUP=GENERAL"));
+    key(w, Qt::Key_Tab);
+    printtopdf(w->btnprocess, Q("walk-salesreport-shipmentinvoices-pickup"));
+    EXPECT_EQ(rows(w, invoicekeys), (QStringList{Q("HO/0/C0003/S002/I/SI-W00002")}));
+
+    // Per product group and per brand: the rice of both invoices in one row
+    // (4 PCS: 40,000 gross, 3,000 discount, 37,000 net, 3,700 tax, 500
+    // extra, 41,200), the noodles in another; the return not subtracted.
+    const QStringList rice{Q("P0001"), Q("4"), Q("PCS"), Q("40,000.00"), Q("3,000.00"), Q("37,000.00"),
+                           Q("3,700.00"), Q("500.00"), Q("41,200.00")};
+    const QStringList noodleline{Q("P0003"), Q("2"), Q("BOX"), Q("10,000.00"), Q("0.00"), Q("10,000.00"),
+                                 Q("1,000.00"), Q("0.00"), Q("11,000.00")};
+    // the product, quantity, unit and amounts of a printed line (the
+    // product's name, which holds a number, left out)
+    auto amounts = [](QString line) {
+        QStringList out;
+        for (const QString &p : line.remove(Q("Rice 5 kg")).split(u' '))
+            if (!p.isEmpty() && (p.front().isDigit() || p == Q("PCS") || p == Q("BOX") || p.startsWith(Q("P0"))))
+                out << p;
+        return out;
+    };
+    w = openreport("repsalesperproductgroup", "repsalesbyproductgroupfo");
+    ASSERT_NE(w, nullptr) << s(messages.join(u'\n'));
+    range(w);
+    printed = printtopdf(w->btnprocess, Q("walk-salesreport-group"));
+    EXPECT_EQ(amounts(printedline(printed, {Q("P0001")})), rice) << s(printed);
+    EXPECT_EQ(amounts(printedline(printed, {Q("P0003")})), noodleline) << s(printed);
+    for (const char *g : {"ELEC", "FOOD", "SERVICE"})
+        EXPECT_TRUE(printed.contains(Q(g))) << g; // every group, with sales or without
+    EXPECT_EQ(amounts(printedline(printed, {Q("Grand total")})),
+              (QStringList{Q("50,000.00"), Q("3,000.00"), Q("47,000.00"), Q("4,700.00"), Q("500.00"), Q("52,200.00")}))
+        << s(printed);
+    // a supplier with none of these products: the groups alone
+    type(w->listedit(treportfilter::supplier), Q("V0002"));
+    key(w, Qt::Key_Tab);
+    printed = printtopdf(w->btnprocess, Q("walk-salesreport-group-supplier"));
+    EXPECT_FALSE(printed.contains(Q("P0001"))) << s(printed);
+    EXPECT_TRUE(printed.contains(Q("FOOD"))) << s(printed);
+
+    w = openreport("repsalesperproductbrand", "repsalesbyproductbrandfo");
+    ASSERT_NE(w, nullptr) << s(messages.join(u'\n'));
+    range(w);
+    printed = printtopdf(w->btnprocess, Q("walk-salesreport-brand"));
+    EXPECT_EQ(amounts(printedline(printed, {Q("P0001")})), rice) << s(printed);
+    EXPECT_EQ(amounts(printedline(printed, {Q("P0003")})), noodleline) << s(printed);
+    // NOVA chosen with the keys (all, ACME, NOVA): its noodles alone
+    pickrow(w->wbrand, 2);
+    EXPECT_EQ(w->wbrand->currentData().toString(), Q("NOVA"));
+    printed = printtopdf(w->btnprocess, Q("walk-salesreport-brand-nova"));
+    EXPECT_FALSE(printed.contains(Q("ACME"))) << s(printed);
+    EXPECT_EQ(amounts(printedline(printed, {Q("P0003")})), noodleline) << s(printed);
+    EXPECT_EQ(amounts(printedline(printed, {Q("Grand total")})),
+              (QStringList{Q("10,000.00"), Q("0.00"), Q("10,000.00"), Q("1,000.00"), Q("0.00"), Q("11,000.00")}))
+        << s(printed);
+
+    // The return: 1 rice of 10,000 less 1,000, cost 6,000, tax 900, extra
+    // 100, total 10,000; its profit is cost less net (-3,000) line by line
+    // and net less cost (3,000) in the sums.
+    w = openreport("repsalesreturnproductsdivtransaction", "repsalesreturnproductsdivtransactionfo");
+    ASSERT_NE(w, nullptr) << s(messages.join(u'\n'));
+    range(w);
+    printed = printtopdf(w->btnprocess, Q("walk-salesreport-returnlines"));
+    EXPECT_EQ(rows(w, {Q("division"), Q("salesid"), Q("salesidref"), Q("productid"), Q("returnqty"),
+                       Q("grossamount"), Q("valuedisc"), Q("netvalue"), Q("cogs"), Q("profitvalue"), Q("salestax"),
+                       Q("extratax"), Q("totalvalue")}),
+              (QStringList{Q("HO/I/SR-W00001/I/SI-W00001/P0001/1/10000/1000/9000/6000/-3000/900/100/10000")}));
+    EXPECT_TRUE(printed.contains(Q("10,000.00"))) << s(printed);
+    struct Key {
+        const char *entry, *form, *key, *value;
+    } const sums[] = {
+        {"repsalesreturnproductsdivcust", "repsalesreturnproductsdivcustfo", "customerid", "C0002"},
+        {"repsalesreturnproductsdivdept", "repsalesreturnproductsdivdeptfo", "departement", "WH"},
+        {"repsalesreturnproductsdivsalesman", "repsalesreturnproductsdivsalesmanfo", "salesmanid", "S001"},
+        {"repsalesreturnproductsdivservicedoer", "repsalesreturnproductsdivservicedoerfo", "servicedoerid", "T001"},
+    };
+    for (const Key &k : sums) {
+        SCOPED_TRACE(k.entry);
+        w = openreport(k.entry, k.form);
+        ASSERT_NE(w, nullptr) << s(messages.join(u'\n'));
+        range(w);
+        printed = printtopdf(w->btnprocess, Q("walk-salesreport-returnsum"));
+        const std::string key = std::string("HO/") + k.value + "/P0001/PCS";
+        EXPECT_EQ(rows(w, with({Q("division"), Q(k.key), Q("productid"), Q("unit")}, sumfields)),
+                  (QStringList{row({key.c_str(), 1, 10000, 1000, 9000, 6000, 3000, 900, 100, 10000})}));
+        EXPECT_EQ(totalline(printed), (QStringList{Q("10,000.00"), Q("1,000.00"), Q("9,000.00"), Q("6,000.00"),
+                                                   Q("3,000.00"), Q("900.00"), Q("100.00"), Q("10,000.00")}))
+            << s(printed);
+    }
+}
+
 } // namespace
