@@ -10,6 +10,7 @@
 #include "reports/reportframe.h"
 #include "tests/walks/programwalk.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDateTimeEdit>
 #include <QTimeEdit>
@@ -487,6 +488,116 @@ TEST_F(SalesReportWalk, SumsPerShipmentGroupBrandAndReturnKeyAddUpTheLinesAndPri
                                                    Q("3,000.00"), Q("900.00"), Q("100.00"), Q("10,000.00")}))
             << s(printed);
     }
+}
+
+TEST_F(SalesReportWalk, OrdersQuotesAndPaymentsGiveTheirLinesSumsAndPaymentRowsOfTheRange)
+{
+    const std::string u = "'" + s(user) + "'";
+    // an open order of two lines (the coffee with 300 of extra tax), one
+    // taken over, and an open quote
+    exec("insert into salesorder (salesid,salesidref,salesdate,salestime,kind,customerid,billto,salesmanid,salestype,"
+         "currtrans,ratedefault,rateused,division,usercreate) values "
+         "('I/SO-W00001','I/SO-W00001','2026-03-11','10:00:00',0,'C0002','C0002','S001',2,'IDR',1,1,'HO'," + u + "),"
+         "('I/SO-W00002','I/SO-W00002','2026-03-12','09:00:00',1,'C0003','C0003','S002',0,'IDR',1,1,'HO'," + u + ")");
+    exec("insert into salesorderdetail (salesid,salesidref,productid,unit,salesqty,grossamount,valuedisc,salestax,cogs,"
+         "departement) values ('I/SO-W00001','I/SO-W00001','P0001','PCS',2,20000,2000,1800,12000,'WH'),"
+         "('I/SO-W00001','I/SO-W00001','P0005','PCS',1,32000,0,3200,25000,'WH'),"
+         "('I/SO-W00002','I/SO-W00002','P0001','PCS',1,10000,0,1000,6000,'WH')");
+    exec("insert into salesorderextratax (salesid,salesidref,productid,unit,salestax) values "
+         "('I/SO-W00001','I/SO-W00001','P0005','PCS',300)");
+    // 10,000 paid on the order and a down payment of 4,000 by transfer
+    exec("insert into salesorderpayments (salesid,salesidref,transdate,debit,credit,paymenttype,kind,currtrans,"
+         "ratedefault,rateused,usercreate) values ('I/SO-W00001','I/SO-W00001','2026-03-11 10:10:00',10000,0,1,0,"
+         "'IDR',1,1," + u + "),('I/SO-W00001','I/SO-W00001','2026-03-11 10:20:00',4000,0,2,2,'IDR',1,1," + u + ")");
+    exec("insert into salesquote (salesid,salesidref,salesdate,salestime,kind,customerid,salesmanid,salestype,currtrans,"
+         "ratedefault,rateused,division,usercreate) values ('I/SQ-W00001','I/SQ-W00001','2026-03-12','14:00:00',0,"
+         "'C0003','S002',0,'IDR',1,1,'HO'," + u + ")");
+    exec("insert into salesquotedetail (salesid,salesidref,productid,unit,salesqty,grossamount,valuedisc,salestax,cogs,"
+         "departement) values ('I/SQ-W00001','I/SQ-W00001','P0003','BOX',5,25000,500,2450,15000,'WH')");
+    start();
+
+    const QStringList fields{Q("division"), Q("salesid"), Q("productid"), Q("salesqty"), Q("grossamount"),
+                             Q("valuedisc"), Q("netvalue"), Q("cogs"), Q("profitvalue"), Q("salestax"),
+                             Q("extratax"), Q("totalvalue")};
+    const QString rice = row({"HO/I/SO-W00001/P0001", 2, 20000, 2000, 18000, 12000, 6000, 1800, 0, 19800});
+    const QString coffee = row({"HO/I/SO-W00001/P0005", 1, 32000, 0, 32000, 25000, 7000, 3200, 300, 35500});
+    const QString takenover = row({"HO/I/SO-W00002/P0001", 1, 10000, 0, 10000, 6000, 4000, 1000, 0, 11000});
+    auto *w = openreport("repsalesorder", "repsalesorderfo");
+    ASSERT_NE(w, nullptr) << s(messages.join(u'\n'));
+    ASSERT_NE(w->wsold, nullptr);
+    EXPECT_TRUE(w->wunsold->isChecked());
+    EXPECT_FALSE(w->wsold->isChecked());
+    range(w);
+    QString printed = printtopdf(w->btnprocess, Q("walk-salesreport-orders"));
+    EXPECT_EQ(rows(w, fields), (QStringList{rice, coffee})); // the open order only
+    // the order's payments, the down payment among them: 14,000
+    kit::SqlQuery *pay = w->lookup(Q("sqlpayments"));
+    ASSERT_NE(pay, nullptr);
+    ASSERT_TRUE(w->mainquery()->locate(Q("salesid"), Q("I/SO-W00001")));
+    EXPECT_EQ(pay->fieldByName(Q("payments"))->asFloat(), 14000);
+    for (const char *t : {"19,800.00", "35,500.00", "32,000.00"})
+        EXPECT_TRUE(printed.contains(Q(t))) << t << s(printed);
+    // both boxes: every order; the taken-over box alone: the other order
+    auto click = [&](QCheckBox *b) {
+        activate(b);
+        b->setFocus();
+        QTest::keyClick(b, Qt::Key_Space);
+    };
+    click(w->wsold);
+    printtopdf(w->btnprocess, Q("walk-salesreport-orders-both"));
+    EXPECT_EQ(rows(w, fields), (QStringList{rice, coffee, takenover}));
+    click(w->wunsold);
+    printtopdf(w->btnprocess, Q("walk-salesreport-orders-takenover"));
+    EXPECT_EQ(rows(w, fields), (QStringList{takenover}));
+    click(w->wsold);
+    printtopdf(w->btnprocess, Q("walk-salesreport-orders-neither"));
+    EXPECT_EQ(rows(w, fields), (QStringList{rice, coffee, takenover}));
+
+    // the quote: 5 boxes of noodles, 25,000 less 500, cost 15,000
+    w = openreport("repsalesquote", "repsalesrequisitionfo");
+    ASSERT_NE(w, nullptr) << s(messages.join(u'\n'));
+    range(w);
+    printed = printtopdf(w->btnprocess, Q("walk-salesreport-quotes"));
+    EXPECT_EQ(rows(w, fields),
+              (QStringList{row({"HO/I/SQ-W00001/P0003", 5, 25000, 500, 24500, 15000, 9500, 2450, 0, 26950})}));
+    EXPECT_TRUE(printed.contains(Q("26,950.00"))) << s(printed);
+    type(w->listedit(treportfilter::salesman), Q("S001"));
+    key(w, Qt::Key_Tab);
+    printtopdf(w->btnprocess, Q("walk-salesreport-quotes-s001"));
+    EXPECT_EQ(rows(w, fields), QStringList{});
+
+    // the open orders per salesman, product and unit
+    w = openreport("repsalesorderpersalesman", "repsalesorderproductsdivsalesmanfo");
+    ASSERT_NE(w, nullptr) << s(messages.join(u'\n'));
+    range(w);
+    printed = printtopdf(w->btnprocess, Q("walk-salesreport-orderspersalesman"));
+    EXPECT_EQ(rows(w, with({Q("division"), Q("salesmanid"), Q("productid"), Q("unit")}, sumfields)),
+              (QStringList{row({"HO/S001/P0001/PCS", 2, 20000, 2000, 18000, 12000, 6000, 1800, 0, 19800}),
+                           row({"HO/S001/P0005/PCS", 1, 32000, 0, 32000, 25000, 7000, 3200, 300, 35500})}));
+    EXPECT_EQ(totalline(printed), (QStringList{Q("52,000.00"), Q("2,000.00"), Q("50,000.00"), Q("37,000.00"),
+                                               Q("13,000.00"), Q("5,000.00"), Q("300.00"), Q("55,300.00")}))
+        << s(printed);
+
+    // the customer payments of the range per user, payment type and kind:
+    // 20,000 on the invoice (the 5,000 of the 20th outside), 10,000 on the
+    // order, the order's down payment of 4,000
+    w = openreport("reppayments", "repsalespaymentfo");
+    ASSERT_NE(w, nullptr) << s(messages.join(u'\n'));
+    range(w);
+    printed = printtopdf(w->btnprocess, Q("walk-salesreport-payments"));
+    const QStringList payfields{Q("groupid"), Q("paymenttype"), Q("sumdebet"), Q("sumcredit")};
+    QStringList got = rows(w, payfields);
+    const QString me = user;
+    EXPECT_EQ(got, (QStringList{me + Q("/1/10000/0"), me + Q("/1/20000/0"), me + Q("/2/4000/0")})) << s(printed);
+    EXPECT_EQ(value("select sum(debit) from (select debit from salespayments where kind<>2 and transdate between "
+                    "'2026-03-10' and '2026-03-15 23:59:59' union all select debit from salesorderpayments where "
+                    "transdate between '2026-03-10' and '2026-03-15 23:59:59') p"),
+              "34000");
+    EXPECT_TRUE(printed.contains(Q("34,000.00"))) << s(printed);
+    // per customer (the list's third row): the same three rows under C0002
+    pickrow(w->wgroupby, 2);
+    printtopdf(w->btnprocess, Q("walk-salesreport-payments-customer"));
+    EXPECT_EQ(rows(w, payfields), (QStringList{Q("C0002/1/10000/0"), Q("C0002/1/20000/0"), Q("C0002/2/4000/0")}));
 }
 
 } // namespace
