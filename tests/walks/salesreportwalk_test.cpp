@@ -8,6 +8,7 @@
 #include "kit/db/field.h"
 #include "kit/db/sqlquery.h"
 #include "reports/reportframe.h"
+#include "support/userlogin.h"
 #include "tests/walks/programwalk.h"
 
 #include <QCheckBox>
@@ -15,6 +16,8 @@
 #include <QDateTimeEdit>
 #include <QTimeEdit>
 #include <functional>
+
+#include <unistd.h>
 #include <QDoubleSpinBox>
 #include <QLineEdit>
 #include <QPushButton>
@@ -598,6 +601,104 @@ TEST_F(SalesReportWalk, OrdersQuotesAndPaymentsGiveTheirLinesSumsAndPaymentRowsO
     pickrow(w->wgroupby, 2);
     printtopdf(w->btnprocess, Q("walk-salesreport-payments-customer"));
     EXPECT_EQ(rows(w, payfields), (QStringList{Q("C0002/1/10000/0"), Q("C0002/1/20000/0"), Q("C0002/2/4000/0")}));
+}
+
+TEST_F(SalesReportWalk, AClerkWithoutCostsSeesNoCostOrProfitAndOnlyHisDivisionAndBadInputRunsNothing)
+{
+    // a sale of the branch besides the head office's
+    exec("insert into sales (salesid,salesidref,salesdate,salestime,kind,customerid,billto,salesmanid,currtrans,"
+         "ratedefault,rateused,division) values ('B/SI-W00001','B/SI-W00001','2026-03-13','10:00:00',0,'C0002',"
+         "'C0002','S001','IDR',1,1,'BR')");
+    exec("insert into salesdetail (salesid,salesidref,productid,unit,salesqty,price,grossamount,salestax,cogs,"
+         "departement) values ('B/SI-W00001','B/SI-W00001','P0004','PCS',1,3000,3000,300,2000,'BRS')");
+    start();
+    const QString clerk = QStringLiteral("clk") + QString::number(::getpid());
+    ztest::saveprogramuser(frmoptionsfo->wmysql, user, clerk, Q("Clerk-pw1"),
+                           {{Q("020002"), Q("False")}, {Q("003001"), Q("HO")}, {Q("103004"), Q("True")}});
+    ASSERT_TRUE(relogin(clerk, Q("Clerk-pw1"))) << s(messages.join(u'\n'));
+    struct Drop {
+        QString clerk;
+        ~Drop()
+        {
+            ztest::RawConnection raw;
+            for (const char *h : {"localhost", "127.0.0.1", "%"})
+                raw.exec("drop user if exists '" + clerk.toStdString() + "'@'" + h + "'");
+        }
+    } drop{clerk};
+
+    auto *w = openreport("repsalesproductscustdivtransaction", "repsalesproductscusttransactionfo");
+    ASSERT_NE(w, nullptr) << s(messages.join(u'\n'));
+    range(w);
+    QString printed = printtopdf(w->btnprocess, Q("walk-salesreport-clerk"));
+    // the head office's lines only (no division typed: the clerk's own),
+    // cost and profit 0, the totals as before
+    EXPECT_EQ(rows(w, linefields), rowsof({{"C0002/I/SI-W00001/P0001", 3, 30000, 3000, 27000, 0, 0, 2700, 500, 30200},
+                                           {"C0002/I/SI-W00001/P0003", 2, 10000, 0, 10000, 0, 0, 1000, 0, 11000},
+                                           {"C0003/I/SI-W00002/P0001", 1, 10000, 0, 10000, 0, 0, 1000, 0, 11000}}));
+    EXPECT_EQ(totalline(printed), (QStringList{Q("50,000.00"), Q("3,000.00"), Q("47,000.00"), Q("0.00"), Q("0.00"),
+                                               Q("4,700.00"), Q("500.00"), Q("52,200.00")}))
+        << s(printed);
+    EXPECT_FALSE(printed.contains(Q("18,000.00"))) << s(printed);
+    // the product lookup hides the cost price too
+    ASSERT_TRUE(w->mainquery()->locate(Q("productid"), Q("P0001")));
+    EXPECT_EQ(w->lookup(Q("sqlProduct"))->fieldByName(Q("costprice"))->asFloat(), 0);
+    // a cost above 0 leaves nothing
+    pickrow(w->operatorlist(reports::ck_cogs), 2);
+    type(w->valueedit(reports::ck_cogs), Q("0"));
+    key(w, Qt::Key_Tab);
+    printtopdf(w->btnprocess, Q("walk-salesreport-clerk-cost"));
+    EXPECT_EQ(rows(w, linefields), QStringList{});
+    pickrow(w->operatorlist(reports::ck_cogs), 0);
+    EXPECT_FALSE(w->valueedit(reports::ck_cogs)->isVisible());
+    // the branch typed beside the head office: only the head office stays
+    QLineEdit *division = w->listedit(treportfilter::division);
+    type(division, Q("BR;HO"));
+    key(w, Qt::Key_Tab);
+    EXPECT_EQ(division->text(), Q("HO"));
+    type(division, Q("BR"));
+    key(w, Qt::Key_Tab);
+    EXPECT_EQ(division->text(), QString());
+    printtopdf(w->btnprocess, Q("walk-salesreport-clerk-branch"));
+    EXPECT_EQ(rows(w, {Q("salesid")}), (QStringList{Q("I/SI-W00001"), Q("I/SI-W00001"), Q("I/SI-W00002")}));
+
+    // Bad input in the value of a condition: letters and a number past the
+    // box's limit are not taken, a minus is (a value below zero is a value).
+    pickrow(w->operatorlist(reports::ck_net), 2);
+    QDoubleSpinBox *net = w->valueedit(reports::ck_net);
+    ASSERT_TRUE(net->isVisible());
+    type(net, Q("abc"));
+    key(w, Qt::Key_Tab);
+    EXPECT_EQ(net->value(), 0);
+    type(net, Q("-5"));
+    key(w, Qt::Key_Tab);
+    EXPECT_EQ(net->value(), -5);
+    type(net, Q("9") + QString(45, u'9'));
+    key(w, Qt::Key_Tab);
+    EXPECT_LE(net->value(), 1e38);
+    // an emptied value goes back to the number it held
+    type(net, Q("10000"));
+    key(w, Qt::Key_Tab);
+    type(net, QString());
+    QTest::keyClick(net, Qt::Key_Delete);
+    key(w, Qt::Key_Tab);
+    EXPECT_EQ(net->value(), 10000);
+    EXPECT_FALSE(net->text().isEmpty());
+    printtopdf(w->btnprocess, Q("walk-salesreport-clerk-net"));
+    EXPECT_EQ(rows(w, {Q("salesid"), Q("productid")}), (QStringList{Q("I/SI-W00001/P0001")}));
+    pickrow(w->operatorlist(reports::ck_net), 0);
+    // A date that is none, typed: refused with a message, nothing run, the
+    // rows of the last run kept.
+    const int shown = int(messages.size());
+    activate(w->wdate1);
+    QTest::mouseClick(w->wdate1, Qt::LeftButton, {}, QPoint(w->wdate1->width() / 4, w->wdate1->height() / 2));
+    QTest::keyClicks(w->wdate1, ztest::ProgramWalk::datedigits(w->wdate1->editPicture(), QDate(2026, 3, 10))
+                                    .replace(0, 2, Q("31"))
+                                    .replace(2, 2, Q("02")));
+    key(w, Qt::Key_Tab);
+    std::cout << "messages: " << s(messages.mid(shown).join(u'|')) << " date " << s(w->wdate1->text()) << "\n";
+    EXPECT_GT(int(messages.size()), shown);
+    EXPECT_EQ(w->wdate1->date(), QDate(2026, 3, 10));
+    EXPECT_EQ(rows(w, {Q("salesid"), Q("productid")}), (QStringList{Q("I/SI-W00001/P0001")}));
 }
 
 } // namespace
