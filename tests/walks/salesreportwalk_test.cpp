@@ -701,4 +701,82 @@ TEST_F(SalesReportWalk, AClerkWithoutCostsSeesNoCostOrProfitAndOnlyHisDivisionAn
     EXPECT_EQ(rows(w, {Q("salesid"), Q("productid")}), (QStringList{Q("I/SI-W00001/P0001")}));
 }
 
+TEST_F(SalesReportWalk, DeliveryOrdersGiveTheirLinesByStateAndTheirQuantitiesPerCustomerOrderAndProduct)
+{
+    // two deliveries of one order (the second taken over by a sale) and
+    // one made without an order
+    exec("insert into deliveryorder (salesid,orderid,salesdate,salestime,kind,customerid,currtrans,division) values "
+         "('I/DO-W00001','I/SO-W00001','2026-03-11','11:00:00',0,'C0002','IDR','HO'),"
+         "('I/DO-W00002','I/SO-W00001','2026-03-12','08:00:00',1,'C0002','IDR','HO'),"
+         "('I/DO-W00003','','2026-03-12','12:00:00',0,'C0003','IDR','HO')");
+    exec("insert into deliveryorderdetail (salesid,productid,unit,salesqty,departement) values "
+         "('I/DO-W00001','P0001','PCS',2,'WH'),('I/DO-W00001','P0005','PCS',1,'WH'),"
+         "('I/DO-W00002','P0001','PCS',5,'WH'),('I/DO-W00003','P0003','BOX',6,'WH')");
+    start();
+    auto *w = openreport("repdeliveryorder", "repdeliveryorderfo");
+    ASSERT_NE(w, nullptr) << s(messages.join(u'\n'));
+    range(w);
+    const QStringList fields{Q("division"), Q("salesid"), Q("customerid"), Q("productid"), Q("unit"), Q("salesqty")};
+    QString printed = printtopdf(w->btnprocess, Q("walk-salesreport-delivery"));
+    const QString d1a = Q("HO/I/DO-W00001/C0002/P0001/PCS/2"), d1b = Q("HO/I/DO-W00001/C0002/P0005/PCS/1"),
+                  d2 = Q("HO/I/DO-W00002/C0002/P0001/PCS/5"), d3 = Q("HO/I/DO-W00003/C0003/P0003/BOX/6");
+    EXPECT_EQ(rows(w, fields), (QStringList{d1a, d1b, d3})); // the open ones at the opening
+    for (const char *t : {"I/DO-W00001", "I/DO-W00003", "P0005"})
+        EXPECT_TRUE(printed.contains(Q(t))) << t << s(printed);
+    EXPECT_FALSE(printed.contains(Q("I/DO-W00002"))) << s(printed);
+    auto click = [&](QCheckBox *b) {
+        activate(b);
+        b->setFocus();
+        QTest::keyClick(b, Qt::Key_Space);
+    };
+    click(w->wsold);
+    printtopdf(w->btnprocess, Q("walk-salesreport-delivery-both"));
+    EXPECT_EQ(rows(w, fields), (QStringList{d1a, d1b, d2, d3}));
+    // five or more: the lines of 5 and 6, the rest of their documents not
+    pickrow(w->operatorlist(reports::ck_qty), 3);
+    type(w->valueedit(reports::ck_qty), Q("5"));
+    key(w, Qt::Key_Tab);
+    printtopdf(w->btnprocess, Q("walk-salesreport-delivery-five"));
+    EXPECT_EQ(rows(w, fields), (QStringList{d2, d3}));
+    click(w->wunsold);
+    printtopdf(w->btnprocess, Q("walk-salesreport-delivery-takenover"));
+    EXPECT_EQ(rows(w, fields), (QStringList{d2}));
+
+    // per customer, order, product and unit: 2 + 5 rice of the order, its
+    // coffee, the noodles of no order; taken over or not
+    w = openreport("dopercustomerso", "repdeliveryordersummaryfo");
+    ASSERT_NE(w, nullptr) << s(messages.join(u'\n'));
+    range(w);
+    const QStringList sums{Q("division"), Q("customerid"), Q("orderid"), Q("productid"), Q("unit"), Q("sumqty")};
+    printed = printtopdf(w->btnprocess, Q("walk-salesreport-deliverysum"));
+    const QString rice = Q("HO/C0002/I/SO-W00001/P0001/PCS/7"), coffee = Q("HO/C0002/I/SO-W00001/P0005/PCS/1"),
+                  noodles = Q("HO/C0003//P0003/BOX/6");
+    EXPECT_EQ(rows(w, sums), (QStringList{rice, coffee, noodles}));
+    EXPECT_EQ(rows(w, sums).join(u'\n'),
+              Q(value("select group_concat(r order by k separator '\\n') from (select concat_ws('/',a.division,"
+                      "a.customerid,a.orderid,b.productid,b.unit,sum(b.salesqty)) r,concat(a.division,a.customerid,"
+                      "a.orderid,b.productid,b.unit) k from deliveryorder a join deliveryorderdetail b on "
+                      "b.salesid=a.salesid where b.departement='WH' group by a.division,a.customerid,a.orderid,"
+                      "b.productid,b.unit) s").c_str()));
+    EXPECT_TRUE(printedline(printed, {Q("P0001")}).contains(Q("7"))) << s(printed);
+    // a product typed with blanks and a supplier of other products: the
+    // coffee alone; with the supplier of all three, all three, each once
+    type(w->listedit(treportfilter::product), Q(" P0005 "));
+    key(w, Qt::Key_Tab);
+    type(w->listedit(treportfilter::supplier), Q("V0002"));
+    key(w, Qt::Key_Tab);
+    printtopdf(w->btnprocess, Q("walk-salesreport-deliverysum-coffee"));
+    EXPECT_EQ(rows(w, sums), (QStringList{coffee}));
+    type(w->listedit(treportfilter::supplier), Q("V0001"));
+    key(w, Qt::Key_Tab);
+    printtopdf(w->btnprocess, Q("walk-salesreport-deliverysum-v0001"));
+    EXPECT_EQ(rows(w, sums), (QStringList{rice, coffee, noodles}));
+    // more than 6 summed: the rice alone
+    pickrow(w->operatorlist(reports::ck_qty), 2);
+    type(w->valueedit(reports::ck_qty), Q("6"));
+    key(w, Qt::Key_Tab);
+    printtopdf(w->btnprocess, Q("walk-salesreport-deliverysum-six"));
+    EXPECT_EQ(rows(w, sums), (QStringList{rice}));
+}
+
 } // namespace
