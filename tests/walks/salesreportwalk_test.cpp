@@ -8,6 +8,7 @@
 #include "kit/db/field.h"
 #include "kit/db/sqlquery.h"
 #include "reports/reportframe.h"
+#include "reports/sales/repbrandperformance.h"
 #include "support/userlogin.h"
 #include "tests/walks/programwalk.h"
 
@@ -20,7 +21,10 @@
 #include <unistd.h>
 #include <QDoubleSpinBox>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPushButton>
+#include <QTabWidget>
+#include <QTableWidget>
 
 namespace {
 
@@ -54,26 +58,27 @@ protected:
                  std::to_string(h.kind) + ",'" + h.customer + "','" + h.customer + "','" + h.salesman + "'," +
                  std::to_string(h.shipment) + "," + std::to_string(h.salestype) + ",'IDR',1,1,'HO',1," + u + ")");
         }
-        // lines: document, product, unit, quantity (returned for the return),
-        // price, gross, discount, tax, cost, departement, service doer
+        // lines: the document and its moment, product, unit, quantity
+        // (returned for the return), price, gross, discount, tax, cost,
+        // departement, service doer
         struct Line {
-            const char *id, *product, *unit;
+            const char *id, *date, *product, *unit;
             double qty, price, gross, disc, tax, cogs;
             const char *dept, *doer;
         } const lines[] = {
-            {"I/SI-W00001", "P0001", "PCS", 3, 10000, 30000, 3000, 2700, 18000, "WH", "T001"},
-            {"I/SI-W00001", "P0003", "BOX", 2, 5000, 10000, 0, 1000, 6000, "WH", ""},
-            {"I/SI-W00002", "P0001", "PCS", 1, 10000, 10000, 0, 1000, 6000, "WH", ""},
-            {"I/SI-W00003", "P0002", "PCS", 1, 36500, 36500, 0, 3650, 30000, "", ""},
-            {"I/SI-W00004", "P0001", "PCS", 5, 10000, 50000, 0, 5000, 30000, "WH", ""},
-            {"I/SR-W00001", "P0001", "PCS", 1, 10000, 10000, 1000, 900, 6000, "WH", "T001"},
+            {"I/SI-W00001", "2026-03-10 10:00:00", "P0001", "PCS", 3, 10000, 30000, 3000, 2700, 18000, "WH", "T001"},
+            {"I/SI-W00001", "2026-03-10 10:00:00", "P0003", "BOX", 2, 5000, 10000, 0, 1000, 6000, "WH", ""},
+            {"I/SI-W00002", "2026-03-11 09:00:00", "P0001", "PCS", 1, 10000, 10000, 0, 1000, 6000, "WH", ""},
+            {"I/SI-W00003", "2026-03-12 15:00:00", "P0002", "PCS", 1, 36500, 36500, 0, 3650, 30000, "", ""},
+            {"I/SI-W00004", "2026-03-16 08:00:00", "P0001", "PCS", 5, 10000, 50000, 0, 5000, 30000, "WH", ""},
+            {"I/SR-W00001", "2026-03-12 11:00:00", "P0001", "PCS", 1, 10000, 10000, 1000, 900, 6000, "WH", "T001"},
         };
         for (const Line &l : lines) {
             const bool ret = std::string(l.id).find("/SR-") != std::string::npos;
             const std::string q = std::to_string(l.qty), t = std::to_string(l.tax);
             exec(std::string("insert into salesdetail (transdate,salesid,salesidref,productid,unit,salesqty,returnqty,"
                              "price,grossamount,percentdisc,valuedisc,netamount,salestax,returntax,cogs,departement,"
-                             "servicedoerid) values ('2026-03-10','") + l.id + "','" + l.id + "','" + l.product +
+                             "servicedoerid) values ('" + std::string(l.date) + "','") + l.id + "','" + l.id + "','" + l.product +
                  "','" + l.unit + "'," + (ret ? "0," + q : q + ",0") + "," + std::to_string(l.price) + "," +
                  std::to_string(l.gross) + ",''," + std::to_string(l.disc) + "," +
                  std::to_string(l.gross - l.disc) + "," + (ret ? "0," + t : t + ",0") + "," +
@@ -777,6 +782,114 @@ TEST_F(SalesReportWalk, DeliveryOrdersGiveTheirLinesByStateAndTheirQuantitiesPer
     key(w, Qt::Key_Tab);
     printtopdf(w->btnprocess, Q("walk-salesreport-deliverysum-six"));
     EXPECT_EQ(rows(w, sums), (QStringList{rice}));
+}
+
+// The rows of a dataset of the window, the named fields "/"-joined.
+QStringList setrows(kit::DataSet *d, const QStringList &fields)
+{
+    QStringList out;
+    if (!d || !d->active())
+        return out;
+    for (d->first(); !d->eof(); d->next()) {
+        QStringList row;
+        for (const QString &f : fields)
+            row << d->fieldByName(f)->asString();
+        out << row.join(u'/');
+    }
+    return out;
+}
+
+TEST_F(SalesReportWalk, BrandPerformanceSharesCustomersProductFiguresAndDrillDownsFromTheLines)
+{
+    start();
+    auto *w = qobject_cast<trepbrandperformancefo *>(openreport("mnubrandanalysis", "repbrandperformancefo"));
+    ASSERT_NE(w, nullptr) << s(messages.join(u'\n'));
+    range(w);
+    // every brand ticked at the opening
+    ASSERT_EQ(w->gridbrand->count(), 2);
+    for (int i = 0; i < w->gridbrand->count(); ++i)
+        EXPECT_EQ(w->gridbrand->item(i)->checkState(), Qt::Checked);
+    activate(w->btnprocess);
+    QTest::mouseClick(w->btnprocess, Qt::LeftButton);
+    QApplication::processEvents();
+    // Acme: 3 + 1 rice = 4 PCS; Nova: 2 boxes of 12 = 24 PCS; of 28:
+    // 14.29 % and 85.71 %
+    EXPECT_EQ(setrows(w->sqlBrandShare, {Q("brandid"), Q("total"), Q("unit"), Q("marketshare")}),
+              (QStringList{Q("ACME/4/PCS/14.29"), Q("NOVA/24/PCS/85.71")}));
+    // three registered customers, two of them bought in the 30 days to the
+    // 15th
+    EXPECT_EQ(w->wcustomercount->text(), Q("3"));
+    EXPECT_EQ(w->wcustomeractive->text(), Q("2"));
+    EXPECT_EQ(w->wcustomerinactive->text(), Q("1"));
+    // the lines of the range by their own moment, of any kind: rice 3 + 1
+    // - 1 returned, oil 1 (its line has no departement), noodles 2 boxes:
+    // 4 + 24 = 28 PCS
+    EXPECT_DOUBLE_EQ(w->totalvolume, 28);
+    // the rice: 72,000; bought by 2 of 3 customers; 3 sold, 1.5 a buyer,
+    // 3 of 28
+    pickrow(w->wproductid, 0);
+    EXPECT_EQ(w->wproductid->currentData().toString(), Q("P0001"));
+    EXPECT_EQ(w->wsalesprice->text(), Q("72,000.0"));
+    EXPECT_EQ(w->wpenetration->text(), Q("66.67 %"));
+    EXPECT_EQ(w->wsalesvolume->text(), Q("3.0"));
+    EXPECT_EQ(w->wsalesavg->text(), Q("1.5"));
+    EXPECT_EQ(w->wshareproduct->text(), Q("10.71 %"));
+    shot("walk-salesreport-brand-product");
+
+    // per customer: the net quantities of the range's sales, returns
+    // taken off, in the lines' units
+    auto *open = [&](const char *name) {
+        auto *b = w->findChild<QPushButton *>(QLatin1String(name));
+        EXPECT_NE(b, nullptr) << name;
+        return b;
+    }("btnopencust");
+    clicktab(w->ttabwidget1, 1);
+    ASSERT_NE(open, nullptr);
+    activate(open);
+    QTest::mouseClick(open, Qt::LeftButton);
+    QApplication::processEvents();
+    EXPECT_EQ(setrows(w->pivotcustomer, {Q("id"), Q("P0001"), Q("P0002"), Q("P0003")}),
+              (QStringList{Q("C0001/0/0/0"), Q("C0002/2/1/2"), Q("C0003/1/0/0")}));
+
+    // per transaction: every line of the range with a departement, any
+    // kind (the lines of one document in no order of their own)
+    clicktab(w->ttabwidget1, 3);
+    auto *trans = w->findChild<QPushButton *>(QStringLiteral("btnopentrans"));
+    ASSERT_NE(trans, nullptr);
+    activate(trans);
+    QTest::mouseClick(trans, Qt::LeftButton);
+    QApplication::processEvents();
+    QStringList lines = setrows(w->sqltrans, {Q("salesid"), Q("customerid"), Q("productid"), Q("qty"), Q("unit"),
+                                              Q("subtotal")});
+    lines.sort();
+    EXPECT_EQ(s(lines.join(u' ')),
+              "I/SI-W00001/C0002/P0001/3/PCS/30000 I/SI-W00001/C0002/P0003/2/BOX/10000 "
+              "I/SI-W00002/C0003/P0001/1/PCS/10000 I/SR-W00001/C0002/P0001/-1/PCS/-10000");
+
+    // per brand, Acme: what was sold of each of its products with stock
+    clicktab(w->ttabwidget1, 2);
+    pickrow(w->wbrand, 0);
+    EXPECT_EQ(w->wbrand->currentData().toString(), Q("ACME"));
+    auto *brand = w->findChild<QPushButton *>(QStringLiteral("btnopenbrand"));
+    ASSERT_NE(brand, nullptr);
+    activate(brand);
+    QTest::mouseClick(brand, Qt::LeftButton);
+    QApplication::processEvents();
+    const QStringList acme = setrows(w->sqlbrandexport, {Q("id"), Q("sellingout"), Q("som"), Q("penetration"),
+                                                         Q("avgsell"), Q("salesprice")});
+    std::cout << "per brand:\n" << s(acme.join(u'\n')) << "\n";
+    for (const QString &r : acme) {
+        if (r.startsWith(Q("P0001/")))
+            EXPECT_EQ(r, Q("P0001/3/10.7/66.7/1.5/72000"));
+        if (r.startsWith(Q("P0002/")))
+            EXPECT_EQ(r, Q("P0002/1/3.6/33.3/1/36500"));
+    }
+    // the totals row: 4 sold, 14.3 % of the volume, 100 % penetration
+    // added over the rows, the average and the price left empty
+    QStringList totals;
+    for (int c = 0; c < w->gridtotals->columnCount(); ++c)
+        totals << (w->gridtotals->item(0, c) ? w->gridtotals->item(0, c)->text() : QString());
+    EXPECT_EQ(s(totals.mid(4).join(u'|')), "4.0|14.3|100.0||") << s(totals.join(u'|'));
 }
 
 } // namespace
