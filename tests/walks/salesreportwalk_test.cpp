@@ -835,6 +835,14 @@ TEST_F(SalesReportWalk, BrandPerformanceSharesCustomersProductFiguresAndDrillDow
     EXPECT_EQ(w->wsalesavg->text(), Q("1.5"));
     EXPECT_EQ(w->wshareproduct->text(), Q("10.71 %"));
     shot("walk-salesreport-brand-product");
+    // the coffee, which nobody bought: no buyers, nothing sold, no share
+    pickrow(w->wproductid, 2);
+    EXPECT_EQ(w->wproductid->currentData().toString(), Q("P0005"));
+    EXPECT_EQ(w->wsalesprice->text(), Q("32,000.0"));
+    EXPECT_EQ(w->wpenetration->text(), Q("0.00 %"));
+    EXPECT_EQ(w->wsalesvolume->text(), Q("0.0"));
+    EXPECT_EQ(w->wsalesavg->text(), Q("0.0"));
+    EXPECT_EQ(w->wshareproduct->text(), Q("0.00 %"));
 
     // per customer: the net quantities of the range's sales, returns
     // taken off, in the lines' units
@@ -890,6 +898,21 @@ TEST_F(SalesReportWalk, BrandPerformanceSharesCustomersProductFiguresAndDrillDow
     for (int c = 0; c < w->gridtotals->columnCount(); ++c)
         totals << (w->gridtotals->item(0, c) ? w->gridtotals->item(0, c)->text() : QString());
     EXPECT_EQ(s(totals.mid(4).join(u'|')), "4.0|14.3|100.0||") << s(totals.join(u'|'));
+
+    // a month without sales: no shares, no volume, and the rice's figures
+    // all 0 (no share of a volume of nothing)
+    range(w, QDate(2026, 1, 1), QDate(2026, 1, 31));
+    activate(w->btnprocess);
+    QTest::mouseClick(w->btnprocess, Qt::LeftButton);
+    QApplication::processEvents();
+    EXPECT_EQ(setrows(w->sqlBrandShare, {Q("brandid")}), QStringList{});
+    EXPECT_DOUBLE_EQ(w->totalvolume, 0);
+    EXPECT_EQ(w->wcustomeractive->text(), Q("0"));
+    pickrow(w->wproductid, 0);
+    EXPECT_EQ(w->wpenetration->text(), Q("0.00 %"));
+    EXPECT_EQ(w->wsalesvolume->text(), Q("0.0"));
+    EXPECT_EQ(w->wsalesavg->text(), Q("0.0"));
+    EXPECT_EQ(w->wshareproduct->text(), Q("0.00 %"));
 }
 
 } // namespace
