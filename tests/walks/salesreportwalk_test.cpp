@@ -91,8 +91,40 @@ protected:
         exec("insert into salespayments (salesid,salesidref,transdate,debit,credit,paymenttype,currtrans,ratedefault,"
              "rateused,usercreate) values ('I/SI-W00001','I/SI-W00001','2026-03-10 10:05:00',20000,0,1,'IDR',1,1," +
              u + "),('I/SI-W00001','I/SI-W00001','2026-03-20 09:00:00',5000,0,1,'IDR',1,1," + u + ")");
+        // 3,000 more for it on the 12th, by a receivable payment of its own
+        exec("insert into salespayments (salesid,salesidref,transdate,debit,credit,paymenttype,kind,currtrans,"
+             "ratedefault,rateused,usercreate) values ('I/CP-W00001','I/SI-W00001','2026-03-12 14:00:00',3000,0,1,1,"
+             "'IDR',1,1," + u + ")");
     }
 
+    // An open order of two lines (the coffee with 300 of extra tax) with
+    // 10,000 paid and a down payment of 4,000, one order taken over, and
+    // an open quote.
+    void orders()
+    {
+        const std::string u = "'" + s(user) + "'";
+        // an open order of two lines (the coffee with 300 of extra tax), one
+        // taken over, and an open quote
+        exec("insert into salesorder (salesid,salesidref,salesdate,salestime,kind,customerid,billto,salesmanid,salestype,"
+             "currtrans,ratedefault,rateused,division,usercreate) values "
+             "('I/SO-W00001','I/SO-W00001','2026-03-11','10:00:00',0,'C0002','C0002','S001',2,'IDR',1,1,'HO'," + u + "),"
+             "('I/SO-W00002','I/SO-W00002','2026-03-12','09:00:00',1,'C0003','C0003','S002',0,'IDR',1,1,'HO'," + u + ")");
+        exec("insert into salesorderdetail (salesid,salesidref,productid,unit,salesqty,grossamount,valuedisc,salestax,cogs,"
+             "departement) values ('I/SO-W00001','I/SO-W00001','P0001','PCS',2,20000,2000,1800,12000,'WH'),"
+             "('I/SO-W00001','I/SO-W00001','P0005','PCS',1,32000,0,3200,25000,'WH'),"
+             "('I/SO-W00002','I/SO-W00002','P0001','PCS',1,10000,0,1000,6000,'WH')");
+        exec("insert into salesorderextratax (salesid,salesidref,productid,unit,salestax) values "
+             "('I/SO-W00001','I/SO-W00001','P0005','PCS',300)");
+        // 10,000 paid on the order and a down payment of 4,000 by transfer
+        exec("insert into salesorderpayments (salesid,salesidref,transdate,debit,credit,paymenttype,kind,currtrans,"
+             "ratedefault,rateused,usercreate) values ('I/SO-W00001','I/SO-W00001','2026-03-11 10:10:00',10000,0,1,0,"
+             "'IDR',1,1," + u + "),('I/SO-W00001','I/SO-W00001','2026-03-11 10:20:00',4000,0,2,2,'IDR',1,1," + u + ")");
+        exec("insert into salesquote (salesid,salesidref,salesdate,salestime,kind,customerid,salesmanid,salestype,currtrans,"
+             "ratedefault,rateused,division,usercreate) values ('I/SQ-W00001','I/SQ-W00001','2026-03-12','14:00:00',0,"
+             "'C0003','S002',0,'IDR',1,1,'HO'," + u + ")");
+        exec("insert into salesquotedetail (salesid,salesidref,productid,unit,salesqty,grossamount,valuedisc,salestax,cogs,"
+             "departement) values ('I/SQ-W00001','I/SQ-W00001','P0003','BOX',5,25000,500,2450,15000,'WH')");
+    }
     // A report window opened from the sales reports menu.
     treportframefo *openreport(const char *entry, const char *form)
     {
@@ -211,18 +243,19 @@ TEST_F(SalesReportWalk, SalesPerCustomerGiveEachLineItsFiguresTotalsAndPaymentsA
                                                Q("17,000.00"), Q("4,700.00"), Q("500.00"), Q("52,200.00")}))
         << s(printed);
     // the first invoice's payments up to the end of the range: 20,000 of
-    // the 10th, not the 5,000 of the 20th
+    // the 10th and the 3,000 paid for it on the 12th, not the 5,000 of the
+    // 20th
     kit::SqlQuery *m = w->mainquery();
     kit::SqlQuery *pay = w->lookup(Q("sqlpayment"));
     ASSERT_NE(pay, nullptr);
     ASSERT_TRUE(m->locate(Q("salesid"), Q("I/SI-W00001")));
-    EXPECT_EQ(pay->fieldByName(Q("totalpayment"))->asFloat(), 20000);
+    EXPECT_EQ(pay->fieldByName(Q("totalpayment"))->asFloat(), 23000);
     // a range ending on the 20th at 09:00:00 takes the second payment too
     typedate(w, w->wdate2, QDate(2026, 3, 20));
     typedatetime(w, w->wtime2, QDateTime(QDate(2000, 1, 1), QTime(9, 0, 0)));
     printtopdf(w->btnprocess, Q("walk-salesreport-customer-20"));
     ASSERT_TRUE(m->locate(Q("salesid"), Q("I/SI-W00001")));
-    EXPECT_EQ(pay->fieldByName(Q("totalpayment"))->asFloat(), 25000);
+    EXPECT_EQ(pay->fieldByName(Q("totalpayment"))->asFloat(), 28000);
     // and the invoice of the 16th comes in: 5 rice at 10,000
     EXPECT_TRUE(rows(w, {Q("salesid")}).contains(Q("I/SI-W00004"))) << s(rows(w, {Q("salesid")}).join(u' '));
     typedate(w, w->wdate2, QDate(2026, 3, 15));
@@ -500,28 +533,7 @@ TEST_F(SalesReportWalk, SumsPerShipmentGroupBrandAndReturnKeyAddUpTheLinesAndPri
 
 TEST_F(SalesReportWalk, OrdersQuotesAndPaymentsGiveTheirLinesSumsAndPaymentRowsOfTheRange)
 {
-    const std::string u = "'" + s(user) + "'";
-    // an open order of two lines (the coffee with 300 of extra tax), one
-    // taken over, and an open quote
-    exec("insert into salesorder (salesid,salesidref,salesdate,salestime,kind,customerid,billto,salesmanid,salestype,"
-         "currtrans,ratedefault,rateused,division,usercreate) values "
-         "('I/SO-W00001','I/SO-W00001','2026-03-11','10:00:00',0,'C0002','C0002','S001',2,'IDR',1,1,'HO'," + u + "),"
-         "('I/SO-W00002','I/SO-W00002','2026-03-12','09:00:00',1,'C0003','C0003','S002',0,'IDR',1,1,'HO'," + u + ")");
-    exec("insert into salesorderdetail (salesid,salesidref,productid,unit,salesqty,grossamount,valuedisc,salestax,cogs,"
-         "departement) values ('I/SO-W00001','I/SO-W00001','P0001','PCS',2,20000,2000,1800,12000,'WH'),"
-         "('I/SO-W00001','I/SO-W00001','P0005','PCS',1,32000,0,3200,25000,'WH'),"
-         "('I/SO-W00002','I/SO-W00002','P0001','PCS',1,10000,0,1000,6000,'WH')");
-    exec("insert into salesorderextratax (salesid,salesidref,productid,unit,salestax) values "
-         "('I/SO-W00001','I/SO-W00001','P0005','PCS',300)");
-    // 10,000 paid on the order and a down payment of 4,000 by transfer
-    exec("insert into salesorderpayments (salesid,salesidref,transdate,debit,credit,paymenttype,kind,currtrans,"
-         "ratedefault,rateused,usercreate) values ('I/SO-W00001','I/SO-W00001','2026-03-11 10:10:00',10000,0,1,0,"
-         "'IDR',1,1," + u + "),('I/SO-W00001','I/SO-W00001','2026-03-11 10:20:00',4000,0,2,2,'IDR',1,1," + u + ")");
-    exec("insert into salesquote (salesid,salesidref,salesdate,salestime,kind,customerid,salesmanid,salestype,currtrans,"
-         "ratedefault,rateused,division,usercreate) values ('I/SQ-W00001','I/SQ-W00001','2026-03-12','14:00:00',0,"
-         "'C0003','S002',0,'IDR',1,1,'HO'," + u + ")");
-    exec("insert into salesquotedetail (salesid,salesidref,productid,unit,salesqty,grossamount,valuedisc,salestax,cogs,"
-         "departement) values ('I/SQ-W00001','I/SQ-W00001','P0003','BOX',5,25000,500,2450,15000,'WH')");
+    orders();
     start();
 
     const QStringList fields{Q("division"), Q("salesid"), Q("productid"), Q("salesqty"), Q("grossamount"),
@@ -587,8 +599,8 @@ TEST_F(SalesReportWalk, OrdersQuotesAndPaymentsGiveTheirLinesSumsAndPaymentRowsO
         << s(printed);
 
     // the customer payments of the range per user, payment type and kind:
-    // 20,000 on the invoice (the 5,000 of the 20th outside), 10,000 on the
-    // order, the order's down payment of 4,000
+    // 20,000 on the invoice (the 5,000 of the 20th outside), 3,000 paid for
+    // it later, 10,000 on the order, the order's down payment of 4,000
     w = openreport("reppayments", "repsalespaymentfo");
     ASSERT_NE(w, nullptr) << s(messages.join(u'\n'));
     range(w);
@@ -596,16 +608,18 @@ TEST_F(SalesReportWalk, OrdersQuotesAndPaymentsGiveTheirLinesSumsAndPaymentRowsO
     const QStringList payfields{Q("groupid"), Q("paymenttype"), Q("sumdebet"), Q("sumcredit")};
     QStringList got = rows(w, payfields);
     const QString me = user;
-    EXPECT_EQ(got, (QStringList{me + Q("/1/10000/0"), me + Q("/1/20000/0"), me + Q("/2/4000/0")})) << s(printed);
+    EXPECT_EQ(got, (QStringList{me + Q("/1/3000/0"), me + Q("/1/10000/0"), me + Q("/1/20000/0"), me + Q("/2/4000/0")}))
+        << s(printed);
     EXPECT_EQ(value("select sum(debit) from (select debit from salespayments where kind<>2 and transdate between "
                     "'2026-03-10' and '2026-03-15 23:59:59' union all select debit from salesorderpayments where "
                     "transdate between '2026-03-10' and '2026-03-15 23:59:59') p"),
-              "34000");
-    EXPECT_TRUE(printed.contains(Q("34,000.00"))) << s(printed);
+              "37000");
+    EXPECT_TRUE(printed.contains(Q("37,000.00"))) << s(printed);
     // per customer (the list's third row): the same three rows under C0002
     pickrow(w->wgroupby, 2);
     printtopdf(w->btnprocess, Q("walk-salesreport-payments-customer"));
-    EXPECT_EQ(rows(w, payfields), (QStringList{Q("C0002/1/10000/0"), Q("C0002/1/20000/0"), Q("C0002/2/4000/0")}));
+    EXPECT_EQ(rows(w, payfields),
+              (QStringList{Q("C0002/1/3000/0"), Q("C0002/1/10000/0"), Q("C0002/1/20000/0"), Q("C0002/2/4000/0")}));
 }
 
 TEST_F(SalesReportWalk, AClerkWithoutCostsSeesNoCostOrProfitAndOnlyHisDivisionAndBadInputRunsNothing)
@@ -913,6 +927,101 @@ TEST_F(SalesReportWalk, BrandPerformanceSharesCustomersProductFiguresAndDrillDow
     EXPECT_EQ(w->wsalesvolume->text(), Q("0.0"));
     EXPECT_EQ(w->wsalesavg->text(), Q("0.0"));
     EXPECT_EQ(w->wshareproduct->text(), Q("0.00 %"));
+}
+
+TEST_F(SalesReportWalk, SalesPerProductAndPartyAndTheLineListsOfSalesAndOrdersWithWhatWasPaidToTheEnd)
+{
+    orders();
+    start();
+    // Per division, party, product and unit (a row per unit in every
+    // member): the rice of both invoices, the noodles.
+    struct Member {
+        const char *entry, *key;
+        std::vector<Figures> want;
+    } const members[] = {
+        {"repsalesproductsdivdept", "departement",
+         {{"HO/WH/P0001/PCS", 4, 40000, 3000, 37000, 24000, 13000, 3700, 500, 41200},
+          {"HO/WH/P0003/BOX", 2, 10000, 0, 10000, 6000, 4000, 1000, 0, 11000}}},
+        {"repsalesproductsdivcust", "customerid",
+         {{"HO/C0002/P0001/PCS", 3, 30000, 3000, 27000, 18000, 9000, 2700, 500, 30200},
+          {"HO/C0002/P0003/BOX", 2, 10000, 0, 10000, 6000, 4000, 1000, 0, 11000},
+          {"HO/C0003/P0001/PCS", 1, 10000, 0, 10000, 6000, 4000, 1000, 0, 11000}}},
+        {"repsalesproductsdivsalesman", "salesmanid",
+         {{"HO/S001/P0001/PCS", 3, 30000, 3000, 27000, 18000, 9000, 2700, 500, 30200},
+          {"HO/S001/P0003/BOX", 2, 10000, 0, 10000, 6000, 4000, 1000, 0, 11000},
+          {"HO/S002/P0001/PCS", 1, 10000, 0, 10000, 6000, 4000, 1000, 0, 11000}}},
+        // the lines without a service doer under the empty one, first
+        {"repsalesproductsdivservicedoer", "servicedoerid",
+         {{"HO//P0001/PCS", 1, 10000, 0, 10000, 6000, 4000, 1000, 0, 11000},
+          {"HO//P0003/BOX", 2, 10000, 0, 10000, 6000, 4000, 1000, 0, 11000},
+          {"HO/T001/P0001/PCS", 3, 30000, 3000, 27000, 18000, 9000, 2700, 500, 30200}}},
+    };
+    for (const Member &m : members) {
+        SCOPED_TRACE(m.entry);
+        auto *w = openreport(m.entry, (std::string(m.entry) + "fo").c_str());
+        ASSERT_NE(w, nullptr) << m.entry << s(messages.join(u'\n'));
+        range(w);
+        const QString printed = printtopdf(w->btnprocess, Q("walk-salesreport-party"));
+        QStringList want;
+        for (const Figures &f : m.want)
+            want << row(f);
+        EXPECT_EQ(rows(w, with({Q("division"), Q(m.key), Q("productid"), Q("unit")}, sumfields)), want);
+        EXPECT_EQ(totalline(printed), (QStringList{Q("50,000.00"), Q("3,000.00"), Q("47,000.00"), Q("30,000.00"),
+                                                   Q("17,000.00"), Q("4,700.00"), Q("500.00"), Q("52,200.00")}))
+            << s(printed);
+    }
+
+    // The sales lines by division, date, time and line, with what was
+    // paid for each invoice to the end of the range: 20,000 and the 3,000
+    // of the 12th for the first, nothing for the second.
+    auto *w = openreport("repsalesproductsdivtransaction", "repsalesproductsdivtransactionfo");
+    ASSERT_NE(w, nullptr) << s(messages.join(u'\n'));
+    range(w);
+    QString printed = printtopdf(w->btnprocess, Q("walk-salesreport-lines"));
+    EXPECT_EQ(rows(w, linefields), rowsof({rice1, noodles1, rice2}));
+    // (this list prints no profit, and what was paid on each line)
+    EXPECT_EQ(totalline(printed), (QStringList{Q("50,000.00"), Q("3,000.00"), Q("47,000.00"), Q("30,000.00"),
+                                               Q("4,700.00"), Q("500.00"), Q("52,200.00")}))
+        << s(printed);
+    EXPECT_TRUE(printedline(printed, {Q("P0003"), Q("2 BOX")}).endsWith(Q("23,000.00"))) << s(printed);
+    kit::SqlQuery *pay = w->lookup(Q("sqlpayment"));
+    ASSERT_NE(pay, nullptr);
+    ASSERT_TRUE(w->mainquery()->locate(Q("salesid"), Q("I/SI-W00001")));
+    EXPECT_EQ(pay->fieldByName(Q("totalpayment"))->asFloat(), 23000);
+    ASSERT_TRUE(w->mainquery()->locate(Q("salesid"), Q("I/SI-W00002")));
+    EXPECT_TRUE(pay->fieldByName(Q("totalpayment"))->isNull());
+    // a line condition compares the line: net below 27,000
+    pickrow(w->operatorlist(reports::ck_net), 4);
+    type(w->valueedit(reports::ck_net), Q("27000"));
+    key(w, Qt::Key_Tab);
+    printtopdf(w->btnprocess, Q("walk-salesreport-lines-net"));
+    EXPECT_EQ(rows(w, linefields), rowsof({noodles1, rice2}));
+
+    // The order lines, open ones at the opening, with the order's payments
+    // to the end of the range (the down payment too): 14,000.
+    w = openreport("repsalesordertransaction", "repsalesorderproductsdivtransactionfo");
+    ASSERT_NE(w, nullptr) << s(messages.join(u'\n'));
+    EXPECT_TRUE(w->wunsold->isChecked());
+    EXPECT_FALSE(w->wsold->isChecked());
+    range(w);
+    const QStringList orderfields{Q("division"), Q("salesid"), Q("productid"), Q("salesqty"), Q("grossamount"),
+                                  Q("valuedisc"), Q("netvalue"), Q("cogs"), Q("profitvalue"), Q("salestax"),
+                                  Q("extratax"), Q("totalvalue")};
+    printed = printtopdf(w->btnprocess, Q("walk-salesreport-orderlines"));
+    EXPECT_EQ(rows(w, orderfields),
+              (QStringList{row({"HO/I/SO-W00001/P0001", 2, 20000, 2000, 18000, 12000, 6000, 1800, 0, 19800}),
+                           row({"HO/I/SO-W00001/P0005", 1, 32000, 0, 32000, 25000, 7000, 3200, 300, 35500})}));
+    EXPECT_TRUE(printed.contains(Q("55,300.00"))) << s(printed);
+    pay = w->lookup(Q("sqlpayment"));
+    ASSERT_NE(pay, nullptr);
+    ASSERT_TRUE(w->mainquery()->locate(Q("salesid"), Q("I/SO-W00001")));
+    EXPECT_EQ(pay->fieldByName(Q("totalpayment"))->asFloat(), 14000);
+    // the end of the range before the down payment: 10,000
+    typedate(w, w->wdate2, QDate(2026, 3, 11));
+    typedatetime(w, w->wtime2, QDateTime(QDate(2000, 1, 1), QTime(10, 15, 0)));
+    printtopdf(w->btnprocess, Q("walk-salesreport-orderlines-early"));
+    ASSERT_TRUE(w->mainquery()->locate(Q("salesid"), Q("I/SO-W00001")));
+    EXPECT_EQ(pay->fieldByName(Q("totalpayment"))->asFloat(), 10000);
 }
 
 } // namespace
