@@ -125,10 +125,12 @@ protected:
         exec("insert into salesquotedetail (salesid,salesidref,productid,unit,salesqty,grossamount,valuedisc,salestax,cogs,"
              "departement) values ('I/SQ-W00001','I/SQ-W00001','P0003','BOX',5,25000,500,2450,15000,'WH')");
     }
-    // A report window opened from the sales reports menu.
+    // A report window opened from the main menu.
     treportframefo *openreport(const char *entry, const char *form)
     {
-        QAction *a = main->mainmenu()->find(QStringLiteral("sales|reports|") + QLatin1String(entry));
+        // an entry of the sales reports, unless its whole path is given
+        const QString path = QLatin1String(entry);
+        QAction *a = main->mainmenu()->find(path.contains(u'|') ? path : QStringLiteral("sales|reports|") + path);
         EXPECT_NE(a, nullptr) << entry;
         if (!a)
             return nullptr;
@@ -420,6 +422,12 @@ TEST_F(SalesReportWalk, SumsPerShipmentGroupBrandAndReturnKeyAddUpTheLinesAndPri
     EXPECT_EQ(totalline(printed), (QStringList{Q("40,000.00"), Q("3,000.00"), Q("37,000.00"), Q("24,000.00"),
                                                Q("13,000.00"), Q("3,700.00"), Q("500.00"), Q("41,200.00")}))
         << s(printed);
+    // "Pick-up", the shipment numbered 0: its row alone
+    pickrow(w->wshipment, 1);
+    EXPECT_EQ(w->wshipment->currentData().toInt(), 0);
+    printtopdf(w->btnprocess, Q("walk-salesreport-shipment-pickup"));
+    EXPECT_EQ(rows(w, with(keys, sumfields)), (QStringList{pickup}));
+    pickrow(w->wshipment, 2);
     // a quantity above 2 is the summed row's: the delivered rice alone
     pickrow(w->operatorlist(reports::ck_qty), 2);
     type(w->valueedit(reports::ck_qty), Q("2"));
@@ -1022,6 +1030,101 @@ TEST_F(SalesReportWalk, SalesPerProductAndPartyAndTheLineListsOfSalesAndOrdersWi
     printtopdf(w->btnprocess, Q("walk-salesreport-orderlines-early"));
     ASSERT_TRUE(w->mainquery()->locate(Q("salesid"), Q("I/SO-W00001")));
     EXPECT_EQ(pay->fieldByName(Q("totalpayment"))->asFloat(), 10000);
+}
+
+TEST_F(SalesReportWalk, PurchasesAndReturnsPerProductAndKeyAndTheirLinesFromTheDocuments)
+{
+    // two purchases of the range (the rice with 2,000 of extra tax; the
+    // lamps bought late on the last day), one after it, and a return of
+    // two rice with 400 of extra tax
+    const std::string u = "'" + s(user) + "'";
+    exec("insert into purchase (purchaseid,purchaseidref,purchasedate,purchasetime,kind,purchasetype,supplierid,"
+         "purchaser,currtrans,ratedefault,rateused,division,usercreate) values "
+         "('I/PI-W00001','I/PI-W00001','2026-03-11','09:00:00',0,2,'V0001','E001','IDR',1,1,'HO'," + u + "),"
+         "('I/PI-W00002','I/PI-W00002','2026-03-15','23:30:00',0,0,'V0002','','IDR',1,1,'HO'," + u + "),"
+         "('I/PI-W00003','I/PI-W00003','2026-03-16','08:00:00',0,0,'V0001','E001','IDR',1,1,'HO'," + u + "),"
+         "('I/PR-W00001','I/PI-W00001','2026-03-12','10:00:00',1,2,'V0001','E001','IDR',1,1,'HO'," + u + ")");
+    exec("insert into purchasedetail (purchaseid,purchaseidref,productid,unit,purchaseqty,returnqty,price,grossamount,"
+         "valuedisc,purchasetax,returntax,departement) values "
+         "('I/PI-W00001','I/PI-W00001','P0001','PCS',10,0,60000,600000,60000,59400,0,'WH'),"
+         "('I/PI-W00001','I/PI-W00001','P0003','BOX',5,0,20000,100000,0,11000,0,'WH'),"
+         "('I/PI-W00002','I/PI-W00002','P0006','PCS',4,0,15000,60000,0,6600,0,'WH'),"
+         "('I/PI-W00003','I/PI-W00003','P0001','PCS',1,0,60000,60000,0,6600,0,'WH'),"
+         "('I/PR-W00001','I/PI-W00001','P0001','PCS',0,2,60000,120000,12000,0,11880,'WH')");
+    exec("insert into purchaseextratax (purchaseid,purchaseidref,productid,unit,purchasetax,returntax) values "
+         "('I/PI-W00001','I/PI-W00001','P0001','PCS',2000,0),('I/PR-W00001','I/PI-W00001','P0001','PCS',0,400)");
+    start();
+    // net = gross - discount + tax + extra tax
+    const QStringList sums{Q("sumqty"), Q("sumgross"), Q("sumdisc"), Q("sumtax"), Q("sumextratax"), Q("sumnet")};
+    auto six = [](const char *key, double q, double g, double d, double t, double x, double n) {
+        QStringList out{Q(key)};
+        for (double v : {q, g, d, t, x, n})
+            out << QString::number(v, 'f', 0);
+        return out.join(u'/');
+    };
+    struct Member {
+        const char *entry, *form, *key;
+        QStringList want;
+    } const members[] = {
+        {"purchase|reports|reppurchasedivdeptprod", "reppurchproductsdivdeptfo", "departement",
+         {six("HO/WH/P0001/PCS", 10, 600000, 60000, 59400, 2000, 601400),
+          six("HO/WH/P0003/BOX", 5, 100000, 0, 11000, 0, 111000),
+          six("HO/WH/P0006/PCS", 4, 60000, 0, 6600, 0, 66600)}},
+        {"purchase|reports|reppurchasedivsupprod", "reppurchproductsdivsupfo", "supplierid",
+         {six("HO/V0001/P0001/PCS", 10, 600000, 60000, 59400, 2000, 601400),
+          six("HO/V0001/P0003/BOX", 5, 100000, 0, 11000, 0, 111000),
+          six("HO/V0002/P0006/PCS", 4, 60000, 0, 6600, 0, 66600)}},
+        {"purchase|reports|reppurchasedivpurprod", "reppurchproductsdivpurchaserfo", "purchaser",
+         {six("HO//P0006/PCS", 4, 60000, 0, 6600, 0, 66600),
+          six("HO/E001/P0001/PCS", 10, 600000, 60000, 59400, 2000, 601400),
+          six("HO/E001/P0003/BOX", 5, 100000, 0, 11000, 0, 111000)}},
+        {"purchase|reports|reppurchasereturndivdeptprod", "reppurchreturnproductsdivdeptfo", "departement",
+         {six("HO/WH/P0001/PCS", 2, 120000, 12000, 11880, 400, 120280)}},
+        {"purchase|reports|reppurchasereturndivsupprod", "reppurchreturnproductsdivsupfo", "supplierid",
+         {six("HO/V0001/P0001/PCS", 2, 120000, 12000, 11880, 400, 120280)}},
+        {"purchase|reports|reppurchasereturndivpurprod", "reppurchreturnproductsdivpurchaserfo", "purchaser",
+         {six("HO/E001/P0001/PCS", 2, 120000, 12000, 11880, 400, 120280)}},
+    };
+    for (const Member &m : members) {
+        SCOPED_TRACE(m.entry);
+        auto *w = openreport(m.entry, m.form);
+        ASSERT_NE(w, nullptr) << m.entry << s(messages.join(u'\n'));
+        range(w);
+        const QString printed = printtopdf(w->btnprocess, Q("walk-salesreport-purchases"));
+        EXPECT_EQ(rows(w, with({Q("division"), Q(m.key), Q("productid"), Q("unit")}, sums)), m.want);
+        EXPECT_FALSE(printed.isEmpty());
+    }
+    // credit purchases of V0001 only, at least 5 bought
+    auto *w = openreport("purchase|reports|reppurchasedivsupprod", "reppurchproductsdivsupfo");
+    ASSERT_NE(w, nullptr);
+    pickrow(w->wtop, 3);
+    pickrow(w->operatorlist(reports::ck_qty), 3);
+    type(w->valueedit(reports::ck_qty), Q("5"));
+    key(w, Qt::Key_Tab);
+    printtopdf(w->btnprocess, Q("walk-salesreport-purchases-credit"));
+    EXPECT_EQ(rows(w, with({Q("division"), Q("supplierid"), Q("productid"), Q("unit")}, sums)),
+              (QStringList{six("HO/V0001/P0001/PCS", 10, 600000, 60000, 59400, 2000, 601400),
+                           six("HO/V0001/P0003/BOX", 5, 100000, 0, 11000, 0, 111000)}));
+
+    // the purchase lines, each with its own net (tax and extra tax in)
+    w = openreport("purchase|reports|reppurchproductsdivtransaction", "reppurchproductsdivtransactionfo");
+    ASSERT_NE(w, nullptr) << s(messages.join(u'\n'));
+    range(w);
+    QString printed = printtopdf(w->btnprocess, Q("walk-salesreport-purchaselines"));
+    EXPECT_EQ(rows(w, {Q("purchaseid"), Q("productid"), Q("purchaseqty"), Q("grossamount"), Q("valuedisc"),
+                       Q("purchasetax"), Q("extratax"), Q("netvalue")}),
+              (QStringList{Q("I/PI-W00001/P0001/10/600000/60000/59400/2000/601400"),
+                           Q("I/PI-W00001/P0003/5/100000/0/11000/0/111000"),
+                           Q("I/PI-W00002/P0006/4/60000/0/6600/0/66600")}));
+    EXPECT_TRUE(printed.contains(Q("601,400.00"))) << s(printed);
+    w = openreport("purchase|reports|reppurchreturnproductsdivtrans", "reppurchreturnproductsdivtransfo");
+    ASSERT_NE(w, nullptr) << s(messages.join(u'\n'));
+    range(w);
+    printed = printtopdf(w->btnprocess, Q("walk-salesreport-purchasereturnlines"));
+    EXPECT_EQ(rows(w, {Q("purchaseid"), Q("purchaseidref"), Q("productid"), Q("returnqty"), Q("grossamount"),
+                       Q("valuedisc"), Q("returntax"), Q("extratax"), Q("netvalue")}),
+              (QStringList{Q("I/PR-W00001/I/PI-W00001/P0001/2/120000/12000/11880/400/120280")}));
+    EXPECT_TRUE(printed.contains(Q("120,280.00"))) << s(printed);
 }
 
 } // namespace
