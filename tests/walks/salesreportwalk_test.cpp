@@ -7,6 +7,7 @@
 #include "app/main.h"
 #include "kit/db/field.h"
 #include "kit/db/sqlquery.h"
+#include "reports/purchaseinventory/stockreportframe.h"
 #include "reports/reportframe.h"
 #include "reports/sales/repbrandperformance.h"
 #include "support/userlogin.h"
@@ -1125,6 +1126,64 @@ TEST_F(SalesReportWalk, PurchasesAndReturnsPerProductAndKeyAndTheirLinesFromTheD
                        Q("valuedisc"), Q("returntax"), Q("extratax"), Q("netvalue")}),
               (QStringList{Q("I/PR-W00001/I/PI-W00001/P0001/2/120000/12000/11880/400/120280")}));
     EXPECT_TRUE(printed.contains(Q("120,280.00"))) << s(printed);
+}
+
+TEST_F(SalesReportWalk, TheProductCardOpensWithTheBalanceBeforeTheRangeAndListsItsMovements)
+{
+    // a tea bought 10 at 5,000 in February, 10 at 6,000 on the 5th of
+    // March, 4 sold on the 11th, 1 brought back on the 12th, 2 sold on the
+    // 20th
+    exec("insert into product (id,aliasid,name,productgroup,category,groupunit,defunit,costprice,netpurchase,"
+         "salesprice1,isactive,supplier,taxtype,inventoryacc,cogsacc,taxacc,salesacc,salesdiscacc,salesreturnacc,"
+         "consignrevenueacc,consignexpenseacc) values ('W001','','Walk tea','FOOD',0,'PCS','PCS',5000,6000,"
+         "8000,1,'V0001',0,'13.001','51.001','21.004','41.001','41.002','41.003','41.004','51.002')");
+    exec("insert into inventory (transid,transdate,division,departement,supplier,productid,snproduct,invin,invout,"
+         "invvalue,reference,datereference,transtype,memo,isempty) values "
+         "('I/PI-W00001','2026-02-20 09:00:00','HO','WH','V0001','W001','',10,0,5000,'I/PI-W00001','20260220090000',1,'',0),"
+         "('I/PI-W00002','2026-03-05 09:00:00','HO','WH','V0001','W001','',10,0,6000,'I/PI-W00002','20260305090000',1,'',0),"
+         "('I/SI-W00009','2026-03-11 10:00:00','HO','WH','V0001','W001','',0,4,5000,'I/PI-W00001','20260220090000',3,'',0),"
+         "('I/SR-W00009','2026-03-12 11:00:00','HO','WH','V0001','W001','',1,0,5000,'I/PI-W00001','20260220090000',4,'',0),"
+         "('I/SI-W00010','2026-03-20 10:00:00','HO','WH','V0001','W001','',0,2,5000,'I/PI-W00001','20260220090000',3,'',0)");
+    start();
+    auto *w = qobject_cast<trepproducthistoriesfo *>(
+        openreport("product|reports|repproducthistories", "repproducthistoriesfo"));
+    ASSERT_NE(w, nullptr) << s(messages.join(u'\n'));
+    range(w, QDate(2026, 3, 1), QDate(2026, 3, 15));
+    // no product: refused with a message, nothing run
+    messages.clear();
+    activate(w->btnprocess);
+    QTest::mouseClick(w->btnprocess, Qt::LeftButton);
+    QApplication::processEvents();
+    EXPECT_EQ(messages.size(), 1) << s(messages.join(u'\n'));
+    EXPECT_FALSE(w->mainquery()->active());
+    type(w->listedit(treportfilter::product), Q("W001"));
+    key(w, Qt::Key_Tab);
+    const QString printed = printtopdf(w->btnprocess, Q("walk-salesreport-card"));
+    // the balance before the 1st: 10 at 5,000
+    ASSERT_TRUE(w->sqlbalance->active());
+    EXPECT_EQ(w->sqlbalance->fieldByName(Q("sumqty"))->asFloat(), 10);
+    EXPECT_EQ(w->sqlbalance->fieldByName(Q("sumvalue"))->asFloat(), 50000);
+    // the movements of the range in their order, the one of the 20th not
+    const QStringList moves{Q("transid"), Q("invin"), Q("invout"), Q("invvalue"), Q("transtype")};
+    EXPECT_EQ(rows(w, moves), (QStringList{Q("I/PI-W00002/10/0/6000/1"), Q("I/SI-W00009/0/4/5000/3"),
+                                           Q("I/SR-W00009/1/0/5000/4")}));
+    for (const char *t : {"I/PI-W00002", "I/SI-W00009", "I/SR-W00009"})
+        EXPECT_TRUE(printed.contains(Q(t))) << t << s(printed);
+    EXPECT_FALSE(printed.contains(Q("I/SI-W00010"))) << s(printed);
+    // the card runs on from the balance: 20 worth 110,000, 16 worth 90,000,
+    // 17 worth 95,000 at the close
+    EXPECT_TRUE(printedline(printed, {Q("Opening")}).endsWith(Q("10 50,000"))) << s(printed);
+    EXPECT_TRUE(printedline(printed, {Q("I/PI-W00002")}).endsWith(Q("20 110,000"))) << s(printed);
+    EXPECT_TRUE(printedline(printed, {Q("I/SI-W00009")}).endsWith(Q("16 90,000"))) << s(printed);
+    EXPECT_EQ(printedline(printed, {Q("Closing")}), Q("Closing 17 95,000")) << s(printed);
+    // what went out only
+    pickrow(w->wqtyout.op, 2);
+    type(w->wqtyout.value, Q("0"));
+    key(w, Qt::Key_Tab);
+    printtopdf(w->btnprocess, Q("walk-salesreport-card-out"));
+    EXPECT_EQ(rows(w, moves), (QStringList{Q("I/SI-W00009/0/4/5000/3")}));
+    // the balance keeps to its own filters: still 10
+    EXPECT_EQ(w->sqlbalance->fieldByName(Q("sumqty"))->asFloat(), 10);
 }
 
 } // namespace
