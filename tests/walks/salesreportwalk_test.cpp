@@ -1186,4 +1186,51 @@ TEST_F(SalesReportWalk, TheProductCardOpensWithTheBalanceBeforeTheRangeAndListsI
     EXPECT_EQ(w->sqlbalance->fieldByName(Q("sumqty"))->asFloat(), 10);
 }
 
+TEST_F(SalesReportWalk, TheGoodsReceivedAddUpPerSupplierOrderProductAndUnit)
+{
+    // two receipts of one order, one without an order, one after the range
+    exec("insert into goodsreceipt (purchaseid,orderid,purchasedate,purchasetime,supplierid,currtrans,division) values "
+         "('I/GR-W00001','I/PO-W00001','2026-03-11','08:00:00','V0001','IDR','HO'),"
+         "('I/GR-W00002','I/PO-W00001','2026-03-13','08:00:00','V0001','IDR','HO'),"
+         "('I/GR-W00003','','2026-03-14','08:00:00','V0002','IDR','HO'),"
+         "('I/GR-W00004','I/PO-W00001','2026-03-16','08:00:00','V0001','IDR','HO')");
+    exec("insert into goodsreceiptdetail (purchaseid,productid,unit,purchaseqty,departement) values "
+         "('I/GR-W00001','P0001','PCS',6,'WH'),('I/GR-W00001','P0003','BOX',2,'WH'),"
+         "('I/GR-W00002','P0001','PCS',4,'WH'),('I/GR-W00003','P0006','PCS',3,'WH'),"
+         "('I/GR-W00004','P0001','PCS',9,'WH')");
+    start();
+    auto *w = openreport("purchase|reports|repgoodreceiptsummary", "repgoodsreceiptsummaryfo");
+    ASSERT_NE(w, nullptr) << s(messages.join(u'\n'));
+    range(w);
+    const QStringList fields{Q("division"), Q("supplierid"), Q("orderid"), Q("productid"), Q("unit"), Q("sumqty")};
+    const QString rice = Q("HO/V0001/I/PO-W00001/P0001/PCS/10"), noodles = Q("HO/V0001/I/PO-W00001/P0003/BOX/2"),
+                  lamps = Q("HO/V0002//P0006/PCS/3");
+    const QString printed = printtopdf(w->btnprocess, Q("walk-salesreport-receipts"));
+    EXPECT_EQ(rows(w, fields), (QStringList{rice, noodles, lamps}));
+    EXPECT_TRUE(printedline(printed, {Q("P0001")}).contains(Q("10"))) << s(printed);
+    // the lamps' supplier and the noodles typed with blanks: the noodles
+    // (the product's blanks dropped) and every product of V0002
+    type(w->listedit(treportfilter::product), Q(" P0003 "));
+    key(w, Qt::Key_Tab);
+    type(w->listedit(treportfilter::supplier), Q("V0002"));
+    key(w, Qt::Key_Tab);
+    printtopdf(w->btnprocess, Q("walk-salesreport-receipts-v0002"));
+    // (the supplier condition keeps V0002's receipts alone)
+    EXPECT_EQ(rows(w, fields), (QStringList{lamps}));
+    type(w->listedit(treportfilter::supplier), QString());
+    QTest::keyClick(w->listedit(treportfilter::supplier), Qt::Key_Delete);
+    key(w, Qt::Key_Tab);
+    printtopdf(w->btnprocess, Q("walk-salesreport-receipts-noodles"));
+    EXPECT_EQ(rows(w, fields), (QStringList{noodles}));
+    // more than 2 received
+    type(w->listedit(treportfilter::product), QString());
+    QTest::keyClick(w->listedit(treportfilter::product), Qt::Key_Delete);
+    key(w, Qt::Key_Tab);
+    pickrow(w->operatorlist(reports::ck_qty), 2);
+    type(w->valueedit(reports::ck_qty), Q("2"));
+    key(w, Qt::Key_Tab);
+    printtopdf(w->btnprocess, Q("walk-salesreport-receipts-qty"));
+    EXPECT_EQ(rows(w, fields), (QStringList{rice, lamps}));
+}
+
 } // namespace
