@@ -1233,4 +1233,34 @@ TEST_F(SalesReportWalk, TheGoodsReceivedAddUpPerSupplierOrderProductAndUnit)
     EXPECT_EQ(rows(w, fields), (QStringList{rice, lamps}));
 }
 
+TEST_F(SalesReportWalk, TheRewardGoodsGivenOutAddUpNetOfTheirReturnsWithTheirValue)
+{
+    // water given with the first two invoices, one bottle brought back
+    exec("insert into salesrewarddetail (transdate,salesid,salesidref,productid,unit,salesqty,returnqty,price,memo,"
+         "departement) values ('2026-03-10 10:00:00','I/SI-W00001','I/SI-W00001','P0004','PCS',6,0,3000,'','WH'),"
+         "('2026-03-11 09:00:00','I/SI-W00002','I/SI-W00002','P0004','PCS',2,0,3000,'promo','WH'),"
+         "('2026-03-12 11:00:00','I/SR-W00001','I/SI-W00001','P0004','PCS',0,1,3000,'','WH'),"
+         "('2026-03-16 08:00:00','I/SI-W00004','I/SI-W00004','P0004','PCS',5,0,3000,'','WH')");
+    start();
+    auto *w = qobject_cast<tstockreportfo *>(openreport("reprewardcustomer", "reprewardoutfo"));
+    ASSERT_NE(w, nullptr) << s(messages.join(u'\n'));
+    range(w);
+    const QStringList fields{Q("productid"), Q("unit"), Q("sumqty"), Q("rewardvalue")};
+    // 6 + 2 - 1 = 7 bottles at 3,000
+    QString printed = printtopdf(w->btnprocess, Q("walk-salesreport-rewardout"));
+    EXPECT_EQ(rows(w, fields), (QStringList{Q("P0004/PCS/7/21000")}));
+    EXPECT_TRUE(printedline(printed, {Q("P0004")}).endsWith(Q("7 PCS 21,000 7 Pieces"))) << s(printed);
+    EXPECT_EQ(printedline(printed, {Q("Total")}), Q("Total 21,000")) << s(printed);
+    // the memo matched whole: the 2 of the promotion
+    ASSERT_NE(w->wmemo, nullptr);
+    type(w->wmemo, Q("promo"));
+    key(w, Qt::Key_Tab);
+    printtopdf(w->btnprocess, Q("walk-salesreport-rewardout-promo"));
+    EXPECT_EQ(rows(w, fields), (QStringList{Q("P0004/PCS/2/6000")}));
+    type(w->wmemo, Q("prom"));
+    key(w, Qt::Key_Tab);
+    printtopdf(w->btnprocess, Q("walk-salesreport-rewardout-prom"));
+    EXPECT_EQ(rows(w, fields), QStringList{});
+}
+
 } // namespace
