@@ -92,6 +92,11 @@ protected:
         exec("insert into salespayments (salesid,salesidref,transdate,debit,credit,paymenttype,currtrans,ratedefault,"
              "rateused,usercreate) values ('I/SI-W00001','I/SI-W00001','2026-03-10 10:05:00',20000,0,1,'IDR',1,1," +
              u + "),('I/SI-W00001','I/SI-W00001','2026-03-20 09:00:00',5000,0,1,'IDR',1,1," + u + ")");
+        // a down payment of 1,000 taken on it on the 10th (counted in what
+        // was paid for it, never in the payments report)
+        exec("insert into salespayments (salesid,salesidref,transdate,debit,credit,paymenttype,kind,currtrans,"
+             "ratedefault,rateused,usercreate) values ('I/SI-W00001','I/SI-W00001','2026-03-10 10:06:00',1000,0,2,2,"
+             "'IDR',1,1," + u + ")");
         // 3,000 more for it on the 12th, by a receivable payment of its own
         exec("insert into salespayments (salesid,salesidref,transdate,debit,credit,paymenttype,kind,currtrans,"
              "ratedefault,rateused,usercreate) values ('I/CP-W00001','I/SI-W00001','2026-03-12 14:00:00',3000,0,1,1,"
@@ -245,20 +250,20 @@ TEST_F(SalesReportWalk, SalesPerCustomerGiveEachLineItsFiguresTotalsAndPaymentsA
     EXPECT_EQ(totalline(printed), (QStringList{Q("50,000.00"), Q("3,000.00"), Q("47,000.00"), Q("30,000.00"),
                                                Q("17,000.00"), Q("4,700.00"), Q("500.00"), Q("52,200.00")}))
         << s(printed);
-    // the first invoice's payments up to the end of the range: 20,000 of
-    // the 10th and the 3,000 paid for it on the 12th, not the 5,000 of the
-    // 20th
+    // the first invoice's payments up to the end of the range: 20,000 and
+    // the down payment of 1,000 of the 10th and the 3,000 paid for it on
+    // the 12th, not the 5,000 of the 20th
     kit::SqlQuery *m = w->mainquery();
     kit::SqlQuery *pay = w->lookup(Q("sqlpayment"));
     ASSERT_NE(pay, nullptr);
     ASSERT_TRUE(m->locate(Q("salesid"), Q("I/SI-W00001")));
-    EXPECT_EQ(pay->fieldByName(Q("totalpayment"))->asFloat(), 23000);
+    EXPECT_EQ(pay->fieldByName(Q("totalpayment"))->asFloat(), 24000);
     // a range ending on the 20th at 09:00:00 takes the second payment too
     typedate(w, w->wdate2, QDate(2026, 3, 20));
     typedatetime(w, w->wtime2, QDateTime(QDate(2000, 1, 1), QTime(9, 0, 0)));
     printtopdf(w->btnprocess, Q("walk-salesreport-customer-20"));
     ASSERT_TRUE(m->locate(Q("salesid"), Q("I/SI-W00001")));
-    EXPECT_EQ(pay->fieldByName(Q("totalpayment"))->asFloat(), 28000);
+    EXPECT_EQ(pay->fieldByName(Q("totalpayment"))->asFloat(), 29000);
     // and the invoice of the 16th comes in: 5 rice at 10,000
     EXPECT_TRUE(rows(w, {Q("salesid")}).contains(Q("I/SI-W00004"))) << s(rows(w, {Q("salesid")}).join(u' '));
     typedate(w, w->wdate2, QDate(2026, 3, 15));
@@ -608,8 +613,9 @@ TEST_F(SalesReportWalk, OrdersQuotesAndPaymentsGiveTheirLinesSumsAndPaymentRowsO
         << s(printed);
 
     // the customer payments of the range per user, payment type and kind:
-    // 20,000 on the invoice (the 5,000 of the 20th outside), 3,000 paid for
-    // it later, 10,000 on the order, the order's down payment of 4,000
+    // 20,000 on the invoice (the 5,000 of the 20th outside, its down
+    // payment never), 3,000 paid for it later, 10,000 on the order, the
+    // order's down payment of 4,000
     w = openreport("reppayments", "repsalespaymentfo");
     ASSERT_NE(w, nullptr) << s(messages.join(u'\n'));
     range(w);
@@ -799,6 +805,26 @@ TEST_F(SalesReportWalk, DeliveryOrdersGiveTheirLinesByStateAndTheirQuantitiesPer
     key(w, Qt::Key_Tab);
     printtopdf(w->btnprocess, Q("walk-salesreport-deliverysum-v0001"));
     EXPECT_EQ(rows(w, sums), (QStringList{rice, coffee, noodles}));
+    // the coffee alone, and the products of the group FOOD (the prefix in
+    // any case) alone
+    type(w->listedit(treportfilter::supplier), QString());
+    QTest::keyClick(w->listedit(treportfilter::supplier), Qt::Key_Delete);
+    key(w, Qt::Key_Tab);
+    type(w->listedit(treportfilter::product), Q("P0005;P0005;"));
+    key(w, Qt::Key_Tab);
+    printtopdf(w->btnprocess, Q("walk-salesreport-deliverysum-coffeealone"));
+    EXPECT_EQ(rows(w, sums), (QStringList{coffee}));
+    type(w->listedit(treportfilter::product), Q("group=FOOD"));
+    key(w, Qt::Key_Tab);
+    printtopdf(w->btnprocess, Q("walk-salesreport-deliverysum-food"));
+    EXPECT_EQ(rows(w, sums), (QStringList{rice, coffee, noodles}));
+    type(w->listedit(treportfilter::product), Q("GROUP=ELEC"));
+    key(w, Qt::Key_Tab);
+    printtopdf(w->btnprocess, Q("walk-salesreport-deliverysum-elec"));
+    EXPECT_EQ(rows(w, sums), QStringList{});
+    type(w->listedit(treportfilter::product), QString());
+    QTest::keyClick(w->listedit(treportfilter::product), Qt::Key_Delete);
+    key(w, Qt::Key_Tab);
     // more than 6 summed: the rice alone
     pickrow(w->operatorlist(reports::ck_qty), 2);
     type(w->valueedit(reports::ck_qty), Q("6"));
@@ -981,8 +1007,9 @@ TEST_F(SalesReportWalk, SalesPerProductAndPartyAndTheLineListsOfSalesAndOrdersWi
     }
 
     // The sales lines by division, date, time and line, with what was
-    // paid for each invoice to the end of the range: 20,000 and the 3,000
-    // of the 12th for the first, nothing for the second.
+    // paid for each invoice to the end of the range: 20,000, its down
+    // payment of 1,000 and the 3,000 of the 12th for the first, nothing
+    // for the second.
     auto *w = openreport("repsalesproductsdivtransaction", "repsalesproductsdivtransactionfo");
     ASSERT_NE(w, nullptr) << s(messages.join(u'\n'));
     range(w);
@@ -992,11 +1019,11 @@ TEST_F(SalesReportWalk, SalesPerProductAndPartyAndTheLineListsOfSalesAndOrdersWi
     EXPECT_EQ(totalline(printed), (QStringList{Q("50,000.00"), Q("3,000.00"), Q("47,000.00"), Q("30,000.00"),
                                                Q("4,700.00"), Q("500.00"), Q("52,200.00")}))
         << s(printed);
-    EXPECT_TRUE(printedline(printed, {Q("P0003"), Q("2 BOX")}).endsWith(Q("23,000.00"))) << s(printed);
+    EXPECT_TRUE(printedline(printed, {Q("P0003"), Q("2 BOX")}).endsWith(Q("24,000.00"))) << s(printed);
     kit::SqlQuery *pay = w->lookup(Q("sqlpayment"));
     ASSERT_NE(pay, nullptr);
     ASSERT_TRUE(w->mainquery()->locate(Q("salesid"), Q("I/SI-W00001")));
-    EXPECT_EQ(pay->fieldByName(Q("totalpayment"))->asFloat(), 23000);
+    EXPECT_EQ(pay->fieldByName(Q("totalpayment"))->asFloat(), 24000);
     ASSERT_TRUE(w->mainquery()->locate(Q("salesid"), Q("I/SI-W00002")));
     EXPECT_TRUE(pay->fieldByName(Q("totalpayment"))->isNull());
     // a line condition compares the line: net below 27,000
