@@ -1153,6 +1153,16 @@ TEST_F(SalesReportWalk, PurchasesAndReturnsPerProductAndKeyAndTheirLinesFromTheD
                        Q("valuedisc"), Q("returntax"), Q("extratax"), Q("netvalue")}),
               (QStringList{Q("I/PR-W00001/I/PI-W00001/P0001/2/120000/12000/11880/400/120280")}));
     EXPECT_TRUE(printed.contains(Q("120,280.00"))) << s(printed);
+
+    // the purchases per division and shipment print each one's shipment
+    // by its name: the lamps came by delivery
+    exec("update purchase set shipment=1 where purchaseid='I/PI-W00002'");
+    w = openreport("purchase|reports|reppurchasetransactiondivshipment", "reppurchasetransactiondivshipmentfo");
+    ASSERT_NE(w, nullptr) << s(messages.join(u'\n'));
+    range(w);
+    printed = printtopdf(w->btnprocess, Q("walk-salesreport-purchaseshipments"));
+    EXPECT_TRUE(printedline(printed, {Q("I/PI-W00001")}).contains(Q("Pick-up"))) << s(printed);
+    EXPECT_TRUE(printedline(printed, {Q("I/PI-W00002")}).contains(Q("Delivery"))) << s(printed);
 }
 
 TEST_F(SalesReportWalk, TheProductCardOpensWithTheBalanceBeforeTheRangeAndListsItsMovements)
