@@ -1300,4 +1300,45 @@ TEST_F(SalesReportWalk, TheRewardGoodsGivenOutAddUpNetOfTheirReturnsWithTheirVal
     EXPECT_EQ(rows(w, fields), QStringList{});
 }
 
+TEST_F(SalesReportWalk, TheReservationsOfTheRangeByTheirStateAndTheItemsLeftFree)
+{
+    // three tables of a group of their own: one reserved inside the range,
+    // one held across the whole range, one whose only reservation is done
+    exec("insert into rentproductgroup (id,name) values ('WG','Walk tables')");
+    exec("insert into rentproduct (id,name,groupid) values ('WT1','Table 1','WG'),('WT2','Table 2','WG'),"
+         "('WT3','Table 3','WG')");
+    exec("insert into productrentreserv (productrentid,customerid,customername,fordate,fortime,todate,totime,"
+         "downpayment,done,paymenttype,refpayment) values "
+         "('WT1','C0002','Toko Makmur','2026-03-11','10:00:00','2026-03-11','12:00:00',50000,0,1,''),"
+         "('WT2','C0003','Hotel Sejahtera','2026-03-01','08:00:00','2026-03-20','08:00:00',0,0,1,''),"
+         "('WT3','C0002','Toko Makmur','2026-03-12','10:00:00','2026-03-12','11:00:00',0,1,1,''),"
+         "('WT3','C0003','Hotel Sejahtera','2026-03-17','10:00:00','2026-03-17','11:00:00',0,0,1,'')");
+    start();
+    auto *w = openreport("rent|reports|reservation", "represervationfo");
+    ASSERT_NE(w, nullptr) << s(messages.join(u'\n'));
+    range(w);
+    // the group chosen with the keys: all, then the walk's tables
+    const int g = w->wgroup->findData(Q("WG"));
+    ASSERT_GT(g, 0);
+    pickrow(w->wgroup, g);
+    const QStringList fields{Q("productrentid"), Q("customerid"), Q("downpayment"), Q("done")};
+    struct Case {
+        int status;
+        QStringList want;
+    } const cases[] = {
+        // all: the one inside, the one enclosing the range, the done one
+        {0, {Q("WT1/C0002/50000/0"), Q("WT2/C0003/0/0"), Q("WT3/C0002/0/1")}},
+        {1, {Q("WT1/C0002/50000/0"), Q("WT2/C0003/0/0")}},
+        {2, {Q("WT3/C0002/0/1")}},
+        // free: only the table whose reservation in the range is done
+        {3, {Q("WT3//0/0")}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.status);
+        pickrow(w->wstatus, c.status);
+        const QString printed = printtopdf(w->btnprocess, Q("walk-salesreport-reservations"));
+        EXPECT_EQ(rows(w, fields), c.want) << s(printed);
+    }
+}
+
 } // namespace
