@@ -604,7 +604,8 @@ void treportframefo::buildreport()
                                        QStringLiteral(" - ") +
                                        sqlshipments_->fieldByName(QStringLiteral("description"))->asString(),
                                    sqlshipments_->fieldByName(QStringLiteral("id"))->asInteger());
-            // The template shows a row's shipment by its id; it stands first.
+            // The template shows a row's shipment by its id: the key is the
+            // buffer's third field (2), the name its first (0).
             lbShipments_ = new kit::LookupBuffer(QStringLiteral("lbShipments"), this);
             lbShipments_->setDataSet(sqlshipments_,
                                      {QStringLiteral("name"), QStringLiteral("description"), QStringLiteral("id")});
