@@ -15,6 +15,7 @@
 #include <QRegularExpression>
 
 #include <functional>
+#include <tuple>
 #include <iostream>
 
 namespace {
@@ -158,6 +159,77 @@ TEST_F(BalanceWalk, TheBalanceAsOfAMomentTypedDayFirstListsWhatWasOwedThen)
     EXPECT_EQ(s(asof->text()), s(QDate::currentDate().toString(QStringLiteral("dd-MM-yyyy"))) + " 23:59:59");
     const QString now = printtopdf(QStringLiteral("walk-balance-asof-today"), [&] { barkey(balance, Qt::Key_F7); });
     contains(now, {"I/SI-W00001", "I/SI-W00002"});
+}
+
+// The balance of a day four days ago, with a dollar invoice of eight days
+// ago to the hotel, due in three: 10 dollars at 15,000 is 150,000 owed;
+// 4 dollars came seven days ago (60,000), one more was not accepted, and
+// the other 6 two days ago paid it in full. That day: 500,000 left of the
+// shop's 700,000, the hotel's 730,000 and the dollar invoice's 90,000; due
+// before that day only the dollar invoice; the wholesale group typed in
+// small letters only the shop's. Today the dollar invoice is paid.
+TEST_F(BalanceWalk, TheBalanceOfADayConvertsByTheRatesAndKeepsToTheGroupAndTheDueDateTyped)
+{
+    const std::string u = "'" + s(user) + "'";
+    exec("insert into sales (salesid,salesidref,salesdate,salestime,kind,customerid,billto,duedays,currtrans,"
+         "ratedefault,rateused,division,paidinfull,paidinfulldate,accepted,usercreate) values ('I/SI-W00003',"
+         "'I/SI-W00003',curdate()-interval 8 day,'10:00:00',0,'C0003','C0003',3,'USD',15000,1,'HO',1,"
+         "curdate()-interval 2 day,1," + u + ")");
+    exec("insert into salesdetail (transdate,salesid,salesidref,productid,salesqty,returnqty,unit,price,grossamount,"
+         "taxid,salestax,returntax,valuedisc,netamount,departement) values (curdate()-interval 8 day+interval 10 "
+         "hour,'I/SI-W00003','I/SI-W00003','P0002',10,0,'PCS',1,10,0,0,0,0,10,'WH')");
+    for (const auto &[ago, amount, accepted] :
+         {std::tuple{7, "4", 1}, std::tuple{6, "1", 0}, std::tuple{2, "6", 1}})
+        exec("insert into salespayments (transdate,salesid,salesidref,debit,accepted,currtrans,ratedefault,rateused) "
+             "values (curdate()-interval " + std::to_string(ago) + " day+interval 11 hour,'I/SP-W0000" +
+             std::to_string(ago) + "','I/SI-W00003'," + amount + "," + std::to_string(accepted) + ",'USD',15000,1)");
+    start();
+    openmenu<treportframefo>("sales|reports|repcustomerbalance");
+    treportframefo *balance = window("repcustomerbalance");
+    ASSERT_NE(balance, nullptr) << s(messages.join(u'\n'));
+    const QDate day = QDate::currentDate().addDays(-4);
+    typedatetime(balance, balance->wdate, QDateTime(day, QTime(23, 0)));
+    const QString then = printtopdf(QStringLiteral("walk-balance-rates"), [&] { barkey(balance, Qt::Key_F7); });
+    contains(then, {"I/SI-W00001", "500,000", "I/SI-W00002", "730,000", "I/SI-W00003", "150,000", "60,000",
+                    "90,000"});
+    // the totals: 700,000 + 150,000 + 730,000 sold, 200,000 + 60,000 paid
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("\\nTotal\\s+1,580,000\\s+0\\s+0\\s+260,000\\s+1,320,000\\s"))
+                    .match(then)
+                    .hasMatch());
+
+    // due before that day
+    ASSERT_NE(balance->wdateop, nullptr);
+    activate(balance->wdateop);
+    balance->wdateop->setFocus();
+    QTest::keyClicks(balance->wdateop, Q("<"));
+    QApplication::processEvents();
+    ASSERT_EQ(s(balance->wdateop->currentData().toString()), "<");
+    ASSERT_TRUE(balance->wdatevalue->isVisible());
+    typedate(balance, balance->wdatevalue, day);
+    const QString due = printtopdf(QStringLiteral("walk-balance-due"), [&] { barkey(balance, Qt::Key_F7); });
+    contains(due, {"I/SI-W00003", "90,000"});
+    contains(due, {"I/SI-W00001", "I/SI-W00002"}, false);
+    // no due-date condition again; the wholesale customers
+    activate(balance->wdateop);
+    balance->wdateop->setFocus();
+    QTest::keyClick(balance->wdateop, Qt::Key_Home);
+    ASSERT_TRUE(balance->wdateop->currentData().toString().isEmpty());
+    type(balance->listedit(F::customer), Q("group=WHOLESALE"));
+    key(balance, Qt::Key_Tab);
+    const QString group = printtopdf(QStringLiteral("walk-balance-group"), [&] { barkey(balance, Qt::Key_F7); });
+    contains(group, {"I/SI-W00001", "500,000"});
+    contains(group, {"I/SI-W00002", "I/SI-W00003"}, false);
+
+    // today: the dollar invoice paid in full
+    type(balance->listedit(F::customer), QString());
+    QTest::keyClick(balance->listedit(F::customer), Qt::Key_Delete);
+    key(balance, Qt::Key_Tab);
+    ASSERT_TRUE(balance->listedit(F::customer)->text().isEmpty());
+    typedatetime(balance, balance->wdate, QDateTime(QDate::currentDate(), QTime(23, 0)));
+    const QString now = printtopdf(QStringLiteral("walk-balance-paid"), [&] { barkey(balance, Qt::Key_F7); });
+    contains(now, {"I/SI-W00001", "I/SI-W00002"});
+    contains(now, {"I/SI-W00003"}, false);
+    EXPECT_TRUE(messages.isEmpty()) << s(messages.join(u'\n'));
 }
 
 TEST_F(BalanceWalk, BalancesSideBySideAndSummariesOverTheMonthPrintedWithTheirFigures)
