@@ -1,0 +1,212 @@
+// The stock card of a period through the program, as the storekeeper
+// reads March for a tea kept at the head office's warehouse: ten bought in
+// February at 5,000, four sold at the very first second of March, six
+// bought on the 10th at 6,000, three sold at the very last second of
+// March, one more sold in April. The card opened from the product
+// reports, its dates, times, product and movement kinds typed, printed to
+// a PDF file and read back; a clerk without the cost right sees the same
+// quantities and no value. Every figure is worked by hand.
+#include "tests/walks/programwalk.h"
+
+#include "reports/products/stockmovementframe.h"
+#include "support/userlogin.h"
+
+#include <QAbstractSpinBox>
+#include <QRegularExpression>
+#include <QTimeEdit>
+
+namespace {
+
+std::string s(const QString &q) { return q.toStdString(); }
+QString Q(const char *t) { return QString::fromLatin1(t); }
+
+using F = treportfilter;
+
+class StockCardWalk : public ztest::ProgramWalk {
+protected:
+    void SetUp() override
+    {
+        ProgramWalk::SetUp();
+        clerk = QStringLiteral("skc") + QString::number(::getpid());
+        exec("insert into product (id,aliasid,name,productgroup,category,groupunit,defunit,costprice,netpurchase,"
+             "salesprice1,isactive,supplier,taxtype,inventoryacc,cogsacc,taxacc,salesacc,salesdiscacc,salesreturnacc,"
+             "consignrevenueacc,consignexpenseacc) values ('W001','','Walk tea','FOOD',0,'PCS','PCS',5000,6000,"
+             "8000,1,'V0001',0,'13.001','51.001','21.004','41.001','41.002','41.003','41.004','51.002')");
+        struct Move {
+            const char *id, *when;
+            double in, out, value;
+            int kind;
+        } const moves[] = {
+            {"I/PI-W00001", "2026-02-01 09:00:00", 10, 0, 5000, 1},
+            {"I/SI-W00001", "2026-03-01 00:00:00", 0, 4, 5000, 3},
+            {"I/PI-W00002", "2026-03-10 12:00:00", 6, 0, 6000, 1},
+            {"I/SI-W00002", "2026-03-31 23:59:59", 0, 3, 5000, 3},
+            {"I/SI-W00003", "2026-04-02 10:00:00", 0, 1, 5000, 3},
+        };
+        for (const Move &m : moves)
+            exec(std::string("insert into inventory (transid,transdate,division,departement,supplier,productid,"
+                             "snproduct,invin,invout,invvalue,reference,datereference,transtype,memo,isempty) values ('") +
+                 m.id + "','" + m.when + "','HO','WH','V0001','W001',''," + std::to_string(m.in) + "," +
+                 std::to_string(m.out) + "," + std::to_string(m.value) + ",'I/PI-W00001','20260201090000'," +
+                 std::to_string(m.kind) + ",'',0)");
+    }
+    void TearDown() override
+    {
+        ProgramWalk::TearDown();
+        ztest::RawConnection raw;
+        for (const char *h : {"localhost", "127.0.0.1", "%"})
+            raw.exec("drop user if exists '" + s(clerk) + "'@'" + h + "'");
+    }
+    tstockmovementfo *opencard()
+    {
+        openmenu<treportframefo>("product|reports|repinventorydetail");
+        for (treportframefo *r : main->findChildren<treportframefo *>())
+            if (std::string(r->def().unit) == "repinventorydetail")
+                return qobject_cast<tstockmovementfo *>(r);
+        ADD_FAILURE() << s(messages.join(u'\n'));
+        return nullptr;
+    }
+    // A time of day typed into its box section by section, Tab.
+    void typetime(QWidget *w, QTimeEdit *box, const QTime &when)
+    {
+        activate(box);
+        box->setFocus();
+        const std::pair<QDateTimeEdit::Section, const char *> sections[] = {
+            {QDateTimeEdit::HourSection, "HH"}, {QDateTimeEdit::MinuteSection, "mm"},
+            {QDateTimeEdit::SecondSection, "ss"}};
+        for (const auto &[section, format] : sections)
+            if (box->displayedSections() & section) {
+                box->setSelectedSection(section);
+                QTest::keyClicks(box, when.toString(Q(format)));
+            }
+        key(w, Qt::Key_Tab);
+        EXPECT_EQ(box->time(), when);
+    }
+    // March from its first second to `to` on its last day.
+    void march(tstockmovementfo *card, const QTime &to)
+    {
+        typedate(card, card->wdate1, QDate(2026, 3, 1));
+        typedate(card, card->wdate2, QDate(2026, 3, 31));
+        ASSERT_NE(card->wtime1, nullptr);
+        ASSERT_NE(card->wtime2, nullptr);
+        typetime(card, card->wtime1, QTime(0, 0, 0));
+        typetime(card, card->wtime2, to);
+    }
+    QString print(tstockmovementfo *card, const char *name) { return printtopdf(card->btnprocess, Q(name)); }
+    // The tea's row of a printout: its numbers in the order printed.
+    static QStringList tearow(const QString &text)
+    {
+        for (const QString &line : text.split(u'\n'))
+            if (line.contains(QStringLiteral("W001"))) {
+                QStringList numbers;
+                const QRegularExpression number(QStringLiteral("(?<![\\w/.-])-?[0-9][0-9,]*(\\.[0-9]+)?(?![\\w/-])"));
+                for (auto it = number.globalMatch(line.section(QStringLiteral("W001"), 1)); it.hasNext();)
+                    numbers << it.next().captured(0);
+                return numbers;
+            }
+        return {};
+    }
+    // The values the run handed the card's template for the tea: at the
+    // start, in, out, at the end.
+    static std::string values(tstockmovementfo *card)
+    {
+        auto *q = card->findChild<kit::SqlQuery *>(QStringLiteral("sqlInventory"));
+        if (!q || !q->active() || q->recordCount() != 1)
+            return "no single row";
+        q->first();
+        QStringList v;
+        for (const char *f : {"vbeginbalance", "vtotalin", "vtotalout", "vendbalance"})
+            v << QString::number(q->fieldByName(Q(f))->asFloat(), 'f', 0);
+        return s(v.join(u' '));
+    }
+    QString clerk;
+    const QString clerkpw = QStringLiteral("Card-4711");
+};
+
+// March in full: 10 (50,000) at its start, 6 in (36,000), 4 + 3 out
+// (35,000), 9 at its end (51,000): the sale at the first second is a
+// movement, the one at the last second too. To a second before the end:
+// the last sale not yet, 12 (66,000) at the end. Only the sales: none
+// before March, so nothing at the start, 7 out and -7 at the end. An end
+// condition the tea's 9 misses: no row. Bad numbers in the condition are
+// refused by its box and the row stays.
+TEST_F(StockCardWalk, TheCardOfAPeriodToTheSecondWithItsKindsAndItsEndCondition)
+{
+    start();
+    tstockmovementfo *card = opencard();
+    ASSERT_NE(card, nullptr);
+    type(card->listedit(F::product), Q("W001"));
+    key(card, Qt::Key_Tab);
+    march(card, QTime(23, 59, 59));
+    const QString full = print(card, "walk-card-march");
+    // opening, in, out, closing, its value and the closing in units
+    EXPECT_EQ(s(tearow(full).join(u' ')), "10 6 7 9 51,000 9") << s(full);
+    EXPECT_EQ(values(card), "50000 36000 35000 51000");
+
+    typetime(card, card->wtime2, QTime(23, 59, 58));
+    const QString early = print(card, "walk-card-early");
+    EXPECT_EQ(s(tearow(early).join(u' ')), "10 6 4 12 66,000 12") << s(early);
+    EXPECT_EQ(values(card), "50000 36000 20000 66000");
+
+    // only the sales
+    typetime(card, card->wtime2, QTime(23, 59, 59));
+    ASSERT_NE(card->wfilter, nullptr);
+    type(card->wfilter, Q("3"));
+    key(card, Qt::Key_Tab);
+    const QString sales = print(card, "walk-card-sales");
+    EXPECT_EQ(s(tearow(sales).join(u' ')).rfind("0 0 7 -7 -35,000", 0), 0u) << s(sales);
+    EXPECT_EQ(values(card), "0 0 35000 -35000");
+    type(card->wfilter, QString());
+    QTest::keyClick(card->wfilter, Qt::Key_Delete);
+    key(card, Qt::Key_Tab);
+
+    // the end balance above 10: the tea's 9 is not
+    QComboBox *op = card->wend.op;
+    ASSERT_NE(op, nullptr);
+    activate(op);
+    op->setFocus();
+    QTest::keyClicks(op, Q(">"));
+    QApplication::processEvents();
+    ASSERT_EQ(s(op->currentData().toString()), ">");
+    auto *value = card->wend.value;
+    ASSERT_NE(value, nullptr);
+    ASSERT_TRUE(value->isVisible());
+    type(value, Q("10"));
+    key(card, Qt::Key_Tab);
+    EXPECT_EQ(s(value->text()), "10.00");
+    const QString above = print(card, "walk-card-above");
+    EXPECT_TRUE(tearow(above).isEmpty()) << s(above);
+    // letters and a minus alone are not taken (the 10 stays); a number
+    // too large stops at the box's ceiling
+    for (const auto &[wrong, kept] : {std::pair{"abc", "10.00"}, std::pair{"-", "10.00"},
+                                      std::pair{"99999999999999999999", "999999999.00"}}) {
+        SCOPED_TRACE(wrong);
+        type(value, Q(wrong));
+        key(card, Qt::Key_Tab);
+        EXPECT_EQ(s(value->text()), kept);
+    }
+    type(value, Q("8"));
+    key(card, Qt::Key_Tab);
+    const QString over8 = print(card, "walk-card-over8");
+    EXPECT_EQ(s(tearow(over8).join(u' ')), "10 6 7 9 51,000 9") << s(over8);
+    EXPECT_TRUE(messages.isEmpty()) << s(messages.join(u'\n'));
+}
+
+// A clerk without the cost right: the same March, the same quantities,
+// every value 0.
+TEST_F(StockCardWalk, AClerkWithoutTheCostRightSeesTheQuantitiesAndNoValue)
+{
+    start();
+    ztest::saveprogramuser(frmoptionsfo->wmysql, user, clerk, clerkpw, {{QStringLiteral("020002"), Q("False")}});
+    ASSERT_TRUE(relogin(clerk, clerkpw)) << s(messages.join(u'\n'));
+    tstockmovementfo *card = opencard();
+    ASSERT_NE(card, nullptr);
+    type(card->listedit(F::product), Q("W001"));
+    key(card, Qt::Key_Tab);
+    march(card, QTime(23, 59, 59));
+    const QString text = print(card, "walk-card-clerk");
+    EXPECT_EQ(s(tearow(text).join(u' ')), "10 6 7 9 0 9") << s(text);
+    EXPECT_EQ(values(card), "0 0 0 0");
+}
+
+} // namespace
