@@ -209,4 +209,87 @@ TEST_F(StockCardWalk, AClerkWithoutTheCostRightSeesTheQuantitiesAndNoValue)
     EXPECT_EQ(values(card), "0 0 0 0");
 }
 
+// The stock on hand as of a day, from the same ledger, with a second tea
+// no longer sold (two left): at the end of March the tea's 9 over every
+// place, worth 51,000 (3 of the first batch at 5,000 and the 6 at 6,000,
+// 5,666.67 each on average); by cost price one line per batch cost. On
+// 9 March the 6 of the first batch, 30,000. The inactive tea shows only
+// where the stock lies, per place; the clerk without the cost right sees
+// the same 9 and no value.
+TEST_F(StockCardWalk, TheStockOnHandOfADayOverAllPlacesAndPerPlaceWithItsCosts)
+{
+    exec("insert into product (id,aliasid,name,productgroup,category,groupunit,defunit,costprice,netpurchase,"
+         "salesprice1,isactive,supplier,taxtype,inventoryacc,cogsacc,taxacc,salesacc,salesdiscacc,salesreturnacc,"
+         "consignrevenueacc,consignexpenseacc) values ('W002','','Old tea','FOOD',0,'PCS','PCS',4000,4000,"
+         "8000,0,'V0001',0,'13.001','51.001','21.004','41.001','41.002','41.003','41.004','51.002')");
+    exec("insert into inventory (transid,transdate,division,departement,supplier,productid,snproduct,invin,invout,"
+         "invvalue,reference,datereference,transtype,memo,isempty) values ('I/PI-W00009','2026-01-15 09:00:00','HO',"
+         "'WH','V0001','W002','',2,0,4000,'I/PI-W00009','20260115090000',1,'',0)");
+    start();
+    const auto onhand = [this](const char *path, const char *unit) {
+        openmenu<treportframefo>(path);
+        for (treportframefo *r : main->findChildren<treportframefo *>())
+            if (std::string(r->def().unit) == unit) {
+                auto *w = qobject_cast<tstockreportfo *>(r);
+                type(w->listedit(F::product), Q("W001;W002"));
+                key(w, Qt::Key_Tab);
+                return w;
+            }
+        ADD_FAILURE() << unit << "\n" << s(messages.join(u'\n'));
+        return static_cast<tstockreportfo *>(nullptr);
+    };
+    const auto rowof = [](const QString &text, const char *product) {
+        for (const QString &line : text.split(u'\n'))
+            if (line.startsWith(Q(product)))
+                return s(line.simplified());
+        return std::string();
+    };
+    tstockreportfo *global = onhand("product|reports|repglobalinventory", "repglobalinventory");
+    ASSERT_NE(global, nullptr);
+    // the day's end when typed as a day: 1 February to 31 March is 58 days
+    typedatetime(global, global->wdate, QDateTime(QDate(2026, 3, 31), QTime(23, 0)));
+    const QString end = printtopdf(global->btnprocess, Q("walk-onhand-global"));
+    EXPECT_EQ(rowof(end, "W001"), "W001 Walk tea 58 9 5,666.67 51,000 9 Pieces") << s(end);
+    EXPECT_EQ(rowof(end, "W002"), "") << "inactive";
+    typedatetime(global, global->wdate, QDateTime(QDate(2026, 3, 9), QTime(23, 0)));
+    const QString ninth = printtopdf(global->btnprocess, Q("walk-onhand-ninth"));
+    EXPECT_EQ(rowof(ninth, "W001"), "W001 Walk tea 36 6 5,000 30,000 6 Pieces") << s(ninth);
+    // by cost price, chosen by the keys: a line per batch cost
+    typedatetime(global, global->wdate, QDateTime(QDate(2026, 3, 31), QTime(23, 0)));
+    ASSERT_NE(global->wgroupby, nullptr);
+    activate(global->wgroupby);
+    global->wgroupby->setFocus();
+    QTest::keyClick(global->wgroupby, Qt::Key_Home);
+    QTest::keyClick(global->wgroupby, Qt::Key_Down);
+    ASSERT_EQ(global->wgroupby->currentIndex(), 1);
+    const QString bycost = printtopdf(global->btnprocess, Q("walk-onhand-bycost"));
+    QStringList lines;
+    for (const QString &line : bycost.split(u'\n'))
+        if (line.startsWith(Q("W001")))
+            lines << line.simplified();
+    EXPECT_EQ(s(lines.join(u'|')), "W001 Walk tea 58 3 5,000 15,000 3 Pieces|W001 Walk tea 58 6 6,000 36,000 6 Pieces")
+        << s(bycost);
+
+    // per place: the inactive tea's two where they lie
+    tstockreportfo *place = onhand("product|reports|repinventorybalanceloc", "repinventorylocation");
+    ASSERT_NE(place, nullptr);
+    typedatetime(place, place->wdate, QDateTime(QDate(2026, 3, 31), QTime(23, 0)));
+    const QString perplace = printtopdf(place->btnprocess, Q("walk-onhand-place"));
+    EXPECT_EQ(rowof(perplace, "W001"), "W001 Walk tea HO WH 58 9 5,666.67 51,000 9 Pieces") << s(perplace);
+    EXPECT_EQ(rowof(perplace, "W002"), "W002 HO WH 75 2 4,000 8,000 2 Pieces") << s(perplace);
+    EXPECT_TRUE(messages.isEmpty()) << s(messages.join(u'\n'));
+
+    // the clerk without the cost right
+    ztest::saveprogramuser(frmoptionsfo->wmysql, user, clerk, clerkpw, {{QStringLiteral("020002"), Q("False")}});
+    ASSERT_TRUE(relogin(clerk, clerkpw)) << s(messages.join(u'\n'));
+    tstockreportfo *theirs = onhand("product|reports|repglobalinventory", "repglobalinventory");
+    ASSERT_NE(theirs, nullptr);
+    typedatetime(theirs, theirs->wdate, QDateTime(QDate(2026, 3, 31), QTime(23, 0)));
+    activate(theirs->wgroupby);
+    theirs->wgroupby->setFocus();
+    QTest::keyClick(theirs->wgroupby, Qt::Key_Home);
+    const QString clerks = printtopdf(theirs->btnprocess, Q("walk-onhand-clerk"));
+    EXPECT_EQ(rowof(clerks, "W001"), "W001 Walk tea 58 9 0 0 9 Pieces") << s(clerks);
+}
+
 } // namespace
