@@ -388,4 +388,89 @@ TEST_F(StatementWalk, TheCashFlowOfTheMonthEndsWithTheCashOfTheLedger)
     EXPECT_TRUE(messages.isEmpty()) << s(messages.join(u'\n'));
 }
 
+// A clerk of the shop alone (divisions "SH") who may see the cash and
+// bank group only: with the division box empty every statement is the
+// shop's (the head office's 80,000 and the demo's stock nowhere); the head
+// office typed is dropped from the box; in the ledger an account outside
+// the cash group is refused.
+TEST_F(StatementWalk, AShopClerkSeesTheShopsFiguresAndOnlyTheAccountsOfTheGroupsAllowed)
+{
+    start();
+    const QString clerk = QStringLiteral("stc") + QString::number(::getpid()), pw = QStringLiteral("Shop-4711");
+    struct Drop {
+        std::string who;
+        ~Drop()
+        {
+            ztest::RawConnection raw;
+            for (const char *h : {"localhost", "127.0.0.1", "%"})
+                raw.exec("drop user if exists '" + who + "'@'" + h + "'");
+        }
+    } drop{s(clerk)};
+    ztest::saveprogramuser(frmoptionsfo->wmysql, user, clerk, pw,
+                           {{QStringLiteral("003001"), Q("SH")}, {QStringLiteral("100023"), Q("11")}});
+    ASSERT_TRUE(relogin(clerk, pw)) << s(messages.join(u'\n'));
+
+    treportframefo *sheet = open("accounting|balancesheet", "repbalancesheet");
+    ASSERT_NE(sheet, nullptr);
+    division(sheet, "HO;SH");
+    EXPECT_EQ(s(sheet->listedit(F::division)->text()), "SH");
+    division(sheet, "");
+    typeday(sheet, sheet->wdate, QDate(2026, 3, 31));
+    const QString month = print(sheet, "walk-clerk-sheet");
+    printed(month, "11.001 Cash", "1,830,000.00");
+    printed(month, "13.001 Merchandise inventory", "", false);
+    printed(month, "31.001 Owner's capital", "1,000,000.00");
+    printed(month, "31.002 Retained earnings", "", false);
+    printed(month, "31.003 Retained earnings shop", "380,000.00");
+
+    treportframefo *pl = open("accounting|profitloss", "repincomestat");
+    ASSERT_NE(pl, nullptr);
+    division(pl, "");
+    typedate(pl, pl->wdate1, QDate(2026, 3, 1));
+    typedate(pl, pl->wdate2, QDate(2026, 3, 31));
+    const QString profit = print(pl, "walk-clerk-profitloss");
+    printed(profit, "42.001 Other revenues", "", false);
+    printed(profit, "NET PROFIT", "380,000.00");
+
+    treportframefo *cf = open("accounting|cashflow", "repcashflow");
+    ASSERT_NE(cf, nullptr);
+    division(cf, "HO");
+    EXPECT_EQ(s(cf->listedit(F::division)->text()), "");
+    typedate(cf, cf->wdate1, QDate(2026, 3, 1));
+    typedate(cf, cf->wdate2, QDate(2026, 3, 31));
+    const QString flow = print(cf, "walk-clerk-cashflow");
+    printed(flow, "Cash at the beginning", "1,300,000.00");
+    printed(flow, "Cash at the end", "1,830,000.00");
+
+    treportframefo *gl = open("accounting|generalledger", "repgeneralledger");
+    ASSERT_NE(gl, nullptr);
+    division(gl, "");
+    typedate(gl, gl->wdate1, QDate(2026, 3, 1));
+    typedate(gl, gl->wdate2, QDate(2026, 3, 31));
+    for (const auto &[account, allowed] : {std::pair{"12.001", false}, std::pair{"11.001", true}}) {
+        SCOPED_TRACE(account);
+        messages.clear();
+        activate(gl->waccount);
+        gl->waccount->setFocus();
+        gl->waccount->lineEdit()->selectAll();
+        QTest::keyClicks(gl->waccount, Q(account));
+        key(gl, Qt::Key_Tab);
+        if (!allowed) {
+            activate(gl);
+            gl->setFocus();
+            key(gl, Qt::Key_F7);
+            QApplication::processEvents();
+            EXPECT_TRUE(messages.join(u'|').contains(QStringLiteral("Choose an account of the list first.")))
+                << s(messages.join(u'|'));
+            continue;
+        }
+        const QString ledger = print(gl, "walk-clerk-ledger");
+        EXPECT_TRUE(QRegularExpression(QStringLiteral("Account 11.001\\s+1,300,000\\.00")).match(ledger).hasMatch())
+            << s(ledger);
+        EXPECT_TRUE(QRegularExpression(QStringLiteral("Closing balance\\s+1,830,000\\.00")).match(ledger).hasMatch())
+            << s(ledger);
+        EXPECT_FALSE(ledger.contains(QStringLiteral("I/JE-K")));
+    }
+}
+
 } // namespace
