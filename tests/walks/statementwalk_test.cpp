@@ -473,4 +473,43 @@ TEST_F(StatementWalk, AShopClerkSeesTheShopsFiguresAndOnlyTheAccountsOfTheGroups
     }
 }
 
+// The shop's journal of 5 and 6 March: the sale, the expense and the
+// collection, each debit before its credit, the sale waiting for approval
+// and the head office's revenue not; one document typed; the lines of
+// another user none.
+TEST_F(StatementWalk, TheJournalOfTwoDaysListsTheApprovedLinesDebitFirstAndOneDocumentTyped)
+{
+    start();
+    treportframefo *j = open("accounting|journalreport", "repjournalreport");
+    ASSERT_NE(j, nullptr);
+    division(j, "SH");
+    typedate(j, j->wdate1, QDate(2026, 3, 5));
+    typedate(j, j->wdate2, QDate(2026, 3, 6));
+    const auto lines = [](const QString &text) {
+        QStringList out;
+        const QRegularExpression line(QStringLiteral("(SH/JE-\\w|I/JE-\\w)\\s.*?(\\d\\d\\.\\d\\d\\d)\\s.*?([0-9,]+\\.\\d\\d)\\s+([0-9,]+\\.\\d\\d)"));
+        for (const QString &l : text.split(u'\n'))
+            if (const auto m = line.match(l); m.hasMatch())
+                out << m.captured(1) + u' ' + m.captured(2) + u' ' + m.captured(3) + u' ' + m.captured(4);
+        return s(out.join(u'|'));
+    };
+    const QString both = print(j, "walk-journal-days");
+    EXPECT_EQ(lines(both), "SH/JE-C 12.001 500,000.00 0.00|SH/JE-C 41.001 0.00 500,000.00|"
+                           "SH/JE-D 59.001 120,000.00 0.00|SH/JE-D 11.001 0.00 120,000.00|"
+                           "SH/JE-E 11.001 250,000.00 0.00|SH/JE-E 12.001 0.00 250,000.00")
+        << s(both);
+    ASSERT_NE(j->wid, nullptr);
+    type(j->wid, Q("SH/JE-D"));
+    key(j, Qt::Key_Tab);
+    const QString one = print(j, "walk-journal-one");
+    EXPECT_EQ(lines(one), "SH/JE-D 59.001 120,000.00 0.00|SH/JE-D 11.001 0.00 120,000.00") << s(one);
+    type(j->wid, QString());
+    QTest::keyClick(j->wid, Qt::Key_Delete);
+    type(j->listedit(F::usercreate), Q("nobody"));
+    key(j, Qt::Key_Tab);
+    const QString nobody = print(j, "walk-journal-nobody");
+    EXPECT_EQ(lines(nobody), "") << s(nobody);
+    EXPECT_TRUE(messages.isEmpty()) << s(messages.join(u'\n'));
+}
+
 } // namespace
