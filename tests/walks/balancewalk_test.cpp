@@ -313,4 +313,87 @@ TEST_F(BalanceWalk, BalancesSideBySideAndSummariesOverTheMonthPrintedWithTheirFi
     EXPECT_TRUE(messages.isEmpty()) << s(messages.join(u'\n'));
 }
 
+// The receivable payments of the week, in rupiah unless the dollar is
+// picked: the shop's 200,000 in cash three days ago, the hotel's 150,000 by
+// transfer two days ago; the hotel's 40 dollars yesterday only under the
+// dollar; the shop's 100,000 of forty days ago never. Above 150,000: the
+// shop's; at least 150,000: both; the wholesale group typed: the shop's.
+TEST_F(BalanceWalk, TheWeeksReceivablePaymentsByCurrencyAmountAndGroup)
+{
+    struct Pay {
+        const char *id, *customer, *currency;
+        int daysago, type;
+        double amount;
+    } const pays[] = {
+        {"I/SP-W00011", "C0002", "IDR", 3, 1, 200000},
+        {"I/SP-W00012", "C0003", "IDR", 2, 2, 150000},
+        {"I/SP-W00013", "C0003", "USD", 1, 2, 40},
+        {"I/SP-W00014", "C0002", "IDR", 40, 1, 100000},
+    };
+    for (const Pay &p : pays)
+        exec(std::string("insert into receivablepayment (transid,transdate,transtime,customerid,currtrans,ratedefault,"
+                         "rateused,paymenttype,amount,division,usercreate) values ('") +
+             p.id + "',curdate()-interval " + std::to_string(p.daysago) + " day,'10:00:00','" + p.customer + "','" +
+             p.currency + "',1,1," + std::to_string(p.type) + "," + std::to_string(p.amount) + ",'HO','" + s(user) +
+             "')");
+    start();
+    openmenu<treportframefo>("sales|reports|repreceivablepayment");
+    treportframefo *w = window("repreceivablepayment");
+    ASSERT_NE(w, nullptr) << s(messages.join(u'\n'));
+    typedate(w, w->wdate1, QDate::currentDate().addDays(-7));
+    typedate(w, w->wdate2, QDate::currentDate());
+    ASSERT_NE(w->wcurrency, nullptr);
+    ASSERT_EQ(s(w->wcurrency->currentData().toString()), "IDR");
+    const auto listed = [](const QString &text) {
+        QStringList ids;
+        for (const QString &id : {Q("I/SP-W00011"), Q("I/SP-W00012"), Q("I/SP-W00013"), Q("I/SP-W00014")})
+            if (text.contains(id))
+                ids << id.right(2);
+        return s(ids.join(u' '));
+    };
+    const QString week = printtopdf(QStringLiteral("walk-payments-week"), [&] { barkey(w, Qt::Key_F7); });
+    EXPECT_EQ(listed(week), "11 12") << s(week);
+    contains(week, {"200,000", "150,000"});
+    // the operator's row chosen by the keys (Home, then Down), its value typed
+    const auto payment = [&](int row, const char *op, const char *value) {
+        QComboBox *ops = w->operatorlist(reports::ck_payment);
+        ASSERT_NE(ops, nullptr);
+        activate(ops);
+        ops->setFocus();
+        QTest::keyClick(ops, Qt::Key_Home);
+        for (int i = 0; i < row; ++i)
+            QTest::keyClick(ops, Qt::Key_Down);
+        ASSERT_EQ(s(ops->currentData().toString()), op);
+        // the value shows while an operator is chosen
+        ASSERT_EQ(w->valueedit(reports::ck_payment)->isVisible(), *op != 0);
+        if (*op)
+            type(w->valueedit(reports::ck_payment), Q(value));
+        key(w, Qt::Key_Tab);
+    };
+    payment(2, ">", "150000");
+    const QString above = printtopdf(QStringLiteral("walk-payments-above"), [&] { barkey(w, Qt::Key_F7); });
+    EXPECT_EQ(listed(above), "11") << s(above);
+    payment(3, ">=", "150000");
+    const QString atleast = printtopdf(QStringLiteral("walk-payments-atleast"), [&] { barkey(w, Qt::Key_F7); });
+    EXPECT_EQ(listed(atleast), "11 12") << s(atleast);
+    payment(0, "", "");
+    type(w->listedit(F::customer), Q("group=WHOLESALE"));
+    key(w, Qt::Key_Tab);
+    const QString group = printtopdf(QStringLiteral("walk-payments-group"), [&] { barkey(w, Qt::Key_F7); });
+    EXPECT_EQ(listed(group), "11") << s(group);
+    type(w->listedit(F::customer), QString());
+    QTest::keyClick(w->listedit(F::customer), Qt::Key_Delete);
+    key(w, Qt::Key_Tab);
+    // the dollar picked by its first letter on the closed list
+    activate(w->wcurrency);
+    w->wcurrency->setFocus();
+    QTest::keyClicks(w->wcurrency, Q("U"));
+    QApplication::processEvents();
+    ASSERT_EQ(s(w->wcurrency->currentData().toString()), "USD");
+    const QString dollars = printtopdf(QStringLiteral("walk-payments-usd"), [&] { barkey(w, Qt::Key_F7); });
+    EXPECT_EQ(listed(dollars), "13") << s(dollars);
+    contains(dollars, {"40"});
+    EXPECT_TRUE(messages.isEmpty()) << s(messages.join(u'\n'));
+}
+
 } // namespace
