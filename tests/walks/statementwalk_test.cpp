@@ -32,13 +32,7 @@ protected:
              "('31.003','Retained earnings shop','31',2,17)");
         exec("insert into division (id,description,parent,isgroup,retainedearningacc,exchangerateacc) values "
              "('SH','Corner shop','',0,'31.003','42.004')");
-        kit::tmysqlconnection c;
-        ztest::connectserveradministrator(c, db.toStdString());
-        ASSERT_TRUE(c.connected());
-        struct Doc {
-            const char *id, *when, *division, *debit, *credit;
-            double amount;
-        } const docs[] = {
+        post({
             {"SH/JE-A", "2025-11-10 10:00:00", "SH", "11.001", "31.001", 1000000}, // capital put in
             {"SH/JE-B", "2025-12-15 11:00:00", "SH", "11.001", "41.001", 300000},  // last year's sale
             {"SH/JE-C", "2026-03-05 09:00:00", "SH", "12.001", "41.001", 500000},  // a sale on terms
@@ -49,7 +43,19 @@ protected:
             {"SH/JE-H", "2026-03-08 10:00:00", "SH", "12.002", "11.001", 70000},   // a deposit paid
             {"SH/JE-I", "2026-03-09 10:00:00", "SH", "11.001", "12.002", 70000},   // and returned
             {"I/JE-K", "2026-03-05 10:00:00", "HO", "11.001", "42.001", 80000},    // the head office's
-        };
+        });
+        approve("SH/JE-F", false);
+    }
+    struct Doc {
+        const char *id, *when, *division, *debit, *credit;
+        double amount;
+    };
+    // Journal documents of one debit and one credit, posted by the ledger.
+    void post(const std::vector<Doc> &docs)
+    {
+        kit::tmysqlconnection c;
+        ztest::connectserveradministrator(c, db.toStdString());
+        ASSERT_TRUE(c.connected());
         for (const Doc &d : docs) {
             tjournalheader h;
             h.jtid = Q(d.id);
@@ -63,7 +69,13 @@ protected:
             j.credit(Q(d.credit), d.amount);
             writejournal(c, h, j.lines());
         }
-        approvejournal(c, QStringLiteral("SH/JE-F"), false, user);
+        c.executeDirect(QStringLiteral("COMMIT"));
+    }
+    void approve(const char *id, bool approved)
+    {
+        kit::tmysqlconnection c;
+        ztest::connectserveradministrator(c, db.toStdString());
+        approvejournal(c, Q(id), approved, user);
         c.executeDirect(QStringLiteral("COMMIT"));
     }
     // The report window of `unit` among those open.
@@ -509,6 +521,48 @@ TEST_F(StatementWalk, TheJournalOfTwoDaysListsTheApprovedLinesDebitFirstAndOneDo
     key(j, Qt::Key_Tab);
     const QString nobody = print(j, "walk-journal-nobody");
     EXPECT_EQ(lines(nobody), "") << s(nobody);
+    EXPECT_TRUE(messages.isEmpty()) << s(messages.join(u'\n'));
+}
+
+// A stall of the shop, a division of its own sharing the shop's
+// retained-earnings account: 7,000 earned at the last second of last year,
+// 3,000 at the first second of this one, stock of 20,000 bought from the
+// bank in March. The shared account carries the year's profit of both
+// (380,000 + 3,000), and of the stall alone 3,000; the stall's cash flow
+// of March shows the stock grown among the operating activities.
+TEST_F(StatementWalk, TwoDivisionsSharingARetainedAccountCarryTheYearsProfitOfBothFromItsFirstSecond)
+{
+    exec("insert into division (id,description,parent,isgroup,retainedearningacc,exchangerateacc) values "
+         "('S2','Shop stall','',0,'31.003','42.004')");
+    post({{"S2/JE-A", "2025-12-31 23:59:59", "S2", "11.002", "42.001", 7000},
+          {"S2/JE-B", "2026-01-01 00:00:00", "S2", "11.002", "42.001", 3000},
+          {"S2/JE-C", "2026-03-10 10:00:00", "S2", "13.001", "11.002", 20000}});
+    start();
+    treportframefo *sheet = open("accounting|balancesheet", "repbalancesheet");
+    ASSERT_NE(sheet, nullptr);
+    typeday(sheet, sheet->wdate, QDate(2026, 3, 31));
+    division(sheet, "SH;S2");
+    const QString both = print(sheet, "walk-sheet-shared");
+    printed(both, "11.001 Cash", "1,830,000.00");
+    printed(both, "11.002 Bank", "-10,000.00");
+    printed(both, "13.001 Merchandise inventory", "20,000.00");
+    printed(both, "TOTAL ASSETS", "2,090,000.00");
+    printed(both, "31.003 Retained earnings shop", "383,000.00");
+    division(sheet, "S2");
+    const QString stall = print(sheet, "walk-sheet-stall");
+    printed(stall, "31.003 Retained earnings shop", "3,000.00");
+    printed(stall, "31.001 Owner's capital", "", false);
+
+    treportframefo *cf = open("accounting|cashflow", "repcashflow");
+    ASSERT_NE(cf, nullptr);
+    division(cf, "S2");
+    typedate(cf, cf->wdate1, QDate(2026, 3, 1));
+    typedate(cf, cf->wdate2, QDate(2026, 3, 31));
+    const QString flow = print(cf, "walk-cashflow-stall");
+    printed(flow, "Cash at the beginning", "10,000.00");
+    printed(flow, "Cash flow from operating activities Increase in inventory", "-20,000.00");
+    printed(flow, "Cash flow from operating activities Profit or loss of the period", "", false);
+    printed(flow, "Cash at the end", "-10,000.00");
     EXPECT_TRUE(messages.isEmpty()) << s(messages.join(u'\n'));
 }
 
