@@ -13,6 +13,7 @@
 #include <QDateEdit>
 #include <QDoubleSpinBox>
 #include <QRegularExpression>
+#include <QTimeEdit>
 
 #include <functional>
 #include <tuple>
@@ -393,6 +394,99 @@ TEST_F(BalanceWalk, TheWeeksReceivablePaymentsByCurrencyAmountAndGroup)
     const QString dollars = printtopdf(QStringLiteral("walk-payments-usd"), [&] { barkey(w, Qt::Key_F7); });
     EXPECT_EQ(listed(dollars), "13") << s(dollars);
     contains(dollars, {"40"});
+    EXPECT_TRUE(messages.isEmpty()) << s(messages.join(u'\n'));
+}
+
+// The sales of three days from 08:00 on the first to 17:00 on the last:
+// the hotel's invoice of the first day at 10:00 with every part (gross
+// 1,000, line discounts 60 and 40 off the whole, tax 80 on the lines and
+// 10 extra, expenses 10, reward goods of 50 with 5 tax, 500 paid) nets
+// 1,000 - 100 + 90 + 10 + 5 = 1,005; one of the middle day at 20:00
+// counts, one of the last day at 18:00 does not. The return of 200 (tax
+// 20) against the first, refunded 100, nets 220 in the return summary.
+TEST_F(BalanceWalk, TheSummariesOfAPeriodCutByTheTimesNetEveryPartOfTheirDocuments)
+{
+    const std::string u = "'" + s(user) + "'";
+    struct Doc {
+        const char *id;
+        int kind, daysago;
+        const char *time;
+        double gross, disc, tax, headdisc;
+    } const docs[] = {
+        {"I/SI-W00005", 0, 3, "10:00:00", 1000, 60, 80, 40},
+        {"I/SI-W00006", 0, 2, "20:00:00", 300, 0, 0, 0},
+        {"I/SI-W00007", 0, 1, "18:00:00", 400, 0, 0, 0},
+        {"I/SR-W00001", 1, 2, "11:00:00", 200, 0, 20, 0},
+    };
+    for (const Doc &d : docs) {
+        const std::string id = std::string("'") + d.id + "'", ago = std::to_string(d.daysago);
+        const bool ret = d.kind == 1;
+        const std::string ref = ret ? "'I/SI-W00005'" : id;
+        exec("insert into sales (salesid,salesidref,salesdate,salestime,kind,customerid,billto,duedays,currtrans,"
+             "ratedefault,rateused,division,paidinfull,accepted,salesvaluedisc,returnvaluedisc,usercreate) values (" +
+             id + "," + ref + ",curdate()-interval " + ago + " day,'" + d.time + "'," + std::to_string(d.kind) +
+             ",'C0003','C0003',30,'IDR',1,1,'HO',0,1," + std::to_string(d.headdisc) + ",0," + u + ")");
+        exec("insert into salesdetail (transdate,salesid,salesidref,productid,salesqty,returnqty,unit,price,"
+             "grossamount,taxid,salestax,returntax,valuedisc,netamount,departement) values (curdate()-interval " +
+             ago + " day," + id + "," + ref + ",'P0002'," + (ret ? "0,1" : "1,0") + ",'PCS'," +
+             std::to_string(d.gross) + "," + std::to_string(d.gross) + ",0," + (ret ? "0," : "") +
+             std::to_string(d.tax) + (ret ? "" : ",0") + "," + std::to_string(d.disc) + "," +
+             std::to_string(d.gross - d.disc) + ",'WH')");
+    }
+    exec("insert into salesextratax (transdate,salesid,salesidref,productid,salestax) values (curdate()-interval 3 "
+         "day,'I/SI-W00005','I/SI-W00005','P0002',10)");
+    exec("insert into salesrewarddetail (transdate,salesid,salesidref,productid,grossamount,salestax) values "
+         "(curdate()-interval 3 day,'I/SI-W00005','I/SI-W00005','P0001',50,5)");
+    exec("insert into salesexpensesdetail (transdate,salesid,salesidref,debit,credit) values (curdate()-interval 3 "
+         "day,'I/SI-W00005','I/SI-W00005',10,0)");
+    exec("insert into salespayments (transdate,salesid,salesidref,debit,credit,accepted,currtrans,ratedefault,rateused)"
+         " values (curdate()-interval 3 day,'I/SI-W00005','I/SI-W00005',500,0,1,'IDR',1,1),"
+         "(curdate()-interval 2 day,'I/SR-W00001','I/SI-W00005',0,100,1,'IDR',1,1)");
+    start();
+    const auto period = [&](treportframefo *w) {
+        typedate(w, w->wdate1, QDate::currentDate().addDays(-3));
+        typedate(w, w->wdate2, QDate::currentDate().addDays(-1));
+        for (auto [box, t] : {std::pair{w->wtime1, QTime(8, 0)}, std::pair{w->wtime2, QTime(17, 0)}}) {
+            ASSERT_NE(box, nullptr);
+            activate(box);
+            box->setFocus();
+            for (auto [section, f] : {std::pair{QDateTimeEdit::HourSection, "HH"}, std::pair{QDateTimeEdit::MinuteSection, "mm"},
+                                      std::pair{QDateTimeEdit::SecondSection, "ss"}})
+                if (box->displayedSections() & section) {
+                    box->setSelectedSection(section);
+                    QTest::keyClicks(box, t.toString(Q(f)));
+                }
+            key(w, Qt::Key_Tab);
+            EXPECT_EQ(box->time(), t);
+        }
+    };
+    openmenu<treportframefo>("sales|reports|repsalessummary");
+    treportframefo *sales = window("repsalessummary");
+    ASSERT_NE(sales, nullptr) << s(messages.join(u'\n'));
+    period(sales);
+    const QString text = printtopdf(QStringLiteral("walk-sales-summary-parts"), [&] { barkey(sales, Qt::Key_F7); });
+    const auto row = [&](const QString &printed, const char *id) {
+        for (const QString &line : printed.split(u'\n'))
+            if (line.contains(Q(id)))
+                return s(line.section(Q(id), 1).simplified());
+        return std::string("not listed");
+    };
+    const auto ends = [](const std::string &line, const std::string &tail) {
+        return line.size() >= tail.size() && line.compare(line.size() - tail.size(), tail.size(), tail) == 0;
+    };
+    // gross, discount, tax, expenses, reward, net, payment
+    EXPECT_TRUE(ends(row(text, "I/SI-W00005"), "Hotel Sejahtera n/30 1,000 100 90 10 50 1,005 500"))
+        << row(text, "I/SI-W00005");
+    EXPECT_TRUE(ends(row(text, "I/SI-W00006"), "Hotel Sejahtera n/30 300 0 0 0 0 300 0")) << row(text, "I/SI-W00006");
+    contains(text, {"I/SI-W00007", "I/SI-W00001", "I/SI-W00002", "I/SR-W00001"}, false);
+
+    openmenu<treportframefo>("sales|reports|repsalesreturnsummary");
+    treportframefo *returns = window("repsalesreturnsummary");
+    ASSERT_NE(returns, nullptr) << s(messages.join(u'\n'));
+    period(returns);
+    const QString back = printtopdf(QStringLiteral("walk-sales-return-summary"), [&] { barkey(returns, Qt::Key_F7); });
+    EXPECT_TRUE(ends(row(back, "I/SR-W00001"), "Hotel Sejahtera IDR 200 0 20 0 0 220 100")) << row(back, "I/SR-W00001");
+    contains(back, {"I/SI-W00005"}, false);
     EXPECT_TRUE(messages.isEmpty()) << s(messages.join(u'\n'));
 }
 
