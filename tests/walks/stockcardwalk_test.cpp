@@ -8,10 +8,16 @@
 // quantities and no value. Every figure is worked by hand.
 #include "tests/walks/programwalk.h"
 
+#include "app/main.h"
+#include "dataentry/docframe.h"
+#include "inventory/engine/inventorymoving.h"
+#include "purchasing/engine/purchasedocmodule.h"
 #include "reports/products/stockmovementframe.h"
+#include "reports/purchases/purchasereports.h"
 #include "support/userlogin.h"
 
 #include <QAbstractSpinBox>
+#include <QRadioButton>
 #include <QRegularExpression>
 #include <QTimeEdit>
 
@@ -290,6 +296,85 @@ TEST_F(StockCardWalk, TheStockOnHandOfADayOverAllPlacesAndPerPlaceWithItsCosts)
     QTest::keyClick(theirs->wgroupby, Qt::Key_Home);
     const QString clerks = printtopdf(theirs->btnprocess, Q("walk-onhand-clerk"));
     EXPECT_EQ(rowof(clerks, "W001"), "W001 Walk tea 58 9 0 0 9 Pieces") << s(clerks);
+}
+
+// The minimum reorder list at the end of March: the tea's 9 is at or below
+// its level of 12; a second tea, level 0, sold one more than it had, is
+// listed but never ordered. The maximum of 30 chosen by the keys orders
+// 30 - 9 = 21 in a new purchase order, the default reorder quantity 20 in
+// a new stock moving whose source is still to be chosen (they were moved
+// as 0 before); both are left unsaved and nothing is written.
+TEST_F(StockCardWalk, TheReorderListOrdersTheMaximumLessTheStockOrTheDefaultQuantityUnsaved)
+{
+    exec("update product set minimumreorder=12,defaultreorder=20,maximum=30 where id='W001'");
+    exec("insert into product (id,aliasid,name,productgroup,category,groupunit,defunit,costprice,netpurchase,"
+         "salesprice1,isactive,supplier,taxtype,inventoryacc,cogsacc,taxacc,salesacc,salesdiscacc,salesreturnacc,"
+         "consignrevenueacc,consignexpenseacc,minimumreorder,defaultreorder,maximum) values ('W002','','Odd tea',"
+         "'FOOD',0,'PCS','PCS',4000,4000,8000,1,'V0001',0,'13.001','51.001','21.004','41.001','41.002','41.003',"
+         "'41.004','51.002',0,5,10)");
+    exec("insert into inventory (transid,transdate,division,departement,supplier,productid,snproduct,invin,invout,"
+         "invvalue,reference,datereference,transtype,memo,isempty) values ('I/SI-W00009','2026-03-20 09:00:00','HO',"
+         "'WH','V0001','W002','',0,1,4000,'I/SI-W00009','20260320090000',3,'',0)");
+    const std::string orders = value("select count(*) from purchaseorder"),
+                      movings = value("select count(*) from inventorymoving");
+    start();
+    openmenu<treportframefo>("purchase|reports|reppurcanalys|reppurcanalysbyreorder");
+    trepminreorderfo *r = nullptr;
+    for (treportframefo *f : main->findChildren<treportframefo *>())
+        if (auto *m = qobject_cast<trepminreorderfo *>(f))
+            r = m;
+    ASSERT_NE(r, nullptr) << s(messages.join(u'\n'));
+    EXPECT_FALSE(r->btnorder->isEnabled());
+    typedatetime(r, r->wdate, QDateTime(QDate(2026, 3, 31), QTime(23, 0)));
+    const QString list = printtopdf(r->btnprocess, Q("walk-reorder"));
+    QStringList listed;
+    for (const QString &line : list.split(u'\n'))
+        if (line.contains(Q("W00")))
+            listed << line.simplified();
+    // balance, minimum, reorder quantity, maximum
+    EXPECT_EQ(s(listed.join(u'|')), "HO Main store W001 Walk tea PCS 9 12 20 30|HO Main store W002 Odd tea PCS -1 0 5 10");
+    ASSERT_TRUE(r->btnorder->isEnabled());
+    const auto press = [this](QAbstractButton *b) {
+        activate(b);
+        b->setFocus();
+        QTest::keyClick(b, Qt::Key_Space);
+        QApplication::processEvents();
+    };
+    press(r->wmax);
+    ASSERT_TRUE(r->wmax->isChecked());
+    press(r->btnorder);
+    auto *order = qobject_cast<tdocframefo *>(windowvariable(QStringLiteral("frmpurchaseorderfo")).data());
+    ASSERT_NE(order, nullptr) << s(messages.join(u'\n'));
+    auto *po = qobject_cast<tpurchasedocmodule *>(order->docmodule());
+    ASSERT_NE(po, nullptr);
+    const auto lines = [](kit::SqlQuery *q) {
+        QStringList out;
+        for (q->first(); !q->eof(); q->next())
+            out << q->fieldByName(Q("productid"))->asString() + u':' +
+                       QString::number(q->fieldByName(Q(q->findField(Q("purchaseqty")) ? "purchaseqty" : "qty"))->asFloat());
+        return s(out.join(u' '));
+    };
+    // the demo's coffee, fan and rice cooker are low too: 100 - 50, 20 - 3,
+    // 20 - 2; the odd tea has no level
+    EXPECT_EQ(lines(po->sqlpurchasedetail), "P0005:50 P0007:17 P0008:18 W001:21");
+    answer = QMessageBox::Yes;
+    barkey(order, Qt::Key_F4);
+
+    // the default quantity into a stock moving
+    activate(r);
+    press(r->wdef);
+    press(r->btninv);
+    auto *moving = qobject_cast<tdocframefo *>(windowvariable(QStringLiteral("frminventorymovingfo")).data());
+    ASSERT_NE(moving, nullptr) << s(messages.join(u'\n'));
+    auto *im = dynamic_cast<tinventorymovingmodule *>(moving->docmodule());
+    ASSERT_NE(im, nullptr);
+    // the source departement is not chosen yet: the quantities stand as
+    // handed, for the save to check against the place chosen
+    EXPECT_EQ(s(im->sqlinventorymoving->fieldByName(Q("fromdepartement"))->asString()), "");
+    EXPECT_EQ(lines(im->sqlinventorymovingdetail), "P0005:50 P0007:5 P0008:4 W001:20");
+    barkey(moving, Qt::Key_F4);
+    EXPECT_EQ(value("select count(*) from purchaseorder"), orders);
+    EXPECT_EQ(value("select count(*) from inventorymoving"), movings);
 }
 
 } // namespace
