@@ -373,6 +373,15 @@ TEST_F(StockCardWalk, TheReorderListOrdersTheMaximumLessTheStockOrTheDefaultQuan
     EXPECT_EQ(s(im->sqlinventorymoving->fieldByName(Q("fromdepartement"))->asString()), "");
     EXPECT_EQ(lines(im->sqlinventorymovingdetail), "P0005:50 P0007:5 P0008:4 W001:20");
     barkey(moving, Qt::Key_F4);
+
+    // one supplier typed: its goods alone, and the order is the supplier's
+    type(r->listedit(F::supplier), Q("V0001"));
+    key(r, Qt::Key_Tab);
+    printtopdf(r->btnprocess, Q("walk-reorder-supplier"));
+    press(r->btnorder);
+    EXPECT_EQ(s(po->sqlpurchase->fieldByName(Q("supplierid"))->asString()), "V0001");
+    EXPECT_EQ(lines(po->sqlpurchasedetail), "P0005:50 W001:20");
+    barkey(order, Qt::Key_F4);
     EXPECT_EQ(value("select count(*) from purchaseorder"), orders);
     EXPECT_EQ(value("select count(*) from inventorymoving"), movings);
 }
