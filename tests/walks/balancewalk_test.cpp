@@ -490,4 +490,49 @@ TEST_F(BalanceWalk, TheSummariesOfAPeriodCutByTheTimesNetEveryPartOfTheirDocumen
     EXPECT_TRUE(messages.isEmpty()) << s(messages.join(u'\n'));
 }
 
+// The supplier's balance of the lamps bought eight days ago (24 at 15,000,
+// 60,000 paid that day): two lamps sent back three days ago take 30,000
+// off; 50,000 more paid by a giro two days ago that was accepted only
+// yesterday. Four days ago 300,000 was owed; two days ago 270,000 (the
+// giro not yet accepted); today 220,000.
+TEST_F(BalanceWalk, TheSuppliersBalanceOfADayTakesTheReturnAndTheGiroOnlyOnceAccepted)
+{
+    const std::string u = "'" + s(user) + "'";
+    exec("insert into purchase (purchaseid,purchaseidref,purchasedate,purchasetime,kind,duedays,supplierid,currtrans,"
+         "ratedefault,rateused,division,paidinfull,usercreate) values ('I/PR-W00001','I/PI-W00001',curdate()-interval "
+         "3 day,'09:00:00',1,0,'V0002','IDR',1,1,'HO',0," + u + ")");
+    exec("insert into purchasedetail (transdate,purchaseid,purchaseidref,productid,purchaseqty,returnqty,unit,price,"
+         "grossamount,taxid,purchasetax,returntax,valuedisc,netamount,departement) values (curdate()-interval 3 day+"
+         "interval 9 hour,'I/PR-W00001','I/PI-W00001','P0006',0,2,'PCS',15000,30000,0,0,0,0,30000,'WH')");
+    exec("insert into purchasepayments (transdate,purchaseid,purchaseidref,debit,accepted,currtrans,ratedefault,"
+         "rateused) values (curdate()-interval 2 day+interval 9 hour,'I/PP-W00002','I/PI-W00001',50000,1,'IDR',1,1)");
+    exec("insert into suppliergiro (transid,transidref,supplierid,accepted,accepteddate) values ('I/PP-W00002',"
+         "'I/PI-W00001','V0002',1,curdate()-interval 1 day+interval 10 hour)");
+    start();
+    openmenu<treportframefo>("purchase|reports|repsupplierbalance");
+    treportframefo *w = window("repsupplierbalance");
+    ASSERT_NE(w, nullptr) << s(messages.join(u'\n'));
+    const auto row = [](const QString &printed) {
+        for (const QString &line : printed.split(u'\n'))
+            if (line.contains(Q("I/PI-W00001")))
+                return s(line.simplified());
+        return std::string("not listed");
+    };
+    const auto ends = [](const std::string &line, const std::string &tail) {
+        return line.size() >= tail.size() && line.compare(line.size() - tail.size(), tail.size(), tail) == 0;
+    };
+    struct Day {
+        int ago;
+        const char *figures; // bought, returned, others, paid, balance
+    } const days[] = {{4, "360,000 0 0 60,000 300,000"}, {2, "360,000 30,000 0 60,000 270,000"},
+                      {0, "360,000 30,000 0 110,000 220,000"}};
+    for (const Day &d : days) {
+        SCOPED_TRACE(d.ago);
+        typedatetime(w, w->wdate, QDateTime(QDate::currentDate().addDays(-d.ago), QTime(23, 0)));
+        const QString text = printtopdf(QStringLiteral("walk-supplier-day"), [&] { barkey(w, Qt::Key_F7); });
+        EXPECT_TRUE(ends(row(text), d.figures)) << row(text) << "\n" << s(text);
+    }
+    EXPECT_TRUE(messages.isEmpty()) << s(messages.join(u'\n'));
+}
+
 } // namespace
