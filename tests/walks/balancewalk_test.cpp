@@ -535,4 +535,95 @@ TEST_F(BalanceWalk, TheSuppliersBalanceOfADayTakesTheReturnAndTheGiroOnlyOnceAcc
     EXPECT_TRUE(messages.isEmpty()) << s(messages.join(u'\n'));
 }
 
+// The week's receivable adjustments, in rupiah: the shop charged 25,000 of
+// delivery (debit) against two of its invoices, one row for each invoice
+// with the adjustment's own amount; the hotel forgiven 10,000 (credit); a
+// dollar one never. The (+) condition above 0 keeps the charge, the (-)
+// condition above 0 the write-off; the adjustment type picked by the keys
+// keeps its own.
+TEST_F(BalanceWalk, TheWeeksReceivableAdjustmentsByTheirSideAndType)
+{
+    struct Adj {
+        const char *id, *customer, *currency;
+        int type;
+        double debit, credit;
+    } const adjs[] = {
+        {"I/RA-W00001", "C0002", "IDR", 1, 25000, 0},
+        {"I/RA-W00002", "C0003", "IDR", 2, 0, 10000},
+        {"I/RA-W00003", "C0003", "USD", 2, 0, 7},
+    };
+    for (const Adj &a : adjs)
+        exec(std::string("insert into receivableadjust (transid,transdate,transtime,customerid,currtrans,ratedefault,"
+                         "rateused,expensestype,debit,credit,division,usercreate) values ('") +
+             a.id + "',curdate()-interval 2 day,'10:00:00','" + a.customer + "','" + a.currency + "',1,1," +
+             std::to_string(a.type) + "," + std::to_string(a.debit) + "," + std::to_string(a.credit) + ",'HO','" +
+             s(user) + "')");
+    exec("insert into salesexpensesdetail (transdate,salesid,salesidref,debit,credit) values (curdate()-interval 2 "
+         "day,'I/RA-W00001','I/SI-W00001',15000,0),(curdate()-interval 2 day,'I/RA-W00001','I/SI-W00002',10000,0)");
+    start();
+    openmenu<treportframefo>("sales|reports|repreceivableadjust");
+    treportframefo *w = window("repreceivableadjust");
+    ASSERT_NE(w, nullptr) << s(messages.join(u'\n'));
+    typedate(w, w->wdate1, QDate::currentDate().addDays(-7));
+    typedate(w, w->wdate2, QDate::currentDate());
+    const auto rows = [](const QString &text) {
+        QStringList out;
+        const QRegularExpression id(QStringLiteral("I/RA-W0000\\d"));
+        for (const QString &line : text.split(u'\n'))
+            if (const auto m = id.match(line); m.hasMatch())
+                out << m.captured(0).right(1) + u':' + line.section(m.captured(0), 1).simplified();
+        return s(out.join(u'|'));
+    };
+    const QString week = printtopdf(QStringLiteral("walk-adjust-week"), [&] { barkey(w, Qt::Key_F7); });
+    // one row per invoice the charge names, each with the charge's own
+    // amounts, in any order between them
+    QStringList listed = Q(rows(week).c_str()).split(u'|');
+    listed.sort();
+    const QString day = QDate::currentDate().addDays(-2).toString(QStringLiteral("dd-MM-yyyy"));
+    EXPECT_EQ(s(listed.join(u'|')), s(QStringLiteral("1:%1 C0002 Toko Makmur Delivery I/SI-W00001 25,000 0|"
+                                                     "1:%1 C0002 Toko Makmur Delivery I/SI-W00002 25,000 0|"
+                                                     "2:%1 C0003 Hotel Sejahtera Adjustment 0 10,000")
+                                           .arg(day)));
+    EXPECT_EQ(week.count(Q("I/RA-W00001")), 2) << s(week);
+    EXPECT_EQ(week.count(Q("I/RA-W00002")), 1) << s(week);
+    EXPECT_EQ(week.count(Q("I/RA-W00003")), 0) << s(week);
+    contains(week, {"I/SI-W00001", "I/SI-W00002", "25,000", "10,000"});
+    // the operator's row chosen by the keys, its value typed
+    const auto side = [&](reports::tconditionkind k, int row, const char *value) {
+        QComboBox *ops = w->operatorlist(k);
+        ASSERT_NE(ops, nullptr);
+        activate(ops);
+        ops->setFocus();
+        QTest::keyClick(ops, Qt::Key_Home);
+        for (int i = 0; i < row; ++i)
+            QTest::keyClick(ops, Qt::Key_Down);
+        if (row > 0) {
+            ASSERT_TRUE(w->valueedit(k)->isVisible());
+            type(w->valueedit(k), Q(value));
+        }
+        key(w, Qt::Key_Tab);
+    };
+    side(reports::ck_adjustin, 2, "0"); // > 0
+    const QString charged = printtopdf(QStringLiteral("walk-adjust-in"), [&] { barkey(w, Qt::Key_F7); });
+    EXPECT_EQ(charged.count(Q("I/RA-W00001")), 2) << s(charged);
+    EXPECT_EQ(charged.count(Q("I/RA-W00002")), 0) << s(charged);
+    side(reports::ck_adjustin, 0, "");
+    side(reports::ck_adjustout, 2, "0");
+    const QString forgiven = printtopdf(QStringLiteral("walk-adjust-out"), [&] { barkey(w, Qt::Key_F7); });
+    EXPECT_EQ(forgiven.count(Q("I/RA-W00001")), 0) << s(forgiven);
+    EXPECT_EQ(forgiven.count(Q("I/RA-W00002")), 1) << s(forgiven);
+    side(reports::ck_adjustout, 0, "");
+    // the delivery type alone
+    ASSERT_NE(w->wtype, nullptr);
+    activate(w->wtype);
+    w->wtype->setFocus();
+    QTest::keyClick(w->wtype, Qt::Key_Home);
+    QTest::keyClick(w->wtype, Qt::Key_Down);
+    ASSERT_EQ(s(w->wtype->currentData().toString()), "1");
+    const QString delivery = printtopdf(QStringLiteral("walk-adjust-type"), [&] { barkey(w, Qt::Key_F7); });
+    EXPECT_EQ(delivery.count(Q("I/RA-W00001")), 2) << s(delivery);
+    EXPECT_EQ(delivery.count(Q("I/RA-W00002")), 0) << s(delivery);
+    EXPECT_TRUE(messages.isEmpty()) << s(messages.join(u'\n'));
+}
+
 } // namespace
