@@ -335,7 +335,14 @@ int tstockreportfo::transferlines(const char *handler, bool order, const QString
                 line->cancel();
                 continue;
             }
-            moving->enterqty(qty);
+            // The line's stock check needs the source place: while it is
+            // still to be chosen the quantity stands as handed (the save
+            // refuses a shortage at the place chosen), else it is checked
+            // as a typed one is.
+            if (moving->sqlinventorymoving->fieldByName(QStringLiteral("fromdepartement"))->asString().isEmpty())
+                line->fieldByName(QLatin1String(moving->family().qtycolumn))->setAsFloat(qty);
+            else
+                moving->enterqty(qty);
             if (moving->postline())
                 ++entered;
             else if (line->editing())

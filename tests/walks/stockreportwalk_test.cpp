@@ -10,6 +10,7 @@
 #include "dataentry/docframe.h"
 #include "kit/db/field.h"
 #include "kit/db/sqlquery.h"
+#include "inventory/engine/inventorymoving.h"
 #include "purchasing/engine/purchasedocmodule.h"
 #include "reports/purchaseinventory/stockreportframe.h"
 #include "tests/walks/programwalk.h"
@@ -132,6 +133,24 @@ TEST_F(StockReportWalk, StockByBatchAnAnalysisIntoAnOrderAndACardPrinted)
     answer = QMessageBox::Yes;
     barkey(order, Qt::Key_F4); // the order left unsaved
     EXPECT_EQ(value("select count(*) from purchaseorder"), ordersbefore); // nothing saved
+
+    // the same 33 into a new stock moving, its source still to be chosen
+    // (moved as 0 before), left unsaved
+    const std::string movingsbefore = value("select count(*) from inventorymoving");
+    activate(a);
+    ASSERT_TRUE(a->btninv->isEnabled());
+    press(a->btninv);
+    auto *moving = qobject_cast<tdocframefo *>(windowvariable(QStringLiteral("frminventorymovingfo")).data());
+    ASSERT_NE(moving, nullptr) << s(messages.join(u'\n'));
+    auto *im = dynamic_cast<tinventorymovingmodule *>(moving->docmodule());
+    ASSERT_NE(im, nullptr);
+    kit::SqlQuery *moved = im->sqlinventorymovingdetail;
+    ASSERT_EQ(moved->recordCount(), 1);
+    moved->first();
+    EXPECT_EQ(moved->fieldByName(Q("productid"))->asString(), Q("W001"));
+    EXPECT_EQ(moved->fieldByName(Q("qty"))->asFloat(), 33);
+    barkey(moving, Qt::Key_F4);
+    EXPECT_EQ(value("select count(*) from inventorymoving"), movingsbefore);
 
     // the tea's stock card, to a PDF file
     auto *card = openmenu<trepproducthistoriesfo>("product|reports|repproducthistories");
