@@ -5,6 +5,7 @@
 // own figures.
 #include "app/langtexts.h"
 #include "inventory/frmmasspricing.h"
+#include "inventory/frmpackageproduct.h"
 #include "kit/widgets/dbgrid.h"
 #include "support/userlogin.h"
 #include "tests/walks/programwalk.h"
@@ -23,6 +24,24 @@ QString Q(const char *t) { return QString::fromLatin1(t); }
 
 class InventoryToolsWalk : public ztest::ProgramWalk {
 protected:
+    void SetUp() override
+    {
+        ProgramWalk::SetUp();
+        clerk = QStringLiteral("clk") + QString::number(::getpid());
+    }
+    void TearDown() override
+    {
+        ProgramWalk::TearDown();
+        ztest::RawConnection raw;
+        for (const char *h : {"localhost", "127.0.0.1", "%"})
+            raw.exec("drop user if exists '" + s(clerk) + "'@'" + h + "'");
+    }
+    // The clerk saved with these rights over a new user's, and logged in.
+    void loginclerk(const QHash<QString, QString> &rights)
+    {
+        ztest::saveprogramuser(frmoptionsfo->wmysql, user, clerk, clerkpw, rights);
+        ASSERT_TRUE(relogin(clerk, clerkpw)) << s(messages.join(u'\n'));
+    }
     // An entry of a list box picked by typing the start of the text it
     // shows, as the user does.
     static void choose(QComboBox *box, const char *id)
@@ -56,6 +75,14 @@ protected:
         return value(std::string("select group_concat(concat(id,'=',") + column +
                      ") order by id separator ' ') from product where productgroup='" + group + "'");
     }
+    std::string managed(const char *column, const char *division)
+    {
+        return value(std::string("select group_concat(concat(productid,'=',") + column +
+                     ") order by id separator ' ') from productmanagement where divisionid='" + division +
+                     "' and productid in ('P0001','P0003','P0006')");
+    }
+    QString clerk;
+    const QString clerkpw = QStringLiteral("clerk pass 1");
 };
 
 // The default formula into the third price of the electronics: open, apply,
@@ -136,6 +163,116 @@ TEST_F(InventoryToolsWalk, AFormulaWhoseValueIsNoPriceChangesNoRow)
     click(w->btncommit);
     // 21,000, 315,000 and 379,000 less 500
     EXPECT_EQ(prices("salesprice1", "ELEC"), "P0006=20500 P0007=314500 P0008=378500");
+}
+
+// A clerk who may reprice the branch's product management only: the
+// product list is not offered, the division and departement lists hold the
+// clerk's own, only the branch's rows are listed. A discount text written
+// by the formula and then cancelled (answered Yes) is gone from the screen
+// and was never stored; applied again and saved it is stored, the head
+// office's rows untouched.
+TEST_F(InventoryToolsWalk, AClerkRepricesOnlyTheManagementRowsOfItsOwnPlaces)
+{
+    start();
+    loginclerk({{Q("008002"), Q("False")}, {Q("008006"), Q("True")}, {Q("003001"), Q("BR")}, {Q("003002"), Q("BR")},
+                {Q("004001"), Q("BRS")}});
+    if (HasFatalFailure())
+        return;
+    auto *w = openmenu<tfrmmasspricingfo>("product|masspricing");
+    ASSERT_TRUE(w);
+    EXPECT_FALSE(w->wproduct->isEnabled());
+    EXPECT_TRUE(w->wproductmanagement->isChecked());
+    QStringList offered;
+    for (int i = 0; i < w->wdivision->count(); ++i)
+        offered << w->wdivision->itemData(i).toString();
+    EXPECT_EQ(s(offered.join(u',')), ",BR");
+    EXPECT_EQ(s(w->wdivision->currentData().toString()), "BR");
+    offered.clear();
+    for (int i = 0; i < w->wdepartement->count(); ++i)
+        offered << w->wdepartement->itemData(i).toString();
+    EXPECT_EQ(s(offered.join(u',')), ",BRS");
+    // "all" divisions chosen: still the clerk's rows only
+    choose(w->wdivision, "");
+    click(w->btnrefresh);
+    QStringList listed;
+    for (int r = 0; r < w->wgrid->model()->rowCount(); ++r)
+        listed << w->wgrid->model()->index(r, 0).data().toString();
+    EXPECT_EQ(listed.size(), 9);
+    EXPECT_EQ(s(listed.mid(0, 3).join(u',')), "P0001,P0002,P0003");
+    EXPECT_EQ(value("select count(*) from productmanagement where divisionid='BR'"), "9");
+    // the discount (%) target: the last entry
+    activate(w->wtarget);
+    w->wtarget->setFocus();
+    QTest::keyClick(w->wtarget, Qt::Key_End);
+    EXPECT_EQ(w->wtarget->currentIndex(), 13);
+    typeformula(w->wexpression, Q("IIF(salesprice1>50000,'5+2','3')"));
+    const std::string ho = managed("salesdisc", "HO");
+    click(w->btnapply);
+    EXPECT_EQ(s(w->wgrid->model()->index(0, 19).data().toString()), "5+2");
+    answer = QMessageBox::Yes;
+    messages.clear();
+    click(w->btnrollback);
+    EXPECT_EQ(s(messages.join(u'|')), s(getstr(Q("str_cancelsave"))));
+    EXPECT_EQ(s(w->wgrid->model()->index(0, 19).data().toString()), "0");
+    EXPECT_EQ(managed("salesdisc", "BR"), "P0001=0 P0003=0 P0006=0");
+    EXPECT_FALSE(w->btncommit->isEnabled());
+    click(w->btnapply);
+    click(w->btncommit);
+    // 72,000 and 22,000 are the first prices of rice and the lamp, 3,500 the noodles'
+    EXPECT_EQ(managed("salesdisc", "BR"), "P0001=5+2 P0003=3 P0006=3");
+    EXPECT_EQ(managed("salesdisc", "HO"), ho);
+    EXPECT_EQ(value("select count(*) from productmanagement where divisionid='BR' and useredit='" + s(clerk) + "'"),
+              "9");
+}
+
+// A package's components typed into its grid: each posted component's
+// subtotal is its quantity times its product's cost, and the package's cost
+// price is their sum, its net purchase that less its purchase discount plus
+// its purchase tax, stored at once. A quantity below zero is refused with
+// its message and the cell keeps what it held; deleting a component
+// lowers the cost at once.
+TEST_F(InventoryToolsWalk, APackagesCostIsTheSumOfItsComponentsAndNoQuantityIsBelowZero)
+{
+    start();
+    exec("insert into product (id,name,productgroup,category,groupunit,defunit,costprice,purchasedisc,purchasetax,"
+         "netpurchase,salesprice1,isactive,taxtype) values ('PK01','Breakfast set','FOOD',2,'PCS','PCS',0,200,500,0,"
+         "120000,1,0)");
+    auto *w = openmenu<tfrmpackageproductfo>("product|sellingpackage");
+    ASSERT_TRUE(w);
+    kit::DbGrid *g = w->wproductpackage;
+    ASSERT_TRUE(clickrow(w->wgrid, Q("PK01")));
+    auto insert = [&] {
+        activate(g);
+        g->setFocus();
+        QTest::keyClick(g, Qt::Key_Insert);
+        QApplication::processEvents();
+    };
+    insert();
+    ASSERT_TRUE(typecell(g, 0, "productid", Q("P0002")));
+    ASSERT_TRUE(typecell(g, 0, "qty", Q("2")));
+    key(w, Qt::Key_Down);
+    EXPECT_EQ(value("select group_concat(concat(productid,' ',qty,' ',cogs,' ',subtotal)) from productpackage"),
+              "P0002 2 30000 60000");
+    // 60,000; less 200 plus 500
+    EXPECT_EQ(value("select concat(costprice,'/',netpurchase) from product where id='PK01'"), "60000/60300");
+    insert();
+    ASSERT_TRUE(typecell(g, 1, "productid", Q("P0005")));
+    messages.clear();
+    ASSERT_TRUE(typecell(g, 1, "qty", Q("-3")));
+    EXPECT_EQ(s(messages.join(u'|')), s(getstr(Q("str_qtynegative"))));
+    ASSERT_TRUE(typecell(g, 1, "qty", Q("1")));
+    key(w, Qt::Key_Down);
+    EXPECT_EQ(value("select group_concat(concat(productid,' ',qty,' ',cogs,' ',subtotal) order by productid) from "
+                    "productpackage"),
+              "P0002 2 30000 60000,P0005 1 25000 25000");
+    // 60,000 and 25,000; less 200 plus 500
+    EXPECT_EQ(value("select concat(costprice,'/',netpurchase) from product where id='PK01'"), "85000/85300");
+    EXPECT_EQ(value("select count(*) from productpackage where qty<0"), "0");
+    ASSERT_TRUE(clickrow(g, Q("P0005")));
+    answer = QMessageBox::Yes;
+    QTest::keyClick(g, Qt::Key_Delete, Qt::ControlModifier);
+    QApplication::processEvents();
+    EXPECT_EQ(value("select concat(costprice,'/',netpurchase) from product where id='PK01'"), "60000/60300");
 }
 
 } // namespace
