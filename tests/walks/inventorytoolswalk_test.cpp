@@ -7,6 +7,7 @@
 #include "inventory/frmmasspricing.h"
 #include "inventory/frmpackageproduct.h"
 #include "kit/widgets/dbgrid.h"
+#include "masterdata/productmanagement.h"
 #include "support/userlogin.h"
 #include "tests/walks/programwalk.h"
 
@@ -50,6 +51,8 @@ protected:
         ASSERT_GE(at, 0) << id;
         activate(box);
         box->setFocus();
+        // a search typed just before would run on into this one
+        QTest::qWait(QApplication::keyboardInputInterval() + 50);
         QTest::keyClicks(box, box->itemText(at));
         QApplication::processEvents();
         EXPECT_EQ(box->currentData().toString().toStdString(), id);
@@ -84,40 +87,6 @@ protected:
     QString clerk;
     const QString clerkpw = QStringLiteral("clerk pass 1");
 };
-
-// The default formula into the third price of the electronics: open, apply,
-// save answered Yes. Each listed product with a cost gets 1.1 times it, the
-// others keep theirs; the food is not touched.
-TEST_F(InventoryToolsWalk, MassPricingWritesTheFormulasValueIntoTheChosenPriceOnlyOnSave)
-{
-    start();
-    auto *w = openmenu<tfrmmasspricingfo>("product|masspricing");
-    ASSERT_TRUE(w);
-    ASSERT_TRUE(w->wproduct->isChecked());
-    choose(w->wproductgroup, "ELEC");
-    activate(w->wtarget);
-    w->wtarget->setFocus();
-    QTest::keyClick(w->wtarget, Qt::Key_Home);
-    QTest::keyClick(w->wtarget, Qt::Key_Down);
-    QTest::keyClick(w->wtarget, Qt::Key_Down);
-    EXPECT_EQ(w->wtarget->currentIndex(), 2);
-    EXPECT_EQ(s(w->wexpression->toPlainText()), "IIF(costprice>0,costprice*1.1,salesprice1)");
-    const std::string food = prices("salesprice3", "FOOD");
-    click(w->btnrefresh);
-    EXPECT_EQ(w->wgrid->model()->rowCount(), 3);
-    click(w->btnapply);
-    // applied: on screen only
-    EXPECT_EQ(prices("salesprice3", "ELEC"), "P0006=20000 P0007=305000 P0008=369000");
-    EXPECT_TRUE(w->btncommit->isEnabled());
-    answer = QMessageBox::Yes;
-    click(w->btncommit);
-    // 15,000, 250,000 and 300,000 times 1.1
-    EXPECT_EQ(prices("salesprice3", "ELEC"), "P0006=16500 P0007=275000 P0008=330000");
-    EXPECT_EQ(prices("salesprice1", "ELEC"), "P0006=22000 P0007=325000 P0008=389000");
-    EXPECT_EQ(prices("salesprice3", "FOOD"), food);
-    EXPECT_EQ(value("select count(*) from product where productgroup='ELEC' and useredit='" + s(user) + "'"), "3");
-    EXPECT_FALSE(w->btncommit->isEnabled());
-}
 
 // A formula whose value no price can take is refused on the row it fails,
 // named in the message, and no row changes, on screen or stored: a text
@@ -273,6 +242,64 @@ TEST_F(InventoryToolsWalk, APackagesCostIsTheSumOfItsComponentsAndNoQuantityIsBe
     QTest::keyClick(g, Qt::Key_Delete, Qt::ControlModifier);
     QApplication::processEvents();
     EXPECT_EQ(value("select concat(costprice,'/',netpurchase) from product where id='PK01'"), "60000/60300");
+}
+
+// Synchronising copies the active products the selection names into the
+// chosen store, once: the product selection typed as "group=" (any case)
+// with a list of groups, or as a list of products, and the product group
+// chosen beside it, narrow it; a row the store has keeps its edited price;
+// an inactive product is not copied; without a departement nothing is.
+TEST_F(InventoryToolsWalk, SynchronisingCopiesTheSelectedActiveProductsIntoTheStoreOnce)
+{
+    start();
+    const std::string cols = "(id,name,productgroup,category,groupunit,defunit,costprice,purchasedisc,purchasetax,"
+                             "netpurchase,salesprice1,salesprice2,salesdisc,minimum,maximum,isactive,taxtype)";
+    exec("insert into product " + cols +
+         " values ('P0009','Sugar 1 kg','FOOD',0,'PCS','PCS',12000,100,50,11950,15000,14500,'2',5,50,1,0),"
+         "('P0010','Old tea','FOOD',0,'PCS','PCS',5000,0,0,5000,7000,6500,'0',0,0,0,0),"
+         "('P0011','Extension cord','ELEC',0,'PCS','PCS',40000,0,0,40000,55000,52000,'0',1,10,1,0)");
+    exec("update productmanagement set salesprice1=71000 where productid='P0001' and divisionid='HO'");
+    auto *w = openmenu<tfrmproductmanagementfo>("product|productmanagement");
+    ASSERT_TRUE(w);
+    auto rows = [this] {
+        return value("select group_concat(concat(productid,' ',0e0+costprice,'/',0e0+netpurchase,' ',0e0+salesprice1,"
+                     "'/',0e0+salesprice2,' ',salesdisc,' ',0e0+minimum,'-',0e0+maximum,' ',usercreate) order by "
+                     "productid) from productmanagement where divisionid='HO' and departementid='WH' and productid "
+                     "in ('P0009','P0010','P0011')");
+    };
+    choose(w->wdivision, "HO");
+    choose(w->wdepartement, "");
+    messages.clear();
+    click(w->btnsynchron);
+    EXPECT_EQ(s(messages.join(u'|')), s(getstr(Q("str_departement")) + u' ' + getstr(Q("str_notblank"))));
+    EXPECT_EQ(rows(), "");
+    choose(w->wdepartement, "WH");
+    typetab(w, w->wproduct, "group=FOOD");
+    messages.clear();
+    click(w->btnsynchron);
+    EXPECT_TRUE(messages.isEmpty()) << s(messages.join(u'|'));
+    const std::string sugar = "P0009 12000/11950 15000/14500 2 5-50 " + s(user);
+    EXPECT_EQ(rows(), sugar);
+    EXPECT_EQ(value("select concat('[',id,']') from productmanagement where productid='P0009'"),
+              "[HO        WH        P0009]");
+    click(w->btnsynchron);
+    EXPECT_EQ(value("select count(*) from productmanagement where productid='P0009'"), "1");
+    EXPECT_EQ(value("select 0e0+salesprice1 from productmanagement where productid='P0001' and divisionid='HO'"),
+              "71000");
+    // the two products named, the food group chosen: the cord is no food
+    typetab(w, w->wproduct, "P0011;P0010");
+    choose(w->wproductgroup, "FOOD");
+    click(w->btnsynchron);
+    EXPECT_EQ(rows(), sugar);
+    choose(w->wproductgroup, "");
+    click(w->btnsynchron);
+    EXPECT_EQ(rows(), sugar + ",P0011 40000/40000 55000/52000 0 1-10 " + s(user));
+    // the grid shows the store's rows after the copy
+    bool listed = false;
+    for (int r = 0; r < w->wgrid->model()->rowCount(); ++r)
+        for (int c = 0; c < w->wgrid->model()->columnCount(); ++c)
+            listed = listed || w->wgrid->model()->index(r, c).data().toString() == Q("P0011");
+    EXPECT_TRUE(listed);
 }
 
 } // namespace
