@@ -20,6 +20,7 @@
 #include "support/userlogin.h"
 #include "tests/walks/programwalk.h"
 
+#include <QHeaderView>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QToolButton>
@@ -932,6 +933,87 @@ TEST_F(SalesDocWalk, TheInvoiceListLeavesOutReturnsAndTheConsignmentSoldInputLis
     auto *c = qobject_cast<tfrmsalestransfo *>(docwindow("sales|salesconsign|inpsoldconsign", "frmconsignsoldfo"));
     ASSERT_NE(c, nullptr) << s(messages.join(u'\n'));
     EXPECT_EQ(listed(c), QStringList{Q("WALK-CSI")});
+}
+
+// Closing the invoice window while an invoice is being entered runs the
+// bar's cancel first: with the cancel confirmation on, No keeps the window
+// open with the invoice still being entered, Yes drops the invoice and the
+// window closes; nothing was stored. A click on the title of one of the
+// first eight line columns sorts the lines by it, a second click the other
+// way round; the columns after the price keep the order.
+TEST_F(SalesDocWalk, ClosingWhileEnteringAsksForTheCancelAndTheLinesSortByTheirFirstColumns)
+{
+    start();
+    // the option as a new company has it
+    ASSERT_TRUE(frmoptionsfo->wconfirmcancel && frmoptionsfo->wconfirmcancel->isChecked());
+    tfrmsalestransfo *w = invoicewindow();
+    ASSERT_NE(w, nullptr);
+    const std::string id = begin(w, "C0002");
+    ASSERT_FALSE(id.empty());
+    kit::DataSet *lines = w->module().sqlsalesdetail;
+    const char *products[] = {"P0003", "P0001", "P0002"};
+    for (int i = 0; i < 3; ++i) {
+        if (i == 0)
+            firstline(w->wgrid);
+        else
+            newline(w->wgrid);
+        ASSERT_TRUE(cell(w, "productid", products[i]));
+        ASSERT_TRUE(cell(w, "salesqty", "1"));
+    }
+    key(w, Qt::Key_Down);
+    const auto order = [&] {
+        QStringList ids;
+        QAbstractItemModel *m = w->wgrid->model();
+        int column = -1;
+        for (int c = 0; c < w->wgrid->columnCountDefined(); ++c)
+            if (w->wgrid->column(c).field == QLatin1String("productid"))
+                column = c;
+        for (int r = 0; r < m->rowCount(); ++r)
+            if (!m->index(r, column).data().toString().isEmpty())
+                ids << m->index(r, column).data().toString();
+        return s(ids.join(u','));
+    };
+    ASSERT_EQ(order(), "P0003,P0001,P0002");
+    const auto title = [&](const char *field) {
+        int column = -1;
+        for (int c = 0; c < w->wgrid->columnCountDefined(); ++c)
+            if (w->wgrid->column(c).field == QLatin1String(field))
+                column = c;
+        QHeaderView *h = w->wgrid->horizontalHeader();
+        const int at = h->sectionViewportPosition(column) + h->sectionSize(column) / 2;
+        activate(h);
+        QTest::mouseClick(h->viewport(), Qt::LeftButton, {}, QPoint(at, h->height() / 2));
+        QApplication::processEvents();
+    };
+    title("productid");
+    EXPECT_EQ(order(), "P0001,P0002,P0003");
+    title("productid");
+    EXPECT_EQ(order(), "P0003,P0002,P0001");
+    title("productname"); // Cooking oil, Instant noodles, Rice
+    EXPECT_EQ(order(), "P0002,P0003,P0001");
+    title("grossamount"); // 36,500, 3,500 and 72,000 would sort it
+    EXPECT_EQ(order(), "P0002,P0003,P0001");
+    title("netamount");
+    EXPECT_EQ(order(), "P0002,P0003,P0001");
+    EXPECT_EQ(lines->recordCount(), 3);
+
+    QPointer<tfrmsalestransfo> open(w);
+    messages.clear();
+    answer = QMessageBox::No;
+    w->close();
+    QApplication::processEvents();
+    ASSERT_TRUE(open && open->isVisible()) << s(messages.join(u'|'));
+    EXPECT_EQ(messages.size(), 1) << s(messages.join(u'|'));
+    EXPECT_TRUE(w->module().sqlsales->editing());
+    EXPECT_EQ(lines->recordCount(), 3);
+    answer = QMessageBox::Yes;
+    messages.clear();
+    w->close();
+    QApplication::processEvents();
+    EXPECT_TRUE(!open || !open->isVisible());
+    EXPECT_EQ(messages.size(), 1) << s(messages.join(u'|'));
+    EXPECT_EQ(value("select count(*) from sales where salesid='" + id + "'"), "0");
+    EXPECT_EQ(value("select count(*) from salesdetail where salesid='" + id + "'"), "0");
 }
 
 } // namespace
