@@ -1016,4 +1016,72 @@ TEST_F(SalesDocWalk, ClosingWhileEnteringAsksForTheCancelAndTheLinesSortByTheirF
     EXPECT_EQ(value("select count(*) from salesdetail where salesid='" + id + "'"), "0");
 }
 
+// With serial numbers kept, a fan line after the first proposes the first
+// serial of the store that no line holds yet (the first line, with no
+// serial held, proposes none: FAN-0001 is typed), a serial another line
+// holds is refused when typed, one past its expiry is asked about and No
+// leaves the cell empty; with the option that finds products by their
+// alias on, the fan's barcode typed as its code puts the fan's code in the
+// cell. Saved, each line took its own lot.
+TEST_F(SalesDocWalk, EachLineProposesTheFirstSerialNoLineHoldsAndRefusesOneHeld)
+{
+    {
+        QFile sta(appdir.filePath(QStringLiteral("config/config.sta")));
+        ASSERT_TRUE(sta.open(QIODevice::WriteOnly));
+        sta.write("[wusealias]\nvalue=1\n");
+    }
+    exec("update company set usesnproduct=1,duplicatesn=1");
+    exec("update inventory set expireddate='2026-01-31' where snproduct='RC-0001'");
+    exec("update stocklot set expireddate='2026-01-31' where snproduct='RC-0001'");
+    start();
+    tfrmsalestransfo *w = invoicewindow();
+    ASSERT_NE(w, nullptr);
+    const std::string id = begin(w, "C0002");
+    kit::DataSet *d = w->module().sqlsalesdetail;
+    // the serial column shown, as the user shows it
+    for (int c = 0; c < w->wgrid->columnCountDefined(); ++c)
+        if (w->wgrid->column(c).field == QLatin1String("snproduct"))
+            w->wgrid->setColumnHidden(c, false);
+    const auto sn = [d] { return s(d->fieldByName(Q("snproduct"))->asString()); };
+    firstline(w->wgrid);
+    ASSERT_TRUE(cell(w, "productid", "8990002000027"));
+    EXPECT_EQ(s(d->fieldByName(Q("productid"))->asString()), "P0007");
+    EXPECT_EQ(s(d->fieldByName(Q("productname"))->asString()), "Electric fan");
+    EXPECT_EQ(sn(), "");
+    ASSERT_TRUE(cell(w, "snproduct", "FAN-0001"));
+    ASSERT_TRUE(cell(w, "salesqty", "1"));
+    newline(w->wgrid);
+    ASSERT_TRUE(cell(w, "productid", "P0007"));
+    EXPECT_EQ(sn(), "FAN-0002");
+    ASSERT_TRUE(cell(w, "salesqty", "1"));
+    newline(w->wgrid);
+    ASSERT_TRUE(cell(w, "productid", "P0007"));
+    EXPECT_EQ(sn(), "FAN-0003");
+    messages.clear();
+    ASSERT_TRUE(cell(w, "snproduct", "FAN-0001"));
+    EXPECT_EQ(s(messages.join(u'|')), s(getstr(Q("str_duplicatesn"))));
+    EXPECT_EQ(sn(), "FAN-0003");
+    ASSERT_TRUE(cell(w, "salesqty", "1"));
+    newline(w->wgrid);
+    ASSERT_TRUE(cell(w, "productid", "P0008"));
+    messages.clear();
+    answer = QMessageBox::No;
+    ASSERT_TRUE(cell(w, "snproduct", "RC-0001"));
+    // (the quantity then held to the stock of no serial)
+    ASSERT_FALSE(messages.isEmpty());
+    EXPECT_EQ(s(messages.first()), s(getstr(Q("str_warningexpired"))));
+    EXPECT_EQ(sn(), "");
+    ASSERT_TRUE(cell(w, "snproduct", "RC-0002"));
+    EXPECT_EQ(sn(), "RC-0002");
+    ASSERT_TRUE(cell(w, "salesqty", "1"));
+    answer = QMessageBox::Yes;
+    save(w);
+    EXPECT_EQ(value("select group_concat(concat(productid,' ',snproduct) order by transid) from salesdetail where "
+                    "salesid='" + id + "'"),
+              "P0007 FAN-0001,P0007 FAN-0002,P0007 FAN-0003,P0008 RC-0002");
+    EXPECT_EQ(value("select group_concat(concat(snproduct,' ',0e0+invout) order by snproduct) from inventory where "
+                    "transid='" + id + "'"),
+              "FAN-0001 1,FAN-0002 1,FAN-0003 1,RC-0002 1");
+}
+
 } // namespace
