@@ -16,6 +16,7 @@
 #include "kit/widgets/dbeditors.h"
 #include "kit/widgets/dbgrid.h"
 #include "reporting/engine/universalprinter.h"
+#include "dataentry/pricehistory.h"
 #include "sales/frmsalestrans.h"
 #include "support/userlogin.h"
 #include "tests/walks/programwalk.h"
@@ -1082,6 +1083,54 @@ TEST_F(SalesDocWalk, EachLineProposesTheFirstSerialNoLineHoldsAndRefusesOneHeld)
     EXPECT_EQ(value("select group_concat(concat(snproduct,' ',0e0+invout) order by snproduct) from inventory where "
                     "transid='" + id + "'"),
               "FAN-0001 1,FAN-0002 1,FAN-0003 1,RC-0002 1");
+}
+
+// The sales-price history of a line (Ctrl+F10) lists what the customer
+// paid for the product before; OK takes that price into the line (two at
+// 75,000 gross 150,000), Escape leaves the line's own price (the customer's
+// level-2 price, 70,000).
+TEST_F(SalesDocWalk, TheSalesPriceHistoryGivesTheLineThePriceChosenInIt)
+{
+    start();
+    tfrmsalestransfo *w = invoicewindow();
+    ASSERT_NE(w, nullptr);
+    kit::DataSet *d = w->module().sqlsalesdetail;
+    const std::string first = begin(w, "C0002");
+    firstline(w->wgrid);
+    ASSERT_TRUE(cell(w, "productid", "P0001"));
+    ASSERT_TRUE(cell(w, "salesqty", "1"));
+    ASSERT_TRUE(cell(w, "price", "75000"));
+    save(w);
+    ASSERT_EQ(value("select 0e0+price from salesdetail where salesid='" + first + "'"), "75000");
+    begin(w, "C0002");
+    firstline(w->wgrid);
+    ASSERT_TRUE(cell(w, "productid", "P0001"));
+    ASSERT_TRUE(cell(w, "salesqty", "2"));
+    const auto price = [d] { return d->fieldByName(Q("price"))->asFloat(); };
+    EXPECT_EQ(price(), 70000);
+    for (const bool take : {false, true}) {
+        SCOPED_TRACE(take);
+        int listed = -1;
+        onmodal([&](QWidget &box) {
+            auto *h = qobject_cast<tfrmsaleshistorydlgfo *>(&box);
+            if (!h)
+                return false;
+            listed = h->wgrid->model()->rowCount();
+            if (take) {
+                activate(h->btnok);
+                QTest::mouseClick(h->btnok, Qt::LeftButton);
+            } else
+                modalkey(box, Qt::Key_Escape);
+            return true;
+        });
+        activate(w->wgrid);
+        w->wgrid->setFocus();
+        QTest::keyClick(w->wgrid, Qt::Key_F10, Qt::ControlModifier);
+        settle();
+        EXPECT_EQ(listed, 1);
+        EXPECT_EQ(price(), take ? 75000 : 70000);
+    }
+    EXPECT_EQ(d->fieldByName(Q("grossamount"))->asFloat(), 150000);
 }
 
 } // namespace
