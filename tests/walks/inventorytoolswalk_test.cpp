@@ -198,7 +198,7 @@ TEST_F(InventoryToolsWalk, AClerkRepricesOnlyTheManagementRowsOfItsOwnPlaces)
 // subtotal is its quantity times its product's cost, and the package's cost
 // price is their sum, its net purchase that less its purchase discount plus
 // its purchase tax, stored at once. A quantity below zero is refused with
-// its message and the cell keeps what it held; deleting a component
+// its message and the cell keeps what it held (nought is taken); deleting a component
 // lowers the cost at once.
 TEST_F(InventoryToolsWalk, APackagesCostIsTheSumOfItsComponentsAndNoQuantityIsBelowZero)
 {
@@ -229,6 +229,10 @@ TEST_F(InventoryToolsWalk, APackagesCostIsTheSumOfItsComponentsAndNoQuantityIsBe
     messages.clear();
     ASSERT_TRUE(typecell(g, 1, "qty", Q("-3")));
     EXPECT_EQ(s(messages.join(u'|')), s(getstr(Q("str_qtynegative"))));
+    // nought is a quantity a component may have (it is what a new one starts with)
+    messages.clear();
+    ASSERT_TRUE(typecell(g, 1, "qty", Q("0")));
+    EXPECT_TRUE(messages.isEmpty()) << s(messages.join(u'|'));
     ASSERT_TRUE(typecell(g, 1, "qty", Q("1")));
     key(w, Qt::Key_Down);
     EXPECT_EQ(value("select group_concat(concat(productid,' ',qty,' ',cogs,' ',subtotal) order by productid) from "
