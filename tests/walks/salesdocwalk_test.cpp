@@ -1034,6 +1034,9 @@ TEST_F(SalesDocWalk, EachLineProposesTheFirstSerialNoLineHoldsAndRefusesOneHeld)
     exec("update company set usesnproduct=1,duplicatesn=1");
     exec("update inventory set expireddate='2026-01-31' where snproduct='RC-0001'");
     exec("update stocklot set expireddate='2026-01-31' where snproduct='RC-0001'");
+    // (a serial that expires on the invoice's day has not expired yet)
+    exec("update inventory set expireddate=current_date where snproduct='RC-0002'");
+    exec("update stocklot set expireddate=current_date where snproduct='RC-0002'");
     start();
     tfrmsalestransfo *w = invoicewindow();
     ASSERT_NE(w, nullptr);
@@ -1058,6 +1061,17 @@ TEST_F(SalesDocWalk, EachLineProposesTheFirstSerialNoLineHoldsAndRefusesOneHeld)
     newline(w->wgrid);
     ASSERT_TRUE(cell(w, "productid", "P0007"));
     EXPECT_EQ(sn(), "FAN-0003");
+    // the serial cleared by hand is taken empty; the line's product changed
+    // to one the store keeps no serials of empties it too
+    messages.clear();
+    ASSERT_TRUE(cell(w, "snproduct", "\b"));
+    EXPECT_EQ(sn(), "");
+    EXPECT_FALSE(messages.contains(getstr(Q("str_notfound")))) << s(messages.join(u'|'));
+    ASSERT_TRUE(cell(w, "snproduct", "FAN-0003"));
+    ASSERT_TRUE(cell(w, "productid", "P0001"));
+    EXPECT_EQ(sn(), "");
+    ASSERT_TRUE(cell(w, "productid", "P0007"));
+    EXPECT_EQ(sn(), "FAN-0003");
     messages.clear();
     ASSERT_TRUE(cell(w, "snproduct", "FAN-0001"));
     EXPECT_EQ(s(messages.join(u'|')), s(getstr(Q("str_duplicatesn"))));
@@ -1065,16 +1079,26 @@ TEST_F(SalesDocWalk, EachLineProposesTheFirstSerialNoLineHoldsAndRefusesOneHeld)
     ASSERT_TRUE(cell(w, "salesqty", "1"));
     newline(w->wgrid);
     ASSERT_TRUE(cell(w, "productid", "P0008"));
+    // the oldest first: RC-0001 proposed (a proposal asks nothing)
+    EXPECT_EQ(sn(), "RC-0001");
+    const auto expiry = [d] { return d->fieldByName(Q("expireddate"))->asDate(); };
+    messages.clear();
+    ASSERT_TRUE(cell(w, "snproduct", "RC-0002"));
+    EXPECT_EQ(sn(), "RC-0002");
+    EXPECT_EQ(expiry(), QDate::currentDate());
+    EXPECT_FALSE(messages.contains(getstr(Q("str_warningexpired")))) << s(messages.join(u'|'));
     messages.clear();
     answer = QMessageBox::No;
     ASSERT_TRUE(cell(w, "snproduct", "RC-0001"));
-    // (the quantity then held to the stock of no serial)
     ASSERT_FALSE(messages.isEmpty());
     EXPECT_EQ(s(messages.first()), s(getstr(Q("str_warningexpired"))));
     EXPECT_EQ(sn(), "");
+    EXPECT_EQ(expiry(), QDate::currentDate()); // not the refused serial's
     ASSERT_TRUE(cell(w, "snproduct", "RC-0002"));
     EXPECT_EQ(sn(), "RC-0002");
+    messages.clear();
     ASSERT_TRUE(cell(w, "salesqty", "1"));
+    EXPECT_FALSE(messages.contains(getstr(Q("str_warningexpired")))) << s(messages.join(u'|'));
     answer = QMessageBox::Yes;
     save(w);
     EXPECT_EQ(value("select group_concat(concat(productid,' ',snproduct) order by transid) from salesdetail where "
