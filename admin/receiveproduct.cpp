@@ -96,6 +96,27 @@ double quantity(const kit::SqliteStatement &st, int col, const char *table, int 
     return v;
 }
 
+// An amount the sender writes at zero or above: a lot's value, a debit, a
+// credit.
+double amount(const kit::SqliteStatement &st, int col, const char *table, int row, const char *column)
+{
+    const double v = quantity(st, col, table, row, column);
+    if (v < 0)
+        badvalue(table, row, column);
+    return v;
+}
+
+// A text as wide as the receiving column holds at most; a document number
+// is never empty.
+QString textof(const kit::SqliteStatement &st, int col, const char *table, int row, const char *column, int width,
+               bool required = false)
+{
+    const QString v = text(st, col);
+    if (v.size() > width || (required && v.trimmed().isEmpty()))
+        badvalue(table, row, column);
+    return v;
+}
+
 } // namespace
 
 QDateTime shipmentdaytime(double days)
@@ -136,26 +157,34 @@ tshipment readshipment(const QString &filename)
         while (st.step()) {
             ++row;
             tshipmentstock r;
-            r.transid = text(st, 0);
-            r.transdate = daytime(st, 1, "inventory", row, "transdate");
-            r.departement = text(st, 2);
-            r.division = text(st, 3);
-            r.supplier = text(st, 4);
-            r.productid = text(st, 5);
+            const char *inv = "inventory";
+            r.transid = textof(st, 0, inv, row, "transid", 30, true);
+            r.transdate = daytime(st, 1, inv, row, "transdate");
+            r.departement = textof(st, 2, inv, row, "departement", 10);
+            r.division = textof(st, 3, inv, row, "division", 10);
+            r.supplier = textof(st, 4, inv, row, "supplier", 30);
+            r.productid = textof(st, 5, inv, row, "productid", 30);
             r.productname = text(st, 6);
-            r.snproduct = text(st, 7);
+            r.snproduct = textof(st, 7, inv, row, "snproduct", 100);
             if (!st.isNull(8))
-                r.expireddate = daytime(st, 8, "inventory", row, "expireddate").date();
-            r.invin = quantity(st, 9, "inventory", row, "invin");
-            r.invout = quantity(st, 10, "inventory", row, "invout");
-            r.invvalue = quantity(st, 11, "inventory", row, "invvalue");
-            r.reference = text(st, 12);
-            r.datereference = text(st, 13);
-            r.transtype = static_cast<int>(st.columnInt64(14));
+                r.expireddate = daytime(st, 8, inv, row, "expireddate").date();
+            r.invin = quantity(st, 9, inv, row, "invin");
+            r.invout = quantity(st, 10, inv, row, "invout");
+            r.invvalue = amount(st, 11, inv, row, "invvalue");
+            r.reference = textof(st, 12, inv, row, "reference", 30);
+            r.datereference = textof(st, 13, inv, row, "datereference", 16);
+            // Stock moved between places: another code would count the rows
+            // as ordered, received ahead or consigned goods.
+            if (st.isNull(14) || st.columnInt64(14) != stockcode::moving)
+                badvalue(inv, row, "transtype");
+            r.transtype = stockcode::moving;
             r.memo = text(st, 15);
-            r.isempty = static_cast<int>(st.columnInt64(16));
-            r.usercreate = text(st, 17);
-            r.useredit = text(st, 18);
+            const qint64 isempty = st.columnInt64(16);
+            if (isempty != 0 && isempty != 1)
+                badvalue(inv, row, "isempty");
+            r.isempty = static_cast<int>(isempty);
+            r.usercreate = textof(st, 17, inv, row, "usercreate", 16);
+            r.useredit = textof(st, 18, inv, row, "useredit", 16);
             s.stock.push_back(r);
         }
         kit::SqliteStatement j = db.prepare("select jtid,jtdate,memo,accountid,debit,credit,division,reftransaction,"
@@ -164,16 +193,17 @@ tshipment readshipment(const QString &filename)
         while (j.step()) {
             ++row;
             tshipmentjournal r;
-            r.jtid = text(j, 0);
-            r.jtdate = daytime(j, 1, "journaltrans", row, "jtdate");
+            const char *jt = "journaltrans";
+            r.jtid = textof(j, 0, jt, row, "jtid", 30, true);
+            r.jtdate = daytime(j, 1, jt, row, "jtdate");
             r.memo = text(j, 2);
-            r.accountid = text(j, 3);
-            r.debit = quantity(j, 4, "journaltrans", row, "debit");
-            r.credit = quantity(j, 5, "journaltrans", row, "credit");
-            r.division = text(j, 6);
+            r.accountid = textof(j, 3, jt, row, "accountid", 30);
+            r.debit = amount(j, 4, jt, row, "debit");
+            r.credit = amount(j, 5, jt, row, "credit");
+            r.division = textof(j, 6, jt, row, "division", 10);
             r.reftransaction = text(j, 7);
-            r.usercreate = text(j, 8);
-            r.useredit = text(j, 9);
+            r.usercreate = textof(j, 8, jt, row, "usercreate", 16);
+            r.useredit = textof(j, 9, jt, row, "useredit", 16);
             s.journal.push_back(r);
         }
         // A sender that writes a check row: the rows read must be the rows written.

@@ -71,7 +71,10 @@ struct tshipment {
 // shipment's tables, one of another program version ("4.5.23" is this
 // one's), one that is no shipment (kind 2), and one holding a day number
 // outside the dates above or a quantity or total that is no finite number
-// (the message names table, row and column), and one whose journal does
+// (the message names table, row and column; so too a text wider than the
+// column that receives it, an empty document number, a stock row of
+// another code than a stock move's or marked neither empty nor not, and a
+// lot value, debit or credit below zero), and one whose journal does
 // not balance ("str_shipmentunbalanced": the debits and credits of a
 // journal, the lines of one jtid, differ by half a cent or more).
 tshipment readshipment(const QString &filename);

@@ -364,7 +364,9 @@ bool tfrmmasspricingfo::btnapply_onexecute()
     const tmassapplyresult r = applymassformula(*sqlproduct, wexpression->toPlainText(), wtarget->currentIndex(),
                                                 frmoptionsfo ? frmoptionsfo->currentuserid() : QString());
     if (!r.ok) {
-        showmessagesound(getstr(QStringLiteral("str_formulafailed")).arg(r.failedid, r.error),
+        showmessagesound(r.failedid.isEmpty() && r.error.isEmpty()
+                             ? getstr(QStringLiteral("str_formulaempty"))
+                             : getstr(QStringLiteral("str_formulafailed")).arg(r.failedid, r.error),
                          getcaption(QStringLiteral("cap_error")), 1);
         return false;
     }

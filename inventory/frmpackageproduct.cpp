@@ -119,6 +119,16 @@ tfrmpackageproductfo::tfrmpackageproductfo(QWidget *parent) : tmasterframefo(pac
     sqlpackagedetail->AfterOpen = [this](kit::DataSet &ds) {
         for (const char *f : {"qty", "cogs"})
             ds.fieldByName(QString::fromLatin1(f))->ondataentered = [this](kit::Field &) { subtotal(); };
+        // A component leaves stock with each package sold: below zero it
+        // would bring goods in and lower the package's cost.
+        ds.fieldByName(QStringLiteral("qty"))->onsetvalue = [](kit::Field &, QVariant &value, bool &accept) {
+            bool number = false;
+            const double qty = value.toDouble(&number);
+            if (number && qty < 0) {
+                showmessagesound(getstr(QStringLiteral("str_qtynegative")), {}, 1);
+                accept = false;
+            }
+        };
         kit::Field *p = ds.fieldByName(QStringLiteral("productid"));
         p->onsetvalue = [this](kit::Field &, QVariant &value, bool &accept) {
             QString t = value.toString();

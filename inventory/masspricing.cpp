@@ -8,6 +8,8 @@
 
 #include <QStringList>
 
+#include <cmath>
+
 #include <vector>
 
 namespace {
@@ -178,10 +180,19 @@ tmassapplyresult applymassformula(kit::DataSet &rows, const QString &formula, in
         return r;
     if (rows.editing())
         rows.post();
+    // An empty formula has a value too (the evaluator's true, -1), which no
+    // price should take.
+    if (formula.trimmed().isEmpty()) {
+        r.ok = false;
+        return r;
+    }
     const QString column = masspricetarget(target);
     const bool astext = target == masspricetargetcount - 1;
+    const bool asnumber = !column.isEmpty() && !astext;
     tformularun run(rows, formula);
-    // Every value first: a formula that fails on any row changes none.
+    // Every value first: a formula that fails on any row changes none. A
+    // price takes a number only: a text that reads as none, or a value past
+    // what a number holds, fails the row as the evaluator's own errors do.
     std::vector<std::pair<kit::Bookmark, rules::EvalValue>> values;
     const kit::Bookmark keep = rows.bookmark();
     rows.disableControls();
@@ -198,6 +209,9 @@ tmassapplyresult applymassformula(kit::DataSet &rows, const QString &formula, in
     for (rows.first(); !rows.eof(); rows.next()) {
         try {
             run.evaluator.evaluate();
+            const rules::EvalValue &v = run.evaluator.evalresult();
+            if (asnumber && !v.isNull() && !v.isEmpty() && !std::isfinite(v.toDouble()))
+                throw rules::EvalConversionError();
         } catch (const std::exception &e) {
             r.ok = false;
             r.failedid = fieldtext(rows, QStringLiteral("id"));

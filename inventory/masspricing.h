@@ -65,7 +65,9 @@ struct tmassapplyresult {
 // their plain names) and writes the value into the target column, stamping
 // useredit with the user. All or nothing: when the formula fails on a row
 // (a syntax error, an unknown field or variable) no row is changed and the
-// result names the row and the error.
+// result names the row and the error. A price column takes numbers only: a
+// value that is no number fails its row the same way. An empty formula is
+// refused before any row (ok false, no row named).
 tmassapplyresult applymassformula(kit::DataSet &rows, const QString &formula, int target, const QString &userid);
 // The value of the formula on the current row (the window's test button).
 QString testmassformula(kit::DataSet &rows, const QString &formula);

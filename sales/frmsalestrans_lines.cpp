@@ -62,7 +62,9 @@ void tfrmsalestransfo::buildlines()
         kit::GridColumn g;
         g.field = L(c.field);
         g.kind = c.kind;
-        // Only the first eight columns sort (departement to price).
+        // Only the first eight columns sort (departement to price); a title
+        // click on the others leaves the lines as they are.
+        g.sortable = index < 8;
         if (index < 8)
             g.localindex = module_->sqlsalesdetail->addIndex({g.field, {g.field}, false});
         if (g.field == QLatin1String("departement"))

@@ -32,7 +32,7 @@ QString shipmentfile(const QString &dir, int rows)
     for (int i = 1; i <= rows; ++i)
         db.execute(QStringLiteral("insert into inventory (transid,transdate,division,departement,productid,"
                                   "productname,invin,transtype,isempty) values ('MV-9',46000,'HO','WH','P%1',"
-                                  "'Product %1',%2,14,0)")
+                                  "'Product %1',%2,5,0)")
                        .arg(i)
                        .arg(i == 1 ? 4 : i == 2 ? 6 : i)
                        .toStdString());

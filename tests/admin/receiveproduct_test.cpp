@@ -35,7 +35,7 @@ void writeshipment(const QString &path, const char *version, int kind, const cha
         db.execute(std::string("insert into inventory (transid,transdate,departement,division,productid,"
                                "productname,expireddate,invin,invvalue,memo,transtype,isempty,usercreate) values ('") +
                    transid + "',46100.75,'D1','V1','P" + std::to_string(i) + "','Name'," +
-                   (i == 0 ? "NULL" : "46200") + ",2.5,10.125,'it''s \\ here',14,0,'sender')");
+                   (i == 0 ? "NULL" : "46200") + ",2.5,10.125,'it''s \\ here',5,0,'sender')");
     db.execute(std::string("insert into journaltrans (jtid,jtdate,memo,accountid,debit,credit,division) values ('") +
                jtid + "',46100.5,'stock in','13.001',25.25,0,'V1'),('" + jtid +
                "',46100.5,'stock in','11.001',0,25.25,'V1')");
@@ -289,7 +289,7 @@ TEST_F(ReceiveProductTest, AShipmentThatDoesNotFitTheBooksIsRefusedWhole)
                "'2026010100000000',1)");
     const std::string takeout = "insert into inventory (transid,transdate,departement,division,productid,productname,"
                                 "invin,invout,invvalue,reference,datereference,transtype,isempty) values ('MV-0020',"
-                                "46100.75,'D1','V1','P0','Name',0,%1,10,'PUR1','2026010100000000',14,0)";
+                                "46100.75,'D1','V1','P0','Name',0,%1,10,'PUR1','2026010100000000',5,0)";
     struct {
         const char *name;
         std::string change;  // on the file
@@ -362,6 +362,81 @@ TEST_F(ReceiveProductTest, AShipmentThatDoesNotFitTheBooksIsRefusedWhole)
             raw().exec("delete from inventory where transid='JT-0020'");
         }
     }
+}
+
+// A value the sender never writes refuses the file when it is read, with a
+// message that names the table, the row and the column, and nothing is
+// received: a text wider than the column that would receive it (the
+// database would refuse it only halfway through the receipt), an empty
+// document number, a stock row of another code than a stock move's (10,
+// 16 and 19 count as ordered, received-ahead and consigned goods), one
+// marked neither empty nor not, and a lot value, debit or credit below
+// zero (a negative debit balances a journal as well as a credit does).
+TEST_F(ReceiveProductTest, AValueTheSenderNeverWritesRefusesTheFileByItsPlace)
+{
+    const std::string wide30 = "'MV-00000000000000000000000000001'", wide16 = "'abcdefghijklmnopq'";
+    struct {
+        std::string change;
+        const char *names; // table, row, column
+    } const cases[] = {
+        {"update inventory set transid=" + wide30 + " where id=2", "inventory, row 2, column transid"},
+        {"update inventory set transid='' where id=1", "inventory, row 1, column transid"},
+        {"update inventory set transid='  ' where id=3", "inventory, row 3, column transid"},
+        {"update inventory set departement='D123456789X' where id=1", "inventory, row 1, column departement"},
+        {"update inventory set supplier=" + wide30 + " where id=1", "inventory, row 1, column supplier"},
+        {"update inventory set snproduct=printf('%.101c','s') where id=3", "inventory, row 3, column snproduct"},
+        {"update inventory set reference=" + wide30 + " where id=1", "inventory, row 1, column reference"},
+        {"update inventory set usercreate=" + wide16 + " where id=2", "inventory, row 2, column usercreate"},
+        {"update inventory set useredit=" + wide16 + " where id=2", "inventory, row 2, column useredit"},
+        {"update inventory set transtype=10 where id=2", "inventory, row 2, column transtype"},
+        {"update inventory set transtype=1 where id=1", "inventory, row 1, column transtype"},
+        {"update inventory set transtype=null where id=1", "inventory, row 1, column transtype"},
+        {"update inventory set isempty=7 where id=3", "inventory, row 3, column isempty"},
+        {"update inventory set invvalue=-5 where id=2", "inventory, row 2, column invvalue"},
+        {"update journaltrans set jtid=''", "journaltrans, row 1, column jtid"},
+        {"update journaltrans set accountid=" + wide30 + " where id=2", "journaltrans, row 2, column accountid"},
+        {"update journaltrans set division='V123456789X' where id=2", "journaltrans, row 2, column division"},
+        {"update journaltrans set usercreate=" + wide16 + " where id=1", "journaltrans, row 1, column usercreate"},
+        {"update journaltrans set debit=-25.25,credit=0 where id=2", "journaltrans, row 2, column debit"},
+        {"update journaltrans set credit=-1 where id=1", "journaltrans, row 1, column credit"},
+    };
+    int n = 0;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.change);
+        const QString path = dir.path() + QStringLiteral("/never%1.zie").arg(++n);
+        writeshipment(path, "4.5.23", 2, "MV-0030", "JT-0030");
+        {
+            kit::SqliteDatabase db(path.toStdString(), kit::SqliteOpenMode::ReadWrite);
+            db.execute(c.change);
+        }
+        tshipmentreceipt receipt(shared);
+        try {
+            receipt.receive(readshipment(path), "twice");
+            receipt.commit();
+            ADD_FAILURE() << "received";
+        } catch (const tshipmentrefusal &e) {
+            EXPECT_TRUE(e.message().endsWith(QString::fromLatin1(c.names))) << e.message().toStdString();
+        } catch (const std::exception &e) {
+            ADD_FAILURE() << e.what();
+        }
+        EXPECT_EQ(rows("inventory"), "0");
+        EXPECT_EQ(rows("journaltrans"), "0");
+        raw().exec("delete from inventory");
+        raw().exec("delete from journaltrans");
+    }
+    // the widest values the columns hold are received
+    const QString path = dir.path() + QStringLiteral("/widest.zie");
+    writeshipment(path, "4.5.23", 2, "MV-000000000000000000000000001", "JT-0031");
+    {
+        kit::SqliteDatabase db(path.toStdString(), kit::SqliteOpenMode::ReadWrite);
+        db.execute("update inventory set usercreate='abcdefghijklmnop',isempty=1 where id=3");
+    }
+    tshipmentreceipt receipt(shared);
+    receipt.receive(readshipment(path), "twice");
+    receipt.commit();
+    EXPECT_EQ(raw().value("select concat(count(*),' ',max(length(transid)),' ',max(length(usercreate)),' ',sum(isempty)) "
+                          "from inventory"),
+              "3 30 16 1");
 }
 
 } // namespace

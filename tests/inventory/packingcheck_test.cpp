@@ -49,6 +49,7 @@ TEST_F(PackingDb, ScansFillTheFirstOpenLineAndFinishOnce)
     EXPECT_EQ(c.mode(), tpackingcheck::tmode::invoice);
     EXPECT_EQ(c.scan(QStringLiteral("INV1")), S::invoiceaccepted);
     ASSERT_EQ(c.lines().size(), 4u);
+    EXPECT_EQ(c.currentline(), 0); // the window's grid starts on the first line
     const struct {
         const char *scan;
         S sound;

@@ -452,8 +452,8 @@ TEST_F(AdminWalk, AShipmentIsReceivedOnceFromTheSynchronizeMenuAndOtherFilesAreR
         f.execute("insert into inventory (transid,transdate,departement,division,supplier,productid,productname,"
                   "snproduct,expireddate,invin,invout,invvalue,reference,datereference,transtype,memo,isempty,"
                   "usercreate) values ('MV-W1'," + day + ",'WH','HO','','P0001','Sent','',NULL,4,0,1250.5,'MV-W1',"
-                  "'X1',14,'it''s here',0,'sender'),('MV-W1'," + day + ",'WH','HO','','P0001','Sent','SN-1',46418,6,"
-                  "0,1250.5,'MV-W1','X1',14,'second',0,'sender')");
+                  "'X1',5,'it''s here',0,'sender'),('MV-W1'," + day + ",'WH','HO','','P0001','Sent','SN-1',46418,6,"
+                  "0,1250.5,'MV-W1','X1',5,'second',0,'sender')");
         f.execute("insert into journaltrans (jtid,jtdate,memo,accountid,debit,credit,division,reftransaction) values "
                   "('MV-W1'," + day + ",'received','11.001',12505,0,'HO','MV-W1'),('MV-W1'," + day +
                   ",'received','11.002',0,12505,'HO','MV-W1')");
@@ -508,8 +508,8 @@ TEST_F(AdminWalk, AShipmentIsReceivedOnceFromTheSynchronizeMenuAndOtherFilesAreR
                     "' ',round(invout),' ',invvalue,' ',transtype,' ',coalesce(expireddate,'-'),' ',memo,' ',"
                     "reference,' ',time(transdate),' ',date(transdate)=curdate()) order by id separator ' | ') "
                     "from inventory where transid='MV-W1'"),
-              "HO WH P0001  4 0 1250.5 14 - it's here MV-W1 18:00:00 1 | "
-              "HO WH P0001 SN-1 6 0 1250.5 14 2027-01-31 second MV-W1 18:00:00 1");
+              "HO WH P0001  4 0 1250.5 5 - it's here MV-W1 18:00:00 1 | "
+              "HO WH P0001 SN-1 6 0 1250.5 5 2027-01-31 second MV-W1 18:00:00 1");
     EXPECT_EQ(value("select group_concat(concat(accountid,' ',round(debit),' ',round(credit),' ',memo) order by id "
                     "separator ' | ') from journaltrans where jtid='MV-W1'"),
               "11.001 12505 0 received | 11.002 0 12505 received");

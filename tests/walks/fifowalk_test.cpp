@@ -7,6 +7,7 @@
 // journal lines are compared with the amounts worked out by hand. Stock
 // documents whose goods a later invoice sold, opened again, saved, cut and
 // deleted, the same way.
+#include "admin/receiveproduct.h"
 #include "app/langtexts.h"
 #include "dataentry/frmreqauhority.h"
 #include "finance/journalassert.h"
@@ -1269,6 +1270,78 @@ TEST_F(FifoWalk, AnAssemblyFilledFromTheNewestEarlierOneScalesItsLinesToWhatIsTh
     EXPECT_EQ(value("select concat(0e0+a.cogs,'/',0e0+p.costprice) from productassemble a join product p on "
                     "p.id=a.productid where a.id='" + as + "'"),
               "2625/2625");
+}
+
+// Three sacks of rice sent from the head office's store to the branch by
+// the synchronize menu's send: its file named in the save box that the
+// save brings up, and the file read back as the receiving side reads it.
+// Worked by hand: the 3 come from the opening lot at 60,000, 180,000; the
+// file brings them into the branch's store under the send's number, each
+// at 60,000 of the lot I/IN-000001, code 5, and the branch's books credit
+// the cross-entry account 11.001 and debit the stock account 13.001 by
+// 180,000.
+TEST_F(FifoWalk, ASendWritesAFileTheReceivingSideReadsBackAsSent)
+{
+    start();
+    QAction *entry = main->mainmenu()->find(Q("general|synchronize|sendproduct"));
+    ASSERT_TRUE(entry && entry->isEnabled());
+    entry->trigger();
+    QApplication::processEvents();
+    tfrminventorymovingfo *m = nullptr;
+    for (auto *w : main->findChildren<tfrminventorymovingfo *>())
+        if (w->objectName() == Q("frmsendproductfo"))
+            m = w;
+    ASSERT_NE(m, nullptr) << s(messages.join(u'\n'));
+    m->approval().runmodal = [](tfrmreqauhorityfo &) { return 0; };
+    kit::SqlQuery *mh = m->module().sqlinventorymoving;
+    kit::SqlQuery *ml = m->module().sqlinventorymovingdetail;
+    barkey(m, Qt::Key_F1);
+    ASSERT_TRUE(mh->editing()) << s(messages.join(u'\n'));
+    type(m->wdivision, Q("HO"));
+    key(m, Qt::Key_Tab);
+    const std::string mv = s(mh->fieldByName(Q("id"))->asString());
+    ASSERT_FALSE(mv.empty());
+    type(m->wdepartement, Q("WH"));
+    key(m, Qt::Key_Tab);
+    branch(m, m->wtodivision);
+    branch(m, m->wtodepartement);
+    ASSERT_EQ(s(mh->fieldByName(Q("todepartement"))->asString()), "BRS");
+    type(m->waccountid, Q("11.001"));
+    key(m, Qt::Key_Tab);
+    newline(m->wgrid);
+    ASSERT_TRUE(cell(m->wgrid, ml, "productid", Q("P0001")));
+    ASSERT_TRUE(cell(m->wgrid, ml, "qty", Q("3")));
+    const QString file = appdir.filePath(Q("rice.zie"));
+    bool asked = false;
+    onmodal([&](QWidget &box) { return asked = savebox(box, file); }, 300);
+    messages.clear();
+    barkey(m, Qt::Key_F3);
+    settle();
+    EXPECT_TRUE(asked);
+    ASSERT_FALSE(mh->editing()) << s(messages.join(u'\n'));
+    EXPECT_EQ(rows(mv), "HO/WH:-3@60000:I/IN-000001");
+    ASSERT_TRUE(QFile::exists(file));
+    const tshipment got = readshipment(file);
+    EXPECT_EQ(s(got.version), "4.5.23");
+    EXPECT_EQ(got.kind, 2);
+    ASSERT_EQ(got.stock.size(), 1u);
+    const tshipmentstock &r = got.stock.front();
+    EXPECT_EQ(s(QStringList{r.transid, r.division, r.departement, r.productid, r.productname, r.reference,
+                            r.snproduct}
+                    .join(u'|')),
+              mv + "|BR|BRS|P0001|Rice 5 kg|I/IN-000001|");
+    EXPECT_EQ(r.invin, 3);
+    EXPECT_EQ(r.invout, 0);
+    EXPECT_EQ(r.invvalue, 60000);
+    EXPECT_EQ(r.transtype, 5);
+    EXPECT_EQ(r.isempty, 0);
+    EXPECT_TRUE(r.expireddate.isNull());
+    EXPECT_EQ(s(r.usercreate), s(user));
+    EXPECT_EQ(r.transdate.date(), QDate::currentDate());
+    QStringList lines;
+    for (const tshipmentjournal &j : got.journal)
+        lines << QStringLiteral("%1:%2:%3:%4:%5").arg(j.jtid, j.accountid).arg(j.debit).arg(j.credit).arg(j.division);
+    EXPECT_EQ(s(lines.join(u' ')), mv + ":11.001:0:180000:BR " + mv + ":13.001:180000:0:BR");
 }
 
 } // namespace

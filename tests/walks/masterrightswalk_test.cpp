@@ -108,9 +108,11 @@ TEST_F(MasterRightsWalk, WithoutTheirEditRightsTheListsOnlyShow)
          "(1,'Free bag',0,'1','P0001','BOX','WH')");
     exec("insert into salespointrewardrules (id,description,category,formula) values (1,'A point',1,'1')");
     billiardtables();
+    exec("insert into groupid (id,name,customerid,salesmanid) values ('G1','Andi','C0002','S001')");
     const QString no = Q("False");
     loginclerk({{Q("007002"), no}, {Q("003005"), no}, {Q("004005"), no}, {Q("008003"), no}, {Q("014002"), no},
-                {Q("015002"), no}, {Q("060002"), no}, {Q("049002"), no}, {Q("057002"), no}, {Q("057004"), no}});
+                {Q("015002"), no}, {Q("060002"), no}, {Q("049002"), no}, {Q("057002"), no}, {Q("057004"), no},
+                {Q("008007"), no}, {Q("059002"), no}});
     if (HasFatalFailure())
         return;
     struct tcase {
@@ -130,6 +132,11 @@ TEST_F(MasterRightsWalk, WithoutTheirEditRightsTheListsOnlyShow)
          "(select group_concat(id,name,mainunit,defcheckoutstatus order by id) from rentproductgroup),(select "
          "group_concat(id,name,groupid,status order by id) from rentproduct)"},
         {"rent|rentproductstatus", nullptr, "(select group_concat(id,name order by id) from rentproductstatus)"},
+        // the stores' prices and the group ids
+        {"product|productmanagement", nullptr,
+         "(select group_concat(id,salesprice1,salesprice7,salesdiscqty1,salesdisc,maximum order by id) from "
+         "productmanagement)"},
+        {"general|groupid", nullptr, "(select group_concat(id,name,customerid,salesmanid order by id) from groupid)"},
     };
     for (const tcase &c : cases) {
         SCOPED_TRACE(c.menu);

@@ -16,10 +16,12 @@
 #include "kit/widgets/dbeditors.h"
 #include "kit/widgets/dbgrid.h"
 #include "reporting/engine/universalprinter.h"
+#include "dataentry/pricehistory.h"
 #include "sales/frmsalestrans.h"
 #include "support/userlogin.h"
 #include "tests/walks/programwalk.h"
 
+#include <QHeaderView>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QToolButton>
@@ -932,6 +934,227 @@ TEST_F(SalesDocWalk, TheInvoiceListLeavesOutReturnsAndTheConsignmentSoldInputLis
     auto *c = qobject_cast<tfrmsalestransfo *>(docwindow("sales|salesconsign|inpsoldconsign", "frmconsignsoldfo"));
     ASSERT_NE(c, nullptr) << s(messages.join(u'\n'));
     EXPECT_EQ(listed(c), QStringList{Q("WALK-CSI")});
+}
+
+// Closing the invoice window while an invoice is being entered runs the
+// bar's cancel first: with the cancel confirmation on, No keeps the window
+// open with the invoice still being entered, Yes drops the invoice and the
+// window closes; nothing was stored. A click on the title of one of the
+// first eight line columns sorts the lines by it, a second click the other
+// way round; the columns after the price keep the order.
+TEST_F(SalesDocWalk, ClosingWhileEnteringAsksForTheCancelAndTheLinesSortByTheirFirstColumns)
+{
+    start();
+    // the option as a new company has it
+    ASSERT_TRUE(frmoptionsfo->wconfirmcancel && frmoptionsfo->wconfirmcancel->isChecked());
+    tfrmsalestransfo *w = invoicewindow();
+    ASSERT_NE(w, nullptr);
+    const std::string id = begin(w, "C0002");
+    ASSERT_FALSE(id.empty());
+    kit::DataSet *lines = w->module().sqlsalesdetail;
+    const char *products[] = {"P0003", "P0001", "P0002"};
+    for (int i = 0; i < 3; ++i) {
+        if (i == 0)
+            firstline(w->wgrid);
+        else
+            newline(w->wgrid);
+        ASSERT_TRUE(cell(w, "productid", products[i]));
+        ASSERT_TRUE(cell(w, "salesqty", "1"));
+    }
+    key(w, Qt::Key_Down);
+    const auto order = [&] {
+        QStringList ids;
+        QAbstractItemModel *m = w->wgrid->model();
+        int column = -1;
+        for (int c = 0; c < w->wgrid->columnCountDefined(); ++c)
+            if (w->wgrid->column(c).field == QLatin1String("productid"))
+                column = c;
+        for (int r = 0; r < m->rowCount(); ++r)
+            if (!m->index(r, column).data().toString().isEmpty())
+                ids << m->index(r, column).data().toString();
+        return s(ids.join(u','));
+    };
+    ASSERT_EQ(order(), "P0003,P0001,P0002");
+    const auto title = [&](const char *field) {
+        int column = -1;
+        for (int c = 0; c < w->wgrid->columnCountDefined(); ++c)
+            if (w->wgrid->column(c).field == QLatin1String(field))
+                column = c;
+        QHeaderView *h = w->wgrid->horizontalHeader();
+        const int at = h->sectionViewportPosition(column) + h->sectionSize(column) / 2;
+        activate(h);
+        QTest::mouseClick(h->viewport(), Qt::LeftButton, {}, QPoint(at, h->height() / 2));
+        QApplication::processEvents();
+    };
+    title("productid");
+    EXPECT_EQ(order(), "P0001,P0002,P0003");
+    title("productid");
+    EXPECT_EQ(order(), "P0003,P0002,P0001");
+    title("productname"); // Cooking oil, Instant noodles, Rice
+    EXPECT_EQ(order(), "P0002,P0003,P0001");
+    title("grossamount"); // 36,500, 3,500 and 72,000 would sort it
+    EXPECT_EQ(order(), "P0002,P0003,P0001");
+    title("netamount");
+    EXPECT_EQ(order(), "P0002,P0003,P0001");
+    EXPECT_EQ(lines->recordCount(), 3);
+
+    QPointer<tfrmsalestransfo> open(w);
+    messages.clear();
+    answer = QMessageBox::No;
+    w->close();
+    QApplication::processEvents();
+    ASSERT_TRUE(open && open->isVisible()) << s(messages.join(u'|'));
+    EXPECT_EQ(messages.size(), 1) << s(messages.join(u'|'));
+    EXPECT_TRUE(w->module().sqlsales->editing());
+    EXPECT_EQ(lines->recordCount(), 3);
+    answer = QMessageBox::Yes;
+    messages.clear();
+    w->close();
+    QApplication::processEvents();
+    EXPECT_TRUE(!open || !open->isVisible());
+    EXPECT_EQ(messages.size(), 1) << s(messages.join(u'|'));
+    EXPECT_EQ(value("select count(*) from sales where salesid='" + id + "'"), "0");
+    EXPECT_EQ(value("select count(*) from salesdetail where salesid='" + id + "'"), "0");
+}
+
+// With serial numbers kept, a fan line after the first proposes the first
+// serial of the store that no line holds yet (the first line, with no
+// serial held, proposes none: FAN-0001 is typed), a serial another line
+// holds is refused when typed, one past its expiry is asked about and No
+// leaves the cell empty; with the option that finds products by their
+// alias on, the fan's barcode typed as its code puts the fan's code in the
+// cell. Saved, each line took its own lot.
+TEST_F(SalesDocWalk, EachLineProposesTheFirstSerialNoLineHoldsAndRefusesOneHeld)
+{
+    {
+        QFile sta(appdir.filePath(QStringLiteral("config/config.sta")));
+        ASSERT_TRUE(sta.open(QIODevice::WriteOnly));
+        sta.write("[wusealias]\nvalue=1\n");
+    }
+    exec("update company set usesnproduct=1,duplicatesn=1");
+    exec("update inventory set expireddate='2026-01-31' where snproduct='RC-0001'");
+    exec("update stocklot set expireddate='2026-01-31' where snproduct='RC-0001'");
+    // (a serial that expires on the invoice's day has not expired yet)
+    exec("update inventory set expireddate=current_date where snproduct='RC-0002'");
+    exec("update stocklot set expireddate=current_date where snproduct='RC-0002'");
+    start();
+    tfrmsalestransfo *w = invoicewindow();
+    ASSERT_NE(w, nullptr);
+    const std::string id = begin(w, "C0002");
+    kit::DataSet *d = w->module().sqlsalesdetail;
+    // the serial column shown, as the user shows it
+    for (int c = 0; c < w->wgrid->columnCountDefined(); ++c)
+        if (w->wgrid->column(c).field == QLatin1String("snproduct"))
+            w->wgrid->setColumnHidden(c, false);
+    const auto sn = [d] { return s(d->fieldByName(Q("snproduct"))->asString()); };
+    firstline(w->wgrid);
+    ASSERT_TRUE(cell(w, "productid", "8990002000027"));
+    EXPECT_EQ(s(d->fieldByName(Q("productid"))->asString()), "P0007");
+    EXPECT_EQ(s(d->fieldByName(Q("productname"))->asString()), "Electric fan");
+    EXPECT_EQ(sn(), "");
+    ASSERT_TRUE(cell(w, "snproduct", "FAN-0001"));
+    ASSERT_TRUE(cell(w, "salesqty", "1"));
+    newline(w->wgrid);
+    ASSERT_TRUE(cell(w, "productid", "P0007"));
+    EXPECT_EQ(sn(), "FAN-0002");
+    ASSERT_TRUE(cell(w, "salesqty", "1"));
+    newline(w->wgrid);
+    ASSERT_TRUE(cell(w, "productid", "P0007"));
+    EXPECT_EQ(sn(), "FAN-0003");
+    // the serial cleared by hand is taken empty; the line's product changed
+    // to one the store keeps no serials of empties it too
+    messages.clear();
+    ASSERT_TRUE(cell(w, "snproduct", "\b"));
+    EXPECT_EQ(sn(), "");
+    EXPECT_FALSE(messages.contains(getstr(Q("str_notfound")))) << s(messages.join(u'|'));
+    ASSERT_TRUE(cell(w, "snproduct", "FAN-0003"));
+    ASSERT_TRUE(cell(w, "productid", "P0001"));
+    EXPECT_EQ(sn(), "");
+    ASSERT_TRUE(cell(w, "productid", "P0007"));
+    EXPECT_EQ(sn(), "FAN-0003");
+    messages.clear();
+    ASSERT_TRUE(cell(w, "snproduct", "FAN-0001"));
+    EXPECT_EQ(s(messages.join(u'|')), s(getstr(Q("str_duplicatesn"))));
+    EXPECT_EQ(sn(), "FAN-0003");
+    ASSERT_TRUE(cell(w, "salesqty", "1"));
+    newline(w->wgrid);
+    ASSERT_TRUE(cell(w, "productid", "P0008"));
+    // the oldest first: RC-0001 proposed (a proposal asks nothing)
+    EXPECT_EQ(sn(), "RC-0001");
+    const auto expiry = [d] { return d->fieldByName(Q("expireddate"))->asDate(); };
+    messages.clear();
+    ASSERT_TRUE(cell(w, "snproduct", "RC-0002"));
+    EXPECT_EQ(sn(), "RC-0002");
+    EXPECT_EQ(expiry(), QDate::currentDate());
+    EXPECT_FALSE(messages.contains(getstr(Q("str_warningexpired")))) << s(messages.join(u'|'));
+    messages.clear();
+    answer = QMessageBox::No;
+    ASSERT_TRUE(cell(w, "snproduct", "RC-0001"));
+    ASSERT_FALSE(messages.isEmpty());
+    EXPECT_EQ(s(messages.first()), s(getstr(Q("str_warningexpired"))));
+    EXPECT_EQ(sn(), "");
+    EXPECT_EQ(expiry(), QDate::currentDate()); // not the refused serial's
+    ASSERT_TRUE(cell(w, "snproduct", "RC-0002"));
+    EXPECT_EQ(sn(), "RC-0002");
+    messages.clear();
+    ASSERT_TRUE(cell(w, "salesqty", "1"));
+    EXPECT_FALSE(messages.contains(getstr(Q("str_warningexpired")))) << s(messages.join(u'|'));
+    answer = QMessageBox::Yes;
+    save(w);
+    EXPECT_EQ(value("select group_concat(concat(productid,' ',snproduct) order by transid) from salesdetail where "
+                    "salesid='" + id + "'"),
+              "P0007 FAN-0001,P0007 FAN-0002,P0007 FAN-0003,P0008 RC-0002");
+    EXPECT_EQ(value("select group_concat(concat(snproduct,' ',0e0+invout) order by snproduct) from inventory where "
+                    "transid='" + id + "'"),
+              "FAN-0001 1,FAN-0002 1,FAN-0003 1,RC-0002 1");
+}
+
+// The sales-price history of a line (Ctrl+F10) lists what the customer
+// paid for the product before; OK takes that price into the line (two at
+// 75,000 gross 150,000), Escape leaves the line's own price (the customer's
+// level-2 price, 70,000).
+TEST_F(SalesDocWalk, TheSalesPriceHistoryGivesTheLineThePriceChosenInIt)
+{
+    start();
+    tfrmsalestransfo *w = invoicewindow();
+    ASSERT_NE(w, nullptr);
+    kit::DataSet *d = w->module().sqlsalesdetail;
+    const std::string first = begin(w, "C0002");
+    firstline(w->wgrid);
+    ASSERT_TRUE(cell(w, "productid", "P0001"));
+    ASSERT_TRUE(cell(w, "salesqty", "1"));
+    ASSERT_TRUE(cell(w, "price", "75000"));
+    save(w);
+    ASSERT_EQ(value("select 0e0+price from salesdetail where salesid='" + first + "'"), "75000");
+    begin(w, "C0002");
+    firstline(w->wgrid);
+    ASSERT_TRUE(cell(w, "productid", "P0001"));
+    ASSERT_TRUE(cell(w, "salesqty", "2"));
+    const auto price = [d] { return d->fieldByName(Q("price"))->asFloat(); };
+    EXPECT_EQ(price(), 70000);
+    for (const bool take : {false, true}) {
+        SCOPED_TRACE(take);
+        int listed = -1;
+        onmodal([&](QWidget &box) {
+            auto *h = qobject_cast<tfrmsaleshistorydlgfo *>(&box);
+            if (!h)
+                return false;
+            listed = h->wgrid->model()->rowCount();
+            if (take) {
+                activate(h->btnok);
+                QTest::mouseClick(h->btnok, Qt::LeftButton);
+            } else
+                modalkey(box, Qt::Key_Escape);
+            return true;
+        });
+        activate(w->wgrid);
+        w->wgrid->setFocus();
+        QTest::keyClick(w->wgrid, Qt::Key_F10, Qt::ControlModifier);
+        settle();
+        EXPECT_EQ(listed, 1);
+        EXPECT_EQ(price(), take ? 75000 : 70000);
+    }
+    EXPECT_EQ(d->fieldByName(Q("grossamount"))->asFloat(), 150000);
 }
 
 } // namespace

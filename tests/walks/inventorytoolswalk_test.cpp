@@ -1,0 +1,309 @@
+// The product tools a shop uses beside its documents, driven from the main
+// menu by keys and clicks: mass pricing, selling packages, the packing
+// check, product management, brands and group ids. What each stores is
+// looked at in the database, the amounts worked out from the products'
+// own figures.
+#include "app/langtexts.h"
+#include "inventory/frmmasspricing.h"
+#include "inventory/frmpackageproduct.h"
+#include "kit/widgets/dbgrid.h"
+#include "masterdata/productmanagement.h"
+#include "support/userlogin.h"
+#include "tests/walks/programwalk.h"
+
+#include <QComboBox>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+
+#include <unistd.h>
+
+namespace {
+
+std::string s(const QString &q) { return q.toStdString(); }
+QString Q(const char *t) { return QString::fromLatin1(t); }
+
+class InventoryToolsWalk : public ztest::ProgramWalk {
+protected:
+    void SetUp() override
+    {
+        ProgramWalk::SetUp();
+        clerk = QStringLiteral("clk") + QString::number(::getpid());
+    }
+    void TearDown() override
+    {
+        ProgramWalk::TearDown();
+        ztest::RawConnection raw;
+        for (const char *h : {"localhost", "127.0.0.1", "%"})
+            raw.exec("drop user if exists '" + s(clerk) + "'@'" + h + "'");
+    }
+    // The clerk saved with these rights over a new user's, and logged in.
+    void loginclerk(const QHash<QString, QString> &rights)
+    {
+        ztest::saveprogramuser(frmoptionsfo->wmysql, user, clerk, clerkpw, rights);
+        ASSERT_TRUE(relogin(clerk, clerkpw)) << s(messages.join(u'\n'));
+    }
+    // An entry of a list box picked by typing the start of the text it
+    // shows, as the user does.
+    static void choose(QComboBox *box, const char *id)
+    {
+        const int at = box->findData(QString::fromLatin1(id));
+        ASSERT_GE(at, 0) << id;
+        activate(box);
+        box->setFocus();
+        // a search typed just before would run on into this one
+        QTest::qWait(QApplication::keyboardInputInterval() + 50);
+        QTest::keyClicks(box, box->itemText(at));
+        QApplication::processEvents();
+        EXPECT_EQ(box->currentData().toString().toStdString(), id);
+    }
+    // The formula box emptied by the keys and `text` typed into it.
+    static void typeformula(QPlainTextEdit *box, const QString &text)
+    {
+        activate(box);
+        box->setFocus();
+        QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClick(box, Qt::Key_Delete);
+        QTest::keyClicks(box, text);
+        QApplication::processEvents();
+    }
+    static void click(QAbstractButton *b)
+    {
+        activate(b);
+        QTest::mouseClick(b, Qt::LeftButton);
+        QApplication::processEvents();
+    }
+    std::string prices(const char *column, const char *group)
+    {
+        return value(std::string("select group_concat(concat(id,'=',") + column +
+                     ") order by id separator ' ') from product where productgroup='" + group + "'");
+    }
+    std::string managed(const char *column, const char *division)
+    {
+        return value(std::string("select group_concat(concat(productid,'=',") + column +
+                     ") order by id separator ' ') from productmanagement where divisionid='" + division +
+                     "' and productid in ('P0001','P0003','P0006')");
+    }
+    QString clerk;
+    const QString clerkpw = QStringLiteral("clerk pass 1");
+};
+
+// A formula whose value no price can take is refused on the row it fails,
+// named in the message, and no row changes, on screen or stored: a text
+// that reads as no number, a value past what a number holds, and an empty
+// formula (whose value would be the evaluator's true, -1). A formula that
+// works afterwards still applies and saves.
+TEST_F(InventoryToolsWalk, AFormulaWhoseValueIsNoPriceChangesNoRow)
+{
+    start();
+    auto *w = openmenu<tfrmmasspricingfo>("product|masspricing");
+    ASSERT_TRUE(w);
+    choose(w->wproductgroup, "ELEC");
+    answer = QMessageBox::Yes;
+    click(w->btnrefresh);
+    const std::string before = prices("salesprice1", "ELEC");
+    EXPECT_EQ(before, "P0006=22000 P0007=325000 P0008=389000");
+    struct {
+        const char *formula;
+        const char *says;
+    } const cases[] = {
+        {"'abc'", "The formula cannot be evaluated on product P0006: Type conversion error"},
+        {"IIF(costprice>100000,'x',costprice)", "The formula cannot be evaluated on product P0007: Type conversion error"},
+        {"costprice*1e300*1e300", "The formula cannot be evaluated on product P0006: Type conversion error"},
+        {"", "Type the formula to apply first."},
+        {"   ", "Type the formula to apply first."},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.formula);
+        typeformula(w->wexpression, Q(c.formula));
+        messages.clear();
+        click(w->btnapply);
+        ASSERT_EQ(messages.size(), 1);
+        EXPECT_TRUE(messages.at(0).startsWith(Q(c.says))) << s(messages.at(0));
+        EXPECT_FALSE(w->btncommit->isEnabled());
+        EXPECT_FALSE(w->sqlproduct->updatesPending());
+        EXPECT_FALSE(w->sqlproduct->editing());
+        EXPECT_EQ(s(w->wgrid->model()->index(0, 6).data().toString()), "22,000.0");
+    }
+    EXPECT_EQ(prices("salesprice1", "ELEC"), before);
+    typeformula(w->wexpression, Q("salesprice2-500"));
+    click(w->btnapply);
+    ASSERT_TRUE(w->btncommit->isEnabled());
+    click(w->btncommit);
+    // 21,000, 315,000 and 379,000 less 500
+    EXPECT_EQ(prices("salesprice1", "ELEC"), "P0006=20500 P0007=314500 P0008=378500");
+}
+
+// A clerk who may reprice the branch's product management only: the
+// product list is not offered, the division and departement lists hold the
+// clerk's own, only the branch's rows are listed. A discount text written
+// by the formula and then cancelled (answered Yes) is gone from the screen
+// and was never stored; applied again and saved it is stored, the head
+// office's rows untouched.
+TEST_F(InventoryToolsWalk, AClerkRepricesOnlyTheManagementRowsOfItsOwnPlaces)
+{
+    start();
+    loginclerk({{Q("008002"), Q("False")}, {Q("008006"), Q("True")}, {Q("003001"), Q("BR")}, {Q("003002"), Q("BR")},
+                {Q("004001"), Q("BRS")}});
+    if (HasFatalFailure())
+        return;
+    auto *w = openmenu<tfrmmasspricingfo>("product|masspricing");
+    ASSERT_TRUE(w);
+    EXPECT_FALSE(w->wproduct->isEnabled());
+    EXPECT_TRUE(w->wproductmanagement->isChecked());
+    QStringList offered;
+    for (int i = 0; i < w->wdivision->count(); ++i)
+        offered << w->wdivision->itemData(i).toString();
+    EXPECT_EQ(s(offered.join(u',')), ",BR");
+    EXPECT_EQ(s(w->wdivision->currentData().toString()), "BR");
+    offered.clear();
+    for (int i = 0; i < w->wdepartement->count(); ++i)
+        offered << w->wdepartement->itemData(i).toString();
+    EXPECT_EQ(s(offered.join(u',')), ",BRS");
+    // "all" divisions chosen: still the clerk's rows only
+    choose(w->wdivision, "");
+    click(w->btnrefresh);
+    QStringList listed;
+    for (int r = 0; r < w->wgrid->model()->rowCount(); ++r)
+        listed << w->wgrid->model()->index(r, 0).data().toString();
+    EXPECT_EQ(listed.size(), 9);
+    EXPECT_EQ(s(listed.mid(0, 3).join(u',')), "P0001,P0002,P0003");
+    EXPECT_EQ(value("select count(*) from productmanagement where divisionid='BR'"), "9");
+    // the discount (%) target: the last entry
+    activate(w->wtarget);
+    w->wtarget->setFocus();
+    QTest::keyClick(w->wtarget, Qt::Key_End);
+    EXPECT_EQ(w->wtarget->currentIndex(), 13);
+    typeformula(w->wexpression, Q("IIF(salesprice1>50000,'5+2','3')"));
+    const std::string ho = managed("salesdisc", "HO");
+    click(w->btnapply);
+    EXPECT_EQ(s(w->wgrid->model()->index(0, 19).data().toString()), "5+2");
+    answer = QMessageBox::Yes;
+    messages.clear();
+    click(w->btnrollback);
+    EXPECT_EQ(s(messages.join(u'|')), s(getstr(Q("str_cancelsave"))));
+    EXPECT_EQ(s(w->wgrid->model()->index(0, 19).data().toString()), "0");
+    EXPECT_EQ(managed("salesdisc", "BR"), "P0001=0 P0003=0 P0006=0");
+    EXPECT_FALSE(w->btncommit->isEnabled());
+    click(w->btnapply);
+    click(w->btncommit);
+    // 72,000 and 22,000 are the first prices of rice and the lamp, 3,500 the noodles'
+    EXPECT_EQ(managed("salesdisc", "BR"), "P0001=5+2 P0003=3 P0006=3");
+    EXPECT_EQ(managed("salesdisc", "HO"), ho);
+    EXPECT_EQ(value("select count(*) from productmanagement where divisionid='BR' and useredit='" + s(clerk) + "'"),
+              "9");
+}
+
+// A package's components typed into its grid: each posted component's
+// subtotal is its quantity times its product's cost, and the package's cost
+// price is their sum, its net purchase that less its purchase discount plus
+// its purchase tax, stored at once. A quantity below zero is refused with
+// its message and the cell keeps what it held (nought is taken); deleting a component
+// lowers the cost at once.
+TEST_F(InventoryToolsWalk, APackagesCostIsTheSumOfItsComponentsAndNoQuantityIsBelowZero)
+{
+    start();
+    exec("insert into product (id,name,productgroup,category,groupunit,defunit,costprice,purchasedisc,purchasetax,"
+         "netpurchase,salesprice1,isactive,taxtype) values ('PK01','Breakfast set','FOOD',2,'PCS','PCS',0,200,500,0,"
+         "120000,1,0)");
+    auto *w = openmenu<tfrmpackageproductfo>("product|sellingpackage");
+    ASSERT_TRUE(w);
+    kit::DbGrid *g = w->wproductpackage;
+    ASSERT_TRUE(clickrow(w->wgrid, Q("PK01")));
+    auto insert = [&] {
+        activate(g);
+        g->setFocus();
+        QTest::keyClick(g, Qt::Key_Insert);
+        QApplication::processEvents();
+    };
+    insert();
+    ASSERT_TRUE(typecell(g, 0, "productid", Q("P0002")));
+    ASSERT_TRUE(typecell(g, 0, "qty", Q("2")));
+    key(w, Qt::Key_Down);
+    EXPECT_EQ(value("select group_concat(concat(productid,' ',qty,' ',cogs,' ',subtotal)) from productpackage"),
+              "P0002 2 30000 60000");
+    // 60,000; less 200 plus 500
+    EXPECT_EQ(value("select concat(costprice,'/',netpurchase) from product where id='PK01'"), "60000/60300");
+    insert();
+    ASSERT_TRUE(typecell(g, 1, "productid", Q("P0005")));
+    messages.clear();
+    ASSERT_TRUE(typecell(g, 1, "qty", Q("-3")));
+    EXPECT_EQ(s(messages.join(u'|')), s(getstr(Q("str_qtynegative"))));
+    // nought is a quantity a component may have (it is what a new one starts with)
+    messages.clear();
+    ASSERT_TRUE(typecell(g, 1, "qty", Q("0")));
+    EXPECT_TRUE(messages.isEmpty()) << s(messages.join(u'|'));
+    ASSERT_TRUE(typecell(g, 1, "qty", Q("1")));
+    key(w, Qt::Key_Down);
+    EXPECT_EQ(value("select group_concat(concat(productid,' ',qty,' ',cogs,' ',subtotal) order by productid) from "
+                    "productpackage"),
+              "P0002 2 30000 60000,P0005 1 25000 25000");
+    // 60,000 and 25,000; less 200 plus 500
+    EXPECT_EQ(value("select concat(costprice,'/',netpurchase) from product where id='PK01'"), "85000/85300");
+    EXPECT_EQ(value("select count(*) from productpackage where qty<0"), "0");
+    ASSERT_TRUE(clickrow(g, Q("P0005")));
+    answer = QMessageBox::Yes;
+    QTest::keyClick(g, Qt::Key_Delete, Qt::ControlModifier);
+    QApplication::processEvents();
+    EXPECT_EQ(value("select concat(costprice,'/',netpurchase) from product where id='PK01'"), "60000/60300");
+}
+
+// Synchronising copies the active products the selection names into the
+// chosen store, once: the product selection typed as "group=" (any case)
+// with a list of groups, or as a list of products, and the product group
+// chosen beside it, narrow it; a row the store has keeps its edited price;
+// an inactive product is not copied; without a departement nothing is.
+TEST_F(InventoryToolsWalk, SynchronisingCopiesTheSelectedActiveProductsIntoTheStoreOnce)
+{
+    start();
+    const std::string cols = "(id,name,productgroup,category,groupunit,defunit,costprice,purchasedisc,purchasetax,"
+                             "netpurchase,salesprice1,salesprice2,salesdisc,minimum,maximum,isactive,taxtype)";
+    exec("insert into product " + cols +
+         " values ('P0009','Sugar 1 kg','FOOD',0,'PCS','PCS',12000,100,50,11950,15000,14500,'2',5,50,1,0),"
+         "('P0010','Old tea','FOOD',0,'PCS','PCS',5000,0,0,5000,7000,6500,'0',0,0,0,0),"
+         "('P0011','Extension cord','ELEC',0,'PCS','PCS',40000,0,0,40000,55000,52000,'0',1,10,1,0)");
+    exec("update productmanagement set salesprice1=71000 where productid='P0001' and divisionid='HO'");
+    auto *w = openmenu<tfrmproductmanagementfo>("product|productmanagement");
+    ASSERT_TRUE(w);
+    auto rows = [this] {
+        return value("select group_concat(concat(productid,' ',0e0+costprice,'/',0e0+netpurchase,' ',0e0+salesprice1,"
+                     "'/',0e0+salesprice2,' ',salesdisc,' ',0e0+minimum,'-',0e0+maximum,' ',usercreate) order by "
+                     "productid) from productmanagement where divisionid='HO' and departementid='WH' and productid "
+                     "in ('P0009','P0010','P0011')");
+    };
+    choose(w->wdivision, "HO");
+    choose(w->wdepartement, "");
+    messages.clear();
+    click(w->btnsynchron);
+    EXPECT_EQ(s(messages.join(u'|')), s(getstr(Q("str_departement")) + u' ' + getstr(Q("str_notblank"))));
+    EXPECT_EQ(rows(), "");
+    choose(w->wdepartement, "WH");
+    typetab(w, w->wproduct, "group=FOOD");
+    messages.clear();
+    click(w->btnsynchron);
+    EXPECT_TRUE(messages.isEmpty()) << s(messages.join(u'|'));
+    const std::string sugar = "P0009 12000/11950 15000/14500 2 5-50 " + s(user);
+    EXPECT_EQ(rows(), sugar);
+    EXPECT_EQ(value("select concat('[',id,']') from productmanagement where productid='P0009'"),
+              "[HO        WH        P0009]");
+    click(w->btnsynchron);
+    EXPECT_EQ(value("select count(*) from productmanagement where productid='P0009'"), "1");
+    EXPECT_EQ(value("select 0e0+salesprice1 from productmanagement where productid='P0001' and divisionid='HO'"),
+              "71000");
+    // the two products named, the food group chosen: the cord is no food
+    typetab(w, w->wproduct, "P0011;P0010");
+    choose(w->wproductgroup, "FOOD");
+    click(w->btnsynchron);
+    EXPECT_EQ(rows(), sugar);
+    choose(w->wproductgroup, "");
+    click(w->btnsynchron);
+    EXPECT_EQ(rows(), sugar + ",P0011 40000/40000 55000/52000 0 1-10 " + s(user));
+    // the grid shows the store's rows after the copy
+    bool listed = false;
+    for (int r = 0; r < w->wgrid->model()->rowCount(); ++r)
+        for (int c = 0; c < w->wgrid->model()->columnCount(); ++c)
+            listed = listed || w->wgrid->model()->index(r, c).data().toString() == Q("P0011");
+    EXPECT_TRUE(listed);
+}
+
+} // namespace
