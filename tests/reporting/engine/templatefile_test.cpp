@@ -174,6 +174,15 @@ TEST(TemplateFile, CountsAndScalesPastWhatAnOutputCanTakeAreRefused)
         {row("RAW_EmptyLinesBelow = 1000"), ""},
         {row("RAW_EmptyLinesBelow = 2000000000"), "Error : Invalid property value: TNormalTabs.RAW_EmptyLinesBelow"},
         {row("RAW_EmptyLinesBelow = -3"), "Error : Invalid property value: TNormalTabs.RAW_EmptyLinesBelow"},
+        // a raw column a printout's line can be made of; past what a
+        // length gives (a seventh of it) it would be a line of billions
+        {onecell(QStringLiteral("RAW_WidthInChar = 14286\nRAW_PosInChar = -14286")), ""},
+        {onecell(QStringLiteral("RAW_WidthInChar = 2000000000")),
+         "Error : Invalid property value: TxoTabulatorItem.RAW_WidthInChar"},
+        {onecell(QStringLiteral("RAW_PosInChar = 2000000000")),
+         "Error : Invalid property value: TxoTabulatorItem.RAW_PosInChar"},
+        {onecell(QStringLiteral("RAW_PosInChar = -2000000000")),
+         "Error : Invalid property value: TxoTabulatorItem.RAW_PosInChar"},
         {page("PixelPerUnit = 72.0"), ""},
         {page("PixelPerUnit = 100.0"), ""},
         {page("PixelPerUnit = 0.1"), ""},
