@@ -1,0 +1,297 @@
+// The report designer through the program, as a user changes a report of
+// the shop: the customer balance's Process, "Design Report" chosen in the
+// report's dialog, the title cell typed into the object inspector by keys
+// and the report moved on its page by keys, saved with Ctrl+S, the
+// designer closed and opened again on the saved template, and the report
+// printed to a PDF file and read back. What the inspector cannot take (no
+// number, a length past any page, an empty box) is refused with its
+// message and changes nothing. A clerk without the design right gets the
+// engine's refusal and no designer.
+#include "kit/widgets/dockpanel.h"
+#include "reporting/designer/kelvodesign.h"
+#include "reports/reportframe.h"
+#include "support/userlogin.h"
+#include "tests/walks/programwalk.h"
+
+#include <QComboBox>
+#include <QHeaderView>
+#include <QMenuBar>
+#include <QTreeWidget>
+
+#include <unistd.h>
+
+namespace {
+
+std::string s(const QString &q) { return q.toStdString(); }
+QString Q(const char *t) { return QString::fromLatin1(t); }
+
+class DesignerWalk : public ztest::ProgramWalk {
+protected:
+    void SetUp() override
+    {
+        ProgramWalk::SetUp();
+        clerk = QStringLiteral("dsg") + QString::number(::getpid());
+        // The designer writes the templates beside the program: this
+        // program's own copy of them, not the staged folder.
+        const QString reports = appdir.filePath(QStringLiteral("report"));
+        const QString staged = QFile::symLinkTarget(reports);
+        ASSERT_FALSE(staged.isEmpty());
+        ASSERT_TRUE(QFile::remove(reports));
+        ASSERT_TRUE(QDir().mkpath(reports));
+        for (const QString &f : QDir(staged).entryList(QDir::Files))
+            ASSERT_TRUE(QFile::copy(staged + u'/' + f, reports + u'/' + f)) << s(f);
+        // one invoice owed: ten at 70,000
+        const std::string u = "'" + s(user) + "'";
+        exec("insert into sales (salesid,salesidref,salesdate,salestime,kind,customerid,billto,duedays,currtrans,"
+             "ratedefault,rateused,division,paidinfull,accepted,usercreate) values ('I/SI-W00001','I/SI-W00001',"
+             "curdate()-interval 3 day,'10:00:00',0,'C0002','C0002',30,'IDR',1,1,'HO',0,1," + u + ")");
+        exec("insert into salesdetail (transdate,salesid,salesidref,productid,salesqty,returnqty,unit,price,"
+             "grossamount,taxid,salestax,returntax,valuedisc,netamount,departement) values (curdate()-interval 3 "
+             "day+interval 10 hour,'I/SI-W00001','I/SI-W00001','P0001',10,0,'PCS',70000,700000,0,0,0,0,700000,'WH')");
+    }
+    void TearDown() override
+    {
+        ProgramWalk::TearDown();
+        ztest::RawConnection raw;
+        for (const char *h : {"localhost", "127.0.0.1", "%"})
+            raw.exec("drop user if exists '" + s(clerk) + "'@'" + h + "'");
+    }
+    QString templatefile() const { return appdir.filePath(QStringLiteral("report/CustomerBalance-EN.kvo")); }
+    static QString readall(const QString &path)
+    {
+        QFile f(path);
+        return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
+    }
+    treportframefo *balancewindow()
+    {
+        openmenu<treportframefo>("sales|reports|repcustomerbalance");
+        for (treportframefo *r : main->findChildren<treportframefo *>())
+            if (std::string(r->def().unit) == "repcustomerbalance")
+                return r;
+        return nullptr;
+    }
+    // Process (F7), "Design Report" chosen in the report's dialog by keys
+    // and OK clicked; whether the entry was there.
+    bool design(treportframefo *w)
+    {
+        bool chosen = false, answered = false;
+        onmodal([&](QWidget &modal) {
+            if (!chooseaction(modal, "Design Report", &chosen))
+                return false;
+            auto *ok = modal.findChild<QPushButton *>(QStringLiteral("btnok"));
+            QTest::mouseClick(ok, Qt::LeftButton);
+            answered = true;
+            return true;
+        });
+        activate(w);
+        w->setFocus();
+        key(w, Qt::Key_F7);
+        for (int i = 0; i < 100 && !answered; ++i)
+            QTest::qWait(30);
+        QApplication::processEvents();
+        EXPECT_TRUE(answered) << "no report dialog";
+        return chosen;
+    }
+    // A row of the object inspector reached as the user reaches it: each
+    // row on the way clicked and opened with the Right key.
+    static QTreeWidgetItem *inspectorrow(QTreeWidget *tree, const QStringList &path)
+    {
+        QTreeWidgetItem *row = nullptr;
+        for (const QString &name : path) {
+            QTreeWidgetItem *found = nullptr;
+            const int n = row ? row->childCount() : tree->topLevelItemCount();
+            for (int i = 0; i < n && !found; ++i) {
+                QTreeWidgetItem *r = row ? row->child(i) : tree->topLevelItem(i);
+                if (r->text(0) == name)
+                    found = r;
+            }
+            if (!found) {
+                ADD_FAILURE() << "no row " << s(name) << " in " << s(path.join(u'/'));
+                return nullptr;
+            }
+            tree->scrollToItem(found);
+            activate(tree);
+            QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->visualItemRect(found).center());
+            if (&name != &path.back()) {
+                QTest::keyClick(tree, Qt::Key_Right);
+                QApplication::processEvents();
+            }
+            row = found;
+        }
+        return row;
+    }
+    // The value of the inspector's row typed over (its box's text
+    // selected, the value typed, Return).
+    static void typevalue(QTreeWidget *tree, QTreeWidgetItem *row, const QString &text)
+    {
+        ASSERT_NE(row, nullptr);
+        tree->scrollToItem(row);
+        QRect cell = tree->visualItemRect(row);
+        cell.setLeft(tree->header()->sectionViewportPosition(1));
+        cell.setWidth(tree->header()->sectionSize(1));
+        activate(tree);
+        QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, cell.center());
+        QApplication::processEvents();
+        // the row's value box, under the click: its text box clicked
+        const QList<QWidget *> boxes = tree->viewport()->findChildren<QWidget *>(QStringLiteral("value"));
+        ASSERT_FALSE(boxes.isEmpty()) << "no value box";
+        QWidget *editor = boxes.back();
+        if (!qobject_cast<QLineEdit *>(editor))
+            if (auto *line = editor->findChild<QLineEdit *>())
+                editor = line;
+        ASSERT_TRUE(editor->isVisible());
+        QTest::mouseClick(editor, Qt::LeftButton, {}, QPoint(5, editor->height() / 2));
+        QApplication::processEvents();
+        QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
+        if (text.isEmpty())
+            QTest::keyClick(editor, Qt::Key_Delete);
+        else
+            QTest::keyClicks(editor, text);
+        QTest::keyClick(editor, Qt::Key_Return);
+        QApplication::processEvents();
+    }
+    QString clerk, clerkpw = QStringLiteral("Dsg#2026pw");
+};
+
+const QStringList kTitle{QStringLiteral("Report"),     QStringLiteral("Header"), QStringLiteral("RowValues"),
+                         QStringLiteral("1"),          QStringLiteral("Tabulators"), QStringLiteral("items"),
+                         QStringLiteral("0"),          QStringLiteral("Text")};
+
+TEST_F(DesignerWalk, ATemplateChangedInTheDesignerIsSavedOpenedAgainAndPrinted)
+{
+    start();
+    treportframefo *w = balancewindow();
+    ASSERT_NE(w, nullptr) << s(messages.join(u'\n'));
+    const QString before = readall(templatefile());
+    ASSERT_TRUE(before.contains(QStringLiteral("Text = 'CUSTOMER BALANCE BY SALESMAN'")));
+
+    ASSERT_TRUE(design(w));
+    kelvo::TKelvoDesigner *d = kelvo::reportdesigner(*w->TKelvo1);
+    ASSERT_NE(d, nullptr) << s(messages.join(u'\n'));
+    ASSERT_TRUE(d->isVisible());
+    EXPECT_TRUE(w->tdockpanel1->isdocked(d));
+    EXPECT_EQ(d->frepfilename->text(), templatefile());
+    shot("walk-designer-opened");
+
+    // the report template clicked on its page
+    kelvo::TxoReportTemplate *t = d->cpaper->currentpage()->templateat(0);
+    ASSERT_NE(t, nullptr);
+    const int x = t->rect.x, y = t->rect.y;
+    activate(d->cpaper);
+    QTest::mouseClick(d->cpaper, Qt::LeftButton, {}, QPoint(x + 200, y + 150));
+    QApplication::processEvents();
+    ASSERT_EQ(d->cpaper->surface().selection().count(), 1);
+    // Ctrl+Right five times: five pixels to the right, no snapping
+    for (int i = 0; i < 5; ++i)
+        QTest::keyClick(d->cpaper, Qt::Key_Right, Qt::ControlModifier);
+    EXPECT_EQ(t->rect.x, x + 5);
+    EXPECT_EQ(t->rect.y, y);
+
+    kelvo::tobjectinspector *inspector = d->tobjectinspector1;
+    // what the boxes cannot take: refused with its message, nothing changed
+    struct Bad {
+        QStringList path;
+        const char *typed, *message;
+    };
+    const Bad bad[] = {
+        {{QStringLiteral("bounds"), QStringLiteral("x")}, "abc", "Invalid value 'abc'."},
+        {{QStringLiteral("bounds"), QStringLiteral("x")}, "", "Invalid value ''."},
+        {{QStringLiteral("Report"), QStringLiteral("Header"), QStringLiteral("Height")}, "-1e12",
+         "Invalid property value: TxoSimpleReport.Report_Header_Height"},
+        {{QStringLiteral("Report"), QStringLiteral("Header"), QStringLiteral("Height")}, "ten",
+         "\"ten\" is an invalid float"},
+    };
+    const QString open = d->cpaper->surface().designtext();
+    for (const Bad &b : bad) {
+        SCOPED_TRACE(b.typed);
+        messages.clear();
+        QTreeWidgetItem *row = inspectorrow(inspector, b.path);
+        ASSERT_NE(row, nullptr);
+        const QString shown = inspector->shownvalue(row);
+        typevalue(inspector, row, Q(b.typed));
+        EXPECT_EQ(s(messages.join(u'|')), b.message);
+        row = inspector->findrow(b.path);
+        ASSERT_NE(row, nullptr);
+        EXPECT_EQ(s(inspector->shownvalue(row)), s(shown));
+        EXPECT_EQ(d->cpaper->surface().designtext(), open);
+    }
+
+    // the title typed into its cell's Text
+    messages.clear();
+    QTreeWidgetItem *title = inspectorrow(inspector, kTitle);
+    ASSERT_NE(title, nullptr);
+    EXPECT_EQ(s(inspector->shownvalue(title)), "CUSTOMER BALANCE BY SALESMAN");
+    typevalue(inspector, title, QStringLiteral("BALANCES OF THE WALK"));
+    EXPECT_TRUE(messages.isEmpty()) << s(messages.join(u'\n'));
+    shot("walk-designer-changed");
+
+    // Ctrl+S writes the template beside the program
+    EXPECT_TRUE(d->bsave->isEnabled());
+    activate(d->cpaper);
+    QTest::keyClick(d->cpaper, Qt::Key_S, Qt::ControlModifier);
+    QApplication::processEvents();
+    EXPECT_FALSE(d->bsave->isEnabled());
+    const QString saved = readall(templatefile());
+    EXPECT_TRUE(saved.contains(QStringLiteral("Text = 'BALANCES OF THE WALK'")));
+    EXPECT_FALSE(saved.contains(QStringLiteral("CUSTOMER BALANCE BY SALESMAN")));
+    EXPECT_TRUE(saved.contains(QStringLiteral("bounds_x = %1\n").arg(x + 5))) << s(saved.left(300));
+
+    // File, Exit: the designer goes, nothing asked (it is saved)
+    messages.clear();
+    QPointer<kelvo::TKelvoDesigner> gone(d);
+    d->mnufileexit->trigger();
+    QApplication::processEvents();
+    EXPECT_TRUE(messages.isEmpty()) << s(messages.join(u'\n'));
+    EXPECT_TRUE(!gone || !gone->isVisible());
+
+    // opened again: the saved template, the title as typed
+    ASSERT_TRUE(design(w));
+    d = kelvo::reportdesigner(*w->TKelvo1);
+    ASSERT_TRUE(d && d->isVisible()) << s(messages.join(u'\n'));
+    t = d->cpaper->currentpage()->templateat(0);
+    ASSERT_NE(t, nullptr);
+    EXPECT_EQ(t->rect.x, x + 5);
+    activate(d->cpaper);
+    QTest::mouseClick(d->cpaper, Qt::LeftButton, {}, QPoint(x + 205, y + 150));
+    QApplication::processEvents();
+    title = inspectorrow(d->tobjectinspector1, kTitle);
+    ASSERT_NE(title, nullptr);
+    EXPECT_EQ(s(d->tobjectinspector1->shownvalue(title)), "BALANCES OF THE WALK");
+    d->mnufileexit->trigger();
+    QApplication::processEvents();
+
+    // printed: the new title over the invoice owed
+    const QString text = printtopdf(QStringLiteral("walk-designed-balance"), [&] {
+        activate(w);
+        w->setFocus();
+        key(w, Qt::Key_F7);
+    });
+    EXPECT_TRUE(text.contains(QStringLiteral("BALANCES OF THE WALK"))) << s(text);
+    EXPECT_FALSE(text.contains(QStringLiteral("CUSTOMER BALANCE BY SALESMAN"))) << s(text);
+    EXPECT_TRUE(text.contains(QStringLiteral("I/SI-W00001"))) << s(text);
+    EXPECT_TRUE(text.contains(QStringLiteral("700,000"))) << s(text);
+}
+
+TEST_F(DesignerWalk, AClerkWithoutTheDesignRightGetsNoDesigner)
+{
+    start();
+    ztest::saveprogramuser(frmoptionsfo->wmysql, user, clerk, clerkpw, {{QStringLiteral("021001"), QStringLiteral("False")}});
+    ASSERT_TRUE(relogin(clerk, clerkpw)) << s(messages.join(u'\n'));
+    treportframefo *w = balancewindow();
+    ASSERT_NE(w, nullptr) << s(messages.join(u'\n'));
+    const QString before = readall(templatefile());
+    messages.clear();
+    design(w);
+    EXPECT_EQ(kelvo::reportdesigner(*w->TKelvo1), nullptr);
+    EXPECT_TRUE(messages.join(u'|').contains(QStringLiteral("Report Designer is not activated!"))) << s(messages.join(u'|'));
+    EXPECT_EQ(readall(templatefile()), before);
+    // the same clerk still prints it
+    const QString text = printtopdf(QStringLiteral("walk-clerk-balance"), [&] {
+        activate(w);
+        w->setFocus();
+        key(w, Qt::Key_F7);
+    });
+    EXPECT_TRUE(text.contains(QStringLiteral("CUSTOMER BALANCE BY SALESMAN"))) << s(text);
+}
+
+}  // namespace
