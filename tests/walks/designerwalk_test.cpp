@@ -15,7 +15,9 @@
 
 #include <QComboBox>
 #include <QHeaderView>
+#include <QMenu>
 #include <QMenuBar>
+#include <QToolButton>
 #include <QTreeWidget>
 
 #include <unistd.h>
@@ -40,14 +42,32 @@ protected:
         ASSERT_TRUE(QDir().mkpath(reports));
         for (const QString &f : QDir(staged).entryList(QDir::Files))
             ASSERT_TRUE(QFile::copy(staged + u'/' + f, reports + u'/' + f)) << s(f);
-        // one invoice owed: ten at 70,000
+        // three invoices: Toko Makmur owes 700,000 and 200,000, Hotel
+        // Sejahtera 730,000 less 230,000 paid
         const std::string u = "'" + s(user) + "'";
-        exec("insert into sales (salesid,salesidref,salesdate,salestime,kind,customerid,billto,duedays,currtrans,"
-             "ratedefault,rateused,division,paidinfull,accepted,usercreate) values ('I/SI-W00001','I/SI-W00001',"
-             "curdate()-interval 3 day,'10:00:00',0,'C0002','C0002',30,'IDR',1,1,'HO',0,1," + u + ")");
-        exec("insert into salesdetail (transdate,salesid,salesidref,productid,salesqty,returnqty,unit,price,"
-             "grossamount,taxid,salestax,returntax,valuedisc,netamount,departement) values (curdate()-interval 3 "
-             "day+interval 10 hour,'I/SI-W00001','I/SI-W00001','P0001',10,0,'PCS',70000,700000,0,0,0,0,700000,'WH')");
+        struct Invoice {
+            const char *id, *customer, *product;
+            int qty, price, paid;
+        } const invoices[] = {
+            {"I/SI-W00001", "C0002", "P0001", 10, 70000, 0},
+            {"I/SI-W00002", "C0003", "P0002", 20, 36500, 230000},
+            {"I/SI-W00003", "C0002", "P0002", 5, 40000, 0},
+        };
+        for (const Invoice &i : invoices) {
+            const std::string id = std::string("'") + i.id + "'", net = std::to_string(i.qty * i.price);
+            exec("insert into sales (salesid,salesidref,salesdate,salestime,kind,customerid,billto,duedays,currtrans,"
+                 "ratedefault,rateused,division,paidinfull,accepted,usercreate) values (" + id + "," + id +
+                 ",curdate()-interval 3 day,'10:00:00',0,'" + i.customer + "','" + i.customer + "',30,'IDR',1,1,'HO',"
+                 "0,1," + u + ")");
+            exec("insert into salesdetail (transdate,salesid,salesidref,productid,salesqty,returnqty,unit,price,"
+                 "grossamount,taxid,salestax,returntax,valuedisc,netamount,departement) values (curdate()-interval 3 "
+                 "day+interval 10 hour," + id + "," + id + ",'" + i.product + "'," + std::to_string(i.qty) +
+                 ",0,'PCS'," + std::to_string(i.price) + "," + net + ",0,0,0,0," + net + ",'WH')");
+            if (i.paid > 0)
+                exec("insert into salespayments (transdate,salesid,salesidref,debit,accepted,currtrans,ratedefault,"
+                     "rateused) values (curdate()-interval 3 day+interval 10 hour," + id + "," + id + "," +
+                     std::to_string(i.paid) + ",1,'IDR',1,1)");
+        }
     }
     void TearDown() override
     {
@@ -113,6 +133,10 @@ protected:
             activate(tree);
             QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->visualItemRect(found).center());
             if (&name != &path.back()) {
+                // a row left open when the inspector was filled again
+                // shows its rows once closed and opened
+                if (found->isExpanded() && found->childCount() == 0)
+                    QTest::keyClick(tree, Qt::Key_Left);
                 QTest::keyClick(tree, Qt::Key_Right);
                 QApplication::processEvents();
             }
@@ -148,7 +172,21 @@ protected:
         else
             QTest::keyClicks(editor, text);
         QTest::keyClick(editor, Qt::Key_Return);
-        QApplication::processEvents();
+        // the inspector fills itself again after a value is taken
+        QTest::qWait(100);
+    }
+    // The inspector's row at `path` typed over with `text`; no message.
+    void settext(kelvo::tobjectinspector *inspector, const QStringList &path, const QString &text)
+    {
+        SCOPED_TRACE(s(path.join(u'/')));
+        messages.clear();
+        QTreeWidgetItem *row = inspectorrow(inspector, path);
+        ASSERT_NE(row, nullptr);
+        typevalue(inspector, row, text);
+        EXPECT_TRUE(messages.isEmpty()) << s(messages.join(u'\n'));
+        row = inspector->findrow(path);
+        ASSERT_NE(row, nullptr);
+        EXPECT_EQ(s(inspector->shownvalue(row)), s(text));
     }
     QString clerk, clerkpw = QStringLiteral("Dsg#2026pw");
 };
@@ -292,6 +330,138 @@ TEST_F(DesignerWalk, AClerkWithoutTheDesignRightGetsNoDesigner)
         key(w, Qt::Key_F7);
     });
     EXPECT_TRUE(text.contains(QStringLiteral("CUSTOMER BALANCE BY SALESMAN"))) << s(text);
+}
+
+}  // namespace
+
+namespace {
+
+QStringList P(std::initializer_list<const char *> parts)
+{
+    QStringList out{QStringLiteral("Report"), QStringLiteral("Content")};
+    for (const char *p : parts)
+        out << QString::fromLatin1(p);
+    return out;
+}
+
+// A group report made in the designer: the shipped report deleted, a
+// group report taken from the palette and put on the page by a click, its
+// rows and cells typed into the object inspector (the invoices grouped by
+// customer, each group's header naming it and its footer summing the
+// balances), saved and printed. Worked by hand: Toko Makmur 700,000 and
+// 200,000 make 900,000; Hotel Sejahtera 730,000 less 230,000 paid, 500,000.
+TEST_F(DesignerWalk, AGroupReportMadeInTheDesignerSumsEachCustomersBalances)
+{
+    start();
+    treportframefo *w = balancewindow();
+    ASSERT_NE(w, nullptr) << s(messages.join(u'\n'));
+    ASSERT_TRUE(design(w));
+    kelvo::TKelvoDesigner *d = kelvo::reportdesigner(*w->TKelvo1);
+    ASSERT_TRUE(d && d->isVisible()) << s(messages.join(u'\n'));
+    kelvo::TxoPage *page = d->cpaper->currentpage();
+    ASSERT_NE(page, nullptr);
+    ASSERT_EQ(page->templatecount(), 1);
+
+    // the shipped report clicked and deleted
+    activate(d->cpaper);
+    QTest::mouseClick(d->cpaper, Qt::LeftButton, {}, QPoint(page->templateat(0)->rect.x + 200, 150));
+    QTest::keyClick(d->cpaper, Qt::Key_Delete);
+    QApplication::processEvents();
+    ASSERT_EQ(page->templatecount(), 0);
+
+    // the palette's group report, then a click on the page
+    QAction *group = nullptr;
+    for (QAction *a : d->tcomponentpallete1->actions())
+        if (a->toolTip() == QStringLiteral("TxoGroupReport"))
+            group = a;
+    ASSERT_NE(group, nullptr);
+    QWidget *button = d->tcomponentpallete1->widgetForAction(group);
+    ASSERT_NE(button, nullptr);
+    if (button->isVisible()) {
+        QTest::mouseClick(button, Qt::LeftButton);
+    } else {
+        // the palette is narrower than its buttons: its » opens a menu of
+        // the rest, where the group report is clicked
+        auto *more = d->tcomponentpallete1->findChild<QToolButton *>(QStringLiteral("qt_toolbar_ext_button"));
+        ASSERT_TRUE(more && more->isVisible());
+        bool picked = false;
+        std::function<void(int)> pick = [&](int tries) {
+            auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+            if (menu && !menu->actionGeometry(group).isEmpty()) {
+                QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(group).center());
+                picked = true;
+            } else if (tries > 0) {
+                QTimer::singleShot(30, [&pick, tries] { pick(tries - 1); });
+            } else if (QWidget *popup = QApplication::activePopupWidget()) {
+                popup->close();
+            }
+        };
+        QTimer::singleShot(30, [&pick] { pick(100); });
+        activate(more);
+        QTest::mouseClick(more, Qt::LeftButton);
+        for (int i = 0; i < 100 && !picked; ++i)
+            QTest::qWait(30);
+        ASSERT_TRUE(picked) << "no menu after the palette's »";
+    }
+    QApplication::processEvents();
+    ASSERT_TRUE(group->isChecked());
+    activate(d->cpaper);
+    QTest::mouseClick(d->cpaper, Qt::LeftButton, {}, QPoint(40, 40));
+    QApplication::processEvents();
+    ASSERT_EQ(page->templatecount(), 1);
+    kelvo::TxoReportTemplate *t = page->templateat(0);
+    EXPECT_EQ(t->classinfo().name, QStringLiteral("TxoGroupReport"));
+
+    kelvo::tobjectinspector *in = d->tobjectinspector1;
+    settext(in, {QStringLiteral("bounds"), QStringLiteral("cx")}, QStringLiteral("600"));
+    settext(in, {QStringLiteral("bounds"), QStringLiteral("cy")}, QStringLiteral("400"));
+    // the data row: the invoice and its balance, grouped by the customer's name
+    settext(in, P({"GroupData", "Data", "DataSource"}), QStringLiteral("dscustomerBalance"));
+    settext(in, P({"GroupData", "Data", "items"}), QStringLiteral("2"));
+    settext(in, P({"GroupData", "Data", "items", "0", "DataField"}), QStringLiteral("salesid"));
+    settext(in, P({"GroupData", "Data", "items", "1", "DataField"}), QStringLiteral("balance"));
+    settext(in, P({"GroupData", "Data", "items", "1", "Position"}), QStringLiteral("60"));
+    settext(in, P({"GroupData", "Data", "items", "1", "Format"}), QStringLiteral("#,##0.00"));
+    settext(in, P({"GroupData", "Data", "GroupFields"}), QStringLiteral("1"));
+    settext(in, P({"GroupData", "Data", "GroupFields", "0", "GroupField"}), QStringLiteral("customername"));
+    // the group's header names the customer
+    settext(in, P({"GroupHeader"}), QStringLiteral("1"));
+    settext(in, P({"GroupHeader", "0", "Tabulators", "DataSource"}), QStringLiteral("dscustomerBalance"));
+    settext(in, P({"GroupHeader", "0", "Tabulators", "items"}), QStringLiteral("1"));
+    settext(in, P({"GroupHeader", "0", "Tabulators", "items", "0", "DataField"}), QStringLiteral("customername"));
+    settext(in, P({"GroupHeader", "0", "Tabulators", "items", "0", "Width"}), QStringLiteral("80"));
+    // its footer sums the balances
+    settext(in, P({"GroupFooter"}), QStringLiteral("1"));
+    settext(in, P({"GroupFooter", "0", "Tabulators", "DataSource"}), QStringLiteral("dscustomerBalance"));
+    settext(in, P({"GroupFooter", "0", "Tabulators", "items"}), QStringLiteral("2"));
+    settext(in, P({"GroupFooter", "0", "Tabulators", "items", "0", "Text"}), QStringLiteral("Owed"));
+    settext(in, P({"GroupFooter", "0", "Tabulators", "items", "1", "DataField"}), QStringLiteral("balance"));
+    settext(in, P({"GroupFooter", "0", "Tabulators", "items", "1", "Position"}), QStringLiteral("60"));
+    settext(in, P({"GroupFooter", "0", "Tabulators", "items", "1", "Format"}), QStringLiteral("#,##0.00"));
+    settext(in, P({"GroupFooter", "0", "Tabulators", "items", "1", "SummaryType"}), QStringLiteral("st_Sum"));
+    shot("walk-designer-group");
+
+    activate(d->cpaper);
+    QTest::keyClick(d->cpaper, Qt::Key_S, Qt::ControlModifier);
+    QApplication::processEvents();
+    EXPECT_FALSE(d->bsave->isEnabled()) << s(messages.join(u'\n'));
+    const QString saved = readall(templatefile());
+    EXPECT_TRUE(saved.contains(QStringLiteral(": TxoGroupReport"))) << s(saved.left(400));
+    EXPECT_TRUE(saved.contains(QStringLiteral("GroupField = 'customername'")));
+    d->mnufileexit->trigger();
+    QApplication::processEvents();
+
+    // (the window's default grouping, by salesman, is the template
+    // designed; the invoices have none and come customer by customer)
+    const QString text = printtopdf(QStringLiteral("walk-designed-groups"), [&] {
+        activate(w);
+        w->setFocus();
+        key(w, Qt::Key_F7);
+    });
+    const QString flat = text.simplified();
+    EXPECT_TRUE(flat.contains(QStringLiteral("Toko Makmur I/SI-W00001 700,000.00 I/SI-W00003 200,000.00 Owed 900,000.00")))
+        << s(text);
+    EXPECT_TRUE(flat.contains(QStringLiteral("Hotel Sejahtera I/SI-W00002 500,000.00 Owed 500,000.00"))) << s(text);
 }
 
 }  // namespace
