@@ -215,7 +215,8 @@ TEST(GroupReport, InnerGroupNumbersRestartInEveryOuterGroupAcrossPages)
 // - a report footer on the last page only: the last record and the header
 //   it opens (42) do not fit above the report footer (21) on a page of 140
 //   after 84 used, so they go to the next page with the report footer,
-//   whose own sum counts every record (1 + 2 + 3);
+//   whose own sum counts every record (1 + 2 + 3); on a page of 147 they
+//   fit exactly (84 + 42 = 147 - 21) and only their footer goes over;
 // - a level without a header row resets no sums: the second footer
 //   carries on from the first (1 + 2, then + 3 + 4), while its data
 //   number starts again with the group;
@@ -234,6 +235,10 @@ TEST(GroupReport, PageEndsReportFooterAndSumsWithoutAHeader)
          {{"A", 1, 1}, {"A", 2, 2}, {"B", 3, 3}},
          {{"H0\tA", "A\t1\t1\t1\t-1", "A\t2\t2\t1\t-1", "F0\tA\t3.00"},
           {"H0\tB", "B\t3\t1\t2\t-1", "F0\tB\t3.00", "RF\t6.00"}}},
+        {"the last record fits just above the report footer, its footer does not", 147, true, true,
+         {{"A", 1, 1}, {"A", 2, 2}, {"B", 3, 3}},
+         {{"H0\tA", "A\t1\t1\t1\t-1", "A\t2\t2\t1\t-1", "F0\tA\t3.00", "H0\tB", "B\t3\t1\t2\t-1"},
+          {"F0\tB\t3.00", "RF\t6.00"}}},
         {"sums run on without a header row", 720, false, false,
          {{"A", 1, 1}, {"A", 2, 2}, {"B", 3, 3}, {"B", 4, 4}},
          {{"A\t1\t1\t1\t-1", "A\t2\t2\t1\t-1", "F0\tA\t3.00", "B\t3\t1\t2\t-1", "B\t4\t2\t2\t-1",
