@@ -295,8 +295,28 @@ TEST_F(DesignerWalk, ATemplateChangedInTheDesignerIsSavedOpenedAgainAndPrinted)
     title = inspectorrow(d->tobjectinspector1, kTitle);
     ASSERT_NE(title, nullptr);
     EXPECT_EQ(s(d->tobjectinspector1->shownvalue(title)), "BALANCES OF THE WALK");
+
+    // moved once more and left unsaved: Exit asks, No lets the change go
+    activate(d->cpaper);
+    QTest::keyClick(d->cpaper, Qt::Key_Right, Qt::ControlModifier);
+    EXPECT_EQ(t->rect.x, x + 6);
+    messages.clear();
+    answer = QMessageBox::No;
     d->mnufileexit->trigger();
     QApplication::processEvents();
+    answer = QMessageBox::Yes;
+    EXPECT_EQ(s(messages.join(u'|')), "Save changes?");
+    EXPECT_FALSE(d->isVisible());
+    EXPECT_EQ(readall(templatefile()), saved);
+    // the next design run starts from the file again
+    ASSERT_TRUE(design(w));
+    d = kelvo::reportdesigner(*w->TKelvo1);
+    ASSERT_TRUE(d && d->isVisible()) << s(messages.join(u'\n'));
+    EXPECT_EQ(d->cpaper->currentpage()->templateat(0)->rect.x, x + 5);
+    messages.clear();
+    d->mnufileexit->trigger();
+    QApplication::processEvents();
+    EXPECT_TRUE(messages.isEmpty()) << s(messages.join(u'\n'));
 
     // printed: the new title over the invoice owed
     const QString text = printtopdf(QStringLiteral("walk-designed-balance"), [&] {
