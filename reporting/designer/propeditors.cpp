@@ -551,6 +551,11 @@ public:
         const qint64 n = parseinteger(text);
         if (n < 0 || n > 10000)
             throw KelvoError(QStringLiteral("Invalid value '%1'.").arg(text));
+        // no more items than the template file is read back with
+        for (const auto &p : props)
+            if (!allowedvalue(*p.propinfo, n))
+                throw KelvoError(QStringLiteral("Invalid property value: %1.%2")
+                                     .arg(p.instance->classinfo().name, p.propinfo->name));
         for (const auto &p : props)
             p.propinfo->setcount(*p.instance, int(n));
         notifymodified();

@@ -745,6 +745,7 @@ const ClassInfo &TNormalTabs::staticinfo()
                                       .integerm("Zebra_Step", &C::Zebra_Step, 2)
                                       .setm("Zebra_Options", kZebraOptions, &C::Zebra_Options, 0u)
                                       .collection("items", &C::count, &C::cell, &C::setcount)
+                                      .within(0, kMaxRowCells)
                                       .build();
     return info;
 }
@@ -755,6 +756,7 @@ const ClassInfo &TSummaryTabs::staticinfo()
     static const ClassInfo info = ClassBuilder<C>("TSummaryTabs", &TxoTabulators::staticinfo())
                                       .text("DataSource", &C::DataSource, &C::setDataSource)
                                       .collection("items", &C::count, &C::cell, &C::setcount)
+                                      .within(0, kMaxRowCells)
                                       .build();
     return info;
 }

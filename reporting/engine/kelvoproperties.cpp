@@ -187,7 +187,7 @@ QVariant fromvalue(const PropertyObject &obj, const PropInfo &p, const kit::ObjV
 
 bool allowedvalue(const PropInfo &p, const QVariant &v)
 {
-    if (p.kind == PropKind::Integer) {
+    if (p.kind == PropKind::Integer || p.kind == PropKind::Collection) {
         const double d = double(v.toLongLong());
         return !p.range || (d >= p.range->first && d <= p.range->second);
     }
@@ -337,7 +337,7 @@ void readproperty(PropertyObject &obj, const QString &name, const kit::ObjValue 
     switch (p->kind) {
     case PropKind::Object: badvalue(obj, *p);
     case PropKind::Collection: {
-        if (value.kind != kit::ObjValue::Collection)
+        if (value.kind != kit::ObjValue::Collection || !allowedvalue(*p, qint64(value.items.size())))
             badvalue(obj, *p);
         p->setcount(obj, int(value.items.size()));
         for (int i = 0; i < value.items.size(); ++i) {

@@ -58,7 +58,7 @@ struct PropInfo {
     // file's length beyond what any page can hold is refused.
     bool length = false;
     // Integer and real values a file may hold, both ends included: a value
-    // outside is refused.
+    // outside is refused (for a collection, the number of its items).
     std::optional<std::pair<double, double>> range;
     // Object
     std::function<PropertyObject *(const PropertyObject &)> object;

@@ -364,6 +364,8 @@ TEST(ObjectInspector, RefusedTextsKeepTheValueAndSayWhy)
         {kCell + QStringList{"RAW", "WidthInChar"}, "2000000000",
          "Invalid property value: TxoTabulatorItem.RAW_WidthInChar"},
         {{"Report", "Header", "Height"}, "-1e12", "Invalid property value: TxoSimpleReport.Report_Header_Height"},
+        {{"Report", "Header", "RowValues", "0", "Tabulators", "items"}, "1001",
+         "Invalid property value: TNormalTabs.items"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.typed.toStdString());

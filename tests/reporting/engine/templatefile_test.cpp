@@ -163,11 +163,22 @@ TEST(TemplateFile, CountsAndScalesPastWhatAnOutputCanTakeAreRefused)
     const auto page = [](const char *line) {
         return QStringLiteral("object P: TxoPage\n  %1\nend\n").arg(QString::fromLatin1(line));
     };
+    // a row of n cells listed without their count
+    const auto cells = [](int n) {
+        QString items;
+        for (int i = 0; i < n; ++i)
+            items += QStringLiteral("          item\n            Width = 1.0\n          end");
+        return QStringLiteral("object P: TxoPage\n  object R: TxoSimpleReport\n    Report_Header_RowValues = <\n"
+                              "      item\n        Tabulators.items = <\n%1>\n      end>\n  end\nend\n")
+            .arg(items);
+    };
     const struct {
         QString text;
         const char *message; // empty: read
     } cases[] = {
         {row("count = 1000"), ""},
+        {cells(1000), ""},
+        {cells(1001), "Error : Invalid property value: TNormalTabs.items"},
         {row("count = 1001"), "Error : Invalid property value: TNormalTabs.count"},
         {row("count = 2000000000"), "Error : Invalid property value: TNormalTabs.count"},
         {row("count = -1"), "Error : Invalid property value: TNormalTabs.count"},
