@@ -366,6 +366,8 @@ TEST(ObjectInspector, RefusedTextsKeepTheValueAndSayWhy)
         {{"Report", "Header", "Height"}, "-1e12", "Invalid property value: TxoSimpleReport.Report_Header_Height"},
         {{"Report", "Header", "RowValues", "0", "Tabulators", "items"}, "1001",
          "Invalid property value: TNormalTabs.items"},
+        {{"Report", "Header", "RowValues"}, "10001", "Invalid value '10001'."},
+        {{"Report", "Header", "RowValues"}, "-1", "Invalid value '-1'."},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.typed.toStdString());
