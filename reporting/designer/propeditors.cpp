@@ -142,6 +142,12 @@ QVariant tpropeditor::getvalue(int index) const
 
 void tpropeditor::setvalue(const QVariant &value)
 {
+    // A value the template file could not be read back with is refused
+    // before any selected component takes it.
+    for (const propinstancety &p : props)
+        if (p.propinfo && p.propinfo->set && !allowedvalue(*p.propinfo, value))
+            throw KelvoError(QStringLiteral("Invalid property value: %1.%2")
+                                 .arg(p.instance->classinfo().name, p.propinfo->name));
     for (const propinstancety &p : props)
         if (p.propinfo && p.propinfo->set)
             p.propinfo->set(*p.instance, value);
@@ -545,6 +551,11 @@ public:
         const qint64 n = parseinteger(text);
         if (n < 0 || n > 10000)
             throw KelvoError(QStringLiteral("Invalid value '%1'.").arg(text));
+        // no more items than the template file is read back with
+        for (const auto &p : props)
+            if (!allowedvalue(*p.propinfo, n))
+                throw KelvoError(QStringLiteral("Invalid property value: %1.%2")
+                                     .arg(p.instance->classinfo().name, p.propinfo->name));
         for (const auto &p : props)
             p.propinfo->setcount(*p.instance, int(n));
         notifymodified();

@@ -135,7 +135,9 @@ const ClassInfo &TxoTabulatorItem::staticinfo()
             .storedif([](const C &c) { return c.DataField().isEmpty() && c.Expression().isEmpty(); })
             .enumm("RAW_Font", kRawFont, &C::RAW_Font, rfNormal)
             .integerm("RAW_WidthInChar", &C::RAW_WidthInChar)
+            .within(-kMaxRawChars, kMaxRawChars)
             .integerm("RAW_PosInChar", &C::RAW_PosInChar)
+            .within(-kMaxRawChars, kMaxRawChars)
             .color("Color", &C::Color, &C::setColor, cl_transparent)
             .booleanm("Font_Bold", &C::Font_Bold, false)
             .booleanm("Font_Italic", &C::Font_Italic, false)
@@ -743,6 +745,7 @@ const ClassInfo &TNormalTabs::staticinfo()
                                       .integerm("Zebra_Step", &C::Zebra_Step, 2)
                                       .setm("Zebra_Options", kZebraOptions, &C::Zebra_Options, 0u)
                                       .collection("items", &C::count, &C::cell, &C::setcount)
+                                      .within(0, kMaxRowCells)
                                       .build();
     return info;
 }
@@ -753,6 +756,7 @@ const ClassInfo &TSummaryTabs::staticinfo()
     static const ClassInfo info = ClassBuilder<C>("TSummaryTabs", &TxoTabulators::staticinfo())
                                       .text("DataSource", &C::DataSource, &C::setDataSource)
                                       .collection("items", &C::count, &C::cell, &C::setcount)
+                                      .within(0, kMaxRowCells)
                                       .build();
     return info;
 }

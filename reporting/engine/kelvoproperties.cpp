@@ -124,21 +124,18 @@ QVariant fromvalue(const PropertyObject &obj, const PropInfo &p, const kit::ObjV
         }
         break;
     case PropKind::Integer:
-        if (v.kind == K::Integer && (!p.range || (double(v.integer) >= p.range->first &&
-                                                  double(v.integer) <= p.range->second)))
+        if (v.kind == K::Integer && allowedvalue(p, qint64(v.integer)))
             return qint64(v.integer);
         break;
     case PropKind::Real: {
         double d = 0;
-        if (v.kind == K::Float && std::isfinite(v.number))
+        if (v.kind == K::Float)
             d = v.number;
         else if (v.kind == K::Integer)
             d = double(v.integer);
         else
             break;
-        if (p.length && std::fabs(d) > kMaxReportLength)
-            break;
-        if (p.range && (d < p.range->first || d > p.range->second))
+        if (!allowedvalue(p, d))
             break;
         return d;
     }
@@ -187,6 +184,21 @@ QVariant fromvalue(const PropertyObject &obj, const PropInfo &p, const kit::ObjV
 }
 
 }  // namespace
+
+bool allowedvalue(const PropInfo &p, const QVariant &v)
+{
+    if (p.kind == PropKind::Integer || p.kind == PropKind::Collection) {
+        const double d = double(v.toLongLong());
+        return !p.range || (d >= p.range->first && d <= p.range->second);
+    }
+    if (p.kind == PropKind::Real) {
+        const double d = v.toDouble();
+        if (!std::isfinite(d) || (p.length && std::fabs(d) > kMaxReportLength))
+            return false;
+        return !p.range || (d >= p.range->first && d <= p.range->second);
+    }
+    return true;
+}
 
 bool PropInfo::isstored(const PropertyObject &obj) const
 {
@@ -325,7 +337,7 @@ void readproperty(PropertyObject &obj, const QString &name, const kit::ObjValue 
     switch (p->kind) {
     case PropKind::Object: badvalue(obj, *p);
     case PropKind::Collection: {
-        if (value.kind != kit::ObjValue::Collection)
+        if (value.kind != kit::ObjValue::Collection || !allowedvalue(*p, qint64(value.items.size())))
             badvalue(obj, *p);
         p->setcount(obj, int(value.items.size()));
         for (int i = 0; i < value.items.size(); ++i) {

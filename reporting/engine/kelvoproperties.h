@@ -58,7 +58,7 @@ struct PropInfo {
     // file's length beyond what any page can hold is refused.
     bool length = false;
     // Integer and real values a file may hold, both ends included: a value
-    // outside is refused.
+    // outside is refused (for a collection, the number of its items).
     std::optional<std::pair<double, double>> range;
     // Object
     std::function<PropertyObject *(const PropertyObject &)> object;
@@ -136,6 +136,14 @@ constexpr double kMaxReportLength = 100000.0;
 constexpr double kMinPixelPerUnit = 0.1, kMaxPixelPerUnit = 100.0;
 // Cells of one row, and empty lines a raw printout may put under a row.
 constexpr int kMaxRowCells = 1000, kMaxRawEmptyLines = 1000;
+// A raw column or width, in characters: what a cell of the largest length
+// gives (a seventh of it), either way.
+constexpr int kMaxRawChars = int(kMaxReportLength / 7) + 1;
+
+// Whether a file may give the property this value (a length past any page,
+// a count or a raw column past what an output can take may not): what the
+// reader refuses, the designer refuses too.
+bool allowedvalue(const PropInfo &p, const QVariant &v);
 
 // Object tree <-> objects.
 kit::ObjNode writeobject(const PropertyObject &obj);

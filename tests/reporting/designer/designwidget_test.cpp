@@ -358,6 +358,16 @@ TEST(ObjectInspector, RefusedTextsKeepTheValueAndSayWhy)
         {{"Report", "Footer", "Options"}, "[fro_PrintOnBottomPage, nothing]", "Invalid set item: 'nothing'"},
         {{"Name"}, "9lives", "Invalid component name '9lives'."},
         {kCell + QStringList{"Font", "Color"}, "cl_nosuch", "Invalid colour 'cl_nosuch'."},
+        // what the file could not be read back with: the design saved
+        // would not open again
+        {kCell + QStringList{"Width"}, "1e12", "Invalid property value: TxoTabulatorItem.Width"},
+        {kCell + QStringList{"RAW", "WidthInChar"}, "2000000000",
+         "Invalid property value: TxoTabulatorItem.RAW_WidthInChar"},
+        {{"Report", "Header", "Height"}, "-1e12", "Invalid property value: TxoSimpleReport.Report_Header_Height"},
+        {{"Report", "Header", "RowValues", "0", "Tabulators", "items"}, "1001",
+         "Invalid property value: TNormalTabs.items"},
+        {{"Report", "Header", "RowValues"}, "10001", "Invalid value '10001'."},
+        {{"Report", "Header", "RowValues"}, "-1", "Invalid value '-1'."},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.typed.toStdString());

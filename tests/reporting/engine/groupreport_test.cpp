@@ -209,6 +209,79 @@ TEST(GroupReport, InnerGroupNumbersRestartInEveryOuterGroupAcrossPages)
     EXPECT_EQ(g.report->groupnumber(-1), -1);
 }
 
+// Where a page ends and what the sums carry, rows of 21 pixels and no
+// column header, the price summed in every footer (the closing lines left
+// out of the comparison):
+// - a report footer on the last page only: the last record and the header
+//   it opens (42) do not fit above the report footer (21) on a page of 140
+//   after 84 used, so they go to the next page with the report footer,
+//   whose own sum counts every record (1 + 2 + 3); on a page of 147 they
+//   fit exactly (84 + 42 = 147 - 21) and only their footer goes over;
+// - a level without a header row resets no sums: the second footer
+//   carries on from the first (1 + 2, then + 3 + 4), while its data
+//   number starts again with the group;
+// - a footer that ends exactly at the page end (84 of 84) prints there.
+TEST(GroupReport, PageEndsReportFooterAndSumsWithoutAHeader)
+{
+    struct Case {
+        const char *name;
+        int height;
+        bool headers, reportfooter;
+        std::vector<Rec> records;
+        std::vector<QStringList> pages;
+    };
+    const Case cases[] = {
+        {"the last record waits for the report footer's page", 140, true, true,
+         {{"A", 1, 1}, {"A", 2, 2}, {"B", 3, 3}},
+         {{"H0\tA", "A\t1\t1\t1\t-1", "A\t2\t2\t1\t-1", "F0\tA\t3.00"},
+          {"H0\tB", "B\t3\t1\t2\t-1", "F0\tB\t3.00", "RF\t6.00"}}},
+        {"the last record fits just above the report footer, its footer does not", 147, true, true,
+         {{"A", 1, 1}, {"A", 2, 2}, {"B", 3, 3}},
+         {{"H0\tA", "A\t1\t1\t1\t-1", "A\t2\t2\t1\t-1", "F0\tA\t3.00", "H0\tB", "B\t3\t1\t2\t-1"},
+          {"F0\tB\t3.00", "RF\t6.00"}}},
+        {"sums run on without a header row", 720, false, false,
+         {{"A", 1, 1}, {"A", 2, 2}, {"B", 3, 3}, {"B", 4, 4}},
+         {{"A\t1\t1\t1\t-1", "A\t2\t2\t1\t-1", "F0\tA\t3.00", "B\t3\t1\t2\t-1", "B\t4\t2\t2\t-1",
+           "F0\tB\t10.00"}}},
+        {"a footer ending at the page end", 84, true, false,
+         {{"A", 1, 1}, {"A", 2, 2}, {"B", 3, 3}},
+         {{"H0\tA", "A\t1\t1\t1\t-1", "A\t2\t2\t1\t-1", "F0\tA\t3.00"},
+          {"H0\tB", "B\t3\t1\t2\t-1", "F0\tB\t3.00"}}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        GroupList g({QStringLiteral("name")}, c.height);
+        g.content().GroupData_DataHeader()->clearcells();
+        if (!c.headers)
+            g.content().GroupHeader.setcount(0);
+        // the footers show their mark, the name and the price total
+        g.content().GroupFooter.row(0)->cell(1)->setDataField(QStringLiteral("name"));
+        g.report->Report_Footer_Show = frs_LastPageOnly;
+        if (c.reportfooter) {
+            TxoTabulators *rf = g.report->Report_Footer_RowValues.add();
+            rf->setDataSource(QStringLiteral("dsitems"));
+            auto *mark = static_cast<TxoTabulatorItemSummary *>(rf->addcell());
+            mark->Text = QStringLiteral("RF");
+            mark->setWidth(30);
+            auto *sum = static_cast<TxoTabulatorItemSummary *>(rf->addcell());
+            sum->SummaryType = st_Sum;
+            sum->setDataField(QStringLiteral("price"));
+            sum->Format = QStringLiteral("0.00");
+            sum->setPosition(30);
+            sum->setWidth(30);
+        }
+        for (const Rec &r : c.records)
+            g.d.add(QString::fromLatin1(r.name), r.qty, r.price);
+        g.run();
+        std::vector<QStringList> pages = g.pagetexts();
+        for (QStringList &p : pages)
+            p.removeIf([](const QString &t) { return t.count(u'\t') == t.size(); });
+        ASSERT_EQ(pages.size(), c.pages.size()) << pages.front().join('|').toStdString();
+        for (size_t i = 0; i < pages.size(); ++i)
+            EXPECT_EQ(pages[i].join('|').toStdString(), c.pages[i].join('|').toStdString()) << "page " << i + 1;
+    }
+}
+
 TEST(GroupReport, TemplateFileRoundTrip)
 {
     GroupList g({QStringLiteral("name"), QStringLiteral("qty")});

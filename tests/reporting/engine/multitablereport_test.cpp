@@ -155,6 +155,33 @@ TEST(MultiTableReport, HeadersOnlyOnTheFirstPageWhenAsked)
     EXPECT_EQ(t.pagetexts(), (std::vector<QString>{"HA|a1\t1|a2\t2|a3\t3|FA\t6", "a4\t4|a5\t5|FA\t15"}));
 }
 
+// A footer printed after the last record only keeps its room free for that
+// record alone: on pages of 105 (rows of 21) four records follow the header
+// on the first page and the fifth, with the footer, goes to the next. A
+// table of a fixed height without data rows prints its header and footer.
+TEST(MultiTableReport, AFooterAfterTheLastRecordReservesItsRoomOnlyThere)
+{
+    {
+        Tables t(105);
+        TxoTable *a = t.addtable(QStringLiteral("dsitems"), QStringLiteral("A"));
+        a->Footer_Show = fmbs_LastRowOnly;
+        for (int i = 1; i <= 5; ++i)
+            t.d.add(QStringLiteral("a%1").arg(i), i, 1);
+        t.run();
+        EXPECT_EQ(t.pagetexts(), (std::vector<QString>{QStringLiteral("HA|a1\t1|a2\t2|a3\t3|a4\t4"),
+                                                       QStringLiteral("HA|a5\t5|FA\t15")}));
+    }
+    {
+        Tables t;
+        TxoTable *a = t.addtable(QStringLiteral("dsitems"), QStringLiteral("A"));
+        a->Data_RowValues.setcount(0);
+        a->TableHeight = 100 / kDefaultPixelPerUnit;
+        t.d.add(QStringLiteral("a1"), 1, 1);
+        t.run();
+        EXPECT_EQ(t.pagetexts(), std::vector<QString>{QStringLiteral("HA|FA\t")});
+    }
+}
+
 TEST(MultiTableReport, AReportWithoutTablesIsCompleteAtOnce)
 {
     Tables t;

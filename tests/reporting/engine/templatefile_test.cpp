@@ -163,17 +163,37 @@ TEST(TemplateFile, CountsAndScalesPastWhatAnOutputCanTakeAreRefused)
     const auto page = [](const char *line) {
         return QStringLiteral("object P: TxoPage\n  %1\nend\n").arg(QString::fromLatin1(line));
     };
+    // a row of n cells listed without their count
+    const auto cells = [](int n) {
+        QString items;
+        for (int i = 0; i < n; ++i)
+            items += QStringLiteral("          item\n            Width = 1.0\n          end");
+        return QStringLiteral("object P: TxoPage\n  object R: TxoSimpleReport\n    Report_Header_RowValues = <\n"
+                              "      item\n        Tabulators.items = <\n%1>\n      end>\n  end\nend\n")
+            .arg(items);
+    };
     const struct {
         QString text;
         const char *message; // empty: read
     } cases[] = {
         {row("count = 1000"), ""},
+        {cells(1000), ""},
+        {cells(1001), "Error : Invalid property value: TNormalTabs.items"},
         {row("count = 1001"), "Error : Invalid property value: TNormalTabs.count"},
         {row("count = 2000000000"), "Error : Invalid property value: TNormalTabs.count"},
         {row("count = -1"), "Error : Invalid property value: TNormalTabs.count"},
         {row("RAW_EmptyLinesBelow = 1000"), ""},
         {row("RAW_EmptyLinesBelow = 2000000000"), "Error : Invalid property value: TNormalTabs.RAW_EmptyLinesBelow"},
         {row("RAW_EmptyLinesBelow = -3"), "Error : Invalid property value: TNormalTabs.RAW_EmptyLinesBelow"},
+        // a raw column a printout's line can be made of; past what a
+        // length gives (a seventh of it) it would be a line of billions
+        {onecell(QStringLiteral("RAW_WidthInChar = 14286\nRAW_PosInChar = -14286")), ""},
+        {onecell(QStringLiteral("RAW_WidthInChar = 2000000000")),
+         "Error : Invalid property value: TxoTabulatorItem.RAW_WidthInChar"},
+        {onecell(QStringLiteral("RAW_PosInChar = 2000000000")),
+         "Error : Invalid property value: TxoTabulatorItem.RAW_PosInChar"},
+        {onecell(QStringLiteral("RAW_PosInChar = -2000000000")),
+         "Error : Invalid property value: TxoTabulatorItem.RAW_PosInChar"},
         {page("PixelPerUnit = 72.0"), ""},
         {page("PixelPerUnit = 100.0"), ""},
         {page("PixelPerUnit = 0.1"), ""},

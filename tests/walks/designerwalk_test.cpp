@@ -1,0 +1,487 @@
+// The report designer through the program, as a user changes a report of
+// the shop: the customer balance's Process, "Design Report" chosen in the
+// report's dialog, the title cell typed into the object inspector by keys
+// and the report moved on its page by keys, saved with Ctrl+S, the
+// designer closed and opened again on the saved template, and the report
+// printed to a PDF file and read back. What the inspector cannot take (no
+// number, a length past any page, an empty box) is refused with its
+// message and changes nothing. A clerk without the design right gets the
+// engine's refusal and no designer.
+#include "kit/widgets/dockpanel.h"
+#include "reporting/designer/kelvodesign.h"
+#include "reports/reportframe.h"
+#include "support/userlogin.h"
+#include "tests/walks/programwalk.h"
+
+#include <QComboBox>
+#include <QHeaderView>
+#include <QMenu>
+#include <QMenuBar>
+#include <QToolButton>
+#include <QTreeWidget>
+
+#include <unistd.h>
+
+namespace {
+
+std::string s(const QString &q) { return q.toStdString(); }
+QString Q(const char *t) { return QString::fromLatin1(t); }
+
+class DesignerWalk : public ztest::ProgramWalk {
+protected:
+    void SetUp() override
+    {
+        ProgramWalk::SetUp();
+        clerk = QStringLiteral("dsg") + QString::number(::getpid());
+        // The designer writes the templates beside the program: this
+        // program's own copy of them, not the staged folder.
+        const QString reports = appdir.filePath(QStringLiteral("report"));
+        const QString staged = QFile::symLinkTarget(reports);
+        ASSERT_FALSE(staged.isEmpty());
+        ASSERT_TRUE(QFile::remove(reports));
+        ASSERT_TRUE(QDir().mkpath(reports));
+        for (const QString &f : QDir(staged).entryList(QDir::Files))
+            ASSERT_TRUE(QFile::copy(staged + u'/' + f, reports + u'/' + f)) << s(f);
+        // three invoices: Toko Makmur owes 700,000 and 200,000, Hotel
+        // Sejahtera 730,000 less 230,000 paid
+        const std::string u = "'" + s(user) + "'";
+        struct Invoice {
+            const char *id, *customer, *product;
+            int qty, price, paid;
+        } const invoices[] = {
+            {"I/SI-W00001", "C0002", "P0001", 10, 70000, 0},
+            {"I/SI-W00002", "C0003", "P0002", 20, 36500, 230000},
+            {"I/SI-W00003", "C0002", "P0002", 5, 40000, 0},
+        };
+        for (const Invoice &i : invoices) {
+            const std::string id = std::string("'") + i.id + "'", net = std::to_string(i.qty * i.price);
+            exec("insert into sales (salesid,salesidref,salesdate,salestime,kind,customerid,billto,duedays,currtrans,"
+                 "ratedefault,rateused,division,paidinfull,accepted,usercreate) values (" + id + "," + id +
+                 ",curdate()-interval 3 day,'10:00:00',0,'" + i.customer + "','" + i.customer + "',30,'IDR',1,1,'HO',"
+                 "0,1," + u + ")");
+            exec("insert into salesdetail (transdate,salesid,salesidref,productid,salesqty,returnqty,unit,price,"
+                 "grossamount,taxid,salestax,returntax,valuedisc,netamount,departement) values (curdate()-interval 3 "
+                 "day+interval 10 hour," + id + "," + id + ",'" + i.product + "'," + std::to_string(i.qty) +
+                 ",0,'PCS'," + std::to_string(i.price) + "," + net + ",0,0,0,0," + net + ",'WH')");
+            if (i.paid > 0)
+                exec("insert into salespayments (transdate,salesid,salesidref,debit,accepted,currtrans,ratedefault,"
+                     "rateused) values (curdate()-interval 3 day+interval 10 hour," + id + "," + id + "," +
+                     std::to_string(i.paid) + ",1,'IDR',1,1)");
+        }
+    }
+    void TearDown() override
+    {
+        ProgramWalk::TearDown();
+        ztest::RawConnection raw;
+        for (const char *h : {"localhost", "127.0.0.1", "%"})
+            raw.exec("drop user if exists '" + s(clerk) + "'@'" + h + "'");
+    }
+    QString templatefile() const { return appdir.filePath(QStringLiteral("report/CustomerBalance-EN.kvo")); }
+    static QString readall(const QString &path)
+    {
+        QFile f(path);
+        return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
+    }
+    treportframefo *balancewindow()
+    {
+        openmenu<treportframefo>("sales|reports|repcustomerbalance");
+        for (treportframefo *r : main->findChildren<treportframefo *>())
+            if (std::string(r->def().unit) == "repcustomerbalance")
+                return r;
+        return nullptr;
+    }
+    // Process (F7), "Design Report" chosen in the report's dialog by keys
+    // and OK clicked; whether the entry was there.
+    bool design(treportframefo *w)
+    {
+        bool chosen = false, answered = false;
+        onmodal([&](QWidget &modal) {
+            if (!chooseaction(modal, "Design Report", &chosen))
+                return false;
+            auto *ok = modal.findChild<QPushButton *>(QStringLiteral("btnok"));
+            QTest::mouseClick(ok, Qt::LeftButton);
+            answered = true;
+            return true;
+        });
+        activate(w);
+        w->setFocus();
+        key(w, Qt::Key_F7);
+        for (int i = 0; i < 100 && !answered; ++i)
+            QTest::qWait(30);
+        QApplication::processEvents();
+        EXPECT_TRUE(answered) << "no report dialog";
+        return chosen;
+    }
+    // A row of the object inspector reached as the user reaches it: each
+    // row on the way clicked and opened with the Right key.
+    static QTreeWidgetItem *inspectorrow(QTreeWidget *tree, const QStringList &path)
+    {
+        QTreeWidgetItem *row = nullptr;
+        for (const QString &name : path) {
+            QTreeWidgetItem *found = nullptr;
+            const int n = row ? row->childCount() : tree->topLevelItemCount();
+            for (int i = 0; i < n && !found; ++i) {
+                QTreeWidgetItem *r = row ? row->child(i) : tree->topLevelItem(i);
+                if (r->text(0) == name)
+                    found = r;
+            }
+            if (!found) {
+                ADD_FAILURE() << "no row " << s(name) << " in " << s(path.join(u'/'));
+                return nullptr;
+            }
+            tree->scrollToItem(found);
+            activate(tree);
+            QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->visualItemRect(found).center());
+            if (&name != &path.back()) {
+                // a row left open when the inspector was filled again
+                // shows its rows once closed and opened
+                if (found->isExpanded() && found->childCount() == 0)
+                    QTest::keyClick(tree, Qt::Key_Left);
+                QTest::keyClick(tree, Qt::Key_Right);
+                QApplication::processEvents();
+            }
+            row = found;
+        }
+        return row;
+    }
+    // The value of the inspector's row typed over (its box's text
+    // selected, the value typed, Return).
+    static void typevalue(QTreeWidget *tree, QTreeWidgetItem *row, const QString &text)
+    {
+        ASSERT_NE(row, nullptr);
+        tree->scrollToItem(row);
+        QRect cell = tree->visualItemRect(row);
+        cell.setLeft(tree->header()->sectionViewportPosition(1));
+        cell.setWidth(tree->header()->sectionSize(1));
+        activate(tree);
+        QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, cell.center());
+        QApplication::processEvents();
+        // the row's value box, under the click: its text box clicked
+        const QList<QWidget *> boxes = tree->viewport()->findChildren<QWidget *>(QStringLiteral("value"));
+        ASSERT_FALSE(boxes.isEmpty()) << "no value box";
+        QWidget *editor = boxes.back();
+        if (!qobject_cast<QLineEdit *>(editor))
+            if (auto *line = editor->findChild<QLineEdit *>())
+                editor = line;
+        ASSERT_TRUE(editor->isVisible());
+        QTest::mouseClick(editor, Qt::LeftButton, {}, QPoint(5, editor->height() / 2));
+        QApplication::processEvents();
+        QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
+        if (text.isEmpty())
+            QTest::keyClick(editor, Qt::Key_Delete);
+        else
+            QTest::keyClicks(editor, text);
+        QTest::keyClick(editor, Qt::Key_Return);
+        // the inspector fills itself again after a value is taken
+        QTest::qWait(100);
+    }
+    // The inspector's row at `path` typed over with `text`; no message.
+    void settext(kelvo::tobjectinspector *inspector, const QStringList &path, const QString &text)
+    {
+        SCOPED_TRACE(s(path.join(u'/')));
+        messages.clear();
+        QTreeWidgetItem *row = inspectorrow(inspector, path);
+        ASSERT_NE(row, nullptr);
+        typevalue(inspector, row, text);
+        EXPECT_TRUE(messages.isEmpty()) << s(messages.join(u'\n'));
+        row = inspector->findrow(path);
+        ASSERT_NE(row, nullptr);
+        EXPECT_EQ(s(inspector->shownvalue(row)), s(text));
+    }
+    QString clerk, clerkpw = QStringLiteral("Dsg#2026pw");
+};
+
+const QStringList kTitle{QStringLiteral("Report"),     QStringLiteral("Header"), QStringLiteral("RowValues"),
+                         QStringLiteral("1"),          QStringLiteral("Tabulators"), QStringLiteral("items"),
+                         QStringLiteral("0"),          QStringLiteral("Text")};
+
+TEST_F(DesignerWalk, ATemplateChangedInTheDesignerIsSavedOpenedAgainAndPrinted)
+{
+    start();
+    treportframefo *w = balancewindow();
+    ASSERT_NE(w, nullptr) << s(messages.join(u'\n'));
+    const QString before = readall(templatefile());
+    ASSERT_TRUE(before.contains(QStringLiteral("Text = 'CUSTOMER BALANCE BY SALESMAN'")));
+
+    ASSERT_TRUE(design(w));
+    kelvo::TKelvoDesigner *d = kelvo::reportdesigner(*w->TKelvo1);
+    ASSERT_NE(d, nullptr) << s(messages.join(u'\n'));
+    ASSERT_TRUE(d->isVisible());
+    EXPECT_TRUE(w->tdockpanel1->isdocked(d));
+    EXPECT_EQ(d->frepfilename->text(), templatefile());
+    shot("walk-designer-opened");
+
+    // the report template clicked on its page
+    kelvo::TxoReportTemplate *t = d->cpaper->currentpage()->templateat(0);
+    ASSERT_NE(t, nullptr);
+    const int x = t->rect.x, y = t->rect.y;
+    activate(d->cpaper);
+    QTest::mouseClick(d->cpaper, Qt::LeftButton, {}, QPoint(x + 200, y + 150));
+    QApplication::processEvents();
+    ASSERT_EQ(d->cpaper->surface().selection().count(), 1);
+    // Ctrl+Right five times: five pixels to the right, no snapping
+    for (int i = 0; i < 5; ++i)
+        QTest::keyClick(d->cpaper, Qt::Key_Right, Qt::ControlModifier);
+    EXPECT_EQ(t->rect.x, x + 5);
+    EXPECT_EQ(t->rect.y, y);
+
+    kelvo::tobjectinspector *inspector = d->tobjectinspector1;
+    // what the boxes cannot take: refused with its message, nothing changed
+    struct Bad {
+        QStringList path;
+        const char *typed, *message;
+    };
+    const Bad bad[] = {
+        {{QStringLiteral("bounds"), QStringLiteral("x")}, "abc", "Invalid value 'abc'."},
+        {{QStringLiteral("bounds"), QStringLiteral("x")}, "", "Invalid value ''."},
+        {{QStringLiteral("Report"), QStringLiteral("Header"), QStringLiteral("Height")}, "-1e12",
+         "Invalid property value: TxoSimpleReport.Report_Header_Height"},
+        {{QStringLiteral("Report"), QStringLiteral("Header"), QStringLiteral("Height")}, "ten",
+         "\"ten\" is an invalid float"},
+    };
+    const QString open = d->cpaper->surface().designtext();
+    for (const Bad &b : bad) {
+        SCOPED_TRACE(b.typed);
+        messages.clear();
+        QTreeWidgetItem *row = inspectorrow(inspector, b.path);
+        ASSERT_NE(row, nullptr);
+        const QString shown = inspector->shownvalue(row);
+        typevalue(inspector, row, Q(b.typed));
+        EXPECT_EQ(s(messages.join(u'|')), b.message);
+        row = inspector->findrow(b.path);
+        ASSERT_NE(row, nullptr);
+        EXPECT_EQ(s(inspector->shownvalue(row)), s(shown));
+        EXPECT_EQ(d->cpaper->surface().designtext(), open);
+    }
+
+    // the title typed into its cell's Text
+    messages.clear();
+    QTreeWidgetItem *title = inspectorrow(inspector, kTitle);
+    ASSERT_NE(title, nullptr);
+    EXPECT_EQ(s(inspector->shownvalue(title)), "CUSTOMER BALANCE BY SALESMAN");
+    typevalue(inspector, title, QStringLiteral("BALANCES OF THE WALK"));
+    EXPECT_TRUE(messages.isEmpty()) << s(messages.join(u'\n'));
+    shot("walk-designer-changed");
+
+    // Ctrl+S writes the template beside the program
+    EXPECT_TRUE(d->bsave->isEnabled());
+    activate(d->cpaper);
+    QTest::keyClick(d->cpaper, Qt::Key_S, Qt::ControlModifier);
+    QApplication::processEvents();
+    EXPECT_FALSE(d->bsave->isEnabled());
+    const QString saved = readall(templatefile());
+    EXPECT_TRUE(saved.contains(QStringLiteral("Text = 'BALANCES OF THE WALK'")));
+    EXPECT_FALSE(saved.contains(QStringLiteral("CUSTOMER BALANCE BY SALESMAN")));
+    EXPECT_TRUE(saved.contains(QStringLiteral("bounds_x = %1\n").arg(x + 5))) << s(saved.left(300));
+
+    // File, Exit: the designer goes, nothing asked (it is saved)
+    messages.clear();
+    QPointer<kelvo::TKelvoDesigner> gone(d);
+    d->mnufileexit->trigger();
+    QApplication::processEvents();
+    EXPECT_TRUE(messages.isEmpty()) << s(messages.join(u'\n'));
+    EXPECT_TRUE(!gone || !gone->isVisible());
+
+    // opened again: the saved template, the title as typed
+    ASSERT_TRUE(design(w));
+    d = kelvo::reportdesigner(*w->TKelvo1);
+    ASSERT_TRUE(d && d->isVisible()) << s(messages.join(u'\n'));
+    t = d->cpaper->currentpage()->templateat(0);
+    ASSERT_NE(t, nullptr);
+    EXPECT_EQ(t->rect.x, x + 5);
+    activate(d->cpaper);
+    QTest::mouseClick(d->cpaper, Qt::LeftButton, {}, QPoint(x + 205, y + 150));
+    QApplication::processEvents();
+    title = inspectorrow(d->tobjectinspector1, kTitle);
+    ASSERT_NE(title, nullptr);
+    EXPECT_EQ(s(d->tobjectinspector1->shownvalue(title)), "BALANCES OF THE WALK");
+
+    // moved once more and left unsaved: Exit asks, No lets the change go
+    activate(d->cpaper);
+    QTest::keyClick(d->cpaper, Qt::Key_Right, Qt::ControlModifier);
+    EXPECT_EQ(t->rect.x, x + 6);
+    messages.clear();
+    answer = QMessageBox::No;
+    d->mnufileexit->trigger();
+    QApplication::processEvents();
+    answer = QMessageBox::Yes;
+    EXPECT_EQ(s(messages.join(u'|')), "Save changes?");
+    EXPECT_FALSE(d->isVisible());
+    EXPECT_EQ(readall(templatefile()), saved);
+    // the next design run starts from the file again
+    ASSERT_TRUE(design(w));
+    d = kelvo::reportdesigner(*w->TKelvo1);
+    ASSERT_TRUE(d && d->isVisible()) << s(messages.join(u'\n'));
+    EXPECT_EQ(d->cpaper->currentpage()->templateat(0)->rect.x, x + 5);
+    messages.clear();
+    d->mnufileexit->trigger();
+    QApplication::processEvents();
+    EXPECT_TRUE(messages.isEmpty()) << s(messages.join(u'\n'));
+
+    // printed: the new title over the invoice owed
+    const QString text = printtopdf(QStringLiteral("walk-designed-balance"), [&] {
+        activate(w);
+        w->setFocus();
+        key(w, Qt::Key_F7);
+    });
+    EXPECT_TRUE(text.contains(QStringLiteral("BALANCES OF THE WALK"))) << s(text);
+    EXPECT_FALSE(text.contains(QStringLiteral("CUSTOMER BALANCE BY SALESMAN"))) << s(text);
+    EXPECT_TRUE(text.contains(QStringLiteral("I/SI-W00001"))) << s(text);
+    EXPECT_TRUE(text.contains(QStringLiteral("700,000"))) << s(text);
+}
+
+TEST_F(DesignerWalk, AClerkWithoutTheDesignRightGetsNoDesigner)
+{
+    start();
+    ztest::saveprogramuser(frmoptionsfo->wmysql, user, clerk, clerkpw, {{QStringLiteral("021001"), QStringLiteral("False")}});
+    ASSERT_TRUE(relogin(clerk, clerkpw)) << s(messages.join(u'\n'));
+    treportframefo *w = balancewindow();
+    ASSERT_NE(w, nullptr) << s(messages.join(u'\n'));
+    const QString before = readall(templatefile());
+    messages.clear();
+    design(w);
+    EXPECT_EQ(kelvo::reportdesigner(*w->TKelvo1), nullptr);
+    EXPECT_TRUE(messages.join(u'|').contains(QStringLiteral("Report Designer is not activated!"))) << s(messages.join(u'|'));
+    EXPECT_EQ(readall(templatefile()), before);
+    // the same clerk still prints it
+    const QString text = printtopdf(QStringLiteral("walk-clerk-balance"), [&] {
+        activate(w);
+        w->setFocus();
+        key(w, Qt::Key_F7);
+    });
+    EXPECT_TRUE(text.contains(QStringLiteral("CUSTOMER BALANCE BY SALESMAN"))) << s(text);
+}
+
+}  // namespace
+
+namespace {
+
+QStringList P(std::initializer_list<const char *> parts)
+{
+    QStringList out{QStringLiteral("Report"), QStringLiteral("Content")};
+    for (const char *p : parts)
+        out << QString::fromLatin1(p);
+    return out;
+}
+
+// A group report made in the designer: the shipped report deleted, a
+// group report taken from the palette and put on the page by a click, its
+// rows and cells typed into the object inspector (the invoices grouped by
+// customer, each group's header naming it and its footer summing the
+// balances), saved and printed. Worked by hand: Toko Makmur 700,000 and
+// 200,000 make 900,000; Hotel Sejahtera 730,000 less 230,000 paid, 500,000.
+TEST_F(DesignerWalk, AGroupReportMadeInTheDesignerSumsEachCustomersBalances)
+{
+    start();
+    treportframefo *w = balancewindow();
+    ASSERT_NE(w, nullptr) << s(messages.join(u'\n'));
+    ASSERT_TRUE(design(w));
+    kelvo::TKelvoDesigner *d = kelvo::reportdesigner(*w->TKelvo1);
+    ASSERT_TRUE(d && d->isVisible()) << s(messages.join(u'\n'));
+    kelvo::TxoPage *page = d->cpaper->currentpage();
+    ASSERT_NE(page, nullptr);
+    ASSERT_EQ(page->templatecount(), 1);
+
+    // the shipped report clicked and deleted
+    activate(d->cpaper);
+    QTest::mouseClick(d->cpaper, Qt::LeftButton, {}, QPoint(page->templateat(0)->rect.x + 200, 150));
+    QTest::keyClick(d->cpaper, Qt::Key_Delete);
+    QApplication::processEvents();
+    ASSERT_EQ(page->templatecount(), 0);
+
+    // the palette's group report, then a click on the page
+    QAction *group = nullptr;
+    for (QAction *a : d->tcomponentpallete1->actions())
+        if (a->toolTip() == QStringLiteral("TxoGroupReport"))
+            group = a;
+    ASSERT_NE(group, nullptr);
+    QWidget *button = d->tcomponentpallete1->widgetForAction(group);
+    ASSERT_NE(button, nullptr);
+    if (button->isVisible()) {
+        QTest::mouseClick(button, Qt::LeftButton);
+    } else {
+        // the palette is narrower than its buttons: its » opens a menu of
+        // the rest, where the group report is clicked
+        auto *more = d->tcomponentpallete1->findChild<QToolButton *>(QStringLiteral("qt_toolbar_ext_button"));
+        ASSERT_TRUE(more && more->isVisible());
+        bool picked = false;
+        std::function<void(int)> pick = [&](int tries) {
+            auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+            if (menu && !menu->actionGeometry(group).isEmpty()) {
+                QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(group).center());
+                picked = true;
+            } else if (tries > 0) {
+                QTimer::singleShot(30, [&pick, tries] { pick(tries - 1); });
+            } else if (QWidget *popup = QApplication::activePopupWidget()) {
+                popup->close();
+            }
+        };
+        QTimer::singleShot(30, [&pick] { pick(100); });
+        activate(more);
+        QTest::mouseClick(more, Qt::LeftButton);
+        for (int i = 0; i < 100 && !picked; ++i)
+            QTest::qWait(30);
+        ASSERT_TRUE(picked) << "no menu after the palette's »";
+    }
+    QApplication::processEvents();
+    ASSERT_TRUE(group->isChecked());
+    activate(d->cpaper);
+    QTest::mouseClick(d->cpaper, Qt::LeftButton, {}, QPoint(40, 40));
+    QApplication::processEvents();
+    ASSERT_EQ(page->templatecount(), 1);
+    kelvo::TxoReportTemplate *t = page->templateat(0);
+    EXPECT_EQ(t->classinfo().name, QStringLiteral("TxoGroupReport"));
+
+    kelvo::tobjectinspector *in = d->tobjectinspector1;
+    settext(in, {QStringLiteral("bounds"), QStringLiteral("cx")}, QStringLiteral("600"));
+    settext(in, {QStringLiteral("bounds"), QStringLiteral("cy")}, QStringLiteral("400"));
+    // the data row: the invoice and its balance, grouped by the customer's name
+    settext(in, P({"GroupData", "Data", "DataSource"}), QStringLiteral("dscustomerBalance"));
+    settext(in, P({"GroupData", "Data", "items"}), QStringLiteral("2"));
+    settext(in, P({"GroupData", "Data", "items", "0", "DataField"}), QStringLiteral("salesid"));
+    settext(in, P({"GroupData", "Data", "items", "1", "DataField"}), QStringLiteral("balance"));
+    settext(in, P({"GroupData", "Data", "items", "1", "Position"}), QStringLiteral("60"));
+    settext(in, P({"GroupData", "Data", "items", "1", "Format"}), QStringLiteral("#,##0.00"));
+    settext(in, P({"GroupData", "Data", "GroupFields"}), QStringLiteral("1"));
+    settext(in, P({"GroupData", "Data", "GroupFields", "0", "GroupField"}), QStringLiteral("customername"));
+    // the group's header names the customer
+    settext(in, P({"GroupHeader"}), QStringLiteral("1"));
+    settext(in, P({"GroupHeader", "0", "Tabulators", "DataSource"}), QStringLiteral("dscustomerBalance"));
+    settext(in, P({"GroupHeader", "0", "Tabulators", "items"}), QStringLiteral("1"));
+    settext(in, P({"GroupHeader", "0", "Tabulators", "items", "0", "DataField"}), QStringLiteral("customername"));
+    settext(in, P({"GroupHeader", "0", "Tabulators", "items", "0", "Width"}), QStringLiteral("80"));
+    // its footer sums the balances
+    settext(in, P({"GroupFooter"}), QStringLiteral("1"));
+    settext(in, P({"GroupFooter", "0", "Tabulators", "DataSource"}), QStringLiteral("dscustomerBalance"));
+    settext(in, P({"GroupFooter", "0", "Tabulators", "items"}), QStringLiteral("2"));
+    settext(in, P({"GroupFooter", "0", "Tabulators", "items", "0", "Text"}), QStringLiteral("Owed"));
+    settext(in, P({"GroupFooter", "0", "Tabulators", "items", "1", "DataField"}), QStringLiteral("balance"));
+    settext(in, P({"GroupFooter", "0", "Tabulators", "items", "1", "Position"}), QStringLiteral("60"));
+    settext(in, P({"GroupFooter", "0", "Tabulators", "items", "1", "Format"}), QStringLiteral("#,##0.00"));
+    settext(in, P({"GroupFooter", "0", "Tabulators", "items", "1", "SummaryType"}), QStringLiteral("st_Sum"));
+    shot("walk-designer-group");
+
+    activate(d->cpaper);
+    QTest::keyClick(d->cpaper, Qt::Key_S, Qt::ControlModifier);
+    QApplication::processEvents();
+    EXPECT_FALSE(d->bsave->isEnabled()) << s(messages.join(u'\n'));
+    const QString saved = readall(templatefile());
+    EXPECT_TRUE(saved.contains(QStringLiteral(": TxoGroupReport"))) << s(saved.left(400));
+    EXPECT_TRUE(saved.contains(QStringLiteral("GroupField = 'customername'")));
+    d->mnufileexit->trigger();
+    QApplication::processEvents();
+
+    // (the window's default grouping, by salesman, is the template
+    // designed; the invoices have none and come customer by customer)
+    const QString text = printtopdf(QStringLiteral("walk-designed-groups"), [&] {
+        activate(w);
+        w->setFocus();
+        key(w, Qt::Key_F7);
+    });
+    const QString flat = text.simplified();
+    EXPECT_TRUE(flat.contains(QStringLiteral("Toko Makmur I/SI-W00001 700,000.00 I/SI-W00003 200,000.00 Owed 900,000.00")))
+        << s(text);
+    EXPECT_TRUE(flat.contains(QStringLiteral("Hotel Sejahtera I/SI-W00002 500,000.00 Owed 500,000.00"))) << s(text);
+}
+
+}  // namespace
