@@ -1,0 +1,246 @@
+// The bar's export and import box, through the program: the units list
+// opened from the main menu, F10 brings the box. On its export tab a file
+// name and the delimiter are typed by the keys, F2 and F5 write every row;
+// the file read back holds the display names, the quoted entries and CR LF
+// line ends. On its import tab a file is opened by F2, its columns matched
+// to the fields by the keys and F5 reads every row through the window's own
+// save: a file that holds what it must not (letters for a number, a
+// control character, a row the window refuses) is refused naming its row
+// and nothing of it is kept; a good file is saved row by row.
+#include "app/langtexts.h"
+#include "dataentry/qvdbexim.h"
+#include "kit/widgets/dbgrid.h"
+#include "masterdata/masterframe.h"
+#include "tests/walks/programwalk.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFile>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QTableWidget>
+
+namespace {
+
+std::string s(const QString &q) { return q.toStdString(); }
+QString Q(const char *t) { return QString::fromLatin1(t); }
+
+// The parts of the export and import box a person uses.
+struct tboxparts {
+    explicit tboxparts(QWidget &box)
+        : tabs(box.findChild<QTabWidget *>(Q("tabs"))), tabimport(box.findChild<QWidget *>(Q("tabimport"))),
+          tabexport(box.findChild<QWidget *>(Q("tabexport"))), wfilename(box.findChild<QLineEdit *>(Q("wfilename"))),
+          wfilename2(box.findChild<QLineEdit *>(Q("wfilename2"))),
+          wdelimimp(box.findChild<QComboBox *>(Q("wdelimimp"))), wdelimexp(box.findChild<QComboBox *>(Q("wdelimexp"))),
+          btnimpall(box.findChild<QPushButton *>(Q("btnimpall"))),
+          btnexpall(box.findChild<QPushButton *>(Q("btnexpall"))),
+          wcolsmatch(box.findChild<QTableWidget *>(Q("wcolsmatch"))),
+          wcolsexport(box.findChild<QTableWidget *>(Q("wcolsexport")))
+    {
+    }
+    QTabWidget *tabs;
+    QWidget *tabimport, *tabexport;
+    QLineEdit *wfilename, *wfilename2;
+    QComboBox *wdelimimp, *wdelimexp;
+    QPushButton *btnimpall, *btnexpall;
+    QTableWidget *wcolsmatch, *wcolsexport;
+};
+
+class DataToolsWalk : public ztest::ProgramWalk {
+protected:
+    // F10 on the window's bar; `inbox` run on the export and import box
+    // once it shows, which is then closed by Escape.
+    void exim(QWidget *w, const std::function<void(tqvdbeximfo &)> &inbox)
+    {
+        bool shown = false;
+        onmodal([&](QWidget &modal) {
+            auto *box = qobject_cast<tqvdbeximfo *>(&modal);
+            if (!box)
+                return false;
+            shown = true;
+            activate(box);
+            inbox(*box);
+            QPointer<QWidget> open(box);
+            modalkey(*box, Qt::Key_Escape);
+            QApplication::processEvents();
+            EXPECT_TRUE(!open || !open->isVisible());
+            return true;
+        });
+        barkey(w, Qt::Key_F10);
+        ASSERT_TRUE(shown);
+    }
+    // A key pressed where the box's focus is.
+    static void boxkey(tqvdbeximfo &box, Qt::Key k, Qt::KeyboardModifiers mods = Qt::NoModifier)
+    {
+        activate(&box);
+        QWidget *at = QApplication::focusWidget();
+        QTest::keyClick(at && box.isAncestorOf(at) ? at : &box, k, mods);
+        QApplication::processEvents();
+    }
+    // A drop-down set by the keys to the entry `text`.
+    static void choose(QComboBox *c, const QString &text)
+    {
+        activate(c);
+        c->setFocus();
+        QTest::keyClick(c, Qt::Key_Home);
+        for (int i = 0; i < c->count() && c->currentText() != text; ++i)
+            QTest::keyClick(c, Qt::Key_Down);
+        ASSERT_EQ(s(c->currentText()), s(text));
+    }
+    // The import tab: the file typed and opened by F2, each field of
+    // `match` (by its display name) given the file column of its name by
+    // the keys, then F5; nothing more when the file was refused at F2.
+    void importall(tqvdbeximfo &box, const QString &file, const std::vector<std::pair<const char *, const char *>> &match)
+    {
+        const tboxparts ui(box);
+        clicktab(ui.tabs, ui.tabs->indexOf(ui.tabimport));
+        type(ui.wfilename, file);
+        choose(ui.wdelimimp, Q(";"));
+        ui.wfilename->setFocus();
+        boxkey(box, Qt::Key_F2);
+        if (!ui.btnimpall->isEnabled())
+            return; // refused as it was opened
+        for (const auto &[field, column] : match) {
+            int row = -1;
+            for (int r = 0; r < ui.wcolsmatch->rowCount(); ++r)
+                if (ui.wcolsmatch->item(r, 0)->text() == QString::fromUtf8(field))
+                    row = r;
+            ASSERT_GE(row, 0) << field;
+            choose(qobject_cast<QComboBox *>(ui.wcolsmatch->cellWidget(row, 2)), Q(column));
+        }
+        ui.wfilename->setFocus();
+        boxkey(box, Qt::Key_F5);
+    }
+    QString writefile(const char *name, const QByteArray &bytes)
+    {
+        const QString path = appdir.filePath(Q(name));
+        QFile f(path);
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(bytes);
+        return path;
+    }
+    std::string units()
+    {
+        return value("select group_concat(concat(unit,'=',quantity,' ',coalesce(qtyfrom,''),' ',coalesce(description,'')) "
+                     "order by unit separator '|') from units");
+    }
+};
+
+TEST_F(DataToolsWalk, TheUnitsAreWrittenToAFileAndAFileIsReadBackOnlyWhenEveryRowFits)
+{
+    start();
+    auto *w = openmenu<tmasterframefo>("product|units");
+    ASSERT_NE(w, nullptr) << s(messages.join(u'\n'));
+    kit::DbGrid *g = w->wgrid;
+    kit::DataSet *q = g->dataSet();
+    // a unit whose text holds the delimiter and a quote, typed and saved
+    messages.clear();
+    barkey(w, Qt::Key_F1);
+    ASSERT_EQ(q->state(), kit::DataSetState::Insert);
+    const int row = q->currentDisplayRow();
+    ASSERT_TRUE(typecell(g, row, "unit", Q("DUS")));
+    ASSERT_TRUE(typecell(g, row, "quantity", Q("12")));
+    ASSERT_TRUE(typecell(g, row, "qtyfrom", Q("PCS")));
+    ASSERT_TRUE(typecell(g, row, "description", Q("Dus \"12\"; isi")));
+    barkey(w, Qt::Key_F3);
+    ASSERT_EQ(value("select description from units where unit='DUS'"), "Dus \"12\"; isi") << s(messages.join(u'\n'));
+
+    // Export: every row, ";" between the entries.
+    const QString out = appdir.filePath(Q("units.csv"));
+    QStringList labels, names;
+    messages.clear();
+    exim(w, [&](tqvdbeximfo &box) {
+        const tboxparts ui(box);
+        clicktab(ui.tabs, ui.tabs->indexOf(ui.tabexport));
+        type(ui.wfilename2, out);
+        choose(ui.wdelimexp, Q(";"));
+        ui.wfilename2->setFocus();
+        boxkey(box, Qt::Key_F2);
+        ASSERT_TRUE(ui.btnexpall->isEnabled());
+        for (int r = 0; r < ui.wcolsexport->rowCount(); ++r)
+            labels << ui.wcolsexport->item(r, 0)->text();
+        boxkey(box, Qt::Key_F5);
+    });
+    EXPECT_TRUE(messages.isEmpty()) << s(messages.join(u'\n'));
+    for (const kit::Field *f : q->fields())
+        if (labels.contains(f->displayLabel()))
+            names << f->name();
+    QFile f(out);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QString text = QString::fromUtf8(f.readAll());
+    const QStringList lines = text.split(Q("\r\n"));
+    // the header holds the display names; one line per unit and the end
+    EXPECT_EQ(s(lines.first()), s(labels.join(u';')));
+    EXPECT_EQ(lines.size(), std::stoi(value("select count(*) from units")) + 2) << s(text);
+    EXPECT_EQ(s(lines.last()), "");
+    EXPECT_FALSE(text.contains(QRegularExpression(Q("[^\r]\n"))));
+    // the line of DUS, each entry as the table holds it, the description
+    // quoted with its quotes doubled
+    QStringList dus;
+    for (const QString &n : names) {
+        if (n == Q("unit"))
+            dus << Q("DUS");
+        else if (n == Q("quantity"))
+            dus << Q("12");
+        else if (n == Q("qtyfrom"))
+            dus << Q("PCS");
+        else if (n == Q("description"))
+            dus << Q("\"Dus \"\"12\"\"; isi\"");
+        else
+            dus << QString::fromStdString(value("select coalesce(" + s(n) + ",'') from units where unit='DUS'"));
+    }
+    EXPECT_TRUE(lines.contains(dus.join(u';'))) << s(dus.join(u';')) << "\n" << s(text);
+
+    // Import: a file that does not fit is refused naming its row, and
+    // nothing of it is kept, not even the rows before the one refused.
+    const std::string before = units();
+    const QByteArray header = "kode;isi;dari;keterangan\r\n";
+    const std::vector<std::pair<const char *, const char *>> match{
+        {"unit", "kode"}, {"quantity", "isi"}, {"qtyfrom", "dari"}, {"description", "keterangan"}};
+    // the display names of the matching grid
+    std::vector<std::pair<const char *, const char *>> shown;
+    std::vector<QByteArray> keep;
+    for (const auto &[field, column] : match) {
+        keep.push_back(q->fieldByName(Q(field))->displayLabel().toUtf8());
+        shown.emplace_back(keep.back().constData(), column);
+    }
+    struct Bad {
+        const char *name;
+        QByteArray rows;
+        const char *says; // the row and what is wrong with it
+    } bad[] = {
+        {"letters.csv", "BAL;24;PCS;Bal\r\nRIM;lima ratus;PCS;Rim\r\n", "Row 3 of the file: field "},
+        {"control.csv", "BAL;24;PCS;Bal\r\nRIM;500;PCS;Ri\x01m\r\n", "Row 3 of the file: the file is not a text file."},
+        {"minus.csv", "BAL;24;PCS;Bal\r\nRIM;-500;PCS;Rim\r\n", "Row 3 of the file: the row was not saved"},
+        {"empty.csv", "BAL;24;PCS;Bal\r\nRIM;;PCS;Rim\r\n", "Row 3 of the file: the row was not saved"},
+        {"large.csv", "BAL;24;PCS;Bal\r\nRIM;99999999999999999999;PCS;Rim\r\n",
+         "Quantity: 1e+20 is not between 0 and 1e+09"},
+        {"ragged.csv", "BAL;24;PCS;Bal\r\nRIM;500;PCS\r\n", "Row 3 of the file: "},
+    };
+    for (const Bad &b : bad) {
+        SCOPED_TRACE(b.name);
+        const QString file = writefile(b.name, header + b.rows);
+        messages.clear();
+        exim(w, [&](tqvdbeximfo &box) { importall(box, file, shown); });
+        ASSERT_FALSE(messages.isEmpty());
+        EXPECT_NE(messages.join(u'\n').indexOf(Q(b.says)), -1) << s(messages.join(u'\n'));
+        EXPECT_EQ(units(), before);
+        EXPECT_EQ(q->state(), kit::DataSetState::Browse);
+        EXPECT_FALSE(q->locate(Q("unit"), Q("BAL"))) << "the list shows what the table holds";
+    }
+
+    // A file that fits: both rows saved through the window, as typed.
+    const QString good = writefile("good.csv", header + "BAL;24;PCS;Bal\r\n RIM;500;PCS;\"Rim; kertas\"\r\n");
+    messages.clear();
+    exim(w, [&](tqvdbeximfo &box) { importall(box, good, shown); });
+    EXPECT_TRUE(messages.isEmpty()) << s(messages.join(u'\n'));
+    EXPECT_EQ(value("select concat(quantity,' ',qtyfrom,' ',description) from units where unit='BAL'"), "24 PCS Bal");
+    EXPECT_EQ(value("select concat(quantity,' ',qtyfrom,' ',description) from units where unit='RIM'"),
+              "500 PCS Rim; kertas");
+    EXPECT_DOUBLE_EQ(frmoptionsfo->getunitratio(Q("RIM"), Q("PCS")), 500.0);
+    EXPECT_TRUE(q->locate(Q("unit"), Q("RIM")));
+}
+
+} // namespace
