@@ -8,6 +8,7 @@
 // form cannot hold, are refused with their message before the server
 // administrator's password is asked for and before anything is made.
 #include "admin/frmapprovement.h"
+#include "admin/frmexportdb.h"
 #include "admin/frmimportdb.h"
 #include "admin/frmmaintenance.h"
 #include "admin/frmreceiveproduct.h"
@@ -17,7 +18,9 @@
 #include "kit/widgets/dbgrid.h"
 #include "tests/walks/programwalk.h"
 
+#include <QCheckBox>
 #include <QLabel>
+#include <QProgressBar>
 #include <QPointer>
 #include <QPushButton>
 #include <QTableWidget>
@@ -588,6 +591,108 @@ TEST_F(AdminWalk, AConsolidationFileImportedFromTheSynchronizeMenuRunsOnlyTheCom
     answer = QMessageBox::Yes;
     click(w->btncommit);
     EXPECT_EQ(value("select name from religions where id=901"), "Kept 2");
+}
+
+// With the company's change log on, statements run from the script tab of
+// General > Maintenance are kept by the shared connection; General >
+// Synchronize > Export data writes those of the day typed into a file. The
+// file read back holds one version row ("4.5.23", kind 1) and the
+// statements in the order they ran, a quote inside read back as it was
+// typed: with the transaction option unticked (which keeps the master
+// option ticked) only those on master tables and none on the users; with
+// both ticked those on other tables too. A day without statements writes
+// no file and leaves the one there.
+TEST_F(AdminWalk, TheDaysChangesExportedFromTheSynchronizeMenuAreReadBackFromTheFileInTheirOrder)
+{
+    exec("update company set general_log=1");
+    start();
+    auto *m = openmenu<tfrmmaintenancefo>("general|maintenance");
+    ASSERT_NE(m, nullptr) << s(messages.join(u'\n'));
+    clicktab(m->ttabwidget1, 3);
+    const std::string me = s(user);
+    const QString script = Q("insert into religions (id,name) values (811,'Kong''s');\n"
+                             "update users set name=name where id='") + user + Q("';\n"
+                             "update religions set name='Dua' where id=811;\n"
+                             "update sales set kind=kind where salesid='none';");
+    activate(m->sqlsyntax2);
+    m->sqlsyntax2->setFocus();
+    const QStringList lines = script.split(u'\n');
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        if (i > 0)
+            QTest::keyClick(m->sqlsyntax2, Qt::Key_Return);
+        QTest::keyClicks(m->sqlsyntax2, lines.at(i));
+    }
+    ASSERT_EQ(m->sqlsyntax2->toPlainText(), script);
+    answer = QMessageBox::Yes;
+    messages.clear();
+    click(m->btnexecutescript);
+    ASSERT_EQ(s(m->wstatus->text()), "Executing script 4 from 4") << s(messages.join(u'\n'));
+    ASSERT_EQ(value("select name from religions where id=811"), "Dua");
+
+    auto *w = openmenu<tfrmexportdbfo>("general|synchronize|exportdata");
+    ASSERT_NE(w, nullptr) << s(messages.join(u'\n'));
+    const QDate today = QDate::fromString(QString::fromStdString(value("select curdate()")), Qt::ISODate);
+    typedate(w, w->wdate1, today);
+    typedate(w, w->wdate2, today);
+    const QString file = appdir.filePath(Q("changes.zbe"));
+    typeover(w->wfilename, file);
+    // the file's rows: its version row, then its statements
+    auto readback = [&] {
+        std::vector<std::string> rows;
+        kit::SqliteDatabase f(file.toStdString(), kit::SqliteOpenMode::ReadOnly);
+        kit::SqliteStatement v = f.prepare("select version, kind from version");
+        while (v.step())
+            rows.push_back(v.columnText(0) + " " + std::to_string(v.columnInt64(1)));
+        kit::SqliteStatement b = f.prepare("select id, sqlcode from bindata order by id");
+        while (b.step())
+            rows.push_back(std::to_string(b.columnInt64(0)) + " " + b.columnText(1));
+        return rows;
+    };
+    // an option ticked or unticked by Space
+    auto tick = [&](QCheckBox *b) {
+        activate(b);
+        b->setFocus();
+        QTest::keyClick(b, Qt::Key_Space);
+        QApplication::processEvents();
+    };
+    // the transaction option unticked: the master option stays ticked
+    tick(w->wtransaction);
+    EXPECT_FALSE(w->wtransaction->isChecked());
+    EXPECT_TRUE(w->wmaster->isChecked());
+    tick(w->wmaster);
+    tick(w->wtransaction);
+    EXPECT_TRUE(w->wmaster->isChecked()) << "ticking the transactions with the masters off ticks them again";
+    tick(w->wtransaction);
+    ASSERT_FALSE(w->wtransaction->isChecked());
+    EXPECT_TRUE(w->wignoreuser->isChecked());
+    messages.clear();
+    click(w->btnexport);
+    EXPECT_TRUE(messages.isEmpty()) << s(messages.join(u'\n'));
+    EXPECT_EQ(readback(), (std::vector<std::string>{"4.5.23 1",
+                                                    "1 insert into religions (id,name) values (811,'Kong''s')",
+                                                    "2 update religions set name='Dua' where id=811"}));
+    EXPECT_EQ(w->wbbar->value(), 100);
+
+    tick(w->wtransaction);
+    ASSERT_TRUE(w->wtransaction->isChecked());
+    click(w->btnexport);
+    const std::vector<std::string> all = readback();
+    ASSERT_GE(all.size(), 4u);
+    EXPECT_EQ(all[1], "1 insert into religions (id,name) values (811,'Kong''s')");
+    EXPECT_EQ(all[2], "2 update religions set name='Dua' where id=811");
+    EXPECT_EQ(all[3], "3 update sales set kind=kind where salesid='none'");
+    // the script's own audit row, on a table of transactions, comes after
+    EXPECT_EQ(all.size(), 5u);
+    EXPECT_EQ(all.back().rfind("4 insert into logtransactions ", 0), 0u) << all.back();
+    for (const std::string &row : all)
+        EXPECT_NE(row.substr(row.find(' ') + 1).rfind("update users", 0), 0u) << row;
+
+    // a day without statements: no file written, the one there kept
+    typedate(w, w->wdate1, today.addDays(-3));
+    typedate(w, w->wdate2, today.addDays(-2));
+    messages.clear();
+    click(w->btnexport);
+    EXPECT_EQ(readback(), all);
 }
 
 // The script tab of General > Maintenance, by keys and mouse: a script of
