@@ -9,6 +9,7 @@
 // administrator's password is asked for and before anything is made.
 #include "admin/frmapprovement.h"
 #include "admin/frmexportdb.h"
+#include "admin/frmupdate.h"
 #include "admin/frmimportdb.h"
 #include "admin/frmmaintenance.h"
 #include "admin/frmreceiveproduct.h"
@@ -24,6 +25,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QTableWidget>
+#include <QUrl>
 
 #include <sstream>
 
@@ -693,6 +695,78 @@ TEST_F(AdminWalk, TheDaysChangesExportedFromTheSynchronizeMenuAreReadBackFromThe
     messages.clear();
     click(w->btnexport);
     EXPECT_EQ(readback(), all);
+}
+
+// Help > Check Updates asks the update service of the address set in its
+// settings (here a folder of answer files, read by the same client) and
+// shows what it answers as plain text: the newest version and its date,
+// the histories in the grid, markup in an answer shown as it stands and
+// nothing loaded for it. An answer longer than any version record can be
+// is not read further: each attempt says so and the window tells there is
+// no answer.
+TEST_F(AdminWalk, TheUpdateAnswersAreShownAsTheTextTheyAreAndAnAnswerTooLongIsNotRead)
+{
+    const QString service = appdir.filePath(Q("service"));
+    QDir().mkpath(service + Q("/version"));
+    auto answer = [&](const char *name, const QByteArray &text) {
+        QFile f(service + Q("/version/") + Q(name));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(text);
+    };
+    answer("newversion2", "<b>4.5.24</b>\t<img src=\"logo.png\">2026-12-01\r\n");
+    // the client reads a file address without its query: one answer for both histories
+    answer("list2", "4.5.24\t<i>Faster</i> reports~4.5.23\tFirst~");
+    {
+        QFile sta(appdir.filePath(Q("config/frmupdate.sta")));
+        ASSERT_TRUE(sta.open(QIODevice::WriteOnly));
+        sta.write("[service]\nbaseaddress=" + QUrl::fromLocalFile(service + Q("/")).toString().toUtf8() + "\n");
+    }
+    start();
+    // what a person selecting the whole text of a display gets
+    auto selected = [](QLabel *l) {
+        l->setSelection(0, int(l->text().size()));
+        return s(l->selectedText());
+    };
+    auto check = [&](const std::function<void(tfrmupdatefo &)> &act) {
+        bool shown = false;
+        onmodal([&](QWidget &modal) {
+            auto *w = qobject_cast<tfrmupdatefo *>(&modal);
+            if (!w)
+                return false;
+            shown = true;
+            QApplication::processEvents();
+            act(*w);
+            click(w->btncancel);
+            return true;
+        });
+        QAction *entry = main->mainmenu()->find(Q("help|checkupdate"));
+        ASSERT_NE(entry, nullptr);
+        entry->trigger();
+        QApplication::processEvents();
+        ASSERT_TRUE(shown);
+    };
+    messages.clear();
+    check([&](tfrmupdatefo &w) {
+        EXPECT_EQ(s(w.wversion1->text()), "4.5.23");
+        EXPECT_EQ(selected(w.wversion2), "<b>4.5.24</b>");
+        EXPECT_EQ(selected(w.wdate), "<img src=\"logo.png\">2026-12-01");
+        click(w.tbutton2);
+        ASSERT_EQ(w.twidgetgrid1->rowCount(), 2);
+        EXPECT_EQ(s(w.twidgetgrid1->item(0, 1)->text()), "<i>Faster</i> reports");
+        EXPECT_EQ(s(w.twidgetgrid1->item(1, 0)->text()), "4.5.23");
+        click(w.tbutton1);
+        ASSERT_EQ(w.twidgetgrid1->rowCount(), 1);
+        EXPECT_EQ(s(w.twidgetgrid1->item(0, 0)->text()), "4.5.24");
+    });
+    EXPECT_TRUE(messages.isEmpty()) << s(messages.join(u'\n'));
+
+    answer("newversion2", "4.5.24\t" + QByteArray(3 << 20, 'x'));
+    messages.clear();
+    check([&](tfrmupdatefo &w) { EXPECT_EQ(s(w.wversion2->text()), ""); });
+    ASSERT_EQ(messages.size(), 4) << s(messages.join(u'\n'));
+    for (int i = 0; i < 3; ++i)
+        EXPECT_TRUE(messages[i].startsWith(Q("the answer is longer than "))) << s(messages[i]);
+    EXPECT_EQ(s(messages[3]), "You need internet connection to check updates!");
 }
 
 // The script tab of General > Maintenance, by keys and mouse: a script of
