@@ -6,7 +6,11 @@
 // to the fields by the keys and F5 reads every row through the window's own
 // save: a file that holds what it must not (letters for a number, a
 // control character, a row the window refuses) is refused naming its row
-// and nothing of it is kept; a good file is saved row by row.
+// and nothing of it is kept; a good file is saved row by row. The bar's
+// filter box (F8) over the customers of a group: a text with wild cards, a
+// text holding a quote, and whole numbers between two values; a number no
+// whole-number field holds, or a minus sign alone, is refused with its
+// message and the list stays as it was.
 #include "app/langtexts.h"
 #include "dataentry/qvdbexim.h"
 #include "kit/widgets/dbgrid.h"
@@ -241,6 +245,119 @@ TEST_F(DataToolsWalk, TheUnitsAreWrittenToAFileAndAFileIsReadBackOnlyWhenEveryRo
               "500 PCS Rim; kertas");
     EXPECT_DOUBLE_EQ(frmoptionsfo->getunitratio(Q("RIM"), Q("PCS")), 500.0);
     EXPECT_TRUE(q->locate(Q("unit"), Q("RIM")));
+}
+
+// F8 on the customers of the first group (GENERAL: C0001 "Cash customer"
+// at price level 1, C0003 "Hotel Sejahtera" at level 1).
+TEST_F(DataToolsWalk, TheFilterBoxNarrowsTheCustomersAndRefusesANumberNoFieldHolds)
+{
+    start();
+    auto *w = openmenu<tmasterframefo>("sales|customer");
+    ASSERT_NE(w, nullptr) << s(messages.join(u'\n'));
+    kit::DbGrid *g = w->wgrid;
+    kit::DataSet *q = g->dataSet();
+    auto ids = [&] {
+        QStringList out;
+        for (q->first(); !q->eof(); q->next())
+            out << q->fieldByName(Q("id"))->asString();
+        q->first();
+        return s(out.join(u','));
+    };
+    ASSERT_EQ(ids(), "C0001,C0003");
+    QPointer<QDialog> box;
+    // F8 with the focus in the customers; `inbox` run on the filter box
+    auto filter = [&](const std::function<void(QDialog &)> &inbox) {
+        bool shown = false;
+        onmodal([&](QWidget &modal) {
+            if (modal.objectName() != Q("qvdbfilterfo"))
+                return false;
+            shown = true;
+            box = qobject_cast<QDialog *>(&modal);
+            activate(box);
+            inbox(*box);
+            modalkey(*box, Qt::Key_Escape);
+            return true;
+        });
+        activate(g);
+        g->setFocus();
+        key(w, Qt::Key_F8);
+        ASSERT_TRUE(shown);
+    };
+    // a drop-down of the box set by the keys to the entry whose value is `data`
+    auto choosedata = [](QComboBox *c, const QString &data) {
+        activate(c);
+        c->setFocus();
+        QTest::keyClick(c, Qt::Key_Home);
+        for (int i = 0; i < c->count() && c->currentData().toString() != data; ++i)
+            QTest::keyClick(c, Qt::Key_Down);
+        ASSERT_EQ(s(c->currentData().toString()), s(data));
+    };
+    // the field, the operator and the values typed, then Return (the
+    // box's default button); the box's messages kept
+    auto use = [&](QDialog &d, const char *field, const char *op, const char *box1, const QString &v1,
+                   const char *box2 = nullptr, const QString &v2 = {}) {
+        choosedata(d.findChild<QComboBox *>(Q("fieldslist")), Q(field));
+        choosedata(d.findChild<QComboBox *>(Q("operand")), Q(op));
+        auto *first = d.findChild<QLineEdit *>(Q(box1));
+        ASSERT_TRUE(first && first->isVisible()) << box1;
+        type(first, v1);
+        if (box2) {
+            auto *second = d.findChild<QLineEdit *>(Q(box2));
+            ASSERT_TRUE(second && second->isVisible()) << box2;
+            type(second, v2);
+        }
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QApplication::processEvents();
+    };
+    struct Case {
+        const char *field, *op, *box1, *v1, *box2, *v2;
+        const char *ids; // the customers left
+    } cases[] = {
+        {"name", "like", "value1", "*ash*", nullptr, nullptr, "C0001"},
+        {"name", "=", "value1", "Hotel Sejahtera", nullptr, nullptr, "C0003"},
+        {"name", "=", "value1", "Hotel's", nullptr, nullptr, ""},
+        {"name", "like", "value1", "*'*", nullptr, nullptr, ""},
+        {"name", "between", "value1", "A", "value2", "D", "C0001"},
+        {"pricelevel", "between", "intvalue1", "1", "intvalue2", "1", "C0001,C0003"},
+        {"pricelevel", ">", "intvalue1", "1", nullptr, nullptr, ""},
+        {"creditlimit", ">=", "realvalue1", "20000000", nullptr, nullptr, "C0003"},
+        {"creditlimit", "between", "realvalue1", "-5", "realvalue2", "0.5", "C0001"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::string(c.field) + " " + c.op + " " + c.v1);
+        messages.clear();
+        filter([&](QDialog &d) {
+            use(d, c.field, c.op, c.box1, Q(c.v1), c.box2, c.box2 ? Q(c.v2) : QString());
+        });
+        EXPECT_TRUE(messages.isEmpty()) << s(messages.join(u'\n'));
+        EXPECT_EQ(ids(), c.ids);
+    }
+    // numbers the price level cannot be, or no number: refused with a
+    // message, the list left as the last filter made it
+    filter([&](QDialog &d) { use(d, "pricelevel", "=", "intvalue1", Q("1")); });
+    ASSERT_EQ(ids(), "C0001,C0003");
+    const std::pair<const char *, QString> bad[] = {{"intvalue1", Q("99999999999")},
+                                                    {"intvalue1", Q("-")},
+                                                    {"intvalue1", Q("-9999999999999999999")},
+                                                    {"realvalue1", Q("-")},
+                                                    {"realvalue1", Q("1") + QString(400, u'0')}};
+    for (const auto &[input, text] : bad) {
+        SCOPED_TRACE(s(text.left(30)));
+        messages.clear();
+        filter([&](QDialog &d) {
+            use(d, input == std::string("realvalue1") ? "creditlimit" : "pricelevel", "=", input, text);
+        });
+        ASSERT_EQ(messages.size(), 1) << s(messages.join(u'\n'));
+        EXPECT_NE(messages.first().indexOf(text), -1) << s(messages.first());
+        EXPECT_EQ(ids(), "C0001,C0003");
+    }
+    // the filter removed by F5 in the box: the group's customers again
+    filter([&](QDialog &d) {
+        activate(&d);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_F5);
+        QApplication::processEvents();
+    });
+    EXPECT_EQ(ids(), "C0001,C0003");
 }
 
 } // namespace
