@@ -10,14 +10,19 @@
 // filter box (F8) over the customers of a group: a text with wild cards, a
 // text holding a quote, and whole numbers between two values; a number no
 // whole-number field holds, or a minus sign alone, is refused with its
-// message and the list stays as it was.
+// message and the list stays as it was. The term of payment of a customer
+// composed in its dialog from the "..." of its cell.
 #include "app/langtexts.h"
+#include "dataentry/frmtopdialog.h"
 #include "dataentry/qvdbexim.h"
 #include "kit/widgets/dbgrid.h"
 #include "masterdata/masterframe.h"
 #include "tests/walks/programwalk.h"
 
 #include <QCheckBox>
+#include <QDoubleSpinBox>
+#include <QSpinBox>
+#include <QToolButton>
 #include <QComboBox>
 #include <QFile>
 #include <QLineEdit>
@@ -358,6 +363,98 @@ TEST_F(DataToolsWalk, TheFilterBoxNarrowsTheCustomersAndRefusesANumberNoFieldHol
         QApplication::processEvents();
     });
     EXPECT_EQ(ids(), "C0001,C0003");
+}
+
+// The "..." of the term-of-payment cell of Hotel Sejahtera ("N/30")
+// opens the dialog on its three numbers; typed over by the keys they make
+// the text at once ("2.5/10 N/45": 2.5 % within 10 days, 45 days net) and
+// OK puts it into the cell, saved by F3. Discount days of 0 drop the
+// percent ("N/30"), all three 0 make no text, and Cancel after typing
+// leaves the cell as it was.
+TEST_F(DataToolsWalk, TheTermOfPaymentIsComposedInItsDialogAndCancelKeepsIt)
+{
+    start();
+    auto *w = openmenu<tmasterframefo>("sales|customer");
+    ASSERT_NE(w, nullptr) << s(messages.join(u'\n'));
+    kit::DbGrid *g = w->wgrid;
+    kit::DataSet *q = g->dataSet();
+    int column = -1;
+    for (int c = 0; c < g->columnCountDefined(); ++c)
+        if (g->column(c).field == Q("termofpayment"))
+            column = c;
+    ASSERT_GE(column, 0);
+    // the dialog opened from the cell's "..."; `indialog` types into it
+    // and closes it; what the cell's editor then holds
+    auto compose = [&](const std::function<void(tfrmtopdialogfo &)> &indialog) {
+        ASSERT_TRUE(q->locate(Q("id"), Q("C0003")));
+        const QModelIndex at = g->model()->index(q->currentDisplayRow(), column);
+        ASSERT_TRUE(clickcell(g, at.row(), column));
+        QTest::mouseDClick(g->viewport(), Qt::LeftButton, {}, g->visualRect(at).center());
+        QApplication::processEvents();
+        QToolButton *dots = nullptr;
+        for (QToolButton *b : g->viewport()->findChildren<QToolButton *>())
+            if (b->isVisible() && b->text() == Q("..."))
+                dots = b;
+        ASSERT_NE(dots, nullptr) << "no editor with its button";
+        bool shown = false;
+        onmodal([&](QWidget &modal) {
+            auto *d = qobject_cast<tfrmtopdialogfo *>(&modal);
+            if (!d)
+                return false;
+            shown = true;
+            activate(d);
+            indialog(*d);
+            return true;
+        });
+        QTest::mouseClick(dots, Qt::LeftButton);
+        QApplication::processEvents();
+        ASSERT_TRUE(shown);
+    };
+    auto typein = [](QAbstractSpinBox *box, const char *text) {
+        activate(box);
+        box->setFocus();
+        box->selectAll();
+        QTest::keyClicks(box, Q(text));
+        QApplication::processEvents();
+    };
+    struct Case {
+        const char *opened; // discount and net days the stored text splits into
+        const char *percent, *discdays, *netdays;
+        const char *shown; // the dialog's text as typed
+    } cases[] = {
+        {"0 30", "2.5", "10", "45", "2.5/10 N/45"},
+        {"10 45", "3", "0", "30", "N/30"},
+        {"0 30", "0", "0", "0", ""},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.shown);
+        std::string opened;
+        compose([&](tfrmtopdialogfo &d) {
+            opened = std::to_string(d.wearlydiscdays->value()) + " " + std::to_string(d.wduedays->value());
+            typein(d.wearlydiscvalue, c.percent);
+            typein(d.wearlydiscdays, c.discdays);
+            typein(d.wduedays, c.netdays);
+            EXPECT_EQ(opened, c.opened);
+            EXPECT_EQ(s(d.wtopstring->text()), c.shown);
+            QTest::mouseClick(d.tbutton1, Qt::LeftButton);
+        });
+        key(w, Qt::Key_Return);
+        barkey(w, Qt::Key_F3);
+        EXPECT_EQ(value("select termofpayment from customer where id='C0003'"), c.shown) << s(messages.join(u'\n'));
+    }
+    // Cancel after typing: the cell keeps its empty text
+    compose([&](tfrmtopdialogfo &d) {
+        typein(d.wearlydiscvalue, "2");
+        typein(d.wearlydiscdays, "10");
+        typein(d.wduedays, "30");
+        EXPECT_EQ(s(d.wtopstring->text()), "2/10 N/30");
+        QTest::mouseClick(d.tbutton2, Qt::LeftButton);
+    });
+    key(w, Qt::Key_Return);
+    if (q->state() != kit::DataSetState::Browse)
+        barkey(w, Qt::Key_F3);
+    EXPECT_EQ(value("select termofpayment from customer where id='C0003'"), "");
+    EXPECT_EQ(s(q->fieldByName(Q("termofpayment"))->asString()), "");
 }
 
 } // namespace
