@@ -769,6 +769,75 @@ TEST_F(AdminWalk, TheUpdateAnswersAreShownAsTheTextTheyAreAndAnAnswerTooLongIsNo
     EXPECT_EQ(s(messages[3]), "You need internet connection to check updates!");
 }
 
+// The browse tab of General > Maintenance: a table picked in its list and
+// shown (its statement put into the editor), a row's name typed over in
+// the grid and saved by the bar's F3 reaches the table at once, a quote
+// and all; a typed SELECT shows its rows, a quote inside its text matched
+// as typed, and its rows are not written back; an empty editor and a
+// statement the server refuses are told, the grid keeping its rows.
+TEST_F(AdminWalk, TheBrowseTabShowsATableSavesAnEditedRowAndRunsATypedSelect)
+{
+    start();
+    auto *m = openmenu<tfrmmaintenancefo>("general|maintenance");
+    ASSERT_NE(m, nullptr) << s(messages.join(u'\n'));
+    QWidget *page = m->btnshow->parentWidget();
+    while (page && m->ttabwidget1->indexOf(page) < 0)
+        page = page->parentWidget();
+    ASSERT_NE(page, nullptr);
+    clicktab(m->ttabwidget1, m->ttabwidget1->indexOf(page));
+    activate(m->wtables);
+    m->wtables->setFocus();
+    QTest::keyClicks(m->wtables, Q("religions"));
+    ASSERT_EQ(s(m->wtables->currentText()), "religions");
+    messages.clear();
+    click(m->btnshow);
+    EXPECT_EQ(s(m->sqlsyntax1->toPlainText()), "select * from religions;");
+    kit::DbGrid *g = m->wdata;
+    ASSERT_EQ(g->model()->rowCount(), 7) << s(messages.join(u'\n'));
+    // Confucian (6) renamed in its cell and saved by F3
+    kit::DataSet *q = g->dataSet();
+    ASSERT_TRUE(q->locate(Q("id"), 6));
+    const int row = q->currentDisplayRow();
+    answer = QMessageBox::Yes;
+    ASSERT_TRUE(typecell(g, row, "name", Q("Kong's")));
+    activate(g);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_F3);
+    QApplication::processEvents();
+    EXPECT_EQ(value("select name from religions where id=6"), "Kong's") << s(messages.join(u'\n'));
+
+    // a typed select, the quote doubled inside its text
+    auto run = [&](const QString &sql) {
+        activate(m->sqlsyntax1);
+        m->sqlsyntax1->setFocus();
+        QTest::keyClick(m->sqlsyntax1, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClick(m->sqlsyntax1, Qt::Key_Delete);
+        QTest::keyClicks(m->sqlsyntax1, sql);
+        messages.clear();
+        click(m->btnexecute);
+    };
+    run(Q("select id,name from religions where name like '%''%' order by id;"));
+    EXPECT_TRUE(messages.isEmpty()) << s(messages.join(u'\n'));
+    ASSERT_EQ(g->model()->rowCount(), 1);
+    EXPECT_EQ(s(g->model()->index(0, 1).data().toString()), "Kong's");
+    // its rows are not written back: F2 and a double click open no editor in the cell
+    ASSERT_TRUE(clickcell(g, 0, 1));
+    QTest::keyClick(g, Qt::Key_F2);
+    QTest::mouseDClick(g->viewport(), Qt::LeftButton, {}, g->visualRect(g->model()->index(0, 1)).center());
+    QApplication::processEvents();
+    EXPECT_EQ(QApplication::focusWidget(), g);
+    QTest::keyClicks(QApplication::focusWidget(), Q("Other name"));
+    activate(g);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_F3);
+    QApplication::processEvents();
+    EXPECT_EQ(value("select name from religions where id=6"), "Kong's");
+
+    run(QString());
+    EXPECT_EQ(messages, QStringList{getstr(Q("str_syntaxnotempty"))});
+    run(Q("select * from nosuchtable"));
+    ASSERT_EQ(messages.size(), 1);
+    EXPECT_TRUE(messages.first().contains(Q("nosuchtable"))) << s(messages.first());
+}
+
 // The script tab of General > Maintenance, by keys and mouse: a script of
 // three statements, one with a ";" inside its quoted text, is counted and
 // run in order, and logged; a statement that fails stops the script there,

@@ -241,7 +241,8 @@ TEST_F(DataToolsWalk, TheUnitsAreWrittenToAFileAndAFileIsReadBackOnlyWhenEveryRo
     }
 
     // A file that fits: both rows saved through the window, as typed.
-    const QString good = writefile("good.csv", header + "BAL;24;PCS;Bal\r\n RIM;500;PCS;\"Rim; kertas\"\r\n");
+    const QString good =
+        writefile("good.csv", header + "BAL;24;PCS;Bal\r\n RIM;500;PCS;\"Rim; kertas\"\r\nTON;1000000000;PCS;Ton\r\n");
     messages.clear();
     exim(w, [&](tqvdbeximfo &box) { importall(box, good, shown); });
     EXPECT_TRUE(messages.isEmpty()) << s(messages.join(u'\n'));
@@ -249,7 +250,20 @@ TEST_F(DataToolsWalk, TheUnitsAreWrittenToAFileAndAFileIsReadBackOnlyWhenEveryRo
     EXPECT_EQ(value("select concat(quantity,' ',qtyfrom,' ',description) from units where unit='RIM'"),
               "500 PCS Rim; kertas");
     EXPECT_DOUBLE_EQ(frmoptionsfo->getunitratio(Q("RIM"), Q("PCS")), 500.0);
+    // the largest quantity the column takes, 1e9, is taken
+    EXPECT_EQ(value("select quantity from units where unit='TON'"), "1000000000");
     EXPECT_TRUE(q->locate(Q("unit"), Q("RIM")));
+
+    // A row stored before the range held (2e9 pieces) keeps its quantity
+    // when another of its cells is changed and saved.
+    exec("update units set quantity=2000000000 where unit='TON'");
+    barkey(w, Qt::Key_F9);
+    ASSERT_TRUE(q->locate(Q("unit"), Q("TON")));
+    messages.clear();
+    ASSERT_TRUE(typecell(g, q->currentDisplayRow(), "description", Q("Ton lama")));
+    barkey(w, Qt::Key_F3);
+    EXPECT_EQ(value("select concat(quantity,' ',description) from units where unit='TON'"), "2000000000 Ton lama")
+        << s(messages.join(u'\n'));
 }
 
 // F8 on the customers of the first group (GENERAL: C0001 "Cash customer"
@@ -325,6 +339,9 @@ TEST_F(DataToolsWalk, TheFilterBoxNarrowsTheCustomersAndRefusesANumberNoFieldHol
         {"name", "between", "value1", "A", "value2", "D", "C0001"},
         {"pricelevel", "between", "intvalue1", "1", "intvalue2", "1", "C0001,C0003"},
         {"pricelevel", ">", "intvalue1", "1", nullptr, nullptr, ""},
+        // the ends of what a whole-number field of 32 bits takes here
+        {"pricelevel", "<", "intvalue1", "2147483647", nullptr, nullptr, "C0001,C0003"},
+        {"pricelevel", ">", "intvalue1", "-2147483647", nullptr, nullptr, "C0001,C0003"},
         {"creditlimit", ">=", "realvalue1", "20000000", nullptr, nullptr, "C0003"},
         {"creditlimit", "between", "realvalue1", "-5", "realvalue2", "0.5", "C0001"},
     };
