@@ -614,14 +614,14 @@ void tmasterframefo::checkcolumnlimits(kit::DataSet &ds, const tmastertable &t)
     // The grid refuses a number outside its column's range while it is
     // typed; a row that comes by another way (a file imported through the
     // bar) is held to the same range here. A value the row already held is
-    // left as it is.
+    // left as it is; an empty one counts as nought.
     for (const tmastercolumn &c : t.columns) {
         if ((c.kind != tcolkind::integer && c.kind != tcolkind::real) || !(c.maxvalue > c.minvalue))
             continue;
         const kit::Field *f = ds.findField(QString::fromLatin1(c.field));
-        if (!f || f->isNull())
+        if (!f)
             continue;
-        const double v = f->asFloat();
+        const double v = f->isNull() ? 0.0 : f->asFloat();
         if (v >= c.minvalue && v <= c.maxvalue)
             continue;
         if (ds.state() == kit::DataSetState::Edit && f->oldValue() == f->value())

@@ -266,6 +266,51 @@ TEST_F(DataToolsWalk, TheUnitsAreWrittenToAFileAndAFileIsReadBackOnlyWhenEveryRo
         << s(messages.join(u'\n'));
 }
 
+// Customers read from a file into the first group through F10: a price
+// level past the seven levels, or none, is refused naming its row, with
+// the range, and nothing of the file is kept; a file of a level of 3 and
+// a credit limit of 5,000,000 is saved with them, in the group shown.
+TEST_F(DataToolsWalk, ACustomerFileIsReadOnlyWithPriceLevelsOfTheSevenLevels)
+{
+    start();
+    auto *w = openmenu<tmasterframefo>("sales|customer");
+    ASSERT_NE(w, nullptr) << s(messages.join(u'\n'));
+    kit::DataSet *q = w->wgrid->dataSet();
+    std::vector<QByteArray> keep;
+    std::vector<std::pair<const char *, const char *>> shown;
+    for (const auto &[field, column] : std::vector<std::pair<const char *, const char *>>{
+             {"id", "kode"}, {"name", "nama"}, {"pricelevel", "level"}, {"creditlimit", "batas"}}) {
+        keep.push_back(q->fieldByName(Q(field))->displayLabel().toUtf8());
+        shown.emplace_back(keep.back().constData(), column);
+    }
+    const QByteArray header = "kode;nama;level;batas\r\n";
+    const std::string before = value("select group_concat(id order by id) from customer");
+    const QString level = q->fieldByName(Q("pricelevel"))->displayLabel();
+    struct Bad {
+        const char *name;
+        QByteArray rows;
+        QString says;
+    } bad[] = {
+        {"nine.csv", "C0009;Toko Baru;3;5000000\r\nC0010;Toko Salah;9;0\r\n", level + Q(": 9 is not between 1 and 7")},
+        {"none.csv", "C0009;Toko Baru;3;5000000\r\nC0010;Toko Kosong;;0\r\n", level + Q(": 0 is not between 1 and 7")},
+    };
+    for (const Bad &b : bad) {
+        SCOPED_TRACE(b.name);
+        const QString file = writefile(b.name, header + b.rows);
+        messages.clear();
+        exim(w, [&](tqvdbeximfo &box) { importall(box, file, shown); });
+        EXPECT_TRUE(messages.contains(b.says)) << s(messages.join(u'\n'));
+        EXPECT_NE(messages.join(u'\n').indexOf(Q("Row 3 of the file: ")), -1) << s(messages.join(u'\n'));
+        EXPECT_EQ(value("select group_concat(id order by id) from customer"), before);
+    }
+    const QString good = writefile("good.csv", header + "C0009;Toko Baru;3;5000000\r\n");
+    messages.clear();
+    exim(w, [&](tqvdbeximfo &box) { importall(box, good, shown); });
+    EXPECT_TRUE(messages.isEmpty()) << s(messages.join(u'\n'));
+    EXPECT_EQ(value("select concat_ws('/',name,pricelevel,0e0+creditlimit,customergroup) from customer where id='C0009'"),
+              "Toko Baru/3/5000000/GENERAL");
+}
+
 // F8 on the customers of the first group (GENERAL: C0001 "Cash customer"
 // at price level 1, C0003 "Hotel Sejahtera" at level 1).
 TEST_F(DataToolsWalk, TheFilterBoxNarrowsTheCustomersAndRefusesANumberNoFieldHolds)
