@@ -11,15 +11,19 @@
 #include "admin/frmexportdb.h"
 #include "admin/frmupdate.h"
 #include "admin/frmimportdb.h"
+#include "admin/frmlanguage.h"
 #include "admin/frmmaintenance.h"
 #include "admin/frmreceiveproduct.h"
 #include "app/langtexts.h"
+#include "dataentry/qvdbexim.h"
 #include "kit/db/dataset.h"
 #include "kit/db/sqlite.h"
 #include "kit/widgets/dbgrid.h"
 #include "tests/walks/programwalk.h"
 
 #include <QCheckBox>
+#include <QDir>
+#include <QComboBox>
 #include <QLabel>
 #include <QProgressBar>
 #include <QPointer>
@@ -702,8 +706,8 @@ TEST_F(AdminWalk, TheDaysChangesExportedFromTheSynchronizeMenuAreReadBackFromThe
 // shows what it answers as plain text: the newest version and its date,
 // the histories in the grid, markup in an answer shown as it stands and
 // nothing loaded for it. An answer longer than any version record can be
-// is not read further: each attempt says so and the window tells there is
-// no answer.
+// (past a megabyte) is not read further: each attempt says so and the
+// window tells there is no answer.
 TEST_F(AdminWalk, TheUpdateAnswersAreShownAsTheTextTheyAreAndAnAnswerTooLongIsNotRead)
 {
     const QString service = appdir.filePath(Q("service"));
@@ -760,7 +764,12 @@ TEST_F(AdminWalk, TheUpdateAnswersAreShownAsTheTextTheyAreAndAnAnswerTooLongIsNo
     });
     EXPECT_TRUE(messages.isEmpty()) << s(messages.join(u'\n'));
 
-    answer("newversion2", "4.5.24\t" + QByteArray(3 << 20, 'x'));
+    // an answer of a megabyte exactly is read; one byte more is not
+    answer("newversion2", "4.5.24\t" + QByteArray((1 << 20) - 7, 'x'));
+    messages.clear();
+    check([&](tfrmupdatefo &w) { EXPECT_EQ(s(w.wversion2->text()), "4.5.24"); });
+    EXPECT_TRUE(messages.isEmpty()) << s(messages.join(u'\n').left(200));
+    answer("newversion2", "4.5.24\t" + QByteArray((1 << 20) - 6, 'x'));
     messages.clear();
     check([&](tfrmupdatefo &w) { EXPECT_EQ(s(w.wversion2->text()), ""); });
     ASSERT_EQ(messages.size(), 4) << s(messages.join(u'\n'));
@@ -836,6 +845,109 @@ TEST_F(AdminWalk, TheBrowseTabShowsATableSavesAnEditedRowAndRunsATypedSelect)
     run(Q("select * from nosuchtable"));
     ASSERT_EQ(messages.size(), 1);
     EXPECT_TRUE(messages.first().contains(Q("nosuchtable"))) << s(messages.first());
+}
+
+// General > Language on a copy of the language files: a text of the
+// labels page typed over in its grid and saved by the bar is written to
+// the file of the language in use, and shows in the main menu once the
+// window is closed; the key column is not shown. A file read into the
+// labels through the bar's export and import box that names a key the
+// language file does not have is refused with the key, and the file keeps
+// its keys.
+TEST_F(AdminWalk, ALanguageTextEditedAndSavedShowsInTheMenuAndNoKeyIsAddedByAFile)
+{
+    // this walk writes language files: its own copies, not the shared ones
+    const QString lang = appdir.filePath(Q("lang"));
+    QFile::remove(lang);
+    ASSERT_TRUE(QDir().mkpath(lang));
+    const QString staged = zomreltest::stagedPath("/lang");
+    for (const QString &f : QDir(staged).entryList({Q("*.lang")}, QDir::Files))
+        ASSERT_TRUE(QFile::copy(staged + u'/' + f, lang + u'/' + f)) << s(f);
+    start();
+    auto *w = openmenu<tfrmlanguagefo>("general|language");
+    ASSERT_NE(w, nullptr) << s(messages.join(u'\n'));
+    const QString file = lang + u'/' + w->wlang->currentText() + Q(".lang");
+    ASSERT_TRUE(QFile::exists(file)) << s(file);
+    auto text = [&](const char *id) {
+        kit::SqliteDatabase f(file.toStdString(), kit::SqliteOpenMode::ReadOnly);
+        kit::SqliteStatement st = f.prepare("select stringvalue from labels where id=?1");
+        st.bindText(1, id);
+        return st.step() ? st.columnText(0) : std::string("<none>");
+    };
+    auto keys = [&] {
+        kit::SqliteDatabase f(file.toStdString(), kit::SqliteOpenMode::ReadOnly);
+        kit::SqliteStatement st = f.prepare("select count(*) from labels");
+        st.step();
+        return st.columnInt64(0);
+    };
+    const std::int64_t count = keys();
+    clicktab(w->ttabwidget1, 1);
+    kit::DbGrid *g = w->grids[1];
+    kit::DataSet *d = w->datasets[1];
+    ASSERT_EQ(g->columnCountDefined(), 1);
+    EXPECT_EQ(s(g->column(0).field), "stringvalue");
+    ASSERT_TRUE(d->locate(Q("id"), Q("lbl_exportdata")));
+    messages.clear();
+    barkey(w, Qt::Key_F2);
+    ASSERT_TRUE(typecell(g, d->currentDisplayRow(), "stringvalue", Q("Ekspor perubahan")));
+    barkey(w, Qt::Key_F3);
+    EXPECT_EQ(text("lbl_exportdata"), "Ekspor perubahan") << s(messages.join(u'\n'));
+
+    // a file naming a key the language has not
+    const QString csv = appdir.filePath(Q("labels.csv"));
+    {
+        QFile f(csv);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("kunci;teks\r\nlbl_nosuchkey;Baru\r\n");
+    }
+    messages.clear();
+    bool shown = false;
+    onmodal([&](QWidget &modal) {
+        auto *box = qobject_cast<tqvdbeximfo *>(&modal);
+        if (!box)
+            return false;
+        shown = true;
+        activate(box);
+        auto *tabs = box->findChild<QTabWidget *>(Q("tabs"));
+        clicktab(tabs, tabs->indexOf(box->findChild<QWidget *>(Q("tabimport"))));
+        auto *name = box->findChild<QLineEdit *>(Q("wfilename"));
+        typeover(name, csv);
+        auto *delim = box->findChild<QComboBox *>(Q("wdelimimp"));
+        activate(delim);
+        delim->setFocus();
+        QTest::keyClick(delim, Qt::Key_Home);
+        QTest::keyClick(delim, Qt::Key_Down); // ";"
+        name->setFocus();
+        QTest::keyClick(name, Qt::Key_F2);
+        auto *match = box->findChild<QTableWidget *>(Q("wcolsmatch"));
+        for (int r = 0; r < match->rowCount(); ++r) {
+            auto *c = qobject_cast<QComboBox *>(match->cellWidget(r, 2));
+            activate(c);
+            c->setFocus();
+            QTest::keyClick(c, Qt::Key_Home);
+            for (int k = 0; k <= r; ++k)
+                QTest::keyClick(c, Qt::Key_Down); // column r of the file
+        }
+        name->setFocus();
+        QTest::keyClick(name, Qt::Key_F5);
+        QApplication::processEvents();
+        modalkey(*box, Qt::Key_Escape);
+        return true;
+    });
+    barkey(w, Qt::Key_F10);
+    ASSERT_TRUE(shown);
+    EXPECT_NE(messages.join(u'\n').indexOf(Q("lbl_nosuchkey")), -1) << s(messages.join(u'\n'));
+    EXPECT_EQ(keys(), count);
+    EXPECT_EQ(text("lbl_nosuchkey"), "<none>");
+    EXPECT_FALSE(d->locate(Q("id"), Q("lbl_nosuchkey")));
+
+    // closed: the menu reads the language again
+    answer = QMessageBox::Yes;
+    w->close();
+    QApplication::processEvents();
+    QAction *entry = main->mainmenu()->find(Q("general|synchronize|exportdata"));
+    ASSERT_NE(entry, nullptr);
+    EXPECT_EQ(s(entry->text().remove(u'&')), "Ekspor perubahan");
 }
 
 // The script tab of General > Maintenance, by keys and mouse: a script of
