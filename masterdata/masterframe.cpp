@@ -614,14 +614,16 @@ void tmasterframefo::checkcolumnlimits(kit::DataSet &ds, const tmastertable &t)
     // The grid refuses a number outside its column's range while it is
     // typed; a row that comes by another way (a file imported through the
     // bar) is held to the same range here. A value the row already held is
-    // left as it is; an empty one counts as nought.
+    // left as it is; an empty one is the window's own rules' to fill or
+    // refuse (a customer's price level becomes 1, a unit's quantity is
+    // refused).
     for (const tmastercolumn &c : t.columns) {
         if ((c.kind != tcolkind::integer && c.kind != tcolkind::real) || !(c.maxvalue > c.minvalue))
             continue;
         const kit::Field *f = ds.findField(QString::fromLatin1(c.field));
-        if (!f)
+        if (!f || f->isNull())
             continue;
-        const double v = f->isNull() ? 0.0 : f->asFloat();
+        const double v = f->asFloat();
         if (v >= c.minvalue && v <= c.maxvalue)
             continue;
         if (ds.state() == kit::DataSetState::Edit && f->oldValue() == f->value())

@@ -267,9 +267,10 @@ TEST_F(DataToolsWalk, TheUnitsAreWrittenToAFileAndAFileIsReadBackOnlyWhenEveryRo
 }
 
 // Customers read from a file into the first group through F10: a price
-// level past the seven levels, or none, is refused naming its row, with
-// the range, and nothing of the file is kept; a file of a level of 3 and
-// a credit limit of 5,000,000 is saved with them, in the group shown.
+// level past the seven levels is refused naming its row, with the range,
+// and nothing of the file is kept; a file of a level of 3 and a credit
+// limit of 5,000,000 is saved with them, in the group shown, and a row
+// without a level takes the first, as the window gives a new customer.
 TEST_F(DataToolsWalk, ACustomerFileIsReadOnlyWithPriceLevelsOfTheSevenLevels)
 {
     start();
@@ -292,7 +293,6 @@ TEST_F(DataToolsWalk, ACustomerFileIsReadOnlyWithPriceLevelsOfTheSevenLevels)
         QString says;
     } bad[] = {
         {"nine.csv", "C0009;Toko Baru;3;5000000\r\nC0010;Toko Salah;9;0\r\n", level + Q(": 9 is not between 1 and 7")},
-        {"none.csv", "C0009;Toko Baru;3;5000000\r\nC0010;Toko Kosong;;0\r\n", level + Q(": 0 is not between 1 and 7")},
     };
     for (const Bad &b : bad) {
         SCOPED_TRACE(b.name);
@@ -303,12 +303,15 @@ TEST_F(DataToolsWalk, ACustomerFileIsReadOnlyWithPriceLevelsOfTheSevenLevels)
         EXPECT_NE(messages.join(u'\n').indexOf(Q("Row 3 of the file: ")), -1) << s(messages.join(u'\n'));
         EXPECT_EQ(value("select group_concat(id order by id) from customer"), before);
     }
-    const QString good = writefile("good.csv", header + "C0009;Toko Baru;3;5000000\r\n");
+    // a row without a level takes the first, as a new customer starts
+    const QString good = writefile("good.csv", header + "C0009;Toko Baru;3;5000000\r\nC0010;Toko Kosong;;0\r\n");
     messages.clear();
     exim(w, [&](tqvdbeximfo &box) { importall(box, good, shown); });
     EXPECT_TRUE(messages.isEmpty()) << s(messages.join(u'\n'));
     EXPECT_EQ(value("select concat_ws('/',name,pricelevel,0e0+creditlimit,customergroup) from customer where id='C0009'"),
               "Toko Baru/3/5000000/GENERAL");
+    EXPECT_EQ(value("select concat_ws('/',name,pricelevel,0e0+creditlimit) from customer where id='C0010'"),
+              "Toko Kosong/1/0");
 }
 
 // F8 on the customers of the first group (GENERAL: C0001 "Cash customer"
