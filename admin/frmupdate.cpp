@@ -33,6 +33,8 @@ tfrmupdatefo::tfrmupdatefo(QWidget *parent) : tdockform(parent)
     auto label = [this](const char *name) {
         auto *l = new QLabel(this);
         l->setObjectName(QLatin1String(name));
+        // the service's answer is shown as the text it is, never as markup
+        l->setTextFormat(Qt::PlainText);
         l->setTextInteractionFlags(Qt::TextSelectableByMouse);
         return l;
     };
@@ -96,8 +98,12 @@ tfrmupdatefo::~tfrmupdatefo()
 
 tupdatecheck &tfrmupdatefo::check()
 {
-    if (!http_)
+    if (!http_) {
         http_ = httpclientfactory()();
+        // A version record or the histories of every version run to a few
+        // kilobytes; anything near a megabyte is no answer of the service.
+        http_->maxbytes = 1 << 20;
+    }
     if (!check_)
         check_ = std::make_unique<tupdatecheck>(*http_, baseaddress_, [](const QString &reason) {
             showmessagesound(reason, {}, 1);

@@ -14,6 +14,7 @@
 #include <QShortcut>
 
 #include <algorithm>
+#include <cmath>
 
 using kit::FieldType;
 
@@ -241,6 +242,35 @@ findparamsty tqvdbfilterfo::params() const
     return p;
 }
 
+QLineEdit *tqvdbfilterfo::refusednumber() const
+{
+    // The boxes take digits and a minus sign as they are typed; what they
+    // hold is read whole here. An empty box is nought (whole numbers) or no
+    // value (real numbers), as the condition takes them.
+    const kit::Field *f = datasource_ ? datasource_->findField(selectedfieldname()) : nullptr;
+    const int kind = f ? filterkindof(f->type()) : fk_text;
+    for (QLineEdit *e : {ui_->intvalue1, ui_->intvalue2, ui_->realvalue1, ui_->realvalue2}) {
+        if (e->isHidden())
+            continue;
+        const QString text = e->text().trimmed();
+        if (text.isEmpty())
+            continue;
+        bool ok = false;
+        if (e == ui_->intvalue1 || e == ui_->intvalue2) {
+            const qint64 v = text.toLongLong(&ok);
+            // a whole-number field of 32 bits holds -2147483647 to 2147483647 here
+            if (ok && kind == fk_integer)
+                ok = v >= -2147483647 && v <= 2147483647;
+        } else {
+            const double v = QLocale::c().toDouble(text, &ok);
+            ok = ok && std::isfinite(v);
+        }
+        if (!ok)
+            return e;
+    }
+    return nullptr;
+}
+
 tdateparts tqvdbfilterfo::dateparts() const
 {
     return {ui_->wday->isChecked(), ui_->wmonth->isChecked(), ui_->wyear->isChecked()};
@@ -263,6 +293,12 @@ void tqvdbfilterfo::filterbtn_onexecute()
     // A date being typed is the one filtered on (a refused one filters nothing).
     if (!ui_->dtvalue1->commit() || !ui_->dtvalue2->commit())
         return;
+    if (QLineEdit *bad = refusednumber()) {
+        showmessagesound(getstr(QStringLiteral("str_filternotanumber")).arg(bad->text().trimmed()), {}, 1);
+        bad->setFocus();
+        bad->selectAll();
+        return;
+    }
     const QString condition = buildfiltercondition();
     query->close();
     query->setFilterText(condition);

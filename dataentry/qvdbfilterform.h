@@ -11,6 +11,7 @@
 #include <memory>
 #include <optional>
 
+class QLineEdit;
 namespace Ui {
 class tqvdbfilterfo;
 }
@@ -98,6 +99,9 @@ public:
     void setoperatortext(const QString &oper);
     // The condition of the selected field and the controls' parameters.
     QString buildfiltercondition() const;
+    // The shown number box whose text is no number its field can hold
+    // (nothing when every one reads), which the filter refuses.
+    QLineEdit *refusednumber() const;
 
     // filterbtn: reopens the dataset restricted by the condition.
     void filterbtn_onexecute();

@@ -3,13 +3,26 @@
 #include <curl/curl.h>
 
 #include <mutex>
+#include <string>
 
 namespace kit {
 namespace {
 
+struct tanswer {
+    QByteArray body;
+    qint64 maxbytes = 0;
+    bool toolong = false;
+};
+
 size_t collect(char *data, size_t size, size_t count, void *target)
 {
-    static_cast<QByteArray *>(target)->append(data, qsizetype(size * count));
+    auto *a = static_cast<tanswer *>(target);
+    const qint64 n = qint64(size * count);
+    if (a->maxbytes > 0 && a->body.size() + n > a->maxbytes) {
+        a->toolong = true;
+        return 0; // stops the transfer
+    }
+    a->body.append(data, qsizetype(n));
     return size * count;
 }
 
@@ -34,7 +47,8 @@ QByteArray HttpClient::get(const QString &url)
     if (!c)
         throw HttpError("the HTTP client could not be set up");
     curl_easy_reset(c);
-    QByteArray body;
+    tanswer answer;
+    answer.maxbytes = maxbytes;
     char error[CURL_ERROR_SIZE] = {};
     const QByteArray address = url.toUtf8();
     curl_easy_setopt(c, CURLOPT_URL, address.constData());
@@ -46,12 +60,14 @@ QByteArray HttpClient::get(const QString &url)
     curl_easy_setopt(c, CURLOPT_FAILONERROR, 1L);
     curl_easy_setopt(c, CURLOPT_ERRORBUFFER, error);
     curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, &collect);
-    curl_easy_setopt(c, CURLOPT_WRITEDATA, &body);
+    curl_easy_setopt(c, CURLOPT_WRITEDATA, &answer);
     const CURLcode rc = curl_easy_perform(c);
     curl_easy_setopt(c, CURLOPT_ERRORBUFFER, nullptr);
+    if (answer.toolong)
+        throw HttpError("the answer is longer than " + std::to_string(maxbytes) + " bytes");
     if (rc != CURLE_OK)
         throw HttpError(error[0] ? error : curl_easy_strerror(rc));
-    return body;
+    return answer.body;
 }
 
 QString percentencoded(const QString &value)

@@ -24,6 +24,9 @@ public:
     virtual QByteArray get(const QString &url);
     // Seconds a request may take, connecting included.
     int timeoutseconds = 20;
+    // The most bytes an answer may hold (0: no bound); a longer one is not
+    // read further and raises HttpError.
+    qint64 maxbytes = 0;
 
 private:
     void *curl_ = nullptr;

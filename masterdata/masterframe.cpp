@@ -27,6 +27,7 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
+#include <QLocale>
 #include <QRegularExpression>
 #include <QMenu>
 #include <QSplitter>
@@ -608,6 +609,33 @@ void tmasterframefo::checkparentcycle(kit::DataSet &ds, const QString &table, co
     }
 }
 
+void tmasterframefo::checkcolumnlimits(kit::DataSet &ds, const tmastertable &t)
+{
+    // The grid refuses a number outside its column's range while it is
+    // typed; a row that comes by another way (a file imported through the
+    // bar) is held to the same range here. A value the row already held is
+    // left as it is; an empty one is the window's own rules' to fill or
+    // refuse (a customer's price level becomes 1, a unit's quantity is
+    // refused).
+    for (const tmastercolumn &c : t.columns) {
+        if ((c.kind != tcolkind::integer && c.kind != tcolkind::real) || !(c.maxvalue > c.minvalue))
+            continue;
+        const kit::Field *f = ds.findField(QString::fromLatin1(c.field));
+        if (!f || f->isNull())
+            continue;
+        const double v = f->asFloat();
+        if (v >= c.minvalue && v <= c.maxvalue)
+            continue;
+        if (ds.state() == kit::DataSetState::Edit && f->oldValue() == f->value())
+            continue;
+        showmessagesound(f->displayLabel() + QStringLiteral(": ") + QLocale::c().toString(v) +
+                             QStringLiteral(" is not between ") + QLocale::c().toString(c.minvalue) +
+                             QStringLiteral(" and ") + QLocale::c().toString(c.maxvalue),
+                         getcaption(QStringLiteral("cap_warning")), 1);
+        kit::abortAction(); // nothing saved; the row keeps what it holds
+    }
+}
+
 void tmasterframefo::beforepost(kit::DataSet &ds, const tmastertable &t)
 {
     if (def_.keycheck) {
@@ -623,6 +651,7 @@ void tmasterframefo::beforepost(kit::DataSet &ds, const tmastertable &t)
         if (g && (g->isNull() || g->asString().isEmpty()))
             g->setAsString(fieldtext(*sqlgroup_, "id"));
     }
+    checkcolumnlimits(ds, t);
     checkbeforepost(ds);
     for (const tmastercolumn &c : t.columns)
         if (c.nonull)

@@ -252,6 +252,8 @@ protected:
 
 private:
     void beforepost(kit::DataSet &ds, const tmastertable &t);
+    // A number outside its column's range refused with the grid's message.
+    void checkcolumnlimits(kit::DataSet &ds, const tmastertable &t);
     void applyoptions();
     void groupscrolled();
     kit::SqlQuery *makequery(const tmastertable &t);

@@ -18,7 +18,9 @@
 
 #include <algorithm>
 #include <fstream>
+#include <map>
 #include <memory>
+#include <set>
 
 namespace {
 
@@ -644,34 +646,83 @@ std::string differences(const std::vector<std::string> &upgraded, const std::vec
     return out;
 }
 
-// The empty company template with its texts in utf8, as the databases of
-// before 4.5.23 keep them (the tables the upgrade creates are utf8, and a
-// foreign key needs both sides in one character set).
+// A company template with its texts in utf8, as the databases of before
+// 4.5.23 keep them (the tables the upgrade creates are utf8, and a foreign
+// key needs both sides in one character set).
+std::string utf8Copy(const char *name)
+{
+    std::string text = ztest::readFile(ztest::templateDir() + "/" + name + ".sql");
+    for (size_t at; (at = text.find("utf8mb4")) != std::string::npos;)
+        text.replace(at, 7, "utf8");
+    const std::string p = ::testing::TempDir() + "zomrel-upgrade-utf8-" + name + ".sql";
+    std::ofstream(p, std::ios::binary) << text;
+    return p;
+}
+
+// The empty company template.
 const std::string &utf8Template()
 {
-    static const std::string path = [] {
-        std::string text = ztest::readFile(ztest::templateDir() + "/empty.sql");
-        for (size_t at; (at = text.find("utf8mb4")) != std::string::npos;)
-            text.replace(at, 7, "utf8");
-        const std::string p = ::testing::TempDir() + "zomrel-upgrade-utf8.sql";
-        std::ofstream(p, std::ios::binary) << text;
-        return p;
-    }();
+    static const std::string path = utf8Copy("empty");
+    return path;
+}
+
+// The demo company: its documents, lines, stock, journals and balances.
+const std::string &utf8Demo()
+{
+    static const std::string path = utf8Copy("demo");
     return path;
 }
 
 class OldDatabase : public SchemaUpgradeDb {
 protected:
-    // An empty database loaded from the utf8 template.
-    void freshUtf8Company()
+    // An empty database loaded from the utf8 template (or another script).
+    void freshUtf8Company(const std::string &script = utf8Template())
     {
         raw().exec("drop database `" + dbname() + "`");
         raw().exec("create database `" + dbname() + "` character set utf8");
         raw().exec("use `" + dbname() + "`");
-        ztest::loadTemplate(raw(), utf8Template(), ztest::templateUser(), ztest::templatePassword());
+        ztest::loadTemplate(raw(), script, ztest::templateUser(), ztest::templatePassword());
         conn = connectTo(dbname());
     }
-
+    // Each table of the database with its rows: "table|column|count|digest"
+    // for every column, the digest over the column's values row by row in
+    // the order of the table's primary key as `order` keeps it (all its
+    // columns when it has none), so that the same rows are read in the same
+    // order after an upgrade. A column missing is left out.
+    std::vector<std::string> tablerows(std::map<std::string, std::string> &order)
+    {
+        const std::string lit = ztest::sqlLiteral(raw(), dbname());
+        raw().exec("set session group_concat_max_len = 1073741824");
+        std::vector<std::string> out;
+        for (const std::string &table :
+             raw().column("select table_name from information_schema.tables where table_schema=" + lit +
+                          " and table_type='BASE TABLE' order by table_name")) {
+            const std::string of = " from information_schema.columns where table_schema=" + lit +
+                                   " and table_name=" + ztest::sqlLiteral(raw(), table);
+            std::string &by = order[table];
+            if (by.empty())
+                by = raw().value("select group_concat(concat('`',column_name,'`') order by seq_in_index) from "
+                                 "information_schema.statistics where table_schema=" + lit +
+                                 " and table_name=" + ztest::sqlLiteral(raw(), table) +
+                                 " and index_name='PRIMARY'");
+            if (by.empty())
+                by = raw().value("select group_concat(concat('`',column_name,'`') order by ordinal_position)" + of);
+            const std::string count = raw().value("select count(*) from `" + table + "`");
+            for (const std::string &column : raw().column("select column_name" + of + " order by ordinal_position")) {
+                std::string digest;
+                try {
+                    // one row needs no order (the company row, whose table had no key)
+                    digest = raw().value("select coalesce(md5(group_concat(coalesce(`" + column + "`,'<null>')" +
+                                         (count == "0" || count == "1" ? std::string() : " order by " + by) +
+                                         " separator '~')),'') from `" + table + "`");
+                } catch (const std::exception &) {
+                    digest = "(its order is gone)";
+                }
+                out.push_back(table + "|" + column + "|" + count + "|" + digest);
+            }
+        }
+        return out;
+    }
     // Takes away what the steps after `at` added and stores `at`.
     void makeOld(const zadmin::SchemaVersion &at, const std::string &stored)
     {
@@ -784,6 +835,95 @@ INSTANTIATE_TEST_SUITE_P(
                 ch = '_';
         return "v" + n;
     });
+
+// The demo company, with a row in every table it leaves empty (invoices,
+// purchases, down payments, giros, stock lots ...), made as old as 4.0.90
+// (every step to run): upgraded, every table it had keeps its rows, each
+// with the values it held in every column the upgrade keeps, but for what
+// the steps rewrite by design; and the schema ends as a new company's.
+TEST_F(OldDatabase, AnOldCompanyWithItsDocumentsKeepsEveryRowThroughTheUpgrade)
+{
+    const std::vector<std::string> fresh = schemaOf(raw(), ztest::TemplateDatabase::instance().name());
+    freshUtf8Company(utf8Demo());
+    // Every table the demo leaves empty gets one row of values that are
+    // not the defaults (1, 12.5, "k", 2026-03-04 ...), so that a step that
+    // rewrote a value would show.
+    const std::string lit = ztest::sqlLiteral(raw(), dbname());
+    raw().exec("SET FOREIGN_KEY_CHECKS = 0");
+    std::vector<std::string> filled;
+    for (const std::string &table :
+         raw().column("select table_name from information_schema.tables where table_schema=" + lit +
+                      " and table_type='BASE TABLE' order by table_name")) {
+        // a stock transfer of these versions has its journal lines, which
+        // the upgrade takes its account from: none is made here
+        if (table == "inventorymoving" || raw().value("select count(*) from `" + table + "`") != "0")
+            continue;
+        const std::string of = " from information_schema.columns where table_schema=" + lit +
+                               " and table_name=" + ztest::sqlLiteral(raw(), table) +
+                               " and extra not like '%GENERATED%' and extra not like '%auto_increment%'";
+        const std::string values = raw().value(
+            "select group_concat(case when data_type like '%int' then '1' when data_type in "
+            "('double','decimal','float') then '12.5' when data_type='date' then '''2026-03-04''' when data_type "
+            "in ('datetime','timestamp') then '''2026-03-04 10:00:00''' when data_type='time' then '''10:00:00''' "
+            "when data_type like '%blob' then '''b''' else '''k''' end order by ordinal_position)" + of);
+        const std::string names =
+            raw().value("select group_concat(concat('`',column_name,'`') order by ordinal_position)" + of);
+        try {
+            raw().exec("insert into `" + table + "` (" + names + ") values (" + values + ")");
+            filled.push_back(table);
+        } catch (const std::exception &) {
+            // a table whose columns take none of these values keeps no row
+        }
+    }
+    raw().exec("SET FOREIGN_KEY_CHECKS = 1");
+    for (const char *t : {"sales", "salesdetail", "purchase", "purchasedetail", "customerdp", "customergiro"})
+        EXPECT_NE(std::find(filled.begin(), filled.end(), t), filled.end()) << t;
+    makeOld({4, 1, 0}, "4.0.90");
+    std::map<std::string, std::string> columns;
+    const std::vector<std::string> before = tablerows(columns);
+
+    zadmin::UpgradeContext ctx = testerContext();
+    ctx.chooseexchangerateaccount = [] { return QStringLiteral("11.001"); };
+    ctx.updatelanguagefiles = [](const std::function<QStringList(const QString &)> &) {};
+    const zadmin::VersionGateResult r = zadmin::versiongate(*conn, ctx);
+    ASSERT_EQ(r.outcome, Outcome::upgraded);
+    EXPECT_EQ(version(), "4.5.23");
+    std::vector<std::string> expected = fresh;
+    std::erase(expected, "key|salariesrecord||1|refid");
+    EXPECT_EQ(differences(schemaOf(raw(), dbname()), expected), "");
+
+    // every column of the old tables that the upgrade keeps holds what it held
+    std::set<std::string> after;
+    for (const std::string &row : tablerows(columns))
+        after.insert(row);
+    std::set<std::string> kept;
+    for (const std::string &row : after)
+        kept.insert(row.substr(0, row.find('|', row.find('|') + 1)));
+    // What the steps rewrite by design: the version, the rights, the salary
+    // kinds (4.1.32 empties the salary records and writes the kinds anew),
+    // the monthly totals (built again from the journal lines), the moment
+    // of a row's last change, and an assembly's quantities (below).
+    const std::set<std::string> rewritten{"version",  "userconfigrules", "usersconfig",     "salaries",
+                                          "salariesrecord", "journalmonth", "journalmonthkept"};
+    const std::set<std::string> repaired{"productassemble|cogs", "productassembledetail|qty",
+                                         "productassembledetail|subtotal"};
+    int compared = 0;
+    for (const std::string &row : before) {
+        const std::string column = row.substr(0, row.find('|', row.find('|') + 1));
+        const std::string table = row.substr(0, row.find('|'));
+        if (!kept.count(column) || rewritten.count(table) || repaired.count(column) ||
+            column.ends_with("|updatetimestamp"))
+            continue; // a column or table the steps drop or rewrite
+        ++compared;
+        EXPECT_TRUE(after.count(row)) << row;
+    }
+    EXPECT_GT(compared, 1000);
+    // 4.4.80: an assembly's lines hold the quantity of the whole assembly,
+    // 12.5 per unit x 12.5 units = 156.25, at 12.5 each 1,953.125; its cost
+    // per unit is 1,953.125 / 12.5 = 156.25
+    EXPECT_EQ(raw().value("select concat_ws('|',qty,subtotal) from productassembledetail"), "156.25|1953.125");
+    EXPECT_EQ(raw().value("select concat_ws('|',qty,cogs) from productassemble"), "12.5|156.25");
+}
 
 TEST_F(OldDatabase, FailingStepStopsAtTheLastRecordedVersion)
 {

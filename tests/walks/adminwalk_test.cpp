@@ -8,19 +8,28 @@
 // form cannot hold, are refused with their message before the server
 // administrator's password is asked for and before anything is made.
 #include "admin/frmapprovement.h"
+#include "admin/frmexportdb.h"
+#include "admin/frmupdate.h"
 #include "admin/frmimportdb.h"
+#include "admin/frmlanguage.h"
 #include "admin/frmmaintenance.h"
 #include "admin/frmreceiveproduct.h"
 #include "app/langtexts.h"
+#include "dataentry/qvdbexim.h"
 #include "kit/db/dataset.h"
 #include "kit/db/sqlite.h"
 #include "kit/widgets/dbgrid.h"
 #include "tests/walks/programwalk.h"
 
+#include <QCheckBox>
+#include <QDir>
+#include <QComboBox>
 #include <QLabel>
+#include <QProgressBar>
 #include <QPointer>
 #include <QPushButton>
 #include <QTableWidget>
+#include <QUrl>
 
 #include <sstream>
 
@@ -588,6 +597,357 @@ TEST_F(AdminWalk, AConsolidationFileImportedFromTheSynchronizeMenuRunsOnlyTheCom
     answer = QMessageBox::Yes;
     click(w->btncommit);
     EXPECT_EQ(value("select name from religions where id=901"), "Kept 2");
+}
+
+// With the company's change log on, statements run from the script tab of
+// General > Maintenance are kept by the shared connection; General >
+// Synchronize > Export data writes those of the day typed into a file. The
+// file read back holds one version row ("4.5.23", kind 1) and the
+// statements in the order they ran, a quote inside read back as it was
+// typed: with the transaction option unticked (which keeps the master
+// option ticked) only those on master tables and none on the users; with
+// both ticked those on other tables too. A day without statements writes
+// no file and leaves the one there.
+TEST_F(AdminWalk, TheDaysChangesExportedFromTheSynchronizeMenuAreReadBackFromTheFileInTheirOrder)
+{
+    exec("update company set general_log=1");
+    start();
+    auto *m = openmenu<tfrmmaintenancefo>("general|maintenance");
+    ASSERT_NE(m, nullptr) << s(messages.join(u'\n'));
+    clicktab(m->ttabwidget1, 3);
+    const std::string me = s(user);
+    const QString script = Q("insert into religions (id,name) values (811,'Kong''s');\n"
+                             "update users set name=name where id='") + user + Q("';\n"
+                             "update religions set name='Dua' where id=811;\n"
+                             "update sales set kind=kind where salesid='none';");
+    activate(m->sqlsyntax2);
+    m->sqlsyntax2->setFocus();
+    const QStringList lines = script.split(u'\n');
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        if (i > 0)
+            QTest::keyClick(m->sqlsyntax2, Qt::Key_Return);
+        QTest::keyClicks(m->sqlsyntax2, lines.at(i));
+    }
+    ASSERT_EQ(m->sqlsyntax2->toPlainText(), script);
+    answer = QMessageBox::Yes;
+    messages.clear();
+    click(m->btnexecutescript);
+    ASSERT_EQ(s(m->wstatus->text()), "Executing script 4 from 4") << s(messages.join(u'\n'));
+    ASSERT_EQ(value("select name from religions where id=811"), "Dua");
+
+    auto *w = openmenu<tfrmexportdbfo>("general|synchronize|exportdata");
+    ASSERT_NE(w, nullptr) << s(messages.join(u'\n'));
+    const QDate today = QDate::fromString(QString::fromStdString(value("select curdate()")), Qt::ISODate);
+    typedate(w, w->wdate1, today);
+    typedate(w, w->wdate2, today);
+    const QString file = appdir.filePath(Q("changes.zbe"));
+    typeover(w->wfilename, file);
+    // the file's rows: its version row, then its statements
+    auto readback = [&] {
+        std::vector<std::string> rows;
+        kit::SqliteDatabase f(file.toStdString(), kit::SqliteOpenMode::ReadOnly);
+        kit::SqliteStatement v = f.prepare("select version, kind from version");
+        while (v.step())
+            rows.push_back(v.columnText(0) + " " + std::to_string(v.columnInt64(1)));
+        kit::SqliteStatement b = f.prepare("select id, sqlcode from bindata order by id");
+        while (b.step())
+            rows.push_back(std::to_string(b.columnInt64(0)) + " " + b.columnText(1));
+        return rows;
+    };
+    // an option ticked or unticked by Space
+    auto tick = [&](QCheckBox *b) {
+        activate(b);
+        b->setFocus();
+        QTest::keyClick(b, Qt::Key_Space);
+        QApplication::processEvents();
+    };
+    // the transaction option unticked: the master option stays ticked
+    tick(w->wtransaction);
+    EXPECT_FALSE(w->wtransaction->isChecked());
+    EXPECT_TRUE(w->wmaster->isChecked());
+    tick(w->wmaster);
+    tick(w->wtransaction);
+    EXPECT_TRUE(w->wmaster->isChecked()) << "ticking the transactions with the masters off ticks them again";
+    tick(w->wtransaction);
+    ASSERT_FALSE(w->wtransaction->isChecked());
+    EXPECT_TRUE(w->wignoreuser->isChecked());
+    messages.clear();
+    click(w->btnexport);
+    EXPECT_TRUE(messages.isEmpty()) << s(messages.join(u'\n'));
+    EXPECT_EQ(readback(), (std::vector<std::string>{"4.5.23 1",
+                                                    "1 insert into religions (id,name) values (811,'Kong''s')",
+                                                    "2 update religions set name='Dua' where id=811"}));
+    EXPECT_EQ(w->wbbar->value(), 100);
+
+    tick(w->wtransaction);
+    ASSERT_TRUE(w->wtransaction->isChecked());
+    click(w->btnexport);
+    const std::vector<std::string> all = readback();
+    ASSERT_GE(all.size(), 4u);
+    EXPECT_EQ(all[1], "1 insert into religions (id,name) values (811,'Kong''s')");
+    EXPECT_EQ(all[2], "2 update religions set name='Dua' where id=811");
+    EXPECT_EQ(all[3], "3 update sales set kind=kind where salesid='none'");
+    // the script's own audit row, on a table of transactions, comes after
+    EXPECT_EQ(all.size(), 5u);
+    EXPECT_EQ(all.back().rfind("4 insert into logtransactions ", 0), 0u) << all.back();
+    for (const std::string &row : all)
+        EXPECT_NE(row.substr(row.find(' ') + 1).rfind("update users", 0), 0u) << row;
+
+    // a day without statements: no file written, the one there kept
+    typedate(w, w->wdate1, today.addDays(-3));
+    typedate(w, w->wdate2, today.addDays(-2));
+    messages.clear();
+    click(w->btnexport);
+    EXPECT_EQ(readback(), all);
+}
+
+// Help > Check Updates asks the update service of the address set in its
+// settings (here a folder of answer files, read by the same client) and
+// shows what it answers as plain text: the newest version and its date,
+// the histories in the grid, markup in an answer shown as it stands and
+// nothing loaded for it. An answer longer than any version record can be
+// (past a megabyte) is not read further: each attempt says so and the
+// window tells there is no answer.
+TEST_F(AdminWalk, TheUpdateAnswersAreShownAsTheTextTheyAreAndAnAnswerTooLongIsNotRead)
+{
+    const QString service = appdir.filePath(Q("service"));
+    QDir().mkpath(service + Q("/version"));
+    auto answer = [&](const char *name, const QByteArray &text) {
+        QFile f(service + Q("/version/") + Q(name));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(text);
+    };
+    answer("newversion2", "<b>4.5.24</b>\t<img src=\"logo.png\">2026-12-01\r\n");
+    // the client reads a file address without its query: one answer for both histories
+    answer("list2", "4.5.24\t<i>Faster</i> reports~4.5.23\tFirst~");
+    {
+        QFile sta(appdir.filePath(Q("config/frmupdate.sta")));
+        ASSERT_TRUE(sta.open(QIODevice::WriteOnly));
+        sta.write("[service]\nbaseaddress=" + QUrl::fromLocalFile(service + Q("/")).toString().toUtf8() + "\n");
+    }
+    start();
+    // what a person selecting the whole text of a display gets
+    auto selected = [](QLabel *l) {
+        l->setSelection(0, int(l->text().size()));
+        return s(l->selectedText());
+    };
+    auto check = [&](const std::function<void(tfrmupdatefo &)> &act) {
+        bool shown = false;
+        onmodal([&](QWidget &modal) {
+            auto *w = qobject_cast<tfrmupdatefo *>(&modal);
+            if (!w)
+                return false;
+            shown = true;
+            QApplication::processEvents();
+            act(*w);
+            click(w->btncancel);
+            return true;
+        });
+        QAction *entry = main->mainmenu()->find(Q("help|checkupdate"));
+        ASSERT_NE(entry, nullptr);
+        entry->trigger();
+        QApplication::processEvents();
+        ASSERT_TRUE(shown);
+    };
+    messages.clear();
+    check([&](tfrmupdatefo &w) {
+        EXPECT_EQ(s(w.wversion1->text()), "4.5.23");
+        EXPECT_EQ(selected(w.wversion2), "<b>4.5.24</b>");
+        EXPECT_EQ(selected(w.wdate), "<img src=\"logo.png\">2026-12-01");
+        click(w.tbutton2);
+        ASSERT_EQ(w.twidgetgrid1->rowCount(), 2);
+        EXPECT_EQ(s(w.twidgetgrid1->item(0, 1)->text()), "<i>Faster</i> reports");
+        EXPECT_EQ(s(w.twidgetgrid1->item(1, 0)->text()), "4.5.23");
+        click(w.tbutton1);
+        ASSERT_EQ(w.twidgetgrid1->rowCount(), 1);
+        EXPECT_EQ(s(w.twidgetgrid1->item(0, 0)->text()), "4.5.24");
+    });
+    EXPECT_TRUE(messages.isEmpty()) << s(messages.join(u'\n'));
+
+    // an answer of a megabyte exactly is read; one byte more is not
+    answer("newversion2", "4.5.24\t" + QByteArray((1 << 20) - 7, 'x'));
+    messages.clear();
+    check([&](tfrmupdatefo &w) { EXPECT_EQ(s(w.wversion2->text()), "4.5.24"); });
+    EXPECT_TRUE(messages.isEmpty()) << s(messages.join(u'\n').left(200));
+    answer("newversion2", "4.5.24\t" + QByteArray((1 << 20) - 6, 'x'));
+    messages.clear();
+    check([&](tfrmupdatefo &w) { EXPECT_EQ(s(w.wversion2->text()), ""); });
+    ASSERT_EQ(messages.size(), 4) << s(messages.join(u'\n'));
+    for (int i = 0; i < 3; ++i)
+        EXPECT_TRUE(messages[i].startsWith(Q("the answer is longer than "))) << s(messages[i]);
+    EXPECT_EQ(s(messages[3]), "You need internet connection to check updates!");
+}
+
+// The browse tab of General > Maintenance: a table picked in its list and
+// shown (its statement put into the editor), a row's name typed over in
+// the grid and saved by the bar's F3 reaches the table at once, a quote
+// and all; a typed SELECT shows its rows, a quote inside its text matched
+// as typed, and its rows are not written back; an empty editor and a
+// statement the server refuses are told, the grid keeping its rows.
+TEST_F(AdminWalk, TheBrowseTabShowsATableSavesAnEditedRowAndRunsATypedSelect)
+{
+    start();
+    auto *m = openmenu<tfrmmaintenancefo>("general|maintenance");
+    ASSERT_NE(m, nullptr) << s(messages.join(u'\n'));
+    QWidget *page = m->btnshow->parentWidget();
+    while (page && m->ttabwidget1->indexOf(page) < 0)
+        page = page->parentWidget();
+    ASSERT_NE(page, nullptr);
+    clicktab(m->ttabwidget1, m->ttabwidget1->indexOf(page));
+    activate(m->wtables);
+    m->wtables->setFocus();
+    QTest::keyClicks(m->wtables, Q("religions"));
+    ASSERT_EQ(s(m->wtables->currentText()), "religions");
+    messages.clear();
+    click(m->btnshow);
+    EXPECT_EQ(s(m->sqlsyntax1->toPlainText()), "select * from religions;");
+    kit::DbGrid *g = m->wdata;
+    ASSERT_EQ(g->model()->rowCount(), 7) << s(messages.join(u'\n'));
+    // Confucian (6) renamed in its cell and saved by F3
+    kit::DataSet *q = g->dataSet();
+    ASSERT_TRUE(q->locate(Q("id"), 6));
+    const int row = q->currentDisplayRow();
+    answer = QMessageBox::Yes;
+    ASSERT_TRUE(typecell(g, row, "name", Q("Kong's")));
+    activate(g);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_F3);
+    QApplication::processEvents();
+    EXPECT_EQ(value("select name from religions where id=6"), "Kong's") << s(messages.join(u'\n'));
+
+    // a typed select, the quote doubled inside its text
+    auto run = [&](const QString &sql) {
+        activate(m->sqlsyntax1);
+        m->sqlsyntax1->setFocus();
+        QTest::keyClick(m->sqlsyntax1, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClick(m->sqlsyntax1, Qt::Key_Delete);
+        QTest::keyClicks(m->sqlsyntax1, sql);
+        messages.clear();
+        click(m->btnexecute);
+    };
+    run(Q("select id,name from religions where name like '%''%' order by id;"));
+    EXPECT_TRUE(messages.isEmpty()) << s(messages.join(u'\n'));
+    ASSERT_EQ(g->model()->rowCount(), 1);
+    EXPECT_EQ(s(g->model()->index(0, 1).data().toString()), "Kong's");
+    // its rows are not written back: F2 and a double click open no editor in the cell
+    ASSERT_TRUE(clickcell(g, 0, 1));
+    QTest::keyClick(g, Qt::Key_F2);
+    QTest::mouseDClick(g->viewport(), Qt::LeftButton, {}, g->visualRect(g->model()->index(0, 1)).center());
+    QApplication::processEvents();
+    EXPECT_EQ(QApplication::focusWidget(), g);
+    QTest::keyClicks(QApplication::focusWidget(), Q("Other name"));
+    activate(g);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_F3);
+    QApplication::processEvents();
+    EXPECT_EQ(value("select name from religions where id=6"), "Kong's");
+
+    run(QString());
+    EXPECT_EQ(messages, QStringList{getstr(Q("str_syntaxnotempty"))});
+    run(Q("select * from nosuchtable"));
+    ASSERT_EQ(messages.size(), 1);
+    EXPECT_TRUE(messages.first().contains(Q("nosuchtable"))) << s(messages.first());
+}
+
+// General > Language on a copy of the language files: a text of the
+// labels page typed over in its grid and saved by the bar is written to
+// the file of the language in use, and shows in the main menu once the
+// window is closed; the key column is not shown. A file read into the
+// labels through the bar's export and import box that names a key the
+// language file does not have is refused with the key, and the file keeps
+// its keys.
+TEST_F(AdminWalk, ALanguageTextEditedAndSavedShowsInTheMenuAndNoKeyIsAddedByAFile)
+{
+    // this walk writes language files: its own copies, not the shared ones
+    const QString lang = appdir.filePath(Q("lang"));
+    QFile::remove(lang);
+    ASSERT_TRUE(QDir().mkpath(lang));
+    const QString staged = zomreltest::stagedPath("/lang");
+    for (const QString &f : QDir(staged).entryList({Q("*.lang")}, QDir::Files))
+        ASSERT_TRUE(QFile::copy(staged + u'/' + f, lang + u'/' + f)) << s(f);
+    start();
+    auto *w = openmenu<tfrmlanguagefo>("general|language");
+    ASSERT_NE(w, nullptr) << s(messages.join(u'\n'));
+    const QString file = lang + u'/' + w->wlang->currentText() + Q(".lang");
+    ASSERT_TRUE(QFile::exists(file)) << s(file);
+    auto text = [&](const char *id) {
+        kit::SqliteDatabase f(file.toStdString(), kit::SqliteOpenMode::ReadOnly);
+        kit::SqliteStatement st = f.prepare("select stringvalue from labels where id=?1");
+        st.bindText(1, id);
+        return st.step() ? st.columnText(0) : std::string("<none>");
+    };
+    auto keys = [&] {
+        kit::SqliteDatabase f(file.toStdString(), kit::SqliteOpenMode::ReadOnly);
+        kit::SqliteStatement st = f.prepare("select count(*) from labels");
+        st.step();
+        return st.columnInt64(0);
+    };
+    const std::int64_t count = keys();
+    clicktab(w->ttabwidget1, 1);
+    kit::DbGrid *g = w->grids[1];
+    kit::DataSet *d = w->datasets[1];
+    ASSERT_EQ(g->columnCountDefined(), 1);
+    EXPECT_EQ(s(g->column(0).field), "stringvalue");
+    ASSERT_TRUE(d->locate(Q("id"), Q("lbl_exportdata")));
+    messages.clear();
+    barkey(w, Qt::Key_F2);
+    ASSERT_TRUE(typecell(g, d->currentDisplayRow(), "stringvalue", Q("Ekspor perubahan")));
+    barkey(w, Qt::Key_F3);
+    EXPECT_EQ(text("lbl_exportdata"), "Ekspor perubahan") << s(messages.join(u'\n'));
+
+    // a file naming a key the language has not
+    const QString csv = appdir.filePath(Q("labels.csv"));
+    {
+        QFile f(csv);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("kunci;teks\r\nlbl_nosuchkey;Baru\r\n");
+    }
+    messages.clear();
+    bool shown = false;
+    onmodal([&](QWidget &modal) {
+        auto *box = qobject_cast<tqvdbeximfo *>(&modal);
+        if (!box)
+            return false;
+        shown = true;
+        activate(box);
+        auto *tabs = box->findChild<QTabWidget *>(Q("tabs"));
+        clicktab(tabs, tabs->indexOf(box->findChild<QWidget *>(Q("tabimport"))));
+        auto *name = box->findChild<QLineEdit *>(Q("wfilename"));
+        typeover(name, csv);
+        auto *delim = box->findChild<QComboBox *>(Q("wdelimimp"));
+        activate(delim);
+        delim->setFocus();
+        QTest::keyClick(delim, Qt::Key_Home);
+        QTest::keyClick(delim, Qt::Key_Down); // ";"
+        name->setFocus();
+        QTest::keyClick(name, Qt::Key_F2);
+        auto *match = box->findChild<QTableWidget *>(Q("wcolsmatch"));
+        for (int r = 0; r < match->rowCount(); ++r) {
+            auto *c = qobject_cast<QComboBox *>(match->cellWidget(r, 2));
+            activate(c);
+            c->setFocus();
+            QTest::keyClick(c, Qt::Key_Home);
+            for (int k = 0; k <= r; ++k)
+                QTest::keyClick(c, Qt::Key_Down); // column r of the file
+        }
+        name->setFocus();
+        QTest::keyClick(name, Qt::Key_F5);
+        QApplication::processEvents();
+        modalkey(*box, Qt::Key_Escape);
+        return true;
+    });
+    barkey(w, Qt::Key_F10);
+    ASSERT_TRUE(shown);
+    EXPECT_NE(messages.join(u'\n').indexOf(Q("lbl_nosuchkey")), -1) << s(messages.join(u'\n'));
+    EXPECT_EQ(keys(), count);
+    EXPECT_EQ(text("lbl_nosuchkey"), "<none>");
+    EXPECT_FALSE(d->locate(Q("id"), Q("lbl_nosuchkey")));
+
+    // closed: the menu reads the language again
+    answer = QMessageBox::Yes;
+    w->close();
+    QApplication::processEvents();
+    QAction *entry = main->mainmenu()->find(Q("general|synchronize|exportdata"));
+    ASSERT_NE(entry, nullptr);
+    EXPECT_EQ(s(entry->text().remove(u'&')), "Ekspor perubahan");
 }
 
 // The script tab of General > Maintenance, by keys and mouse: a script of

@@ -17,6 +17,7 @@
 #include "kit/db/mysqlconnection.h"
 #include "kit/widgets/dbeditors.h"
 #include "kit/widgets/dbgrid.h"
+#include "purchasing/frmpurchase.h"
 #include "sales/frmsalestrans.h"
 #include "support/userlogin.h"
 #include "tests/pos/cashierdriver.h"
@@ -485,6 +486,94 @@ TEST_F(RightsWalk, TheCustomerFinderShowsOnlyTheGroupsTheUsersRightAllows)
     EXPECT_EQ(found(), "C0001 / C0001 C0002 C0003");
 }
 
+
+// The supplier finder opened by the supplier button of a new purchase lists
+// the suppliers of the groups the clerk's right names (LOCAL: V0009 alone,
+// where the first user sees every supplier); an id of another group typed
+// into its search finds nothing there, and OK on the empty list is refused
+// with its message and keeps the finder open.
+TEST_F(RightsWalk, TheSupplierFinderOfAPurchaseListsOnlyTheClerksSupplierGroups)
+{
+    exec("insert into suppliergroup (id,description,parent,isgroup,payableacc,downpaymentacc,rewardacc,"
+         "purchasediscacc,gainlosspayableacc) values ('LOCAL','Local suppliers','',0,'21.002','14.002','42.003',"
+         "'42.002','42.004')");
+    exec("insert into supplier (id,name,suppliergroup,address,country,registerdate,activeuntil,isactive,payableacc,"
+         "downpaymentacc,rewardacc,purchasediscacc,gainlosspayableacc) values ('V0009','UD Tani Lokal','LOCAL','',"
+         "'ID','2026-01-01 00:00:00','2099-12-31 00:00:00',1,'21.002','14.002','42.003','42.002','42.004')");
+    start();
+    if (HasFatalFailure())
+        return;
+    ztest::saveprogramuser(frmoptionsfo->wmysql, user, first, firstpw, {{QStringLiteral("022001"), Q("LOCAL")}});
+    const std::string all = value("select group_concat(id order by id separator ' ') from supplier where isactive=1");
+    // the suppliers the finder lists as it opens (on the supplier a new
+    // purchase starts with: the first the user may see), "/", those it lists
+    // for V0001 typed into its search, "/", what OK on an empty list says,
+    // "/", those it lists with its search emptied
+    auto found = [this]() {
+        std::string out;
+        auto *w = qobject_cast<tfrmpurchasefo *>(docwindow("purchase|purchase", "frmpurchasefo"));
+        EXPECT_NE(w, nullptr) << s(messages.join(u'\n'));
+        if (!w)
+            return out;
+        windowkey(w, Qt::Key_F1);
+        type(w->wdivision, Q("HO"));
+        key(w, Qt::Key_Tab);
+        bool shown = false;
+        onmodal([&](QWidget &modal) {
+            auto *f = qobject_cast<tfrmfindmasterfo *>(&modal);
+            if (!f)
+                return false;
+            shown = true;
+            activate(f);
+            auto list = [f] {
+                QStringList ids;
+                QTableView *grid = f->grid();
+                for (int r = 0; grid && r < grid->model()->rowCount(); ++r)
+                    ids << grid->model()->index(r, 0).data().toString();
+                ids.sort();
+                return s(ids.join(u' '));
+            };
+            out = list();
+            f->wfind->setFocus();
+            QTest::keyClick(f->wfind, Qt::Key_A, Qt::ControlModifier);
+            QTest::keyClicks(f->wfind, Q("V0001"));
+            if (f->wsearchenter->isChecked())
+                QTest::keyClick(f->wfind, Qt::Key_Return);
+            QApplication::processEvents();
+            out += " / " + list();
+            if (list().empty()) {
+                messages.clear();
+                QTest::mouseClick(f->findChild<QPushButton *>(Q("btnok")), Qt::LeftButton);
+                QApplication::processEvents();
+                out += " / " + s(messages.join(u'|')) + (f->isVisible() ? " (open)" : " (closed)");
+            }
+            f->wfind->setFocus();
+            QTest::keyClick(f->wfind, Qt::Key_A, Qt::ControlModifier);
+            QTest::keyClick(f->wfind, Qt::Key_Backspace);
+            if (f->wsearchenter->isChecked())
+                QTest::keyClick(f->wfind, Qt::Key_Return);
+            QApplication::processEvents();
+            out += " / " + list();
+            if (f->isVisible())
+                modalkey(modal, Qt::Key_Escape);
+            return true;
+        });
+        activate(w);
+        QTest::mouseClick(w->btnsupplier, Qt::LeftButton);
+        QApplication::processEvents();
+        EXPECT_TRUE(shown);
+        answer = QMessageBox::Yes;
+        windowkey(w, Qt::Key_F4);
+        w->close();
+        QApplication::processEvents();
+        return out;
+    };
+    EXPECT_EQ(found(), "V0001 / V0001 / " + all);
+    ASSERT_TRUE(relogin(first, firstpw)) << s(messages.join(u'\n'));
+    EXPECT_EQ(found(), "V0009 /  / " + s(getstr(Q("str_recordnotselected"))) + " (open) / V0009");
+    ASSERT_TRUE(relogin(user, password)) << s(messages.join(u'\n'));
+    EXPECT_EQ(found(), "V0001 / V0001 / " + all);
+}
 
 // The product finder opened from the "..." of a new invoice line shows the
 // cost prices to the first user, who may see them, and only zeros to the

@@ -1,0 +1,525 @@
+// The bar's export and import box, through the program: the units list
+// opened from the main menu, F10 brings the box. On its export tab a file
+// name and the delimiter are typed by the keys, F2 and F5 write every row;
+// the file read back holds the display names, the quoted entries and CR LF
+// line ends. On its import tab a file is opened by F2, its columns matched
+// to the fields by the keys and F5 reads every row through the window's own
+// save: a file that holds what it must not (letters for a number, a
+// control character, a row the window refuses) is refused naming its row
+// and nothing of it is kept; a good file is saved row by row. The bar's
+// filter box (F8) over the customers of a group: a text with wild cards, a
+// text holding a quote, and whole numbers between two values; a number no
+// whole-number field holds, or a minus sign alone, is refused with its
+// message and the list stays as it was. The term of payment of a customer
+// composed in its dialog from the "..." of its cell.
+#include "app/langtexts.h"
+#include "dataentry/frmtopdialog.h"
+#include "dataentry/qvdbexim.h"
+#include "kit/widgets/dbgrid.h"
+#include "masterdata/masterframe.h"
+#include "tests/walks/programwalk.h"
+
+#include <QCheckBox>
+#include <QDoubleSpinBox>
+#include <QSpinBox>
+#include <QToolButton>
+#include <QComboBox>
+#include <QFile>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QTableWidget>
+
+namespace {
+
+std::string s(const QString &q) { return q.toStdString(); }
+QString Q(const char *t) { return QString::fromLatin1(t); }
+
+// The parts of the export and import box a person uses.
+struct tboxparts {
+    explicit tboxparts(QWidget &box)
+        : tabs(box.findChild<QTabWidget *>(Q("tabs"))), tabimport(box.findChild<QWidget *>(Q("tabimport"))),
+          tabexport(box.findChild<QWidget *>(Q("tabexport"))), wfilename(box.findChild<QLineEdit *>(Q("wfilename"))),
+          wfilename2(box.findChild<QLineEdit *>(Q("wfilename2"))),
+          wdelimimp(box.findChild<QComboBox *>(Q("wdelimimp"))), wdelimexp(box.findChild<QComboBox *>(Q("wdelimexp"))),
+          btnimpall(box.findChild<QPushButton *>(Q("btnimpall"))),
+          btnexpall(box.findChild<QPushButton *>(Q("btnexpall"))),
+          wcolsmatch(box.findChild<QTableWidget *>(Q("wcolsmatch"))),
+          wcolsexport(box.findChild<QTableWidget *>(Q("wcolsexport")))
+    {
+    }
+    QTabWidget *tabs;
+    QWidget *tabimport, *tabexport;
+    QLineEdit *wfilename, *wfilename2;
+    QComboBox *wdelimimp, *wdelimexp;
+    QPushButton *btnimpall, *btnexpall;
+    QTableWidget *wcolsmatch, *wcolsexport;
+};
+
+class DataToolsWalk : public ztest::ProgramWalk {
+protected:
+    // F10 on the window's bar; `inbox` run on the export and import box
+    // once it shows, which is then closed by Escape.
+    void exim(QWidget *w, const std::function<void(tqvdbeximfo &)> &inbox)
+    {
+        bool shown = false;
+        onmodal([&](QWidget &modal) {
+            auto *box = qobject_cast<tqvdbeximfo *>(&modal);
+            if (!box)
+                return false;
+            shown = true;
+            activate(box);
+            inbox(*box);
+            QPointer<QWidget> open(box);
+            modalkey(*box, Qt::Key_Escape);
+            QApplication::processEvents();
+            EXPECT_TRUE(!open || !open->isVisible());
+            return true;
+        });
+        barkey(w, Qt::Key_F10);
+        ASSERT_TRUE(shown);
+    }
+    // A key pressed where the box's focus is.
+    static void boxkey(tqvdbeximfo &box, Qt::Key k, Qt::KeyboardModifiers mods = Qt::NoModifier)
+    {
+        activate(&box);
+        QWidget *at = QApplication::focusWidget();
+        QTest::keyClick(at && box.isAncestorOf(at) ? at : &box, k, mods);
+        QApplication::processEvents();
+    }
+    // A drop-down set by the keys to the entry `text`.
+    static void choose(QComboBox *c, const QString &text)
+    {
+        activate(c);
+        c->setFocus();
+        QTest::keyClick(c, Qt::Key_Home);
+        for (int i = 0; i < c->count() && c->currentText() != text; ++i)
+            QTest::keyClick(c, Qt::Key_Down);
+        ASSERT_EQ(s(c->currentText()), s(text));
+    }
+    // The import tab: the file typed and opened by F2, each field of
+    // `match` (by its display name) given the file column of its name by
+    // the keys, then F5; nothing more when the file was refused at F2.
+    void importall(tqvdbeximfo &box, const QString &file, const std::vector<std::pair<const char *, const char *>> &match)
+    {
+        const tboxparts ui(box);
+        clicktab(ui.tabs, ui.tabs->indexOf(ui.tabimport));
+        type(ui.wfilename, file);
+        choose(ui.wdelimimp, Q(";"));
+        ui.wfilename->setFocus();
+        boxkey(box, Qt::Key_F2);
+        if (!ui.btnimpall->isEnabled())
+            return; // refused as it was opened
+        for (const auto &[field, column] : match) {
+            int row = -1;
+            for (int r = 0; r < ui.wcolsmatch->rowCount(); ++r)
+                if (ui.wcolsmatch->item(r, 0)->text() == QString::fromUtf8(field))
+                    row = r;
+            ASSERT_GE(row, 0) << field;
+            choose(qobject_cast<QComboBox *>(ui.wcolsmatch->cellWidget(row, 2)), Q(column));
+        }
+        ui.wfilename->setFocus();
+        boxkey(box, Qt::Key_F5);
+    }
+    QString writefile(const char *name, const QByteArray &bytes)
+    {
+        const QString path = appdir.filePath(Q(name));
+        QFile f(path);
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(bytes);
+        return path;
+    }
+    std::string units()
+    {
+        return value("select group_concat(concat(unit,'=',quantity,' ',coalesce(qtyfrom,''),' ',coalesce(description,'')) "
+                     "order by unit separator '|') from units");
+    }
+};
+
+TEST_F(DataToolsWalk, TheUnitsAreWrittenToAFileAndAFileIsReadBackOnlyWhenEveryRowFits)
+{
+    start();
+    auto *w = openmenu<tmasterframefo>("product|units");
+    ASSERT_NE(w, nullptr) << s(messages.join(u'\n'));
+    kit::DbGrid *g = w->wgrid;
+    kit::DataSet *q = g->dataSet();
+    // a unit whose text holds the delimiter and a quote, typed and saved
+    messages.clear();
+    barkey(w, Qt::Key_F1);
+    ASSERT_EQ(q->state(), kit::DataSetState::Insert);
+    const int row = q->currentDisplayRow();
+    ASSERT_TRUE(typecell(g, row, "unit", Q("DUS")));
+    ASSERT_TRUE(typecell(g, row, "quantity", Q("12")));
+    ASSERT_TRUE(typecell(g, row, "qtyfrom", Q("PCS")));
+    ASSERT_TRUE(typecell(g, row, "description", Q("Dus \"12\"; isi")));
+    barkey(w, Qt::Key_F3);
+    ASSERT_EQ(value("select description from units where unit='DUS'"), "Dus \"12\"; isi") << s(messages.join(u'\n'));
+
+    // Export: every row, ";" between the entries.
+    const QString out = appdir.filePath(Q("units.csv"));
+    QStringList labels, names;
+    messages.clear();
+    exim(w, [&](tqvdbeximfo &box) {
+        const tboxparts ui(box);
+        clicktab(ui.tabs, ui.tabs->indexOf(ui.tabexport));
+        type(ui.wfilename2, out);
+        choose(ui.wdelimexp, Q(";"));
+        ui.wfilename2->setFocus();
+        boxkey(box, Qt::Key_F2);
+        ASSERT_TRUE(ui.btnexpall->isEnabled());
+        for (int r = 0; r < ui.wcolsexport->rowCount(); ++r)
+            labels << ui.wcolsexport->item(r, 0)->text();
+        boxkey(box, Qt::Key_F5);
+    });
+    EXPECT_TRUE(messages.isEmpty()) << s(messages.join(u'\n'));
+    for (const kit::Field *f : q->fields())
+        if (labels.contains(f->displayLabel()))
+            names << f->name();
+    QFile f(out);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QString text = QString::fromUtf8(f.readAll());
+    const QStringList lines = text.split(Q("\r\n"));
+    // the header holds the display names; one line per unit and the end
+    EXPECT_EQ(s(lines.first()), s(labels.join(u';')));
+    EXPECT_EQ(lines.size(), std::stoi(value("select count(*) from units")) + 2) << s(text);
+    EXPECT_EQ(s(lines.last()), "");
+    EXPECT_FALSE(text.contains(QRegularExpression(Q("[^\r]\n"))));
+    // the line of DUS, each entry as the table holds it, the description
+    // quoted with its quotes doubled
+    QStringList dus;
+    for (const QString &n : names) {
+        if (n == Q("unit"))
+            dus << Q("DUS");
+        else if (n == Q("quantity"))
+            dus << Q("12");
+        else if (n == Q("qtyfrom"))
+            dus << Q("PCS");
+        else if (n == Q("description"))
+            dus << Q("\"Dus \"\"12\"\"; isi\"");
+        else
+            dus << QString::fromStdString(value("select coalesce(" + s(n) + ",'') from units where unit='DUS'"));
+    }
+    EXPECT_TRUE(lines.contains(dus.join(u';'))) << s(dus.join(u';')) << "\n" << s(text);
+
+    // Import: a file that does not fit is refused naming its row, and
+    // nothing of it is kept, not even the rows before the one refused.
+    const std::string before = units();
+    const QByteArray header = "kode;isi;dari;keterangan\r\n";
+    const std::vector<std::pair<const char *, const char *>> match{
+        {"unit", "kode"}, {"quantity", "isi"}, {"qtyfrom", "dari"}, {"description", "keterangan"}};
+    // the display names of the matching grid
+    std::vector<std::pair<const char *, const char *>> shown;
+    std::vector<QByteArray> keep;
+    for (const auto &[field, column] : match) {
+        keep.push_back(q->fieldByName(Q(field))->displayLabel().toUtf8());
+        shown.emplace_back(keep.back().constData(), column);
+    }
+    struct Bad {
+        const char *name;
+        QByteArray rows;
+        const char *says; // the row and what is wrong with it
+    } bad[] = {
+        {"letters.csv", "BAL;24;PCS;Bal\r\nRIM;lima ratus;PCS;Rim\r\n", "Row 3 of the file: field "},
+        {"control.csv", "BAL;24;PCS;Bal\r\nRIM;500;PCS;Ri\x01m\r\n", "Row 3 of the file: the file is not a text file."},
+        {"minus.csv", "BAL;24;PCS;Bal\r\nRIM;-500;PCS;Rim\r\n", "Row 3 of the file: the row was not saved"},
+        {"empty.csv", "BAL;24;PCS;Bal\r\nRIM;;PCS;Rim\r\n", "Row 3 of the file: the row was not saved"},
+        {"large.csv", "BAL;24;PCS;Bal\r\nRIM;99999999999999999999;PCS;Rim\r\n",
+         "Quantity: 1e+20 is not between 0 and 1e+09"},
+        {"ragged.csv", "BAL;24;PCS;Bal\r\nRIM;500;PCS\r\n", "Row 3 of the file: "},
+    };
+    for (const Bad &b : bad) {
+        SCOPED_TRACE(b.name);
+        const QString file = writefile(b.name, header + b.rows);
+        messages.clear();
+        exim(w, [&](tqvdbeximfo &box) { importall(box, file, shown); });
+        ASSERT_FALSE(messages.isEmpty());
+        EXPECT_NE(messages.join(u'\n').indexOf(Q(b.says)), -1) << s(messages.join(u'\n'));
+        EXPECT_EQ(units(), before);
+        EXPECT_EQ(q->state(), kit::DataSetState::Browse);
+        EXPECT_FALSE(q->locate(Q("unit"), Q("BAL"))) << "the list shows what the table holds";
+    }
+
+    // A file that fits: both rows saved through the window, as typed.
+    const QString good =
+        writefile("good.csv", header + "BAL;24;PCS;Bal\r\n RIM;500;PCS;\"Rim; kertas\"\r\nTON;1000000000;PCS;Ton\r\n");
+    messages.clear();
+    exim(w, [&](tqvdbeximfo &box) { importall(box, good, shown); });
+    EXPECT_TRUE(messages.isEmpty()) << s(messages.join(u'\n'));
+    EXPECT_EQ(value("select concat(quantity,' ',qtyfrom,' ',description) from units where unit='BAL'"), "24 PCS Bal");
+    EXPECT_EQ(value("select concat(quantity,' ',qtyfrom,' ',description) from units where unit='RIM'"),
+              "500 PCS Rim; kertas");
+    EXPECT_DOUBLE_EQ(frmoptionsfo->getunitratio(Q("RIM"), Q("PCS")), 500.0);
+    // the largest quantity the column takes, 1e9, is taken
+    EXPECT_EQ(value("select quantity from units where unit='TON'"), "1000000000");
+    EXPECT_TRUE(q->locate(Q("unit"), Q("RIM")));
+
+    // A row stored before the range held (2e9 pieces) keeps its quantity
+    // when another of its cells is changed and saved.
+    exec("update units set quantity=2000000000 where unit='TON'");
+    barkey(w, Qt::Key_F9);
+    ASSERT_TRUE(q->locate(Q("unit"), Q("TON")));
+    messages.clear();
+    ASSERT_TRUE(typecell(g, q->currentDisplayRow(), "description", Q("Ton lama")));
+    barkey(w, Qt::Key_F3);
+    EXPECT_EQ(value("select concat(quantity,' ',description) from units where unit='TON'"), "2000000000 Ton lama")
+        << s(messages.join(u'\n'));
+}
+
+// Customers read from a file into the first group through F10: a price
+// level past the seven levels is refused naming its row, with the range,
+// and nothing of the file is kept; a file of a level of 3 and a credit
+// limit of 5,000,000 is saved with them, in the group shown, and a row
+// without a level takes the first, as the window gives a new customer.
+TEST_F(DataToolsWalk, ACustomerFileIsReadOnlyWithPriceLevelsOfTheSevenLevels)
+{
+    start();
+    auto *w = openmenu<tmasterframefo>("sales|customer");
+    ASSERT_NE(w, nullptr) << s(messages.join(u'\n'));
+    kit::DataSet *q = w->wgrid->dataSet();
+    std::vector<QByteArray> keep;
+    std::vector<std::pair<const char *, const char *>> shown;
+    for (const auto &[field, column] : std::vector<std::pair<const char *, const char *>>{
+             {"id", "kode"}, {"name", "nama"}, {"pricelevel", "level"}, {"creditlimit", "batas"}}) {
+        keep.push_back(q->fieldByName(Q(field))->displayLabel().toUtf8());
+        shown.emplace_back(keep.back().constData(), column);
+    }
+    const QByteArray header = "kode;nama;level;batas\r\n";
+    const std::string before = value("select group_concat(id order by id) from customer");
+    const QString level = q->fieldByName(Q("pricelevel"))->displayLabel();
+    struct Bad {
+        const char *name;
+        QByteArray rows;
+        QString says;
+    } bad[] = {
+        {"nine.csv", "C0009;Toko Baru;3;5000000\r\nC0010;Toko Salah;9;0\r\n", level + Q(": 9 is not between 1 and 7")},
+    };
+    for (const Bad &b : bad) {
+        SCOPED_TRACE(b.name);
+        const QString file = writefile(b.name, header + b.rows);
+        messages.clear();
+        exim(w, [&](tqvdbeximfo &box) { importall(box, file, shown); });
+        EXPECT_TRUE(messages.contains(b.says)) << s(messages.join(u'\n'));
+        EXPECT_NE(messages.join(u'\n').indexOf(Q("Row 3 of the file: ")), -1) << s(messages.join(u'\n'));
+        EXPECT_EQ(value("select group_concat(id order by id) from customer"), before);
+    }
+    // a row without a level takes the first, as a new customer starts
+    const QString good = writefile("good.csv", header + "C0009;Toko Baru;3;5000000\r\nC0010;Toko Kosong;;0\r\n");
+    messages.clear();
+    exim(w, [&](tqvdbeximfo &box) { importall(box, good, shown); });
+    EXPECT_TRUE(messages.isEmpty()) << s(messages.join(u'\n'));
+    EXPECT_EQ(value("select concat_ws('/',name,pricelevel,0e0+creditlimit,customergroup) from customer where id='C0009'"),
+              "Toko Baru/3/5000000/GENERAL");
+    EXPECT_EQ(value("select concat_ws('/',name,pricelevel,0e0+creditlimit) from customer where id='C0010'"),
+              "Toko Kosong/1/0");
+}
+
+// F8 on the customers of the first group (GENERAL: C0001 "Cash customer"
+// at price level 1, C0003 "Hotel Sejahtera" at level 1).
+TEST_F(DataToolsWalk, TheFilterBoxNarrowsTheCustomersAndRefusesANumberNoFieldHolds)
+{
+    start();
+    auto *w = openmenu<tmasterframefo>("sales|customer");
+    ASSERT_NE(w, nullptr) << s(messages.join(u'\n'));
+    kit::DbGrid *g = w->wgrid;
+    kit::DataSet *q = g->dataSet();
+    auto ids = [&] {
+        QStringList out;
+        for (q->first(); !q->eof(); q->next())
+            out << q->fieldByName(Q("id"))->asString();
+        q->first();
+        return s(out.join(u','));
+    };
+    ASSERT_EQ(ids(), "C0001,C0003");
+    QPointer<QDialog> box;
+    // F8 with the focus in the customers; `inbox` run on the filter box
+    auto filter = [&](const std::function<void(QDialog &)> &inbox) {
+        bool shown = false;
+        onmodal([&](QWidget &modal) {
+            if (modal.objectName() != Q("qvdbfilterfo"))
+                return false;
+            shown = true;
+            box = qobject_cast<QDialog *>(&modal);
+            activate(box);
+            inbox(*box);
+            modalkey(*box, Qt::Key_Escape);
+            return true;
+        });
+        activate(g);
+        g->setFocus();
+        key(w, Qt::Key_F8);
+        ASSERT_TRUE(shown);
+    };
+    // a drop-down of the box set by the keys to the entry whose value is `data`
+    auto choosedata = [](QComboBox *c, const QString &data) {
+        activate(c);
+        c->setFocus();
+        QTest::keyClick(c, Qt::Key_Home);
+        for (int i = 0; i < c->count() && c->currentData().toString() != data; ++i)
+            QTest::keyClick(c, Qt::Key_Down);
+        ASSERT_EQ(s(c->currentData().toString()), s(data));
+    };
+    // the field, the operator and the values typed, then Return (the
+    // box's default button); the box's messages kept
+    auto use = [&](QDialog &d, const char *field, const char *op, const char *box1, const QString &v1,
+                   const char *box2 = nullptr, const QString &v2 = {}) {
+        choosedata(d.findChild<QComboBox *>(Q("fieldslist")), Q(field));
+        choosedata(d.findChild<QComboBox *>(Q("operand")), Q(op));
+        auto *first = d.findChild<QLineEdit *>(Q(box1));
+        ASSERT_TRUE(first && first->isVisible()) << box1;
+        type(first, v1);
+        if (box2) {
+            auto *second = d.findChild<QLineEdit *>(Q(box2));
+            ASSERT_TRUE(second && second->isVisible()) << box2;
+            type(second, v2);
+        }
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QApplication::processEvents();
+    };
+    struct Case {
+        const char *field, *op, *box1, *v1, *box2, *v2;
+        const char *ids; // the customers left
+    } cases[] = {
+        {"name", "like", "value1", "*ash*", nullptr, nullptr, "C0001"},
+        {"name", "=", "value1", "Hotel Sejahtera", nullptr, nullptr, "C0003"},
+        {"name", "=", "value1", "Hotel's", nullptr, nullptr, ""},
+        {"name", "like", "value1", "*'*", nullptr, nullptr, ""},
+        {"name", "between", "value1", "A", "value2", "D", "C0001"},
+        {"pricelevel", "between", "intvalue1", "1", "intvalue2", "1", "C0001,C0003"},
+        {"pricelevel", ">", "intvalue1", "1", nullptr, nullptr, ""},
+        // the ends of what a whole-number field of 32 bits takes here
+        {"pricelevel", "<", "intvalue1", "2147483647", nullptr, nullptr, "C0001,C0003"},
+        {"pricelevel", ">", "intvalue1", "-2147483647", nullptr, nullptr, "C0001,C0003"},
+        {"creditlimit", ">=", "realvalue1", "20000000", nullptr, nullptr, "C0003"},
+        {"creditlimit", "between", "realvalue1", "-5", "realvalue2", "0.5", "C0001"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::string(c.field) + " " + c.op + " " + c.v1);
+        messages.clear();
+        filter([&](QDialog &d) {
+            use(d, c.field, c.op, c.box1, Q(c.v1), c.box2, c.box2 ? Q(c.v2) : QString());
+        });
+        EXPECT_TRUE(messages.isEmpty()) << s(messages.join(u'\n'));
+        EXPECT_EQ(ids(), c.ids);
+    }
+    // numbers the price level cannot be, or no number: refused with a
+    // message, the list left as the last filter made it
+    filter([&](QDialog &d) { use(d, "pricelevel", "=", "intvalue1", Q("1")); });
+    ASSERT_EQ(ids(), "C0001,C0003");
+    const std::pair<const char *, QString> bad[] = {{"intvalue1", Q("99999999999")},
+                                                    {"intvalue1", Q("-")},
+                                                    {"intvalue1", Q("-9999999999999999999")},
+                                                    {"realvalue1", Q("-")},
+                                                    {"realvalue1", Q("1") + QString(400, u'0')}};
+    for (const auto &[input, text] : bad) {
+        SCOPED_TRACE(s(text.left(30)));
+        messages.clear();
+        filter([&](QDialog &d) {
+            use(d, input == std::string("realvalue1") ? "creditlimit" : "pricelevel", "=", input, text);
+        });
+        ASSERT_EQ(messages.size(), 1) << s(messages.join(u'\n'));
+        EXPECT_NE(messages.first().indexOf(text), -1) << s(messages.first());
+        EXPECT_EQ(ids(), "C0001,C0003");
+    }
+    // the filter removed by F5 in the box: the group's customers again
+    filter([&](QDialog &d) {
+        activate(&d);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_F5);
+        QApplication::processEvents();
+    });
+    EXPECT_EQ(ids(), "C0001,C0003");
+}
+
+// The "..." of the term-of-payment cell of Hotel Sejahtera ("N/30")
+// opens the dialog on its three numbers; typed over by the keys they make
+// the text at once ("2.5/10 N/45": 2.5 % within 10 days, 45 days net) and
+// OK puts it into the cell, saved by F3. Discount days of 0 drop the
+// percent ("N/30"), all three 0 make no text, and Cancel after typing
+// leaves the cell as it was.
+TEST_F(DataToolsWalk, TheTermOfPaymentIsComposedInItsDialogAndCancelKeepsIt)
+{
+    start();
+    auto *w = openmenu<tmasterframefo>("sales|customer");
+    ASSERT_NE(w, nullptr) << s(messages.join(u'\n'));
+    kit::DbGrid *g = w->wgrid;
+    kit::DataSet *q = g->dataSet();
+    int column = -1;
+    for (int c = 0; c < g->columnCountDefined(); ++c)
+        if (g->column(c).field == Q("termofpayment"))
+            column = c;
+    ASSERT_GE(column, 0);
+    // the dialog opened from the cell's "..."; `indialog` types into it
+    // and closes it; what the cell's editor then holds
+    auto compose = [&](const std::function<void(tfrmtopdialogfo &)> &indialog) {
+        ASSERT_TRUE(q->locate(Q("id"), Q("C0003")));
+        const QModelIndex at = g->model()->index(q->currentDisplayRow(), column);
+        ASSERT_TRUE(clickcell(g, at.row(), column));
+        QTest::mouseDClick(g->viewport(), Qt::LeftButton, {}, g->visualRect(at).center());
+        QApplication::processEvents();
+        QToolButton *dots = nullptr;
+        for (QToolButton *b : g->viewport()->findChildren<QToolButton *>())
+            if (b->isVisible() && b->text() == Q("..."))
+                dots = b;
+        ASSERT_NE(dots, nullptr) << "no editor with its button";
+        bool shown = false;
+        onmodal([&](QWidget &modal) {
+            auto *d = qobject_cast<tfrmtopdialogfo *>(&modal);
+            if (!d)
+                return false;
+            shown = true;
+            activate(d);
+            indialog(*d);
+            return true;
+        });
+        QTest::mouseClick(dots, Qt::LeftButton);
+        QApplication::processEvents();
+        ASSERT_TRUE(shown);
+    };
+    auto typein = [](QAbstractSpinBox *box, const char *text) {
+        activate(box);
+        box->setFocus();
+        box->selectAll();
+        QTest::keyClicks(box, Q(text));
+        QApplication::processEvents();
+    };
+    struct Case {
+        const char *opened; // discount and net days the stored text splits into
+        const char *percent, *discdays, *netdays;
+        const char *shown; // the dialog's text as typed
+    } cases[] = {
+        {"0 30", "2.5", "10", "45", "2.5/10 N/45"},
+        {"10 45", "3", "0", "30", "N/30"},
+        {"0 30", "0", "0", "0", ""},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.shown);
+        std::string opened;
+        compose([&](tfrmtopdialogfo &d) {
+            opened = std::to_string(d.wearlydiscdays->value()) + " " + std::to_string(d.wduedays->value());
+            typein(d.wearlydiscvalue, c.percent);
+            typein(d.wearlydiscdays, c.discdays);
+            typein(d.wduedays, c.netdays);
+            EXPECT_EQ(opened, c.opened);
+            EXPECT_EQ(s(d.wtopstring->text()), c.shown);
+            QTest::mouseClick(d.tbutton1, Qt::LeftButton);
+        });
+        key(w, Qt::Key_Return);
+        barkey(w, Qt::Key_F3);
+        EXPECT_EQ(value("select termofpayment from customer where id='C0003'"), c.shown) << s(messages.join(u'\n'));
+    }
+    // Cancel after typing: the cell keeps its empty text
+    compose([&](tfrmtopdialogfo &d) {
+        typein(d.wearlydiscvalue, "2");
+        typein(d.wearlydiscdays, "10");
+        typein(d.wduedays, "30");
+        EXPECT_EQ(s(d.wtopstring->text()), "2/10 N/30");
+        QTest::mouseClick(d.tbutton2, Qt::LeftButton);
+    });
+    key(w, Qt::Key_Return);
+    if (q->state() != kit::DataSetState::Browse)
+        barkey(w, Qt::Key_F3);
+    EXPECT_EQ(value("select termofpayment from customer where id='C0003'"), "");
+    EXPECT_EQ(s(q->fieldByName(Q("termofpayment"))->asString()), "");
+}
+
+} // namespace
