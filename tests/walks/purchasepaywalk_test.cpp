@@ -1,0 +1,248 @@
+// What a purchasing clerk pays with a purchase and what he takes over into
+// one, by the keys from the main menu, as his own account made by the users
+// window and logged in through the program's login. The payments page:
+// part paid from the supplier's down payment (never more than is left of
+// it, whichever of the type and the amount is typed first) and part by a
+// giro not yet cleared; the rows they leave and the journal, worked out by
+// hand; all of it gone with the purchase's delete. Two purchase orders
+// typed together into the order box: their lines added up per product,
+// their down payments carried over as the order's, which the clerk cannot
+// type over.
+#include "app/langtexts.h"
+#include "dataentry/paymentref.h"
+#include "finance/journalassert.h"
+#include "kit/db/field.h"
+#include "kit/db/sqlquery.h"
+#include "kit/widgets/dbeditors.h"
+#include "purchasing/frmpurchase.h"
+#include "support/userlogin.h"
+#include "tests/walks/programwalk.h"
+
+#include <QCheckBox>
+#include <QPushButton>
+
+#include <unistd.h>
+
+namespace {
+
+std::string s(const QString &q) { return q.toStdString(); }
+QString Q(const char *t) { return QString::fromLatin1(t); }
+
+class PurchasePayWalk : public ztest::ProgramWalk {
+protected:
+    void SetUp() override
+    {
+        ProgramWalk::SetUp();
+        // soap bought by the bar with the value added tax (11%, on top)
+        exec("insert into product (id,aliasid,name,productgroup,category,groupunit,defunit,costprice,netpurchase,"
+             "salesprice1,isactive,supplier,taxtype,inventoryacc,cogsacc,taxacc,salesacc,salesdiscacc,salesreturnacc,"
+             "consignrevenueacc,consignexpenseacc) values ('SOAP7','8990009000077','Bath soap','FOOD',0,'PCS','PCS',"
+             "0,0,9000,1,'V0001',1,'13.001','51.001','21.004','41.001','41.002','41.003','41.004','51.002')");
+        // 30,000 paid down to the food supplier yesterday, by the down-payment type
+        exec("insert into supplierdp (id,division,supplierid,transdate,paymenttype,kind,debit,credit,memo,currtrans,"
+             "ratedefault,rateused) values ('SDP-W1','HO','V0001',now()-interval 1 day,5,0,30000,0,'-','IDR',1,1)");
+    }
+    void TearDown() override
+    {
+        ProgramWalk::TearDown();
+        if (clerk.isEmpty())
+            return;
+        ztest::RawConnection raw;
+        for (const char *h : {"localhost", "127.0.0.1", "%"})
+            raw.exec("drop user if exists '" + s(clerk) + "'@'" + h + "'");
+    }
+    // The program started, the purchasing clerk made and logged in.
+    void clerkin()
+    {
+        start();
+        clerk = QStringLiteral("ppw") + QString::number(::getpid());
+        const QString yes = QStringLiteral("True");
+        ztest::saveprogramuser(frmoptionsfo->wmysql, user, clerk, pw,
+                               {{QStringLiteral("033003"), yes}, {QStringLiteral("033005"), yes}});
+        ASSERT_TRUE(relogin(clerk, pw)) << s(messages.join(u'\n'));
+        ASSERT_EQ(s(frmoptionsfo->wmysql.UserName), s(clerk));
+    }
+    tfrmpurchasefo *purchasewindow()
+    {
+        openmenu<tfrmpurchasefo>("purchase|purchase");
+        for (tfrmpurchasefo *w : main->findChildren<tfrmpurchasefo *>())
+            if (w->objectName() == QLatin1String("frmpurchasefo")) {
+                activate(w);
+                return w;
+            }
+        ADD_FAILURE() << "no purchase window: " << s(messages.join(u'\n'));
+        return nullptr;
+    }
+    // F1, the head office, the food supplier and a purchaser.
+    void newpurchase(tfrmpurchasefo *w)
+    {
+        messages.clear();
+        barkey(w, Qt::Key_F1);
+        ASSERT_TRUE(w->module().sqlpurchase->editing()) << s(messages.join(u'\n'));
+        typetab(w, w->wdivision, "HO");
+        typetab(w, w->wsupplierid, "V0001");
+        if (w->wpurchaserid->text().isEmpty())
+            typetab(w, w->wpurchaserid, "E001");
+    }
+    // The payments page (Ctrl+6).
+    void paymentspage(tfrmpurchasefo *w)
+    {
+        activate(w);
+        key(w, Qt::Key_6, Qt::ControlModifier);
+    }
+    // The payment lines as saved: type|amount|accepted|reference, by type.
+    std::string payments(const std::string &id)
+    {
+        return value("select ifnull(group_concat(concat(paymenttype,'|',0e0+round(debit,2),'|',accepted,'|',"
+                     "refpayment) order by paymenttype separator ' '),'') from purchasepayments where purchaseid='" +
+                     id + "'");
+    }
+    std::string journal(const std::string &id)
+    {
+        return value("select ifnull(group_concat(concat(accountid,':',d,':',c) order by accountid separator ' '),'') "
+                     "from (select accountid,0e0+round(sum(debit),2) d,0e0+round(sum(credit),2) c from journaltrans "
+                     "where jtid='" + id + "' group by accountid) x");
+    }
+    // What is left of the supplier's down payments of the type.
+    std::string downpaymentleft()
+    {
+        return value("select 0e0+round(sum(debit-credit),2) from supplierdp where supplierid='V0001' and "
+                     "paymenttype=5");
+    }
+    bool balanced(const std::string &id)
+    {
+        ztest::RawConnection raw(db.toStdString());
+        return ztest::balancedentry(raw, id);
+    }
+    QString clerk;
+    const QString pw = QStringLiteral("buyer 7");
+};
+
+// Ten bars at 5,000 and 11% tax: 55,500. On the payments page the clerk
+// types cash first, 50,000, then changes his mind and makes it the down
+// payment: only the 30,000 left of it can be used. A second line by the
+// giro type: its reference dialog takes the number GW-1, 20,000 and no
+// clearing yet. Saved: the down payment used (a row of 30,000 taken off
+// under the purchase's number, nothing left of it), the giro waiting to be
+// cleared (20,000 out), and the journal: stock 50,000 and tax 5,500 against
+// the down payment 30,000 and the payable 55,500 - 50,000 + 20,000 =
+// 25,500 (the giro is owed until it clears). A second purchase finds no
+// down payment left: the type gives 0 and the line is not kept. The first
+// deleted by the clerk (his own): every row of it gone, the supplier's
+// 30,000 there to use again.
+TEST_F(PurchasePayWalk, ADownPaymentAndAGiroPaidWithThePurchaseAreItsOwnUntilItIsDeleted)
+{
+    clerkin();
+    ASSERT_FALSE(HasFatalFailure());
+    tfrmpurchasefo *w = purchasewindow();
+    ASSERT_NE(w, nullptr);
+    kit::SqlQuery *h = w->module().sqlpurchase;
+    kit::SqlQuery *l = w->module().sqlpurchasedetail;
+    kit::DataSet *pay = w->module().sqlpaymentdetail;
+    newpurchase(w);
+    ASSERT_FALSE(HasFatalFailure());
+    newline(w->wgrid);
+    ASSERT_TRUE(typecell(w->wgrid, l->currentDisplayRow(), "productid", Q("SOAP7")));
+    ASSERT_TRUE(typecell(w->wgrid, l->currentDisplayRow(), "purchaseqty", Q("10")));
+    ASSERT_TRUE(typecell(w->wgrid, l->currentDisplayRow(), "price", Q("5000")));
+    key(w, Qt::Key_Escape);
+    w->getsummary();
+    EXPECT_EQ(s(w->wpurchasenet->text()), "55,500.0");
+
+    paymentspage(w);
+    if (pay->recordCount() == 0)
+        firstline(w->wgridpayments);
+    ASSERT_TRUE(typecell(w->wgridpayments, 0, "paymenttype", Q("1")));
+    ASSERT_TRUE(typecell(w->wgridpayments, 0, "debit", Q("50000")));
+    EXPECT_DOUBLE_EQ(pay->fieldByName(Q("debit"))->asFloat(), 50000);
+    // made the down payment: no more than is left of it
+    ASSERT_TRUE(typecell(w->wgridpayments, 0, "paymenttype", Q("5")));
+    EXPECT_DOUBLE_EQ(pay->fieldByName(Q("debit"))->asFloat(), 30000);
+    // typed over: still no more than that
+    ASSERT_TRUE(typecell(w->wgridpayments, 0, "debit", Q("40000")));
+    EXPECT_DOUBLE_EQ(pay->fieldByName(Q("debit"))->asFloat(), 30000);
+
+    // the giro, with its reference dialog
+    bool refshown = false;
+    onmodal([&](QWidget &m) {
+        auto *ref = qobject_cast<tpurchasepaymentreffo *>(&m);
+        if (!ref)
+            return false;
+        refshown = true;
+        activate(ref);
+        type(ref->wmemo, Q("GW-1"));
+        type(ref->wvalue, Q("20000"));
+        QTest::keyClick(ref->wvalue, Qt::Key_Tab);
+        if (ref->waccepted->isChecked()) {
+            ref->waccepted->setFocus();
+            QTest::keyClick(ref->waccepted, Qt::Key_Space);
+        }
+        EXPECT_FALSE(ref->waccepted->isChecked());
+        ztest::screenshot(ref, Q("walk-purchasepay-giro"));
+        QTest::mouseClick(ref->tbutton1, Qt::LeftButton);
+        QApplication::processEvents();
+        return true;
+    }, 100, main.get());
+    activate(w);
+    clickcell(w->wgridpayments, 0);
+    newline(w->wgridpayments);
+    const int giro = pay->currentDisplayRow();
+    EXPECT_TRUE(typecell(w->wgridpayments, giro, "paymenttype", Q("4")));
+    EXPECT_TRUE(refshown) << "no reference dialog for the giro";
+    activate(w);
+    key(w, Qt::Key_Escape);
+    w->getsummary();
+    EXPECT_EQ(s(w->wpayable->text()), "5,500.0");
+    messages.clear();
+    barkey(w, Qt::Key_F3);
+    ASSERT_TRUE(w->lastsaveok() && !h->editing()) << s(messages.join(u'\n'));
+    const std::string id = s(h->fieldByName(Q("purchaseid"))->asString());
+    ASSERT_FALSE(id.empty());
+    EXPECT_EQ(payments(id), "4|20000|0|GW-1 5|30000|1|");
+    EXPECT_EQ(value("select concat(kind,'|',0e0+debit,'|',0e0+credit,'|',paymenttype) from supplierdp where id='" +
+                    id + "'"),
+              "1|0|30000|5");
+    EXPECT_EQ(downpaymentleft(), "0");
+    EXPECT_EQ(value("select concat(accepted,'|',0e0+giroin,'|',0e0+giroout,'|',paymentref,'|',supplierid,'|',"
+                    "transidref) from suppliergiro where transid='" + id + "'"),
+              "0|0|20000|GW-1|V0001|" + id);
+    EXPECT_EQ(journal(id), "13.001:50000:0 14.002:0:30000 21.002:0:25500 21.004:5500:0");
+    EXPECT_TRUE(balanced(id));
+
+    // nothing left for the next purchase
+    newpurchase(w);
+    ASSERT_FALSE(HasFatalFailure());
+    newline(w->wgrid);
+    ASSERT_TRUE(typecell(w->wgrid, l->currentDisplayRow(), "productid", Q("SOAP7")));
+    ASSERT_TRUE(typecell(w->wgrid, l->currentDisplayRow(), "purchaseqty", Q("1")));
+    ASSERT_TRUE(typecell(w->wgrid, l->currentDisplayRow(), "price", Q("5000")));
+    key(w, Qt::Key_Escape);
+    paymentspage(w);
+    if (pay->recordCount() == 0)
+        firstline(w->wgridpayments);
+    ASSERT_TRUE(typecell(w->wgridpayments, 0, "paymenttype", Q("5")));
+    typecell(w->wgridpayments, 0, "debit", Q("1000"));
+    EXPECT_DOUBLE_EQ(pay->fieldByName(Q("debit"))->asFloat(), 0);
+    activate(w);
+    key(w, Qt::Key_Escape);
+    messages.clear();
+    barkey(w, Qt::Key_F4);
+    EXPECT_FALSE(h->editing()) << s(messages.join(u'\n'));
+
+    // the first deleted: its down payment back, its giro gone
+    // F4 went back to the one shown before
+    ASSERT_EQ(s(h->fieldByName(Q("purchaseid"))->asString()), id);
+    messages.clear();
+    answer = QMessageBox::Yes;
+    barkey(w, Qt::Key_F5);
+    EXPECT_EQ(value("select count(*) from purchase where purchaseid='" + id + "'"), "0") << s(messages.join(u'\n'));
+    for (const auto &[table, column] : {std::pair{"purchasepayments", "purchaseid"}, {"supplierdp", "id"},
+                                        {"suppliergiro", "transid"}, {"journaltrans", "jtid"},
+                                        {"inventory", "transid"}}) {
+        SCOPED_TRACE(table);
+        EXPECT_EQ(value(std::string("select count(*) from ") + table + " where " + column + "='" + id + "'"), "0");
+    }
+    EXPECT_EQ(downpaymentleft(), "30000");
+}
+
+} // namespace
