@@ -245,4 +245,146 @@ TEST_F(PurchasePayWalk, ADownPaymentAndAGiroPaidWithThePurchaseAreItsOwnUntilItI
     EXPECT_EQ(downpaymentleft(), "30000");
 }
 
+// Two orders of the food supplier, each with a down payment made by bank
+// transfer and cleared: the first of 3 bars of soap at 5,000 (11% tax)
+// with 10,000 down (TR-A), the second of 4 bars with 10,000 down (TR-B).
+// Both numbers typed together into the order box, split by ";": one line
+// of 7 bars with neither order's memo, the two down payments carried over as the
+// order's (kind 2), which the clerk can neither type over nor delete.
+// 35,000 + 3,850 tax = 38,850, 20,000 of it paid down: 18,850 owed.
+// Saved, the orders not kept open: both used, and typed again into the
+// next purchase they are refused as used.
+TEST_F(PurchasePayWalk, TwoOrdersTypedTogetherComeOverAddedUpWithTheirDownPayments)
+{
+    for (const char *o : {"PO-WA", "PO-WB"})
+        exec(std::string("insert into purchaseorder (purchaseid,purchaseidref,purchasedate,purchasetime,kind,"
+                         "supplierid,currtrans,ratedefault,rateused,division,purchaser,shipment,memo,usercreate) "
+                         "values ('") + o + "','" + o + "',curdate(),'08:00:00',0,'V0001','IDR',1,1,'HO','E001',1,"
+                         "'Ordered','" + s(user) + "')");
+    exec("insert into purchaseorderdetail (transdate,purchaseid,purchaseidref,productid,purchaseqty,unit,price,"
+         "grossamount,taxid,purchasetax,netamount,percentdisc,memo,departement) values (now(),'PO-WA','PO-WA','SOAP7',"
+         "3,'PCS',5000,15000,1,1650,16650,'','first','WH'),(now(),'PO-WB','PO-WB','SOAP7',4,'PCS',5000,20000,1,2200,"
+         "22200,'','second','WH')");
+    exec("insert into purchaseorderpayments (purchaseid,purchaseidref,transdate,debit,accepted,paymenttype,refpayment,"
+         "currtrans,ratedefault,rateused,kind) values ('PO-WA','PO-WA',now(),10000,1,2,'TR-A','IDR',1,1,2),"
+         "('PO-WB','PO-WB',now(),10000,1,2,'TR-B','IDR',1,1,2)");
+    clerkin();
+    ASSERT_FALSE(HasFatalFailure());
+    // the orders are not kept open for more; every other question Yes
+    kit::setdialoghook([this](kit::BoxKind, const QString &text, const QString &) {
+        messages << text;
+        return text == getstr(Q("str_reuseorder")) ? QMessageBox::No : QMessageBox::Yes;
+    });
+    tfrmpurchasefo *w = purchasewindow();
+    ASSERT_NE(w, nullptr);
+    kit::SqlQuery *h = w->module().sqlpurchase;
+    kit::SqlQuery *l = w->module().sqlpurchasedetail;
+    kit::DataSet *pay = w->module().sqlpaymentdetail;
+    newpurchase(w);
+    ASSERT_FALSE(HasFatalFailure());
+    typetab(w, w->worderid, "PO-WA;PO-WB");
+    ASSERT_EQ(l->recordCount(), 1) << s(messages.join(u'\n'));
+    l->first();
+    EXPECT_EQ(s(l->fieldByName(Q("productid"))->asString()), "SOAP7");
+    EXPECT_DOUBLE_EQ(l->fieldByName(Q("purchaseqty"))->asFloat(), 7);
+    EXPECT_EQ(s(l->fieldByName(Q("memo"))->asString()), "-"); // a new line's, none of the orders'
+    ASSERT_EQ(pay->recordCount(), 2);
+    w->getsummary();
+    EXPECT_EQ(s(w->wpurchasenet->text()), "38,850.0");
+    EXPECT_EQ(s(w->wpayable->text()), "18,850.0");
+    // the orders' down payments as they came
+    paymentspage(w);
+    const QString refused = getstr(Q("str_dontmodifydownpayment"));
+    messages.clear();
+    typecell(w->wgridpayments, 1, "debit", Q("15000"));
+    activate(w);
+    key(w, Qt::Key_Escape);
+    EXPECT_TRUE(messages.contains(refused)) << s(messages.join(u'\n'));
+    messages.clear();
+    ASSERT_TRUE(clickcell(w->wgridpayments, 0));
+    key(w, Qt::Key_Delete, Qt::ControlModifier);
+    EXPECT_TRUE(messages.contains(refused)) << s(messages.join(u'\n'));
+    EXPECT_EQ(pay->recordCount(), 2);
+    messages.clear();
+    barkey(w, Qt::Key_F3);
+    ASSERT_TRUE(w->lastsaveok() && !h->editing()) << s(messages.join(u'\n'));
+    EXPECT_EQ(messages.count(getstr(Q("str_reuseorder"))), 1) << s(messages.join(u'\n'));
+    const std::string id = s(h->fieldByName(Q("purchaseid"))->asString());
+    ASSERT_FALSE(id.empty());
+    EXPECT_EQ(value("select group_concat(concat(productid,':',0e0+purchaseqty,':',ifnull(memo,'')) separator ' ') "
+                    "from purchasedetail where purchaseid='" + id + "'"),
+              "SOAP7:7:-");
+    EXPECT_EQ(value("select group_concat(concat(kind,'|',paymenttype,'|',0e0+debit,'|',refpayment) order by "
+                    "refpayment separator ' ') from purchasepayments where purchaseid='" + id + "'"),
+              "2|2|10000|TR-A 2|2|10000|TR-B");
+    EXPECT_EQ(value("select orderid from purchase where purchaseid='" + id + "'"), "PO-WA;PO-WB");
+    EXPECT_EQ(value("select group_concat(kind order by purchaseid) from purchaseorder where purchaseid in "
+                    "('PO-WA','PO-WB')"),
+              "1,1");
+    EXPECT_EQ(value("select concat(0e0+sum(invin),'@',0e0+max(invvalue)) from inventory where transid='" + id + "'"),
+              "7@5000");
+    EXPECT_EQ(journal(id), "13.001:35000:0 14.002:0:20000 21.002:0:18850 21.004:3850:0");
+    EXPECT_TRUE(balanced(id));
+
+    // used: refused to the next purchase, which takes nothing of them
+    newpurchase(w);
+    ASSERT_FALSE(HasFatalFailure());
+    messages.clear();
+    typetab(w, w->worderid, "PO-WA");
+    EXPECT_TRUE(messages.join(u'\n').contains(getstr(Q("str_sourceused")))) << s(messages.join(u'\n'));
+    EXPECT_EQ(l->recordCount(), 0);
+    EXPECT_EQ(pay->recordCount(), 0);
+    barkey(w, Qt::Key_F4);
+}
+
+// A purchase another document pays (a payable payment of 5,000 made
+// afterwards, standing on it under its own number) is not deleted under
+// it: F5 names the payment and leaves the purchase whole, its stock, its
+// journal and the payment. Once the payment is gone the purchase goes.
+TEST_F(PurchasePayWalk, APurchaseAPaymentStandsOnIsDeletedOnlyAfterThePayment)
+{
+    clerkin();
+    ASSERT_FALSE(HasFatalFailure());
+    tfrmpurchasefo *w = purchasewindow();
+    ASSERT_NE(w, nullptr);
+    kit::SqlQuery *h = w->module().sqlpurchase;
+    kit::SqlQuery *l = w->module().sqlpurchasedetail;
+    newpurchase(w);
+    ASSERT_FALSE(HasFatalFailure());
+    newline(w->wgrid);
+    ASSERT_TRUE(typecell(w->wgrid, l->currentDisplayRow(), "productid", Q("SOAP7")));
+    ASSERT_TRUE(typecell(w->wgrid, l->currentDisplayRow(), "purchaseqty", Q("2")));
+    ASSERT_TRUE(typecell(w->wgrid, l->currentDisplayRow(), "price", Q("5000")));
+    key(w, Qt::Key_Escape);
+    messages.clear();
+    barkey(w, Qt::Key_F3);
+    ASSERT_TRUE(w->lastsaveok() && !h->editing()) << s(messages.join(u'\n'));
+    const std::string id = s(h->fieldByName(Q("purchaseid"))->asString());
+    ASSERT_FALSE(id.empty());
+    const std::string j = journal(id);
+    // 2 x 5,000 and 11%: 11,100 owed
+    ASSERT_EQ(j, "13.001:10000:0 21.002:0:11100 21.004:1100:0");
+    exec("insert into purchasepayments (purchaseid,purchaseidref,transdate,debit,accepted,paymenttype,currtrans,"
+         "ratedefault,rateused,kind) values ('PP-W1','" + id + "',now(),5000,1,1,'IDR',1,1,1)");
+
+    messages.clear();
+    answer = QMessageBox::Yes;
+    barkey(w, Qt::Key_F5);
+    EXPECT_TRUE(messages.join(u'\n').contains(getstr(Q("str_linkedtrans"))) &&
+                messages.join(u'\n').contains(Q("PP-W1")))
+        << s(messages.join(u'\n'));
+    EXPECT_EQ(value("select count(*) from purchase where purchaseid='" + id + "'"), "1");
+    EXPECT_EQ(value("select concat(0e0+sum(invin),'@',0e0+max(invvalue)) from inventory where transid='" + id + "'"),
+              "2@5000");
+    EXPECT_EQ(journal(id), j);
+    EXPECT_EQ(value("select count(*) from purchasepayments where purchaseid='PP-W1'"), "1");
+
+    exec("delete from purchasepayments where purchaseid='PP-W1'");
+    messages.clear();
+    barkey(w, Qt::Key_F5);
+    EXPECT_EQ(value("select count(*) from purchase where purchaseid='" + id + "'"), "0") << s(messages.join(u'\n'));
+    EXPECT_EQ(value("select count(*) from inventory where transid='" + id + "'"), "0");
+    EXPECT_EQ(journal(id), "");
+}
+
 } // namespace
