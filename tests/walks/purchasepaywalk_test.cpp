@@ -387,4 +387,61 @@ TEST_F(PurchasePayWalk, APurchaseAPaymentStandsOnIsDeletedOnlyAfterThePayment)
     EXPECT_EQ(journal(id), "");
 }
 
+// What the payments page's amount cell is given wrong: letters cannot be
+// typed into it, a number too large to hold is told "This is not a
+// number.", and either leaves the 10,000 typed before; a minus is taken (a
+// payment below nothing is money the supplier gives back, which the save
+// posts the other way); an empty cell leaves what it held. The 10,000
+// typed again is saved with the purchase, nothing else lost: 55,500 less
+// 10,000 cash, 45,500 owed.
+TEST_F(PurchasePayWalk, ThePaymentAmountTakesOnlyANumberAndLosesNothingElse)
+{
+    clerkin();
+    ASSERT_FALSE(HasFatalFailure());
+    tfrmpurchasefo *w = purchasewindow();
+    ASSERT_NE(w, nullptr);
+    kit::SqlQuery *h = w->module().sqlpurchase;
+    kit::SqlQuery *l = w->module().sqlpurchasedetail;
+    kit::DataSet *pay = w->module().sqlpaymentdetail;
+    newpurchase(w);
+    ASSERT_FALSE(HasFatalFailure());
+    newline(w->wgrid);
+    ASSERT_TRUE(typecell(w->wgrid, l->currentDisplayRow(), "productid", Q("SOAP7")));
+    ASSERT_TRUE(typecell(w->wgrid, l->currentDisplayRow(), "purchaseqty", Q("10")));
+    ASSERT_TRUE(typecell(w->wgrid, l->currentDisplayRow(), "price", Q("5000")));
+    key(w, Qt::Key_Escape);
+    paymentspage(w);
+    if (pay->recordCount() == 0)
+        firstline(w->wgridpayments);
+    ASSERT_TRUE(typecell(w->wgridpayments, 0, "paymenttype", Q("1")));
+    ASSERT_TRUE(typecell(w->wgridpayments, 0, "debit", Q("10000")));
+    struct tbad {
+        const char *typed, *said;
+        double kept;
+    };
+    const tbad bads[] = {
+        {"abc", "", 10000},
+        {"99999999999999999999999", "This is not a number.", 10000},
+        {"-5000", "", -5000},
+        {"", "", -5000},
+    };
+    for (const tbad &b : bads) {
+        SCOPED_TRACE(b.typed);
+        messages.clear();
+        typecell(w->wgridpayments, 0, "debit", Q(b.typed));
+        EXPECT_EQ(s(messages.join(u'|')), b.said);
+        EXPECT_DOUBLE_EQ(pay->fieldByName(Q("debit"))->asFloat(), b.kept);
+    }
+    ASSERT_TRUE(typecell(w->wgridpayments, 0, "debit", Q("10000")));
+    activate(w);
+    key(w, Qt::Key_Escape);
+    messages.clear();
+    barkey(w, Qt::Key_F3);
+    ASSERT_TRUE(w->lastsaveok() && !h->editing()) << s(messages.join(u'\n'));
+    const std::string id = s(h->fieldByName(Q("purchaseid"))->asString());
+    EXPECT_EQ(payments(id), "1|10000|1|");
+    EXPECT_EQ(journal(id), "11.001:0:10000 13.001:50000:0 21.002:0:45500 21.004:5500:0");
+    EXPECT_EQ(value("select concat(0e0+sum(invin),'@',0e0+max(invvalue)) from inventory where transid='" + id + "'"),
+              "10@5000");
+}
 } // namespace
