@@ -14,6 +14,7 @@
 #include "kit/db/field.h"
 #include "kit/db/sqlquery.h"
 #include "kit/widgets/dbeditors.h"
+#include "purchasing/frmprepurchase.h"
 #include "purchasing/frmpurchase.h"
 #include "support/userlogin.h"
 #include "tests/walks/programwalk.h"
@@ -113,6 +114,38 @@ protected:
     {
         ztest::RawConnection raw(db.toStdString());
         return ztest::balancedentry(raw, id);
+    }
+    tfrmprepurchasefo *receiptwindow()
+    {
+        openmenu<tfrmprepurchasefo>("purchase|goodsreceipt");
+        for (tfrmprepurchasefo *f : main->findChildren<tfrmprepurchasefo *>())
+            if (f->objectName() == QLatin1String("frmgoodsreceiptfo")) {
+                activate(f);
+                return f;
+            }
+        ADD_FAILURE() << "no goods receipt window: " << s(messages.join(u'\n'));
+        return nullptr;
+    }
+    // F1 in the receipt window, the head office, the food supplier, the
+    // first shipment of the list.
+    void newreceipt(tfrmprepurchasefo *gr)
+    {
+        messages.clear();
+        barkey(gr, Qt::Key_F1);
+        ASSERT_TRUE(gr->module().sqlpurchase->editing()) << s(messages.join(u'\n'));
+        typetab(gr, gr->wdivision, "HO");
+        typetab(gr, gr->wsupplierid, "V0001");
+        activate(gr->wshipment);
+        gr->wshipment->setFocus();
+        key(gr, Qt::Key_Down);
+        key(gr, Qt::Key_Up);
+        key(gr, Qt::Key_Tab);
+    }
+    // A receipt's lines as saved: product:quantity@price:reward, in order.
+    std::string receiptlines(const std::string &id)
+    {
+        return value("select ifnull(group_concat(concat(productid,':',0e0+purchaseqty,'@',0e0+price,':',reward) "
+                     "order by transid separator ' '),'') from goodsreceiptdetail where purchaseid='" + id + "'");
     }
     QString clerk;
     const QString pw = QStringLiteral("buyer 7");
@@ -444,4 +477,120 @@ TEST_F(PurchasePayWalk, ThePaymentAmountTakesOnlyANumberAndLosesNothingElse)
     EXPECT_EQ(value("select concat(0e0+sum(invin),'@',0e0+max(invvalue)) from inventory where transid='" + id + "'"),
               "10@5000");
 }
+// Goods received by the clerk's keys. Soap is kept at most 100 bars in the
+// main store, which holds 90: a line of 20 becomes 10, priced at the
+// soap's cost, 4,800; the quantity box takes no minus. The soap typed
+// again on a second line (the company keeps no serial numbers) asks
+// whether it should be there twice (No: the
+// code is not taken), a service cannot be received, a code that names
+// nothing is told. Saved: 10 bars in at 4,800.
+TEST_F(PurchasePayWalk, AReceiptLineIsHeldUnderTheMaximumAndTakesOnlyGoods)
+{
+    exec("update product set maximum=100,costprice=4800 where id='SOAP7'");
+    exec("update company set usesnproduct=0"); // no serial numbers: a product once a receipt
+    exec("insert into product (id,name,productgroup,category,groupunit,defunit,isactive,taxtype) values "
+         "('SVC7','Cleaning service','SERVICE',1,'PCS','PCS',1,0)");
+    exec("insert into inventory (transid,transdate,division,departement,supplier,productid,snproduct,invin,invout,"
+         "invvalue,reference,datereference,transtype) values ('OPEN7',now()-interval 2 day,'HO','WH','V0001','SOAP7',"
+         "'',90,0,4800,'OPEN7','2026010100000007',1)");
+    clerkin();
+    ASSERT_FALSE(HasFatalFailure());
+    tfrmprepurchasefo *gr = receiptwindow();
+    ASSERT_NE(gr, nullptr);
+    kit::SqlQuery *h = gr->module().sqlpurchase;
+    kit::SqlQuery *l = gr->module().sqlpurchasedetail;
+    newreceipt(gr);
+    ASSERT_FALSE(HasFatalFailure());
+    newline(gr->wgrid);
+    ASSERT_TRUE(typecell(gr->wgrid, l->currentDisplayRow(), "productid", Q("SOAP7"))) << s(messages.join(u'\n'));
+    EXPECT_DOUBLE_EQ(l->fieldByName(Q("price"))->asFloat(), 4800);
+    // the box takes no minus: "-3" is 3
+    messages.clear();
+    ASSERT_TRUE(typecell(gr->wgrid, l->currentDisplayRow(), "purchaseqty", Q("-3")));
+    EXPECT_DOUBLE_EQ(l->fieldByName(Q("purchaseqty"))->asFloat(), 3);
+    EXPECT_TRUE(messages.isEmpty()) << s(messages.join(u'|'));
+    ASSERT_TRUE(typecell(gr->wgrid, l->currentDisplayRow(), "purchaseqty", Q("20")));
+    EXPECT_DOUBLE_EQ(l->fieldByName(Q("purchaseqty"))->asFloat(), 10);
+
+    const std::string notfound = "NOSUCH" + s(getstr(Q("str_productnotfound")));
+    for (const auto &[code, said] : std::vector<std::pair<std::string, std::string>>{
+             {"SOAP7", s(getstr(Q("str_duplicateid")))},
+             {"SVC7", s(getstr(Q("str_servicecantpurchased")))},
+             {"NOSUCH", notfound}}) {
+        SCOPED_TRACE(code);
+        newline(gr->wgrid);
+        messages.clear();
+        answer = QMessageBox::No; // not twice
+        typecell(gr->wgrid, l->currentDisplayRow(), "productid", QString::fromStdString(code));
+        answer = QMessageBox::Yes;
+        EXPECT_TRUE(s(messages.join(u'|')).find(said) != std::string::npos) << s(messages.join(u'|'));
+        EXPECT_EQ(s(l->fieldByName(Q("productid"))->asString()), "");
+    }
+    // the cell left, then the empty line dropped
+    activate(gr);
+    key(gr, Qt::Key_Escape);
+    if (l->editing())
+        key(gr, Qt::Key_Escape);
+    EXPECT_FALSE(l->editing());
+    ASSERT_EQ(l->recordCount(), 1);
+    messages.clear();
+    barkey(gr, Qt::Key_F3);
+    ASSERT_TRUE(gr->lastsaveok() && !h->editing()) << s(messages.join(u'\n'));
+    const std::string id = s(h->fieldByName(Q("purchaseid"))->asString());
+    EXPECT_EQ(receiptlines(id), "SOAP7:10@4800:0");
+    EXPECT_EQ(value("select concat(0e0+sum(invin),'@',0e0+max(invvalue)) from inventory where transid='" + id + "'"),
+              "10@4800");
+}
+
+// An order of 10 bars at 5,000 with one bar given free, of which two
+// receipts against it already brought 4 and 3: its number typed into the
+// receipt's order box brings the 3 still to come at the order's price, and
+// the free bar whole, marked as given; the maximum of the store does not
+// cut what the order brings. Saved, the order not kept open: used, 3 bars
+// in at 5,000 and the free one.
+TEST_F(PurchasePayWalk, AnOrderTypedIntoAReceiptBringsWhatIsStillToCome)
+{
+    exec("insert into purchaseorder (purchaseid,purchaseidref,purchasedate,purchasetime,kind,supplierid,currtrans,"
+         "ratedefault,rateused,division,purchaser,shipment,memo,usercreate) values ('PO-WC','PO-WC',curdate(),"
+         "'08:00:00',0,'V0001','IDR',1,1,'HO','E001',1,'Ordered','" + s(user) + "')");
+    exec("insert into purchaseorderdetail (transdate,purchaseid,purchaseidref,productid,purchaseqty,unit,price,"
+         "grossamount,taxid,purchasetax,netamount,percentdisc,memo,departement) values (now(),'PO-WC','PO-WC','SOAP7',"
+         "10,'PCS',5000,50000,1,5500,55500,'','ten','WH')");
+    exec("insert into purchaseorderrewarddetail (transdate,purchaseid,purchaseidref,productid,purchaseqty,unit,price,"
+         "grossamount,taxid,netamount,memo,departement) values (now(),'PO-WC','PO-WC','SOAP7',1,'PCS',5000,5000,1,"
+         "5000,'free','WH')");
+    for (const auto &[gr, qty] : {std::pair{"GR-W1", "4"}, {"GR-W2", "3"}}) {
+        exec(std::string("insert into goodsreceipt (purchaseid,orderid,purchasedate,purchasetime,kind,supplierid,"
+                         "currtrans,ratedefault,rateused,division,shipment,memo) values ('") + gr + "','PO-WC',"
+                         "curdate()-interval 1 day,'09:00:00',0,'V0001','IDR',1,1,'HO',1,'-')");
+        exec(std::string("insert into goodsreceiptdetail (transdate,purchaseid,productid,purchaseqty,unit,price,taxid,"
+                         "memo,departement,reward) values (now()-interval 1 day,'") + gr + "','SOAP7'," + qty +
+             ",'PCS',5000,1,'-','WH',0)");
+    }
+    exec("update product set maximum=2 where id='SOAP7'");
+    clerkin();
+    ASSERT_FALSE(HasFatalFailure());
+    kit::setdialoghook([this](kit::BoxKind, const QString &text, const QString &) {
+        messages << text;
+        return text == getstr(Q("str_reuseorder")) ? QMessageBox::No : QMessageBox::Yes;
+    });
+    tfrmprepurchasefo *gr = receiptwindow();
+    ASSERT_NE(gr, nullptr);
+    kit::SqlQuery *h = gr->module().sqlpurchase;
+    kit::SqlQuery *l = gr->module().sqlpurchasedetail;
+    newreceipt(gr);
+    ASSERT_FALSE(HasFatalFailure());
+    typetab(gr, gr->worderid, "PO-WC");
+    ASSERT_EQ(l->recordCount(), 2) << s(messages.join(u'\n'));
+    messages.clear();
+    barkey(gr, Qt::Key_F3);
+    ASSERT_TRUE(gr->lastsaveok() && !h->editing()) << s(messages.join(u'\n'));
+    EXPECT_EQ(messages.count(getstr(Q("str_reuseorder"))), 1) << s(messages.join(u'\n'));
+    const std::string id = s(h->fieldByName(Q("purchaseid"))->asString());
+    EXPECT_EQ(receiptlines(id), "SOAP7:3@5000:0 SOAP7:1@5000:1");
+    EXPECT_EQ(value("select concat(memo,'|',orderid) from goodsreceipt where purchaseid='" + id + "'"), "Ordered|PO-WC");
+    EXPECT_EQ(value("select kind from purchaseorder where purchaseid='PO-WC'"), "1");
+    EXPECT_EQ(value("select 0e0+sum(invin) from inventory where transid='" + id + "'"), "4");
+}
+
 } // namespace
