@@ -1,0 +1,188 @@
+// The cashier's back office, by the keys from the main menu, as the
+// cashier's own account made by the users window and logged in through the
+// program's login: a sales order taken over at the till with what earlier
+// sales left of it and of its down payment; the sales of a day posted again
+// by the re-save tool, each writing what its first save wrote; the general
+// data of a sale (F9): a customer whose time has run out, one at the limit
+// of his open invoices.
+#include "app/langtexts.h"
+#include "finance/journalassert.h"
+#include "kit/db/field.h"
+#include "kit/db/sqlquery.h"
+#include "kit/widgets/dateedit.h"
+#include "pos/frmotherspos.h"
+#include "pos/frmpaymentpos.h"
+#include "pos/frmresavesales.h"
+#include "support/userlogin.h"
+#include "tests/pos/cashierdriver.h"
+#include "tests/walks/programwalk.h"
+
+#include <QCheckBox>
+#include <QLabel>
+#include <QPushButton>
+
+#include <unistd.h>
+
+namespace {
+
+std::string s(const QString &q) { return q.toStdString(); }
+QString Q(const char *t) { return QString::fromLatin1(t); }
+
+class TillDataWalk : public ztest::ProgramWalk {
+protected:
+    void SetUp() override
+    {
+        ProgramWalk::SetUp();
+        clerk = QStringLiteral("tdw") + QString::number(::getpid());
+        ztest::RawConnection raw(db.toStdString());
+        ztest::stockkettles(raw);
+        QFile sta(appdir.filePath(QStringLiteral("config/frmoptionspos.sta")));
+        ASSERT_TRUE(sta.open(QIODevice::WriteOnly));
+        sta.write("[frmoptionsposfo.wautosave]\nvalue=0\n[frmoptionsposfo.wautoprint]\nvalue=0\n"
+                  "[frmoptionsposfo.wautonew]\nvalue=0\n[frmoptionsposfo.wdivision]\nvalue=HO\n");
+    }
+    void TearDown() override
+    {
+        ProgramWalk::TearDown();
+        ztest::RawConnection raw;
+        for (const char *h : {"localhost", "127.0.0.1", "%"})
+            raw.exec("drop user if exists '" + s(clerk) + "'@'" + h + "'");
+    }
+    // The program started, the cashier made with `rights` and logged in.
+    void clerkin(const QHash<QString, QString> &rights = {})
+    {
+        start();
+        if (HasFatalFailure())
+            return;
+        QHash<QString, QString> r = rights;
+        if (!r.contains(QStringLiteral("023002")))
+            r.insert(QStringLiteral("023002"), QStringLiteral("C0001"));
+        ztest::saveprogramuser(frmoptionsfo->wmysql, user, clerk, clerkpw, r);
+        ASSERT_TRUE(relogin(clerk, clerkpw)) << s(messages.join(u'\n'));
+    }
+    tfrmsalesposfo *till()
+    {
+        auto *pos = openmenu<tfrmsalesposfo>("sales|salespos");
+        if (pos) {
+            activate(pos);
+            pos->wid->setFocus();
+        }
+        return pos;
+    }
+    void poskey(tfrmsalesposfo *pos, Qt::Key k, Qt::KeyboardModifiers mods = Qt::NoModifier)
+    {
+        activate(pos);
+        if (!pos->isAncestorOf(QApplication::focusWidget()))
+            pos->wid->setFocus();
+        key(pos, k, mods);
+        settle();
+        activate(pos);
+    }
+    void tender(tfrmsalesposfo *pos, const char *amount)
+    {
+        activate(pos);
+        pos->wpayment->setFocus();
+        pos->wpayment->selectAll();
+        ztest::scan(*pos, amount);
+    }
+    std::string journal(const std::string &id)
+    {
+        return value("select ifnull(group_concat(concat(accountid,':',d,':',c) order by accountid separator ' '),'') "
+                     "from (select accountid,0e0+round(sum(debit),2) d,0e0+round(sum(credit),2) c from journaltrans "
+                     "where jtid='" + id + "' group by accountid) x");
+    }
+    std::string stock(const std::string &id)
+    {
+        return value("select ifnull(group_concat(concat(productid,':',0e0+invout,'@',0e0+invvalue,':',reference) "
+                     "order by productid,reference separator ' '),'') from inventory where transid='" + id + "'");
+    }
+    bool balanced(const std::string &id)
+    {
+        ztest::RawConnection raw(db.toStdString());
+        return ztest::balancedentry(raw, id);
+    }
+
+    QString clerk;
+    const QString clerkpw = QStringLiteral("till 59");
+};
+
+// An order of three kettles at 40,000 for Toko Makmur with 50,000 paid
+// down by bank transfer, 4 points on it. An earlier sale of the order took
+// one kettle and 20,000 of the down payment. At the till the order is
+// taken over (Ctrl+O, its finder adding up what is left, as it does
+// unless told not to): two kettles, 30,000 of the down payment as the
+// order's, the 4 points. The rest paid in cash, 80,000 - 30,000 = 50,000.
+// Saved: the sale names the order; the journal is sales 80,000 against the
+// down payment 30,000 and cash 50,000, two kettles out at 1,000.
+TEST_F(TillDataWalk, AnOrderTakenOverAtTheTillBringsWhatIsLeftOfItAndOfItsDownPayment)
+{
+    exec("insert into salesorder (salesid,salesidref,salesdate,salestime,kind,customerid,currtrans,ratedefault,"
+         "rateused,division,salesmanid,memo,usercreate) values ('SO-WT','SO-WT',curdate(),'08:00:00',0,'C0002','IDR',"
+         "1,1,'HO','S001','Three kettles','" + s(user) + "')");
+    exec("insert into salesorderdetail (transdate,salesid,salesidref,productid,salesqty,unit,price,grossamount,"
+         "netamount,taxid,memo,departement) values (now(),'SO-WT','SO-WT','P40',3,'PCS',40000,120000,120000,0,'-',"
+         "'WH')");
+    exec("insert into salesorderpayments (salesid,salesidref,transdate,debit,accepted,paymenttype,refpayment,"
+         "currtrans,ratedefault,rateused,kind) values ('SO-WT','SO-WT',now(),50000,1,2,'TR-9','IDR',1,1,0)");
+    exec("insert into salesorderpoint (salesid,salesidref,transdate,customer,qtyin) values ('SO-WT','SO-WT',now(),"
+         "'C0002',4)");
+    // the earlier sale of the order, with its share of the down payment
+    exec("insert into sales (salesid,salesidref,orderid,salesdate,salestime,kind,salestype,customerid,billto,"
+         "currtrans,ratedefault,rateused,division,salesmanid,posted) values ('S-OLD','S-OLD','SO-WT',curdate()-"
+         "interval 1 day,'09:00:00',0,0,'C0002','C0002','IDR',1,1,'HO','S001',1)");
+    exec("insert into salesdetail (transdate,salesid,salesidref,productid,salesqty,unit,price,grossamount,netamount,"
+         "taxid,departement) values (now()-interval 1 day,'S-OLD','S-OLD','P40',1,'PCS',40000,40000,40000,0,'WH')");
+    exec("insert into salespayments (salesid,salesidref,transdate,debit,accepted,paymenttype,refpayment,currtrans,"
+         "ratedefault,rateused,kind) values ('S-OLD','S-OLD',now()-interval 1 day,20000,1,2,'TR-9','IDR',1,1,2)");
+    clerkin();
+    ASSERT_FALSE(HasFatalFailure());
+    tfrmsalesposfo *pos = till();
+    ASSERT_NE(pos, nullptr) << s(messages.join(u'\n'));
+    QTimer watchdog;
+    watchstuck(watchdog);
+    poskey(pos, Qt::Key_F1);
+    ASSERT_EQ(pos->state(), tposstate::newsale) << s(messages.join(u'\n'));
+    const std::string id = s(pos->wtransid->text());
+    auto picked = std::make_shared<bool>(false);
+    pickfound(Q("SO-WT"), picked);
+    poskey(pos, Qt::Key_O, Qt::ControlModifier);
+    ASSERT_TRUE(*picked);
+    EXPECT_EQ(ztest::salelines(*pos), (std::vector<std::string>{"P40:2"})) << s(messages.join(u'\n'));
+    // the rest in cash, in the payment dialog (F11) beside the down payment
+    bool shown = false;
+    onmodal([&](QWidget &modal) {
+        auto *dialog = qobject_cast<tfrmpaymentposfo *>(&modal);
+        if (!dialog)
+            return false;
+        shown = true;
+        kit::DbGrid *grid = dialog->wgridpayments;
+        activate(dialog);
+        EXPECT_EQ(grid->model()->rowCount(), 1); // the order's down payment
+        clickcell(grid, 0, 1);
+        QTest::keyClick(grid, Qt::Key_Down);
+        QApplication::processEvents();
+        EXPECT_TRUE(typecell(grid, 1, "paymenttype", Q("71")));
+        EXPECT_TRUE(typecell(grid, 1, "debit", Q("50000")));
+        activate(dialog);
+        ztest::screenshot(dialog, Q("walk-tilldata-orderpayments"));
+        QTest::mouseClick(dialog->btncancel, Qt::LeftButton);
+        QApplication::processEvents();
+        return true;
+    });
+    poskey(pos, Qt::Key_F11);
+    ASSERT_TRUE(shown);
+    EXPECT_EQ(s(pos->wpayment->text()), "80,000.0");
+    messages.clear();
+    poskey(pos, Qt::Key_F3);
+    ASSERT_EQ(pos->state(), tposstate::saved) << s(messages.join(u'\n'));
+    EXPECT_EQ(value("select concat(customerid,'|',orderid) from sales where salesid='" + id + "'"), "C0002|SO-WT");
+    EXPECT_EQ(value("select group_concat(concat(kind,'|',paymenttype,'|',0e0+round(debit),'|',refpayment) order by "
+                    "kind separator ' ') from salespayments where salesid='" + id + "'"),
+              "0|71|50000| 2|2|30000|TR-9");
+    EXPECT_EQ(value("select 0e0+sum(qtyin) from salespoint where salesid='" + id + "'"), "4");
+    EXPECT_EQ(stock(id), "P40:2@1000:PUR2");
+    EXPECT_EQ(journal(id), "11.001:50000:0 13.001:0:2000 21.003:30000:0 41.001:0:80000 51.001:2000:0");
+    EXPECT_TRUE(balanced(id));
+}
+
+} // namespace
