@@ -10,6 +10,7 @@
 #include "kit/db/field.h"
 #include "kit/db/sqlquery.h"
 #include "kit/widgets/dateedit.h"
+#include "admin/frmmaintenance.h"
 #include "pos/frmotherspos.h"
 #include "pos/frmpaymentpos.h"
 #include "pos/frmresavesales.h"
@@ -19,6 +20,8 @@
 
 #include <QCheckBox>
 #include <QLabel>
+#include <QMenuBar>
+#include <QProgressBar>
 #include <QPushButton>
 
 #include <unistd.h>
@@ -183,6 +186,171 @@ TEST_F(TillDataWalk, AnOrderTakenOverAtTheTillBringsWhatIsLeftOfItAndOfItsDownPa
     EXPECT_EQ(stock(id), "P40:2@1000:PUR2");
     EXPECT_EQ(journal(id), "11.001:50000:0 13.001:0:2000 21.003:30000:0 41.001:0:80000 51.001:2000:0");
     EXPECT_TRUE(balanced(id));
+}
+
+// Two sales rung up by the cashier and posted as they were saved: two
+// kettles in cash (80,000), and one kettle for Hotel Sejahtera paid with
+// 15,000 of its down payment and 25,000 in cash. Each took its kettles from
+// the only lot there was, at 1,000. Then a purchase of three kettles at 900
+// entered late, dated before that lot: the oldest lot now. The manager
+// runs the re-save tool over the day (maintenance, technical tools, "Re-
+// save sales transaction", today to today, the lot balances counted again,
+// Process): each sale writes again what it wrote the first time, only its
+// kettles now from the older lot, at 900 (the first sale 2, the second the
+// last one), so the cost of the first is 1,800 and of the second 900; the
+// down payment is used once still (15,000), nothing else is written twice,
+// the posted marks stay. A held sale of the day (not a sale yet) is left
+// alone.
+TEST_F(TillDataWalk, TheReSaveToolWritesEachSaleAgainAsItsFirstSaveDidFromTheLotsAsTheyAreNow)
+{
+    exec("insert into customerdp (id,division,customerid,transdate,paymenttype,kind,debit,credit,memo) values "
+         "('DP-W9','HO','C0003',now()-interval 1 day,5,0,15000,0,'-')");
+    clerkin();
+    ASSERT_FALSE(HasFatalFailure());
+    tfrmsalesposfo *pos = till();
+    ASSERT_NE(pos, nullptr) << s(messages.join(u'\n'));
+    QTimer watchdog;
+    watchstuck(watchdog);
+    std::vector<std::string> ids;
+    // the first: two kettles, cash
+    poskey(pos, Qt::Key_F1);
+    ASSERT_EQ(pos->state(), tposstate::newsale) << s(messages.join(u'\n'));
+    ids.push_back(s(pos->wtransid->text()));
+    ztest::scan(*pos, "P40");
+    ztest::scan(*pos, "*");
+    ztest::scan(*pos, "P40");
+    ASSERT_EQ(QApplication::focusWidget(), pos->wqty1);
+    pos->wqty1->selectAll();
+    ztest::scan(*pos, "2");
+    EXPECT_EQ(ztest::salelines(*pos), (std::vector<std::string>{"P40:2"}));
+    tender(pos, "80000");
+    poskey(pos, Qt::Key_F3);
+    ASSERT_EQ(pos->state(), tposstate::saved) << s(messages.join(u'\n'));
+    // the second: the hotel's kettle, its down payment and cash
+    poskey(pos, Qt::Key_F1);
+    ASSERT_EQ(pos->state(), tposstate::newsale) << s(messages.join(u'\n'));
+    ids.push_back(s(pos->wtransid->text()));
+    bool general = false;
+    onmodal([&](QWidget &modal) {
+        auto *d = qobject_cast<tfrmothersposfo *>(&modal);
+        if (!d)
+            return false;
+        general = true;
+        activate(d);
+        type(d->wcustomerid, Q("C0003"));
+        QTest::keyClick(d->wcustomerid, Qt::Key_Tab);
+        QApplication::processEvents();
+        QTest::keyClick(d, Qt::Key_Escape);
+        QApplication::processEvents();
+        return true;
+    });
+    poskey(pos, Qt::Key_F9);
+    ASSERT_TRUE(general);
+    ASSERT_EQ(s(pos->module().sqlsales->fieldByName(Q("customerid"))->asString()), "C0003");
+    pos->wid->setFocus();
+    ztest::scan(*pos, "P40");
+    bool shown = false;
+    onmodal([&](QWidget &modal) {
+        auto *dialog = qobject_cast<tfrmpaymentposfo *>(&modal);
+        if (!dialog)
+            return false;
+        shown = true;
+        kit::DbGrid *grid = dialog->wgridpayments;
+        activate(dialog);
+        if (grid->model()->rowCount() == 0)
+            firstline(grid);
+        EXPECT_TRUE(typecell(grid, 0, "paymenttype", Q("5")));
+        EXPECT_TRUE(typecell(grid, 0, "debit", Q("15000")));
+        activate(dialog);
+        clickcell(grid, 0, 1);
+        QTest::keyClick(grid, Qt::Key_Down);
+        QApplication::processEvents();
+        EXPECT_TRUE(typecell(grid, 1, "paymenttype", Q("71")));
+        EXPECT_TRUE(typecell(grid, 1, "debit", Q("25000")));
+        activate(dialog);
+        QTest::mouseClick(dialog->btncancel, Qt::LeftButton);
+        QApplication::processEvents();
+        return true;
+    });
+    poskey(pos, Qt::Key_F11);
+    ASSERT_TRUE(shown);
+    EXPECT_EQ(s(pos->wpayment->text()), "40,000.0");
+    poskey(pos, Qt::Key_F3);
+    ASSERT_EQ(pos->state(), tposstate::saved) << s(messages.join(u'\n'));
+    // what the first saves wrote
+    const std::string first0 = "11.001:80000:0 13.001:0:2000 41.001:0:80000 51.001:2000:0";
+    const std::string first1 = "11.001:25000:0 13.001:0:1000 21.003:15000:0 41.001:0:40000 51.001:1000:0";
+    ASSERT_EQ(journal(ids[0]), first0);
+    ASSERT_EQ(journal(ids[1]), first1);
+    ASSERT_EQ(stock(ids[0]), "P40:2@1000:PUR2");
+    ASSERT_EQ(stock(ids[1]), "P40:1@1000:PUR2");
+    auto rows = [&](const std::string &id) {
+        return value("select concat((select count(*) from salesdetail where salesid='" + id + "'),'|',(select "
+                     "count(*) from salespayments where salesid='" + id + "'),'|',(select count(*) from customerdp "
+                     "where id='" + id + "'),'|',(select count(*) from customergiro where transid='" + id + "'),'|',"
+                     "(select count(*) from journaltrans where jtid='" + id + "'),'|',(select posted from sales where "
+                     "salesid='" + id + "'))");
+    };
+    const std::string rows0 = rows(ids[0]), rows1 = rows(ids[1]);
+    EXPECT_EQ(value("select 0e0+round(sum(debit-credit)) from customerdp where customerid='C0003'"), "0");
+    pos->close();
+    QApplication::processEvents();
+
+    // the late purchase, the older lot; a held sale of the day
+    exec("insert into inventory (transid,transdate,division,departement,supplier,productid,snproduct,invin,invout,"
+         "invvalue,reference,datereference,transtype) values ('PUR0',now()-interval 3 day,'HO','WH','','P40','',3,0,"
+         "900,'PUR0','2025123100000001',1)");
+    exec("insert into sales (salesid,salesidref,salesdate,salestime,kind,salestype,customerid,billto,currtrans,"
+         "ratedefault,rateused,division,posted) values ('S-HELD','S-HELD',curdate(),'07:00:00',1,0,'C0001','C0001',"
+         "'IDR',1,1,'HO',0)");
+    exec("insert into salesdetail (transdate,salesid,salesidref,productid,salesqty,unit,price,grossamount,netamount,"
+         "taxid,departement) values (now(),'S-HELD','S-HELD','P40',1,'PCS',40000,40000,40000,0,'WH')");
+
+    ASSERT_TRUE(relogin(user, password)) << s(messages.join(u'\n'));
+    auto *m = openmenu<tfrmmaintenancefo>("general|maintenance");
+    ASSERT_NE(m, nullptr) << s(messages.join(u'\n'));
+    QWidget *tools = m->ttabwidget1->findChild<QWidget *>(Q("tools"));
+    ASSERT_NE(tools, nullptr);
+    clicktab(m->ttabwidget1, m->ttabwidget1->indexOf(tools));
+    auto *bar = tools->findChild<QMenuBar *>();
+    ASSERT_NE(bar, nullptr);
+    QAction *resave = nullptr;
+    for (QAction *a : bar->actions())
+        if (a->objectName() == Q("showresavesales"))
+            resave = a;
+    ASSERT_TRUE(resave && resave->isEnabled());
+    activate(bar);
+    QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(resave).center());
+    QApplication::processEvents();
+    auto *r = main->findChild<tfrmresavesalesfo *>();
+    ASSERT_NE(r, nullptr);
+    activate(r);
+    typedate(r, r->wdate1, QDate::currentDate());
+    typedate(r, r->wdate2, QDate::currentDate());
+    r->wrecalc->setFocus();
+    QTest::keyClick(r->wrecalc, Qt::Key_Space);
+    ASSERT_TRUE(r->wrecalc->isChecked());
+    messages.clear();
+    QTest::mouseClick(r->btnprocess, Qt::LeftButton);
+    QApplication::processEvents();
+    EXPECT_TRUE(messages.isEmpty()) << s(messages.join(u'\n'));
+    EXPECT_EQ(r->tprogressbar1->value(), r->tprogressbar1->maximum());
+    ztest::screenshot(r, Q("walk-tilldata-resave"));
+
+    EXPECT_EQ(stock(ids[0]), "P40:2@900:PUR0");
+    EXPECT_EQ(stock(ids[1]), "P40:1@900:PUR0");
+    EXPECT_EQ(journal(ids[0]), "11.001:80000:0 13.001:0:1800 41.001:0:80000 51.001:1800:0");
+    EXPECT_EQ(journal(ids[1]), "11.001:25000:0 13.001:0:900 21.003:15000:0 41.001:0:40000 51.001:900:0");
+    EXPECT_EQ(value("select 0e0+round(sum(cogs)) from salesdetail where salesid='" + ids[0] + "'"), "1800");
+    EXPECT_EQ(value("select 0e0+round(sum(cogs)) from salesdetail where salesid='" + ids[1] + "'"), "900");
+    EXPECT_EQ(rows(ids[0]), rows0);
+    EXPECT_EQ(rows(ids[1]), rows1);
+    EXPECT_TRUE(balanced(ids[0]));
+    EXPECT_TRUE(balanced(ids[1]));
+    EXPECT_EQ(value("select 0e0+round(sum(debit-credit)) from customerdp where customerid='C0003'"), "0");
+    EXPECT_EQ(value("select count(*) from inventory where transid='S-HELD'"), "0");
+    EXPECT_EQ(value("select count(*) from journaltrans where jtid='S-HELD'"), "0");
+    EXPECT_EQ(value("select 0e0+sum(invin-invout) from inventory where productid='P40'"), "5");
 }
 
 } // namespace
