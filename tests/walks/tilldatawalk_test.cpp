@@ -37,6 +37,7 @@ protected:
     {
         ProgramWalk::SetUp();
         clerk = QStringLiteral("tdw") + QString::number(::getpid());
+        clerk2 = QStringLiteral("tdf") + QString::number(::getpid());
         ztest::RawConnection raw(db.toStdString());
         ztest::stockkettles(raw);
         QFile sta(appdir.filePath(QStringLiteral("config/frmoptionspos.sta")));
@@ -48,8 +49,9 @@ protected:
     {
         ProgramWalk::TearDown();
         ztest::RawConnection raw;
-        for (const char *h : {"localhost", "127.0.0.1", "%"})
-            raw.exec("drop user if exists '" + s(clerk) + "'@'" + h + "'");
+        for (const QString &c : {clerk, clerk2})
+            for (const char *h : {"localhost", "127.0.0.1", "%"})
+                raw.exec("drop user if exists '" + s(c) + "'@'" + h + "'");
     }
     // The program started, the cashier made with `rights` and logged in.
     void clerkin(const QHash<QString, QString> &rights = {})
@@ -105,7 +107,7 @@ protected:
         return ztest::balancedentry(raw, id);
     }
 
-    QString clerk;
+    QString clerk, clerk2; // the second: a cashier of other rights
     const QString clerkpw = QStringLiteral("till 59");
 };
 
@@ -351,6 +353,169 @@ TEST_F(TillDataWalk, TheReSaveToolWritesEachSaleAgainAsItsFirstSaveDidFromTheLot
     EXPECT_EQ(value("select count(*) from inventory where transid='S-HELD'"), "0");
     EXPECT_EQ(value("select count(*) from journaltrans where jtid='S-HELD'"), "0");
     EXPECT_EQ(value("select 0e0+sum(invin-invout) from inventory where productid='P40'"), "5");
+}
+
+// The general data of a sale (F9), as the cashier types customers into it.
+// A customer whose time ran out yesterday: "str_customerexpired", the box
+// emptied for another, the sale still being entered. A customer allowed two
+// open invoices who has two: "str_overcreditlimit" and the sale cancelled.
+// One who has one open invoice of 30,000: taken, the balance shown as
+// 30,000 and its label with the count, "(1)"; not taxable, so no tax
+// invoice can be ticked. A code that names nobody is told when the box is
+// left, and the focus stays in it.
+TEST_F(TillDataWalk, TheGeneralDataRefusesAnExpiredCustomerAndOneAtTheLimitOfHisOpenInvoices)
+{
+    exec("insert into customer (id,name,customergroup,creditlimit,creditlimittype,registerdate,activeuntil,taxable,"
+         "termofpayment,isactive,receivableacc,salesdiscacc,gainlossreceivableacc,rewardacc,downpaymentacc,point,pricelevel) values "
+         "('CX1','Expired shop','GENERAL',0,0,'2026-01-01',now()-interval 1 day,0,'',1,'12.001','41.002','42.004','52.002','21.003',0,1),"
+         "('CX2','Two open','GENERAL',2,1,'2026-01-01','2099-12-31',0,'N/30',1,'12.001','41.002','42.004','52.002','21.003',0,1),"
+         "('CX3','One open','GENERAL',2,1,'2026-01-01','2099-12-31',0,'N/30',1,'12.001','41.002','42.004','52.002','21.003',0,1)");
+    for (const auto &[invoice, customer] :
+         {std::pair{"INV-X1", "CX2"}, {"INV-X2", "CX2"}, {"INV-X3", "CX3"}}) {
+        exec(std::string("insert into sales (salesid,salesidref,salesdate,salestime,kind,salestype,duedays,customerid,"
+                         "billto,currtrans,ratedefault,rateused,division,posted) values ('") + invoice + "','" +
+             invoice + "',curdate()-interval 5 day,'09:00:00',0,2,30,'" + customer + "','" + customer +
+             "','IDR',1,1,'HO',1)");
+        exec(std::string("insert into salesdetail (transdate,salesid,salesidref,productid,salesqty,unit,price,"
+                         "grossamount,netamount,taxid,departement) values (now()-interval 5 day,'") + invoice + "','" +
+             invoice + "','P40',1,'PCS',30000,30000,30000,0,'WH')");
+    }
+    clerkin();
+    ASSERT_FALSE(HasFatalFailure());
+    tfrmsalesposfo *pos = till();
+    ASSERT_NE(pos, nullptr) << s(messages.join(u'\n'));
+    QTimer watchdog;
+    watchstuck(watchdog);
+    kit::Field *customer = pos->module().sqlsales->fieldByName(Q("customerid"));
+    auto general = [&](const std::function<void(tfrmothersposfo &)> &work) {
+        bool shown = false;
+        onmodal([&](QWidget &modal) {
+            auto *d = qobject_cast<tfrmothersposfo *>(&modal);
+            if (!d)
+                return false;
+            shown = true;
+            activate(d);
+            work(*d);
+            if (d->isVisible()) {
+                activate(d);
+                QTest::keyClick(d, Qt::Key_Escape);
+            }
+            QApplication::processEvents();
+            return true;
+        });
+        poskey(pos, Qt::Key_F9);
+        EXPECT_TRUE(shown);
+    };
+    poskey(pos, Qt::Key_F1);
+    ASSERT_EQ(pos->state(), tposstate::newsale) << s(messages.join(u'\n'));
+
+    general([&](tfrmothersposfo &d) {
+        messages.clear();
+        type(d.wcustomerid, Q("CX1"));
+        QTest::keyClick(d.wcustomerid, Qt::Key_Tab);
+        QApplication::processEvents();
+        EXPECT_EQ(messages.value(0), getstr(Q("str_customerexpired"))) << s(messages.join(u'|'));
+        EXPECT_EQ(s(d.wcustomerid->text()), "");
+        EXPECT_EQ(s(customer->asString()), "");
+        EXPECT_TRUE(d.wcustomerid->hasFocus());
+        // a code that names nobody
+        messages.clear();
+        type(d.wcustomerid, Q("NOBODY"));
+        QTest::keyClick(d.wcustomerid, Qt::Key_Tab);
+        QApplication::processEvents();
+        EXPECT_TRUE(messages.join(u'|').contains(Q("NOBODY"))) << s(messages.join(u'|'));
+        EXPECT_TRUE(d.wcustomerid->hasFocus());
+    });
+    EXPECT_EQ(pos->state(), tposstate::newsale);
+
+    general([&](tfrmothersposfo &d) {
+        messages.clear();
+        type(d.wcustomerid, Q("CX3"));
+        QTest::keyClick(d.wcustomerid, Qt::Key_Tab);
+        QApplication::processEvents();
+        EXPECT_TRUE(messages.isEmpty()) << s(messages.join(u'|'));
+        EXPECT_EQ(s(customer->asString()), "CX3");
+        EXPECT_EQ(s(d.wbalance->text()), "30,000.0");
+        EXPECT_EQ(s(d.wcreditlimit->text()), "2.0");
+        EXPECT_FALSE(d.wtaxprint->isEnabled());
+        bool counted = false;
+        for (QLabel *label : d.findChildren<QLabel *>())
+            counted = counted || label->text() == getlabel(Q("lbl_balance")) + Q(" (1)");
+        EXPECT_TRUE(counted) << "no balance label with the count";
+        ztest::screenshot(&d, Q("walk-tilldata-generaldata"));
+    });
+    EXPECT_EQ(pos->state(), tposstate::newsale);
+
+    general([&](tfrmothersposfo &d) {
+        messages.clear();
+        type(d.wcustomerid, Q("CX2"));
+        QTest::keyClick(d.wcustomerid, Qt::Key_Tab);
+        QApplication::processEvents();
+        EXPECT_TRUE(messages.contains(getstr(Q("str_overcreditlimit")))) << s(messages.join(u'|'));
+    });
+    EXPECT_NE(pos->state(), tposstate::newsale);
+    EXPECT_EQ(value("select count(*) from sales where customerid='CX2'"), "2");
+}
+
+// A cashier whose division is the head office and locked to it (003002
+// "HO", 003003 on): the general data (F9) shows the head office in its
+// division box and keeps the box shut, so the arrow keys cannot move the
+// sale to the branch. The same box for a cashier free to choose shows the
+// sale's division and moves it when another is chosen.
+TEST_F(TillDataWalk, TheGeneralDataShowsTheSalesDivisionAndKeepsALockedOneShut)
+{
+    struct tclerk {
+        bool locked;
+        const char *after; // the sale's division after Up and Down in the box
+    };
+    for (const tclerk &k : {tclerk{true, "HO"}, tclerk{false, "BR"}}) {
+        SCOPED_TRACE(k.locked);
+        if (k.locked) {
+            clerkin({{Q("003002"), Q("HO")}, {Q("003003"), Q("True")}});
+        } else {
+            // another cashier of the head office, free to choose
+            ASSERT_TRUE(relogin(user, password)) << s(messages.join(u'\n'));
+            ztest::saveprogramuser(frmoptionsfo->wmysql, user, clerk2, clerkpw,
+                                   {{Q("003002"), Q("HO")}, {Q("023002"), Q("C0001")}});
+            ASSERT_TRUE(relogin(clerk2, clerkpw)) << s(messages.join(u'\n'));
+        }
+        ASSERT_FALSE(HasFatalFailure());
+        tfrmsalesposfo *pos = till();
+        ASSERT_NE(pos, nullptr) << s(messages.join(u'\n'));
+        QTimer watchdog;
+        watchstuck(watchdog);
+        poskey(pos, Qt::Key_F1);
+        ASSERT_EQ(pos->state(), tposstate::newsale) << s(messages.join(u'\n'));
+        kit::Field *division = pos->module().sqlsales->fieldByName(Q("division"));
+        ASSERT_EQ(s(division->asString()), "HO");
+        bool shown = false;
+        onmodal([&](QWidget &modal) {
+            auto *d = qobject_cast<tfrmothersposfo *>(&modal);
+            if (!d)
+                return false;
+            shown = true;
+            activate(d);
+            EXPECT_EQ(s(d->wdivision->currentData().toString()), "HO");
+            EXPECT_EQ(d->wdivision->isEnabled(), !k.locked);
+            d->wdivision->setFocus();
+            if (d->wdivision->hasFocus())
+                for (Qt::Key arrow : {Qt::Key_Down, Qt::Key_Up, Qt::Key_Up, Qt::Key_Down, Qt::Key_Up})
+                    QTest::keyClick(d->wdivision, arrow);
+            QApplication::processEvents();
+            if (!k.locked)
+                EXPECT_EQ(s(d->wdivision->currentData().toString()), k.after);
+            activate(d);
+            QTest::keyClick(d, Qt::Key_Escape);
+            QApplication::processEvents();
+            return true;
+        });
+        poskey(pos, Qt::Key_F9);
+        ASSERT_TRUE(shown);
+        EXPECT_EQ(s(division->asString()), k.after);
+        poskey(pos, Qt::Key_F4);
+        pos->close();
+        QApplication::processEvents();
+    }
 }
 
 } // namespace
