@@ -291,7 +291,8 @@ void tfrmothersposfo::showbalances()
 {
     module_.getsummary();
     const tsalestotals &t = module_.totals();
-    // amounts in the display format of the other windows' balances
+    // the amounts in the display format of the other windows' balances (the
+    // points are counted, not money)
     const auto &format = module_.context().formatreal;
     auto shown = [&format](double v) { return format ? format(v) : floatToText(v); };
     wcreditlimit->setText(shown(module_.creditlimit()));
@@ -303,8 +304,8 @@ void tfrmothersposfo::showbalances()
                         (counted ? QStringLiteral(" (%1)").arg(module_.openinvoices()) : QString()));
     kit::DataSet *c = module_.sqlcustomer;
     const bool customer = c->active() && !c->isEmpty();
-    wamtpointbefore->setText(shown(customer ? module_.pointbefore() : 0));
-    wamtallpoint->setText(shown(customer ? module_.pointbefore() + module_.points() : 0));
+    wamtpointbefore->setText(floatToText(customer ? module_.pointbefore() : 0));
+    wamtallpoint->setText(floatToText(customer ? module_.pointbefore() + module_.points() : 0));
     if (changed)
         changed();
 }
