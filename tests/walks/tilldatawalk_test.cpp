@@ -13,12 +13,16 @@
 #include "admin/frmmaintenance.h"
 #include "pos/frmotherspos.h"
 #include "pos/frmpaymentpos.h"
+#include "pos/frmproductpos.h"
+#include "sales/frmroundingprice.h"
 #include "pos/frmresavesales.h"
 #include "support/userlogin.h"
 #include "tests/pos/cashierdriver.h"
 #include "tests/walks/programwalk.h"
 
 #include <QCheckBox>
+#include <QDoubleSpinBox>
+#include <QInputDialog>
 #include <QLabel>
 #include <QMenuBar>
 #include <QProgressBar>
@@ -516,6 +520,117 @@ TEST_F(TillDataWalk, TheGeneralDataShowsTheSalesDivisionAndKeepsALockedOneShut)
         pos->close();
         QApplication::processEvents();
     }
+}
+
+// The product input (F8) with its presets, quantity one and saving by
+// itself: the kettle, the kettle again and the shampoo typed in it, each a
+// line of one (the kettle twice on two lines), the dialog left ready for
+// the next code. One discount for all lines (Ctrl+F11) of 10: 4,000 off
+// each kettle and 250 off the shampoo, 82,500 - 8,250 = 74,250; the same
+// with nothing typed changes no line. The last line rung up, the shampoo,
+// rounded (Ctrl+F9): the dialog opens at its 10%, 2,250; rounded to 2,000, a
+// price under the shampoo's own of 2,500, nothing changes and the cashier,
+// who may not sell below it, is told.
+TEST_F(TillDataWalk, TheProductInputAndTheLineToolsChangeTheLinesByKeys)
+{
+    clerkin();
+    ASSERT_FALSE(HasFatalFailure());
+    tfrmsalesposfo *pos = till();
+    ASSERT_NE(pos, nullptr) << s(messages.join(u'\n'));
+    QTimer watchdog;
+    watchstuck(watchdog);
+    poskey(pos, Qt::Key_F1);
+    ASSERT_EQ(pos->state(), tposstate::newsale) << s(messages.join(u'\n'));
+    bool shown = false;
+    onmodal([&](QWidget &modal) {
+        auto *d = qobject_cast<tfrmproductposfo *>(&modal);
+        if (!d)
+            return false;
+        shown = true;
+        activate(d);
+        EXPECT_TRUE(d->wauto1->isChecked() && d->wautosave->isChecked());
+        for (const char *code : {"P40", "P40", "P2"}) {
+            activate(d);
+            EXPECT_TRUE(d->wid->hasFocus()) << code;
+            QTest::keyClicks(d->wid, Q(code));
+            QTest::keyClick(d->wid, Qt::Key_Return);
+            QApplication::processEvents();
+        }
+        EXPECT_TRUE(d->isVisible());
+        activate(d);
+        QTest::keyClick(d, Qt::Key_Escape);
+        QApplication::processEvents();
+        return true;
+    });
+    poskey(pos, Qt::Key_F8);
+    ASSERT_TRUE(shown);
+    EXPECT_EQ(ztest::salelines(*pos), (std::vector<std::string>{"P40:1", "P40:1", "P2:1"})) << s(messages.join(u'\n'));
+    EXPECT_DOUBLE_EQ(pos->module().totals().salesnet, 82500);
+
+    auto massdiscount = [&](const char *text) {
+        bool asked = false;
+        onmodal([&](QWidget &modal) {
+            auto *d = qobject_cast<QInputDialog *>(&modal);
+            if (!d)
+                return false;
+            asked = true;
+            auto *box = d->findChild<QLineEdit *>();
+            EXPECT_NE(box, nullptr);
+            if (box) {
+                EXPECT_EQ(s(box->text()), "0");
+                box->selectAll();
+                QTest::keyClick(box, Qt::Key_Backspace);
+                QTest::keyClicks(box, Q(text));
+                QTest::keyClick(box, Qt::Key_Return);
+            }
+            QApplication::processEvents();
+            return true;
+        });
+        poskey(pos, Qt::Key_F11, Qt::ControlModifier);
+        EXPECT_TRUE(asked) << text;
+    };
+    massdiscount("10");
+    kit::SqlQuery *d = pos->module().sqlsalesdetail;
+    auto discounts = [&] {
+        std::string out;
+        const int p = d->fieldByName(Q("percentdisc"))->index(), v = d->fieldByName(Q("valuedisc"))->index();
+        for (int row = 0; row < d->displayRowCount(); ++row)
+            if (!d->isInsertRow(row))
+                out += (out.empty() ? "" : " ") + d->displayValue(row, p).toString().toStdString() + ":" +
+                       QString::number(d->displayValue(row, v).toDouble()).toStdString();
+        return out;
+    };
+    EXPECT_EQ(discounts(), "10:4000 10:4000 10:250");
+    EXPECT_DOUBLE_EQ(pos->module().totals().salesnet, 74250);
+    massdiscount("");
+    EXPECT_EQ(discounts(), "10:4000 10:4000 10:250");
+    EXPECT_DOUBLE_EQ(pos->module().totals().salesnet, 74250);
+
+    // the last line rung up rounded below its price
+    bool rounded = false;
+    onmodal([&](QWidget &modal) {
+        auto *r = qobject_cast<tfrmroundingpricefo *>(&modal);
+        if (!r)
+            return false;
+        rounded = true;
+        activate(r);
+        EXPECT_DOUBLE_EQ(r->wdisc->value(), 10);
+        EXPECT_DOUBLE_EQ(r->wsubtotal->value(), 2250);
+        r->wsubtotal->setFocus();
+        r->wsubtotal->selectAll();
+        QTest::keyClicks(r->wsubtotal, Q("2000"));
+        QTest::keyClick(r->wsubtotal, Qt::Key_Tab);
+        QTest::mouseClick(r->btnok, Qt::LeftButton);
+        QApplication::processEvents();
+        return true;
+    });
+    messages.clear();
+    poskey(pos, Qt::Key_F9, Qt::ControlModifier);
+    ASSERT_TRUE(rounded);
+    EXPECT_EQ(messages, QStringList{getstr(Q("str_belowcostprice"))});
+    EXPECT_EQ(discounts(), "10:4000 10:4000 10:250");
+    EXPECT_DOUBLE_EQ(pos->module().totals().salesnet, 74250);
+    poskey(pos, Qt::Key_F4);
 }
 
 } // namespace
