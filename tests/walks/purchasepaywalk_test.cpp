@@ -95,7 +95,7 @@ protected:
     std::string payments(const std::string &id)
     {
         return value("select ifnull(group_concat(concat(paymenttype,'|',0e0+round(debit,2),'|',accepted,'|',"
-                     "refpayment) order by paymenttype separator ' '),'') from purchasepayments where purchaseid='" +
+                     "refpayment) order by paymenttype,transid separator ' '),'') from purchasepayments where purchaseid='" +
                      id + "'");
     }
     std::string journal(const std::string &id)
@@ -425,8 +425,9 @@ TEST_F(PurchasePayWalk, APurchaseAPaymentStandsOnIsDeletedOnlyAfterThePayment)
 // number.", and either leaves the 10,000 typed before; a minus is taken (a
 // payment below nothing is money the supplier gives back, which the save
 // posts the other way); an empty cell leaves what it held. The 10,000
-// typed again is saved with the purchase, nothing else lost: 55,500 less
-// 10,000 cash, 45,500 owed.
+// typed again is kept, nothing else lost; a second cash line of 50,000 is
+// more than is left to pay and takes the 45,500 left: 55,500 paid, nothing
+// owed.
 TEST_F(PurchasePayWalk, ThePaymentAmountTakesOnlyANumberAndLosesNothingElse)
 {
     clerkin();
@@ -466,14 +467,20 @@ TEST_F(PurchasePayWalk, ThePaymentAmountTakesOnlyANumberAndLosesNothingElse)
         EXPECT_DOUBLE_EQ(pay->fieldByName(Q("debit"))->asFloat(), b.kept);
     }
     ASSERT_TRUE(typecell(w->wgridpayments, 0, "debit", Q("10000")));
+    // a second line of more than is left to pay takes what is left
+    newline(w->wgridpayments);
+    const int second = pay->currentDisplayRow();
+    ASSERT_TRUE(typecell(w->wgridpayments, second, "paymenttype", Q("1")));
+    ASSERT_TRUE(typecell(w->wgridpayments, second, "debit", Q("50000")));
+    EXPECT_DOUBLE_EQ(pay->fieldByName(Q("debit"))->asFloat(), 45500);
     activate(w);
     key(w, Qt::Key_Escape);
     messages.clear();
     barkey(w, Qt::Key_F3);
     ASSERT_TRUE(w->lastsaveok() && !h->editing()) << s(messages.join(u'\n'));
     const std::string id = s(h->fieldByName(Q("purchaseid"))->asString());
-    EXPECT_EQ(payments(id), "1|10000|1|");
-    EXPECT_EQ(journal(id), "11.001:0:10000 13.001:50000:0 21.002:0:45500 21.004:5500:0");
+    EXPECT_EQ(payments(id), "1|10000|1| 1|45500|1|");
+    EXPECT_EQ(journal(id), "11.001:0:55500 13.001:50000:0 21.004:5500:0");
     EXPECT_EQ(value("select concat(0e0+sum(invin),'@',0e0+max(invvalue)) from inventory where transid='" + id + "'"),
               "10@5000");
 }
