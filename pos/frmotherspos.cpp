@@ -299,6 +299,8 @@ void tfrmothersposfo::showbalances()
     wbalance->setText(shown(module_.balance()));
     wreceivables->setText(shown(t.receivables));
     wcurbalance->setText(shown(t.receivables + module_.balance()));
+    // the open invoices counted under a limit of invoices (a count of none
+    // is not shown)
     const bool counted = module_.openinvoices() > 0;
     lblbalance->setText(getlabel(QStringLiteral("lbl_balance")) +
                         (counted ? QStringLiteral(" (%1)").arg(module_.openinvoices()) : QString()));

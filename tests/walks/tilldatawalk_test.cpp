@@ -363,9 +363,12 @@ TEST_F(TillDataWalk, TheReSaveToolWritesEachSaleAgainAsItsFirstSaveDidFromTheLot
 // A customer whose time ran out yesterday: "str_customerexpired", the box
 // emptied for another, the sale still being entered. A customer allowed two
 // open invoices who has two: "str_overcreditlimit" and the sale cancelled.
-// One who has one open invoice of 30,000: taken, the balance shown as
-// 30,000 and its label with the count, "(1)"; not taxable, so no tax
-// invoice can be ticked. A code that names nobody is told when the box is
+// With a kettle of 40,000 on the sale: a customer of a limit in money and
+// nothing open shows the limit, a balance of 0, 40,000 after the sale and
+// the label without a count; he is taxable, and the tax invoice ticked
+// proposes its number. One who has one open invoice of 30,000: taken, the
+// balance 30,000, 70,000 after the sale, its label with the count, "(1)";
+// not taxable, so no tax invoice can be ticked. A code that names nobody is told when the box is
 // left, and the focus stays in it.
 TEST_F(TillDataWalk, TheGeneralDataRefusesAnExpiredCustomerAndOneAtTheLimitOfHisOpenInvoices)
 {
@@ -432,6 +435,36 @@ TEST_F(TillDataWalk, TheGeneralDataRefusesAnExpiredCustomerAndOneAtTheLimitOfHis
     });
     EXPECT_EQ(pos->state(), tposstate::newsale);
 
+    // a kettle on the sale, not paid: 40,000 of it open
+    pos->wid->setFocus();
+    ztest::scan(*pos, "P40");
+    ASSERT_EQ(ztest::salelines(*pos), (std::vector<std::string>{"P40:1"}));
+    auto label = [](tfrmothersposfo &d, const QString &text) {
+        for (QLabel *l : d.findChildren<QLabel *>())
+            if (l->text() == text)
+                return true;
+        return false;
+    };
+    general([&](tfrmothersposfo &d) {
+        // a limit of value, no invoice open: the balance without a count
+        messages.clear();
+        type(d.wcustomerid, Q("C0003"));
+        QTest::keyClick(d.wcustomerid, Qt::Key_Tab);
+        QApplication::processEvents();
+        EXPECT_TRUE(messages.isEmpty()) << s(messages.join(u'|'));
+        EXPECT_EQ(s(d.wcreditlimit->text()), "20,000,000.0");
+        EXPECT_EQ(s(d.wbalance->text()), "0.0");
+        EXPECT_EQ(s(d.wcurbalance->text()), "40,000.0");
+        EXPECT_TRUE(label(d, getlabel(Q("lbl_balance")))) << "no plain balance label";
+        // taxable: the tax invoice ticked proposes its number, open to typing
+        ASSERT_TRUE(d.wtaxprint->isEnabled());
+        d.wtaxprint->setFocus();
+        QTest::keyClick(d.wtaxprint, Qt::Key_Space);
+        QApplication::processEvents();
+        EXPECT_FALSE(d.wtaxprintid->isReadOnly());
+        EXPECT_FALSE(d.wtaxprintid->text().isEmpty());
+    });
+
     general([&](tfrmothersposfo &d) {
         messages.clear();
         type(d.wcustomerid, Q("CX3"));
@@ -440,12 +473,10 @@ TEST_F(TillDataWalk, TheGeneralDataRefusesAnExpiredCustomerAndOneAtTheLimitOfHis
         EXPECT_TRUE(messages.isEmpty()) << s(messages.join(u'|'));
         EXPECT_EQ(s(customer->asString()), "CX3");
         EXPECT_EQ(s(d.wbalance->text()), "30,000.0");
+        EXPECT_EQ(s(d.wcurbalance->text()), "70,000.0"); // with the kettle's 40,000
         EXPECT_EQ(s(d.wcreditlimit->text()), "2.0");
         EXPECT_FALSE(d.wtaxprint->isEnabled());
-        bool counted = false;
-        for (QLabel *label : d.findChildren<QLabel *>())
-            counted = counted || label->text() == getlabel(Q("lbl_balance")) + Q(" (1)");
-        EXPECT_TRUE(counted) << "no balance label with the count";
+        EXPECT_TRUE(label(d, getlabel(Q("lbl_balance")) + Q(" (1)"))) << "no balance label with the count";
         ztest::screenshot(&d, Q("walk-tilldata-generaldata"));
     });
     EXPECT_EQ(pos->state(), tposstate::newsale);
