@@ -439,12 +439,6 @@ TEST_F(TillDataWalk, TheGeneralDataRefusesAnExpiredCustomerAndOneAtTheLimitOfHis
     pos->wid->setFocus();
     ztest::scan(*pos, "P40");
     ASSERT_EQ(ztest::salelines(*pos), (std::vector<std::string>{"P40:1"}));
-    auto label = [](tfrmothersposfo &d, const QString &text) {
-        for (QLabel *l : d.findChildren<QLabel *>())
-            if (l->text() == text)
-                return true;
-        return false;
-    };
     general([&](tfrmothersposfo &d) {
         // a limit of value, no invoice open: the balance without a count
         messages.clear();
@@ -455,7 +449,7 @@ TEST_F(TillDataWalk, TheGeneralDataRefusesAnExpiredCustomerAndOneAtTheLimitOfHis
         EXPECT_EQ(s(d.wcreditlimit->text()), "20,000,000.0");
         EXPECT_EQ(s(d.wbalance->text()), "0.0");
         EXPECT_EQ(s(d.wcurbalance->text()), "40,000.0");
-        EXPECT_TRUE(label(d, getlabel(Q("lbl_balance")))) << "no plain balance label";
+        EXPECT_EQ(s(d.lblbalance->text()), s(getlabel(Q("lbl_balance"))));
         // taxable: the tax invoice ticked proposes its number, open to typing
         ASSERT_TRUE(d.wtaxprint->isEnabled());
         d.wtaxprint->setFocus();
@@ -476,7 +470,7 @@ TEST_F(TillDataWalk, TheGeneralDataRefusesAnExpiredCustomerAndOneAtTheLimitOfHis
         EXPECT_EQ(s(d.wcurbalance->text()), "70,000.0"); // with the kettle's 40,000
         EXPECT_EQ(s(d.wcreditlimit->text()), "2.0");
         EXPECT_FALSE(d.wtaxprint->isEnabled());
-        EXPECT_TRUE(label(d, getlabel(Q("lbl_balance")) + Q(" (1)"))) << "no balance label with the count";
+        EXPECT_EQ(s(d.lblbalance->text()), s(getlabel(Q("lbl_balance")) + Q(" (1)")));
         ztest::screenshot(&d, Q("walk-tilldata-generaldata"));
     });
     EXPECT_EQ(pos->state(), tposstate::newsale);
