@@ -115,24 +115,27 @@ protected:
     const QString clerkpw = QStringLiteral("till 59");
 };
 
-// An order of three kettles at 40,000 for Toko Makmur with 50,000 paid
-// down by bank transfer, 4 points on it. An earlier sale of the order took
-// one kettle and 20,000 of the down payment. At the till the order is
-// taken over (Ctrl+O, its finder adding up what is left, as it does
-// unless told not to): two kettles, 30,000 of the down payment as the
-// order's, the 4 points. The rest paid in cash, 80,000 - 30,000 = 50,000.
-// Saved: the sale names the order; the journal is sales 80,000 against the
-// down payment 30,000 and cash 50,000, two kettles out at 1,000.
+// An order of three kettles at 40,000 less 10% for Toko Makmur with two
+// down payments by bank transfer, 50,000 (TR-9) and 10,000 (TR-10), 4
+// points on it. An earlier sale of the order took one kettle and 20,000 of
+// the transfers. At the till the order is taken over (Ctrl+O, its finder
+// adding up what is left, as it does unless told not to): two kettles at
+// the order's 10% off (8,000), of the transfers what is left, 30,000 of
+// the first and the second's 10,000, as the order's, and the 4 points. The
+// rest paid in cash, 80,000 - 8,000 - 40,000 = 32,000. Saved: the sale
+// names the order; the journal is sales 80,000 and two kettles out at
+// 1,000 against the discount 8,000, the down payments 40,000 and the cash.
 TEST_F(TillDataWalk, AnOrderTakenOverAtTheTillBringsWhatIsLeftOfItAndOfItsDownPayment)
 {
     exec("insert into salesorder (salesid,salesidref,salesdate,salestime,kind,customerid,currtrans,ratedefault,"
          "rateused,division,salesmanid,memo,usercreate) values ('SO-WT','SO-WT',curdate(),'08:00:00',0,'C0002','IDR',"
          "1,1,'HO','S001','Three kettles','" + s(user) + "')");
     exec("insert into salesorderdetail (transdate,salesid,salesidref,productid,salesqty,unit,price,grossamount,"
-         "netamount,taxid,memo,departement) values (now(),'SO-WT','SO-WT','P40',3,'PCS',40000,120000,120000,0,'-',"
-         "'WH')");
+         "percentdisc,valuedisc,netamount,taxid,memo,departement) values (now(),'SO-WT','SO-WT','P40',3,'PCS',40000,"
+         "120000,'10',12000,108000,0,'-','WH')");
     exec("insert into salesorderpayments (salesid,salesidref,transdate,debit,accepted,paymenttype,refpayment,"
-         "currtrans,ratedefault,rateused,kind) values ('SO-WT','SO-WT',now(),50000,1,2,'TR-9','IDR',1,1,0)");
+         "currtrans,ratedefault,rateused,kind) values ('SO-WT','SO-WT',now(),50000,1,2,'TR-9','IDR',1,1,0),"
+         "('SO-WT','SO-WT',now(),10000,1,2,'TR-10','IDR',1,1,0)");
     exec("insert into salesorderpoint (salesid,salesidref,transdate,customer,qtyin) values ('SO-WT','SO-WT',now(),"
          "'C0002',4)");
     // the earlier sale of the order, with its share of the down payment
@@ -166,12 +169,12 @@ TEST_F(TillDataWalk, AnOrderTakenOverAtTheTillBringsWhatIsLeftOfItAndOfItsDownPa
         shown = true;
         kit::DbGrid *grid = dialog->wgridpayments;
         activate(dialog);
-        EXPECT_EQ(grid->model()->rowCount(), 1); // the order's down payment
-        clickcell(grid, 0, 1);
+        EXPECT_EQ(grid->model()->rowCount(), 2); // the order's down payments
+        clickcell(grid, 1, 1);
         QTest::keyClick(grid, Qt::Key_Down);
         QApplication::processEvents();
-        EXPECT_TRUE(typecell(grid, 1, "paymenttype", Q("71")));
-        EXPECT_TRUE(typecell(grid, 1, "debit", Q("50000")));
+        EXPECT_TRUE(typecell(grid, 2, "paymenttype", Q("71")));
+        EXPECT_TRUE(typecell(grid, 2, "debit", Q("32000")));
         activate(dialog);
         ztest::screenshot(dialog, Q("walk-tilldata-orderpayments"));
         QTest::mouseClick(dialog->btncancel, Qt::LeftButton);
@@ -180,17 +183,20 @@ TEST_F(TillDataWalk, AnOrderTakenOverAtTheTillBringsWhatIsLeftOfItAndOfItsDownPa
     });
     poskey(pos, Qt::Key_F11);
     ASSERT_TRUE(shown);
-    EXPECT_EQ(s(pos->wpayment->text()), "80,000.0");
+    EXPECT_EQ(s(pos->wpayment->text()), "72,000.0");
     messages.clear();
     poskey(pos, Qt::Key_F3);
     ASSERT_EQ(pos->state(), tposstate::saved) << s(messages.join(u'\n'));
     EXPECT_EQ(value("select concat(customerid,'|',orderid) from sales where salesid='" + id + "'"), "C0002|SO-WT");
     EXPECT_EQ(value("select group_concat(concat(kind,'|',paymenttype,'|',0e0+round(debit),'|',refpayment) order by "
-                    "kind separator ' ') from salespayments where salesid='" + id + "'"),
-              "0|71|50000| 2|2|30000|TR-9");
+                    "kind,refpayment separator ' ') from salespayments where salesid='" + id + "'"),
+              "0|71|32000| 2|2|10000|TR-10 2|2|30000|TR-9");
+    EXPECT_EQ(value("select group_concat(concat(percentdisc,':',0e0+round(valuedisc))) from salesdetail where "
+                    "salesid='" + id + "'"),
+              "10:8000");
     EXPECT_EQ(value("select 0e0+sum(qtyin) from salespoint where salesid='" + id + "'"), "4");
     EXPECT_EQ(stock(id), "P40:2@1000:PUR2");
-    EXPECT_EQ(journal(id), "11.001:50000:0 13.001:0:2000 21.003:30000:0 41.001:0:80000 51.001:2000:0");
+    EXPECT_EQ(journal(id), "11.001:32000:0 13.001:0:2000 21.003:40000:0 41.001:0:80000 41.003:8000:0 51.001:2000:0");
     EXPECT_TRUE(balanced(id));
 }
 
