@@ -16,6 +16,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSignalBlocker>
 
 namespace {
 QString L(const char *s) { return QString::fromLatin1(s); }
@@ -175,6 +176,37 @@ tfrmothersposfo::tfrmothersposfo(tsalesposmodule &module, QWidget *parent) : QDi
     if (sale->active())
         bindsteps(*sale);
     updatelang();
+    applyrights();
+}
+
+void tfrmothersposfo::showdivision(const QString &division)
+{
+    const int at = wdivision->findData(division);
+    if (at < 0 || at == wdivision->currentIndex())
+        return;
+    // shown, not chosen: the sale keeps its division
+    const QSignalBlocker quiet(wdivision);
+    wdivision->setCurrentIndex(at);
+}
+
+void tfrmothersposfo::applyrights()
+{
+    const auto &right = module_.context().right;
+    if (!right)
+        return;
+    showdivision(right(QStringLiteral("003002")).toString().section(u';', 0, 0).trimmed());
+    const bool locked = right(QStringLiteral("003003")).toBool();
+    wdivision->setEnabled(!locked);
+    wdivision->setFocusPolicy(locked ? Qt::NoFocus : Qt::StrongFocus);
+}
+
+void tfrmothersposfo::showEvent(QShowEvent *e)
+{
+    // the box shows the division of the sale on screen
+    kit::DataSet *sale = module_.sqlsales;
+    if (sale->active() && !sale->isEmpty())
+        showdivision(sale->fieldByName(QStringLiteral("division"))->asString());
+    QDialog::showEvent(e);
 }
 
 void tfrmothersposfo::bindsteps(kit::DataSet &sale)
@@ -259,10 +291,16 @@ void tfrmothersposfo::showbalances()
 {
     module_.getsummary();
     const tsalestotals &t = module_.totals();
-    wcreditlimit->setText(floatToText(module_.creditlimit()));
-    wbalance->setText(floatToText(module_.balance()));
-    wreceivables->setText(floatToText(t.receivables));
-    wcurbalance->setText(floatToText(t.receivables + module_.balance()));
+    // the amounts in the display format of the other windows' balances (the
+    // points are counted, not money)
+    const auto &format = module_.context().formatreal;
+    auto shown = [&format](double v) { return format ? format(v) : floatToText(v); };
+    wcreditlimit->setText(shown(module_.creditlimit()));
+    wbalance->setText(shown(module_.balance()));
+    wreceivables->setText(shown(t.receivables));
+    wcurbalance->setText(shown(t.receivables + module_.balance()));
+    // the open invoices counted under a limit of invoices (a count of none
+    // is not shown)
     const bool counted = module_.openinvoices() > 0;
     lblbalance->setText(getlabel(QStringLiteral("lbl_balance")) +
                         (counted ? QStringLiteral(" (%1)").arg(module_.openinvoices()) : QString()));

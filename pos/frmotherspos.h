@@ -39,6 +39,9 @@ public:
     void wtaxprint_ondataentered();
     // The computed boxes from the module.
     void showbalances();
+    // The division box at the user's default division, shut when the user's
+    // division is locked.
+    void applyrights();
     std::function<void()> cancelsale;
     std::function<void(const QString &division)> divisionchosen;
     std::function<void()> changed;
@@ -56,8 +59,12 @@ public:
     QLabel *lblbalance = nullptr;
     QPushButton *btncancel = nullptr;
 
+protected:
+    void showEvent(QShowEvent *e) override;
+
 private:
     void bindsteps(kit::DataSet &sale);
+    void showdivision(const QString &division);
     tsalesposmodule &module_;
     QLabel *labels_[24] = {};
     int nlabels_ = 0;

@@ -91,6 +91,8 @@ bool tfrmresavesalesfo::btnprocess_onexecute()
         return false;
     const tsalescontext ctx = postingcontext();
     const tpostingrange range{wdate1->date(), wdate2->date(), QString()};
+    // a range that ends before it starts is told, as the posting window
+    // tells it, rather than running nothing without a word
     const QString refusal = postingrangerefusal(range, ctx.right, false);
     if (!refusal.isEmpty()) {
         say(getstr(refusal));

@@ -252,7 +252,7 @@ tfrmsalesposfo::tfrmsalesposfo(QWidget *parent) : tdocframefo(parent)
     frmpaymentposfo = new tfrmpaymentposfo(*module_, this);
     frmpaymentposfo->hide();
     frmpaymentposfo->message = [](const QString &text) { showmessagesound(text, {}, 1); };
-    frmpaymentposfo->changed = [this](double remain) { frmothersposfo->wreceivables->setText(floatToText(remain)); };
+    frmpaymentposfo->changed = [this](double remain) { frmothersposfo->wreceivables->setText(shown(remain)); };
     for (auto *changed : {&frmexpensesposfo->changed, &frmtaxposfo->changed})
         *changed = [this] { wsalesnet->setText(shown(module_->totals().salesnet)); };
 

@@ -631,6 +631,7 @@ void tfrmpurchasefo::bindlines()
         // a cheque, transfer or giro: its reference, due date and accepted mark
         if (kit::Field *f = ds.findField(QStringLiteral("paymenttype")))
             f->ondataentered = [this](kit::Field &fl) {
+                module_->downpaymenttypechosen();
                 if (module_->asksreference(fl.asInteger()) && paymentref && showpaymentref)
                     showpaymentref(*paymentref);
             };

@@ -1051,6 +1051,25 @@ double tpurchasedocmodule::limitpayment(double amount, double previous, int paym
     return amount;
 }
 
+void tpurchasedocmodule::downpaymenttypechosen()
+{
+    kit::DataSet *p = sqlpaymentdetail;
+    if (pkind_.isreturn || !hasrow(p) || !p->editing())
+        return;
+    if (pkind_.receivesgoods && integer(p, "kind") == 2)
+        return;
+    const int type = integer(p, "paymenttype");
+    if (!sqlpayments->active() || !sqlpayments->locate(QStringLiteral("id"), type) ||
+        integer(sqlpayments, "kind") != 4)
+        return;
+    const double left = downpaymentleft(type);
+    const double amount = num(p, amount_);
+    if (!(left > 0))
+        setfield(p, amount_, 0.0);
+    else if (amount > left)
+        setfield(p, amount_, left);
+}
+
 double tpurchasedocmodule::remainder() const
 {
     const tpurchasetotals t = totals();

@@ -178,6 +178,11 @@ public:
     double downpaymentleft(int paymenttype) const;
     double limitpayment(double amount, double previous, int paymenttype) const;
     double remainder() const; // F11: the part not yet paid
+    // A down-payment type chosen for the current payment line after its
+    // amount: the amount cut to what the supplier has left of that type (0
+    // when nothing is left). A down payment an order carried into the
+    // purchase stays as it came.
+    void downpaymenttypechosen();
     // A payment type chosen on the current payment line asks for its
     // reference (number, due date, accepted mark, discount): a cheque, bank
     // transfer or giro; on a return any type but cash. Never for a down

@@ -1,0 +1,667 @@
+// The cashier's back office, by the keys from the main menu, as the
+// cashier's own account made by the users window and logged in through the
+// program's login: a sales order taken over at the till with what earlier
+// sales left of it and of its down payment; the sales of a day posted again
+// by the re-save tool, each writing what its first save wrote; the general
+// data of a sale (F9): a customer whose time has run out, one at the limit
+// of his open invoices.
+#include "app/langtexts.h"
+#include "finance/journalassert.h"
+#include "kit/db/field.h"
+#include "kit/db/sqlquery.h"
+#include "kit/widgets/dateedit.h"
+#include "admin/frmmaintenance.h"
+#include "pos/frmotherspos.h"
+#include "pos/frmpaymentpos.h"
+#include "pos/frmproductpos.h"
+#include "sales/frmroundingprice.h"
+#include "pos/frmresavesales.h"
+#include "support/userlogin.h"
+#include "tests/pos/cashierdriver.h"
+#include "tests/walks/programwalk.h"
+
+#include <QCheckBox>
+#include <QDoubleSpinBox>
+#include <QInputDialog>
+#include <QLabel>
+#include <QMenuBar>
+#include <QProgressBar>
+#include <QPushButton>
+
+#include <unistd.h>
+
+namespace {
+
+std::string s(const QString &q) { return q.toStdString(); }
+QString Q(const char *t) { return QString::fromLatin1(t); }
+
+class TillDataWalk : public ztest::ProgramWalk {
+protected:
+    void SetUp() override
+    {
+        ProgramWalk::SetUp();
+        clerk = QStringLiteral("tdw") + QString::number(::getpid());
+        clerk2 = QStringLiteral("tdf") + QString::number(::getpid());
+        ztest::RawConnection raw(db.toStdString());
+        ztest::stockkettles(raw);
+        QFile sta(appdir.filePath(QStringLiteral("config/frmoptionspos.sta")));
+        ASSERT_TRUE(sta.open(QIODevice::WriteOnly));
+        sta.write("[frmoptionsposfo.wautosave]\nvalue=0\n[frmoptionsposfo.wautoprint]\nvalue=0\n"
+                  "[frmoptionsposfo.wautonew]\nvalue=0\n[frmoptionsposfo.wdivision]\nvalue=HO\n");
+    }
+    void TearDown() override
+    {
+        ProgramWalk::TearDown();
+        ztest::RawConnection raw;
+        for (const QString &c : {clerk, clerk2})
+            for (const char *h : {"localhost", "127.0.0.1", "%"})
+                raw.exec("drop user if exists '" + s(c) + "'@'" + h + "'");
+    }
+    // The program started, the cashier made with `rights` and logged in.
+    void clerkin(const QHash<QString, QString> &rights = {})
+    {
+        start();
+        if (HasFatalFailure())
+            return;
+        QHash<QString, QString> r = rights;
+        if (!r.contains(QStringLiteral("023002")))
+            r.insert(QStringLiteral("023002"), QStringLiteral("C0001"));
+        ztest::saveprogramuser(frmoptionsfo->wmysql, user, clerk, clerkpw, r);
+        ASSERT_TRUE(relogin(clerk, clerkpw)) << s(messages.join(u'\n'));
+    }
+    tfrmsalesposfo *till()
+    {
+        auto *pos = openmenu<tfrmsalesposfo>("sales|salespos");
+        if (pos) {
+            activate(pos);
+            pos->wid->setFocus();
+        }
+        return pos;
+    }
+    void poskey(tfrmsalesposfo *pos, Qt::Key k, Qt::KeyboardModifiers mods = Qt::NoModifier)
+    {
+        activate(pos);
+        if (!pos->isAncestorOf(QApplication::focusWidget()))
+            pos->wid->setFocus();
+        key(pos, k, mods);
+        settle();
+        activate(pos);
+    }
+    void tender(tfrmsalesposfo *pos, const char *amount)
+    {
+        activate(pos);
+        pos->wpayment->setFocus();
+        pos->wpayment->selectAll();
+        ztest::scan(*pos, amount);
+    }
+    std::string journal(const std::string &id)
+    {
+        return value("select ifnull(group_concat(concat(accountid,':',d,':',c) order by accountid separator ' '),'') "
+                     "from (select accountid,0e0+round(sum(debit),2) d,0e0+round(sum(credit),2) c from journaltrans "
+                     "where jtid='" + id + "' group by accountid) x");
+    }
+    std::string stock(const std::string &id)
+    {
+        return value("select ifnull(group_concat(concat(productid,':',0e0+invout,'@',0e0+invvalue,':',reference) "
+                     "order by productid,reference separator ' '),'') from inventory where transid='" + id + "'");
+    }
+    bool balanced(const std::string &id)
+    {
+        ztest::RawConnection raw(db.toStdString());
+        return ztest::balancedentry(raw, id);
+    }
+
+    QString clerk, clerk2; // the second: a cashier of other rights
+    const QString clerkpw = QStringLiteral("till 59");
+};
+
+// An order of three kettles at 40,000 less 10% for Toko Makmur with two
+// down payments by bank transfer, 50,000 (TR-9) and 10,000 (TR-10), 4
+// points on it. An earlier sale of the order took one kettle and 20,000 of
+// the transfers. At the till the order is taken over (Ctrl+O, its finder
+// adding up what is left, as it does unless told not to): two kettles at
+// the order's 10% off (8,000), of the transfers what is left, 30,000 of
+// the first and the second's 10,000, as the order's, and the 4 points. The
+// rest paid in cash, 80,000 - 8,000 - 40,000 = 32,000. Saved: the sale
+// names the order; the journal is sales 80,000 and two kettles out at
+// 1,000 against the discount 8,000, the down payments 40,000 and the cash.
+TEST_F(TillDataWalk, AnOrderTakenOverAtTheTillBringsWhatIsLeftOfItAndOfItsDownPayment)
+{
+    exec("insert into salesorder (salesid,salesidref,salesdate,salestime,kind,customerid,currtrans,ratedefault,"
+         "rateused,division,salesmanid,memo,usercreate) values ('SO-WT','SO-WT',curdate(),'08:00:00',0,'C0002','IDR',"
+         "1,1,'HO','S001','Three kettles','" + s(user) + "')");
+    exec("insert into salesorderdetail (transdate,salesid,salesidref,productid,salesqty,unit,price,grossamount,"
+         "percentdisc,valuedisc,netamount,taxid,memo,departement) values (now(),'SO-WT','SO-WT','P40',3,'PCS',40000,"
+         "120000,'10',12000,108000,0,'-','WH')");
+    exec("insert into salesorderpayments (salesid,salesidref,transdate,debit,accepted,paymenttype,refpayment,"
+         "currtrans,ratedefault,rateused,kind) values ('SO-WT','SO-WT',now(),50000,1,2,'TR-9','IDR',1,1,0),"
+         "('SO-WT','SO-WT',now(),10000,1,2,'TR-10','IDR',1,1,0)");
+    exec("insert into salesorderpoint (salesid,salesidref,transdate,customer,qtyin) values ('SO-WT','SO-WT',now(),"
+         "'C0002',4)");
+    // the earlier sale of the order, with its share of the down payment
+    exec("insert into sales (salesid,salesidref,orderid,salesdate,salestime,kind,salestype,customerid,billto,"
+         "currtrans,ratedefault,rateused,division,salesmanid,posted) values ('S-OLD','S-OLD','SO-WT',curdate()-"
+         "interval 1 day,'09:00:00',0,0,'C0002','C0002','IDR',1,1,'HO','S001',1)");
+    exec("insert into salesdetail (transdate,salesid,salesidref,productid,salesqty,unit,price,grossamount,netamount,"
+         "taxid,departement) values (now()-interval 1 day,'S-OLD','S-OLD','P40',1,'PCS',40000,40000,40000,0,'WH')");
+    exec("insert into salespayments (salesid,salesidref,transdate,debit,accepted,paymenttype,refpayment,currtrans,"
+         "ratedefault,rateused,kind) values ('S-OLD','S-OLD',now()-interval 1 day,20000,1,2,'TR-9','IDR',1,1,2)");
+    clerkin();
+    ASSERT_FALSE(HasFatalFailure());
+    tfrmsalesposfo *pos = till();
+    ASSERT_NE(pos, nullptr) << s(messages.join(u'\n'));
+    QTimer watchdog;
+    watchstuck(watchdog);
+    poskey(pos, Qt::Key_F1);
+    ASSERT_EQ(pos->state(), tposstate::newsale) << s(messages.join(u'\n'));
+    const std::string id = s(pos->wtransid->text());
+    auto picked = std::make_shared<bool>(false);
+    pickfound(Q("SO-WT"), picked);
+    poskey(pos, Qt::Key_O, Qt::ControlModifier);
+    ASSERT_TRUE(*picked);
+    EXPECT_EQ(ztest::salelines(*pos), (std::vector<std::string>{"P40:2"})) << s(messages.join(u'\n'));
+    // the rest in cash, in the payment dialog (F11) beside the down payment
+    bool shown = false;
+    onmodal([&](QWidget &modal) {
+        auto *dialog = qobject_cast<tfrmpaymentposfo *>(&modal);
+        if (!dialog)
+            return false;
+        shown = true;
+        kit::DbGrid *grid = dialog->wgridpayments;
+        activate(dialog);
+        EXPECT_EQ(grid->model()->rowCount(), 2); // the order's down payments
+        clickcell(grid, 1, 1);
+        QTest::keyClick(grid, Qt::Key_Down);
+        QApplication::processEvents();
+        EXPECT_TRUE(typecell(grid, 2, "paymenttype", Q("71")));
+        EXPECT_TRUE(typecell(grid, 2, "debit", Q("32000")));
+        activate(dialog);
+        ztest::screenshot(dialog, Q("walk-tilldata-orderpayments"));
+        QTest::mouseClick(dialog->btncancel, Qt::LeftButton);
+        QApplication::processEvents();
+        return true;
+    });
+    poskey(pos, Qt::Key_F11);
+    ASSERT_TRUE(shown);
+    EXPECT_EQ(s(pos->wpayment->text()), "72,000.0");
+    messages.clear();
+    poskey(pos, Qt::Key_F3);
+    ASSERT_EQ(pos->state(), tposstate::saved) << s(messages.join(u'\n'));
+    EXPECT_EQ(value("select concat(customerid,'|',orderid) from sales where salesid='" + id + "'"), "C0002|SO-WT");
+    EXPECT_EQ(value("select group_concat(concat(kind,'|',paymenttype,'|',0e0+round(debit),'|',refpayment) order by "
+                    "kind,refpayment separator ' ') from salespayments where salesid='" + id + "'"),
+              "0|71|32000| 2|2|10000|TR-10 2|2|30000|TR-9");
+    EXPECT_EQ(value("select group_concat(concat(percentdisc,':',0e0+round(valuedisc))) from salesdetail where "
+                    "salesid='" + id + "'"),
+              "10:8000");
+    EXPECT_EQ(value("select 0e0+sum(qtyin) from salespoint where salesid='" + id + "'"), "4");
+    EXPECT_EQ(stock(id), "P40:2@1000:PUR2");
+    EXPECT_EQ(journal(id), "11.001:32000:0 13.001:0:2000 21.003:40000:0 41.001:0:80000 41.003:8000:0 51.001:2000:0");
+    EXPECT_TRUE(balanced(id));
+}
+
+// Two sales rung up by the cashier and posted as they were saved: two
+// kettles in cash (80,000), and one kettle for Hotel Sejahtera paid with
+// 15,000 of its down payment and 25,000 in cash. Each took its kettles from
+// the only lot there was, at 1,000. Then a purchase of three kettles at 900
+// entered late, dated before that lot: the oldest lot now. The manager
+// runs the re-save tool over the day (maintenance, technical tools, "Re-
+// save sales transaction", today to today, the lot balances counted again,
+// Process): each sale writes again what it wrote the first time, only its
+// kettles now from the older lot, at 900 (the first sale 2, the second the
+// last one), so the cost of the first is 1,800 and of the second 900; the
+// down payment is used once still (15,000), nothing else is written twice,
+// the posted marks stay. A held sale of the day (not a sale yet) is left
+// alone.
+TEST_F(TillDataWalk, TheReSaveToolWritesEachSaleAgainAsItsFirstSaveDidFromTheLotsAsTheyAreNow)
+{
+    exec("insert into customerdp (id,division,customerid,transdate,paymenttype,kind,debit,credit,memo) values "
+         "('DP-W9','HO','C0003',now()-interval 1 day,5,0,15000,0,'-')");
+    clerkin();
+    ASSERT_FALSE(HasFatalFailure());
+    tfrmsalesposfo *pos = till();
+    ASSERT_NE(pos, nullptr) << s(messages.join(u'\n'));
+    QTimer watchdog;
+    watchstuck(watchdog);
+    std::vector<std::string> ids;
+    // the first: two kettles, cash
+    poskey(pos, Qt::Key_F1);
+    ASSERT_EQ(pos->state(), tposstate::newsale) << s(messages.join(u'\n'));
+    ids.push_back(s(pos->wtransid->text()));
+    ztest::scan(*pos, "P40");
+    ztest::scan(*pos, "*");
+    ztest::scan(*pos, "P40");
+    ASSERT_EQ(QApplication::focusWidget(), pos->wqty1);
+    pos->wqty1->selectAll();
+    ztest::scan(*pos, "2");
+    EXPECT_EQ(ztest::salelines(*pos), (std::vector<std::string>{"P40:2"}));
+    tender(pos, "80000");
+    poskey(pos, Qt::Key_F3);
+    ASSERT_EQ(pos->state(), tposstate::saved) << s(messages.join(u'\n'));
+    // the second: the hotel's kettle, its down payment and cash
+    poskey(pos, Qt::Key_F1);
+    ASSERT_EQ(pos->state(), tposstate::newsale) << s(messages.join(u'\n'));
+    ids.push_back(s(pos->wtransid->text()));
+    bool general = false;
+    onmodal([&](QWidget &modal) {
+        auto *d = qobject_cast<tfrmothersposfo *>(&modal);
+        if (!d)
+            return false;
+        general = true;
+        activate(d);
+        type(d->wcustomerid, Q("C0003"));
+        QTest::keyClick(d->wcustomerid, Qt::Key_Tab);
+        QApplication::processEvents();
+        QTest::keyClick(d, Qt::Key_Escape);
+        QApplication::processEvents();
+        return true;
+    });
+    poskey(pos, Qt::Key_F9);
+    ASSERT_TRUE(general);
+    ASSERT_EQ(s(pos->module().sqlsales->fieldByName(Q("customerid"))->asString()), "C0003");
+    pos->wid->setFocus();
+    ztest::scan(*pos, "P40");
+    bool shown = false;
+    onmodal([&](QWidget &modal) {
+        auto *dialog = qobject_cast<tfrmpaymentposfo *>(&modal);
+        if (!dialog)
+            return false;
+        shown = true;
+        kit::DbGrid *grid = dialog->wgridpayments;
+        activate(dialog);
+        if (grid->model()->rowCount() == 0)
+            firstline(grid);
+        EXPECT_TRUE(typecell(grid, 0, "paymenttype", Q("5")));
+        EXPECT_TRUE(typecell(grid, 0, "debit", Q("15000")));
+        activate(dialog);
+        clickcell(grid, 0, 1);
+        QTest::keyClick(grid, Qt::Key_Down);
+        QApplication::processEvents();
+        EXPECT_TRUE(typecell(grid, 1, "paymenttype", Q("71")));
+        EXPECT_TRUE(typecell(grid, 1, "debit", Q("25000")));
+        activate(dialog);
+        QTest::mouseClick(dialog->btncancel, Qt::LeftButton);
+        QApplication::processEvents();
+        return true;
+    });
+    poskey(pos, Qt::Key_F11);
+    ASSERT_TRUE(shown);
+    EXPECT_EQ(s(pos->wpayment->text()), "40,000.0");
+    poskey(pos, Qt::Key_F3);
+    ASSERT_EQ(pos->state(), tposstate::saved) << s(messages.join(u'\n'));
+    // what the first saves wrote
+    const std::string first0 = "11.001:80000:0 13.001:0:2000 41.001:0:80000 51.001:2000:0";
+    const std::string first1 = "11.001:25000:0 13.001:0:1000 21.003:15000:0 41.001:0:40000 51.001:1000:0";
+    ASSERT_EQ(journal(ids[0]), first0);
+    ASSERT_EQ(journal(ids[1]), first1);
+    ASSERT_EQ(stock(ids[0]), "P40:2@1000:PUR2");
+    ASSERT_EQ(stock(ids[1]), "P40:1@1000:PUR2");
+    auto rows = [&](const std::string &id) {
+        return value("select concat((select count(*) from salesdetail where salesid='" + id + "'),'|',(select "
+                     "count(*) from salespayments where salesid='" + id + "'),'|',(select count(*) from customerdp "
+                     "where id='" + id + "'),'|',(select count(*) from customergiro where transid='" + id + "'),'|',"
+                     "(select count(*) from journaltrans where jtid='" + id + "'),'|',(select posted from sales where "
+                     "salesid='" + id + "'))");
+    };
+    const std::string rows0 = rows(ids[0]), rows1 = rows(ids[1]);
+    EXPECT_EQ(value("select 0e0+round(sum(debit-credit)) from customerdp where customerid='C0003'"), "0");
+    pos->close();
+    QApplication::processEvents();
+
+    // the late purchase, the older lot; a held sale of the day
+    exec("insert into inventory (transid,transdate,division,departement,supplier,productid,snproduct,invin,invout,"
+         "invvalue,reference,datereference,transtype) values ('PUR0',now()-interval 3 day,'HO','WH','','P40','',3,0,"
+         "900,'PUR0','2025123100000001',1)");
+    exec("insert into sales (salesid,salesidref,salesdate,salestime,kind,salestype,customerid,billto,currtrans,"
+         "ratedefault,rateused,division,posted) values ('S-HELD','S-HELD',curdate(),'07:00:00',1,0,'C0001','C0001',"
+         "'IDR',1,1,'HO',0)");
+    exec("insert into salesdetail (transdate,salesid,salesidref,productid,salesqty,unit,price,grossamount,netamount,"
+         "taxid,departement) values (now(),'S-HELD','S-HELD','P40',1,'PCS',40000,40000,40000,0,'WH')");
+
+    ASSERT_TRUE(relogin(user, password)) << s(messages.join(u'\n'));
+    auto *m = openmenu<tfrmmaintenancefo>("general|maintenance");
+    ASSERT_NE(m, nullptr) << s(messages.join(u'\n'));
+    QWidget *tools = m->ttabwidget1->findChild<QWidget *>(Q("tools"));
+    ASSERT_NE(tools, nullptr);
+    clicktab(m->ttabwidget1, m->ttabwidget1->indexOf(tools));
+    auto *bar = tools->findChild<QMenuBar *>();
+    ASSERT_NE(bar, nullptr);
+    QAction *resave = nullptr;
+    for (QAction *a : bar->actions())
+        if (a->objectName() == Q("showresavesales"))
+            resave = a;
+    ASSERT_TRUE(resave && resave->isEnabled());
+    activate(bar);
+    QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(resave).center());
+    QApplication::processEvents();
+    auto *r = main->findChild<tfrmresavesalesfo *>();
+    ASSERT_NE(r, nullptr);
+    activate(r);
+    typedate(r, r->wdate1, QDate::currentDate());
+    typedate(r, r->wdate2, QDate::currentDate());
+    r->wrecalc->setFocus();
+    QTest::keyClick(r->wrecalc, Qt::Key_Space);
+    ASSERT_TRUE(r->wrecalc->isChecked());
+    messages.clear();
+    QTest::mouseClick(r->btnprocess, Qt::LeftButton);
+    QApplication::processEvents();
+    EXPECT_TRUE(messages.isEmpty()) << s(messages.join(u'\n'));
+    EXPECT_EQ(r->tprogressbar1->value(), r->tprogressbar1->maximum());
+    ztest::screenshot(r, Q("walk-tilldata-resave"));
+
+    EXPECT_EQ(stock(ids[0]), "P40:2@900:PUR0");
+    EXPECT_EQ(stock(ids[1]), "P40:1@900:PUR0");
+    EXPECT_EQ(journal(ids[0]), "11.001:80000:0 13.001:0:1800 41.001:0:80000 51.001:1800:0");
+    EXPECT_EQ(journal(ids[1]), "11.001:25000:0 13.001:0:900 21.003:15000:0 41.001:0:40000 51.001:900:0");
+    EXPECT_EQ(value("select 0e0+round(sum(cogs)) from salesdetail where salesid='" + ids[0] + "'"), "1800");
+    EXPECT_EQ(value("select 0e0+round(sum(cogs)) from salesdetail where salesid='" + ids[1] + "'"), "900");
+    EXPECT_EQ(rows(ids[0]), rows0);
+    EXPECT_EQ(rows(ids[1]), rows1);
+    EXPECT_TRUE(balanced(ids[0]));
+    EXPECT_TRUE(balanced(ids[1]));
+    EXPECT_EQ(value("select 0e0+round(sum(debit-credit)) from customerdp where customerid='C0003'"), "0");
+    EXPECT_EQ(value("select count(*) from inventory where transid='S-HELD'"), "0");
+    EXPECT_EQ(value("select count(*) from journaltrans where jtid='S-HELD'"), "0");
+    EXPECT_EQ(value("select 0e0+sum(invin-invout) from inventory where productid='P40'"), "5");
+}
+
+// The general data of a sale (F9), as the cashier types customers into it.
+// A customer whose time ran out yesterday: "str_customerexpired", the box
+// emptied for another, the sale still being entered. A customer allowed two
+// open invoices who has two: "str_overcreditlimit" and the sale cancelled.
+// With a kettle of 40,000 on the sale: a customer of a limit in money and
+// nothing open shows the limit, a balance of 0, 40,000 after the sale and
+// the label without a count; he is taxable, and the tax invoice ticked
+// proposes its number. One who has one open invoice of 30,000: taken, the
+// balance 30,000, 70,000 after the sale, its label with the count, "(1)";
+// not taxable, so no tax invoice can be ticked. A code that names nobody is told when the box is
+// left, and the focus stays in it.
+TEST_F(TillDataWalk, TheGeneralDataRefusesAnExpiredCustomerAndOneAtTheLimitOfHisOpenInvoices)
+{
+    exec("insert into customer (id,name,customergroup,creditlimit,creditlimittype,registerdate,activeuntil,taxable,"
+         "termofpayment,isactive,receivableacc,salesdiscacc,gainlossreceivableacc,rewardacc,downpaymentacc,point,pricelevel) values "
+         "('CX1','Expired shop','GENERAL',0,0,'2026-01-01',now()-interval 1 day,0,'',1,'12.001','41.002','42.004','52.002','21.003',0,1),"
+         "('CX2','Two open','GENERAL',2,1,'2026-01-01','2099-12-31',0,'N/30',1,'12.001','41.002','42.004','52.002','21.003',0,1),"
+         "('CX3','One open','GENERAL',2,1,'2026-01-01','2099-12-31',0,'N/30',1,'12.001','41.002','42.004','52.002','21.003',0,1)");
+    for (const auto &[invoice, customer] :
+         {std::pair{"INV-X1", "CX2"}, {"INV-X2", "CX2"}, {"INV-X3", "CX3"}}) {
+        exec(std::string("insert into sales (salesid,salesidref,salesdate,salestime,kind,salestype,duedays,customerid,"
+                         "billto,currtrans,ratedefault,rateused,division,posted) values ('") + invoice + "','" +
+             invoice + "',curdate()-interval 5 day,'09:00:00',0,2,30,'" + customer + "','" + customer +
+             "','IDR',1,1,'HO',1)");
+        exec(std::string("insert into salesdetail (transdate,salesid,salesidref,productid,salesqty,unit,price,"
+                         "grossamount,netamount,taxid,departement) values (now()-interval 5 day,'") + invoice + "','" +
+             invoice + "','P40',1,'PCS',30000,30000,30000,0,'WH')");
+    }
+    clerkin();
+    ASSERT_FALSE(HasFatalFailure());
+    tfrmsalesposfo *pos = till();
+    ASSERT_NE(pos, nullptr) << s(messages.join(u'\n'));
+    QTimer watchdog;
+    watchstuck(watchdog);
+    kit::Field *customer = pos->module().sqlsales->fieldByName(Q("customerid"));
+    auto general = [&](const std::function<void(tfrmothersposfo &)> &work) {
+        bool shown = false;
+        onmodal([&](QWidget &modal) {
+            auto *d = qobject_cast<tfrmothersposfo *>(&modal);
+            if (!d)
+                return false;
+            shown = true;
+            activate(d);
+            work(*d);
+            if (d->isVisible()) {
+                activate(d);
+                QTest::keyClick(d, Qt::Key_Escape);
+            }
+            QApplication::processEvents();
+            return true;
+        });
+        poskey(pos, Qt::Key_F9);
+        EXPECT_TRUE(shown);
+    };
+    poskey(pos, Qt::Key_F1);
+    ASSERT_EQ(pos->state(), tposstate::newsale) << s(messages.join(u'\n'));
+
+    general([&](tfrmothersposfo &d) {
+        messages.clear();
+        type(d.wcustomerid, Q("CX1"));
+        QTest::keyClick(d.wcustomerid, Qt::Key_Tab);
+        QApplication::processEvents();
+        EXPECT_EQ(messages.value(0), getstr(Q("str_customerexpired"))) << s(messages.join(u'|'));
+        EXPECT_EQ(s(d.wcustomerid->text()), "");
+        EXPECT_EQ(s(customer->asString()), "");
+        EXPECT_TRUE(d.wcustomerid->hasFocus());
+        // a code that names nobody
+        messages.clear();
+        type(d.wcustomerid, Q("NOBODY"));
+        QTest::keyClick(d.wcustomerid, Qt::Key_Tab);
+        QApplication::processEvents();
+        EXPECT_TRUE(messages.join(u'|').contains(Q("NOBODY"))) << s(messages.join(u'|'));
+        EXPECT_TRUE(d.wcustomerid->hasFocus());
+    });
+    EXPECT_EQ(pos->state(), tposstate::newsale);
+
+    // a kettle on the sale, not paid: 40,000 of it open
+    pos->wid->setFocus();
+    ztest::scan(*pos, "P40");
+    ASSERT_EQ(ztest::salelines(*pos), (std::vector<std::string>{"P40:1"}));
+    general([&](tfrmothersposfo &d) {
+        // a limit of value, no invoice open: the balance without a count
+        messages.clear();
+        type(d.wcustomerid, Q("C0003"));
+        QTest::keyClick(d.wcustomerid, Qt::Key_Tab);
+        QApplication::processEvents();
+        EXPECT_TRUE(messages.isEmpty()) << s(messages.join(u'|'));
+        EXPECT_EQ(s(d.wcreditlimit->text()), "20,000,000.0");
+        EXPECT_EQ(s(d.wbalance->text()), "0.0");
+        EXPECT_EQ(s(d.wcurbalance->text()), "40,000.0");
+        EXPECT_EQ(s(d.lblbalance->text()), s(getlabel(Q("lbl_balance"))));
+        // taxable: the tax invoice ticked proposes its number, open to typing
+        ASSERT_TRUE(d.wtaxprint->isEnabled());
+        d.wtaxprint->setFocus();
+        QTest::keyClick(d.wtaxprint, Qt::Key_Space);
+        QApplication::processEvents();
+        EXPECT_FALSE(d.wtaxprintid->isReadOnly());
+        EXPECT_FALSE(d.wtaxprintid->text().isEmpty());
+    });
+
+    general([&](tfrmothersposfo &d) {
+        messages.clear();
+        type(d.wcustomerid, Q("CX3"));
+        QTest::keyClick(d.wcustomerid, Qt::Key_Tab);
+        QApplication::processEvents();
+        EXPECT_TRUE(messages.isEmpty()) << s(messages.join(u'|'));
+        EXPECT_EQ(s(customer->asString()), "CX3");
+        EXPECT_EQ(s(d.wbalance->text()), "30,000.0");
+        EXPECT_EQ(s(d.wcurbalance->text()), "70,000.0"); // with the kettle's 40,000
+        EXPECT_EQ(s(d.wcreditlimit->text()), "2.0");
+        EXPECT_FALSE(d.wtaxprint->isEnabled());
+        EXPECT_EQ(s(d.lblbalance->text()), s(getlabel(Q("lbl_balance")) + Q(" (1)")));
+        ztest::screenshot(&d, Q("walk-tilldata-generaldata"));
+    });
+    EXPECT_EQ(pos->state(), tposstate::newsale);
+
+    general([&](tfrmothersposfo &d) {
+        messages.clear();
+        type(d.wcustomerid, Q("CX2"));
+        QTest::keyClick(d.wcustomerid, Qt::Key_Tab);
+        QApplication::processEvents();
+        EXPECT_TRUE(messages.contains(getstr(Q("str_overcreditlimit")))) << s(messages.join(u'|'));
+    });
+    EXPECT_NE(pos->state(), tposstate::newsale);
+    EXPECT_EQ(value("select count(*) from sales where customerid='CX2'"), "2");
+}
+
+// A cashier whose division is the head office and locked to it (003002
+// "HO", 003003 on): the general data (F9) shows the head office in its
+// division box and keeps the box shut, so the arrow keys cannot move the
+// sale to the branch. The same box for a cashier free to choose shows the
+// sale's division and moves it when another is chosen.
+TEST_F(TillDataWalk, TheGeneralDataShowsTheSalesDivisionAndKeepsALockedOneShut)
+{
+    struct tclerk {
+        bool locked;
+        const char *after; // the sale's division after Up and Down in the box
+    };
+    for (const tclerk &k : {tclerk{true, "HO"}, tclerk{false, "BR"}}) {
+        SCOPED_TRACE(k.locked);
+        if (k.locked) {
+            clerkin({{Q("003002"), Q("HO")}, {Q("003003"), Q("True")}});
+        } else {
+            // another cashier of the head office, free to choose
+            ASSERT_TRUE(relogin(user, password)) << s(messages.join(u'\n'));
+            ztest::saveprogramuser(frmoptionsfo->wmysql, user, clerk2, clerkpw,
+                                   {{Q("003002"), Q("HO")}, {Q("023002"), Q("C0001")}});
+            ASSERT_TRUE(relogin(clerk2, clerkpw)) << s(messages.join(u'\n'));
+        }
+        ASSERT_FALSE(HasFatalFailure());
+        tfrmsalesposfo *pos = till();
+        ASSERT_NE(pos, nullptr) << s(messages.join(u'\n'));
+        QTimer watchdog;
+        watchstuck(watchdog);
+        poskey(pos, Qt::Key_F1);
+        ASSERT_EQ(pos->state(), tposstate::newsale) << s(messages.join(u'\n'));
+        kit::Field *division = pos->module().sqlsales->fieldByName(Q("division"));
+        ASSERT_EQ(s(division->asString()), "HO");
+        bool shown = false;
+        onmodal([&](QWidget &modal) {
+            auto *d = qobject_cast<tfrmothersposfo *>(&modal);
+            if (!d)
+                return false;
+            shown = true;
+            activate(d);
+            EXPECT_EQ(s(d->wdivision->currentData().toString()), "HO");
+            EXPECT_EQ(d->wdivision->isEnabled(), !k.locked);
+            d->wdivision->setFocus();
+            if (d->wdivision->hasFocus())
+                for (Qt::Key arrow : {Qt::Key_Down, Qt::Key_Up, Qt::Key_Up, Qt::Key_Down, Qt::Key_Up})
+                    QTest::keyClick(d->wdivision, arrow);
+            QApplication::processEvents();
+            if (!k.locked)
+                EXPECT_EQ(s(d->wdivision->currentData().toString()), k.after);
+            activate(d);
+            QTest::keyClick(d, Qt::Key_Escape);
+            QApplication::processEvents();
+            return true;
+        });
+        poskey(pos, Qt::Key_F9);
+        ASSERT_TRUE(shown);
+        EXPECT_EQ(s(division->asString()), k.after);
+        poskey(pos, Qt::Key_F4);
+        pos->close();
+        QApplication::processEvents();
+    }
+}
+
+// The product input (F8) with its presets, quantity one and saving by
+// itself: the kettle, the kettle again and the shampoo typed in it, each a
+// line of one (the kettle twice on two lines), the dialog left ready for
+// the next code. One discount for all lines (Ctrl+F11) of 10: 4,000 off
+// each kettle and 250 off the shampoo, 82,500 - 8,250 = 74,250; the same
+// with nothing typed changes no line. The last line rung up, the shampoo,
+// rounded (Ctrl+F9): the dialog opens at its 10%, 2,250; rounded to 2,000, a
+// price under the shampoo's own of 2,500, nothing changes and the cashier,
+// who may not sell below it, is told.
+TEST_F(TillDataWalk, TheProductInputAndTheLineToolsChangeTheLinesByKeys)
+{
+    clerkin();
+    ASSERT_FALSE(HasFatalFailure());
+    tfrmsalesposfo *pos = till();
+    ASSERT_NE(pos, nullptr) << s(messages.join(u'\n'));
+    QTimer watchdog;
+    watchstuck(watchdog);
+    poskey(pos, Qt::Key_F1);
+    ASSERT_EQ(pos->state(), tposstate::newsale) << s(messages.join(u'\n'));
+    bool shown = false;
+    onmodal([&](QWidget &modal) {
+        auto *d = qobject_cast<tfrmproductposfo *>(&modal);
+        if (!d)
+            return false;
+        shown = true;
+        activate(d);
+        EXPECT_TRUE(d->wauto1->isChecked() && d->wautosave->isChecked());
+        for (const char *code : {"P40", "P40", "P2"}) {
+            activate(d);
+            EXPECT_TRUE(d->wid->hasFocus()) << code;
+            QTest::keyClicks(d->wid, Q(code));
+            QTest::keyClick(d->wid, Qt::Key_Return);
+            QApplication::processEvents();
+        }
+        EXPECT_TRUE(d->isVisible());
+        activate(d);
+        QTest::keyClick(d, Qt::Key_Escape);
+        QApplication::processEvents();
+        return true;
+    });
+    poskey(pos, Qt::Key_F8);
+    ASSERT_TRUE(shown);
+    EXPECT_EQ(ztest::salelines(*pos), (std::vector<std::string>{"P40:1", "P40:1", "P2:1"})) << s(messages.join(u'\n'));
+    EXPECT_DOUBLE_EQ(pos->module().totals().salesnet, 82500);
+
+    auto massdiscount = [&](const char *text) {
+        bool asked = false;
+        onmodal([&](QWidget &modal) {
+            auto *d = qobject_cast<QInputDialog *>(&modal);
+            if (!d)
+                return false;
+            asked = true;
+            auto *box = d->findChild<QLineEdit *>();
+            EXPECT_NE(box, nullptr);
+            if (box) {
+                EXPECT_EQ(s(box->text()), "0");
+                box->selectAll();
+                QTest::keyClick(box, Qt::Key_Backspace);
+                QTest::keyClicks(box, Q(text));
+                QTest::keyClick(box, Qt::Key_Return);
+            }
+            QApplication::processEvents();
+            return true;
+        });
+        poskey(pos, Qt::Key_F11, Qt::ControlModifier);
+        EXPECT_TRUE(asked) << text;
+    };
+    massdiscount("10");
+    kit::SqlQuery *d = pos->module().sqlsalesdetail;
+    auto discounts = [&] {
+        std::string out;
+        const int p = d->fieldByName(Q("percentdisc"))->index(), v = d->fieldByName(Q("valuedisc"))->index();
+        for (int row = 0; row < d->displayRowCount(); ++row)
+            if (!d->isInsertRow(row))
+                out += (out.empty() ? "" : " ") + d->displayValue(row, p).toString().toStdString() + ":" +
+                       QString::number(d->displayValue(row, v).toDouble()).toStdString();
+        return out;
+    };
+    EXPECT_EQ(discounts(), "10:4000 10:4000 10:250");
+    EXPECT_DOUBLE_EQ(pos->module().totals().salesnet, 74250);
+    massdiscount("");
+    EXPECT_EQ(discounts(), "10:4000 10:4000 10:250");
+    EXPECT_DOUBLE_EQ(pos->module().totals().salesnet, 74250);
+
+    // the last line rung up rounded below its price
+    bool rounded = false;
+    onmodal([&](QWidget &modal) {
+        auto *r = qobject_cast<tfrmroundingpricefo *>(&modal);
+        if (!r)
+            return false;
+        rounded = true;
+        activate(r);
+        EXPECT_DOUBLE_EQ(r->wdisc->value(), 10);
+        EXPECT_DOUBLE_EQ(r->wsubtotal->value(), 2250);
+        r->wsubtotal->setFocus();
+        r->wsubtotal->selectAll();
+        QTest::keyClicks(r->wsubtotal, Q("2000"));
+        QTest::keyClick(r->wsubtotal, Qt::Key_Tab);
+        QTest::mouseClick(r->btnok, Qt::LeftButton);
+        QApplication::processEvents();
+        return true;
+    });
+    messages.clear();
+    poskey(pos, Qt::Key_F9, Qt::ControlModifier);
+    ASSERT_TRUE(rounded);
+    EXPECT_EQ(messages, QStringList{getstr(Q("str_belowcostprice"))});
+    EXPECT_EQ(discounts(), "10:4000 10:4000 10:250");
+    EXPECT_DOUBLE_EQ(pos->module().totals().salesnet, 74250);
+    poskey(pos, Qt::Key_F4);
+}
+
+} // namespace
