@@ -90,6 +90,29 @@ protected:
              "," + q + ",'P0001',1,0,'PCS'," + std::to_string(amount) + "," + std::to_string(amount) +
              ",0,0,0,0," + std::to_string(amount) + ",0,'WH')");
     }
+    // A sale of one line, paid (so out of the due schedules).
+    void sale(const char *id, const char *when, const char *customer, const char *division, const char *currency,
+              const char *product, double qty, double returned, double price, double disc, double cogs)
+    {
+        const std::string q = std::string("'") + id + "'", w = std::string("'") + when + "'";
+        exec("insert into sales (salesid,salesidref,salesdate,salestime,kind,customerid,billto,duedays,currtrans,"
+             "ratedefault,rateused,division,paidinfull,accepted,usercreate) values (" + q + "," + q + ",date(" + w +
+             "),time(" + w + "),0,'" + customer + "','" + customer + "',0,'" + currency + "',1,1,'" + division +
+             "',1,1,'" + s(user) + "')");
+        exec("insert into salesdetail (transdate,salesid,salesidref,productid,salesqty,returnqty,unit,price,"
+             "grossamount,taxid,salestax,returntax,valuedisc,netamount,cogs,departement) values (date(" + w + ")," +
+             q + "," + q + ",'" + product + "'," + std::to_string(qty) + "," + std::to_string(returned) +
+             ",'PCS'," + std::to_string(price) + "," + std::to_string((qty - returned) * price) + ",0,0,0," +
+             std::to_string(disc) + "," + std::to_string((qty - returned) * price - disc) + "," +
+             std::to_string(cogs) + ",'WH')");
+    }
+    void giro(const char *id, const std::string &due, double amount, int accepted, const char *division)
+    {
+        exec(std::string("insert into customergiro (transid,transidref,transdate,customerid,accepted,duedate,giroin,"
+                         "paymenttype,paymentref,currtrans,ratedefault,rateused,division) values ('") + id +
+             "','W/SI-1','2026-06-01','C0002'," + std::to_string(accepted) + "," + due + "," +
+             std::to_string(amount) + ",2,'BCA 1','IDR',1,1,'" + division + "')");
+    }
     static double number(QLabel *l) { return l->text().remove(u',').toDouble(); }
     static QString chartrows(kit::DataSet *ds)
     {
@@ -206,6 +229,91 @@ TEST_F(AnalysisFiguresWalk, TheRatiosAndTheDueScheduleFollowTheWorkingDateAndThe
          s(user) + "','')");
     press(w, "btnanalysrefresh");
     ratios(w, {4.4425, 2.6925, 3.1925, 0, 0.3104, 0, 4});
+}
+
+// June's sales of WK ranked by quantity: rice sold once in the invoices
+// (1 at 64,000); sugar 5 at 10,000 less 1,000 of discount on a cost of
+// 30,000, then 2 brought back at 10,000 (its 500 of discount and 12,000 of
+// cost taken back) at 23:59:30 of the month's last day: 3, gross 30,000,
+// discount 500, net 29,500, profit 11,500. A sale in dollars and one of
+// 1 July count nowhere. The cheques received by WK around 10 June; the
+// period box refuses what is no period.
+TEST_F(AnalysisFiguresWalk, TheRankingVisitsAndChequesAddUpAsWorkedByHand)
+{
+    sale("W/SI-20", "2026-06-12 10:00:00", "C0002", "WK", "IDR", "P0002", 5, 0, 10000, 1000, 30000);
+    sale("W/SI-21", "2026-06-30 23:59:30", "C0003", "WK", "IDR", "P0002", 0, 2, 10000, 500, 12000);
+    sale("W/SI-22", "2026-06-15 10:00:00", "C0003", "HO", "IDR", "P0001", 1, 0, 70000, 0, 60000);
+    sale("W/SI-23", "2026-06-20 10:00:00", "C0002", "WK", "USD", "P0003", 9, 0, 10, 0, 5);
+    sale("W/SI-24", "2026-07-01 00:00:00", "C0002", "WK", "IDR", "P0003", 9, 0, 3300, 0, 2500);
+    exec("update customer set registerdate='2026-06-05' where id='C0003'");
+    giro("W/SP-1", "'2026-06-10'", 1000, 0, "WK");                  // the working date: 0
+    giro("W/SP-2", "'2026-06-03'", 2000, 0, "WK");                  // 7 days before: -7
+    giro("W/SP-3", "'2026-06-16'", 4000, 0, "WK");                  // 6 days on: 0
+    giro("W/SP-4", "curdate()+interval 30 day", 8000, 0, "WK");     // the horizon's last day: later
+    giro("W/SP-5", "curdate()+interval 31 day", 16000, 0, "WK");    // past the horizon
+    giro("W/SP-6", "'2026-06-10'", 32000, 1, "WK");                 // cashed
+    giro("W/SP-7", "'2026-06-10'", 64000, 0, "HO");                 // another shop's
+    start();
+    auto *w = openmenu<tfrmanalysiscenterfo>("accounting|analysiscenter");
+    ASSERT_NE(w, nullptr) << s(messages.join(u'\n'));
+    type(w->wdivision, Q("WK"));
+    key(w, Qt::Key_Tab);
+
+    clicktab(w->ttabwidget1, 5);
+    kit::DataSet *rank = w->module->sqlproductrank;
+    QStringList rows;
+    for (rank->first(); !rank->eof(); rank->next()) {
+        QStringList r{rank->fieldByName(Q("groupid"))->asString()};
+        for (const char *f : {"sumqty", "sumgross", "sumdisc", "sumnet", "sumprofit"})
+            r << QString::number(rank->fieldByName(Q(f))->asFloat(), 'f', 0);
+        rows << r.join(u'/');
+    }
+    EXPECT_EQ(s(rows.join(u' ')), "P0002/3/30000/500/29500/11500 P0001/1/64000/0/64000/64000");
+    shot("walk-analysisfigures-ranking");
+
+    // visits of June, every shop: C0002 three times (the invoice of 8 June,
+    // 12 and 20 June), C0003 twice (15 and 30 June); active in WK both;
+    // the one registered in June new
+    clicktab(w->ttabwidget1, 7);
+    kit::DataSet *visits = w->module->sqlcustomerbuy;
+    QStringList ranges;
+    for (visits->first(); !visits->eof(); visits->next())
+        ranges << visits->fieldByName(Q("range"))->asString() + u':' +
+                      visits->fieldByName(Q("numberofcustomers"))->asString();
+    EXPECT_EQ(s(ranges.join(u' ')), "0-2:1 3-5:1");
+    EXPECT_EQ(s(w->wsumcust->text()), "2");
+    EXPECT_EQ(s(w->wnewcust->text()), "1");
+    EXPECT_EQ(s(w->wactivecust->text()), "2");
+    const int customers = std::stoi(value("select count(*) from customer"));
+    EXPECT_EQ(w->winactivecust->text().toInt(), customers - 2);
+
+    clicktab(w->ttabwidget1, 4);
+    tscheduletab &g = w->schedule(reports::tanalysisside::chequein);
+    kit::DataSet *chart = w->module->chart(reports::tanalysisside::chequein);
+    EXPECT_EQ(s(g.sumcount->text()), "4");
+    EXPECT_EQ(number(g.sum), 15000);
+    const std::string worked = "Earlier:0 -21:0 -14:0 -7:2000 0:5000 7:0 14:0 21:0 Later:8000";
+    EXPECT_EQ(s(chartrows(chart)), worked);
+    // no period of a minus, of 0 or of letters: told, the chart kept
+    for (const char *typed : {"-7", "0", "ab"}) {
+        SCOPED_TRACE(typed);
+        messages.clear();
+        type(g.period, Q(typed));
+        key(w, Qt::Key_Tab);
+        press(w, "btnpdchequeinrefresh");
+        EXPECT_EQ(s(messages.join(u'\n')), "The period length must be at least 1 day.");
+        EXPECT_EQ(s(chartrows(chart)), worked);
+    }
+    // seven days again, and the list cut to the two earliest due
+    type(g.period, Q("7"));
+    key(w, Qt::Key_Tab);
+    type(g.count, Q("2"));
+    key(w, Qt::Key_Tab);
+    messages.clear();
+    press(w, "btnpdchequeinrefresh");
+    EXPECT_TRUE(messages.isEmpty()) << s(messages.join(u'\n'));
+    EXPECT_EQ(s(g.sumcount->text()), "2");
+    EXPECT_EQ(s(chartrows(chart)), "Earlier:0 -21:0 -14:0 -7:2000 0:1000 7:0 14:0 21:0 Later:0");
 }
 
 } // namespace
