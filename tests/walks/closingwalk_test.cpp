@@ -315,4 +315,57 @@ TEST_F(ClosingWalk, TheWorkedExampleFilledByKeysAndItsRefusals)
     key(c, Qt::Key_F4);
 }
 
+// The statement of changes in equity of March for a shop of its own, as
+// worked by hand: capital of 1,000,000 paid in January and the 200,000
+// earned in February (300,000 of sales on 100,000 of cost) open it at
+// 1,200,000; March brings 250,000 more capital and 40,000 of drawings;
+// its 120,000 of sales less 20,000 of selling costs go to Retained
+// earnings as 100,000, where the 10,000 booked on that account itself is
+// not listed. December's sales, April's capital and an unapproved line
+// count nowhere.
+TEST_F(ClosingWalk, TheEquityStatementOfAMonthAsWorkedByHand)
+{
+    exec("insert into division (id,description,parent,isgroup,exchangerateacc,retainedearningacc) values "
+         "('WK','Workshop','',0,'42.004','31.002')");
+    exec("insert into account (id,name,accountgroup,accountcategory,accounttype) values "
+         "('31.003','Drawings','31',2,29)");
+    struct Line {
+        const char *date, *account;
+        int debit, credit, approved;
+    } const lines[] = {
+        {"2026-01-15", "31.001", 0, 1000000, 1}, {"2026-02-10", "41.001", 0, 300000, 1},
+        {"2026-02-10", "51.001", 100000, 0, 1},  {"2025-12-20", "41.001", 0, 500000, 1},
+        {"2026-03-05", "31.001", 0, 250000, 1},  {"2026-03-20", "31.003", 40000, 0, 1},
+        {"2026-03-10", "31.002", 0, 10000, 1},   {"2026-03-15", "41.001", 0, 120000, 1},
+        {"2026-03-15", "52.003", 20000, 0, 1},   {"2026-03-25", "31.001", 0, 999, 0},
+        {"2026-04-01", "31.001", 0, 7777, 1},
+    };
+    int n = 0;
+    for (const Line &l : lines)
+        exec(std::string("insert into journaltrans (jtid,jtdate,memo,accountid,debit,credit,division,reftransaction,"
+                         "approved,usercreate,useredit) values ('W/EQ-") + std::to_string(++n) + "','" + l.date +
+             " 12:00:00','','" + l.account + "'," + std::to_string(l.debit) + "," + std::to_string(l.credit) +
+             ",'WK',''," + std::to_string(l.approved) + ",'" + s(user) + "','')");
+    start();
+    auto *e = openmenu<treportframefo>("accounting|repchangeequity");
+    ASSERT_NE(e, nullptr) << s(messages.join(u'\n'));
+    typedate(e, e->wdate1, QDate(2026, 3, 1));
+    typedate(e, e->wdate2, QDate(2026, 3, 31));
+    QLineEdit *division = e->findChild<QLineEdit *>(Q("wdivision"));
+    ASSERT_NE(division, nullptr);
+    type(division, Q("WK"));
+    key(e, Qt::Key_Tab);
+    const QString printed = printtopdf(Q("walk-equity-march"), [&] {
+        activate(e);
+        e->setFocus();
+        key(e, Qt::Key_F7);
+    });
+    const QString text = printed.simplified();
+    for (const char *row : {"Equity at the beginning of the period 1,200,000.00", "1 Owner's capital 250,000.00",
+                            "2 Drawings -40,000.00", "3 Retained earnings 100,000.00",
+                            "Equity at the end of the period 1,510,000.00"})
+        EXPECT_TRUE(text.contains(Q(row))) << row << "\n" << s(printed);
+    EXPECT_FALSE(text.contains(Q(" 4 "))) << s(printed);
+}
+
 } // namespace
