@@ -3,7 +3,9 @@
 // ratios come out round, seven invoices due around the working date of
 // 10 June, and the same figures again after the working date is moved
 // through the general menu with the window left open.
+#include "app/langtexts.h"
 #include "kit/db/dataset.h"
+#include "kit/widgets/dbgrid.h"
 #include "kit/db/field.h"
 #include "kit/widgets/dateedit.h"
 #include "reports/finance/dmanalysis.h"
@@ -294,6 +296,14 @@ TEST_F(AnalysisFiguresWalk, TheRankingVisitsAndChequesAddUpAsWorkedByHand)
     EXPECT_EQ(number(g.sum), 15000);
     const std::string worked = "Earlier:0 -21:0 -14:0 -7:2000 0:5000 7:0 14:0 21:0 Later:8000";
     EXPECT_EQ(s(chartrows(chart)), worked);
+    // the list: the four cheques, the earliest due first, under their titles
+    ASSERT_EQ(g.grid->model()->rowCount(), 4);
+    EXPECT_EQ(g.grid->model()->headerData(1, Qt::Horizontal).toString(), getstr(Q("str_id")));
+    EXPECT_EQ(g.grid->model()->headerData(2, Qt::Horizontal).toString(), getstr(Q("str_customername")));
+    QStringList first;
+    for (int c = 1; c < 4; ++c)
+        first << g.grid->model()->index(0, c).data().toString();
+    EXPECT_EQ(s(first.join(u'/')), "C0002/Toko Makmur/2,000.0") << s(gridrows(g.grid));
     // no period of a minus, of 0 or of letters: told, the chart kept
     for (const char *typed : {"-7", "0", "ab"}) {
         SCOPED_TRACE(typed);
