@@ -204,6 +204,13 @@ TEST_F(AnalysisFiguresWalk, TheRatiosAndTheDueScheduleFollowTheWorkingDateAndThe
     // due 7 June: 0; 31 May: -7; 20 and 15 May: -21; 3 May: before;
     // 25 June: 14; 8 July: after
     EXPECT_EQ(s(chartrows(chart)), "Earlier:16000 -21:12000 -14:0 -7:2000 0:1000 7:0 14:32000 21:0 Later:64000");
+    // the list: the seven invoices, the earliest due first, under their titles
+    ASSERT_EQ(r.grid->model()->rowCount(), 7);
+    EXPECT_EQ(r.grid->model()->headerData(2, Qt::Horizontal).toString(), getstr(Q("str_customername")));
+    QStringList earliest;
+    for (int c = 0; c < 4; ++c)
+        earliest << r.grid->model()->index(0, c).data().toString();
+    EXPECT_EQ(s(earliest.join(u'/')), "W/SI-5/C0002/Toko Makmur/16,000.0") << s(gridrows(r.grid));
     // scaled by a thousand, typed
     type(r.scale, Q("1000"));
     key(w, Qt::Key_Tab);
