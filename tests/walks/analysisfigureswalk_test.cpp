@@ -206,7 +206,9 @@ TEST_F(AnalysisFiguresWalk, TheRatiosAndTheDueScheduleFollowTheWorkingDateAndThe
     EXPECT_EQ(s(chartrows(chart)), "Earlier:16000 -21:12000 -14:0 -7:2000 0:1000 7:0 14:32000 21:0 Later:64000");
     // the list: the seven invoices, the earliest due first, under their titles
     ASSERT_EQ(r.grid->model()->rowCount(), 7);
-    EXPECT_EQ(r.grid->model()->headerData(2, Qt::Horizontal).toString(), getstr(Q("str_customername")));
+    for (const auto &[column, title] : {std::pair{0, "str_transid"}, std::pair{2, "str_customername"},
+                                        std::pair{3, "str_balance"}})
+        EXPECT_EQ(r.grid->model()->headerData(column, Qt::Horizontal).toString(), getstr(Q(title))) << title;
     QStringList earliest;
     for (int c = 0; c < 4; ++c)
         earliest << r.grid->model()->index(0, c).data().toString();
@@ -262,6 +264,9 @@ TEST_F(AnalysisFiguresWalk, TheRankingVisitsAndChequesAddUpAsWorkedByHand)
     giro("W/SP-5", "curdate()+interval 31 day", 16000, 0, "WK");    // past the horizon
     giro("W/SP-6", "'2026-06-10'", 32000, 1, "WK");                 // cashed
     giro("W/SP-7", "'2026-06-10'", 64000, 0, "HO");                 // another shop's
+    exec("insert into suppliergiro (transid,transidref,transdate,supplierid,accepted,duedate,giroout,paymenttype,"
+         "paymentref,currtrans,ratedefault,rateused,division) values ('W/PP-1','W/PI-1','2026-06-01','V0002',0,"
+         "'2026-06-12',360000,2,'MANDIRI 1','IDR',1,1,'WK')");
     start();
     auto *w = openmenu<tfrmanalysiscenterfo>("accounting|analysiscenter");
     ASSERT_NE(w, nullptr) << s(messages.join(u'\n'));
@@ -295,6 +300,18 @@ TEST_F(AnalysisFiguresWalk, TheRankingVisitsAndChequesAddUpAsWorkedByHand)
     EXPECT_EQ(s(w->wactivecust->text()), "2");
     const int customers = std::stoi(value("select count(*) from customer"));
     EXPECT_EQ(w->winactivecust->text().toInt(), customers - 2);
+
+    // the one cheque WK wrote, listed on its tab
+    clicktab(w->ttabwidget1, 3);
+    tscheduletab &out = w->schedule(reports::tanalysisside::chequeout);
+    EXPECT_EQ(s(out.sumcount->text()), "1");
+    ASSERT_EQ(out.grid->model()->rowCount(), 1);
+    EXPECT_EQ(out.grid->model()->headerData(2, Qt::Horizontal).toString(), getstr(Q("str_suppliername")));
+    QStringList written;
+    for (int c = 1; c < 4; ++c)
+        written << out.grid->model()->index(0, c).data().toString();
+    EXPECT_EQ(s(written.join(u'/')), "V0002/" + value("select name from supplier where id='V0002'") + "/360,000.0")
+        << s(gridrows(out.grid));
 
     clicktab(w->ttabwidget1, 4);
     tscheduletab &g = w->schedule(reports::tanalysisside::chequein);
