@@ -77,6 +77,15 @@ TEST_F(ShutdownWalk, TheBackupOfferTheCloseQuestionAndTheLogoutDoWhatTheirAnswer
     EXPECT_FALSE(docked<tfrmmaintenancefo>());
     EXPECT_EQ(logouts(), "0");
 
+    // Return on each question takes its default, No: the program stays
+    choose("general|exit", {press("QMessageBox", Qt::Key_Return), press("QMessageBox", Qt::Key_Return)});
+    EXPECT_TRUE(main->isVisible());
+    EXPECT_EQ(seen.mid(seen.size() - 2), (QStringList{"QMessageBox", "QMessageBox"}));
+    EXPECT_FALSE(docked<tfrmmaintenancefo>()) << "Return took the backup offer";
+    EXPECT_EQ(logouts(), "0");
+    choose("general|logout", {press("QMessageBox", Qt::Key_Return)});
+    EXPECT_TRUE(frmoptionsfo->isconnected());
+
     // the logout declined: still logged in
     choose("general|logout", {question(false)});
     EXPECT_EQ(asked, QStringList{logout});
