@@ -289,6 +289,8 @@ tduesummary tdmanalysismo::schedule(tanalysisside side, const tdueoptions &o, co
                 list->post();
             }
         } else {
+            // A giro in another currency is added in the company's money, so
+            // that a period never sums dollars and rupiah as one number.
             item.amount = famount->asFloat() * reports::analysiscompanyfactor(ratedefault, rateused);
         }
         items.push_back(item);

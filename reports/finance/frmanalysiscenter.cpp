@@ -226,9 +226,6 @@ tfrmanalysiscenterfo::tfrmanalysiscenterfo(QWidget *parent) : tdockform(parent)
 {
     setObjectName(QStringLiteral("frmanalysiscenterfo"));
     setcaptionkey(QStringLiteral("cap_analysiscenter"));
-    workingdate = mainfo ? mainfo->workingdate() : QDate::currentDate();
-    if (!workingdate.isValid())
-        workingdate = QDate::currentDate();
     module = std::make_unique<tdmanalysismo>();
     dmanalysismo = module.get();
     module->TKelvo1->setreportfilename(kit::apppath() + getreportfile(QStringLiteral("report/Payableanalysiscenter")));
@@ -333,7 +330,8 @@ tfrmanalysiscenterfo::tfrmanalysiscenterfo(QWidget *parent) : tdockform(parent)
 
     // Presets after the state file.
     wcurrency->setCurrentIndex(wcurrency->findData(righttext("005001")));
-    const QDate first(workingdate.year(), workingdate.month(), 1);
+    const QDate today = workingdate();
+    const QDate first(today.year(), today.month(), 1);
     const QDate last = first.addMonths(1).addDays(-1);
     for (kit::DateEdit *d : {productrank.date1, salessummary.date1, wcustdate1})
         d->setDate(first);
@@ -739,9 +737,15 @@ QStringList tfrmanalysiscenterfo::departements() const
     return d->getallselect(wdepartement->text()).split(QLatin1Char(';'), Qt::SkipEmptyParts);
 }
 
+QDate tfrmanalysiscenterfo::workingdate() const
+{
+    const QDate d = mainfo ? mainfo->workingdate() : QDate();
+    return d.isValid() ? d : QDate::currentDate();
+}
+
 void tfrmanalysiscenterfo::analize()
 {
-    const std::vector<double> ratios = module->analize(divisions(), workingdate);
+    const std::vector<double> ratios = module->analize(divisions(), workingdate());
     QString currency;
     if (frmoptionsfo && frmoptionsfo->sqlcompany && frmoptionsfo->sqlcompany->active() &&
         !frmoptionsfo->sqlcompany->isEmpty())
@@ -772,7 +776,7 @@ void tfrmanalysiscenterfo::schedulerun(tanalysisside side)
     const tscheduledef &d = scheduledef(side);
     t.chart.chart->Chart()->Y_AxisCaption =
         reports::analysisscaledcaption(getstr(L(d.ykey)), getstr(QStringLiteral("str_in")), o.scale);
-    const tduesummary s = module->schedule(side, o, divisions(), workingdate, QDate::currentDate());
+    const tduesummary s = module->schedule(side, o, divisions(), workingdate(), QDate::currentDate());
     if (side == tanalysisside::chequeout || side == tanalysisside::chequein) {
         std::vector<kit::GridColumn> columns;
         for (const char *c : d.columns) {

@@ -102,7 +102,10 @@ public:
     QStringList departements() const;
     tscheduletab &schedule(reports::tanalysisside side) { return schedules_[size_t(side)]; }
 
-    QDate workingdate; // from the main window when it is there
+    // The working date the main window shows now (today without one): read
+    // at each run, so a date moved while the window is open counts at the
+    // next refresh.
+    QDate workingdate() const;
     QLineEdit *wdivision = nullptr, *wdepartement = nullptr;
     QComboBox *wcurrency = nullptr;
     QTabWidget *ttabwidget1 = nullptr;

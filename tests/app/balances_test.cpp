@@ -419,6 +419,12 @@ TEST_P(Balances, RowsWithoutARateOfUseCountAtFactorOne)
     money("salesexpensesdetail", "INV9", "INV9", "2026-03-01 10:00:00", 40, 1, 0);
     money("salesexpensesdetail", "INV9", "INV9", "2026-03-01 10:00:00", 60, 2, -1);
     EXPECT_DOUBLE_EQ(balance(QStringLiteral("C9"), {}, {}, {}, {}, nullptr, false, 1, {}), 1000 + 100 - 150);
+    // a document without a default rate, asked in its own currency: its
+    // payment of 20 counts as 20 of it
+    header("INVY", "INVY", 0, "C10", "2026-03-01 10:00:00", "USD", 0, 1);
+    line("INVY", "INVY", "2026-03-01 10:00:00", 1, 0, 100, 0, 0, 0);
+    money("salespayments", "PAYY", "INVY", "2026-03-02 10:00:00", 20, 1, 1);
+    EXPECT_DOUBLE_EQ(balance(QStringLiteral("C10"), {}, {}, {}, {}, nullptr, false, 1, QStringLiteral("USD")), 80);
 }
 
 TEST_P(Balances, ValuesOfTheCallerAreBoundNotWritten)
@@ -595,6 +601,18 @@ TEST_P(Balances, TheKeptAmountsGiveWhatTheRowsGive)
     // another currency with a default rate of 0
     header("INVZ", "INVZ", 0, "C9", "2026-06-01 08:00:00", "USD", 0, 1);
     line("INVZ", "INVZ", "2026-06-01 08:00:00", 1, 0, 100, 0, 0, 0);
+    // rates below one; a rate of use of 0; a line below 0 in another currency
+    header("INVQ", "INVQ", 0, "C10", "2026-06-01 08:00:00", "KRW", 2, 0.5);
+    line("INVQ", "INVQ", "2026-06-01 08:00:00", 1, 0, 100, 0, 0, 0);
+    header("INVU", "INVU", 0, "C11", "2026-06-01 08:00:00", "USD", 2, 0);
+    line("INVU", "INVU", "2026-06-01 08:00:00", 1, 0, 100, 0, 0, 0);
+    money("salespayments", "PAYU", "INVU", "2026-06-02 08:00:00", 10, 1, 1);
+    header("INVP", "INVP", 0, "C13", "2026-06-01 08:00:00", "KRW", 0.5, 2);
+    line("INVP", "INVP", "2026-06-01 08:00:00", 1, 0, 100, 0, 0, 0);
+    money("salespayments", "PAYP", "INVP", "2026-06-02 08:00:00", 10, 1, 1);
+    header("INVO", "INVO", 0, "C12", "2026-06-01 08:00:00", "USD", 10, 5);
+    line("INVO", "INVO", "2026-06-01 08:00:00", 2, 0, 100, 0, 20, 0);
+    line("INVO", "INVO", "2026-06-01 08:00:00", -1, 0, 100, 0, -10, 0);
     struct Case {
         const char *name, *party, *invoice, *leaveout, *asofdate, *asoftime;
         double rate;
@@ -616,6 +634,11 @@ TEST_P(Balances, TheKeptAmountsGiveWhatTheRowsGive)
         {"without rates", "C6", "", "", "2026/12/31", "", 1, "", true},
         {"a default rate of 0", "C9", "", "", "2026/12/31", "", 1, "", false},
         {"a line of a quantity below 0", "C7", "", "", "2026/12/31", "", 1, "", true},
+        {"rates below one, in its own currency", "C10", "", "", "2026/12/31", "", 1, "KRW", true},
+        {"no rate of use, in its own currency", "C11", "", "", "2026/12/31", "", 1, "USD", true},
+        {"a line below 0 in another currency", "C12", "", "", "2026/12/31", "", 1, "", true},
+        {"a default rate below one, in its own currency", "C13", "", "", "2026/12/31", "", 1, "KRW", true},
+        {"without rates, in its own currency", "C6", "", "", "2026/12/31", "", 1, "USD", true},
         {"everybody", "", "", "", "2026/12/31", "", 1, "", true},
     };
     const auto list = openlist();

@@ -278,7 +278,7 @@ TEST_F(MainWindowTest, CloseAllLeavesARefusingWindowOpenAndResetsTheCaption)
 TEST_F(MainWindowTest, ClosingBeforeLoginAsksNothing)
 {
     EXPECT_TRUE(w->notloggedin);
-    w->close();
+    EXPECT_TRUE(w->close()); // at once
     EXPECT_TRUE(asked.isEmpty());
     EXPECT_TRUE(options->auditrows.isEmpty());
 }

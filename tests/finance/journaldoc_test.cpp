@@ -465,6 +465,16 @@ TEST_F(Closing, BalancesBelowOneCloseOnTheirSides)
         got += s(l.accountid) + (l.debit > 0 ? " D" + s(QString::number(l.debit, 'f', 2))
                                              : " C" + s(QString::number(l.credit, 'f', 2))) + ";";
     EXPECT_EQ(got, "41.001 D0.40;51.001 C0.30;31.002 C0.10;");
+    // a loss below one unit is debited to retained earnings
+    post("B", "BR", "2025-05-01", "41.001", 0, 0.30);
+    post("B", "BR", "2025-05-01", "51.001", 0.40, 0);
+    tjournalclosemodule &d = start(QDate(2025, 12, 31), "BR");
+    ASSERT_EQ(d.fill(), 3);
+    got.clear();
+    for (const tjournalline &l : d.documentlines())
+        got += s(l.accountid) + (l.debit > 0 ? " D" + s(QString::number(l.debit, 'f', 2))
+                                             : " C" + s(QString::number(l.credit, 'f', 2))) + ";";
+    EXPECT_EQ(got, "41.001 D0.30;51.001 C0.40;31.002 D0.10;");
 }
 
 TEST_F(Closing, RefusalsOfTheFillAndOfTheSave)
@@ -476,8 +486,10 @@ TEST_F(Closing, RefusalsOfTheFillAndOfTheSave)
     EXPECT_EQ(s(c.message()), "str_retainedearningempty");
     EXPECT_EQ(c.enterretainedaccount(QStringLiteral("99.999")), tdocentry::notfound);
 
-    // an unapproved line on 2 January blocks, one of another division not
+    // an unapproved line on 2 January blocks, one of another division not,
+    // nor one of the first minute after the closing day
     post("J-1", "BR", "2025-01-02", "11.001", 5, 0, 0);
+    post("J-0", "HO", "2025-03-16 00:00:30", "11.001", 5, 0, 0);
     tjournalclosemodule &d = start(QDate(2025, 3, 15));
     EXPECT_EQ(d.fill(), 3) << why(d);
     post("J-2", "HO", "2025-01-02", "11.001", 5, 0, 0);

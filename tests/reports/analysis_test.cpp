@@ -212,14 +212,15 @@ TEST_F(AnalysisTest, ReceivablesAddCompanyAmountsAndListEachInItsOwnCurrency)
     const QString d = today.toString(QStringLiteral("yyyy-MM-dd"));
     invoice("S1", "C1", d.toLatin1().constData(), 0, 100);
     invoice("S2", "C2", d.toLatin1().constData(), 0, 0.00005);
+    invoice("S6", "C2", d.toLatin1().constData(), 0, 0.0001); // not above a ten-thousandth: counted, not listed
     invoice("S3", "C1", d.toLatin1().constData(), 0, 10, "USD", 15000, 1);
     invoice("S4", "C1", d.toLatin1().constData(), 60, 500); // beyond the horizon
     invoice("S5", "C1", d.toLatin1().constData(), 0, 7, "IDR", 1, 1, "BR"); // another division
     tdmanalysismo m;
     tdueoptions o;
     const tduesummary s = m.schedule(tanalysisside::receivable, o, {QStringLiteral("HO")}, today, today);
-    EXPECT_EQ(s.count, 3);
-    EXPECT_NEAR(s.total, 100 + 0.00005 + 150000, 1e-6);
+    EXPECT_EQ(s.count, 4);
+    EXPECT_NEAR(s.total, 100 + 0.00005 + 0.0001 + 150000, 1e-6);
     QStringList listed;
     for (m.sqlreceivable2->first(); !m.sqlreceivable2->eof(); m.sqlreceivable2->next())
         listed << m.sqlreceivable2->fieldByName(QStringLiteral("salesid"))->asString() + QLatin1Char('=') +
@@ -228,7 +229,7 @@ TEST_F(AnalysisTest, ReceivablesAddCompanyAmountsAndListEachInItsOwnCurrency)
     EXPECT_EQ(listed, (QStringList{"S1=100", "S3=10"}));
     // The chart's period 0 holds the company amounts.
     m.sqlreceivableChart->locate(QStringLiteral("period"), QStringLiteral("0"));
-    EXPECT_NEAR(m.sqlreceivableChart->fieldByName(QStringLiteral("value"))->asFloat(), 150100.00005, 1e-6);
+    EXPECT_NEAR(m.sqlreceivableChart->fieldByName(QStringLiteral("value"))->asFloat(), 150100.00015, 1e-6);
 
     // A limit of 1 fetches the earliest due only.
     o.count = 1;

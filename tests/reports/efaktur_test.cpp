@@ -44,6 +44,9 @@ TEST(EfakturAmountsTest, LineTaxBaseAndPricesFollowTheRateAndWhetherPricesHoldTh
         // 70 / 1.12 * 0.12 is 7.4999... in binary arithmetic; the layout's 7.5 rounds up.
         {"inclusive 12%, exactly a half", 12, 1, 70, 1, 0, 8, 62, "62", "62", "1"},
         {"a fractional quantity", 10, 0, 10, 2.4, 0, 2, 24, "10", "24", "2"},
+        // rates of one percent and less count as rates too
+        {"inclusive 1%", 1, 1, 101, 1, 0, 1, 100, "100", "100", "1"},
+        {"exclusive 1%, the half away from zero", 1, 0, 150, 1, 0, 2, 150, "150", "150", "1"},
         // Beyond 32 bits: the line is written, not refused.
         {"a line of 3,000,000,000", 10, 0, 3000000000.0, 1, 0, 300000000, 3000000000LL, "3000000000",
          "3000000000", "1"},

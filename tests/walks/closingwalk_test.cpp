@@ -212,4 +212,160 @@ TEST_F(ClosingWalk, TheHalfYearClosedASaleInItRefusedAndTheEquityStatementPrinte
     EXPECT_TRUE(printed.contains(Q("Retained earnings"))) << s(printed);
 }
 
+// The closing of 15 March as the worked example has it, by the keyboard:
+// Sales carries credits of 1,000 and a debit of 200, the cost of goods
+// sold 300 of debits; a sale of the year before, one of 16 March and one
+// of the branch count for nothing, and neither does an unapproved line of
+// the branch. The fill is refused without an account and with an unknown
+// one; with Retained earnings it writes Sales debit 800, the cost credit
+// 300 and the profit of 500 as a credit last, and F3 stores just that.
+// An unapproved line of the head office then refuses the next fill.
+TEST_F(ClosingWalk, TheWorkedExampleFilledByKeysAndItsRefusals)
+{
+    struct Line {
+        const char *jtid, *division, *date, *account;
+        int debit, credit, approved;
+    } const lines[] = {
+        {"W/A1", "HO", "2026-02-01 10:00:00", "41.001", 0, 1000, 1}, {"W/A1", "HO", "2026-02-01 10:00:00", "11.001", 1000, 0, 1},
+        {"W/A2", "HO", "2026-03-15 18:00:00", "41.001", 200, 0, 1},  {"W/A2", "HO", "2026-03-15 18:00:00", "11.001", 0, 200, 1},
+        {"W/A3", "HO", "2026-01-01 00:00:00", "51.001", 300, 0, 1},  {"W/A3", "HO", "2026-01-01 00:00:00", "13.001", 0, 300, 1},
+        {"W/B1", "HO", "2025-12-31 23:00:00", "41.001", 0, 5000, 1}, {"W/B1", "HO", "2025-12-31 23:00:00", "11.001", 5000, 0, 1},
+        {"W/B2", "HO", "2026-03-16 00:00:00", "41.001", 0, 70, 1},   {"W/B2", "HO", "2026-03-16 00:00:00", "11.001", 70, 0, 1},
+        {"W/B3", "BR", "2026-02-01 10:00:00", "41.001", 0, 999, 1},  {"W/B3", "BR", "2026-02-01 10:00:00", "11.001", 999, 0, 1},
+        {"W/B4", "BR", "2026-01-02 10:00:00", "52.003", 40, 0, 0},   {"W/B4", "BR", "2026-01-02 10:00:00", "11.001", 0, 40, 0},
+    };
+    for (const Line &l : lines)
+        exec(std::string("insert into journaltrans (jtid,jtdate,memo,accountid,debit,credit,division,reftransaction,"
+                         "approved,usercreate,useredit) values ('") + l.jtid + "','" + l.date + "','','" + l.account +
+             "'," + std::to_string(l.debit) + "," + std::to_string(l.credit) + ",'" + l.division + "','" + l.jtid +
+             "'," + std::to_string(l.approved) + ",'" + s(user) + "','')");
+    start();
+    auto *c = openmenu<tfrmjournalclosefo>("accounting|closingbook");
+    ASSERT_NE(c, nullptr) << s(messages.join(u'\n'));
+    c->approval().runmodal = [](tfrmreqauhorityfo &) { return 0; };
+    kit::SqlQuery *h = c->module().sqljournal;
+    kit::SqlQuery *l = c->module().sqljournaldetail;
+    activate(c);
+    c->setFocus();
+    key(c, Qt::Key_F1);
+    ASSERT_TRUE(h->editing()) << s(messages.join(u'\n'));
+    type(c->wdivision, Q("HO"));
+    key(c, Qt::Key_Tab);
+    const std::string id = s(h->fieldByName(Q("jtid"))->asString());
+    typedate(c, c->wdate, QDate(2026, 3, 15));
+    auto fill = [&] {
+        messages.clear();
+        activate(c);
+        c->btnfill->setFocus();
+        QTest::keyClick(c->btnfill, Qt::Key_Space);
+        QApplication::processEvents();
+    };
+    // no account yet: told, the focus on the account box, nothing added
+    fill();
+    EXPECT_EQ(s(messages.join(u'\n')), "Enter the retained earnings account first.");
+    EXPECT_EQ(QApplication::focusWidget(), c->waccount2);
+    EXPECT_EQ(l->recordCount(), 0);
+    // letters, a minus, a number too large: no such account, the name emptied
+    for (const char *typed : {"abc", "-31.002", "31002310023100231002"}) {
+        SCOPED_TRACE(typed);
+        messages.clear();
+        type(c->waccount2, Q(typed));
+        key(c, Qt::Key_Tab);
+        EXPECT_EQ(s(messages.join(u'\n')), std::string(typed) + " : not found.");
+        EXPECT_TRUE(c->wname2->text().isEmpty()) << s(c->wname2->text());
+    }
+    type(c->waccount2, Q("31.002"));
+    key(c, Qt::Key_Tab);
+    EXPECT_EQ(s(c->wname2->text()), "Retained earnings");
+    fill();
+    QStringList filled;
+    for (l->first(); !l->eof(); l->next())
+        filled << l->fieldByName(Q("accountid"))->asString() + u':' +
+                      QString::number(l->fieldByName(Q("debit"))->asFloat()) + u':' +
+                      QString::number(l->fieldByName(Q("credit"))->asFloat());
+    EXPECT_EQ(s(filled.join(u' ')), "41.001:800:0 51.001:0:300 31.002:0:500") << s(messages.join(u'\n'));
+    EXPECT_EQ(c->wbalance->text().remove(u',').toDouble(), 0);
+    shot("walk-closing-workedexample");
+    save(c);
+    ASSERT_FALSE(h->editing()) << s(messages.join(u'\n'));
+    EXPECT_EQ(journal(id), "31.002:0:500 41.001:800:0 51.001:0:300");
+    EXPECT_EQ(value("select concat(accountid,'|',division,'|',jtdate) from journalclose where jtid='" + id + "'"),
+              "31.002|HO|2026-03-15");
+
+    // an unapproved line of the head office in the next closing's year
+    exec("insert into journaltrans (jtid,jtdate,memo,accountid,debit,credit,division,reftransaction,approved,"
+         "usercreate,useredit) values ('W/C1','2026-05-02 10:00:00','','52.003',10,0,'HO','W/C1',0,'" + s(user) +
+         "','')");
+    activate(c);
+    c->setFocus();
+    key(c, Qt::Key_F1);
+    ASSERT_TRUE(h->editing()) << s(messages.join(u'\n'));
+    type(c->wdivision, Q("HO"));
+    key(c, Qt::Key_Tab);
+    typedate(c, c->wdate, QDate(2026, 6, 30));
+    type(c->waccount2, Q("31.002"));
+    key(c, Qt::Key_Tab);
+    fill();
+    EXPECT_EQ(s(messages.join(u'\n')),
+              "The division has journals in the period that are not approved yet; approve them first.");
+    EXPECT_EQ(l->recordCount(), 0);
+    answer = QMessageBox::Yes;
+    activate(c);
+    c->setFocus();
+    key(c, Qt::Key_F4);
+}
+
+// The statement of changes in equity of March for a shop of its own, as
+// worked by hand: capital of 1,000,000 paid in January and the 200,000
+// earned in February (300,000 of sales on 100,000 of cost) open it at
+// 1,200,000; March brings 250,000 more capital and 40,000 of drawings;
+// its 120,000 of sales less 20,000 of selling costs go to Retained
+// earnings as 100,000, where the 10,000 booked on that account itself is
+// not listed. December's sales, April's capital and an unapproved line
+// count nowhere.
+TEST_F(ClosingWalk, TheEquityStatementOfAMonthAsWorkedByHand)
+{
+    exec("insert into division (id,description,parent,isgroup,exchangerateacc,retainedearningacc) values "
+         "('WK','Workshop','',0,'42.004','31.002')");
+    exec("insert into account (id,name,accountgroup,accountcategory,accounttype) values "
+         "('31.003','Drawings','31',2,29)");
+    struct Line {
+        const char *date, *account;
+        int debit, credit, approved;
+    } const lines[] = {
+        {"2026-01-15", "31.001", 0, 1000000, 1}, {"2026-02-10", "41.001", 0, 300000, 1},
+        {"2026-02-10", "51.001", 100000, 0, 1},  {"2025-12-20", "41.001", 0, 500000, 1},
+        {"2026-03-05", "31.001", 0, 250000, 1},  {"2026-03-20", "31.003", 40000, 0, 1},
+        {"2026-03-10", "31.002", 0, 10000, 1},   {"2026-03-15", "41.001", 0, 120000, 1},
+        {"2026-03-15", "52.003", 20000, 0, 1},   {"2026-03-25", "31.001", 0, 999, 0},
+        {"2026-04-01", "31.001", 0, 7777, 1},
+    };
+    int n = 0;
+    for (const Line &l : lines)
+        exec(std::string("insert into journaltrans (jtid,jtdate,memo,accountid,debit,credit,division,reftransaction,"
+                         "approved,usercreate,useredit) values ('W/EQ-") + std::to_string(++n) + "','" + l.date +
+             " 12:00:00','','" + l.account + "'," + std::to_string(l.debit) + "," + std::to_string(l.credit) +
+             ",'WK',''," + std::to_string(l.approved) + ",'" + s(user) + "','')");
+    start();
+    auto *e = openmenu<treportframefo>("accounting|repchangeequity");
+    ASSERT_NE(e, nullptr) << s(messages.join(u'\n'));
+    typedate(e, e->wdate1, QDate(2026, 3, 1));
+    typedate(e, e->wdate2, QDate(2026, 3, 31));
+    QLineEdit *division = e->findChild<QLineEdit *>(Q("wdivision"));
+    ASSERT_NE(division, nullptr);
+    type(division, Q("WK"));
+    key(e, Qt::Key_Tab);
+    const QString printed = printtopdf(Q("walk-equity-march"), [&] {
+        activate(e);
+        e->setFocus();
+        key(e, Qt::Key_F7);
+    });
+    const QString text = printed.simplified();
+    for (const char *row : {"Equity at the beginning of the period 1,200,000.00", "1 Owner's capital 250,000.00",
+                            "2 Drawings -40,000.00", "3 Retained earnings 100,000.00",
+                            "Equity at the end of the period 1,510,000.00"})
+        EXPECT_TRUE(text.contains(Q(row))) << row << "\n" << s(printed);
+    EXPECT_FALSE(text.contains(Q(" 4 "))) << s(printed);
+}
+
 } // namespace

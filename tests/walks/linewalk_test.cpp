@@ -649,14 +649,20 @@ TEST_F(LineWalk, LinesGoneWrongLeaveTheGoodLineAndTheHeaderAsTyped)
 {
     start();
     exec("update supplier set creditlimit=100000000 where id='V0001'");
+    // a product no longer sold: its code finds nothing
+    exec("insert into product (id,aliasid,name,productgroup,category,groupunit,defunit,costprice,netpurchase,"
+         "salesprice1,isactive,supplier,taxtype,inventoryacc,cogsacc,taxacc,salesacc,salesdiscacc,salesreturnacc,"
+         "consignrevenueacc,consignexpenseacc) values ('P0099','8990009000996','Old rice','FOOD',0,'PCS',"
+         "'PCS',50000,50000,65000,0,'V0001',1,'13.001','51.001','21.004','41.001','41.002','41.003','41.004','51.002')");
     struct tbad {
         const tlinekind *kind;
-        const char *unknown; // a code nobody has
+        const char *unknown; // a code nobody has, or one of a product no longer active
     };
     std::set<const char *> seeded;
     for (const tbad &b : {tbad{&kind("PurchaseInvoice"), "ZZ999"}, tbad{&kind("SalesInvoice"), "ZZ999"},
                               tbad{&kind("DeliveryOrder"), "ZZ999"}, tbad{&kind("ConsignSold"), "ZZ999"},
-                              tbad{&kind("ConsignSalesReturn"), "ZZ999"}}) {
+                              tbad{&kind("ConsignSalesReturn"), "ZZ999"}, tbad{&kind("SalesInvoice"), "P0099"},
+                              tbad{&kind("PurchaseInvoice"), "P0099"}}) {
         const tlinekind &k = *b.kind;
         SCOPED_TRACE(k.name);
         if (k.sql && seeded.insert(k.sql).second)

@@ -714,4 +714,64 @@ TEST_F(PaymentWalk, APaymentSavedAfterACollectiveRunIsTheOneTheWindowShowsAndEdi
     barkey(w, Qt::Key_F4);
 }
 
+// The balance the payment window shows for Hotel Sejahtera, worked from
+// the documents: INV-R sold 2 at 70,000 with 15,400 of tax and 5,000 off
+// the whole, one brought back (70,000 and 7,700 of tax, 1,000 of the
+// discount given back) and 30,000 paid: 140,000 - 70,000 - 4,000 + 7,700
+// - 30,000 = 43,700. INV-O of 20,000 was paid 30,000: it lowers the
+// balance by 10,000 and is not offered. INV-G of 50,000 has a cheque of
+// 50,000 not cleared: still open. INV-F was paid in full yesterday, INV-L is dated
+// tomorrow, INV-X is another customer's. 43,700 - 10,000 + 50,000 =
+// 83,700; a payment of 200,000 spread pays INV-R and INV-G their rest.
+TEST_F(PaymentWalk, TheCustomersBalanceCountsReturnsDiscountsAndOnlyClearedPayments)
+{
+    start();
+    if (HasFatalFailure())
+        return;
+    invoice(true, "INV-R", "C0003", 6, 70000, 7700);
+    exec("update salesdetail set salesqty=2,grossamount=140000,netamount=140000,salestax=15400 where "
+         "salesid='INV-R'");
+    exec("update sales set salesvaluedisc=5000 where salesid='INV-R'");
+    exec("insert into sales (salesid,salesidref,salesdate,salestime,kind,customerid,billto,currtrans,ratedefault,"
+         "rateused,division,returnvaluedisc,accepted) values ('RET-R','INV-R',current_date - interval 3 day,"
+         "'10:00:00',1,'C0003','C0003','IDR',15500,15500,'HO',1000,1)");
+    exec("insert into salesdetail (transdate,salesid,salesidref,productid,salesqty,returnqty,unit,price,returntax,"
+         "departement) values (current_date - interval 3 day + interval 10 hour,'RET-R','INV-R','P0001',0,1,'PCS',"
+         "70000,7700,'WH')");
+    invoice(true, "INV-O", "C0003", 5, 20000, 0);
+    invoice(true, "INV-G", "C0003", 4, 50000, 0);
+    invoice(true, "INV-F", "C0003", 4, 80000, 0);
+    exec("update sales set paidinfull=1,paidinfulldate=current_date - interval 1 day,paidinfullref='P-OLD' where salesid='INV-F'");
+    invoice(true, "INV-L", "C0003", -1, 90000, 0);
+    invoice(true, "INV-X", "C0002", 4, 60000, 0);
+    struct Paid {
+        const char *invoice;
+        int amount, accepted;
+    } const paid[] = {{"INV-R", 30000, 1}, {"INV-O", 30000, 1}, {"INV-G", 50000, 0}};
+    for (const Paid &p : paid)
+        exec(std::string("insert into salespayments (salesid,salesidref,transdate,debit,accepted,currtrans,"
+                         "ratedefault,rateused,paymenttype) values ('P-OLD','") + p.invoice +
+             "',current_date - interval 2 day," + std::to_string(p.amount) + "," + std::to_string(p.accepted) +
+             ",'IDR',15500,15500,2)");
+
+    tdocframefo *w = docwindow("sales|receivablepayment", "frmreceivablepaymentfo");
+    ASSERT_NE(w, nullptr) << s(messages.join(u'\n'));
+    startpayment(w, true, "C0003", "Cash");
+    if (HasFatalFailure())
+        return;
+    EXPECT_EQ(s(boxtext(w->findChild<QWidget *>(Q("wbalance")))).substr(0, 6), "83,700")
+        << s(boxtext(w->findChild<QWidget *>(Q("wbalance"))));
+    typeamount(w, "200000");
+    allocate(w);
+    QStringList spread;
+    kit::DataSet *d = grid(w)->dataSet();
+    for (d->first(); !d->eof(); d->next())
+        spread << d->fieldByName(Q("salesidref"))->asString() + u' ' +
+                      QString::number(d->fieldByName(Q("debit"))->asFloat(), 'f', 0);
+    EXPECT_EQ(s(spread.join(u',')), "INV-R 43700,INV-G 50000") << s(gridrows(grid(w)));
+    shot("walk-payment-balance");
+    answer = QMessageBox::Yes;
+    barkey(w, Qt::Key_F4);
+}
+
 } // namespace
