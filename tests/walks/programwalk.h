@@ -122,6 +122,7 @@ protected:
     }
     void TearDown() override
     {
+        delete watchowner().data();
         main.reset();
         options.reset();
         destroyfinders();
@@ -521,9 +522,19 @@ protected:
     // `act` run on the modal window once one shows: looked for every 30 ms,
     // `tries` times at the most, until `act` finds in it what it works
     // (true); no more once `context` is gone.
+    // The owner of the watches started without a context of their own: it
+    // ends with the walk, so a watch that saw no dialog never acts in the
+    // next walk (on a fixture and locals that are gone).
+    static QPointer<QObject> &watchowner()
+    {
+        static QPointer<QObject> owner;
+        if (!owner)
+            owner = new QObject(qApp);
+        return owner;
+    }
     static void onmodal(std::function<bool(QWidget &modal)> act, int tries = 100, QObject *context = nullptr)
     {
-        QTimer::singleShot(30, context ? context : qApp, [act = std::move(act), tries, context] {
+        QTimer::singleShot(30, context ? context : watchowner().data(), [act = std::move(act), tries, context] {
             QWidget *modal = QApplication::activeModalWidget();
             if ((!modal || !act(*modal)) && tries > 0)
                 onmodal(act, tries - 1, context);

@@ -182,11 +182,16 @@ protected:
     }
     QString clerk;
     bool asked = false;
+    // The watch of the last refusenextrequest(): a new one ends it, and so
+    // does the walk's end, so that a watch that saw no request never
+    // answers a dialog of a later step or walk.
+    std::unique_ptr<QObject> requestwatch;
     // The request dialog, the next time one shows, left by Escape (the
     // request refused); whether it showed goes to `asked`.
     void refusenextrequest()
     {
         asked = false;
+        requestwatch = std::make_unique<QObject>();
         onmodal([this](QWidget &modal) {
             auto *d = qobject_cast<tfrmreqauhorityfo *>(&modal);
             if (!d)
@@ -196,7 +201,7 @@ protected:
             QTest::keyClick(d, Qt::Key_Escape);
             QApplication::processEvents();
             return true;
-        });
+        }, 100, requestwatch.get());
     }
     // The audit rows of a kind, oldest first.
     std::string logs(int kind)
