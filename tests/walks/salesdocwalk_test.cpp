@@ -1037,8 +1037,9 @@ TEST_F(SalesRowsWalk, AClerksChargeAndPaymentTypesLockedToHisDefaultsTakeNoOther
 // A payment is taken in, never paid out: an amount typed below zero into
 // the payment grid is refused saying so, on a row that held 100,000 and on
 // a new one, and the row keeps what it held; the other rows and the sale
-// lose nothing. Two bags of rice at 70,000 and 11 % VAT: 155,400, of which
-// 100,000 is paid in cash and 55,400 owed.
+// lose nothing; nothing paid (0) is taken without a word. Two bags of rice
+// at 70,000 and 11 % VAT: 155,400, of which 100,000 is paid in cash and
+// 55,400 owed.
 TEST_F(SalesRowsWalk, APaymentTypedBelowZeroIsRefusedAndTheRowKeepsWhatItHeld)
 {
     start();
@@ -1068,6 +1069,11 @@ TEST_F(SalesRowsWalk, APaymentTypedBelowZeroIsRefusedAndTheRowKeepsWhatItHeld)
     ASSERT_TRUE(typecell(pg, 1, "debit", Q("-1")));
     EXPECT_EQ(messages, QStringList{getstr(Q("str_paymentnegative"))});
     EXPECT_NEAR(p->fieldByName(Q("debit"))->asFloat(), 0, 1e-6);
+    // nothing paid is no amount below zero: taken without a word (the row
+    // then goes as the page is left)
+    messages.clear();
+    ASSERT_TRUE(typecell(pg, 1, "debit", Q("0")));
+    EXPECT_EQ(messages, QStringList{});
     key(w, Qt::Key_1, Qt::ControlModifier);
     EXPECT_NEAR(w->module().totals().amtpayment, 100000, 1e-6);
     save(w);
