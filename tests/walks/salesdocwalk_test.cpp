@@ -1069,11 +1069,13 @@ TEST_F(SalesRowsWalk, APaymentTypedBelowZeroIsRefusedAndTheRowKeepsWhatItHeld)
     ASSERT_TRUE(typecell(pg, 1, "debit", Q("-1")));
     EXPECT_EQ(messages, QStringList{getstr(Q("str_paymentnegative"))});
     EXPECT_NEAR(p->fieldByName(Q("debit"))->asFloat(), 0, 1e-6);
-    // nothing paid is no amount below zero: taken without a word (the row
-    // then goes as the page is left)
+    // 500, then nothing paid over it: no amount below zero, taken without a
+    // word (the row then goes as the page is left)
+    ASSERT_TRUE(typecell(pg, 1, "debit", Q("500")));
     messages.clear();
     ASSERT_TRUE(typecell(pg, 1, "debit", Q("0")));
     EXPECT_EQ(messages, QStringList{});
+    EXPECT_NEAR(p->fieldByName(Q("debit"))->asFloat(), 0, 1e-6);
     key(w, Qt::Key_1, Qt::ControlModifier);
     EXPECT_NEAR(w->module().totals().amtpayment, 100000, 1e-6);
     save(w);
