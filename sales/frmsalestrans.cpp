@@ -16,6 +16,7 @@
 #include "kit/widgets/dbgrid.h"
 #include "reporting/engine/kelvodatasource.h"
 #include "reporting/rules/kelvoevaluator.h"
+#include "sales/paymentgrid.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -767,6 +768,9 @@ void tfrmsalestransfo::makereadonly(bool readonly)
         else if (f == QLatin1String("departement"))
             wgridreward->gridmodel().setColumnReadOnly(c, userright(QStringLiteral("004003")));
     }
+    // A charge and a payment type locked to the user's default only show it.
+    locktypecolumn(wgridexpenses, "salesexpid", userright(QStringLiteral("029005")));
+    locktypecolumn(wgridpayments, "paymenttype", userright(QStringLiteral("009003")));
     if (exim)
         exim->setEnabled(!readonly);
     consignrows();

@@ -13,6 +13,7 @@
 #include "kit/text/format.h"
 #include "kit/widgets/dbeditors.h"
 #include "kit/widgets/dbgrid.h"
+#include "sales/paymentgrid.h"
 
 #include <QAction>
 #include <QApplication>
@@ -228,10 +229,8 @@ void tfrmsalestransfo::bindpayments()
                     showpaymentref(*this);
                 showtotals();
             };
-        if (kit::Field *f = ds.findField(QStringLiteral("debit"))) {
-            f->onsetvalue = [this](kit::Field &, QVariant &v, bool &) { v = module_->allowedpayment(v.toDouble()); };
-            f->ondataentered = [this](kit::Field &) { module_->enterpayment(); };
-        }
+        if (kit::Field *f = ds.findField(QStringLiteral("debit")))
+            bindpaymentamount(*f, *module_);
         if (kit::Field *f = ds.findField(QStringLiteral("discountpercent")))
             f->ondataentered = [this](kit::Field &fl) { module_->enterpaymentdiscpercent(fl.asFloat()); };
         if (kit::Field *f = ds.findField(QStringLiteral("expensepercent")))

@@ -18,6 +18,7 @@
 #include "kit/widgets/dbeditors.h"
 #include "kit/widgets/dbgrid.h"
 #include "sales/frmsalestrans.h"
+#include "sales/paymentgrid.h"
 #include "sales/returnfinder.h"
 
 #include <QKeyEvent>
@@ -495,13 +496,8 @@ void tfrmsalesreturnfo::makereadonly(bool readonly)
         }
     }
     // a charge and a refund type locked to the user's default only show it
-    const auto locktype = [](kit::DbGrid *g, const char *field, bool locked) {
-        for (int c = 0; c < g->columnCountDefined(); ++c)
-            if (g->column(c).field == QLatin1String(field))
-                g->gridmodel().setColumnReadOnly(c, locked);
-    };
-    locktype(wgridexpenses, "salesexpid", userright(QStringLiteral("029005")));
-    locktype(wgridpayments, "paymenttype", userright(QStringLiteral("009003")));
+    locktypecolumn(wgridexpenses, "salesexpid", userright(QStringLiteral("029005")));
+    locktypecolumn(wgridpayments, "paymenttype", userright(QStringLiteral("009003")));
 }
 
 QString tfrmsalesreturnfo::resulttext() const
@@ -686,21 +682,12 @@ void tfrmsalesreturnfo::bindlines()
                     showpaymentref(*paymentref);
                 showtotals();
             };
-        if (kit::Field *f = ds.findField(QStringLiteral("credit"))) {
-            // A refund is paid out, never taken in: one below zero is refused.
-            // It is held to what is left to pay out of the return (the other
-            // rows counted, as in a sale), so that the refunds never come to
-            // more than the return.
-            f->onsetvalue = [this](kit::Field &, QVariant &v, bool &accept) {
-                if (v.toDouble() < 0) {
-                    message(getstr(QStringLiteral("str_paymentnegative")));
-                    accept = false;
-                    return;
-                }
-                v = module_->allowedpayment(v.toDouble());
-            };
-            f->ondataentered = [this](kit::Field &) { module_->enterpayment(); };
-        }
+        // A refund is paid out, never taken in: one below zero is refused.
+        // It is held to what is left to pay out of the return (the other rows
+        // counted, as in a sale), so that the refunds never come to more than
+        // the return.
+        if (kit::Field *f = ds.findField(QStringLiteral("credit")))
+            bindpaymentamount(*f, *module_);
         if (kit::Field *f = ds.findField(QStringLiteral("discountpercent")))
             f->ondataentered = [this](kit::Field &fl) { module_->enterpaymentdiscpercent(fl.asFloat()); };
     };

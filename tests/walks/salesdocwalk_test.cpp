@@ -22,6 +22,7 @@
 #include "tests/walks/programwalk.h"
 
 #include <QHeaderView>
+#include <QComboBox>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QToolButton>
@@ -1155,6 +1156,157 @@ TEST_F(SalesDocWalk, TheSalesPriceHistoryGivesTheLineThePriceChosenInIt)
         EXPECT_EQ(price(), take ? 75000 : 70000);
     }
     EXPECT_EQ(d->fieldByName(Q("grossamount"))->asFloat(), 150000);
+}
+
+} // namespace
+
+namespace {
+
+// The sales window's payment and charge rows, begun and typed into by keys.
+class SalesRowsWalk : public SalesDocWalk {
+protected:
+    // The payments page by Ctrl+6 (the charges page by Ctrl+3): its grid
+    // gets the focus, and an empty grid its first row.
+    void page(tfrmsalestransfo *w, Qt::Key key)
+    {
+        barkey(w, key, Qt::ControlModifier);
+        QApplication::processEvents();
+    }
+    // A row begun by Down on the grid's last row.
+    static void nextrow(kit::DbGrid *g)
+    {
+        clickcell(g, g->dataSet()->displayRowCount() - 1, 0);
+        QTest::keyClick(g, Qt::Key_Down);
+        QApplication::processEvents();
+    }
+    static int gridcolumn(kit::DbGrid *g, const char *field)
+    {
+        for (int c = 0; c < g->columnCountDefined(); ++c)
+            if (g->column(c).field == QLatin1String(field))
+                return c;
+        return -1;
+    }
+    // `text` typed over a cell as a person tries it (a click, F2, the text,
+    // Return); false when no editor opened on it.
+    static bool typeover(kit::DbGrid *g, int row, const char *field, const char *text)
+    {
+        if (!clickcell(g, row, gridcolumn(g, field)))
+            return false;
+        QTest::keyClick(g, Qt::Key_F2);
+        QApplication::processEvents();
+        QWidget *at = QApplication::focusWidget();
+        if (!at || at == g || !g->isAncestorOf(at))
+            return false;
+        if (!qobject_cast<QComboBox *>(at)) // a list is searched by what is typed
+            QTest::keyClick(at, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(at, Q(text));
+        QTest::keyClick(at, Qt::Key_Return);
+        QApplication::processEvents();
+        return true;
+    }
+};
+
+// A clerk whose charges default to the adjustment (2) and whose payments to
+// cash (1), both locked to them: a new charge row and a new payment row
+// name them with the cursor on the amount; neither type cell opens to the
+// delivery (1) or the down payment (5) typed over it, and the invoice is
+// saved with them. Two bags of rice at 70,000 and 11 % VAT: 155,400; a
+// charge of 4,600: 160,000, paid in cash in full.
+TEST_F(SalesRowsWalk, AClerksChargeAndPaymentTypesLockedToHisDefaultsTakeNoOther)
+{
+    start();
+    const QString yes = QStringLiteral("True");
+    ASSERT_TRUE(asclerk({{Q("029004"), Q("2")}, {Q("029005"), yes}, {Q("009002"), Q("1")}, {Q("009003"), yes}}))
+        << s(messages.join(u'\n'));
+    tfrmsalestransfo *w = invoicewindow();
+    ASSERT_NE(w, nullptr);
+    const std::string id = begin(w, "C0002");
+    firstline(w->wgrid);
+    ASSERT_TRUE(cell(w, "productid", "P0001"));
+    ASSERT_TRUE(cell(w, "salesqty", "2"));
+
+    kit::DbGrid *eg = w->wgridexpenses;
+    kit::DataSet *e = w->module().sqlexpensesdetail;
+    page(w, Qt::Key_3);
+    ASSERT_TRUE(e->editing());
+    EXPECT_EQ(s(e->fieldByName(Q("salesexpid"))->asString()), "2");
+    EXPECT_EQ(eg->currentIndex().column(), gridcolumn(eg, "debit")) << "the cursor not on the amount";
+    EXPECT_FALSE(typeover(eg, 0, "salesexpid", "1")) << "a locked charge type opens";
+    EXPECT_EQ(s(e->fieldByName(Q("salesexpid"))->asString()), "2");
+    ASSERT_TRUE(typecell(eg, 0, "debit", Q("4600")));
+
+    kit::DbGrid *pg = w->wgridpayments;
+    kit::DataSet *p = w->module().sqlpaymentdetail;
+    page(w, Qt::Key_6);
+    ASSERT_TRUE(p->editing());
+    EXPECT_EQ(e->recordCount(), 1);
+    EXPECT_NEAR(w->module().totals().salesnet, 160000, 1e-6);
+    EXPECT_EQ(s(p->fieldByName(Q("paymenttype"))->asString()), "1");
+    EXPECT_EQ(pg->currentIndex().column(), gridcolumn(pg, "debit")) << "the cursor not on the amount";
+    EXPECT_FALSE(typeover(pg, 0, "paymenttype", "5")) << "a locked payment type opens";
+    EXPECT_EQ(s(p->fieldByName(Q("paymenttype"))->asString()), "1");
+    ASSERT_TRUE(typecell(pg, 0, "debit", Q("160000")));
+    key(w, Qt::Key_1, Qt::ControlModifier);
+    save(w);
+    EXPECT_EQ(value("select group_concat(concat(salesexpid,':',0e0+debit,':',usercreate)) from "
+                    "salesexpensesdetail where salesid='" + id + "'"),
+              "2:4600:" + s(clerk));
+    EXPECT_EQ(value("select group_concat(concat(paymenttype,':',0e0+debit)) from salespayments where salesid='" +
+                    id + "'"),
+              "1:160000");
+    EXPECT_EQ(value("select paidinfull from sales where salesid='" + id + "'"), "1");
+}
+
+// A payment is taken in, never paid out: an amount typed below zero into
+// the payment grid is refused saying so, on a row that held 100,000 and on
+// a new one, and the row keeps what it held; the other rows and the sale
+// lose nothing; nothing paid (0) is taken without a word. Two bags of rice
+// at 70,000 and 11 % VAT: 155,400, of which 100,000 is paid in cash and
+// 55,400 owed.
+TEST_F(SalesRowsWalk, APaymentTypedBelowZeroIsRefusedAndTheRowKeepsWhatItHeld)
+{
+    start();
+    ASSERT_TRUE(asclerk({})) << s(messages.join(u'\n'));
+    tfrmsalestransfo *w = invoicewindow();
+    ASSERT_NE(w, nullptr);
+    const std::string id = begin(w, "C0002");
+    firstline(w->wgrid);
+    ASSERT_TRUE(cell(w, "productid", "P0001"));
+    ASSERT_TRUE(cell(w, "salesqty", "2"));
+
+    kit::DbGrid *pg = w->wgridpayments;
+    kit::DataSet *p = w->module().sqlpaymentdetail;
+    page(w, Qt::Key_6);
+    ASSERT_TRUE(p->editing());
+    ASSERT_TRUE(typecell(pg, 0, "paymenttype", Q("1")));
+    ASSERT_TRUE(typecell(pg, 0, "debit", Q("100000")));
+    messages.clear();
+    ASSERT_TRUE(typecell(pg, 0, "debit", Q("-5000")));
+    EXPECT_EQ(messages, QStringList{getstr(Q("str_paymentnegative"))});
+    EXPECT_NEAR(p->fieldByName(Q("debit"))->asFloat(), 100000, 1e-6);
+
+    nextrow(pg);
+    ASSERT_EQ(p->currentDisplayRow(), 1);
+    ASSERT_TRUE(typecell(pg, 1, "paymenttype", Q("1")));
+    messages.clear();
+    ASSERT_TRUE(typecell(pg, 1, "debit", Q("-1")));
+    EXPECT_EQ(messages, QStringList{getstr(Q("str_paymentnegative"))});
+    EXPECT_NEAR(p->fieldByName(Q("debit"))->asFloat(), 0, 1e-6);
+    // 500, then nothing paid over it: no amount below zero, taken without a
+    // word (the row then goes as the page is left)
+    ASSERT_TRUE(typecell(pg, 1, "debit", Q("500")));
+    messages.clear();
+    ASSERT_TRUE(typecell(pg, 1, "debit", Q("0")));
+    EXPECT_EQ(messages, QStringList{});
+    EXPECT_NEAR(p->fieldByName(Q("debit"))->asFloat(), 0, 1e-6);
+    key(w, Qt::Key_1, Qt::ControlModifier);
+    EXPECT_NEAR(w->module().totals().amtpayment, 100000, 1e-6);
+    save(w);
+    EXPECT_EQ(lines(id), "P0001|2|70000|140000||0|1|15400|155400");
+    EXPECT_EQ(value("select group_concat(concat(paymenttype,':',0e0+debit)) from salespayments where salesid='" +
+                    id + "'"),
+              "1:100000");
+    EXPECT_EQ(value("select paidinfull from sales where salesid='" + id + "'"), "0");
 }
 
 } // namespace

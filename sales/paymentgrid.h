@@ -1,0 +1,19 @@
+#pragma once
+// What the payment and charge grids of the sales window and of the sales
+// return do alike.
+namespace kit {
+class DbGrid;
+class Field;
+} // namespace kit
+class tsalesdocmodule;
+
+// The type column (over `field`) of a payment or charge grid: locked to
+// the user's default it only shows it, else it is typed into as the grid
+// allows.
+void locktypecolumn(kit::DbGrid *grid, const char *field, bool locked);
+
+// A payment row's amount `f`: one typed below zero is refused saying so
+// ("str_paymentnegative"), the row keeping what it held; another is held
+// to what is left to pay (the other rows counted) and, once entered, runs
+// the payment's rules.
+void bindpaymentamount(kit::Field &f, tsalesdocmodule &module);
