@@ -22,6 +22,7 @@
 #include "support/shortcutkeys.h"
 
 #include <QCheckBox>
+#include <QLabel>
 #include <QCoreApplication>
 #include <QDateTimeEdit>
 #include <QTest>
@@ -339,6 +340,9 @@ TEST_F(RentTransWindow, ARentWithADownPaymentIsStartedCalculatedCheckedOutAndPai
               "1|C1|12:00:00");
     EXPECT_EQ(raw().value("select concat(salesqty+0,'|',price+0) from salesorderdetail"), "2|60000");
     EXPECT_EQ(raw().value("select debit+0 from salesorderpayments"), "50000");
+    // the customer's open orders summed under the list: one product, 2 hours, 120,000
+    select("T1");
+    EXPECT_EQ(window->wsummary->text().toStdString(), "1 | 2.00 | 120000.00 | 0.00 | 0.00 | 120000.00");
     now = at(11);
     window->btncalc_onexecute();
     select("T1");
@@ -470,17 +474,25 @@ TEST_F(RentTransWindow, ARunningRentIsLengthenedMovedToADearerTableAndAnotherCan
     EXPECT_EQ(raw().value("select concat(status,'|',time(endtime)) from rentproduct where id='T1'"), "1|12:00:00");
     EXPECT_EQ(raw().value("select salesqty+0 from salesorderdetail where salesid='I/SO-000042'"), "2");
 
-    // moved to the dearer table: the old line closed at now, a line at the new price to the end
+    // moved to the dearer table: the old line closed at now, a line at the new price to the end;
+    // the groups offered are the ones the user may move to
+    raw().exec("insert into rentproductgroup (id,name,mainunit,remainingunit,roundmethod,multiplier,minimumdelay,"
+               "defcheckoutstatus) values ('G2','Rooms',1,0,0,1,0,0),('G3','Lanes',1,0,0,1,0,0)");
+    setright("057012", "G3;G1");
+    QStringList groups;
     now = at(10, 30);
     select("T1");
     QTimer::singleShot(0, window.get(), [&] {
         tfrmmoverentfo *d = window->frmmoverentfo;
+        for (int i = 0; i < d->wgroup->count(); ++i)
+            groups << d->wgroup->itemData(i).toString();
         d->wproductid2->setCurrentIndex(d->wproductid2->findData(QStringLiteral("T4")));
         d->wproductid2_ondataentered();
         ztest::screenshot(d, QStringLiteral("rent-move-dialog"));
         d->btnok->click();
     });
     window->btnmove_onexecute();
+    EXPECT_EQ(groups.join(u','), QStringLiteral("G1,G3"));
     EXPECT_EQ(raw().value("select concat(status,'|',customerid) from rentproduct where id='T1'"), "0|");
     EXPECT_EQ(raw().value("select concat(status,'|',salesid) from rentproduct where id='T4'"), "1|I/SO-000042");
     EXPECT_EQ(raw().value("select group_concat(concat(productid,'@',salesqty+0,'@',price+0) order by transid) from "
