@@ -20,6 +20,13 @@ bool hastable(RawConnection &c, const char *table)
                    table + "'") == "1";
 }
 
+bool hascolumn(RawConnection &c, const char *table, const char *column)
+{
+    return c.value(std::string("select count(*) from information_schema.columns where table_schema=database() and "
+                               "table_name='") +
+                   table + "' and column_name='" + column + "'") == "1";
+}
+
 std::string lines(const std::vector<std::string> &rows)
 {
     std::string t;
@@ -117,7 +124,8 @@ void checkkeptbalances(RawConnection &c, const std::function<bool(const std::vec
 
 std::vector<std::string> journalmonthsdiffering(RawConnection &c)
 {
-    if (!hastable(c, "journalmonthkept"))
+    // (a database a case left at an old version has no kept months to check)
+    if (!hastable(c, "journalmonthkept") || !hascolumn(c, "journaltrans", "approved"))
         return {};
     return c.column(journalmonths::differingsql().toStdString());
 }
