@@ -337,30 +337,9 @@ void tfrmsalestransfo::bindextratax()
     };
     // a new row (its defaults from the module) starts at the product
     // column: the page's row keeper places it
-    auto totals = [this](kit::DataSet &) {
-        module_->getsummary();
-        showtotals();
-    };
-    t->AfterPost = totals;
-    t->AfterDelete = totals;
-    t->AfterOpen = [this, totals](kit::DataSet &ds) {
-        // the product picked from the lines' products, the tax from the
-        // base and the tax id
-        if (kit::Field *f = ds.findField(QStringLiteral("productid"))) {
-            f->onsetvalue = [this](kit::Field &, QVariant &v, bool &accept) {
-                accept = v.toString().isEmpty() ||
-                         module_->sqlextrataxdata->locate(QStringLiteral("id"), v.toString());
-            };
-            f->ondataentered = [this](kit::Field &fl) {
-                if (module_->enterextrataxproduct(fl.asString()))
-                    module_->calcextratax();
-            };
-        }
-        for (const char *name : {"grossamount", "taxid"})
-            if (kit::Field *f = ds.findField(L(name)))
-                f->ondataentered = [this](kit::Field &) { module_->calcextratax(); };
-        totals(ds);
-    };
+    // the product picked from the lines' products, the tax from the base
+    // and the tax id
+    bindextrataxrows(*module_, [this] { showtotals(); });
     // entering the grid starts at its first column
     connect(qApp, &QApplication::focusChanged, this, [this, firstcolumn](QWidget *old, QWidget *now) {
         if (within(now, wgridtax) && !within(old, wgridtax) && within(now, this))

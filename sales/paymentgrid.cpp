@@ -3,6 +3,7 @@
 #include "app/langtexts.h"
 #include "app/messages.h"
 #include "kit/db/field.h"
+#include "kit/db/sqlquery.h"
 #include "kit/widgets/dbgrid.h"
 #include "sales/engine/salesdocmodule.h"
 
@@ -24,4 +25,32 @@ void bindpaymentamount(kit::Field &f, tsalesdocmodule &module)
         v = module.allowedpayment(v.toDouble());
     };
     f.ondataentered = [&module](kit::Field &) { module.enterpayment(); };
+}
+
+void bindextrataxrows(tsalesdocmodule &module, std::function<void()> showtotals)
+{
+    kit::SqlQuery *x = module.sqlextratax;
+    const auto totals = [&module, showtotals](kit::DataSet &) {
+        module.getsummary();
+        showtotals();
+    };
+    x->AfterPost = totals;
+    x->AfterDelete = totals;
+    x->AfterOpen = [&module, totals, previous = x->AfterOpen](kit::DataSet &ds) {
+        if (previous)
+            previous(ds);
+        if (kit::Field *f = ds.findField(QStringLiteral("productid"))) {
+            f->onsetvalue = [&module](kit::Field &, QVariant &v, bool &accept) {
+                accept = v.toString().isEmpty() || module.sqlextrataxdata->locate(QStringLiteral("id"), v.toString());
+            };
+            f->ondataentered = [&module](kit::Field &fl) {
+                if (module.enterextrataxproduct(fl.asString()))
+                    module.calcextratax();
+            };
+        }
+        for (const char *name : {"grossamount", "taxid"})
+            if (kit::Field *f = ds.findField(QString::fromLatin1(name)))
+                f->ondataentered = [&module](kit::Field &) { module.calcextratax(); };
+        totals(ds);
+    };
 }

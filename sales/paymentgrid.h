@@ -1,6 +1,8 @@
 #pragma once
-// What the payment and charge grids of the sales window and of the sales
-// return do alike.
+// What the payment, charge and extra-tax grids of the sales window and of
+// the sales return do alike.
+#include <functional>
+
 namespace kit {
 class DbGrid;
 class Field;
@@ -17,3 +19,9 @@ void locktypecolumn(kit::DbGrid *grid, const char *field, bool locked);
 // to what is left to pay (the other rows counted) and, once entered, runs
 // the payment's rules.
 void bindpaymentamount(kit::Field &f, tsalesdocmodule &module);
+
+// The extra-tax rows of the module's document: a row names one of the
+// lines' products (another is refused), which gives its quantity and base;
+// its tax follows the base and the tax id; every change of the rows shows
+// the totals again (`showtotals`).
+void bindextrataxrows(tsalesdocmodule &module, std::function<void()> showtotals);

@@ -704,31 +704,7 @@ void tfrmsalesreturnfo::bindlines()
     };
     // an extra tax names one of the lines' products, which gives its
     // quantity and base; its amount follows the base and the tax
-    kit::SqlQuery *x = module_->sqlextratax;
-    const auto taxtotals = [this](kit::DataSet &) {
-        module_->getsummary();
-        showtotals();
-    };
-    x->AfterPost = taxtotals;
-    x->AfterDelete = taxtotals;
-    x->AfterOpen = [this, taxtotals, previous = x->AfterOpen](kit::DataSet &ds) {
-        if (previous)
-            previous(ds);
-        if (kit::Field *f = ds.findField(QStringLiteral("productid"))) {
-            f->onsetvalue = [this](kit::Field &, QVariant &v, bool &accept) {
-                accept = v.toString().isEmpty() ||
-                         module_->sqlextrataxdata->locate(QStringLiteral("id"), v.toString());
-            };
-            f->ondataentered = [this](kit::Field &fl) {
-                if (module_->enterextrataxproduct(fl.asString()))
-                    module_->calcextratax();
-            };
-        }
-        for (const char *name : {"grossamount", "taxid"})
-            if (kit::Field *f = ds.findField(L(name)))
-                f->ondataentered = [this](kit::Field &) { module_->calcextratax(); };
-        taxtotals(ds);
-    };
+    bindextrataxrows(*module_, [this] { showtotals(); });
     // a reward line names a product and goes back up to what the invoice gave
     kit::SqlQuery *r = module_->sqlRewardDetail;
     auto rewardinserted = r->AfterInsert;
