@@ -628,9 +628,7 @@ void tmasterframefo::checkcolumnlimits(kit::DataSet &ds, const tmastertable &t)
             continue;
         if (ds.state() == kit::DataSetState::Edit && f->oldValue() == f->value())
             continue;
-        showmessagesound(f->displayLabel() + QStringLiteral(": ") + QLocale::c().toString(v) +
-                             QStringLiteral(" is not between ") + QLocale::c().toString(c.minvalue) +
-                             QStringLiteral(" and ") + QLocale::c().toString(c.maxvalue),
+        showmessagesound(kit::outofrangetext(f->displayLabel(), QLocale::c().toString(v), c.minvalue, c.maxvalue),
                          getcaption(QStringLiteral("cap_warning")), 1);
         kit::abortAction(); // nothing saved; the row keeps what it holds
     }

@@ -10,7 +10,6 @@
 #include "kit/db/lookupbuffer.h"
 #include "kit/db/mysqlconnection.h"
 #include "kit/db/sqlquery.h"
-#include "kit/text/format.h"
 #include "kit/statfile.h"
 #include "kit/widgets/dbeditors.h"
 #include "kit/widgets/dbgrid.h"
@@ -37,14 +36,6 @@
 namespace {
 
 QString L(const char *s) { return QString::fromLatin1(s); }
-
-QString displayrealformat()
-{
-    if (frmoptionsfo && frmoptionsfo->wformdispreal && !frmoptionsfo->wformdispreal->currentText().isEmpty())
-        return frmoptionsfo->wformdispreal->currentText();
-    return QStringLiteral("#,##0.00");
-}
-
 
 QVariant companyvalue(const char *column)
 {
@@ -102,7 +93,7 @@ tsalescontext makecontext()
             return {};
         }
     };
-    c.formatreal = [](double v) { return kit::formatFloat(v, displayrealformat()); };
+    c.formatreal = [](double v) { return tdocframefo::displayreal(v); };
     c.productsql = frmoptionsfo->documentproductsql(true);
     c.units = frmoptionsfo->units();
     c.defcurrency = companyvalue("defcurrency").toString();
@@ -117,8 +108,6 @@ tsalescontext makecontext()
 }
 
 } // namespace
-
-QString tfrmsalestransfo::money(double v) { return kit::formatFloat(v, displayrealformat()); }
 
 const tsalesmode &chosensalesmode()
 {
@@ -372,7 +361,7 @@ QWidget *tfrmsalestransfo::buildpages()
     // The summary's boxes are the frame's totals: shown whenever the module's
     // totals change and after every step of the protocol.
     auto box = [this, summary](const char *name, double tsalestotals::*value) {
-        return addtotal(summary, {name, [this, value] { return money(module_->totals().*value); }});
+        return addtotal(summary, {name, [this, value] { return displayreal(module_->totals().*value); }});
     };
     wamtitem = box("wamtitem", &tsalestotals::amtitem);
     wamtbrutto = box("wamtbrutto", &tsalestotals::amtbrutto);

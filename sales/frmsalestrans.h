@@ -181,8 +181,6 @@ public:
     // Deleting (frmsalestrans_delete.cpp).
     void recordbeforedelete(tqvdbbutton &bar) override;
     static QString linkedtransactiontext(const tlinkedtransactions &linked);
-    // An amount in the options' display format for real numbers.
-    static QString money(double v);
 
 protected:
     void showheader() override;

@@ -14,7 +14,6 @@
 #include "kit/db/lookupbuffer.h"
 #include "kit/db/sqlquery.h"
 #include "kit/db/sqltransaction.h"
-#include "kit/text/format.h"
 #include "kit/widgets/dbeditors.h"
 #include "kit/widgets/dbgrid.h"
 
@@ -45,8 +44,6 @@ double number(kit::DataSet *ds, const char *field)
     kit::Field *f = ds->active() && (ds->editing() || !ds->isEmpty()) ? ds->findField(L(field)) : nullptr;
     return f ? f->asFloat() : 0;
 }
-
-
 
 } // namespace
 
@@ -225,8 +222,8 @@ void tfrmsalestransfo::showcustomer()
     wcustomername->setText(found ? text(c, "name") : QString());
     wcustomeraddress->setText(found ? text(c, "address") : QString());
     wsntaxid->setText(found ? text(c, "taxid") : QString());
-    wcreditlimit->setText(money(found ? module_->creditlimit() : 0));
-    wbalance->setText(money(found ? module_->balance() : 0));
+    wcreditlimit->setText(displayreal(found ? module_->creditlimit() : 0));
+    wbalance->setText(displayreal(found ? module_->balance() : 0));
     lblbalance->setText(getlabel(QStringLiteral("lbl_balance")) +
                         (found && module_->openinvoices() > 0 ? QStringLiteral(" (%1)").arg(module_->openinvoices())
                                                               : QString()));

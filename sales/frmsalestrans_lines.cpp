@@ -228,7 +228,7 @@ void tfrmsalestransfo::bindlines()
                     // below the level-1 price without the right: the user
                     // is told the lowest price he may type
                     message(getstr(QStringLiteral("str_belowpricelevel1")) + QStringLiteral(" ") +
-                            money(module_->pricelowerbound()));
+                            displayreal(module_->pricelowerbound()));
                     accept = false;
                 }
             };

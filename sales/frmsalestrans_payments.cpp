@@ -10,7 +10,6 @@
 #include "dataentry/paymentref.h"
 #include "kit/db/field.h"
 #include "kit/db/sqlquery.h"
-#include "kit/text/format.h"
 #include "kit/widgets/dbeditors.h"
 #include "kit/widgets/dbgrid.h"
 #include "sales/paymentgrid.h"
@@ -193,7 +192,7 @@ void tfrmsalestransfo::bindpayments()
         // what the payments bring: less their discounts, with their charges
         const tsalestotals &t = module_->totals();
         if (wrealpayment)
-            wrealpayment->setText(money(t.amtpayment - t.cashdisc + t.paymentcharge));
+            wrealpayment->setText(displayreal(t.amtpayment - t.cashdisc + t.paymentcharge));
     };
     p->AfterInsert = [this](kit::DataSet &) {
         module_->newpayment();

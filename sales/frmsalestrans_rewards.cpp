@@ -10,7 +10,6 @@
 #include "dataentry/frmfindmaster.h"
 #include "kit/db/field.h"
 #include "kit/db/sqlquery.h"
-#include "kit/text/format.h"
 #include "kit/widgets/dbeditors.h"
 #include "kit/widgets/dbgrid.h"
 
@@ -27,7 +26,6 @@
 namespace {
 
 QString L(const char *s) { return QString::fromLatin1(s); }
-
 
 // Whether `w` is `area` or lies inside it, also in a popup of one of its
 // editors (a drop-down list is a window of its own).
@@ -312,8 +310,8 @@ void tfrmsalestransfo::showpoints()
                        !h->fieldByName(QStringLiteral("customerid"))->asString().isEmpty();
     const double before = shown ? module_->pointbefore() : 0;
     const double points = module_->points();
-    wamtpointbefore->setText(money(before));
+    wamtpointbefore->setText(displayreal(before));
     wsalespoint->setText(QLocale().toString(points, 'f', 2));
-    wamtallpoint->setText(money(before + points));
+    wamtallpoint->setText(displayreal(before + points));
     wsalespoint->setReadOnly(!(module_->sqlsales->active() && module_->sqlsales->editing()));
 }

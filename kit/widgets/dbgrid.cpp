@@ -30,6 +30,12 @@
 
 namespace kit {
 
+QString outofrangetext(const QString &name, const QString &value, double minvalue, double maxvalue)
+{
+    return name + QStringLiteral(": ") + value + QStringLiteral(" is not between ") + QLocale::c().toString(minvalue) +
+           QStringLiteral(" and ") + QLocale::c().toString(maxvalue);
+}
+
 namespace {
 
 // A line edit with a small button that runs the column's picker.
@@ -459,9 +465,7 @@ private:
             return true;
         const Field *f = grid_->gridmodel().columnField(index.column());
         const QString name = f ? f->displayLabel() : col.field;
-        emit grid_->gridmodel().errorOccurred(name + QStringLiteral(": ") + text +
-                                              QStringLiteral(" is not between ") + QLocale::c().toString(col.minvalue) +
-                                              QStringLiteral(" and ") + QLocale::c().toString(col.maxvalue));
+        emit grid_->gridmodel().errorOccurred(outofrangetext(name, text, col.minvalue, col.maxvalue));
         return false;
     }
 

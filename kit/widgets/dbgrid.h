@@ -33,6 +33,10 @@ struct GridColumn {
     bool sortable = true;              // a title click sorts (by localindex, else an index made for it)
 };
 
+// The refusal of a number outside a column's range: "<name>: <value> is
+// not between <min> and <max>".
+QString outofrangetext(const QString &name, const QString &value, double minvalue, double maxvalue);
+
 // A heading in an upper title row over a run of columns.
 struct GridBand {
     QString title;
