@@ -354,6 +354,21 @@ TEST_F(PrePurchase, AQuantityIsHeldUnderTheMaximumStock)
     }
 }
 
+// A receipt made from an order keeps the order's prices: a rate used that
+// would turn a price negative is no reason to refuse it, as it is for a
+// receipt typed without an order.
+TEST_F(PrePurchase, OnlyAReceiptWithoutAnOrderIsHeldToARateThatTurnsItsPricesNegative)
+{
+    const QString po = order({{"P1", 10, "ten"}}, {});
+    tprepurchasedocmodule &r = beginpre(goodsreceiptmode);
+    ASSERT_EQ(r.takeoverorder(po), tdocentry::ok) << s(r.result().key());
+    set(r.sqlpurchase, "ratedefault", 16000.0);
+    set(r.sqlpurchase, "rateused", -1.0);
+    EXPECT_TRUE(r.checkbeforesave().ok()) << s(r.checkbeforesave().focus);
+    set(r.sqlpurchase, "orderid", QString());
+    EXPECT_EQ(s(r.checkbeforesave().focus), "rateused");
+}
+
 // An order into a receipt: what is still to come per line, the reward
 // goods whole, and the order marked used only when not kept open.
 TEST_F(PrePurchase, AnOrderComesOverWithWhatIsStillToBeReceived)
