@@ -66,19 +66,14 @@ protected:
     // opens it waits), then the window is closed if `act` left it open.
     static void whenmodal(std::function<void(QWidget *)> act, int tries = 100)
     {
-        QTimer::singleShot(30, [act = std::move(act), tries]() mutable {
-            QWidget *modal = QApplication::activeModalWidget();
-            if (!modal) {
-                if (tries > 0)
-                    whenmodal(std::move(act), tries - 1);
-                return;
-            }
-            QPointer<QWidget> open(modal);
-            act(modal);
+        onmodal([act = std::move(act)](QWidget &modal) {
+            QPointer<QWidget> open(&modal);
+            act(&modal);
             QApplication::processEvents();
             if (open && open->isVisible())
                 open->close();
-        });
+            return true;
+        }, tries);
     }
     QString pole;
 };

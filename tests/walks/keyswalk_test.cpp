@@ -111,21 +111,16 @@ protected:
     // closed if `act` left it open.
     static void whenmodal(std::function<void(QWidget *)> act, int tries = 100)
     {
-        QTimer::singleShot(30, [act = std::move(act), tries]() mutable {
-            QWidget *modal = QApplication::activeModalWidget();
-            if (!modal) {
-                if (tries > 0)
-                    whenmodal(std::move(act), tries - 1);
-                return;
-            }
+        onmodal([act = std::move(act)](QWidget &modal) {
             // the desktop makes a dialog that shows the active window
-            activate(modal);
-            QPointer<QWidget> at(modal);
-            act(modal);
+            activate(&modal);
+            QPointer<QWidget> at(&modal);
+            act(&modal);
             QApplication::processEvents();
             if (at && at->isVisible())
                 at->close();
-        });
+            return true;
+        }, tries);
     }
     static void escapemodal()
     {

@@ -1003,7 +1003,7 @@ protected:
     // stays false, so that the walk fails instead of waiting on it.
     static void pickfound(const QString &id, std::shared_ptr<bool> picked, int tries = 150)
     {
-        QTimer::singleShot(20, [id, picked, tries] {
+        QTimer::singleShot(20, watchowner().data(), [id, picked, tries] {
             QWidget *modal = QApplication::activeModalWidget();
             auto *find = modal ? modal->findChild<QLineEdit *>(QStringLiteral("wfind")) : nullptr;
             auto *ok = modal ? modal->findChild<QPushButton *>(QStringLiteral("btnok")) : nullptr;

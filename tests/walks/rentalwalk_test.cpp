@@ -154,7 +154,7 @@ protected:
     }
     static void escapepoll(const std::shared_ptr<tescaped> &seen, int tries)
     {
-        QTimer::singleShot(30, [seen, tries] {
+        QTimer::singleShot(30, watchowner().data(), [seen, tries] {
             if (seen->given)
                 return;
             QWidget *modal = QApplication::activeModalWidget();
