@@ -62,7 +62,8 @@ tconsigndocmodule::tconsigndocmodule(const tdocmode &mode, int kind, kit::tmysql
       sqltaxes(new kit::SqlQuery(QStringLiteral("sqltaxes"), connection, transaction, this))
 {
     sqlsupplier->setSql(QStringLiteral("select id,name,suppliergroup,address,taxid,isactive,payableacc,"
-                                       "downpaymentacc from supplier where id=:pid and isactive=1"));
+                                       "downpaymentacc from supplier where id=:pid and isactive=1") +
+                        listcondition(conn_, QStringLiteral("suppliergroup"), listright(QStringLiteral("022001"))));
     sqltaxes->setSql(QStringLiteral("select id,concat(name,' (',cast(percent as char(3)),'%)') as name1,percent,"
                                     "inclusive from taxes order by id"));
 }

@@ -113,7 +113,8 @@ tconsignpaymentmodule::tconsignpaymentmodule(const tdocmode &mode, kit::tmysqlco
     sqlPayablePayment->setUpdateTable(QStringLiteral("purchaseconsignpayments"));
     sqlPayablePayment->setKeyFields(QStringLiteral("transid"));
     sqlsupplier->setSql(QStringLiteral("select id,name,suppliergroup,address,taxid,isactive,payableacc,"
-                                       "downpaymentacc from supplier where id=:pid"));
+                                       "downpaymentacc from supplier where id=:pid") +
+                        listcondition(conn_, QStringLiteral("suppliergroup"), listright(QStringLiteral("022001"))));
     sqlcurrency->setSql(QStringLiteral("select id,name,symbol,rate from currencies where isactive=1 order by id"));
     sqlpayments->setSql(QStringLiteral("select id,name,paymentacc,cashdiscacc,kind from paymenttype order by id"));
     sqlPayablePayment->BeforePost = [this](kit::DataSet &ds) {

@@ -1,4 +1,5 @@
 #include "purchasing/engine/prepurchasedocmodule.h"
+#include "dataentry/engine/stockdocfields.h"
 #include "purchasing/engine/purchasefields.h"
 
 #include "app/productquery.h"
@@ -170,7 +171,8 @@ tprepurchasedocmodule::tprepurchasedocmodule(const tdocmode &mode, kit::tmysqlco
     };
 
     sqlsupplier->setSql(QStringLiteral("select id,name,suppliergroup,address,telephone,taxid,activeuntil,isactive from "
-                                       "supplier where id=:pid and isactive=1"));
+                                       "supplier where id=:pid and isactive=1") +
+                        stockdoc::listcondition(conn_, QStringLiteral("suppliergroup"), listright(QStringLiteral("022001"))));
     sqlcurrency->setSql(QStringLiteral("select id,name,symbol,rate from currencies where isactive=1 order by id"));
     sqlshipments->setSql(QStringLiteral("select id,name,description from shipments order by id"));
 }

@@ -1,4 +1,5 @@
 #include "purchasing/engine/purchasedocmodule.h"
+#include "dataentry/engine/stockdocfields.h"
 #include "purchasing/engine/purchasefields.h"
 
 #include "app/dmsupplierbalance.h"
@@ -193,7 +194,8 @@ tpurchasedocmodule::tpurchasedocmodule(const tdocmode &mode, const tpurchasekind
 
     sqlsupplier->setSql(QStringLiteral(
         "select id,name,suppliergroup,address,telephone,creditlimit,activeuntil,isactive,payableacc,downpaymentacc,"
-        "rewardacc,purchasediscacc,termofpayment from supplier where id=:pid and isactive=1"));
+        "rewardacc,purchasediscacc,termofpayment from supplier where id=:pid and isactive=1") +
+        stockdoc::listcondition(conn_, QStringLiteral("suppliergroup"), listright(QStringLiteral("022001"))));
     sqltaxes->setSql(QStringLiteral("select id,concat(name,' (',cast(percent as char(3)),'%)') as name1,percent,"
                                     "inclusive from taxes order by id"));
     sqlcurrency->setSql(QStringLiteral("select id,name,rate from currencies where isactive=1 order by id"));

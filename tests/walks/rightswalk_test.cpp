@@ -8,6 +8,7 @@
 // once the supervisor approved it on his own workstation, OK lets the edit
 // run once: the audit row is the second clerk's, the request is used, and
 // the next edit asks anew.
+#include "consignment/frmconsign.h"
 #include "admin/logincore.h"
 #include "app/langtexts.h"
 #include "admin/userrights.h"
@@ -571,6 +572,56 @@ TEST_F(RightsWalk, TheSupplierFinderOfAPurchaseListsOnlyTheClerksSupplierGroups)
     EXPECT_EQ(found(), "V0001 / V0001 / " + all);
     ASSERT_TRUE(relogin(first, firstpw)) << s(messages.join(u'\n'));
     EXPECT_EQ(found(), "V0009 /  / " + s(getstr(Q("str_recordnotselected"))) + " (open) / V0009");
+    // typed straight into the supplier box of a new purchase, of a
+    // consignment purchase and of its payment: another group's supplier is
+    // not found and shows no name, the clerk's own is taken
+    const std::string notfound = s(getstr(Q("str_notfound")));
+    auto typed = [this](const char *path, const char *classname, const char *id) {
+        std::string out;
+        QWidget *w = nullptr;
+        QWidget *box = nullptr;
+        QLineEdit *name = nullptr;
+        if (std::string(classname) == "frmpurchasefo") {
+            auto *p = qobject_cast<tfrmpurchasefo *>(docwindow(path, classname));
+            w = p;
+            box = p ? p->wsupplierid : nullptr;
+            name = p ? p->wsuppliername : nullptr;
+        } else {
+            openmenu<tfrmconsignfo>(path);
+            for (tfrmconsignfo *c : main->findChildren<tfrmconsignfo *>())
+                if (std::string(c->row().mode->classname) == classname)
+                    w = c, box = c->editor("wsupplierid"), name = c->wsuppliername;
+        }
+        EXPECT_TRUE(w && box) << classname << " " << s(messages.join(u'\n'));
+        if (!w || !box)
+            return out;
+        windowkey(w, Qt::Key_F1);
+        if (QWidget *division = w->findChild<QWidget *>(Q("wdivision")); division && division->isEnabled()) {
+            type(division, Q("HO"));
+            key(w, Qt::Key_Tab);
+        }
+        messages.clear();
+        type(box, Q(id));
+        key(w, Qt::Key_Tab);
+        out = (name && !name->text().isEmpty() ? "named" : "no name") + std::string(" / ") + s(messages.join(u'|'));
+        answer = QMessageBox::Yes;
+        windowkey(w, Qt::Key_F4);
+        w->close();
+        QApplication::processEvents();
+        return out;
+    };
+    const std::pair<const char *, const char *> windows[] = {
+        {"purchase|purchase", "frmpurchasefo"},
+        {"purchase|purchaseconsign|purchaseconsign", "tfrmconsignpurchasefo"},
+    };
+    for (const auto &[path, classname] : windows) {
+        SCOPED_TRACE(classname);
+        const std::string refused = typed(path, classname, "V0001");
+        EXPECT_EQ(refused.substr(0, 10), "no name / ") << refused;
+        EXPECT_NE(refused.find(notfound), std::string::npos) << refused;
+        EXPECT_NE(refused.find("V0001"), std::string::npos) << refused;
+        EXPECT_EQ(typed(path, classname, "V0009"), "named / ");
+    }
     ASSERT_TRUE(relogin(user, password)) << s(messages.join(u'\n'));
     EXPECT_EQ(found(), "V0001 / V0001 / " + all);
 }
