@@ -312,7 +312,7 @@ bool tsalaryrunmodule::process()
                        "a.employeelevel,a.website,a.religion,a.birthdate,a.sex,a.email,a.creditlimit,a.registerdate,"
                        "a.activeuntil,a.taxid,a.country,a.taxtype,a.occupation,a.bankaccount,a.bankname,"
                        "b.name as taxname,b.percent as taxpercent,c.salaryvalue from ((employee as a left join taxes "
-                       "as b on b.id=a.taxid) left join employeesalaries as c on c.employeeid=a.id) where "
+                       "as b on b.id=a.taxtype) left join employeesalaries as c on c.employeeid=a.id) where "
                        "a.isactive=1 and c.salaryid=:psalaryid") +
         groups.condition + QStringLiteral(" order by a.id"));
     sqlemployee->setParam(QStringLiteral("psalaryid"), salaryid);

@@ -221,6 +221,16 @@ TEST_F(Payroll, RunByComponentsOfTheGroupsPostsItsTotal)
     EXPECT_EQ(journal(Q("I/PY-000001")), "21.001 D0 C4400, 514.001 D4400 C0");
 }
 
+// The tax a formula sees is the one picked for the employee (his tax type),
+// not one looked up by his tax number: Ann's VAT at 11% of her 1,000 is 110.
+TEST_F(Payroll, AFormulaSeesTheTaxOfTheEmployeesTaxType)
+{
+    raw().exec("update employee set taxtype=1,taxid='09.254.294.3-407.000' where id='E1'");
+    tsalaryrunmodule &m = newrun(1, "G1", "dsEmployee.salaryvalue*dsEmployee.taxpercent/100");
+    ASSERT_TRUE(m.process()) << why(m);
+    EXPECT_DOUBLE_EQ(m.total(), 110);
+}
+
 TEST_F(Payroll, DeductionsZeroAmountsAndTheBalanceAFormulaSees)
 {
     tsalaryrunmodule &d = newrun(7, "");
