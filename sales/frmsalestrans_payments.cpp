@@ -290,14 +290,8 @@ void tfrmsalestransfo::openrentalpayments()
     p->setReadOnly(false);
     wgridpayments->setEditable(true); // rows may be added and removed
     // the type under its lock right, the amount always open
-    const bool typelocked = userright(QStringLiteral("009003"));
-    for (int c = 0; c < wgridpayments->columnCountDefined(); ++c) {
-        const QString f = wgridpayments->column(c).field;
-        if (f == L("paymenttype"))
-            wgridpayments->gridmodel().setColumnReadOnly(c, typelocked);
-        else if (f == L("debit"))
-            wgridpayments->gridmodel().setColumnReadOnly(c, false);
-    }
+    locktypecolumn(wgridpayments, "paymenttype", userright(QStringLiteral("009003")));
+    locktypecolumn(wgridpayments, "debit", false);
     // the reference dialog's edits follow the payment rows again
     if (paymentref)
         for (kit::FieldLink *l : paymentref->findChildren<kit::FieldLink *>())
