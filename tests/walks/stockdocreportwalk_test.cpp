@@ -110,6 +110,7 @@ protected:
         return s(out.join(Q(" | ")));
     }
     void movingsandoutgoings();
+    void countsandassemblies();
     QString clerk;
     const QString clerkpw = QStringLiteral("Clerk-pw1");
 };
@@ -241,6 +242,108 @@ TEST_F(StockDocReportWalk, MovingsAndGoodsTakenOutSumPerProductAndUnitAndListPer
     printed = printtopdf(out->btnprocess, Q("walk-stockdoc-out-clerk"));
     EXPECT_EQ(rows(out->mainquery(), outsums), "P0001/PCS/4/0 | P0005/PCS/4/0");
     EXPECT_FALSE(printed.contains(Q("240,000"))) << s(printed);
+}
+
+// Stock counts of the head office's warehouse: two posted in the range
+// (the rice counted 8 of 10 at 60,000, then 9 of 8 at 50,000; the noodles
+// 2 boxes of 1 at 30,000), one not posted, one posted after the range.
+// Assemblies: coffee packs made of rice and oil on the 8th, a lamp box of
+// noodles late on the 15th, one more just after midnight.
+void StockDocReportWalk::countsandassemblies()
+{
+    exec("insert into inventoryadjust (id,transdate,transtime,division,posted,usercreate) values "
+         "('I/IA-W00001','2026-03-05','09:00:00','HO',1,'admin'),('I/IA-W00002','2026-03-12','09:00:00','HO',1,'admin'),"
+         "('I/IA-W00003','2026-03-13','09:00:00','HO',0,'admin'),('I/IA-W00004','2026-03-20','09:00:00','HO',1,'admin')");
+    exec("insert into inventoryadjustdetail (transid,division,departement,productid,unit,recorded,physical,cogs,inqty,"
+         "invalue,outqty,outvalue) values "
+         "('I/IA-W00001','HO','WH','P0001','PCS',10,8,60000,0,0,2,120000),"
+         "('I/IA-W00002','HO','WH','P0001','PCS',8,9,50000,1,50000,0,0),"
+         "('I/IA-W00002','HO','WH','P0003','BOX',1,2,30000,1,30000,0,0),"
+         "('I/IA-W00003','HO','WH','P0001','PCS',9,20,60000,11,660000,0,0),"
+         "('I/IA-W00004','HO','WH','P0001','PCS',9,5,60000,0,0,4,240000)");
+    exec("insert into productassemble (id,transdate,transtime,division,departement,productid,unit,qty,cogs) values "
+         "('I/AS-W00001','2026-03-08 10:00:00','10:00:00','HO','WH','P0005','PCS',2,50000),"
+         "('I/AS-W00002','2026-03-15 23:30:00','23:30:00','HO','WH','P0006','BOX',1,15000),"
+         "('I/AS-W00003','2026-03-16 00:00:00','00:00:00','HO','WH','P0005','PCS',1,25000)");
+    exec("insert into productassembledetail (transid,productid,unit,qty,cogs,subtotal) values "
+         "('I/AS-W00001','P0001','PCS',1,30000,30000),('I/AS-W00001','P0002','PCS',1,20000,20000),"
+         "('I/AS-W00002','P0003','PCS',2,2500,5000),('I/AS-W00003','P0001','PCS',1,25000,25000)");
+}
+
+TEST_F(StockDocReportWalk, PostedCountsAddUpPerProductAndUnitAndAssembliesListTheirLines)
+{
+    countsandassemblies();
+    start();
+
+    // the rice: cost (60,000 + 50,000) / 2, counted 10 + 8 and found
+    // 8 + 9, 1 in for 50,000, 2 out for 120,000: -1 and -70,000; the
+    // noodles 1 box in for 30,000
+    const QStringList adjust{Q("division"),  Q("departement"), Q("productid"), Q("unit"),     Q("avgcogs"),
+                             Q("sumrecorder"), Q("sumphysical"), Q("sumin"),   Q("suminvalue"), Q("sumout"),
+                             Q("sumoutvalue"), Q("adjustqty"),  Q("adjustvalue")};
+    auto *adj = openreport<tstockmovementfo>("product|reports|repinventoryadjust", "repinventoryadjust");
+    ASSERT_NE(adj, nullptr) << s(messages.join(u'\n'));
+    range(adj);
+    QString printed = printtopdf(adj->btnprocess, Q("walk-stockdoc-adjust"));
+    EXPECT_EQ(rows(adj->mainquery(), adjust), "HO/WH/P0001/PCS/55000/18/17/1/50000/2/120000/-1/-70000 | "
+                                               "HO/WH/P0003/BOX/30000/1/2/1/30000/0/0/1/30000");
+    // the value -70,000 + 30,000; two boxes counted read as 24 pieces
+    EXPECT_TRUE(printed.simplified().contains(Q("Total -40,000"))) << s(printed);
+    EXPECT_TRUE(printed.simplified().contains(Q("30,000 30,000 24 Pieces"))) << s(printed);
+    // the noodles alone, by their group
+    typein(adj, adj->listedit(F::product), "GROUP=ELEC;food");
+    printtopdf(adj->btnprocess, Q("walk-stockdoc-adjust-groups"));
+    EXPECT_EQ(rows(adj->mainquery(), {Q("productid")}), "P0001 | P0003");
+    typein(adj, adj->listedit(F::product), "P0003");
+    printtopdf(adj->btnprocess, Q("walk-stockdoc-adjust-noodles"));
+    EXPECT_EQ(rows(adj->mainquery(), {Q("productid"), Q("sumphysical")}), "P0003/2");
+    // another user's counts: none
+    typein(adj, adj->listedit(F::product), "");
+    typein(adj, adj->listedit(F::usercreate), "nobody");
+    printtopdf(adj->btnprocess, Q("walk-stockdoc-adjust-user"));
+    EXPECT_EQ(rows(adj->mainquery(), {Q("productid")}), "");
+    typein(adj, adj->listedit(F::usercreate), "");
+
+    // the assemblies of the 1st to the 15th: the one late on the 15th in,
+    // the one after midnight out; ordered by the assembled product
+    const QStringList header{Q("id"), Q("productid"), Q("unit"), Q("qty"), Q("cogs")};
+    auto *as = openreport<trepproductassemblyfo>("product|reports|repassembleproduct", "repproductassemble");
+    ASSERT_NE(as, nullptr) << s(messages.join(u'\n'));
+    range(as);
+    printed = printtopdf(as->btnprocess, Q("walk-stockdoc-assembly"));
+    EXPECT_EQ(rows(as->masterquery(), header), "I/AS-W00001/P0005/PCS/2/50000 | I/AS-W00002/P0006/BOX/1/15000");
+    // the lines of the last document printed
+    EXPECT_EQ(rows(as->mainquery(), {Q("productid"), Q("qty"), Q("cogs"), Q("subtotal")}), "P0003/2/2500/5000");
+    EXPECT_TRUE(printed.simplified().contains(Q("Cooking oil 2 l 1 PCS 20,000 20,000"))) << s(printed);
+    for (const char *t : {"I/AS-W00001", "I/AS-W00002", "Rice 5 kg", "Cooking oil 2 l", "Instant noodles"})
+        EXPECT_TRUE(printed.contains(Q(t))) << t << "\n" << s(printed);
+    EXPECT_FALSE(printed.contains(Q("I/AS-W00003"))) << s(printed);
+    // by the assembled product's group, in lower case: the lamp
+    typein(as, as->wproduct2, "group=elec");
+    printtopdf(as->btnprocess, Q("walk-stockdoc-assembly-elec"));
+    EXPECT_EQ(rows(as->masterquery(), {Q("id")}), "I/AS-W00002");
+    // the lines' product picks lines, not documents: the lamp box is
+    // listed without its noodles
+    typein(as, as->wproduct2, "");
+    typein(as, as->listedit(F::product), "P0002");
+    printed = printtopdf(as->btnprocess, Q("walk-stockdoc-assembly-oil"));
+    EXPECT_EQ(rows(as->masterquery(), {Q("id")}), "I/AS-W00001 | I/AS-W00002");
+    EXPECT_TRUE(printed.contains(Q("Cooking oil 2 l"))) << s(printed);
+    EXPECT_FALSE(printed.contains(Q("Rice 5 kg")) || printed.contains(Q("Instant noodles"))) << s(printed);
+    typein(as, as->listedit(F::product), "");
+
+    // a clerk who may not see costs, nor the stock counts
+    ztest::saveprogramuser(frmoptionsfo->wmysql, user, clerk, clerkpw,
+                           {{QStringLiteral("020002"), Q("False")}, {QStringLiteral("101010"), Q("False")}});
+    ASSERT_TRUE(relogin(clerk, clerkpw)) << s(messages.join(u'\n'));
+    EXPECT_FALSE(usable("product|reports|repinventoryadjust"));
+    as = openreport<trepproductassemblyfo>("product|reports|repassembleproduct", "repproductassemble");
+    ASSERT_NE(as, nullptr) << s(messages.join(u'\n'));
+    range(as);
+    printtopdf(as->btnprocess, Q("walk-stockdoc-assembly-clerk"));
+    EXPECT_EQ(rows(as->masterquery(), header), "I/AS-W00001/P0005/PCS/2/0 | I/AS-W00002/P0006/BOX/1/0");
+    EXPECT_EQ(rows(as->mainquery(), {Q("productid"), Q("qty"), Q("cogs"), Q("subtotal"), Q("costprice")}),
+              "P0003/2/0/0/0");
 }
 
 } // namespace
