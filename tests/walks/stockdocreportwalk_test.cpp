@@ -12,6 +12,7 @@
 #include "kit/db/sqlquery.h"
 #include "reports/products/stockmovementframe.h"
 #include "reports/purchaseinventory/stockreportframe.h"
+#include "reports/purchases/purchasereports.h"
 #include "reports/reportframe.h"
 #include "support/userlogin.h"
 #include "tests/walks/programwalk.h"
@@ -111,6 +112,7 @@ protected:
     }
     void movingsandoutgoings();
     void countsandassemblies();
+    void purchases();
     QString clerk;
     const QString clerkpw = QStringLiteral("Clerk-pw1");
 };
@@ -344,6 +346,152 @@ TEST_F(StockDocReportWalk, PostedCountsAddUpPerProductAndUnitAndAssembliesListTh
     EXPECT_EQ(rows(as->masterquery(), header), "I/AS-W00001/P0005/PCS/2/0 | I/AS-W00002/P0006/BOX/1/0");
     EXPECT_EQ(rows(as->mainquery(), {Q("productid"), Q("qty"), Q("cogs"), Q("subtotal"), Q("costprice")}),
               "P0003/2/0/0/0");
+}
+
+// Purchases around midnight at the turn of January 2024, bought by Dewi:
+// the rice and the noodles from V0001 at 23:30 on credit, delivered; the
+// lamps and more rice from V0002 at 00:30 in cash, picked up; one from
+// V0001 just before 23:00 and one at 01:30 (out of the hour either side);
+// one in dollars at 00:45; a return at 23:45. The rice of the first
+// carries 2,000 of extra tax. The first invoice's stock rows: 10 rice in
+// at 54,000, 2 sent back, 3 sold, 1 moved away.
+void StockDocReportWalk::purchases()
+{
+    struct Header {
+        const char *id;
+        int kind;
+        const char *date, *time, *supplier;
+        int shipment, type;
+        const char *currency;
+    } const headers[] = {
+        {"I/PI-W00001", 0, "2024-01-31", "23:30:00", "V0001", 1, 2, "IDR"},
+        {"I/PI-W00002", 0, "2024-02-01", "00:30:00", "V0002", 0, 0, "IDR"},
+        {"I/PI-W00003", 0, "2024-01-31", "22:59:59", "V0001", 0, 2, "IDR"},
+        {"I/PI-W00004", 0, "2024-02-01", "01:30:00", "V0001", 0, 2, "IDR"},
+        {"I/PI-W00005", 0, "2024-02-01", "00:45:00", "V0001", 0, 2, "USD"},
+        {"I/PR-W00001", 1, "2024-01-31", "23:45:00", "V0001", 0, 2, "IDR"},
+    };
+    for (const Header &h : headers)
+        exec(std::string("insert into purchase (purchaseid,purchaseidref,purchasedate,purchasetime,kind,purchasetype,"
+                         "supplierid,currtrans,ratedefault,rateused,purchaser,division,shipment,usercreate) values ('") +
+             h.id + "','" + h.id + "','" + h.date + "','" + h.time + "'," + std::to_string(h.kind) + "," +
+             std::to_string(h.type) + ",'" + h.supplier + "','" + h.currency + "',1,1,'E001','HO'," +
+             std::to_string(h.shipment) + ",'admin')");
+    exec("insert into purchasedetail (purchaseid,purchaseidref,productid,unit,purchaseqty,returnqty,grossamount,"
+         "valuedisc,purchasetax,departement) values "
+         "('I/PI-W00001','I/PI-W00001','P0001','PCS',10,0,600000,60000,59400,'WH'),"
+         "('I/PI-W00001','I/PI-W00001','P0003','BOX',5,0,100000,0,11000,'WH'),"
+         "('I/PI-W00002','I/PI-W00002','P0006','BOX',4,0,60000,0,6600,'WH'),"
+         "('I/PI-W00002','I/PI-W00002','P0001','PCS',2,0,120000,0,13200,'WH'),"
+         "('I/PI-W00003','I/PI-W00003','P0001','PCS',100,0,6000000,0,660000,'WH'),"
+         "('I/PI-W00004','I/PI-W00004','P0001','PCS',100,0,6000000,0,660000,'WH'),"
+         "('I/PI-W00005','I/PI-W00005','P0001','PCS',1,0,40,0,4.4,'WH'),"
+         "('I/PR-W00001','I/PI-W00001','P0001','PCS',0,2,120000,0,13200,'WH')");
+    exec("insert into purchaseextratax (purchaseid,purchaseidref,productid,unit,purchasetax) values "
+         "('I/PI-W00001','I/PI-W00001','P0001','PCS',2000)");
+    exec("insert into inventory (transid,transdate,division,departement,supplier,productid,snproduct,invin,invout,"
+         "invvalue,reference,datereference,transtype,memo,isempty) values "
+         "('I/PI-W00001','2024-01-31 23:30:00','HO','WH','V0001','P0001','',10,0,54000,'I/PI-W00001','20240131233000',1,'',0),"
+         "('I/PR-W00001','2024-01-31 23:45:00','HO','WH','V0001','P0001','',0,2,54000,'I/PI-W00001','20240131233000',2,'',0),"
+         "('I/SI-W00001','2024-02-01 10:00:00','HO','WH','V0001','P0001','',0,3,54000,'I/PI-W00001','20240131233000',3,'',0),"
+         "('I/IM-W00001','2024-02-01 11:00:00','HO','WH','V0001','P0001','',0,1,54000,'I/PI-W00001','20240131233000',5,'',0)");
+}
+
+TEST_F(StockDocReportWalk, PurchasesOfAnHourAcrossMidnightPerShipmentBrandAndGroupAndWhatBecameOfTheirGoods)
+{
+    purchases();
+    start();
+    auto midnight = [this](treportframefo *w) {
+        range(w, QDate(2024, 1, 31), QDate(2024, 2, 1));
+        typedatetime(w, w->wtime1, QDateTime(w->wtime1->date(), QTime(23, 0)));
+        typedatetime(w, w->wtime2, QDateTime(w->wtime2->date(), QTime(1, 0)));
+    };
+
+    // one span from 23:00 to 01:00, in rupiah, no returns: by division,
+    // shipment (picked up before delivered) and supplier
+    auto *sh = openreport("purchase|reports|reppurchasetransactiondivshipment", "reppurchasetransactiondivshipment");
+    ASSERT_NE(sh, nullptr) << s(messages.join(u'\n'));
+    midnight(sh);
+    QString printed = printtopdf(sh->btnprocess, Q("walk-stockdoc-shipment"));
+    const QStringList docs{Q("purchaseid"), Q("shipment"), Q("supplierid")};
+    EXPECT_EQ(rows(sh->mainquery(), docs), "I/PI-W00002/0/V0002 | I/PI-W00001/1/V0001");
+    EXPECT_TRUE(printed.contains(Q("Pick-up")) && printed.contains(Q("Delivery"))) << s(printed);
+    // the first shipment of the list, id 0: picked up
+    pickrow(sh->wshipment, 1);
+    printtopdf(sh->btnprocess, Q("walk-stockdoc-shipment-pickup"));
+    EXPECT_EQ(rows(sh->mainquery(), docs), "I/PI-W00002/0/V0002");
+    pickrow(sh->wshipment, 0);
+    // on credit: the third term
+    pickrow(sh->wtop, 3);
+    printtopdf(sh->btnprocess, Q("walk-stockdoc-shipment-credit"));
+    EXPECT_EQ(rows(sh->mainquery(), docs), "I/PI-W00001/1/V0001");
+    pickrow(sh->wtop, 0);
+    // the suppliers of the general group, the prefix in mixed case
+    typein(sh, sh->listedit(F::supplier), "Group=GENERAL");
+    printtopdf(sh->btnprocess, Q("walk-stockdoc-shipment-group"));
+    EXPECT_EQ(rows(sh->mainquery(), docs), "I/PI-W00002/0/V0002 | I/PI-W00001/1/V0001");
+    typein(sh, sh->listedit(F::supplier), "V0001");
+    printtopdf(sh->btnprocess, Q("walk-stockdoc-shipment-v0001"));
+    EXPECT_EQ(rows(sh->mainquery(), docs), "I/PI-W00001/1/V0001");
+    typein(sh, sh->listedit(F::supplier), "");
+    // in dollars: the one at 00:45
+    pickrow(sh->wcurrency, sh->wcurrency->findData(Q("USD")));
+    printtopdf(sh->btnprocess, Q("walk-stockdoc-shipment-usd"));
+    EXPECT_EQ(rows(sh->mainquery(), docs), "I/PI-W00005/0/V0001");
+
+    // per brand, Acme: the rice 10 + 2 for 600,000 + 120,000 less 60,000,
+    // tax 59,400 + 13,200, its extra tax 2,000; the lamps 4 for 60,000
+    const QStringList sums{Q("productid"), Q("unit"),   Q("sumqty"),      Q("sumgross"), Q("sumdisc"),
+                           Q("sumnet"),    Q("sumtax"), Q("sumextratax"), Q("sumtotal")};
+    auto *br = openreport("purchase|reports|reppurchaseperproductbrand", "reppurchasebyproductbrand");
+    ASSERT_NE(br, nullptr) << s(messages.join(u'\n'));
+    midnight(br);
+    pickrow(br->wbrand, br->wbrand->findData(Q("ACME")));
+    printed = printtopdf(br->btnprocess, Q("walk-stockdoc-brand"));
+    EXPECT_EQ(rows(br->masterquery(), {Q("id")}), "ACME");
+    EXPECT_EQ(rows(br->mainquery(), sums), "P0001/PCS/12/720000/60000/660000/72600/2000/734600 | "
+                                            "P0006/BOX/4/60000/0/60000/6600/0/66600");
+    EXPECT_TRUE(printed.contains(Q("734,600"))) << s(printed);
+    // on credit alone: the first invoice's rice
+    pickrow(br->wtop, 3);
+    printtopdf(br->btnprocess, Q("walk-stockdoc-brand-credit"));
+    EXPECT_EQ(rows(br->mainquery(), sums), "P0001/PCS/10/600000/60000/540000/59400/2000/601400");
+    pickrow(br->wtop, 0);
+    // a total over 100,000: the rice alone
+    pickrow(br->operatorlist(reports::ck_total), 2);
+    type(br->valueedit(reports::ck_total), Q("100000"));
+    key(br, Qt::Key_Tab);
+    printtopdf(br->btnprocess, Q("walk-stockdoc-brand-total"));
+    EXPECT_EQ(rows(br->mainquery(), {Q("productid"), Q("sumtotal")}), "P0001/734600");
+    pickrow(br->operatorlist(reports::ck_total), 0);
+
+    // per group: the food, the rice as above and the noodles 5 boxes for
+    // 100,000 and 11,000 of tax
+    auto *gr = openreport("purchase|reports|reppurchaseperproductgroup", "reppurchasebyproductgroup");
+    ASSERT_NE(gr, nullptr) << s(messages.join(u'\n'));
+    midnight(gr);
+    printed = printtopdf(gr->btnprocess, Q("walk-stockdoc-group")).simplified();
+    EXPECT_TRUE(printed.contains(Q("P0001"))) << s(printed);
+    // the food's total 734,600 + 111,000
+    for (const char *t : {"734,600", "111,000", "66,600", "845,600"})
+        EXPECT_TRUE(printed.contains(Q(t))) << t << "\n" << s(printed);
+    EXPECT_FALSE(printed.contains(Q("6,000,000"))) << s(printed);
+
+    // what became of the goods of the first invoice: 10 bought at 54,000,
+    // 2 returned, 3 sold, 1 moved away
+    auto *an = openreport<treppurchanalysbyproductfo>("purchase|reports|reppurchaseanalysis", "reppurchanalysbyproduct");
+    ASSERT_NE(an, nullptr) << s(messages.join(u'\n'));
+    range(an, QDate(2024, 1, 31), QDate(2024, 2, 1));
+    typein(an, an->listedit(F::supplier), "V0001");
+    printed = printtopdf(an->btnprocess, Q("walk-stockdoc-analysis"));
+    EXPECT_EQ(rows(an->masterquery(), {Q("purchaseid")}), "I/PI-W00003 | I/PI-W00001 | I/PI-W00005 | I/PI-W00004");
+    typein(an, an->wtransid, "I/PI-W00001");
+    printed = printtopdf(an->btnprocess, Q("walk-stockdoc-analysis-one"));
+    EXPECT_EQ(rows(an->masterquery(), {Q("purchaseid")}), "I/PI-W00001");
+    EXPECT_EQ(rows(an->mainquery(), {Q("productid"), Q("invvalue"), Q("purchase"), Q("purchasereturn"), Q("sales"),
+                                     Q("salesreturn"), Q("others")}),
+              "P0001/54000/10/2/3/0/-1");
+    EXPECT_TRUE(printed.contains(Q("I/PI-W00001"))) << s(printed);
 }
 
 } // namespace
