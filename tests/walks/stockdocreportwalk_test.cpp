@@ -113,6 +113,7 @@ protected:
     void movingsandoutgoings();
     void countsandassemblies();
     void purchases();
+    void purchasedocuments();
     QString clerk;
     const QString clerkpw = QStringLiteral("Clerk-pw1");
 };
@@ -492,6 +493,129 @@ TEST_F(StockDocReportWalk, PurchasesOfAnHourAcrossMidnightPerShipmentBrandAndGro
                                      Q("salesreturn"), Q("others")}),
               "P0001/54000/10/2/3/0/-1");
     EXPECT_TRUE(printed.contains(Q("I/PI-W00001"))) << s(printed);
+}
+
+// Orders of the first days of March: one still open at 20:00 on the 2nd
+// (the rice twice, 2,000 of extra tax on it, noodles for the branch), one
+// taken over at 09:00 on the 3rd, one at 17:30 on the 3rd; a goods receipt
+// with a free coffee; a requisition from V0002 with the lamps (its own
+// product) and rice (V0001's).
+void StockDocReportWalk::purchasedocuments()
+{
+    exec("insert into purchaseorder (purchaseid,purchaseidref,purchasedate,purchasetime,kind,purchasetype,supplierid,"
+         "currtrans,ratedefault,rateused,purchaser,division) values "
+         "('I/PO-W00001','I/PO-W00001','2026-03-02','20:00:00',0,2,'V0001','IDR',1,1,'E001','HO'),"
+         "('I/PO-W00002','I/PO-W00002','2026-03-03','09:00:00',1,0,'V0002','IDR',1,1,'E001','HO'),"
+         "('I/PO-W00003','I/PO-W00003','2026-03-03','17:30:00',0,2,'V0001','IDR',1,1,'E001','HO')");
+    exec("insert into purchaseorderdetail (purchaseid,purchaseidref,productid,unit,purchaseqty,grossamount,valuedisc,"
+         "purchasetax,departement) values "
+         "('I/PO-W00001','I/PO-W00001','P0001','PCS',10,600000,60000,59400,'WH'),"
+         "('I/PO-W00001','I/PO-W00001','P0001','PCS',2,120000,0,13200,'WH'),"
+         "('I/PO-W00001','I/PO-W00001','P0003','BOX',1,20000,0,2200,'BRS'),"
+         "('I/PO-W00002','I/PO-W00002','P0006','BOX',4,60000,0,6600,'WH'),"
+         "('I/PO-W00003','I/PO-W00003','P0001','PCS',1,60000,0,6600,'WH')");
+    exec("insert into purchaseorderextratax (purchaseid,purchaseidref,productid,unit,purchasetax) values "
+         "('I/PO-W00001','I/PO-W00001','P0001','PCS',2000)");
+    exec("insert into goodsreceipt (purchaseid,purchasedate,purchasetime,kind,supplierid,currtrans,division) values "
+         "('I/GR-W00001','2026-03-02','10:00:00',0,'V0001','IDR','HO')");
+    exec("insert into goodsreceiptdetail (purchaseid,productid,unit,purchaseqty,reward,departement) values "
+         "('I/GR-W00001','P0001','PCS',12,0,'WH'),('I/GR-W00001','P0005','PCS',1,1,'WH')");
+    exec("insert into purchaserequisition (purchaseid,purchasedate,purchasetime,kind,supplierid,currtrans,division) "
+         "values ('I/RQ-W00001','2026-03-02','10:00:00',0,'V0002','IDR','HO')");
+    exec("insert into purchaserequisitiondetail (purchaseid,productid,unit,purchaseqty,departement) values "
+         "('I/RQ-W00001','P0006','BOX',2,'WH'),('I/RQ-W00001','P0001','PCS',5,'WH')");
+}
+
+TEST_F(StockDocReportWalk, OrderReceiptAndRequisitionLinesByStateSpanPlaceAndAmount)
+{
+    purchasedocuments();
+    start();
+    // from 08:00 on the 1st to 17:00 on the 3rd, one span
+    auto span = [this](treportframefo *w) {
+        range(w, QDate(2026, 3, 1), QDate(2026, 3, 3));
+        typedatetime(w, w->wtime1, QDateTime(w->wtime1->date(), QTime(8, 0)));
+        typedatetime(w, w->wtime2, QDateTime(w->wtime2->date(), QTime(17, 0)));
+    };
+    auto tick = [this](QCheckBox *box) {
+        activate(box);
+        box->setFocus();
+        QTest::keyClick(box, Qt::Key_Space);
+        QApplication::processEvents();
+    };
+
+    // the open order's lines, one row each: net = gross - discount, the
+    // extra tax on the rice's first line, total = net + tax + extra tax
+    const QStringList line{Q("purchaseid"), Q("productid"),   Q("purchaseqty"), Q("grossamount"), Q("valuedisc"),
+                           Q("netvalue"),   Q("purchasetax"), Q("extratax"),    Q("totalvalue")};
+    auto *po = openreport("purchase|reports|reppurchaseorder", "reppurchaseorder");
+    ASSERT_NE(po, nullptr) << s(messages.join(u'\n'));
+    EXPECT_TRUE(po->wunsold->isChecked());
+    EXPECT_FALSE(po->wsold->isChecked());
+    span(po);
+    QString printed = printtopdf(po->btnprocess, Q("walk-stockdoc-order"));
+    EXPECT_EQ(rows(po->mainquery(), line), "I/PO-W00001/P0001/10/600000/60000/540000/59400/2000/601400 | "
+                                            "I/PO-W00001/P0001/2/120000/0/120000/13200/0/133200 | "
+                                            "I/PO-W00001/P0003/1/20000/0/20000/2200/0/22200");
+    EXPECT_TRUE(printed.contains(Q("601,400"))) << s(printed);
+    // both states: the taken-over order with them
+    tick(po->wsold);
+    printtopdf(po->btnprocess, Q("walk-stockdoc-order-both"));
+    EXPECT_EQ(rows(po->mainquery(), {Q("purchaseid"), Q("productid"), Q("totalvalue")}),
+              "I/PO-W00001/P0001/601400 | I/PO-W00001/P0001/133200 | I/PO-W00001/P0003/22200 | "
+              "I/PO-W00002/P0006/66600");
+    // taken over alone
+    tick(po->wunsold);
+    printtopdf(po->btnprocess, Q("walk-stockdoc-order-takenover"));
+    EXPECT_EQ(rows(po->mainquery(), {Q("purchaseid")}), "I/PO-W00002");
+    // neither box: every state again
+    tick(po->wsold);
+    printtopdf(po->btnprocess, Q("walk-stockdoc-order-neither"));
+    EXPECT_EQ(rows(po->mainquery(), {Q("purchaseid")}), "I/PO-W00001 | I/PO-W00001 | I/PO-W00001 | I/PO-W00002");
+    tick(po->wunsold);
+    // the warehouse's lines: not the branch's noodles
+    typein(po, po->listedit(F::departement), "WH");
+    printtopdf(po->btnprocess, Q("walk-stockdoc-order-wh"));
+    EXPECT_EQ(rows(po->mainquery(), {Q("productid"), Q("purchaseqty")}), "P0001/10 | P0001/2");
+    typein(po, po->listedit(F::departement), "");
+    // a total of 133,200 or more
+    pickrow(po->operatorlist(reports::ck_total), 3);
+    type(po->valueedit(reports::ck_total), Q("133200"));
+    key(po, Qt::Key_Tab);
+    printtopdf(po->btnprocess, Q("walk-stockdoc-order-total"));
+    EXPECT_EQ(rows(po->mainquery(), {Q("productid"), Q("totalvalue")}), "P0001/601400 | P0001/133200");
+    pickrow(po->operatorlist(reports::ck_total), 0);
+    // another purchaser's: none
+    typein(po, po->listedit(F::purchaser), "E999");
+    printtopdf(po->btnprocess, Q("walk-stockdoc-order-purchaser"));
+    EXPECT_EQ(rows(po->mainquery(), {Q("purchaseid")}), "");
+    typein(po, po->listedit(F::purchaser), "");
+
+    // the receipt's lines, the free coffee marked
+    auto *gr = openreport("purchase|reports|repgoodsreceipt", "repgoodsreceipt");
+    ASSERT_NE(gr, nullptr) << s(messages.join(u'\n'));
+    span(gr);
+    printed = printtopdf(gr->btnprocess, Q("walk-stockdoc-receipt"));
+    EXPECT_EQ(rows(gr->mainquery(), {Q("purchaseid"), Q("productid"), Q("purchaseqty"), Q("reward")}),
+              "I/GR-W00001/P0001/12/0 | I/GR-W00001/P0005/1/1");
+    typein(gr, gr->listedit(F::product), "GROUP=food");
+    printtopdf(gr->btnprocess, Q("walk-stockdoc-receipt-food"));
+    EXPECT_EQ(rows(gr->mainquery(), {Q("productid")}), "P0001 | P0005");
+    typein(gr, gr->listedit(F::product), "P0005");
+    printtopdf(gr->btnprocess, Q("walk-stockdoc-receipt-coffee"));
+    EXPECT_EQ(rows(gr->mainquery(), {Q("productid")}), "P0005");
+
+    // the requisition: with its supplier chosen, only the lines of that
+    // supplier's own products
+    const QStringList req{Q("purchaseid"), Q("productid"), Q("purchaseqty")};
+    auto *rq = openreport("purchase|reports|reppurchaserequisition", "reppurchaserequisition");
+    ASSERT_NE(rq, nullptr) << s(messages.join(u'\n'));
+    span(rq);
+    printtopdf(rq->btnprocess, Q("walk-stockdoc-requisition"));
+    EXPECT_EQ(rows(rq->mainquery(), req), "I/RQ-W00001/P0006/2 | I/RQ-W00001/P0001/5");
+    typein(rq, rq->listedit(F::supplier), "V0002");
+    printed = printtopdf(rq->btnprocess, Q("walk-stockdoc-requisition-v0002"));
+    EXPECT_EQ(rows(rq->mainquery(), req), "I/RQ-W00001/P0006/2");
+    EXPECT_FALSE(printed.contains(Q("Rice 5 kg"))) << s(printed);
 }
 
 } // namespace
