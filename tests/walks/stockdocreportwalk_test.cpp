@@ -22,8 +22,10 @@
 #include <QDoubleSpinBox>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSpinBox>
 #include <QTimeEdit>
 
+#include <iostream>
 #include <unistd.h>
 
 namespace {
@@ -114,6 +116,7 @@ protected:
     void countsandassemblies();
     void purchases();
     void purchasedocuments();
+    void stockledger();
     QString clerk;
     const QString clerkpw = QStringLiteral("Clerk-pw1");
 };
@@ -616,6 +619,138 @@ TEST_F(StockDocReportWalk, OrderReceiptAndRequisitionLinesByStateSpanPlaceAndAmo
     printed = printtopdf(rq->btnprocess, Q("walk-stockdoc-requisition-v0002"));
     EXPECT_EQ(rows(rq->mainquery(), req), "I/RQ-W00001/P0006/2");
     EXPECT_FALSE(printed.contains(Q("Rice 5 kg"))) << s(printed);
+}
+
+// The stock ledger of four teas at the warehouse up to the end of March:
+// W001 ten in at 5,000 on the 1st, ten at 6,000 on the 21st, four of the
+// first batch out on the 25th, a hundred in after the month; W002 is no
+// longer sold; W003 two serial numbers, one to expire on 10 April; W004
+// five in and out again.
+void StockDocReportWalk::stockledger()
+{
+    const char *teas[][2] = {{"W001", "1"}, {"W002", "0"}, {"W003", "1"}, {"W004", "1"}};
+    for (const auto &tea : teas)
+        exec(std::string("insert into product (id,aliasid,name,productgroup,category,groupunit,defunit,costprice,"
+                         "netpurchase,salesprice1,isactive,supplier,taxtype,inventoryacc,cogsacc,taxacc,salesacc,"
+                         "salesdiscacc,salesreturnacc,consignrevenueacc,consignexpenseacc) values ('") +
+             tea[0] + "','','Walk tea " + tea[0] + "','FOOD',0,'PCS','PCS',5000,6000,8000," + tea[1] +
+             ",'V0001',0,'13.001','51.001','21.004','41.001','41.002','41.003','41.004','51.002')");
+    struct Row {
+        const char *product, *sn, *expires, *when, *batch;
+        double in, out, value;
+    } const ledger[] = {
+        {"W001", "", nullptr, "2026-03-01 09:00:00", "20260301090000", 10, 0, 5000},
+        {"W001", "", nullptr, "2026-03-21 09:00:00", "20260321090000", 10, 0, 6000},
+        {"W001", "", nullptr, "2026-03-25 09:00:00", "20260301090000", 0, 4, 5000},
+        {"W001", "", nullptr, "2026-04-05 09:00:00", "20260405090000", 100, 0, 7000},
+        {"W002", "", nullptr, "2026-03-01 09:00:00", "20260301090000", 3, 0, 1000},
+        {"W003", "SN1", "2026-04-10", "2026-03-11 09:00:00", "20260311090000", 1, 0, 250000},
+        {"W003", "SN2", nullptr, "2026-03-21 09:00:00", "20260321090000", 1, 0, 260000},
+        {"W004", "", nullptr, "2026-03-10 09:00:00", "20260310090000", 5, 0, 3000},
+        {"W004", "", nullptr, "2026-03-20 09:00:00", "20260310090000", 0, 5, 3000},
+    };
+    for (const Row &r : ledger)
+        exec(std::string("insert into inventory (transid,transdate,division,departement,supplier,productid,snproduct,"
+                         "expireddate,invin,invout,invvalue,reference,datereference,transtype,memo,isempty) values "
+                         "('I/IN-W00001','") +
+             r.when + "','HO','WH','V0001','" + r.product + "','" + r.sn + "'," +
+             (r.expires ? "'" + std::string(r.expires) + "'" : std::string("null")) + "," + std::to_string(r.in) +
+             "," + std::to_string(r.out) + "," + std::to_string(r.value) + ",'I/IN-W00001','" + r.batch + "',99,'',0)");
+}
+
+TEST_F(StockDocReportWalk, TheStockOnHandAsOfADayPerBatchCostAndProductWithAndWithoutCosts)
+{
+    stockledger();
+    start();
+    const QStringList onhand{Q("productid"), Q("snproduct"), Q("inventorybalance"), Q("inventoryvalue"),
+                             Q("invvalue2"), Q("age")};
+    // the end of March, ordered by serial number
+    auto asof = [this](tstockreportfo *w) {
+        typedatetime(w, w->wdate, QDateTime(QDate(2026, 3, 31), QTime(23, 0)));
+        typein(w, w->listedit(F::product), "W001;W002;W003;W004");
+        pickrow(w->wgroupby, 0);
+        if (w->worderby)
+            pickrow(w->worderby, 3);
+    };
+
+    // W001: 10 + 10 - 4 = 16 worth 50,000 + 60,000 - 20,000 = 90,000, at
+    // 5,625 each, its three rows 30, 10 and 30 days old: 23 on average;
+    // W002 no longer sold, W004 at nought: not listed
+    auto *inv = openreport<trepinventoryfo>("product|reports|repinventorybalance", "repinventory");
+    ASSERT_NE(inv, nullptr) << s(messages.join(u'\n'));
+    asof(inv);
+    QString printed = printtopdf(inv->btnprocess, Q("walk-stockdoc-onhand"));
+    EXPECT_EQ(rows(inv->mainquery(), onhand),
+              "W001//16/90000/5625/23 | W003/SN1/1/250000/250000/20 | W003/SN2/1/260000/260000/10");
+    EXPECT_TRUE(printed.contains(Q("90,000"))) << s(printed);
+    EXPECT_FALSE(printed.contains(Q("W002")) || printed.contains(Q("W004"))) << s(printed);
+    // every balance: W004's nought, 21 days old, with no cost of its own
+    // (0 stands for none)
+    pickrow(inv->wamtstock.op, 0);
+    printtopdf(inv->btnprocess, Q("walk-stockdoc-onhand-all"));
+    EXPECT_EQ(rows(inv->mainquery(), onhand), "W001//16/90000/5625/23 | W004//0/0/0/21 | "
+                                              "W003/SN1/1/250000/250000/20 | W003/SN2/1/260000/260000/10");
+    pickrow(inv->wamtstock.op, 6);
+    // per cost price: six left at 5,000 (30 days), ten at 6,000 (10 days)
+    pickrow(inv->wgroupby, 1);
+    printtopdf(inv->btnprocess, Q("walk-stockdoc-onhand-cost"));
+    EXPECT_EQ(rows(inv->mainquery(), {Q("productid"), Q("inventorybalance"), Q("invvalue2"), Q("age")}),
+              "W001/6/5000/30 | W001/10/6000/10 | W003/1/250000/20 | W003/1/260000/10");
+    pickrow(inv->wgroupby, 0);
+    // to expire within 15 days of the day: SN1 alone (rows without a date
+    // take no part)
+    pickrow(inv->wexpired.op, 4);
+    type(inv->wexpired.value, Q("15"));
+    key(inv, Qt::Key_Tab);
+    printtopdf(inv->btnprocess, Q("walk-stockdoc-onhand-expiry"));
+    EXPECT_EQ(rows(inv->mainquery(), {Q("productid"), Q("snproduct")}), "W003/SN1");
+    // bad input in the days: letters are not taken, a minus is (already
+    // expired), an emptied box goes back to its number
+    auto *days = qobject_cast<QSpinBox *>(inv->wexpired.value);
+    ASSERT_NE(days, nullptr);
+    type(days, Q("abc"));
+    key(inv, Qt::Key_Tab);
+    EXPECT_EQ(days->value(), 15);
+    type(days, Q("-5"));
+    key(inv, Qt::Key_Tab);
+    EXPECT_EQ(days->value(), -5);
+    type(days, QString());
+    QTest::keyClick(days, Qt::Key_Delete);
+    key(inv, Qt::Key_Tab);
+    EXPECT_EQ(days->value(), -5);
+    // a number past the box's limit keeps the digits that fit
+    type(days, Q("9999999"));
+    key(inv, Qt::Key_Tab);
+    EXPECT_EQ(days->value(), 99999);
+    pickrow(inv->wexpired.op, 0);
+
+    // without serial numbers: W003 one row of 2 worth 510,000, 15 days old
+    auto *nosn = openreport<trepinventoryfo>("product|reports|repinventorybalancenosn", "repinventory1");
+    ASSERT_NE(nosn, nullptr) << s(messages.join(u'\n'));
+    asof(nosn);
+    printtopdf(nosn->btnprocess, Q("walk-stockdoc-onhand-nosn"));
+    EXPECT_EQ(rows(nosn->mainquery(),
+                   {Q("productid"), Q("inventorybalance"), Q("inventoryvalue"), Q("invvalue2"), Q("age")}),
+              "W001/16/90000/5625/23 | W003/2/510000/255000/15");
+    // without cost: no value at all
+    auto *nocost = openreport<trepinventoryfo>("product|reports|repinventorybalancenocogs", "repinventory2");
+    ASSERT_NE(nocost, nullptr) << s(messages.join(u'\n'));
+    asof(nocost);
+    printed = printtopdf(nocost->btnprocess, Q("walk-stockdoc-onhand-nocost"));
+    EXPECT_EQ(rows(nocost->mainquery(), {Q("productid"), Q("snproduct"), Q("inventorybalance"), Q("age")}),
+              "W001//16/23 | W003/SN1/1/20 | W003/SN2/1/10");
+    EXPECT_EQ(nocost->mainquery()->findField(Q("inventoryvalue")), nullptr);
+    EXPECT_FALSE(printed.contains(Q("90,000"))) << s(printed);
+
+    // a clerk who may not see costs: the same stock, no value
+    ztest::saveprogramuser(frmoptionsfo->wmysql, user, clerk, clerkpw, {{QStringLiteral("020002"), Q("False")}});
+    ASSERT_TRUE(relogin(clerk, clerkpw)) << s(messages.join(u'\n'));
+    inv = openreport<trepinventoryfo>("product|reports|repinventorybalance", "repinventory");
+    ASSERT_NE(inv, nullptr) << s(messages.join(u'\n'));
+    asof(inv);
+    printed = printtopdf(inv->btnprocess, Q("walk-stockdoc-onhand-clerk"));
+    EXPECT_EQ(rows(inv->mainquery(), onhand), "W001//16/0/0/23 | W003/SN1/1/0/0/20 | W003/SN2/1/0/0/10");
+    EXPECT_FALSE(printed.contains(Q("90,000"))) << s(printed);
 }
 
 } // namespace
