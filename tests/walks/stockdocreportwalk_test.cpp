@@ -753,4 +753,86 @@ TEST_F(StockDocReportWalk, TheStockOnHandAsOfADayPerBatchCostAndProductWithAndWi
     EXPECT_FALSE(printed.contains(Q("90,000"))) << s(printed);
 }
 
+// A storekeeper held to the head office's warehouse, with no currency of
+// its own: the places are preset and locked, a typed branch is dropped, a
+// moving that reaches the branch is none of theirs, the purchases per
+// shipment list nothing until a currency is chosen; the invoice picker of
+// the purchase analysis asks for a supplier first.
+TEST_F(StockDocReportWalk, AStorekeeperHeldToTheHeadOfficeSeesItsOwnPlacesOnly)
+{
+    movingsandoutgoings();
+    countsandassemblies();
+    purchases();
+    start();
+    ztest::saveprogramuser(frmoptionsfo->wmysql, user, clerk, clerkpw,
+                           {{QStringLiteral("003001"), Q("HO")}, {QStringLiteral("003002"), Q("HO")},
+                            {QStringLiteral("003003"), Q("True")}, {QStringLiteral("004001"), Q("WH")},
+                            {QStringLiteral("004002"), Q("WH")}, {QStringLiteral("004003"), Q("True")},
+                            {QStringLiteral("005001"), Q("")}});
+    ASSERT_TRUE(relogin(clerk, clerkpw)) << s(messages.join(u'\n'));
+
+    // the goods taken out at the head office only, its places locked
+    auto *out = openreport<tstockmovementfo>("product|reports|repinventoryout", "repinventoryout");
+    ASSERT_NE(out, nullptr) << s(messages.join(u'\n'));
+    EXPECT_EQ(out->listedit(F::division)->text(), Q("HO"));
+    EXPECT_TRUE(out->listedit(F::division)->isReadOnly());
+    EXPECT_EQ(out->listedit(F::departement)->text(), Q("WH"));
+    EXPECT_TRUE(out->listedit(F::departement)->isReadOnly());
+    range(out);
+    printtopdf(out->btnprocess, Q("walk-stockdoc-keeper-out"));
+    EXPECT_EQ(rows(out->mainquery(), {Q("productid"), Q("sumqty"), Q("sumcogs")}), "P0001/4/240000 | P0005/3/75000");
+
+    // every moving reaches or leaves the branch: none is theirs, and a
+    // typed branch is dropped from the box
+    auto *mv = openreport<tstockmovementfo>("product|reports|repinventorymovingsummary", "repinventorymoving");
+    ASSERT_NE(mv, nullptr) << s(messages.join(u'\n'));
+    range(mv);
+    typein(mv, mv->wtodivision, "BR");
+    EXPECT_EQ(mv->wtodivision->text(), QString());
+    printtopdf(mv->btnprocess, Q("walk-stockdoc-keeper-moving"));
+    EXPECT_EQ(rows(mv->mainquery(), {Q("productid")}), "");
+
+    // the counts: the departement preset and locked
+    auto *adj = openreport<tstockmovementfo>("product|reports|repinventoryadjust", "repinventoryadjust");
+    ASSERT_NE(adj, nullptr) << s(messages.join(u'\n'));
+    EXPECT_EQ(adj->listedit(F::departement)->text(), Q("WH"));
+    EXPECT_TRUE(adj->listedit(F::departement)->isReadOnly());
+
+    // no currency of their own: nothing until one is chosen
+    auto *sh = openreport("purchase|reports|reppurchasetransactiondivshipment", "reppurchasetransactiondivshipment");
+    ASSERT_NE(sh, nullptr) << s(messages.join(u'\n'));
+    EXPECT_EQ(sh->wcurrency->currentIndex(), -1);
+    range(sh, QDate(2024, 1, 31), QDate(2024, 2, 1));
+    printtopdf(sh->btnprocess, Q("walk-stockdoc-keeper-shipment"));
+    EXPECT_EQ(rows(sh->mainquery(), {Q("purchaseid")}), "");
+    pickrow(sh->wcurrency, sh->wcurrency->findData(Q("IDR")));
+    printtopdf(sh->btnprocess, Q("walk-stockdoc-keeper-shipment-idr"));
+    // the whole two days: by shipment, then supplier
+    EXPECT_EQ(rows(sh->mainquery(), {Q("purchaseid")}), "I/PI-W00003 | I/PI-W00004 | I/PI-W00002 | I/PI-W00001");
+
+    // the analysis's invoice picker without a supplier: a message, the
+    // focus on the supplier
+    auto *an = openreport<treppurchanalysbyproductfo>("purchase|reports|reppurchaseanalysis", "reppurchanalysbyproduct");
+    ASSERT_NE(an, nullptr) << s(messages.join(u'\n'));
+    const int shown = int(messages.size());
+    activate(an->wtransid);
+    an->wtransid->setFocus();
+    QTest::keyClick(an->wtransid, Qt::Key_Return);
+    QApplication::processEvents();
+    ASSERT_EQ(int(messages.size()), shown + 1) << s(messages.join(u'\n'));
+    EXPECT_TRUE(messages.last().contains(Q("upplier"))) << s(messages.last());
+    EXPECT_EQ(QApplication::focusWidget(), an->listedit(F::supplier));
+    // with the supplier, its invoice picked in the finder among those of
+    // the storekeeper's own division
+    typein(an, an->listedit(F::supplier), "V0001");
+    auto picked = std::make_shared<bool>(false);
+    pickfound(Q("I/PI-W00001"), picked);
+    activate(an->wtransid);
+    an->wtransid->setFocus();
+    QTest::keyClick(an->wtransid, Qt::Key_Return);
+    QApplication::processEvents();
+    EXPECT_TRUE(*picked);
+    EXPECT_EQ(an->wtransid->text(), Q("I/PI-W00001"));
+}
+
 } // namespace
