@@ -123,7 +123,8 @@ protected:
 
 // Movings: two from the warehouse to the branch on the 10th (the later
 // one first in the table), one on the 20th, one whose source has no
-// departement, one back from the branch on the 14th. Goods taken out: two
+// departement, one back from the branch on the 14th, one on the 13th
+// whose lines were never entered. Goods taken out: two
 // with the memo "damaged", one "damaged goods", one at the branch.
 void StockDocReportWalk::movingsandoutgoings()
 {
@@ -135,6 +136,7 @@ void StockDocReportWalk::movingsandoutgoings()
         {"I/IM-W00003", "2026-03-20", "09:00:00", "HO", "WH", "BR", "BRS"},
         {"I/IM-W00004", "2026-03-12", "09:00:00", "HO", "", "BR", "BRS"},
         {"I/IM-W00005", "2026-03-14", "09:00:00", "BR", "BRS", "HO", "WH"},
+        {"I/IM-W00006", "2026-03-13", "09:00:00", "HO", "WH", "BR", "BRS"}, // no lines
     };
     for (const Moving &m : movings)
         exec(std::string("insert into inventorymoving (id,transdate,transtime,fromdivision,fromdepartement,"
@@ -163,19 +165,20 @@ TEST_F(StockDocReportWalk, MovingsAndGoodsTakenOutSumPerProductAndUnitAndListPer
 
     // the movings of the 1st to the 15th: the 20th's is out of the range,
     // the one from no departement is left out with the places all open;
-    // the rice 5 + 4, the noodles apart in boxes and in pieces
+    // the rice 5 + 4, the noodles apart in boxes and in pieces; the moving
+    // without lines one empty group
     auto *mv = openreport<tstockmovementfo>("product|reports|repinventorymovingsummary", "repinventorymoving");
     ASSERT_NE(mv, nullptr) << s(messages.join(u'\n'));
     range(mv);
     QString printed = printtopdf(mv->btnprocess, Q("walk-stockdoc-moving"));
     EXPECT_EQ(rows(mv->mainquery(), sums),
-              "P0001/PCS/9 | P0002/PCS/1 | P0003/BOX/2 | P0003/PCS/6");
+              "null/null/null | P0001/PCS/9 | P0002/PCS/1 | P0003/BOX/2 | P0003/PCS/6");
     // two boxes of twelve read as 24 pieces
     EXPECT_TRUE(printed.simplified().contains(Q("Instant noodles BOX 2 24 Pieces"))) << s(printed);
     // from the head office only: the oil came the other way
     typein(mv, mv->wfromdivision, "HO");
     printtopdf(mv->btnprocess, Q("walk-stockdoc-moving-ho"));
-    EXPECT_EQ(rows(mv->mainquery(), sums), "P0001/PCS/9 | P0003/BOX/2 | P0003/PCS/6");
+    EXPECT_EQ(rows(mv->mainquery(), sums), "null/null/null | P0001/PCS/9 | P0003/BOX/2 | P0003/PCS/6");
     // into the warehouse: only the oil
     typein(mv, mv->wfromdivision, "");
     typein(mv, mv->wtodepartement, "WH");
@@ -197,13 +200,13 @@ TEST_F(StockDocReportWalk, MovingsAndGoodsTakenOutSumPerProductAndUnitAndListPer
     EXPECT_EQ(rows(mv->mainquery(), sums), "P0002/PCS/1");
 
     // the same movings document by document: the 10th's in their order of
-    // time, then the 14th's
+    // time, the 13th's without lines, then the 14th's
     auto *doc = openreport<tstockmovementfo>("product|reports|repinventorymoving", "repinventorymovingpertrans");
     ASSERT_NE(doc, nullptr) << s(messages.join(u'\n'));
     range(doc);
     printed = printtopdf(doc->btnprocess, Q("walk-stockdoc-movingdocs"));
     EXPECT_EQ(rows(doc->masterquery(), {Q("id"), Q("fromdivision"), Q("todivision")}),
-              "I/IM-W00002/HO/BR | I/IM-W00001/HO/BR | I/IM-W00005/BR/HO");
+              "I/IM-W00002/HO/BR | I/IM-W00001/HO/BR | I/IM-W00006/HO/BR | I/IM-W00005/BR/HO");
     EXPECT_LT(printed.indexOf(Q("I/IM-W00002")), printed.indexOf(Q("I/IM-W00001"))) << s(printed);
     EXPECT_FALSE(printed.contains(Q("I/IM-W00004"))) << s(printed);
     typein(doc, doc->wtodivision, "HO");
