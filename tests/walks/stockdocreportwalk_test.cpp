@@ -66,6 +66,20 @@ protected:
         }
         return w;
     }
+    // The window closed by its close button, the question answered Yes,
+    // then opened again from the menu.
+    template <class W = treportframefo> W *reopen(W *w, const char *path, const char *unit)
+    {
+        QPointer<W> open(w);
+        answer = QMessageBox::Yes;
+        activate(w->btncancel);
+        QTest::mouseClick(w->btncancel, Qt::LeftButton);
+        QApplication::processEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QApplication::processEvents();
+        EXPECT_TRUE(!open || !open->isVisible()) << unit;
+        return openreport<W>(path, unit);
+    }
     bool usable(const char *path)
     {
         QAction *a = main->mainmenu()->find(QLatin1String(path));
@@ -198,6 +212,21 @@ TEST_F(StockDocReportWalk, MovingsAndGoodsTakenOutSumPerProductAndUnitAndListPer
     EXPECT_EQ(mv->wfromdivision->text(), Q("BR"));
     printtopdf(mv->btnprocess, Q("walk-stockdoc-moving-br"));
     EXPECT_EQ(rows(mv->mainquery(), sums), "P0002/PCS/1");
+    // the filter column top to bottom: the dates, the places the goods
+    // left and reached, the product
+    QList<QWidget *> column{mv->wdate1,          mv->wdate2,      mv->wfromdivision, mv->wfromdepartement,
+                            mv->wtodivision,     mv->wtodepartement, mv->listedit(F::product)};
+    for (int i = 1; i < column.size(); ++i)
+        EXPECT_LT(column[i - 1]->mapTo(mv, QPoint()).y(), column[i]->mapTo(mv, QPoint()).y()) << i;
+    // the places are kept for the next opening, the dates are not
+    typein(mv, mv->wtodepartement, "BRS");
+    mv = reopen(mv, "product|reports|repinventorymovingsummary", "repinventorymoving");
+    ASSERT_NE(mv, nullptr) << s(messages.join(u'\n'));
+    EXPECT_EQ(mv->wfromdivision->text(), Q("BR"));
+    EXPECT_EQ(mv->wtodepartement->text(), Q("BRS"));
+    EXPECT_NE(mv->wdate1->date(), QDate(2026, 3, 1));
+    typein(mv, mv->wfromdivision, "");
+    typein(mv, mv->wtodepartement, "");
 
     // the same movings document by document: the 10th's in their order of
     // time, the 13th's without lines, then the 14th's
@@ -324,6 +353,8 @@ TEST_F(StockDocReportWalk, PostedCountsAddUpPerProductAndUnitAndAssembliesListTh
     // the lines of the last document printed
     EXPECT_EQ(rows(as->mainquery(), {Q("productid"), Q("qty"), Q("cogs"), Q("subtotal")}), "P0003/2/2500/5000");
     EXPECT_TRUE(printed.simplified().contains(Q("Cooking oil 2 l 1 PCS 20,000 20,000"))) << s(printed);
+    // the lamp box assembled, through its pieces
+    EXPECT_TRUE(printed.simplified().contains(Q("LED lamp 10 W 1 BOX 12 Pieces"))) << s(printed);
     for (const char *t : {"I/AS-W00001", "I/AS-W00002", "Rice 5 kg", "Cooking oil 2 l", "Instant noodles"})
         EXPECT_TRUE(printed.contains(Q(t))) << t << "\n" << s(printed);
     EXPECT_FALSE(printed.contains(Q("I/AS-W00003"))) << s(printed);
@@ -353,6 +384,13 @@ TEST_F(StockDocReportWalk, PostedCountsAddUpPerProductAndUnitAndAssembliesListTh
     EXPECT_EQ(rows(as->masterquery(), header), "I/AS-W00001/P0005/PCS/2/0 | I/AS-W00002/P0006/BOX/1/0");
     EXPECT_EQ(rows(as->mainquery(), {Q("productid"), Q("qty"), Q("cogs"), Q("subtotal"), Q("costprice")}),
               "P0003/2/0/0/0");
+    // both product boxes are kept for the next opening
+    typein(as, as->wproduct2, "P0006");
+    typein(as, as->listedit(F::product), "P0003");
+    as = reopen(as, "product|reports|repassembleproduct", "repproductassemble");
+    ASSERT_NE(as, nullptr) << s(messages.join(u'\n'));
+    EXPECT_EQ(as->wproduct2->text(), Q("P0006"));
+    EXPECT_EQ(as->listedit(F::product)->text(), Q("P0003"));
 }
 
 // Purchases around midnight at the turn of January 2024, bought by Dewi:
