@@ -434,6 +434,8 @@ void StockDocReportWalk::purchases()
          "('I/PR-W00001','I/PI-W00001','P0001','PCS',0,2,120000,0,13200,'WH')");
     exec("insert into purchaseextratax (purchaseid,purchaseidref,productid,unit,purchasetax) values "
          "('I/PI-W00001','I/PI-W00001','P0001','PCS',2000)");
+    // the one of 01:30 paid in full
+    exec("update purchase set paidinfull=1 where purchaseid='I/PI-W00004'");
     exec("insert into inventory (transid,transdate,division,departement,supplier,productid,snproduct,invin,invout,"
          "invvalue,reference,datereference,transtype,memo,isempty) values "
          "('I/PI-W00001','2024-01-31 23:30:00','HO','WH','V0001','P0001','',10,0,54000,'I/PI-W00001','20240131233000',1,'',0),"
@@ -479,6 +481,17 @@ TEST_F(StockDocReportWalk, PurchasesOfAnHourAcrossMidnightPerShipmentBrandAndGro
     printtopdf(sh->btnprocess, Q("walk-stockdoc-shipment-v0001"));
     EXPECT_EQ(rows(sh->mainquery(), docs), "I/PI-W00001/1/V0001");
     typein(sh, sh->listedit(F::supplier), "");
+    // Dewi's, by her id and by her group; nobody else's
+    typein(sh, sh->listedit(F::purchaser), "E001");
+    printtopdf(sh->btnprocess, Q("walk-stockdoc-shipment-dewi"));
+    EXPECT_EQ(rows(sh->mainquery(), docs), "I/PI-W00002/0/V0002 | I/PI-W00001/1/V0001");
+    typein(sh, sh->listedit(F::purchaser), "group=GENERAL");
+    printtopdf(sh->btnprocess, Q("walk-stockdoc-shipment-purchasers"));
+    EXPECT_EQ(rows(sh->mainquery(), docs), "I/PI-W00002/0/V0002 | I/PI-W00001/1/V0001");
+    typein(sh, sh->listedit(F::purchaser), "E999");
+    printtopdf(sh->btnprocess, Q("walk-stockdoc-shipment-nobody"));
+    EXPECT_EQ(rows(sh->mainquery(), docs), "");
+    typein(sh, sh->listedit(F::purchaser), "");
     // in dollars: the one at 00:45
     pickrow(sh->wcurrency, sh->wcurrency->findData(Q("USD")));
     printtopdf(sh->btnprocess, Q("walk-stockdoc-shipment-usd"));
@@ -528,8 +541,28 @@ TEST_F(StockDocReportWalk, PurchasesOfAnHourAcrossMidnightPerShipmentBrandAndGro
     ASSERT_NE(an, nullptr) << s(messages.join(u'\n'));
     range(an, QDate(2024, 1, 31), QDate(2024, 2, 1));
     typein(an, an->listedit(F::supplier), "V0001");
+    // those not paid in full (the box ticked when the window opens)
+    EXPECT_TRUE(an->wnotfull->isChecked());
+    EXPECT_FALSE(an->wfull->isChecked());
     printed = printtopdf(an->btnprocess, Q("walk-stockdoc-analysis"));
+    EXPECT_EQ(rows(an->masterquery(), {Q("purchaseid")}), "I/PI-W00003 | I/PI-W00001 | I/PI-W00005");
+    auto tick = [this](QCheckBox *box) {
+        activate(box);
+        box->setFocus();
+        QTest::keyClick(box, Qt::Key_Space);
+        QApplication::processEvents();
+    };
+    // both: every invoice; paid in full alone: the one of 01:30
+    tick(an->wfull);
+    printtopdf(an->btnprocess, Q("walk-stockdoc-analysis-both"));
     EXPECT_EQ(rows(an->masterquery(), {Q("purchaseid")}), "I/PI-W00003 | I/PI-W00001 | I/PI-W00005 | I/PI-W00004");
+    tick(an->wnotfull);
+    printtopdf(an->btnprocess, Q("walk-stockdoc-analysis-paid"));
+    EXPECT_EQ(rows(an->masterquery(), {Q("purchaseid")}), "I/PI-W00004");
+    tick(an->wfull);
+    printtopdf(an->btnprocess, Q("walk-stockdoc-analysis-neither"));
+    EXPECT_EQ(rows(an->masterquery(), {Q("purchaseid")}), "I/PI-W00003 | I/PI-W00001 | I/PI-W00005 | I/PI-W00004");
+    tick(an->wnotfull);
     typein(an, an->wtransid, "I/PI-W00001");
     printed = printtopdf(an->btnprocess, Q("walk-stockdoc-analysis-one"));
     EXPECT_EQ(rows(an->masterquery(), {Q("purchaseid")}), "I/PI-W00001");
@@ -783,12 +816,33 @@ TEST_F(StockDocReportWalk, TheStockOnHandAsOfADayPerBatchCostAndProductWithAndWi
     EXPECT_EQ(nocost->mainquery()->findField(Q("inventoryvalue")), nullptr);
     EXPECT_FALSE(printed.contains(Q("90,000"))) << s(printed);
 
+    // one serial number typed, kept for the next opening: SN1 alone
+    typein(inv, inv->wsn, "SN1");
+    printtopdf(inv->btnprocess, Q("walk-stockdoc-onhand-sn1"));
+    EXPECT_EQ(rows(inv->mainquery(), {Q("productid"), Q("snproduct")}), "W003/SN1");
+    inv = reopen(inv, "product|reports|repinventorybalance", "repinventory");
+    ASSERT_NE(inv, nullptr) << s(messages.join(u'\n'));
+    EXPECT_EQ(inv->wsn->text(), Q("SN1"));
+    // once the company keeps no serial numbers the box is closed, and the
+    // number it still shows filters nothing
+    exec("update company set usesnproduct=0");
+    ASSERT_TRUE(relogin(user, password)) << s(messages.join(u'\n'));
+    inv = openreport<trepinventoryfo>("product|reports|repinventorybalance", "repinventory");
+    ASSERT_NE(inv, nullptr) << s(messages.join(u'\n'));
+    EXPECT_FALSE(inv->wsn->isEnabled());
+    EXPECT_EQ(inv->wsn->text(), Q("SN1"));
+    asof(inv);
+    printtopdf(inv->btnprocess, Q("walk-stockdoc-onhand-nosn-company"));
+    EXPECT_EQ(rows(inv->mainquery(), {Q("productid"), Q("snproduct")}), "W001/ | W003/SN1 | W003/SN2");
+    exec("update company set usesnproduct=1");
+
     // a clerk who may not see costs: the same stock, no value
     ztest::saveprogramuser(frmoptionsfo->wmysql, user, clerk, clerkpw, {{QStringLiteral("020002"), Q("False")}});
     ASSERT_TRUE(relogin(clerk, clerkpw)) << s(messages.join(u'\n'));
     inv = openreport<trepinventoryfo>("product|reports|repinventorybalance", "repinventory");
     ASSERT_NE(inv, nullptr) << s(messages.join(u'\n'));
     asof(inv);
+    typein(inv, inv->wsn, ""); // the serial number the window kept, taken out
     printed = printtopdf(inv->btnprocess, Q("walk-stockdoc-onhand-clerk"));
     EXPECT_EQ(rows(inv->mainquery(), onhand), "W001//16/0/0/23 | W003/SN1/1/0/0/20 | W003/SN2/1/0/0/10");
     EXPECT_FALSE(printed.contains(Q("90,000"))) << s(printed);
