@@ -7,6 +7,7 @@
 // group, and the stock kept of each invoice's goods. Each window is opened
 // from the menu, its filters typed with the keys, the report printed to a
 // PDF file and read back; every figure is worked by hand from the fixture.
+#include "app/langtexts.h"
 #include "app/main.h"
 #include "kit/db/field.h"
 #include "kit/db/sqlquery.h"
@@ -542,6 +543,9 @@ TEST_F(StockDocReportWalk, PurchasesOfAnHourAcrossMidnightPerShipmentBrandAndGro
     range(an, QDate(2024, 1, 31), QDate(2024, 2, 1));
     typein(an, an->listedit(F::supplier), "V0001");
     // those not paid in full (the box ticked when the window opens)
+    EXPECT_EQ(an->wfull->text(), getstr(Q("str_paidinfull")));
+    EXPECT_EQ(an->wnotfull->text(), getstr(Q("str_notpaidinfull")));
+    EXPECT_NE(an->wfull->text(), an->wnotfull->text());
     EXPECT_TRUE(an->wnotfull->isChecked());
     EXPECT_FALSE(an->wfull->isChecked());
     printed = printtopdf(an->btnprocess, Q("walk-stockdoc-analysis"));
