@@ -287,7 +287,8 @@ TEST_F(StockDocReportWalk, MovingsAndGoodsTakenOutSumPerProductAndUnitAndListPer
 // (the rice counted 8 of 10 at 60,000, then 9 of 8 at 50,000; the noodles
 // 2 boxes of 1 at 30,000), one not posted, one posted after the range.
 // Assemblies: coffee packs made of rice and oil on the 8th, a lamp box of
-// noodles late on the 15th, one more just after midnight.
+// noodles late on the 15th, one more just after midnight; one coffee pack
+// taken apart on the 9th.
 void StockDocReportWalk::countsandassemblies()
 {
     exec("insert into inventoryadjust (id,transdate,transtime,division,posted,usercreate) values "
@@ -307,6 +308,11 @@ void StockDocReportWalk::countsandassemblies()
     exec("insert into productassembledetail (transid,productid,unit,qty,cogs,subtotal) values "
          "('I/AS-W00001','P0001','PCS',1,30000,30000),('I/AS-W00001','P0002','PCS',1,20000,20000),"
          "('I/AS-W00002','P0003','PCS',2,2500,5000),('I/AS-W00003','P0001','PCS',1,25000,25000)");
+    // and a coffee pack taken apart again on the 9th
+    exec("insert into productdisassemble (id,transdate,transtime,division,departement,productid,unit,qty,cogs) values "
+         "('I/DS-W00001','2026-03-09 10:00:00','10:00:00','HO','WH','P0005','PCS',1,25000)");
+    exec("insert into productdisassembledetail (transid,productid,unit,qty,cogs,subtotal) values "
+         "('I/DS-W00001','P0001','PCS',1,15000,15000),('I/DS-W00001','P0002','PCS',1,10000,10000)");
 }
 
 TEST_F(StockDocReportWalk, PostedCountsAddUpPerProductAndUnitAndAssembliesListTheirLines)
@@ -372,6 +378,15 @@ TEST_F(StockDocReportWalk, PostedCountsAddUpPerProductAndUnitAndAssembliesListTh
     EXPECT_TRUE(printed.contains(Q("Cooking oil 2 l"))) << s(printed);
     EXPECT_FALSE(printed.contains(Q("Rice 5 kg")) || printed.contains(Q("Instant noodles"))) << s(printed);
     typein(as, as->listedit(F::product), "");
+    // its twin over the documents that take a product apart
+    auto *ds = openreport<trepproductassemblyfo>("product|reports|repdisassembleproduct", "repproductdisassemble");
+    ASSERT_NE(ds, nullptr) << s(messages.join(u'\n'));
+    range(ds);
+    printed = printtopdf(ds->btnprocess, Q("walk-stockdoc-disassembly"));
+    EXPECT_EQ(rows(ds->masterquery(), header), "I/DS-W00001/P0005/PCS/1/25000");
+    EXPECT_EQ(rows(ds->mainquery(), {Q("productid"), Q("qty"), Q("cogs"), Q("subtotal")}),
+              "P0001/1/15000/15000 | P0002/1/10000/10000");
+    EXPECT_TRUE(printed.simplified().contains(Q("Rice 5 kg 1 PCS 15,000 15,000"))) << s(printed);
 
     // a clerk who may not see costs, nor the stock counts
     ztest::saveprogramuser(frmoptionsfo->wmysql, user, clerk, clerkpw,
