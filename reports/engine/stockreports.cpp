@@ -253,6 +253,8 @@ tsqlandparams inventorysql(const tstockrequest &r, tinventorymember m, tinventor
         if (r.base.costs && group == tinventorygroup::costprice)
             unitcost = QStringLiteral("g.unitcost");
         else if (r.base.costs)
+            // A group with nothing on hand has no unit cost: 0 stands for
+            // it, so that the printed cost column holds a number on every row.
             unitcost = QStringLiteral("case when g.inventorybalance=0 then 0 else g.inventoryvalue/g.inventorybalance end");
         outer += unitcost + QStringLiteral(" as invvalue2,");
         if (group == tinventorygroup::costprice)

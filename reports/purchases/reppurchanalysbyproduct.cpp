@@ -132,6 +132,10 @@ void treppurchanalysbyproductfo::wtransid_onexecute()
         purchasefinder->wautofill->hide();
     purchasefinder->supplierid = id;
     purchasefinder->purchasekind = QStringLiteral("0");
+    // A user held to a division picks among its invoices, the ones the
+    // report can show (the finder asks for the division under that lock).
+    purchasefinder->divisionid =
+        frmoptionsfo ? frmoptionsfo->getuserconfig(QStringLiteral("003002")).toString() : QString();
     QString text = wtransid->text();
     if (purchasefinder->findone(text)) {
         wtransid->setFocus();
