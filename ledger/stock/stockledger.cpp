@@ -1064,9 +1064,9 @@ std::vector<tstockledger::tlotread> tstockledger::openlots(const QStringList &pr
             const qint64 id = r.integer(0);
             own = own || r.integer(14) != 0;
             later = later || r.integer(12) != 0;
-            // A lot comes twice only when the document's own rows name it,
-            // and then its two rows follow each other: within the division
-            // the order is the lot's key.
+            // A lot comes more than once only when the document's own rows
+            // name it, and then its rows follow each other: within the
+            // division the order is the lot's key.
             if (owned && id == lastid)
                 continue;
             lastid = id;
