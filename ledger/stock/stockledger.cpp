@@ -1013,15 +1013,20 @@ std::vector<tstockledger::tlotread> tstockledger::openlots(const QStringList &pr
         sql = "(select null as lotid,product.id as productid,null as departement,null as snproduct,null as "
               "supplier,null as reference,null as datereference,null,null,null,null,null,null,null,0 as own,null "
               "as expiry from product force index (primary) where product.id in (" +
-              locked + ") for update) union ";
+              locked + ") for update) union all ";
     }
     sql += "(select " + columns + ",0 as own" + expiry + " from stocklot where " + within("stocklot.") +
            opencondition + lockclause + ')';
     // (the document's rows first, each finding its lot by the lot key: a
     // plan that starts from the lots' reference makes the server lose the
-    // rows it joins)
+    // rows it joins). The parts are joined as they stand: no row of one can
+    // be a row of another (the products' rows have no lot id, the open lots
+    // own 0, the document's lots own 1), and a lot the document's rows name
+    // more than once comes as often, its rows side by side (they sort by the
+    // lot's key, unique within the division): the reader below takes the
+    // first of them.
     if (!place.owntransid.isEmpty())
-        sql += " union (select " + columns + ",1" + expiry +
+        sql += " union all (select " + columns + ",1" + expiry +
                " from inventory straight_join stocklot on stocklot.productid=inventory.productid and "
                "stocklot.division=inventory.division and stocklot.departement=inventory.departement and "
                "stocklot.snproduct=inventory.snproduct and stocklot.supplier=inventory.supplier and "
@@ -1059,9 +1064,9 @@ std::vector<tstockledger::tlotread> tstockledger::openlots(const QStringList &pr
             const qint64 id = r.integer(0);
             own = own || r.integer(14) != 0;
             later = later || r.integer(12) != 0;
-            // A lot comes twice only when the document's own rows name it,
-            // and then its two rows follow each other: within the division
-            // the order is the lot's key.
+            // A lot comes more than once only when the document's own rows
+            // name it, and then its rows follow each other: within the
+            // division the order is the lot's key.
             if (owned && id == lastid)
                 continue;
             lastid = id;

@@ -680,24 +680,15 @@ public:
         const FlatPlan &plan = m_plans[0].sig == sig ? m_plans[0] : planFor(sig);
         if (!plan.usable)
             return tryTyped(vv, sig, out);
-        double r;
+        // The plan's code runs here, not in a function of its own: every
+        // number a double, the integer codes keeping the integers' rules;
+        // wide tells whether an integer result has become 64-bit. Its end
+        // writes the result, of the plan's kind, into out (the value and
+        // its width never leave the registers). A division by zero or an
+        // integer beyond 2^53 goes to the typed loop, out untouched.
+        const PlanInstr *const code = most <= plan.safe ? plan.fast.data() : plan.code.data();
+        const FlatPlan::Result kind = plan.result;
         bool wide = false;
-        if (!runPlan(most <= plan.safe ? plan.fast.data() : plan.code.data(), vv, r, wide))
-            return tryTyped(vv, sig, out);
-        switch (plan.result) {
-        case FlatPlan::Truth: out.setBool(r != 0); break;
-        case FlatPlan::Real: out.setReal(r); break;
-        case FlatPlan::Integer: out.setInt64(int64_t(r), wide ? EvalKind::Int64 : EvalKind::Integer); break;
-        }
-        return true;
-    }
-
-private:
-    // A plan's code: every number a double, the integer codes keeping the
-    // integers' rules; wide tells whether an integer result has become
-    // 64-bit. False: a division by zero or an integer beyond 2^53.
-    static bool runPlan(const PlanInstr *code, const double *vv, double &result, bool &wide)
-    {
         // Threaded: each operation jumps straight to the next one's body
         // through the table, indexed by PlanInstr::op, in the order of the codes.
 #define PLAN_LABELS(c) &&L_##c##_0, &&L_##c##_1,
@@ -736,7 +727,7 @@ private:
     {                                                                                                              \
         const double r = (expr);                                                                                   \
         if (!(r > -kExact && r < kExact))                                                                          \
-            return false;                                                                                          \
+            goto typed;                                                                                          \
         acc = r;                                                                                                   \
         if (pc->wide)                                                                                              \
             noteWide(pc->wide, acc);                                                                               \
@@ -764,7 +755,7 @@ private:
         PLAN_CASE(Div)
             --sp;
             if (acc == 0)
-                return false;
+                goto typed;
             acc = vals[sp] / acc;
             PLAN_NEXT;
         PLAN_CASE(AddK) acc += pc->k; PLAN_NEXT;
@@ -772,7 +763,7 @@ private:
         PLAN_CASE(MulK) acc *= pc->k; PLAN_NEXT;
         PLAN_CASE(DivK)
             if (pc->k == 0)
-                return false;
+                goto typed;
             acc /= pc->k;
             PLAN_NEXT;
         PLAN_CASE(AddV) acc += vv[pc->index]; PLAN_NEXT;
@@ -780,7 +771,7 @@ private:
         PLAN_CASE(MulV) acc *= vv[pc->index]; PLAN_NEXT;
         PLAN_CASE(DivV)
             if (vv[pc->index] == 0)
-                return false;
+                goto typed;
             acc /= vv[pc->index];
             PLAN_NEXT;
         PLAN_CASE(Eq) --sp; acc = flatCompare<0>(vals[sp], acc); PLAN_JUMP PLAN_NEXT;
@@ -839,7 +830,11 @@ private:
         PLAN_CASE(SubVU) PLAN_UNCHECKED(acc - vv[pc->index]) PLAN_NEXT;
         PLAN_CASE(MulVU) PLAN_UNCHECKED(acc * vv[pc->index] + 0.0) PLAN_NEXT;
         PLAN_CASE(End)
-            result = acc;
+            switch (kind) {
+            case FlatPlan::Truth: out.setBool(acc != 0); break;
+            case FlatPlan::Real: out.setReal(acc); break;
+            case FlatPlan::Integer: out.setInt64(int64_t(acc), wide ? EvalKind::Int64 : EvalKind::Integer); break;
+            }
             return true;
 #undef PLAN_GO
 #undef PLAN_NEXT
@@ -847,8 +842,11 @@ private:
 #undef PLAN_JUMP
 #undef PLAN_INT
 #undef PLAN_UNCHECKED
+    typed:
+        return tryTyped(vv, sig, out);
     }
 
+private:
     // A division by zero (its result is an integer 0) or a mix without a
     // plan: the typed loop, which follows every value's kind.
     [[gnu::noinline]] bool tryTyped(const double *vv, uint64_t sig, EvalValue &out) const

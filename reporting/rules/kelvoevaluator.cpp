@@ -137,18 +137,6 @@ const EvalProgram &tkelvocustomevaluator::program()
     return *m_program;
 }
 
-void tkelvocustomevaluator::evaluate()
-{
-    // A current flat program: its code alone, unless its tree must decide.
-    if (m_flatprogram && !m_busy && m_programGeneration == m_table->generation()) {
-        m_evalfailed = false;
-        if (evalflat(*m_flatprogram, this, m_evalresult))
-            return;
-        return run(false, true);
-    }
-    run(false);
-}
-
 void tkelvocustomevaluator::checksyntax() { run(true); }
 
 void tkelvocustomevaluator::run(bool checkOnly, bool flatTried)
@@ -294,9 +282,11 @@ tidenvariable *tkelvocustomevaluator::addvariable(const QString &name, const Eva
 void tkelvocustomevaluator::setvariable(const QString &name, const EvalValue &value)
 {
     // Variables are never removed, so a name once found stays found. The
-    // same text object (a literal, a kept name) is recognised by its data.
+    // same text object (a literal, a kept name) is recognised by its data
+    // (two texts without data are both empty, so alike too).
+    const char16_t *const data = name.data_ptr().data();
     for (const RecentName &r : m_recentnames)
-        if (r.name.constData() == name.constData() && r.name.size() == name.size() && r.id) {
+        if (r.name.data_ptr().data() == data && r.name.size() == name.size() && r.id) {
             if (r.var)
                 r.var->value = value;
             else

@@ -19,6 +19,9 @@
 namespace rules {
 
 class EvalProgram;
+class tkelvocustomevaluator;
+// (evalprogram.h) a flat program's code alone; false when its tree decides
+bool evalflat(const EvalProgram &program, tkelvocustomevaluator *ev, EvalValue &out);
 
 // The working table: built-ins (sorted by name) followed by the variables in
 // declaration order; names compared without regard to case, first match.
@@ -56,7 +59,18 @@ public:
     bool withreport() const { return m_withreport; }
     void setwithreport(bool on) { m_withreport = on; }
 
-    void evaluate();
+    // A current flat program runs its code alone (here, in the caller:
+    // a rule is evaluated line after line), unless its tree must decide.
+    void evaluate()
+    {
+        if (m_flatprogram && !m_busy && m_programGeneration == m_table->generation()) {
+            m_evalfailed = false;
+            if (!evalflat(*m_flatprogram, this, m_evalresult))
+                run(false, true);
+            return;
+        }
+        run(false);
+    }
     void checksyntax();
     EvalValue evaluateexpression(const QString &text);
 

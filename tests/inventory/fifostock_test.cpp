@@ -126,6 +126,44 @@ TEST_F(StockTest, OnHandCountsWhatTheDocumentMaySee)
     }
 }
 
+// A document whose rows take from one lot more than once (two lines of one
+// product): each lot comes once, with the document's own rows given back,
+// in the plain read and in the read that locks the products.
+TEST_F(StockTest, ALotTheDocumentTakesFromTwiceComesOnce)
+{
+    raw().exec("set foreign_key_checks=0");
+    raw().exec("insert ignore into product (id,name,defunit,isactive,category) values ('P1','One','PCS',1,0)");
+    raw().exec("set foreign_key_checks=1");
+    std::vector<tstockrow> rows{lot("A", "2026050100000000", 10, 1), lot("B", "2026050200000000", 5, 2)};
+    for (const auto &[ref, dateref, qty] : {std::tuple{"A", "2026050100000000", 3.0}, {"A", "2026050100000000", 2.0},
+                                            {"B", "2026050200000000", 1.0}}) {
+        tstockrow out = sale();
+        out.transdate = docat.addSecs(-60);
+        out.supplier = QStringLiteral("S1");
+        out.reference = QString::fromLatin1(ref);
+        out.datereference = QString::fromLatin1(dateref);
+        out.invout = qty;
+        rows.push_back(out);
+    }
+    ledger->write(rows);
+    ASSERT_EQ(raw().value("select group_concat(balance order by reference) from stocklot"), "5,4");
+
+    auto expect = [](const char *what, const std::vector<tlot> &lots) {
+        SCOPED_TRACE(what);
+        ASSERT_EQ(lots.size(), 2u);
+        EXPECT_EQ(lots[0].reference, QStringLiteral("A"));
+        EXPECT_DOUBLE_EQ(lots[0].balance, 10);
+        EXPECT_EQ(lots[1].reference, QStringLiteral("B"));
+        EXPECT_DOUBLE_EQ(lots[1].balance, 5);
+    };
+    expect("plain read", ledger->lots(place(), QString()));
+    conn.executeDirect(QStringLiteral("start transaction"));
+    const auto locked = ledger->locklotsof({QStringLiteral("P1")}, {QStringLiteral("P1")}, place());
+    ASSERT_EQ(locked.size(), 1u);
+    expect("locked read", locked.begin()->second);
+    conn.executeDirect(QStringLiteral("rollback"));
+}
+
 TEST_F(StockTest, LotsComeOldestFirstThenBySerialAndSupplier)
 {
     ledger->write({lot("B", "2026050200000000", 5, 2, "", "S2"), lot("B", "2026050200000000", 5, 2, "", "S1"),

@@ -744,8 +744,9 @@ TEST(EvaluatorComponent, IntegerCodeComparisonsAndIifMatchOperators)
         "v.a > v.b", "v.a >= 7", "v.a = v.b", "v.a <> v.c", "v.a < 2.5", "v.a <= v.b",
         "iif(v.a > 10, v.b * 0.9, v.b)",
         "iif(v.a * v.b >= v.c, v.a - v.c, v.c * 2)",
-        // an integer 0 times a negative, or negated, has no sign
-        "v.a * -5 * v.b", "-v.a * v.b", "(0 - v.a) * v.b",
+        // an integer 0 times a negative, or negated, has no sign, also
+        // where a double follows it
+        "v.a * -5 * v.b", "-v.a * v.b", "(0 - v.a) * v.b", "v.a * v.b * 0.5",
         // divisions of integers, by zero among them, and what follows them
         "v.a / v.c * v.b", "v.a / 0 * v.b + v.c", "v.c / v.a", "(v.a - v.a) / v.c + 1",
         // integer results beyond 2^53 and beyond 64 bits
@@ -769,6 +770,7 @@ TEST(EvaluatorComponent, IntegerCodeComparisonsAndIifMatchOperators)
         {EvalValue::real(std::nan("")), EvalValue::real(1), EvalValue::integer(1)},
         {EvalValue::integer(0), EvalValue::real(2.5), EvalValue::integer(-3)},
         {EvalValue::int32(0), EvalValue::int32(-5), EvalValue::real(0)},
+        {EvalValue::integer(0), EvalValue::integer(-3000000000LL), EvalValue::int32(1)},
         {EvalValue::integer(-2097152), EvalValue::integer(-1), EvalValue::int32(0)},
         {EvalValue::text("12"), EvalValue::text("abc"), EvalValue::integer(7)},
         {EvalValue::boolean(true), EvalValue::integer(3), EvalValue::real(2)},
