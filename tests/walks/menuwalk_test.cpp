@@ -123,6 +123,8 @@ protected:
         QHash<QString, QString> variableofname;
         int used = 0;
         for (const tmenuentry &e : mainmenuentries()) {
+            if (wrong.size() > 10) // enough to tell, without waiting on every entry
+                break;
             // a submenu's own entry opens the submenu, not a window
             if (!e.opensWindow() || e.submenu)
                 continue;
