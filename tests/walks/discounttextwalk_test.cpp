@@ -2,7 +2,7 @@
 // cascade of percentages and an amount is taken off the price in turn and
 // times the quantity, and saved so; a text that is no discount is refused
 // with the window's message and the line keeps the discount it had; terms
-// of nothing or less take nothing off.
+// of nothing or less, and an emptied box, take nothing off.
 #include "app/langtexts.h"
 #include "kit/db/field.h"
 #include "sales/frmsalestrans.h"
@@ -69,6 +69,27 @@ TEST_F(DiscountTextWalk, ACascadeIsTakenOffInTurnAndWhatIsNoDiscountIsRefused)
         EXPECT_NEAR(num("valuedisc"), c.discount, 0.005);
         EXPECT_DOUBLE_EQ(num("salesqty"), 3);
         EXPECT_DOUBLE_EQ(num("price"), 100000);
+    }
+    // the box emptied (its text selected and deleted, Return): no discount
+    {
+        int column = -1;
+        for (int c = 0; c < g->columnCountDefined(); ++c)
+            if (g->column(c).field == Q("percentdisc"))
+                column = c;
+        ASSERT_GE(column, 0);
+        ASSERT_TRUE(typecell(g, 0, "percentdisc", Q("25")));
+        ASSERT_NEAR(num("valuedisc"), 75000, 0.005);
+        ASSERT_TRUE(clickcell(g, 0, column));
+        QTest::keyClick(g, Qt::Key_F2);
+        QApplication::processEvents();
+        QWidget *editor = QApplication::focusWidget();
+        ASSERT_TRUE(editor && editor != g);
+        QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClick(editor, Qt::Key_Delete);
+        QTest::keyClick(editor, Qt::Key_Return);
+        QApplication::processEvents();
+        EXPECT_EQ(text(), "");
+        EXPECT_NEAR(num("valuedisc"), 0, 0.005);
     }
     // the cascade typed again and the invoice saved with it
     ASSERT_TRUE(typecell(g, 0, "percentdisc", Q("10%+5%+$2000")));
