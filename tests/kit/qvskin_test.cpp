@@ -497,21 +497,27 @@ TEST_F(ThemeFile, AFrameImageListBeyondItsPictureIsRefused)
         {"pieces taller than the picture", "8", "4", "5", false},
         {"a count below nothing", "-1", "4", "4", false},
         {"a width below nothing", "2", "-4", "4", false},
+        {"one piece taller than the picture", "1", "4", "5", false},
+        {"no sizes given: a list of nothing", nullptr, nullptr, nullptr, true},
     };
     for (const tcase &c : cases) {
         SCOPED_TRACE(c.name);
-        const QString file = write(QStringLiteral("list.thm"), "[Button-Frame]\nframewidth=1\nframe-image=" + hex +
-                                                                   "\nframe-image-count=" + c.count +
-                                                                   "\nframe-image-width=" + c.width +
-                                                                   "\nframe-image-height=" + c.height + "\n");
+        QByteArray text = "[Button-Frame]\nframewidth=1\nframe-image=" + hex + "\n";
+        if (c.count)
+            text += QByteArray("frame-image-count=") + c.count + "\nframe-image-width=" + c.width +
+                    "\nframe-image-height=" + c.height + "\n";
+        const QString file = write(QStringLiteral("list.thm"), text);
         tqvskin k;
         k.setfilename(file);
         if (c.taken) {
             ASSERT_NO_THROW(k.loadtheme());
             const auto &l = k.element(QStringLiteral("Button")).frame->frameimage_list;
             ASSERT_TRUE(l);
-            EXPECT_EQ(l->count, QByteArray(c.count).toInt());
-            EXPECT_EQ(l->piece(1).pixel(0, 0), 0xFFFF0000u);
+            EXPECT_EQ(l->count, c.count ? QByteArray(c.count).toInt() : 0);
+            EXPECT_EQ(l->width, c.width ? QByteArray(c.width).toInt() : 0);
+            EXPECT_EQ(l->height, c.height ? QByteArray(c.height).toInt() : 0);
+            if (l->count > 1)
+                EXPECT_EQ(l->piece(1).pixel(0, 0), 0xFFFF0000u);
         } else {
             try {
                 k.loadtheme();
