@@ -530,6 +530,13 @@ void tqvfaceeditfo::loadfadefile(const QString &path)
     const QList<qint32> col = s.readIntArray(QStringLiteral("color"));
     if (!d.hasSection(fadesection) || pos.isEmpty())
         throw kit::tskinerror(("The face file \"" + path + "\" holds no stops").toStdString());
+    // The file comes from outside: a stop lies from 0 to 1, each at or
+    // after the one before.
+    for (qsizetype i = 0; i < pos.size(); ++i)
+        if (!(pos[i] >= 0 && pos[i] <= 1) || (i > 0 && pos[i] < pos[i - 1]))
+            throw kit::tskinerror(("The face file \"" + path + "\" holds a stop out of place: " +
+                                   QString::number(pos[i]))
+                                      .toStdString());
     const QList<qint32> widths = s.readIntArray(QStringLiteral("widths"));
     for (int c = 0; c < widths.size() && c < grid->columnCount(); ++c)
         if (widths[c] > 0)

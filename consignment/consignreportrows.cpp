@@ -89,8 +89,10 @@ const std::vector<const treportdef *> &consignreportdefs()
         return d;
     }();
     static const treportdef bycustomer = [] {
-        treportdef d{"trepsalesconsignproductsdivcustfo", "repsalesconsignation", "cap_repsalesconsignationcust",
-                     "report/SalesConsignationByCustomer",
+        // a unit of its own: its name tells its Window entry from the
+        // summary's, and its as-of date keeps to its own state file
+        treportdef d{"trepsalesconsignproductsdivcustfo", "repsalesconsignproductsdivcust",
+                     "cap_repsalesconsignationcust", "report/SalesConsignationByCustomer",
                      {F::asof, F::division, F::currency, F::customergroup, F::customer, F::product, F::usercreate,
                       F::useredit, F::sngroup},
                      {},

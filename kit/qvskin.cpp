@@ -604,12 +604,25 @@ void tqvskin::readframe(const StatData &d, const QString &name, telement &e, boo
 
     const QImage strip = readpicture(s, QStringLiteral("frame-image"));
     if (!strip.isNull()) {
+        const int width = s.readInt(QStringLiteral("frame-image-width"), 0);
+        const int height = s.readInt(QStringLiteral("frame-image-height"), 0);
+        const int count = s.readInt(QStringLiteral("frame-image-count"), 0);
+        // the pieces are cut side by side from the picture: they must lie in it
+        if (width < 0 || height < 0 || count < 0 || qint64(count) * width > strip.width() ||
+            (count > 0 && height > strip.height()))
+            fail(where(s.name(), QStringLiteral("frame-image")) +
+                 QStringLiteral(": %1 pieces of %2 x %3 do not fit the picture of %4 x %5")
+                     .arg(count)
+                     .arg(width)
+                     .arg(height)
+                     .arg(strip.width())
+                     .arg(strip.height()));
         if (!t.frameimage_list)
             t.frameimage_list = std::make_shared<timagelist>();
         timagelist &l = *t.frameimage_list;
-        l.width = s.readInt(QStringLiteral("frame-image-width"), 0);
-        l.height = s.readInt(QStringLiteral("frame-image-height"), 0);
-        l.count = s.readInt(QStringLiteral("frame-image-count"), 0);
+        l.width = width;
+        l.height = height;
+        l.count = count;
         l.masked = s.readBool(QStringLiteral("frame-image-masked"), false);
         l.strip = strip.convertToFormat(QImage::Format_ARGB32);
         t.frameimage_left = s.readInt(QStringLiteral("frame-image-left"), t.frameimage_left);

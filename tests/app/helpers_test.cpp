@@ -32,6 +32,8 @@ TEST(Helpers, DiscountValue)
         {"0%+0", 100, 1, 0},
         {" 10 % ", 200, 2, 40},
         {"$150", 100, 1, 150}, // not limited to the price
+        {"$0.5+10%", 100, 2, 20.9}, // an amount under one is taken off too
+        {"0.5%", 200, 1, 1},        // and so is a percentage under one
         {"-5%+$-3", 100, 1, 0}, // terms of 0 or less change nothing
         {"10", 50, 1, 5},       // a bare number is a percentage
         {"10%+", 100, 1, std::nullopt},
@@ -108,6 +110,7 @@ TEST(Helpers, FormatPaymentTerms)
         {2, 10, 30, "2/10 N/30"}, {2.5, 0, 30, "N/30"}, {2, 10, 0, "2/10"},
         {2.5, 10, 30, "2.5/10 N/30"}, {2.456, 7, 0, "2.46/7"}, {0.5, 10, 0, ".5/10"},
         {0, 10, 30, "0/10 N/30"}, {0, 0, 0, ""}, {12.1, 14, 60, "12.1/14 N/60"},
+        {3, 1, 1, "3/1 N/1"}, // a single day either way
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.expected);
@@ -232,6 +235,14 @@ TEST_F(UnitTexts, QtyToUnitsTextWithADefaultAboveTheBase)
     // Counted in boxes: a carton holds 12 of them, pieces are not shown.
     EXPECT_EQ(s(qtytounitstext(units, "BOX", "BOX", 30)), "2 Carton 6 Box");
     EXPECT_EQ(s(qtytounitstext(units, "BOX", "PCS", 18)), "1.5 Box");
+}
+
+TEST_F(UnitTexts, QtyToUnitsTextOfTwoUnitsOfOneSizeNamesTheFirstByCode)
+{
+    // a dozen holds as many pieces as a box: the box, first by its code, is shown
+    UnitList withdozen = units;
+    withdozen.prepend({"DOZ", 12, "PCS", "Dozen"});
+    EXPECT_EQ(s(qtytounitstext(withdozen, "PCS", "PCS", 25)), "2 Box 1 Pieces");
 }
 
 TEST_F(UnitTexts, QtyToUnitsTextEndsOnHugeAndOddValues)

@@ -30,11 +30,16 @@ public:
         setWindowTitle(caption);
     }
     bool refuse = false;
+    bool askedwhileclosingall = false; // the flag as the window saw it when asked to close
     using tdockform::onactivate;
     using tdockform::setcaptionkey;
 
 protected:
-    bool closequery(kit::ModalResult &) override { return !refuse; }
+    bool closequery(kit::ModalResult &) override
+    {
+        askedwhileclosingall = closingallwindows;
+        return !refuse;
+    }
 };
 
 // An options module whose connection and audit log are recorded.
@@ -270,6 +275,9 @@ TEST_F(MainWindowTest, CloseAllLeavesARefusingWindowOpenAndResetsTheCaption)
     flush();
     EXPECT_TRUE(a);
     EXPECT_EQ(w->windowTitle(), maintitle);
+    // the windows are asked while the flag is up, and it is down again after
+    EXPECT_TRUE(static_cast<ttestform *>(a.data())->askedwhileclosingall);
+    EXPECT_FALSE(closingallwindows);
     static_cast<ttestform *>(a.data())->refuse = false;
     a->kit::DockForm::closeform();
     flush();

@@ -1,4 +1,5 @@
 #include "app/rulevariables.h"
+#include "app/langtexts.h"
 #include "reporting/rules/kelvoevaluator.h"
 #include "support/qtprint.h"
 
@@ -46,4 +47,32 @@ TEST(RuleVariables, InitialValuesFollowTheirKind)
     EXPECT_EQ(rulevariablekind("TransactionDate"), tvariablekind::datetime);
     EXPECT_EQ(rulevariabledescription("ProductUnit"), "Product unit");
     EXPECT_EQ(rulevariabledescription("ProductBrutto"), "");
+}
+
+TEST(RuleVariables, DescriptionsComeFromTheirOwnKeys)
+{
+    auto &texts = tlangtexts::instance();
+    texts.clearall();
+    texts.loadsource("[strings]\nstr_profit=Profit\n[hints]\nhint_salesprofit=not this\n"
+                     "hint_customerlevel=Price level\nhint_customerpricelevel=not this\n"
+                     "hint_salesmanid=Salesman id\nhint_servicedoerid=Service id\nhint_payment=Paid\n"
+                     "hint_paymentid=Paid by\nhint_productsalesprice=Sales price\n"
+                     "hint_productgroup=Group of the product\nhint_productbrutto=not this\n");
+    const std::pair<const char *, const char *> cases[] = {
+        {"SalesProfit", "Profit"},
+        {"CustomerPriceLevel", "Price level"},
+        {"Salesman", "Salesman id"},
+        {"ServiceDoer", "Service id"},
+        {"SalesPayment", "Paid"},
+        {"SalesPaymentID", "Paid by"},
+        {"ProductSalesPrice", "Sales price"},
+        {"ProductSalesPrice3", "Sales price 3"},
+        {"ProductSalesPrice7", "Sales price 7"},
+        {"ProductGroup", "Group of the product"},
+        {"ProductBrutto", ""},
+        {"ProductUnit", "Product unit"},
+    };
+    for (auto [name, description] : cases)
+        EXPECT_EQ(rulevariabledescription(QString::fromLatin1(name)), QString::fromUtf8(description)) << name;
+    texts.clearall();
 }

@@ -395,4 +395,46 @@ TEST(FaceEditor, FaceFilesHoldOnlyTheStops)
     EXPECT_EQ(other.stopcount(), 3);
 }
 
+// A face file comes from outside: stops the editor cannot hold (a position
+// beyond 0 to 1, positions out of order, a position that is no number) are
+// refused with a message, and the stops shown stay as they were.
+TEST(FaceEditor, AFaceFileWithStopsOutOfPlaceIsRefused)
+{
+    QTemporaryDir dir;
+    struct tcase {
+        const char *name;
+        const char *positions; // the lines of the "pos" array
+    } cases[] = {
+        {"beyond one", "3\n 0\n 1.5\n 1\n"},
+        {"below nought", "2\n -0.25\n 1\n"},
+        {"out of order", "4\n 0\n 0.6\n 0.4\n 1\n"},
+        {"no number", "3\n 0\n nan\n 1\n"},
+        {"infinite", "2\n 0\n inf\n"},
+    };
+    tqvfaceeditfo fe;
+    fe.setstops({0, 0.25, 1}, {0x112233, 0x445566, 0x778899});
+    for (const tcase &c : cases) {
+        SCOPED_TRACE(c.name);
+        QFile f(dir.path() + QStringLiteral("/bad.fad"));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(QByteArray("[grid]\npos=") + c.positions + "color=2\n 1\n 2\n");
+        f.close();
+        EXPECT_THROW(fe.loadfadefile(f.fileName()), kit::tskinerror);
+        kit::tfacetemplate out;
+        fe.applyface(out);
+        EXPECT_EQ(out.fade_pos, (QList<double>{0, 0.25, 1}));
+        EXPECT_EQ(out.fade_color, (QList<qint32>{0x112233, 0x445566, 0x778899}));
+    }
+    // stops in order from 0 to 1, equal neighbours included, are taken
+    QFile good(dir.path() + QStringLiteral("/good.fad"));
+    ASSERT_TRUE(good.open(QIODevice::WriteOnly));
+    good.write("[grid]\npos=4\n 0\n 0.5\n 0.5\n 1\ncolor=4\n 1\n 2\n 3\n 4\n");
+    good.close();
+    fe.loadfadefile(good.fileName());
+    kit::tfacetemplate out;
+    fe.applyface(out);
+    EXPECT_EQ(out.fade_pos, (QList<double>{0, 0.5, 0.5, 1}));
+    EXPECT_EQ(out.fade_color, (QList<qint32>{1, 2, 3, 4}));
+}
+
 } // namespace

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QPainter>
@@ -471,6 +472,62 @@ TEST_F(ThemeFile, FrameImagesOfDifferentElementsStayApart)
     EXPECT_NE(bl.get(), dl.get());
     EXPECT_EQ(bl->piece(0).pixel(1, 0), 0xFFFF0000u);
     EXPECT_EQ(dl->piece(0).pixel(1, 0), 0xFF0000FFu);
+}
+
+// A frame's image list is cut from its picture: a list of more pieces, or
+// of larger ones, than the picture holds is a damaged image, refused with
+// the file's name, as a picture that is not PNG is.
+TEST_F(ThemeFile, AFrameImageListBeyondItsPictureIsRefused)
+{
+    QImage strip(32, 4, QImage::Format_ARGB32);
+    strip.fill(Qt::red);
+    QByteArray png;
+    QBuffer buffer(&png);
+    ASSERT_TRUE(buffer.open(QIODevice::WriteOnly) && strip.save(&buffer, "PNG"));
+    const QByteArray hex = kit::toHexText(png).toLatin1();
+    struct tcase {
+        const char *name;
+        const char *count, *width, *height;
+        bool taken;
+    } cases[] = {
+        {"eight pieces of 4 x 4", "8", "4", "4", true},
+        {"fewer pieces than the picture holds", "2", "4", "4", true},
+        {"a ninth piece", "9", "4", "4", false},
+        {"pieces too wide to count", "8", "1073741824", "4", false},
+        {"pieces taller than the picture", "8", "4", "5", false},
+        {"a count below nothing", "-1", "4", "4", false},
+        {"a width below nothing", "2", "-4", "4", false},
+        {"one piece taller than the picture", "1", "4", "5", false},
+        {"no sizes given: a list of nothing", nullptr, nullptr, nullptr, true},
+    };
+    for (const tcase &c : cases) {
+        SCOPED_TRACE(c.name);
+        QByteArray text = "[Button-Frame]\nframewidth=1\nframe-image=" + hex + "\n";
+        if (c.count)
+            text += QByteArray("frame-image-count=") + c.count + "\nframe-image-width=" + c.width +
+                    "\nframe-image-height=" + c.height + "\n";
+        const QString file = write(QStringLiteral("list.thm"), text);
+        tqvskin k;
+        k.setfilename(file);
+        if (c.taken) {
+            ASSERT_NO_THROW(k.loadtheme());
+            const auto &l = k.element(QStringLiteral("Button")).frame->frameimage_list;
+            ASSERT_TRUE(l);
+            EXPECT_EQ(l->count, c.count ? QByteArray(c.count).toInt() : 0);
+            EXPECT_EQ(l->width, c.width ? QByteArray(c.width).toInt() : 0);
+            EXPECT_EQ(l->height, c.height ? QByteArray(c.height).toInt() : 0);
+            if (l->count > 1)
+                EXPECT_EQ(l->piece(1).pixel(0, 0), 0xFFFF0000u);
+        } else {
+            try {
+                k.loadtheme();
+                ADD_FAILURE() << "taken";
+            } catch (const tskinerror &e) {
+                EXPECT_NE(std::string(e.what()).find("list.thm"), std::string::npos) << e.what();
+                EXPECT_NE(std::string(e.what()).find("frame-image"), std::string::npos) << e.what();
+            }
+        }
+    }
 }
 
 TEST_F(ThemeFile, EmptyOrMissingFileName)

@@ -1,0 +1,101 @@
+// The language chosen in the options window while an invoice window is
+// open: the options window and the main menu take the new texts at once,
+// the report templates follow the language's id, the open invoice window
+// keeps its caption until it is closed and opened again; chosen back, the
+// menu is English again.
+#include "app/langtexts.h"
+#include "kit/widgets/dockform.h"
+#include "sales/frmsalestrans.h"
+#include "tests/walks/programwalk.h"
+
+#include <QLabel>
+
+namespace {
+
+std::string s(const QString &q) { return q.toStdString(); }
+QString Q(const char *t) { return QString::fromLatin1(t); }
+
+class LanguageWalk : public ztest::ProgramWalk {
+protected:
+    // The language picked in the options window's chooser by the keys: Up
+    // or Down in the box until it shows the language (each one passed on
+    // the way is loaded as it shows).
+    void choose(const char *language)
+    {
+        QComboBox *box = frmoptionsfo->wlang;
+        for (QWidget *page = box; page && page->parentWidget(); page = page->parentWidget())
+            if (auto *tabs = qobject_cast<QTabWidget *>(page->parentWidget()->parentWidget());
+                tabs && tabs->indexOf(page) >= 0 && !box->isVisible())
+                clicktab(tabs, tabs->indexOf(page));
+        ASSERT_TRUE(box->isVisible());
+        activate(box);
+        box->setFocus();
+        const Qt::Key way = box->findText(Q(language)) < box->currentIndex() ? Qt::Key_Up : Qt::Key_Down;
+        for (int i = 0; i < box->count() && box->currentText() != Q(language); ++i) {
+            QTest::keyClick(box, way);
+            QApplication::processEvents();
+        }
+        ASSERT_EQ(s(box->currentText()), language);
+    }
+    QString menutext(const char *path) const
+    {
+        QAction *a = main->mainmenu()->find(Q(path));
+        return a ? a->text() : QString();
+    }
+};
+
+TEST_F(LanguageWalk, TheOptionsAndTheMenuChangeAtOnceAnOpenWindowWhenOpenedAgain)
+{
+    {
+        QFile config(appdir.filePath(Q("config/config.sta")));
+        ASSERT_TRUE(config.open(QIODevice::WriteOnly));
+        config.write("[language]\nvalue=english-standard\n");
+    }
+    start();
+    ASSERT_FALSE(HasFatalFailure());
+    auto *w = openmenu<tfrmsalestransfo>("sales|sales");
+    ASSERT_NE(w, nullptr) << s(messages.join(u'\n'));
+    QPointer<tfrmsalestransfo> invoice(w);
+    EXPECT_EQ(s(w->windowTitle()), "Sales Invoice");
+    EXPECT_EQ(s(menutext("sales|sales")), "Sales");
+    EXPECT_EQ(s(getreportfile(Q("transaction/Sales"))), "transaction/Sales-EN.kvo");
+
+    QAction *options = main->mainmenu()->find(Q("general|options"));
+    ASSERT_TRUE(options && options->isEnabled());
+    options->trigger();
+    QApplication::processEvents();
+    auto *label = frmoptionsfo->findChild<QLabel *>(Q("lbllanglist"));
+    ASSERT_NE(label, nullptr);
+    const QString englishlabel = label->text();
+    choose("Indonesia");
+    if (HasFatalFailure())
+        return;
+    EXPECT_EQ(s(menutext("sales|sales")), "Penjualan");
+    EXPECT_NE(s(label->text()), s(englishlabel));
+    EXPECT_EQ(s(label->text()), s(getlabel(Q("lbl_langlist"))));
+    EXPECT_EQ(s(getreportfile(Q("transaction/Sales"))), "transaction/Sales-ID.kvo");
+    ASSERT_TRUE(invoice);
+    EXPECT_EQ(s(invoice->windowTitle()), "Sales Invoice"); // the open window keeps its texts
+
+    // closed and opened again, the invoice window is in Indonesian
+    answer = QMessageBox::Yes;
+    static_cast<kit::DockForm *>(invoice.data())->closeform();
+    QApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ASSERT_FALSE(invoice && invoice->isVisible());
+    auto *again = openmenu<tfrmsalestransfo>("sales|sales");
+    ASSERT_NE(again, nullptr);
+    EXPECT_EQ(s(again->windowTitle()), "Faktur Penjualan");
+
+    // English chosen back
+    options->trigger();
+    QApplication::processEvents();
+    choose("english-standard");
+    if (HasFatalFailure())
+        return;
+    EXPECT_EQ(s(menutext("sales|sales")), "Sales");
+    EXPECT_EQ(s(label->text()), s(englishlabel));
+    EXPECT_EQ(s(getreportfile(Q("transaction/Sales"))), "transaction/Sales-EN.kvo");
+}
+
+} // namespace
