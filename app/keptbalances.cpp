@@ -85,6 +85,91 @@ void keep(kit::tmysqlconnection &connection, tside side, const QStringList &ids)
     fill.execSql();
 }
 
+namespace {
+
+// ratefactor(): default over used, or 1 when either is not above 0
+double factorof(double ratedefault, double rateused)
+{
+    return ratedefault > 0 && rateused > 0 ? ratedefault / rateused : 1;
+}
+
+} // namespace
+
+bool keptkind(tside side, int kind)
+{
+    const QByteArray kinds(tablesof(side).kinds); // "(0,2,3)"
+    for (const QByteArray &k : kinds.mid(1, kinds.size() - 2).split(','))
+        if (k.trimmed().toInt() == kind)
+            return true;
+    return false;
+}
+
+void tdocumentamounts::dated(const QDateTime &date)
+{
+    if (!last_.isValid() || date.date() > last_)
+        last_ = date.date();
+}
+
+void tdocumentamounts::addline(const QDateTime &date, double qty, double price, double valuedisc, double tax,
+                               double returnqty, double returntax)
+{
+    if (date.isNull())
+        return;
+    if (qty > 0)
+        sold_ += qty * price - valuedisc + tax;
+    if (returnqty > 0)
+        returned_ += returnqty * price - valuedisc + returntax;
+    dated(date);
+}
+
+void tdocumentamounts::addtax(const QDateTime &date, double tax, double returntax)
+{
+    if (date.isNull())
+        return;
+    sold_ += tax;
+    returned_ += returntax;
+    dated(date);
+}
+
+void tdocumentamounts::addexpense(const QDateTime &date, double debit, double credit, double ratedefault,
+                                  double rateused)
+{
+    if (date.isNull())
+        return;
+    others_ += (debit - credit) * factorof(ratedefault, rateused);
+    dated(date);
+}
+
+void tdocumentamounts::addpayment(const QDateTime &date, bool accepted, double debit, double credit,
+                                  double ratedefault, double rateused)
+{
+    if (!accepted || date.isNull())
+        return;
+    payment_ += (debit - credit) * factorof(ratedefault, rateused);
+    dated(date);
+}
+
+void tdocumentamounts::write(kit::tmysqlconnection &connection, tside side, const QString &id, int kind, double valuedisc,
+                             double returnvaluedisc, double ratedefault, double rateused) const
+{
+    const tsidetables &t = tablesof(side);
+    if (!keptkind(side, kind))
+        return;
+    const double f = factorof(ratedefault, rateused);
+    kit::SqlQuery q(QStringLiteral("sqlkeptwrite"), &connection);
+    q.setSql(QString::fromLatin1(QByteArray("insert into ") + t.kept + " (" + t.id + ',' + columns() +
+                                 ") values (:pid,:psold,:preturned,:pothers,:ppayment,:plast) on duplicate key update "
+                                 "sumsold=values(sumsold),sumreturned=values(sumreturned),sumothers=values(sumothers),"
+                                 "sumpayment=values(sumpayment),lastdate=values(lastdate)"));
+    q.setParam(QStringLiteral("pid"), id);
+    q.setParam(QStringLiteral("psold"), (sold_ - valuedisc) * f);
+    q.setParam(QStringLiteral("preturned"), (returned_ - returnvaluedisc) * f);
+    q.setParam(QStringLiteral("pothers"), others_);
+    q.setParam(QStringLiteral("ppayment"), payment_);
+    q.setParam(QStringLiteral("plast"), last_.isValid() && last_ > QDate(1000, 1, 1) ? last_ : QDate(1000, 1, 1));
+    q.execSql();
+}
+
 std::vector<QString> differing(kit::tmysqlconnection &connection, tside side, int most)
 {
     // a document once: a mark is judged by amounts that are right

@@ -20,6 +20,8 @@
 // writes them. The statements here are plain text so that the schema
 // upgrade and the test support can use them without the engine.
 #include <QByteArray>
+#include <QDate>
+#include <QDateTime>
 #include <QString>
 #include <QStringList>
 
@@ -204,6 +206,36 @@ QStringList documentsof(kit::tmysqlconnection &connection, tside side, const QSt
 // removed, the caller passes the documents they belonged to (read before
 // the removal).
 void keep(kit::tmysqlconnection &connection, tside side, const QStringList &ids);
+
+// Whether documents of `kind` keep a row.
+bool keptkind(tside side, int kind);
+
+// The kept row of one document worked out from its rows as its writer holds
+// them, by the rules of fillselectsql: for a document no other document's
+// rows refer to (no returns, payments or expenses of other documents), all
+// of whose own rows name it. The rows are added as they are written (rows
+// without a date count nothing), then write() stores the row in one
+// statement, in place of keep().
+class tdocumentamounts {
+public:
+    // a line (sold and returned quantities), a reward or an extra-tax row
+    // (their taxes alone: give price 0 and no quantities)
+    void addline(const QDateTime &date, double qty, double price, double valuedisc, double tax, double returnqty,
+                 double returntax);
+    void addtax(const QDateTime &date, double tax, double returntax);
+    void addexpense(const QDateTime &date, double debit, double credit, double ratedefault, double rateused);
+    void addpayment(const QDateTime &date, bool accepted, double debit, double credit, double ratedefault,
+                    double rateused);
+    // The header's kind, own discounts and rates: the row stored (replacing
+    // one a save before this one kept); nothing for a kind without one.
+    void write(kit::tmysqlconnection &connection, tside side, const QString &id, int kind, double valuedisc,
+               double returnvaluedisc, double ratedefault, double rateused) const;
+
+private:
+    void dated(const QDateTime &date);
+    double sold_ = 0, returned_ = 0, others_ = 0, payment_ = 0;
+    QDate last_;
+};
 
 // The documents whose kept amounts the rows contradict (see differingsql),
 // then those whose paid-in-full mark the kept amounts contradict (see

@@ -2,7 +2,8 @@
 //   scripts/mariadb start DIR; ZOMREL_TEST_DB_DIR=DIR build/bench/possave_bench
 // - a 30-line sale saved by the cashier's module (its checks, stock out by
 //   lots, postings, payment, the datasets applied) beside the same rows
-//   written by a bare batch of statements;
+//   written by a bare batch of statements, wall time and client and server
+//   CPU;
 // - the 30-line receipt of that sale printed from the report template to a
 //   raw receipt printer (a device file), to its last byte, beside a bare
 //   write of the same bytes.
@@ -282,13 +283,17 @@ int main(int argc, char **argv)
     benchmark::Initialize(&argc, argv);
     const int rounds = 20;
     double save = 0, bare = 0, receipt = 0, write = 0;
+    zbench::tsidetimes savecpu, barecpu;
     for (int k = 0; k < rounds; ++k) {
         entersale();
         for (int side = 0; side < 2; ++side) {
             const bool module = (side == 0) == (k % 2 == 0);
-            const double t0 = wallNow();
+            const double t0 = wallNow(), c0 = zbench::clientcpu(), s0 = zbench::servercpu();
             module ? savesale() : barebatch();
             (module ? save : bare) += wallNow() - t0;
+            zbench::tsidetimes &t = module ? savecpu : barecpu;
+            t.client += zbench::clientcpu() - c0;
+            t.server += zbench::servercpu() - s0;
         }
         for (int side = 0; side < 2; ++side) {
             const bool report = (side == 0) == (k % 2 == 0) || lastreceipt.isEmpty();
@@ -304,6 +309,13 @@ int main(int argc, char **argv)
     std::printf("%d-line sale at a ledger of %ld rows: cashier's save %.1f ms, bare batch %.1f ms; ratio %.2f "
                 "(aim 1.5)\n",
                 kLines, ledgerrows, save / rounds * 1e3, bare / rounds * 1e3, save / bare);
+    {
+        const double mine = savecpu.client + savecpu.server, theirs = barecpu.client + barecpu.server;
+        std::printf("%d-line sale, CPU a save: cashier's client %.2f ms + server %.2f ms, bare batch client %.2f ms + "
+                    "server %.2f ms; ratio %.2f (aim 1.5)\n",
+                    kLines, savecpu.client / rounds * 1e3, savecpu.server / rounds * 1e3,
+                    barecpu.client / rounds * 1e3, barecpu.server / rounds * 1e3, mine / theirs);
+    }
     std::printf("%d-line raw receipt (%lld bytes): from the template %.2f ms, bare write %.3f ms; ratio %.0f\n",
                 kLines, static_cast<long long>(lastreceipt.size()), receipt / rounds * 1e3, write / rounds * 1e3,
                 receipt / write);

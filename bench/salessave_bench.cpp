@@ -9,7 +9,8 @@
 //   within 3 times);
 // - a 50-line invoice saved by the document module (stock out, postings,
 //   journal, the datasets applied) beside the same rows written by a bare
-//   batch of statements; the line prints the ratio (aim: within 1.5 times);
+//   batch of statements; the lines print the ratios of wall time and of
+//   client and server CPU summed (aim: within 1.5 times);
 // - the same save while the division has a closing before the invoice's
 //   date (the journal writer reads it for every posting) beside the save
 //   with no closing at all (aim: within 5%).
@@ -304,13 +305,17 @@ int main(int argc, char **argv)
     // the two sides alternately, so a busy machine weighs on both alike
     const int rounds = 20;
     double save = 0, bare = 0;
+    zbench::tsidetimes savecpu, barecpu;
     for (int k = 0; k < rounds; ++k) {
         enterinvoice();
         for (int side = 0; side < 2; ++side) {
             const bool module = (side == 0) == (k % 2 == 0);
-            const double t0 = wallNow();
+            const double t0 = wallNow(), c0 = zbench::clientcpu(), s0 = zbench::servercpu();
             module ? saveinvoice() : barebatch();
             (module ? save : bare) += wallNow() - t0;
+            zbench::tsidetimes &t = module ? savecpu : barecpu;
+            t.client += zbench::clientcpu() - c0;
+            t.server += zbench::servercpu() - s0;
         }
     }
     // header, lines, one stock row a line and the journal's five accounts
@@ -320,6 +325,14 @@ int main(int argc, char **argv)
                 "1.5)%s\n",
                 kLines, ledgerrows, save / rounds * 1e3, bare / rounds * 1e3, save / bare,
                 save / bare <= 1.5 ? "" : "  OVER THE AIM");
+    {
+        const double mine = savecpu.client + savecpu.server, theirs = barecpu.client + barecpu.server;
+        std::printf("%d-line invoice, CPU a save: module client %.2f ms + server %.2f ms, bare batch client %.2f ms + "
+                    "server %.2f ms; ratio %.2f (aim 1.5)%s\n",
+                    kLines, savecpu.client / rounds * 1e3, savecpu.server / rounds * 1e3,
+                    barecpu.client / rounds * 1e3, barecpu.server / rounds * 1e3, mine / theirs,
+                    mine / theirs <= 1.5 ? "" : "  OVER THE AIM");
+    }
     // the last invoice saved opened again beside its rows read bare, client
     // CPU, medians of three rounds of the two in turn; on the program's own
     // connection (statements as text, results stored), as a window opens it

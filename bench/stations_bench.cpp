@@ -425,9 +425,22 @@ std::string tablesums(const std::string &db)
     return all;
 }
 
+// The machine's load over the last minute (the run queue, /proc/loadavg),
+// or -1 where it cannot be read.
+double loadaverage()
+{
+    std::ifstream f("/proc/loadavg");
+    double load = -1;
+    return f >> load ? load : -1;
+}
+
 int runStages(const Options &o, const char *self)
 {
     int status = 0;
+    // a rate that does not grow with the stations is read against the cores
+    // and what else kept them busy
+    std::printf("cores online: %ld; load average at the start %.1f\n", ::sysconf(_SC_NPROCESSORS_ONLN),
+                loadaverage());
     std::printf("%-9s %-6s %7s %9s %9s %9s %7s %8s %5s %8s %7s %9s %8s %5s  %s\n", "stations", "goods", "saves",
                 "saves/s", "p50 ms", "p95 ms", "failed", "retried", "most", "givenup", "waits", "waited ms", "max ms",
                 "dead", "checks");
@@ -528,6 +541,7 @@ int runStages(const Options &o, const char *self)
                         static_cast<unsigned long long>(r.givenup), after.waits - before.waits,
                         after.time - before.time, after.longest, after.deadlocks - before.deadlocks,
                         broken.empty() ? "ok" : "BROKEN");
+            std::printf("          load average at the stage's end %.1f\n", loadaverage());
             for (const auto &[text, k] : r.errors)
                 std::printf("          %d x%s\n", k, text.c_str());
             if (!r.held.empty()) {

@@ -657,7 +657,7 @@ std::map<std::array<QString, 7>, QDate> tstockledger::lotexpiries(const std::vec
     for (const tlotident &k : wanted) {
         if (out.count(k))
             continue;
-        if (const auto kept = locked_.find(k); kept != locked_.end()) {
+        if (const auto kept = locked_.find(k); kept != locked_.end() && !kept->second.mixed) {
             if (kept->second.expiry.isValid())
                 out.emplace(k, kept->second.expiry);
             continue;
@@ -988,15 +988,11 @@ std::vector<tstockledger::tlotread> tstockledger::openlots(const QStringList &pr
         "stocklot.datereference as datereference,stocklot.balance,stocklot.ordered,stocklot.received,"
         "stocklot.consigned,stocklot.invvalue,stocklot.lastdate>" +
         cut + " as later,stocklot.firstdate";
-    // With the lock: each lot's expiry, the lot's own while its rows are
-    // alike, else the earliest its rows carry (as write() reads it).
+    // With the lock: each lot's expiry while its rows are alike, and
+    // whether they differ (the earliest their rows carry is read by
+    // lotexpiries(), for the lots an outgoing row takes from).
     const QByteArray expiry =
-        lockids ? QByteArray(",if(stocklot.mixed=0,stocklot.expireddate,(select min(e.expireddate) from inventory e "
-                             "where e.reference=stocklot.reference and e.datereference=stocklot.datereference and "
-                             "e.productid=stocklot.productid and e.division=stocklot.division and "
-                             "e.departement=stocklot.departement and e.snproduct=stocklot.snproduct and "
-                             "e.supplier=stocklot.supplier and e.expireddate is not null)) as expiry")
-                : QByteArray();
+        lockids ? QByteArray(",stocklot.expireddate as expiry,stocklot.mixed") : QByteArray();
     // The open lots, the lots with rows after the date, and the lots of the
     // document's own rows: only these can have stock for the document.
     const QByteArray opencondition =
@@ -1012,7 +1008,7 @@ std::vector<tstockledger::tlotread> tstockledger::openlots(const QStringList &pr
             locked += (locked.isEmpty() ? "" : ",") + q(id);
         sql = "(select null as lotid,product.id as productid,null as departement,null as snproduct,null as "
               "supplier,null as reference,null as datereference,null,null,null,null,null,null,null,0 as own,null "
-              "as expiry from product force index (primary) where product.id in (" +
+              "as expiry,null as mixed from product force index (primary) where product.id in (" +
               locked + ") for update) union all ";
     }
     sql += "(select " + columns + ",0 as own" + expiry + " from stocklot where " + within("stocklot.") +
@@ -1021,7 +1017,8 @@ std::vector<tstockledger::tlotread> tstockledger::openlots(const QStringList &pr
     // plan that starts from the lots' reference makes the server lose the
     // rows it joins). The parts are joined as they stand: no row of one can
     // be a row of another (the products' rows have no lot id, the open lots
-    // own 0, the document's lots own 1), and a lot the document's rows name
+    // own 0, the document's lots own 1). A lot both open and named by the
+    // document's rows comes once from each part, and a lot those rows name
     // more than once comes as often, its rows side by side (they sort by the
     // lot's key, unique within the division): the reader below takes the
     // first of them.
@@ -1088,9 +1085,11 @@ std::vector<tstockledger::tlotread> tstockledger::openlots(const QStringList &pr
             f.read.lot.consigned = false;
             if (lockids)
                 locked_[{l.productid, place.division, f.read.departement, l.snproduct, l.supplier, l.reference,
-                         l.datereference}] = {id, r.null(15) ? QDate()
-                                                             : QDate::fromString(QString::fromLatin1(r.raw(15)),
-                                                                                 QStringLiteral("yyyy-MM-dd"))};
+                         l.datereference}] = {id,
+                                              r.null(15) ? QDate()
+                                                         : QDate::fromString(QString::fromLatin1(r.raw(15)),
+                                                                             QStringLiteral("yyyy-MM-dd")),
+                                              r.integer(16) != 0};
         }
     }
     if (own || later) {

@@ -268,9 +268,11 @@ private:
     kit::tmysqlconnection &conn_;
     // The lots locklotsof() read: their row in the lot table and their
     // expiry (invalid: none), for the next write's rows that take from them.
+    // A lot whose rows differ in expiry is looked up in the ledger then.
     struct tlockedlot {
         qint64 id = 0;
         QDate expiry;
+        bool mixed = false;
     };
     mutable std::map<std::array<QString, 7>, tlockedlot> locked_;
 };

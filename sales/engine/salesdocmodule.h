@@ -553,6 +553,7 @@ private:
     bool takeinvoicelines(tsaverun &run, std::vector<double> &cogs);
     void writepostings(tsaverun &run);
     void applydatasets();
+    bool keepnewinvoice();
     bool saveorder(tsaverun &run);
     void savequote(tsaverun &run);
     bool lockreturnedinvoice(tsaverun &run);

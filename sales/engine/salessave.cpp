@@ -379,9 +379,57 @@ void tsalesdocmodule::applydatasets()
                 q.execSql();
             }
     }
-    keptbalances::keep(*conn_, keptbalances::tside::sales,
-                       run_->oldid.isEmpty() ? QStringList{run_->id} : QStringList{run_->id, run_->oldid});
+    if (!keepnewinvoice())
+        keptbalances::keep(*conn_, keptbalances::tside::sales,
+                           run_->oldid.isEmpty() ? QStringList{run_->id} : QStringList{run_->id, run_->oldid});
     run_->applied = true;
+}
+
+// A new invoice's kept amounts from the rows it has just written: no other
+// document's rows refer to it yet, and its own name it alone. False (nothing
+// written) for any other document, which keep() works out from the rows.
+bool tsalesdocmodule::keepnewinvoice()
+{
+    if (!mode_.isinvoice || mode_.family != &salesfamily || editingsaved() || !run_->oldid.isEmpty())
+        return false;
+    const QString &id = run_->id;
+    if (str(sqlsales, "salesidref") != id)
+        return false;
+    keptbalances::tdocumentamounts a;
+    const auto date = [](kit::DataSet *ds) { return ds->fieldByName(QStringLiteral("transdate"))->asDateTime(); };
+    // every row of the document's, each naming it
+    const auto each = [&](kit::DataSet *ds, const auto &add) {
+        if (!ds->active())
+            return true;
+        for (ds->first(); !ds->eof(); ds->next()) {
+            if (str(ds, "salesidref") != id || str(ds, "salesid") != id)
+                return false;
+            add(ds);
+        }
+        return true;
+    };
+    const bool own =
+        each(sqlsalesdetail,
+             [&](kit::DataSet *l) {
+                 a.addline(date(l), num(l, "salesqty"), num(l, "price"), num(l, "valuedisc"), num(l, "salestax"),
+                           num(l, "returnqty"), num(l, "returntax"));
+             }) &&
+        each(sqlRewardDetail, [&](kit::DataSet *w) { a.addtax(date(w), num(w, "salestax"), num(w, "returntax")); }) &&
+        each(sqlextratax, [&](kit::DataSet *x) { a.addtax(date(x), num(x, "salestax"), num(x, "returntax")); }) &&
+        each(sqlexpensesdetail,
+             [&](kit::DataSet *e) {
+                 a.addexpense(date(e), num(e, "debit"), num(e, "credit"), num(e, "ratedefault"), num(e, "rateused"));
+             }) &&
+        each(sqlpaymentdetail, [&](kit::DataSet *p) {
+            a.addpayment(date(p), num(p, "accepted") != 0, num(p, "debit"), num(p, "credit"), num(p, "ratedefault"),
+                         num(p, "rateused"));
+        });
+    if (!own)
+        return false;
+    a.write(*conn_, keptbalances::tside::sales, id, static_cast<int>(num(sqlsales, "kind")),
+            num(sqlsales, "salesvaluedisc"), num(sqlsales, "returnvaluedisc"), num(sqlsales, "ratedefault"),
+            num(sqlsales, "rateused"));
+    return true;
 }
 
 // A refused save is rolled back as a failing one is: a cancel then gives

@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QDateTime>
+
 #include <regex>
 #include <string>
 #include <vector>
@@ -175,6 +177,67 @@ TEST_P(KeptBalances, TheWritersRoutineWorksOutTheDocumentsOfATransactionsRowsAnd
     keptbalances::keep(conn, GetParam().side, documents);
     EXPECT_TRUE(differing().empty());
     EXPECT_EQ(kept("I2"), "100.00 0.00 0.00 0.00 2026-03-02");
+}
+
+// A new document's row as its writer works it out from the rows it holds:
+// the amounts the rows give (line, reward and extra-tax taxes, returned
+// quantities, own header discounts, each rate factor), and a document of a
+// kind without a balance keeps none.
+TEST_P(KeptBalances, ANewDocumentsRowFromTheRowsItsWriterHoldsIsTheRowsOwn)
+{
+    exec("insert into sales (salesid,salesidref,salesdate,salestime,kind,currtrans,ratedefault,rateused,"
+         "salesvaluedisc,returnvaluedisc) values ('N1','N1','2026-04-01','09:00:00',0,'IDR',3,2,4,1),"
+         "('N2','N2','2026-04-01','09:00:00',1,'IDR',1,1,0,0)");
+    exec("insert into salesdetail (transdate,salesid,salesidref,productid,unit,salesqty,returnqty,price,valuedisc,"
+         "salestax,returntax) values ('2026-04-01','N1','N1','P1','PCS',2,0,50,6,10,0),"
+         "('2026-04-02','N1','N1','P1','PCS',0,1,30,0,0,3),(null,'N1','N1','P1','PCS',9,0,9,0,0,0),"
+         "('2026-04-01','N2','N2','P1','PCS',1,0,10,0,0,0)");
+    exec("insert into salesrewarddetail (transdate,salesid,salesidref,productid,unit,salestax,returntax) values "
+         "('2026-04-01','N1','N1','P1','PCS',6,2)");
+    exec("insert into salesextratax (transdate,salesid,salesidref,productid,unit,salestax) values "
+         "('2026-04-03','N1','N1','P1','PCS',4)");
+    exec("insert into salesexpensesdetail (transdate,salesid,salesidref,debit,credit,ratedefault,rateused) values "
+         "('2026-04-04','N1','N1',8,2,2,1)");
+    exec("insert into salespayments (salesid,salesidref,transdate,debit,credit,accepted,ratedefault,rateused) "
+         "values ('N1','N1','2026-04-05',40,4,1,1,4),('N1','N1','2026-04-09',99,0,0,1,1)");
+    // (the rows written by hand had their amounts kept for them: gone, the
+    // row below is the writer's alone)
+    exec("delete from salesbalance where salesid in ('N1','N2')");
+    const auto day = [](int d) { return QDateTime(QDate(2026, 4, d), QTime(9, 0)); };
+    keptbalances::tdocumentamounts n1;
+    n1.addline(day(1), 2, 50, 6, 10, 0, 0);
+    n1.addline(day(2), 0, 30, 0, 0, 1, 3);
+    n1.addline(QDateTime(), 9, 9, 0, 0, 0, 0);
+    n1.addtax(day(1), 6, 2);
+    n1.addtax(day(3), 4, 0);
+    n1.addexpense(day(4), 8, 2, 2, 1);
+    n1.addpayment(day(5), true, 40, 4, 1, 4);
+    n1.addpayment(day(9), false, 99, 0, 1, 1);
+    n1.write(conn, GetParam().side, QStringLiteral("N1"), 0, 4, 1, 3, 2);
+    keptbalances::tdocumentamounts n2;
+    n2.addline(day(1), 1, 10, 0, 0, 0, 0);
+    n2.write(conn, GetParam().side, QStringLiteral("N2"), 1, 0, 0, 1, 1);
+    // sold (2*50-6+10 +6 +4 -4)*3/2, returned (1*30+3 +2 -1)*3/2, the
+    // expense (8-2)*2, the accepted payment (40-4)/4; the payment not
+    // accepted counts nothing, nor its day
+    EXPECT_EQ(kept("N1"), "165.00 51.00 12.00 9.00 2026-04-05");
+    EXPECT_EQ(kept("N2"), "");
+    EXPECT_TRUE(differing().empty());
+    // written again, the row is replaced
+    keptbalances::tdocumentamounts again;
+    again.addline(day(6), 1, 20, 0, 0, 0, 0);
+    exec("delete from salesdetail where salesid='N1'");
+    exec("delete from salesrewarddetail where salesid='N1'");
+    exec("delete from salesextratax where salesid='N1'");
+    exec("delete from salesexpensesdetail where salesid='N1'");
+    exec("delete from salespayments where salesid='N1'");
+    exec("insert into salesdetail (transdate,salesid,salesidref,productid,unit,salesqty,price) values "
+         "('2026-04-06','N1','N1','P1','PCS',1,20)");
+    exec("update salesbalance set sumsold=0,sumreturned=0,sumothers=5,sumpayment=5,lastdate='2026-01-01' where "
+         "salesid='N1'");
+    again.write(conn, GetParam().side, QStringLiteral("N1"), 0, 4, 1, 3, 2);
+    EXPECT_EQ(kept("N1"), "24.00 -1.50 0.00 0.00 2026-04-06");
+    EXPECT_TRUE(differing().empty());
 }
 
 TEST_P(KeptBalances, TheLoginMakesAndFillsTheTableWhereMissingAndAnUpgradeMendsIt)

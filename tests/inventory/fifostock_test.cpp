@@ -518,4 +518,39 @@ TEST_F(StockTest, TheLockedReadOfTheLotsGivesTheirExpiryAndTheirRows)
     EXPECT_EQ(raw().value(lotsql), kept);
 }
 
+// A lot whose first row names a later expiry than a row after it: the
+// outgoing rows taken under the lock carry the earliest its rows name.
+TEST_F(StockTest, TheLockedReadGivesALotWhoseRowsDifferTheEarliestExpiryTheyName)
+{
+    const QDate june(2027, 6, 30), december(2027, 12, 31);
+    raw().exec("set foreign_key_checks=0");
+    raw().exec("insert ignore into product (id,name,defunit,isactive,category) values ('P1','One','PCS',1,0)");
+    raw().exec("set foreign_key_checks=1");
+    tstockrow dated = lot("PI1", "2026050100000001", 480, 5);
+    dated.expireddate = december;
+    tstockrow earlier = dated;
+    earlier.transid = QStringLiteral("OLD");
+    earlier.invin = 0;
+    earlier.invout = 5;
+    earlier.expireddate = june;
+    earlier.transtype = stockcode::sales;
+    ledger->write({dated, earlier});
+    ASSERT_EQ(raw().value("select mixed from stocklot"), "1");
+    tstockplace p = place();
+    p.taking = true;
+    conn.executeDirect(QStringLiteral("start transaction"));
+    const auto read = ledger->locklotsof({QStringLiteral("P1")}, {QStringLiteral("P1")}, p);
+    ASSERT_EQ(read.size(), 1u);
+    tfifolots taken;
+    const tfifoout out = fifostockout(read.begin()->second, taken, need(10), units);
+    ASSERT_TRUE(out.ok());
+    std::vector<tstockrow> rows;
+    appendstockrows(out, sale(), rows);
+    ledger->write(rows);
+    conn.executeDirect(QStringLiteral("commit"));
+    EXPECT_EQ(raw().value("select group_concat(concat(invout,':',ifnull(expireddate,'null')) order by id) from "
+                          "inventory where transid='DOC'"),
+              "10:2027-06-30");
+}
+
 } // namespace

@@ -506,6 +506,7 @@ TEST_F(SalesPrint, TaxInvoiceWrittenToAFileKeepsTheNumberItShows)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.file);
+        raw().exec("delete from salesdetail");
         raw().exec("delete from sales");
         raw().exec("update division set taxidno=41 where id='BR'");
         tsalesprint &p = document(1, false, true);
@@ -535,6 +536,7 @@ TEST_F(SalesPrint, TaxInvoiceWrittenToAFileKeepsTheNumberItShows)
         EXPECT_EQ(printruns, 0);
     }
     // a run cancelled in the action dialog draws nothing
+    raw().exec("delete from salesdetail");
     raw().exec("delete from sales");
     raw().exec("update division set taxidno=41 where id='BR'");
     tsalesprint &p = document(1, false, true);

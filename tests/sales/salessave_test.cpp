@@ -158,6 +158,31 @@ TEST_F(SalesSave, InvoiceSavedAgainAndDeleted)
               "1");
 }
 
+// An invoice saved again keeps in its balance row what other documents'
+// rows give it (a payment made of it elsewhere), besides its own rows.
+TEST_F(SalesSave, AnInvoiceSavedAgainKeepsWhatOtherDocumentsPaidOfIt)
+{
+    tsalesdocmodule &d = openmode(1);
+    startdocument();
+    addline("P1", 2);
+    ASSERT_TRUE(d.save()) << s(d.message()) << s(d.error());
+    const std::string sid = id();
+    const auto kept = [&] {
+        return raw().value("select concat_ws(' ',round(sumsold,2),round(sumpayment,2)) from salesbalance where "
+                           "salesid='" + sid + "'");
+    };
+    const std::string sold = raw().value("select round(sum(salesqty*price-valuedisc+salestax),2) from salesdetail");
+    EXPECT_EQ(kept(), sold + " 0.00");
+    raw().exec("insert into salespayments (salesid,salesidref,transdate,debit,accepted,ratedefault,rateused) values "
+               "('PAY-1','" + sid + "',now(),1000,1,1,1)");
+    d.startedit();
+    d.sqlsales->edit();
+    setqty(3);
+    ASSERT_TRUE(d.save()) << s(d.message()) << s(d.error());
+    EXPECT_EQ(kept(), raw().value("select round(sum(salesqty*price-valuedisc+salestax),2) from salesdetail") +
+                          " 1000.00");
+}
+
 // An invoice saved through the module, without the window's checks before
 // it, is marked paid in full as they would mark it: paid at once in cash,
 // with its own number and terms of cash; a part paid, or a giro not yet
