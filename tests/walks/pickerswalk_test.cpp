@@ -7,6 +7,7 @@
 #include "app/langtexts.h"
 #include "dataentry/frmfinddocument.h"
 #include "dataentry/frmselectcommon.h"
+#include "dataentry/frmselectmaster.h"
 #include "dataentry/frmselecttrans.h"
 #include "kit/db/sqlquery.h"
 #include "reports/purchaseinventory/stockreportframe.h"
@@ -17,6 +18,7 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QTabWidget>
 #include <QTableView>
 #include <QTableWidget>
 #include <QToolButton>
@@ -331,6 +333,74 @@ TEST_F(PickersWalk, TheSerialFinderListsTheSerialsInStockAndLooksForATypedQuoteA
     EXPECT_EQ(serials(fans), "FAN-0001:1.0,FAN-0002:1.0,FAN-0003:1.0") << s(fans);
     EXPECT_EQ(s(w->wsn->text()), "FAN-0002");
     EXPECT_EQ(value("select count(*) from inventory"), journal);
+}
+
+// The customer list of a sales report's customer box: the search "C000"
+// lists the three active customers; the wholesale customer added by Space
+// and the hotel by the add button, the hotel added again kept once
+// ("C0002;C0003"). The groups' tab starts a selection of groups
+// ("GROUP="), both groups added, the second twice ("GROUP=GENERAL;
+// WHOLESALE"); back on the customers' tab the selection is empty again.
+// OK hands back what the list holds; Cancel leaves the box as it was.
+TEST_F(PickersWalk, TheCustomerListCollectsCustomersOrWholeGroupsAndHandsThemBack)
+{
+    start();
+    auto *w = report<treportframefo>("sales|reports|repsalesproductscustdivtransaction",
+                                     "repsalesproductscusttransactionfo");
+    ASSERT_NE(w, nullptr) << s(messages.join(u'\n'));
+    QLineEdit *customer = w->listedit(treportfilter::customer);
+    ASSERT_NE(customer, nullptr);
+    QString listed, items, groups, back;
+    pick(customer, [&](QDialog &d) {
+        auto *m = qobject_cast<tfrmselectmasterfo *>(&d);
+        ASSERT_NE(m, nullptr);
+        auto *find = m->findChild<QLineEdit *>(Q("wfind"));
+        ASSERT_NE(find, nullptr);
+        find->setFocus();
+        QTest::keyClicks(find, Q("C000"));
+        QApplication::processEvents();
+        listed = rows(m->wgrid);
+        ASSERT_TRUE(clickrow(m->wgrid, Q("C0002")));
+        QTest::keyClick(m->wgrid, Qt::Key_Space);
+        ASSERT_TRUE(clickrow(m->wgrid, Q("C0003")));
+        QTest::mouseClick(m->btnselect, Qt::LeftButton);
+        QTest::mouseClick(m->btnselect, Qt::LeftButton);
+        items = m->wselected->text();
+        clicktab(m->ttabwidget1, m->ttabwidget1->indexOf(m->ttabpage2));
+        groups = m->wselected->text();
+        ASSERT_TRUE(clickrow(m->wgrid2, Q("GENERAL")));
+        QTest::keyClick(m->wgrid2, Qt::Key_Space);
+        ASSERT_TRUE(clickrow(m->wgrid2, Q("WHOLESALE")));
+        QTest::mouseClick(m->btnselect2, Qt::LeftButton);
+        QTest::mouseClick(m->btnselect2, Qt::LeftButton);
+        groups += u' ' + m->wselected->text();
+        clicktab(m->ttabwidget1, m->ttabwidget1->indexOf(m->ttabpage1));
+        back = m->wselected->text();
+        clicktab(m->ttabwidget1, m->ttabwidget1->indexOf(m->ttabpage2));
+        ASSERT_TRUE(clickrow(m->wgrid2, Q("WHOLESALE")));
+        QTest::keyClick(m->wgrid2, Qt::Key_Space);
+        ok(d);
+    });
+    QStringList ids;
+    for (const QString &r : listed.split(u'\n'))
+        ids << r.section(u'|', 0, 0);
+    EXPECT_EQ(s(ids.join(u',')), "C0001,C0002,C0003") << s(listed);
+    EXPECT_EQ(s(items), "C0002;C0003");
+    EXPECT_EQ(s(groups), "GROUP= GROUP=GENERAL;WHOLESALE");
+    EXPECT_EQ(s(back), "");
+    EXPECT_EQ(s(customer->text()), "GROUP=WHOLESALE");
+    // Cancel: the box as it was
+    pick(customer, [&](QDialog &d) {
+        auto *m = qobject_cast<tfrmselectmasterfo *>(&d);
+        ASSERT_NE(m, nullptr);
+        clicktab(m->ttabwidget1, m->ttabwidget1->indexOf(m->ttabpage1));
+        ASSERT_TRUE(clickrow(m->wgrid, Q("C0001")));
+        QTest::keyClick(m->wgrid, Qt::Key_Space);
+        auto *cancel = m->findChild<QPushButton *>(Q("btncancel"));
+        ASSERT_NE(cancel, nullptr);
+        QTest::mouseClick(cancel, Qt::LeftButton);
+    });
+    EXPECT_EQ(s(customer->text()), "GROUP=WHOLESALE");
 }
 
 } // namespace
