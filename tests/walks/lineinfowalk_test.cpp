@@ -5,7 +5,9 @@
 // the demo company's opening stock and what the walk bought.
 #include "app/langtexts.h"
 #include "dataentry/frmreqauhority.h"
+#include "dataentry/frmfindmaster.h"
 #include "dataentry/pricehistory.h"
+#include "dataentry/qvgridtools.h"
 #include "kit/db/field.h"
 #include "kit/db/sqlquery.h"
 #include "purchasing/frmpurchase.h"
@@ -14,7 +16,10 @@
 #include <QCheckBox>
 #include <QGroupBox>
 #include <QPointer>
+#include <QMenu>
 #include <QPushButton>
+#include <QSplitter>
+#include <QTimer>
 #include <QTableView>
 
 namespace {
@@ -224,6 +229,136 @@ TEST_F(LineInfoWalk, ThePurchaseHistoryKeepsTheAllSuppliersChoiceAndOKTakesThePr
     EXPECT_FALSE(h.states[0].contains(u'\n')) << "one row: " << s(h.states[0]);
     EXPECT_EQ(price(w), 65000);
     EXPECT_EQ(w->module().sqlpurchasedetail->fieldByName(Q("grossamount"))->asFloat(), 130000);
+}
+
+// The product finder of a purchase line (Return in the line's empty
+// product cell) holds the column chooser beside its list, closed at first:
+// dragged open, a click on a column's caption hides that column of the
+// list and a second click shows it again; its menu's "Check All" shows
+// every column, "Uncheck All" hides them all. The finder opened again
+// keeps what was chosen.
+TEST_F(LineInfoWalk, TheProductFindersColumnChooserShowsAndHidesItsListsColumns)
+{
+    start();
+    tfrmpurchasefo *w = purchasewindow();
+    ASSERT_NE(w, nullptr);
+    messages.clear();
+    barkey(w, Qt::Key_F1);
+    ASSERT_TRUE(w->module().sqlpurchase->editing()) << s(messages.join(u'\n'));
+    typetab(w, w->wsupplierid, "V0001");
+    newline(w->wgrid);
+    int column = -1;
+    for (int c = 0; c < w->wgrid->columnCountDefined(); ++c)
+        if (w->wgrid->column(c).field == QLatin1String("productid"))
+            column = c;
+    ASSERT_GE(column, 0);
+    // What each step left: "the chooser's ticks / the list's shown columns".
+    QStringList steps;
+    bool opened = false;
+    auto state = [](tqvgridtools *t, QTableView *g) {
+        QString ticks, shown;
+        for (int r = 0; r < t->rowCount(); ++r)
+            ticks += t->checked(r) ? u'x' : u'-';
+        for (int c = 0; c < g->model()->columnCount(); ++c)
+            shown += g->isColumnHidden(c) ? u'-' : u'x';
+        return ticks + u'/' + shown;
+    };
+    auto menuentry = [](tqvgridtools *t, const QString &caption) {
+        // the entry chosen in the menu by the keys once it shows
+        QTimer::singleShot(50, t, [caption] {
+            auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+            if (!menu)
+                return;
+            for (QAction *a : menu->actions()) {
+                if (a->text() == caption) {
+                    menu->setActiveAction(a);
+                    QTest::keyClick(menu, Qt::Key_Return);
+                    return;
+                }
+            }
+            menu->close();
+        });
+        // a right click's menu request
+        QContextMenuEvent e(QContextMenuEvent::Mouse, QPoint(30, 5), t->viewport()->mapToGlobal(QPoint(30, 5)));
+        QApplication::sendEvent(t->viewport(), &e);
+        QApplication::processEvents();
+    };
+    auto finder = [&](bool first) {
+        QObject looking;
+        onmodal(
+            [&, first](QWidget &modal) {
+                auto *f = qobject_cast<tfrmfindmasterfo *>(&modal);
+                if (!f || !f->tqvgridtools1)
+                    return false;
+                opened = f->isVisible();
+                activate(f);
+                tqvgridtools *t = f->tqvgridtools1;
+                QTableView *g = f->grid();
+                auto *split = f->findChild<QSplitter *>(Q("tsplitter1"));
+                steps << QString::number(t->width());
+                if (first && split) {
+                    // the handle dragged to the left, as a person opens it
+                    QSplitterHandle *h = split->handle(1);
+                    const QPoint from = h->rect().center();
+                    QTest::mousePress(h, Qt::LeftButton, {}, from);
+                    QTest::mouseMove(h, from - QPoint(150, 0));
+                    QTest::mouseRelease(h, Qt::LeftButton, {}, from - QPoint(150, 0));
+                    QApplication::processEvents();
+                }
+                steps << QString::number(t->width() > 50) << state(t, g);
+                if (first) {
+                    auto clickcaption = [t](int row) {
+                        t->scrollToItem(t->item(row, 1));
+                        QTest::mouseClick(t->viewport(), Qt::LeftButton, {},
+                                          t->visualItemRect(t->item(row, 1)).center());
+                        QApplication::processEvents();
+                    };
+                    clickcaption(1);
+                    steps << state(t, g);
+                    clickcaption(1);
+                    steps << state(t, g);
+                    menuentry(t, t->caption_uncheckall);
+                    steps << state(t, g);
+                    menuentry(t, t->caption_checkall);
+                    steps << state(t, g);
+                    clickcaption(2);
+                    steps << state(t, g);
+                }
+                modalkey(modal, Qt::Key_Escape);
+                return true;
+            },
+            100, &looking);
+        ASSERT_TRUE(clickcell(w->wgrid, w->module().sqlpurchasedetail->currentDisplayRow(), column));
+        QTest::keyClick(w->wgrid, Qt::Key_F2);
+        QApplication::processEvents();
+        QWidget *editor = QApplication::focusWidget();
+        ASSERT_TRUE(editor && w->wgrid->isAncestorOf(editor));
+        QTest::keyClick(editor, Qt::Key_Return);
+        settle();
+        EXPECT_TRUE(opened) << "no product finder";
+    };
+    finder(true);
+    ASSERT_EQ(steps.size(), 8) << s(steps.join(u' '));
+    EXPECT_EQ(s(steps[0]), "0") << "the chooser starts open";
+    EXPECT_EQ(s(steps[1]), "1") << "the chooser did not open";
+    const QString all = steps[2].section(u'/', 0, 0);
+    ASSERT_FALSE(all.isEmpty());
+    EXPECT_FALSE(all.contains(u'-')) << s(steps[2]);
+    QString second = all, third = all, none(all.size(), u'-');
+    second[1] = u'-';
+    third[2] = u'-';
+    EXPECT_EQ(s(steps[3]), s(second + u'/' + second.left(steps[3].section(u'/', 1).size())));
+    EXPECT_EQ(s(steps[4]), s(steps[2]));
+    EXPECT_EQ(s(steps[5].section(u'/', 0, 0)), s(none));
+    EXPECT_FALSE(steps[5].section(u'/', 1).left(all.size()).contains(u'x')) << s(steps[5]);
+    EXPECT_EQ(s(steps[6]), s(steps[2]));
+    EXPECT_EQ(s(steps[7].section(u'/', 0, 0)), s(third));
+    // opened again: the third column still hidden
+    steps.clear();
+    finder(false);
+    ASSERT_EQ(steps.size(), 3) << s(steps.join(u' '));
+    EXPECT_EQ(s(steps[2].section(u'/', 0, 0)), s(third));
+    EXPECT_EQ(steps[2].section(u'/', 1).at(2), u'-') << s(steps[2]);
 }
 
 } // namespace
