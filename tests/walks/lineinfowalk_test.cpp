@@ -229,6 +229,30 @@ TEST_F(LineInfoWalk, ThePurchaseHistoryKeepsTheAllSuppliersChoiceAndOKTakesThePr
     EXPECT_FALSE(h.states[0].contains(u'\n')) << "one row: " << s(h.states[0]);
     EXPECT_EQ(price(w), 65000);
     EXPECT_EQ(w->module().sqlpurchasedetail->fieldByName(Q("grossamount"))->asFloat(), 130000);
+
+    // the box ticked on a purchase from the second supplier, then cleared on
+    // one from the first: the first supplier's own prices, never the
+    // second's
+    const QString second = Q(value("select name from supplier where id='V0002'").c_str());
+    messages.clear();
+    barkey(w, Qt::Key_F3);
+    ASSERT_TRUE(w->lastsaveok()) << s(messages.join(u'\n'));
+    begin(w, "V0002", "P0001", "1", "60000");
+    h = pricehistory(w, 1, false);
+    ASSERT_EQ(h.states.size(), 2);
+    EXPECT_TRUE(h.states[0].startsWith(Q("clear|") + second)) << s(h.states[0]);
+    EXPECT_TRUE(h.states[1].startsWith(Q("ticked|"))) << s(h.states[1]);
+    messages.clear();
+    barkey(w, Qt::Key_F3);
+    ASSERT_TRUE(w->lastsaveok()) << s(messages.join(u'\n'));
+    begin(w, "V0001", "P0001", "1", "60000");
+    h = pricehistory(w, 1, false);
+    ASSERT_EQ(h.states.size(), 2);
+    EXPECT_TRUE(h.states[0].startsWith(Q("ticked|"))) << s(h.states[0]);
+    EXPECT_TRUE(h.states[0].contains(second)) << s(h.states[0]);
+    EXPECT_TRUE(h.states[1].startsWith(Q("clear|") + first)) << s(h.states[1]);
+    EXPECT_FALSE(h.states[1].contains(second)) << s(h.states[1]);
+    EXPECT_TRUE(h.states[1].endsWith(Q("|apply"))) << s(h.states[1]);
 }
 
 // The product finder of a purchase line (Return in the line's empty
