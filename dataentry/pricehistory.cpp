@@ -189,9 +189,17 @@ void tfrmpurchasehistorydlgfo::setsupplier(const QString &supplier)
 
 void tfrmpurchasehistorydlgfo::wallid_ondataentered()
 {
-    if (sqlpricehistory->params().find(QStringLiteral("psupplier")))
+    // Ticked, the list leaves the supplier it showed: kept for clearing the
+    // box (the all-suppliers list holds no supplier of its own).
+    if (wallid->isChecked() && sqlpricehistory->params().find(QStringLiteral("psupplier")))
         savedsupplier_ = sqlpricehistory->paramValue(QStringLiteral("psupplier")).toString();
     setsupplier(wallid->isChecked() ? QString() : savedsupplier_);
+}
+
+void tfrmpurchasehistorydlgfo::fordocument(const QString &supplier)
+{
+    savedsupplier_ = supplier;
+    setsupplier(wallid->isChecked() ? QString() : supplier);
 }
 
 bool tfrmpurchasehistorydlgfo::showhistory(const QString &productid, const QString &productname,

@@ -67,6 +67,10 @@ public:
     // Empty: all suppliers, no apply button; else that supplier's history.
     void setsupplier(const QString &supplier);
     void wallid_ondataentered();
+    // The document's supplier before a use: its history, unless the user
+    // left the box on all suppliers (the choice stays for the next use and
+    // clearing it goes back to this supplier).
+    void fordocument(const QString &supplier);
     // Shows the history of a product for the supplier; true on OK with a row.
     bool showhistory(const QString &productid, const QString &productname, const QString &supplier);
     // Purchases only (quantity above 0), never a return's credit, in every

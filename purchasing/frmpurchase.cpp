@@ -1267,7 +1267,7 @@ void tfrmpurchasefo::showpricehistory()
     kit::DataSet *d = module_->sqlpurchasedetail;
     if (!purchasehistory || !d->active() || (d->isEmpty() && !d->editing()) || text(d, "productid").isEmpty())
         return;
-    purchasehistory->setsupplier(text(module_->sqlpurchase, "supplierid"));
+    purchasehistory->fordocument(text(module_->sqlpurchase, "supplierid"));
     if (!purchasehistory->showhistory(text(d, "productid"), text(d, "productname"),
                                       text(module_->sqlpurchase, "supplierid")))
         return;

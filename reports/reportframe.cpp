@@ -431,6 +431,8 @@ void treportframefo::buildpanel()
                 e->installEventFilter(this);
                 if (f == treportfilter::division)
                     connect(e, &QLineEdit::editingFinished, this, [this] { wdivision_onsettext(); });
+                else if (f == treportfilter::departement)
+                    connect(e, &QLineEdit::editingFinished, this, [this] { wdepartement_onsettext(); });
                 auto *label = new QLabel(inner);
                 filterform_->addRow(label, box);
                 labelled_[row.filter] = label;
@@ -1421,17 +1423,32 @@ bool treportframefo::pick(treportfilter f)
     return true;
 }
 
-void treportframefo::wdivision_onsettext()
+namespace {
+
+// Only the ids of the list of `kind` the user's right `allowed` lets him
+// see remain of what was typed into `e`.
+void keepallowed(QLineEdit *e, const char *kind, const QString &allowed)
 {
-    QLineEdit *e = listedit(treportfilter::division);
     if (!e || e->text().isEmpty())
         return;
     tfrmselectcommonfo *d = frmselectcommonfo();
-    d->kind = QStringLiteral("division");
-    d->allowedids = righttext("003001");
+    d->kind = QLatin1String(kind);
+    d->allowedids = allowed;
     const QString kept = d->getallselect(e->text());
     if (kept != e->text())
         e->setText(kept);
+}
+
+} // namespace
+
+void treportframefo::wdivision_onsettext()
+{
+    keepallowed(listedit(treportfilter::division), "division", righttext("003001"));
+}
+
+void treportframefo::wdepartement_onsettext()
+{
+    keepallowed(listedit(treportfilter::departement), "departement", righttext("004001"));
 }
 
 void treportframefo::closeform()

@@ -247,6 +247,8 @@ public:
     bool pick(treportfilter f);
     // Typed division ids: only the divisions the user may see remain.
     void wdivision_onsettext();
+    // Typed departement ids: only those the user may see remain.
+    void wdepartement_onsettext();
     void sqlmain_afterscroll();
 
     kit::SqlQuery *mainquery() const { return sqlmain_; }

@@ -2,7 +2,6 @@
 
 #include "app/frmoptions.h"
 #include "app/langtexts.h"
-#include "dataentry/frmselectcommon.h"
 #include "dataentry/texim.h"
 #include "kit/db/field.h"
 #include "kit/db/sqlquery.h"
@@ -100,9 +99,6 @@ trepefakturfo::trepefakturfo(QWidget *parent) : treportframefo(repefakturdef(), 
     wtaxtype->setCurrentIndex(wtaxtype->count() > 0 ? 0 : -1);
     tstatfile1->keep(wtaxtype, QStringLiteral("wtaxtype"));
 
-    if (QLineEdit *e = listedit(F::departement))
-        connect(e, &QLineEdit::editingFinished, this, [this] { wdepartement_onsettext(); });
-
     // The right-hand side: the numbering group over the grid.
     tdockpanel1->hide();
     auto *right = new QWidget(tsplitter1);
@@ -187,19 +183,6 @@ void trepefakturfo::updatelang()
         btnprocess->setEnabled(may);
         btnexport->setEnabled(may);
     }
-}
-
-void trepefakturfo::wdepartement_onsettext()
-{
-    QLineEdit *e = listedit(F::departement);
-    if (!e || e->text().isEmpty())
-        return;
-    tfrmselectcommonfo *d = frmselectcommonfo();
-    d->kind = QStringLiteral("departement");
-    d->allowedids = righttext("004001");
-    const QString kept = d->getallselect(e->text());
-    if (kept != e->text())
-        e->setText(kept);
 }
 
 void trepefakturfo::btnprocess_onexecute(bool)

@@ -42,8 +42,6 @@ public:
     void btnprocess_onexecute(bool run = true) override;
     // The export dialog over the rows.
     void btn_export();
-    // Typed departement ids: only those the user may see remain.
-    void wdepartement_onsettext();
     // The window's right ("100026").
     static bool allowed();
 

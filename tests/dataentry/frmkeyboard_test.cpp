@@ -9,6 +9,8 @@
 #include <QTest>
 #include <QWindow>
 #include <QComboBox>
+#include <QDateEdit>
+#include <QTableWidget>
 #include <QDoubleSpinBox>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -39,10 +41,18 @@ protected:
     void SetUp() override
     {
         auto *l = new QVBoxLayout(&window);
-        for (QWidget *w : std::initializer_list<QWidget *>{&text, &readonly, &list, &integer, &real, &button})
+        for (QWidget *w : std::initializer_list<QWidget *>{&text, &readonly, &list, &integer, &real, &button, &date,
+                                                          &grid, &fixedgrid})
             l->addWidget(w);
         readonly.setReadOnly(true);
         list.addItems({"a", "b"});
+        for (QTableWidget *g : {&grid, &fixedgrid}) {
+            g->setRowCount(1);
+            g->setColumnCount(1);
+            g->setItem(0, 0, new QTableWidgetItem(QStringLiteral("x")));
+            g->setCurrentCell(0, 0);
+        }
+        fixedgrid.setEditTriggers(QAbstractItemView::NoEditTriggers);
         window.show();
     }
     void focus(QWidget *w)
@@ -63,6 +73,8 @@ protected:
     QSpinBox integer;
     QDoubleSpinBox real;
     QPushButton button{"Button"};
+    QDateEdit date;
+    QTableWidget grid, fixedgrid;
     tfrmkeyboardfo kb;
 };
 
@@ -81,6 +93,9 @@ TEST_F(KeyboardTest, FollowsTheFocusWithTheRightPanel)
         {"button", &button, false, -1, false},
         {"integer edit", &integer, true, tkeypanelfo::numbers, false},
         {"real edit", &real, true, tkeypanelfo::numbers, true},
+        {"date edit: typed as text", &date, true, tkeypanelfo::letters, false},
+        {"grid cell that takes typing", &grid, true, tkeypanelfo::letters, false},
+        {"grid that takes no typing", &fixedgrid, false, -1, false},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);

@@ -95,6 +95,20 @@ TEST_F(PaymentRef, SalesVariantRecomputesOnlyWhileTheLineIsEdited)
     d.wexpvalue_ontextedited(QStringLiteral("30"));
     EXPECT_DOUBLE_EQ(get("expensepercent"), 3.0);
     EXPECT_DOUBLE_EQ(get("discountpercent"), 50.0);
+
+    // After a value change, a discount typed later still gives the real
+    // payment: 1,000 - 150 + 20 = 870.
+    line.post();
+    set("discountpercent", 10.0);
+    set("expensepercent", 2.0);
+    set("debit", 1000.0);
+    set("discountvalue", 150.0);
+    EXPECT_EQ(d.wrealpayment->text(), QStringLiteral("870.00"));
+    // An emptied charge percentage gives an empty charge amount.
+    set("expensepercent", QVariant());
+    d.wexppercent_ondataentered();
+    EXPECT_TRUE(line.fieldByName("expensevalue")->isNull());
+    EXPECT_EQ(d.wrealpayment->text(), QString());
     ztest::screenshot(&d, QStringLiteral("paymentref"));
 }
 

@@ -7,6 +7,7 @@
 // start; a step takes over what an earlier step saved.
 #include "app/langtexts.h"
 #include "dataentry/docframe.h"
+#include "dataentry/frmfinddocument.h"
 #include "dataentry/frmreqauhority.h"
 #include "finance/journalassert.h"
 #include "kit/db/field.h"
@@ -598,6 +599,101 @@ TEST_F(TakeoverWalk, AQuoteKeptOpenServesASecondOrderAndAnOrderWithAPaymentNotAc
     w->close();
     QApplication::processEvents();
     EXPECT_EQ(value("select count(*) from sales where orderid='I/SO-W00005'"), "0");
+}
+
+// The order finder of a sales invoice lists the open orders of the
+// invoice's division alone, the earliest first and then by number: the
+// head office's order of yesterday before today's two, neither the
+// branch's order nor one an invoice already took. A quote typed into its
+// search is looked for as a character (nothing found, nothing asked); one
+// order added, then "select all" puts all three in list order, and OK
+// takes their lines into the invoice.
+TEST_F(TakeoverWalk, TheOrderFinderListsTheDivisionsOpenOrdersInDateOrderAndSelectAllTakesThemAll)
+{
+    const std::string u = s(user);
+    exec("insert into salesorder (salesid,salesidref,salesdate,salestime,kind,customerid,currtrans,ratedefault,"
+         "rateused,division,salesmanid,memo,usercreate) values "
+         "('I/SO-W00008','I/SO-W00008',curdate()-interval 1 day,'08:00:00',0,'C0002','IDR',1,1,'HO','S001',"
+         "'Yesterday','" + u + "'),"
+         "('B/SO-W00006','B/SO-W00006',curdate()-interval 2 day,'08:00:00',0,'C0002','IDR',1,1,'BR','S001',"
+         "'Branch','" + u + "'),"
+         "('I/SO-W00007','I/SO-W00007',curdate()-interval 2 day,'08:00:00',1,'C0002','IDR',1,1,'HO','S001',"
+         "'Taken','" + u + "')");
+    exec("insert into salesorderdetail (transdate,salesid,salesidref,productid,salesqty,unit,price,grossamount,"
+         "netamount,memo,departement) values (now(),'I/SO-W00008','I/SO-W00008','P0001',1,'PCS',72000,72000,72000,"
+         "'-','WH'),(now(),'B/SO-W00006','B/SO-W00006','P0001',9,'PCS',72000,648000,648000,'-','BRS'),"
+         "(now(),'I/SO-W00007','I/SO-W00007','P0001',7,'PCS',72000,504000,504000,'-','WH')");
+    start();
+    tdocframefo *w = window("sales|sales", "frmsalestransfo");
+    ASSERT_NE(w, nullptr);
+    barkey(w, Qt::Key_F1);
+    ASSERT_TRUE(w->docmodule()->header()->editing()) << s(messages.join(u'\n'));
+    typetab(w, w->findChild<QWidget *>(Q("wdivision")), "HO");
+    auto *box = w->findChild<QLineEdit *>(Q("worderid"));
+    ASSERT_NE(box, nullptr);
+    std::string listed, quoted, one, all;
+    bool came = false;
+    QObject looking;
+    onmodal(
+        [&](QWidget &modal) {
+            auto *f = qobject_cast<tfrmfinddocumentfo *>(&modal);
+            if (!f)
+                return false;
+            came = f->isVisible();
+            activate(f);
+            auto ids = [f] {
+                QStringList out;
+                QAbstractItemModel *m = f->wgrid->model();
+                for (int r = 0; r < m->rowCount(); ++r)
+                    out << m->index(r, 0).data().toString();
+                return s(out.join(u','));
+            };
+            listed = ids();
+            auto *find = f->findChild<QLineEdit *>(Q("wfind"));
+            find->setFocus();
+            messages.clear();
+            QTest::keyClicks(find, Q("'"));
+            QApplication::processEvents();
+            quoted = ids() + s(messages.join(u'\n'));
+            QTest::keyClick(find, Qt::Key_Backspace);
+            QApplication::processEvents();
+            if (clickrow(f->wgrid, Q("I/SO-W00003")))
+                QTest::mouseClick(f->btnselect, Qt::LeftButton);
+            one = s(f->wselected->text());
+            QTest::mouseClick(f->btnselectall, Qt::LeftButton);
+            all = s(f->wselected->text());
+            QTest::mouseClick(f->btnok, Qt::LeftButton);
+            return true;
+        },
+        100, &looking);
+    activate(box);
+    QTest::mouseClick(box, Qt::LeftButton);
+    QTest::keyClick(box, Qt::Key_Return);
+    settle();
+    activate(w);
+    ASSERT_TRUE(came) << "no order finder";
+    EXPECT_EQ(listed, "I/SO-W00008,I/SO-W00002,I/SO-W00003");
+    EXPECT_EQ(quoted, "");
+    EXPECT_EQ(one, "I/SO-W00003");
+    EXPECT_EQ(all, "I/SO-W00008;I/SO-W00002;I/SO-W00003");
+    EXPECT_EQ(s(box->text()), all);
+    EXPECT_EQ(gridlines(w->findChild<kit::DbGrid *>(Q("wgrid")), "salesqty"), "P0001:1 P0002:3 P0003:4")
+        << s(messages.join(u'\n'));
+    // saved: 72,000 + 3 x 36,500 + 4 x 3,500 = 195,500 of goods, and the
+    // three orders taken
+    if (auto *number = w->findChild<QLineEdit *>(Q("wtransid")); number && !number->isReadOnly() &&
+                                                                   number->text().isEmpty()) {
+        type(number, Q("TW-ALL"));
+        key(w, Qt::Key_Tab);
+    }
+    messages.clear();
+    barkey(w, Qt::Key_F3);
+    ASSERT_TRUE(w->lastsaveok()) << s(messages.join(u'\n'));
+    const std::string id = s(w->docmodule()->documentid());
+    EXPECT_EQ(value("select 0e0+sum(grossamount) from salesdetail where salesid='" + id + "'"), "195500");
+    EXPECT_EQ(value("select group_concat(concat(salesid,':',kind) order by salesid) from salesorder where salesid in "
+                    "('I/SO-W00002','I/SO-W00003','I/SO-W00008','B/SO-W00006')"),
+              "B/SO-W00006:0,I/SO-W00002:1,I/SO-W00003:1,I/SO-W00008:1");
 }
 
 } // namespace

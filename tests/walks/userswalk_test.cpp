@@ -13,6 +13,7 @@
 #include "admin/frmusers.h"
 #include "admin/frmlogtransaction.h"
 #include "dataentry/frmselectcommon.h"
+#include "dataentry/frmselectformdef.h"
 #include "dataentry/qvdbbuttons.h"
 #include "finance/journalassert.h"
 #include "kit/db/field.h"
@@ -1180,6 +1181,96 @@ TEST_F(UsersWalk, RightsCopiedFromAnotherUserReachTheNextLoginAndHiddenUsersLeav
     ASSERT_TRUE(login(cashier)) << s(messages.join(u'\n'));
     EXPECT_FALSE(menuenabled("general|logtransaction"));
     EXPECT_FALSE(menuenabled("general|changedate"));
+}
+
+// A user's start-up entry picked in the menu's tree: a double click on the
+// value of right 001002 in the users window brings up the tree of the menu
+// (captions without their "&"), the sales invoice's entry clicked under
+// the sales menu gives its path, OK puts it into the right and the save
+// stores it; the next login as that user opens the sales window by itself.
+// Picked again and left by its Close button, the right stays as it was.
+TEST_F(UsersWalk, TheStartUpEntryPickedInTheMenuTreeOpensItsWindowAtTheNextLogin)
+{
+    start();
+    auto *w = openmenu<tfrmusersfo>("general|users");
+    ASSERT_NE(w, nullptr) << s(messages.join(u'\n'));
+    kit::SqlQuery *q = w->detailquery();
+    ASSERT_TRUE(clickrow(w->wgrid, user));
+    QAction *sales = main->mainmenu()->find(Q("sales"));
+    QAction *invoice = main->mainmenu()->find(Q("sales|sales"));
+    ASSERT_TRUE(sales && invoice);
+    QString top, shownpath;
+    bool withamp = false;
+    auto pickentry = [&](bool take) {
+        bool came = false;
+        QObject looking;
+        onmodal(
+            [&](QWidget &modal) {
+                auto *d = qobject_cast<tfrmselectformdeffo *>(&modal);
+                if (!d)
+                    return false;
+                came = d->isVisible();
+                activate(d);
+                top.clear();
+                for (int i = 0; i < d->wgrid->topLevelItemCount(); ++i) {
+                    top += d->wgrid->topLevelItem(i)->text(0) + u';';
+                    withamp = withamp || d->wgrid->topLevelItem(i)->text(0).contains(u'&');
+                }
+                QString caption = invoice->text();
+                caption.remove(u'&');
+                QString salescaption = sales->text();
+                salescaption.remove(u'&');
+                QTreeWidgetItem *at = nullptr;
+                for (QTreeWidgetItem *it : d->wgrid->findItems(caption, Qt::MatchExactly | Qt::MatchRecursive))
+                    if (it->parent() && it->parent()->text(0) == salescaption)
+                        at = it;
+                if (at) {
+                    at->parent()->setExpanded(true);
+                    d->wgrid->scrollToItem(at);
+                    QApplication::processEvents();
+                    QTest::mouseClick(d->wgrid->viewport(), Qt::LeftButton, {}, d->wgrid->visualItemRect(at).center());
+                    QApplication::processEvents();
+                }
+                shownpath = d->wselected->text();
+                QPushButton *b = take ? d->btnok : d->findChild<QPushButton *>(Q("btncancel"));
+                if (!b)
+                    b = d->btnok;
+                activate(b);
+                QTest::mouseClick(b, Qt::LeftButton);
+                return true;
+            },
+            100, &looking);
+        barkey(w, Qt::Key_F2);
+        ASSERT_TRUE(q->editing()) << s(messages.join(u'\n'));
+        const QPoint at = valuecell(w, Q("001002"));
+        QTest::mouseClick(w->grid->viewport(), Qt::LeftButton, {}, at);
+        QTest::mouseDClick(w->grid->viewport(), Qt::LeftButton, {}, at);
+        settle();
+        EXPECT_TRUE(came) << "no menu tree";
+        messages.clear();
+        answer = QMessageBox::Yes;
+        barkey(w, Qt::Key_F3);
+        EXPECT_FALSE(q->editing()) << s(messages.join(u'\n'));
+    };
+    pickentry(true);
+    QString salestop = sales->text();
+    salestop.remove(u'&');
+    EXPECT_TRUE(top.contains(salestop + u';')) << s(top);
+    EXPECT_FALSE(withamp) << s(top);
+    EXPECT_EQ(s(shownpath), "sales|sales");
+    EXPECT_EQ(s(w->rightvalues().value(Q("001002"))), "sales|sales");
+    EXPECT_EQ(right({user, {}, {}}, "001002"), "sales|sales");
+    // picked again, left by Close: as it was
+    pickentry(false);
+    EXPECT_EQ(right({user, {}, {}}, "001002"), "sales|sales");
+
+    ASSERT_EQ(main->findChildren<tfrmsalestransfo *>().size(), 0);
+    ASSERT_TRUE(relogin(user, password)) << s(messages.join(u'\n'));
+    settle();
+    bool opened = false;
+    for (tfrmsalestransfo *f : main->findChildren<tfrmsalestransfo *>())
+        opened = opened || f->isVisible();
+    EXPECT_TRUE(opened) << "the start-up entry opened no sales window";
 }
 
 } // namespace
