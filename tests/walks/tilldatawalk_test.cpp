@@ -115,6 +115,114 @@ protected:
     const QString clerkpw = QStringLiteral("till 59");
 };
 
+// A sale in dollars at a rate of use of 2 to the rupiah's 15,500, so a
+// rupiah is worth 1/7,750 of the sale's dollar. A customer allowed 155,000
+// rupiah who owes an invoice of 77,500: the general data (F9) shows his
+// limit as 20 dollars and what he owes as 10. A kettle (40,000 rupiah,
+// 5.16 dollars) left on his account is taken, 15.16 of his 20. The next
+// sale in dollars finds him owing 10 + 5.16 = 15.16; two more kettles,
+// 10.32, would bring him to 25.48, past 20: the save refuses
+// "str_overcreditlimit" and nothing is written.
+TEST_F(TillDataWalk, AValueLimitAndTheBalanceAreInTheSalesCurrencyAtItsRates)
+{
+    exec("insert into customer (id,name,customergroup,creditlimit,creditlimittype,registerdate,activeuntil,taxable,"
+         "termofpayment,isactive,receivableacc,salesdiscacc,gainlossreceivableacc,rewardacc,downpaymentacc,point,"
+         "pricelevel) values ('CV1','Dollar shop','GENERAL',155000,0,'2026-01-01','2099-12-31',0,'N/30',1,'12.001',"
+         "'41.002','42.004','52.002','21.003',0,1)");
+    exec("insert into sales (salesid,salesidref,salesdate,salestime,kind,salestype,duedays,customerid,billto,"
+         "currtrans,ratedefault,rateused,division,posted) values ('INV-V1','INV-V1',curdate()-interval 5 day,"
+         "'09:00:00',0,2,30,'CV1','CV1','IDR',1,1,'HO',1)");
+    exec("insert into salesdetail (transdate,salesid,salesidref,productid,salesqty,unit,price,grossamount,netamount,"
+         "taxid,departement) values (now()-interval 5 day,'INV-V1','INV-V1','P2',31,'PCS',2500,77500,77500,0,'WH')");
+    clerkin();
+    ASSERT_FALSE(HasFatalFailure());
+    tfrmsalesposfo *pos = till();
+    ASSERT_NE(pos, nullptr) << s(messages.join(u'\n'));
+    QTimer watchdog;
+    watchstuck(watchdog);
+    auto typebox = [&](QLineEdit *box, const char *text) {
+        type(box, Q(text));
+        QTest::keyClick(box, Qt::Key_Return);
+        QApplication::processEvents();
+    };
+    // a new sale in dollars at 2, the customer typed in the general data
+    auto dollarsale = [&](const char *limit, const char *owed) {
+        poskey(pos, Qt::Key_F1);
+        ASSERT_EQ(pos->state(), tposstate::newsale) << s(messages.join(u'\n'));
+        typebox(pos->wcurrency, "USD");
+        typebox(pos->wrateused, "2");
+        bool shown = false;
+        onmodal([&](QWidget &modal) {
+            auto *d = qobject_cast<tfrmothersposfo *>(&modal);
+            if (!d)
+                return false;
+            shown = true;
+            activate(d);
+            type(d->wcustomerid, Q("CV1"));
+            QTest::keyClick(d->wcustomerid, Qt::Key_Tab);
+            QApplication::processEvents();
+            EXPECT_EQ(s(d->wcreditlimit->text()), limit);
+            EXPECT_EQ(s(d->wbalance->text()), owed);
+            activate(d);
+            QTest::keyClick(d, Qt::Key_Escape);
+            QApplication::processEvents();
+            return true;
+        });
+        poskey(pos, Qt::Key_F9);
+        EXPECT_TRUE(shown);
+        const kit::DataSet *h = pos->module().sqlsales;
+        EXPECT_EQ(s(h->fieldByName(Q("currtrans"))->asString()), "USD");
+        EXPECT_EQ(h->fieldByName(Q("rateused"))->asFloat(), 2);
+        EXPECT_EQ(s(h->fieldByName(Q("customerid"))->asString()), "CV1");
+    };
+    auto kettles = [&](int n) {
+        bool shown = false;
+        onmodal([&](QWidget &modal) {
+            auto *d = qobject_cast<tfrmproductposfo *>(&modal);
+            if (!d)
+                return false;
+            shown = true;
+            for (int i = 0; i < n; ++i) {
+                activate(d);
+                QTest::keyClicks(d->wid, Q("P40"));
+                QTest::keyClick(d->wid, Qt::Key_Return);
+                QApplication::processEvents();
+            }
+            activate(d);
+            QTest::keyClick(d, Qt::Key_Escape);
+            QApplication::processEvents();
+            return true;
+        });
+        poskey(pos, Qt::Key_F8);
+        EXPECT_TRUE(shown);
+    };
+    dollarsale("20.0", "10.0");
+    ASSERT_FALSE(HasFatalFailure());
+    const std::string first = s(pos->wtransid->text());
+    kettles(1);
+    ASSERT_EQ(ztest::salelines(*pos), (std::vector<std::string>{"P40:1"})) << s(messages.join(u'\n'));
+    EXPECT_NEAR(pos->module().totals().salesnet, 40000.0 / 7750, 1e-9);
+    messages.clear();
+    poskey(pos, Qt::Key_F3);
+    ASSERT_EQ(pos->state(), tposstate::saved) << s(messages.join(u'\n'));
+    EXPECT_EQ(value("select concat_ws('|',customerid,currtrans,0e0+rateused,0e0+ratedefault) from sales where "
+                    "salesid='" + first + "'"),
+              "CV1|USD|2|15500");
+
+    dollarsale("20.0", "15.2");
+    ASSERT_FALSE(HasFatalFailure());
+    const std::string second = s(pos->wtransid->text());
+    kettles(2);
+    ASSERT_EQ(ztest::salelines(*pos), (std::vector<std::string>{"P40:1", "P40:1"})) << s(messages.join(u'\n'));
+    messages.clear();
+    poskey(pos, Qt::Key_F3);
+    EXPECT_NE(pos->state(), tposstate::saved);
+    EXPECT_TRUE(messages.contains(getstr(Q("str_overcreditlimit")))) << s(messages.join(u'|'));
+    EXPECT_EQ(value("select count(*) from sales where salesid='" + second + "'"), "0");
+    EXPECT_EQ(value("select count(*) from inventory where transid='" + second + "'"), "0");
+    poskey(pos, Qt::Key_F4);
+}
+
 // An order of three kettles at 40,000 less 10% for Toko Makmur with two
 // down payments by bank transfer, 50,000 (TR-9) and 10,000 (TR-10), 4
 // points on it. An earlier sale of the order took one kettle and 20,000 of
