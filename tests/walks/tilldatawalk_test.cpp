@@ -223,6 +223,77 @@ TEST_F(TillDataWalk, AValueLimitAndTheBalanceAreInTheSalesCurrencyAtItsRates)
     poskey(pos, Qt::Key_F4);
 }
 
+// An order of two boxes of twelve kettles at 420,000 a box, of which an
+// earlier sale of the order took 6 kettles. Taken over at the till (Ctrl+O)
+// what is left is 24 - 6 = 18 kettles, a box and a half at the order's
+// 420,000: 630,000. Paid in cash and saved: the line stays in boxes, 1.5 at
+// 420,000; the stock moves the 18 kettles, the 5 of the older lot at 1,000
+// and 13 of the newer at 1,100 (19,300); the journal is cash 630,000 to
+// sales, and the cost 19,300 out of stock.
+TEST_F(TillDataWalk, AnOrderInBoxesComesOverInBoxesAndMovesItsPiecesOutOfStock)
+{
+    exec("insert into units (unit,quantity,qtyfrom,description) values ('BX12',12,'PCS','Box of 12')");
+    exec("insert into inventory (transid,transdate,division,departement,supplier,productid,snproduct,invin,invout,"
+         "invvalue,reference,datereference,transtype) values ('PUR5',now()-interval 1 day,'HO','WH','','P40','',30,0,"
+         "1100,'PUR5','2026010100000005',1)");
+    exec("insert into salesorder (salesid,salesidref,salesdate,salestime,kind,customerid,currtrans,ratedefault,"
+         "rateused,division,salesmanid,memo,usercreate) values ('SO-BX','SO-BX',curdate(),'08:00:00',0,'C0002','IDR',"
+         "1,1,'HO','S001','Two boxes','" + s(user) + "')");
+    exec("insert into salesorderdetail (transdate,salesid,salesidref,productid,salesqty,unit,price,grossamount,"
+         "percentdisc,valuedisc,netamount,taxid,memo,departement) values (now(),'SO-BX','SO-BX','P40',2,'BX12',"
+         "420000,840000,'',0,840000,0,'-','WH')");
+    exec("insert into sales (salesid,salesidref,orderid,salesdate,salestime,kind,salestype,customerid,billto,"
+         "currtrans,ratedefault,rateused,division,salesmanid,posted) values ('S-OLDB','S-OLDB','SO-BX',curdate()-"
+         "interval 1 day,'09:00:00',0,0,'C0002','C0002','IDR',1,1,'HO','S001',1)");
+    exec("insert into salesdetail (transdate,salesid,salesidref,productid,salesqty,unit,price,grossamount,netamount,"
+         "taxid,departement) values (now()-interval 1 day,'S-OLDB','S-OLDB','P40',6,'PCS',35000,210000,210000,0,"
+         "'WH')");
+    clerkin();
+    ASSERT_FALSE(HasFatalFailure());
+    tfrmsalesposfo *pos = till();
+    ASSERT_NE(pos, nullptr) << s(messages.join(u'\n'));
+    QTimer watchdog;
+    watchstuck(watchdog);
+    poskey(pos, Qt::Key_F1);
+    ASSERT_EQ(pos->state(), tposstate::newsale) << s(messages.join(u'\n'));
+    const std::string id = s(pos->wtransid->text());
+    auto picked = std::make_shared<bool>(false);
+    pickfound(Q("SO-BX"), picked);
+    poskey(pos, Qt::Key_O, Qt::ControlModifier);
+    ASSERT_TRUE(*picked);
+    EXPECT_EQ(ztest::salelines(*pos), (std::vector<std::string>{"P40:1.5"})) << s(messages.join(u'\n'));
+    EXPECT_DOUBLE_EQ(pos->module().totals().salesnet, 630000);
+    // paid in cash in the payment dialog (F11): the order brought none
+    bool shown = false;
+    onmodal([&](QWidget &modal) {
+        auto *dialog = qobject_cast<tfrmpaymentposfo *>(&modal);
+        if (!dialog)
+            return false;
+        shown = true;
+        kit::DbGrid *grid = dialog->wgridpayments;
+        activate(dialog);
+        EXPECT_LE(grid->model()->rowCount(), 1);
+        clickcell(grid, 0, 1);
+        EXPECT_TRUE(typecell(grid, 0, "paymenttype", Q("71")));
+        EXPECT_TRUE(typecell(grid, 0, "debit", Q("630000")));
+        activate(dialog);
+        QTest::mouseClick(dialog->btncancel, Qt::LeftButton);
+        QApplication::processEvents();
+        return true;
+    });
+    poskey(pos, Qt::Key_F11);
+    ASSERT_TRUE(shown);
+    messages.clear();
+    poskey(pos, Qt::Key_F3);
+    ASSERT_EQ(pos->state(), tposstate::saved) << s(messages.join(u'\n'));
+    EXPECT_EQ(value("select group_concat(concat(0e0+salesqty,' ',unit,' ',0e0+price,' ',0e0+grossamount)) from "
+                    "salesdetail where salesid='" + id + "'"),
+              "1.5 BX12 420000 630000");
+    EXPECT_EQ(stock(id), "P40:5@1000:PUR2 P40:13@1100:PUR5");
+    EXPECT_EQ(journal(id), "11.001:630000:0 13.001:0:19300 41.001:0:630000 51.001:19300:0");
+    EXPECT_TRUE(balanced(id));
+}
+
 // An order of three kettles at 40,000 less 10% for Toko Makmur with two
 // down payments by bank transfer, 50,000 (TR-9) and 10,000 (TR-10), 4
 // points on it. An earlier sale of the order took one kettle and 20,000 of
