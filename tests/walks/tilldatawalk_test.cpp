@@ -294,6 +294,134 @@ TEST_F(TillDataWalk, AnOrderInBoxesComesOverInBoxesAndMovesItsPiecesOutOfStock)
     EXPECT_TRUE(balanced(id));
 }
 
+// The product input dialog (F8) with its quantity asked (Ctrl+1 turns the
+// quantity of 1 off): a jug of 40,000 that costs 35,000 from 10 on. 10
+// typed: the line at 35,000, 350,000; 9 on the next: 40,000, 360,000.
+// What is no quantity is refused and changes no line. Then with the serial
+// input on (Ctrl+N, the quantity of 1 on again) a phone's serial number
+// scanned into the code box: a line of the phone with that serial, 1 at
+// 90,000, saved with it and its lot out of stock.
+TEST_F(TillDataWalk, TheProductDialogPricesAQuantityAtItsBreakAndTakesAScannedSerialNumber)
+{
+    exec("set foreign_key_checks=0");
+    exec("update company set usesnproduct=1");
+    exec("insert into product (id,name,defunit,groupunit,isactive,category,salesprice1,salesdiscqty1,"
+         "salesdiscprice1,netpurchase,taxtype,inventoryacc,cogsacc,salesacc,salesdiscacc,taxacc) values ('P50','Jug',"
+         "'PCS','PCS',1,0,40000,10,35000,20000,0,'13.001','51.001','41.001','41.003','21.002'),('SN9','Phone','PCS',"
+         "'PCS',1,0,90000,0,0,50000,0,'13.001','51.001','41.001','41.003','21.002')");
+    exec("insert into inventory (transid,transdate,division,departement,supplier,productid,snproduct,invin,invout,"
+         "invvalue,reference,datereference,transtype) values ('PUR6',now()-interval 2 day,'HO','WH','','P50','',30,0,"
+         "20000,'PUR6','2026010100000006',1),('PUR6',now()-interval 2 day,'HO','WH','','SN9','IMEI-1',1,0,50000,'PUR6',"
+         "'2026010100000006',1),('PUR6',now()-interval 2 day,'HO','WH','','SN9','IMEI-2',1,0,50000,'PUR6',"
+         "'2026010100000006',1)");
+    exec("set foreign_key_checks=1");
+    clerkin();
+    ASSERT_FALSE(HasFatalFailure());
+    tfrmsalesposfo *pos = till();
+    ASSERT_NE(pos, nullptr) << s(messages.join(u'\n'));
+    QTimer watchdog;
+    watchstuck(watchdog);
+    poskey(pos, Qt::Key_F1);
+    ASSERT_EQ(pos->state(), tposstate::newsale) << s(messages.join(u'\n'));
+    const std::string id = s(pos->wtransid->text());
+    kit::SqlQuery *d = pos->module().sqlsalesdetail;
+    auto prices = [&] {
+        std::string out;
+        const int p = d->fieldByName(Q("price"))->index();
+        for (int row = 0; row < d->displayRowCount(); ++row)
+            if (!d->isInsertRow(row))
+                out += (out.empty() ? "" : " ") + QString::number(d->displayValue(row, p).toDouble()).toStdString();
+        return out;
+    };
+    bool shown = false;
+    onmodal([&](QWidget &modal) {
+        auto *dlg = qobject_cast<tfrmproductposfo *>(&modal);
+        if (!dlg)
+            return false;
+        shown = true;
+        activate(dlg);
+        QTest::keyClick(dlg, Qt::Key_1, Qt::ControlModifier);
+        QApplication::processEvents();
+        EXPECT_FALSE(dlg->wauto1->isChecked());
+        auto enter = [&](QLineEdit *box, const char *text) {
+            activate(dlg);
+            box->setFocus();
+            QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier);
+            QTest::keyClick(box, Qt::Key_Backspace);
+            QTest::keyClicks(box, Q(text));
+            QTest::keyClick(box, Qt::Key_Return);
+            QApplication::processEvents();
+        };
+        enter(dlg->wid, "P50");
+        EXPECT_TRUE(dlg->wqty->hasFocus());
+        // letters, a number past what a box holds and nothing: told, the
+        // line keeps its jug; a minus: a quantity of 0, and Return goes no
+        // further; none loses the jug typed
+        struct {
+            const char *typed, *told;
+        } bad[] = {{"abc", "str_invalidnumber"}, {"1e400", "str_invalidnumber"}, {"-3", nullptr}, {"", "str_invalidnumber"}};
+        for (const auto &b : bad) {
+            messages.clear();
+            enter(dlg->wqty, b.typed);
+            EXPECT_EQ(messages, b.told ? QStringList{getstr(Q(b.told))} : QStringList{}) << b.typed;
+            EXPECT_TRUE(dlg->wqty->hasFocus()) << b.typed;
+            EXPECT_TRUE(ztest::salelines(*pos).empty()) << b.typed;
+            EXPECT_EQ(s(d->fieldByName(Q("productid"))->asString()), "P50") << b.typed;
+            EXPECT_EQ(d->fieldByName(Q("salesqty"))->asFloat(), 0) << b.typed;
+        }
+        enter(dlg->wqty, "10");
+        EXPECT_TRUE(dlg->wid->hasFocus());
+        enter(dlg->wid, "P50");
+        enter(dlg->wqty, "9");
+        EXPECT_EQ(ztest::salelines(*pos), (std::vector<std::string>{"P50:10", "P50:9"})) << s(messages.join(u'\n'));
+        EXPECT_EQ(prices(), "35000 40000");
+        // the serial input: the quantity of 1 on again
+        activate(dlg);
+        QTest::keyClick(dlg, Qt::Key_1, Qt::ControlModifier);
+        QTest::keyClick(dlg, Qt::Key_N, Qt::ControlModifier);
+        QApplication::processEvents();
+        EXPECT_TRUE(dlg->wauto1->isChecked() && dlg->wsninput->isChecked());
+        enter(dlg->wid, "IMEI-1");
+        EXPECT_EQ(s(d->fieldByName(Q("productid"))->asString()), "SN9");
+        EXPECT_EQ(s(d->fieldByName(Q("snproduct"))->asString()), "IMEI-1");
+        EXPECT_EQ(d->fieldByName(Q("salesqty"))->asFloat(), 1);
+        EXPECT_EQ(s(dlg->wsn1->text()), "IMEI-1");
+        EXPECT_EQ(s(dlg->wqty->text()), "1");
+        // Return in the serial box takes the line; another serial is asked
+        // for (No), and the next code is typed
+        messages.clear();
+        answer = QMessageBox::No;
+        activate(dlg);
+        dlg->wsn1->setFocus();
+        QTest::keyClick(dlg->wsn1, Qt::Key_Return);
+        QApplication::processEvents();
+        answer = QMessageBox::Yes;
+        EXPECT_EQ(messages, QStringList{getstr(Q("str_addothersn"))});
+        EXPECT_TRUE(dlg->wid->hasFocus());
+        EXPECT_EQ(ztest::salelines(*pos), (std::vector<std::string>{"P50:10", "P50:9", "SN9:1"}));
+        activate(dlg);
+        QTest::keyClick(dlg, Qt::Key_Escape);
+        QApplication::processEvents();
+        return true;
+    });
+    poskey(pos, Qt::Key_F8);
+    ASSERT_TRUE(shown);
+    EXPECT_EQ(prices(), "35000 40000 90000");
+    EXPECT_DOUBLE_EQ(pos->module().totals().salesnet, 800000);
+    tender(pos, "800000");
+    messages.clear();
+    poskey(pos, Qt::Key_F3);
+    ASSERT_EQ(pos->state(), tposstate::saved) << s(messages.join(u'\n'));
+    EXPECT_EQ(value("select group_concat(concat(productid,':',snproduct,':',0e0+salesqty,'@',0e0+price) order by "
+                    "transid) from salesdetail where salesid='" + id + "'"),
+              "P50::10@35000,P50::9@40000,SN9:IMEI-1:1@90000");
+    EXPECT_EQ(value("select group_concat(concat(productid,':',0e0+invout,'@',0e0+invvalue) order by productid,invout) "
+                    "from inventory where transid='" + id + "'"),
+              "P50:9@20000,P50:10@20000,SN9:1@50000");
+    EXPECT_EQ(value("select group_concat(snproduct) from inventory where transid='" + id + "' and productid='SN9'"),
+              "IMEI-1");
+}
+
 // An order of three kettles at 40,000 less 10% for Toko Makmur with two
 // down payments by bank transfer, 50,000 (TR-9) and 10,000 (TR-10), 4
 // points on it. An earlier sale of the order took one kettle and 20,000 of
