@@ -23,6 +23,7 @@
 
 #include <QHeaderView>
 #include <QComboBox>
+#include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QToolButton>
@@ -1156,6 +1157,77 @@ TEST_F(SalesDocWalk, TheSalesPriceHistoryGivesTheLineThePriceChosenInIt)
         EXPECT_EQ(price(), take ? 75000 : 70000);
     }
     EXPECT_EQ(d->fieldByName(Q("grossamount"))->asFloat(), 150000);
+}
+
+// Serials entered one after another: the line menu's batch entry ticked by
+// mouse and keys (a right click, then its item), a fan line at 5 % off given FAN-0001
+// posts at once and the next line waits in the serial column; FAN-0002
+// and FAN-0003 typed there each make a fan line at the first one's price
+// and discount. Saved: three fans, each its own lot. The tick is kept in
+// the window's state file and read back in a window opened again.
+TEST_F(SalesDocWalk, BatchSerialEntryMakesALineOfTheLastProductForEachSerialTyped)
+{
+    exec("update company set usesnproduct=1,duplicatesn=1");
+    start();
+    tfrmsalestransfo *w = invoicewindow();
+    ASSERT_NE(w, nullptr);
+    QTimer watchdog;
+    watchstuck(watchdog);
+    const std::string id = begin(w, "C0002");
+    kit::DataSet *d = w->module().sqlsalesdetail;
+    for (int c = 0; c < w->wgrid->columnCountDefined(); ++c)
+        if (w->wgrid->column(c).field == QLatin1String("snproduct"))
+            w->wgrid->setColumnHidden(c, false);
+    // a right click on the lines, Up to the batch entry (the item before
+    // the import and the keypad), Return
+    auto tick = [&] {
+        activate(w->wgrid);
+        w->wgrid->setFocus();
+        QWidget *top = w->wgrid->window();
+        const QPoint at = w->wgrid->viewport()->mapTo(top, QPoint(20, 10));
+        QTest::mouseClick(top->windowHandle(), Qt::RightButton, {}, at);
+        QApplication::processEvents();
+        auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+        if (!menu) {
+            ADD_FAILURE() << "no line menu";
+            return;
+        }
+        for (int i = 0; i < 10 && menu->activeAction() != w->batchsn; ++i) {
+            QTest::keyClick(menu, Qt::Key_Up);
+            QApplication::processEvents();
+        }
+        QTest::keyClick(menu, Qt::Key_Return);
+        QApplication::processEvents();
+    };
+    tick();
+    ASSERT_TRUE(w->batchsn->isChecked());
+    newline(w->wgrid);
+    ASSERT_TRUE(cell(w, "productid", "P0007"));
+    ASSERT_TRUE(cell(w, "percentdisc", "5"));
+    const double price = d->fieldByName(Q("price"))->asFloat();
+    ASSERT_GT(price, 0);
+    for (const char *sn : {"FAN-0001", "FAN-0002", "FAN-0003"}) {
+        ASSERT_TRUE(cell(w, "snproduct", sn)) << sn;
+        settle();
+        EXPECT_EQ(w->wgrid->column(w->wgrid->currentIndex().column()).field, Q("snproduct")) << sn;
+        EXPECT_TRUE(d->state() == kit::DataSetState::Insert) << sn;
+        EXPECT_EQ(s(d->fieldByName(Q("productid"))->asString()), "") << sn;
+    }
+    save(w);
+    const std::string p = std::to_string(static_cast<long long>(price));
+    const std::string off = std::to_string(static_cast<long long>(price * 0.05));
+    EXPECT_EQ(value("select group_concat(concat_ws('|',productid,snproduct,0e0+salesqty,0e0+price,percentdisc,"
+                    "0e0+valuedisc) order by transid separator ' ') from salesdetail where salesid='" + id + "'"),
+              "P0007|FAN-0001|1|" + p + "|5|" + off + " P0007|FAN-0002|1|" + p + "|5|" + off + " P0007|FAN-0003|1|" +
+                  p + "|5|" + off);
+    EXPECT_EQ(value("select group_concat(concat(snproduct,' ',0e0+invout) order by snproduct) from inventory where "
+                    "transid='" + id + "'"),
+              "FAN-0001 1,FAN-0002 1,FAN-0003 1");
+    w->close();
+    settle();
+    tfrmsalestransfo *again = invoicewindow();
+    ASSERT_NE(again, nullptr);
+    EXPECT_TRUE(again->batchsn->isChecked());
 }
 
 // An invoice of two bags of rice at the customer's 70,000 (11 % VAT,
