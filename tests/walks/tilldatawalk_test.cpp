@@ -355,11 +355,11 @@ TEST_F(TillDataWalk, TheProductDialogPricesAQuantityAtItsBreakAndTakesAScannedSe
         enter(dlg->wid, "P50");
         EXPECT_TRUE(dlg->wqty->hasFocus());
         // letters, a number past what a box holds and nothing: told, the
-        // line keeps its jug; a minus: a quantity of 0, and Return goes no
-        // further; none loses the jug typed
+        // line keeps its jug; a minus or 0: a quantity of 0, and Return goes
+        // no further; none loses the jug typed
         struct {
             const char *typed, *told;
-        } bad[] = {{"abc", "str_invalidnumber"}, {"1e400", "str_invalidnumber"}, {"-3", nullptr}, {"", "str_invalidnumber"}};
+        } bad[] = {{"abc", "str_invalidnumber"}, {"1e400", "str_invalidnumber"}, {"-3", nullptr}, {"0", nullptr}, {"", "str_invalidnumber"}};
         for (const auto &b : bad) {
             messages.clear();
             enter(dlg->wqty, b.typed);
