@@ -27,6 +27,9 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QToolButton>
+#include <QFile>
+#include <QDir>
+#include <QSplitter>
 
 #include <cmath>
 #include <memory>
@@ -1157,6 +1160,49 @@ TEST_F(SalesDocWalk, TheSalesPriceHistoryGivesTheLineThePriceChosenInIt)
         EXPECT_EQ(price(), take ? 75000 : 70000);
     }
     EXPECT_EQ(d->fieldByName(Q("grossamount"))->asFloat(), 150000);
+}
+
+// The window's state file is read as found: sizes no screen holds (a pane
+// or a column two thousand million pixels wide, a pane below zero) and
+// damaged lines are not taken; the window opens with its own layout, its
+// panes and columns within the window, and works.
+TEST_F(SalesDocWalk, AStateFileOfSizesNoScreenHoldsLeavesTheWindowItsOwnLayout)
+{
+    {
+        QDir().mkpath(appdir.filePath(Q("config")));
+        QFile sta(appdir.filePath(Q("config/frmsales.sta")));
+        ASSERT_TRUE(sta.open(QIODevice::WriteOnly));
+        QByteArray widths = "widths=17\n";
+        for (int i = 0; i < 17; ++i)
+            widths += " 2147483647\n";
+        sta.write("[tsplitter3]\nsizes=3\n 2147483647\n 2147483647\n -5\n[tsplitter2]\nsizes=2\n 2147483647\n "
+                  "2147483647\n[wgrid]\n" + widths + "order=17\n 0\n 0\n 0\ngarbage without a section\n"
+                  "[frmsalestransfo]\ngeometry=ZZ\n[batchsn]\nbatchsn=maybe\n");
+    }
+    start();
+    tfrmsalestransfo *w = invoicewindow();
+    ASSERT_NE(w, nullptr);
+    settle();
+    for (const char *name : {"tsplitter3", "tsplitter2"}) {
+        auto *sp = w->findChild<QSplitter *>(Q(name));
+        ASSERT_NE(sp, nullptr) << name;
+        for (int size : sp->sizes()) {
+            EXPECT_GE(size, 0) << name;
+            EXPECT_LE(size, w->height() + w->width()) << name;
+        }
+    }
+    QHeaderView *h = w->wgrid->horizontalHeader();
+    for (int i = 0; i < h->count(); ++i)
+        EXPECT_LE(h->sectionSize(i), 10000) << i;
+    EXPECT_GT(w->wgrid->height(), 0);
+    EXPECT_FALSE(w->batchsn->isChecked());
+    // and the window works: an invoice typed and saved
+    const std::string id = begin(w, "C0002");
+    firstline(w->wgrid);
+    ASSERT_TRUE(cell(w, "productid", "P0001"));
+    ASSERT_TRUE(cell(w, "salesqty", "1"));
+    save(w);
+    EXPECT_EQ(value("select group_concat(productid) from salesdetail where salesid='" + id + "'"), "P0001");
 }
 
 // Serials entered one after another: the line menu's batch entry ticked by
