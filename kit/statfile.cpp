@@ -44,6 +44,11 @@ protected:
     }
 };
 
+// A length in pixels a screen can show: a stored size past it (or below 0)
+// is not one this program wrote, and the widget keeps its own.
+constexpr qint32 maxstoredpixels = 100000;
+bool screenlength(qint32 v) { return v >= 0 && v <= maxstoredpixels; }
+
 // Applies stored column widths and order to a header, now for the columns it
 // has and later for those its model adds.
 void restoreHeader(QHeaderView *h, const QList<qint32> &widths, const QList<qint32> &order)
@@ -53,7 +58,7 @@ void restoreHeader(QHeaderView *h, const QList<qint32> &widths, const QList<qint
     auto apply = [h, widths, order]() {
         const int n = h->count();
         for (int i = 0; i < n && i < widths.size(); ++i)
-            if (widths[i] > 0)
+            if (widths[i] > 0 && screenlength(widths[i]))
                 h->resizeSection(i, widths[i]);
         if (order.size() == n && n > 0) {
             QList<bool> seen(n, false);
@@ -236,7 +241,8 @@ void StatFile::keep(QWidget *w, const QString &givenName)
         keep(name,
              [sl](const StatSection &s) {
                  const QList<qint32> sizes = s.readIntArray("sizes");
-                 if (!sizes.isEmpty() && sizes.size() == sl->count())
+                 if (!sizes.isEmpty() && sizes.size() == sl->count() &&
+                     std::all_of(sizes.begin(), sizes.end(), screenlength))
                      sl->setSizes(sizes);
              },
              [sl, shown](StatSection &s) {

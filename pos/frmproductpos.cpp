@@ -1,6 +1,7 @@
 #include "pos/frmproductpos.h"
 
 #include "app/langtexts.h"
+#include "app/messages.h"
 #include "app/texthelpers.h"
 #include "kit/apppath.h"
 #include "kit/db/field.h"
@@ -225,6 +226,10 @@ void tfrmproductposfo::refresh()
 {
     wid->setText(box_->text);
     wqty->setText(floatToText(box_->qty1));
+    // the serial of the line being entered, as scanned or proposed: Return
+    // in the box takes the line with it
+    kit::SqlQuery *d = module_.sqlsalesdetail;
+    wsn1->setText(d->active() && d->editing() ? d->fieldByName(QStringLiteral("snproduct"))->asString() : QString());
     if (changed)
         changed();
 }
@@ -242,11 +247,22 @@ void tfrmproductposfo::identered()
 
 void tfrmproductposfo::qtyentered()
 {
-    bool ok = false;
-    const double q = wqty->text().trimmed().toDouble(&ok);
-    if (!ok)
-        return; // not a number: the box keeps it
+    double q = 0;
+    try {
+        q = strtofloatsafe(wqty->text().trimmed());
+    } catch (const std::exception &) {
+        showmessagesound(getstr(QStringLiteral("str_invalidnumber")), {}, 1);
+        return; // the box keeps the text, the line its product
+    }
     box_->qty1 = q;
+    if (q <= 0) {
+        // a quantity of 0: the line keeps its product and waits for one
+        box_->typeqty();
+        refresh();
+        wqty->setFocus();
+        wqty->selectAll();
+        return;
+    }
     if (options_.autosave) {
         box_->enterqty();
     } else {

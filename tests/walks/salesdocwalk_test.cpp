@@ -23,9 +23,13 @@
 
 #include <QHeaderView>
 #include <QComboBox>
+#include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QToolButton>
+#include <QFile>
+#include <QDir>
+#include <QSplitter>
 
 #include <cmath>
 #include <memory>
@@ -1156,6 +1160,211 @@ TEST_F(SalesDocWalk, TheSalesPriceHistoryGivesTheLineThePriceChosenInIt)
         EXPECT_EQ(price(), take ? 75000 : 70000);
     }
     EXPECT_EQ(d->fieldByName(Q("grossamount"))->asFloat(), 150000);
+}
+
+// The window's state file is read as found: sizes no screen holds (a pane
+// or a column two thousand million pixels wide, a pane below zero) and
+// damaged lines are not taken; the window opens with its own layout, its
+// panes and columns within the window, and works.
+TEST_F(SalesDocWalk, AStateFileOfSizesNoScreenHoldsLeavesTheWindowItsOwnLayout)
+{
+    {
+        QDir().mkpath(appdir.filePath(Q("config")));
+        QFile sta(appdir.filePath(Q("config/frmsales.sta")));
+        ASSERT_TRUE(sta.open(QIODevice::WriteOnly));
+        QByteArray widths = "widths=17\n";
+        for (int i = 0; i < 17; ++i)
+            widths += " 2147483647\n";
+        sta.write("[tsplitter3]\nsizes=3\n 2147483647\n 2147483647\n -5\n[tsplitter2]\nsizes=2\n 2147483647\n "
+                  "2147483647\n[wgrid]\n" + widths + "order=17\n 0\n 0\n 0\ngarbage without a section\n"
+                  "[frmsalestransfo]\ngeometry=ZZ\n[batchsn]\nbatchsn=maybe\n");
+    }
+    start();
+    tfrmsalestransfo *w = invoicewindow();
+    ASSERT_NE(w, nullptr);
+    settle();
+    for (const char *name : {"tsplitter3", "tsplitter2"}) {
+        auto *sp = w->findChild<QSplitter *>(Q(name));
+        ASSERT_NE(sp, nullptr) << name;
+        for (int size : sp->sizes()) {
+            EXPECT_GE(size, 0) << name;
+            EXPECT_LE(size, w->height() + w->width()) << name;
+        }
+    }
+    QHeaderView *h = w->wgrid->horizontalHeader();
+    for (int i = 0; i < h->count(); ++i)
+        EXPECT_LE(h->sectionSize(i), 10000) << i;
+    EXPECT_GT(w->wgrid->height(), 0);
+    EXPECT_FALSE(w->batchsn->isChecked());
+    // and the window works: an invoice typed and saved
+    const std::string id = begin(w, "C0002");
+    firstline(w->wgrid);
+    ASSERT_TRUE(cell(w, "productid", "P0001"));
+    ASSERT_TRUE(cell(w, "salesqty", "1"));
+    save(w);
+    EXPECT_EQ(value("select group_concat(productid) from salesdetail where salesid='" + id + "'"), "P0001");
+}
+
+// Serials entered one after another: the line menu's batch entry ticked by
+// mouse and keys (a right click, then its item), a fan line at 5 % off given FAN-0001
+// posts at once and the next line waits in the serial column; FAN-0002
+// and FAN-0003 typed there each make a fan line at the first one's price
+// and discount. Saved: three fans, each its own lot. The tick is kept in
+// the window's state file and read back in a window opened again.
+TEST_F(SalesDocWalk, BatchSerialEntryMakesALineOfTheLastProductForEachSerialTyped)
+{
+    exec("update company set usesnproduct=1,duplicatesn=1");
+    start();
+    tfrmsalestransfo *w = invoicewindow();
+    ASSERT_NE(w, nullptr);
+    QTimer watchdog;
+    watchstuck(watchdog);
+    const std::string id = begin(w, "C0002");
+    kit::DataSet *d = w->module().sqlsalesdetail;
+    for (int c = 0; c < w->wgrid->columnCountDefined(); ++c)
+        if (w->wgrid->column(c).field == QLatin1String("snproduct"))
+            w->wgrid->setColumnHidden(c, false);
+    // a right click on the lines, Up to the batch entry (the item before
+    // the import and the keypad), Return
+    auto tick = [&] {
+        activate(w->wgrid);
+        w->wgrid->setFocus();
+        QWidget *top = w->wgrid->window();
+        const QPoint at = w->wgrid->viewport()->mapTo(top, QPoint(20, 10));
+        QTest::mouseClick(top->windowHandle(), Qt::RightButton, {}, at);
+        QApplication::processEvents();
+        auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+        if (!menu) {
+            ADD_FAILURE() << "no line menu";
+            return;
+        }
+        for (int i = 0; i < 10 && menu->activeAction() != w->batchsn; ++i) {
+            QTest::keyClick(menu, Qt::Key_Up);
+            QApplication::processEvents();
+        }
+        QTest::keyClick(menu, Qt::Key_Return);
+        QApplication::processEvents();
+    };
+    tick();
+    ASSERT_TRUE(w->batchsn->isChecked());
+    newline(w->wgrid);
+    ASSERT_TRUE(cell(w, "productid", "P0007"));
+    ASSERT_TRUE(cell(w, "percentdisc", "5"));
+    const double price = d->fieldByName(Q("price"))->asFloat();
+    ASSERT_GT(price, 0);
+    for (const char *sn : {"FAN-0001", "FAN-0002", "FAN-0003"}) {
+        ASSERT_TRUE(cell(w, "snproduct", sn)) << sn;
+        settle();
+        EXPECT_EQ(w->wgrid->column(w->wgrid->currentIndex().column()).field, Q("snproduct")) << sn;
+        EXPECT_TRUE(d->state() == kit::DataSetState::Insert) << sn;
+        EXPECT_EQ(s(d->fieldByName(Q("productid"))->asString()), "") << sn;
+    }
+    save(w);
+    const std::string p = std::to_string(static_cast<long long>(price));
+    const std::string off = std::to_string(static_cast<long long>(price * 0.05));
+    EXPECT_EQ(value("select group_concat(concat_ws('|',productid,snproduct,0e0+salesqty,0e0+price,percentdisc,"
+                    "0e0+valuedisc) order by transid separator ' ') from salesdetail where salesid='" + id + "'"),
+              "P0007|FAN-0001|1|" + p + "|5|" + off + " P0007|FAN-0002|1|" + p + "|5|" + off + " P0007|FAN-0003|1|" +
+                  p + "|5|" + off);
+    EXPECT_EQ(value("select group_concat(concat(snproduct,' ',0e0+invout) order by snproduct) from inventory where "
+                    "transid='" + id + "'"),
+              "FAN-0001 1,FAN-0002 1,FAN-0003 1");
+    w->close();
+    settle();
+    tfrmsalestransfo *again = invoicewindow();
+    ASSERT_NE(again, nullptr);
+    EXPECT_TRUE(again->batchsn->isChecked());
+}
+
+// An invoice of two bags of rice at the customer's 70,000 (11 % VAT,
+// 15,400) and ten packs of noodles at 3,300 (no tax): 188,400, saved. Its
+// purchase-price history (Ctrl+F11) lists the rice bought at 58,000 less
+// 1,000 a bag, 57,000; OK takes nothing into the line. Opened again (F2),
+// the noodles' line taken out (Ctrl+Delete, Yes): the summary falls to
+// the rice alone, 140,000 with 15,400 tax, 155,400 owed. Saved: the
+// invoice holds the rice only, the stock lets go of the noodles and keeps
+// the two bags at 60,000, the journal is the rice's (155,400 owed, cost
+// 120,000) and the line's removal is in the audit rows.
+TEST_F(SalesDocWalk, ALineTakenOutOfASavedInvoiceLeavesItsTotalsStockAndJournal)
+{
+    exec("insert into purchase (purchaseid,purchaseidref,purchasedate,purchasetime,kind,duedays,supplierid,currtrans,"
+         "ratedefault,rateused,division,paidinfull,usercreate) values ('I/PI-H67','I/PI-H67',curdate()-interval 9 day,"
+         "'09:00:00',0,30,'V0001','IDR',1,1,'HO',0,'" + s(user) + "')");
+    exec("insert into purchasedetail (transdate,purchaseid,purchaseidref,productid,purchaseqty,returnqty,unit,price,"
+         "grossamount,taxid,purchasetax,returntax,valuedisc,netamount,departement) values (curdate()-interval 9 day,"
+         "'I/PI-H67','I/PI-H67','P0001',10,0,'PCS',58000,580000,0,0,0,10000,570000,'WH')");
+    start();
+    tfrmsalestransfo *w = invoicewindow();
+    ASSERT_NE(w, nullptr);
+    QTimer watchdog;
+    watchstuck(watchdog);
+    kit::DataSet *d = w->module().sqlsalesdetail;
+    const std::string id = begin(w, "C0002");
+    ASSERT_FALSE(id.empty()) << s(messages.join(u'\n'));
+    firstline(w->wgrid);
+    ASSERT_TRUE(cell(w, "productid", "P0001"));
+    ASSERT_TRUE(cell(w, "salesqty", "2"));
+    // the rice's purchase prices: one purchase, nothing taken back
+    QStringList listed;
+    onmodal([&](QWidget &box) {
+        auto *h = qobject_cast<tfrmpurchasehistorydlgfo *>(&box);
+        if (!h)
+            return false;
+        QAbstractItemModel *m = h->wgrid->model();
+        for (int r = 0; r < m->rowCount(); ++r) {
+            QStringList row;
+            for (int c = 0; c < m->columnCount(); ++c)
+                row << m->index(r, c).data().toString();
+            listed << row.join(u'|');
+        }
+        EXPECT_FALSE(h->btnok->isVisible()); // nothing to take over
+        modalkey(box, Qt::Key_Escape);
+        return true;
+    });
+    activate(w->wgrid);
+    w->wgrid->setFocus();
+    QTest::keyClick(w->wgrid, Qt::Key_F11, Qt::ControlModifier);
+    settle();
+    ASSERT_EQ(listed.size(), 1);
+    EXPECT_TRUE(listed[0].contains(Q("58,000")) && listed[0].contains(Q("57,000")) && listed[0].contains(Q("1,000")))
+        << s(listed[0]);
+    EXPECT_EQ(d->fieldByName(Q("price"))->asFloat(), 70000);
+    newline(w->wgrid);
+    ASSERT_TRUE(cell(w, "productid", "P0003"));
+    ASSERT_TRUE(cell(w, "salesqty", "10"));
+    key(w, Qt::Key_1, Qt::ControlModifier);
+    QApplication::processEvents();
+    expectsummary(w, {12, 173000, 0, 0, 0, 15400, 188400, 0, 188400, 0, 188400});
+    save(w);
+    EXPECT_EQ(value("select group_concat(productid order by transid) from salesdetail where salesid='" + id + "'"),
+              "P0001,P0003");
+
+    messages.clear();
+    barkey(w, Qt::Key_F2);
+    ASSERT_TRUE(w->module().sqlsales->editing()) << s(messages.join(u'\n'));
+    ASSERT_TRUE(clickcell(w->wgrid, 1));
+    ASSERT_EQ(s(d->fieldByName(Q("productid"))->asString()), "P0003");
+    answer = QMessageBox::Yes;
+    barkey(w, Qt::Key_Delete, Qt::ControlModifier);
+    ASSERT_EQ(d->recordCount(), 1) << s(messages.join(u'\n'));
+    key(w, Qt::Key_1, Qt::ControlModifier);
+    QApplication::processEvents();
+    expectsummary(w, {2, 140000, 0, 0, 0, 15400, 155400, 0, 155400, 0, 155400});
+    save(w);
+    EXPECT_EQ(lines(id), "P0001|2|70000|140000||0|1|15400|155400");
+    EXPECT_EQ(value("select group_concat(concat(productid,':',0e0+invout,'@',0e0+invvalue)) from inventory where "
+                    "transid='" + id + "'"),
+              "P0001:2@60000");
+    EXPECT_EQ(value("select " + n("sum(debit-credit)") + " from journaltrans where jtid='" + id +
+                    "' and accountid='12.001'"),
+              "155400");
+    EXPECT_EQ(value("select concat(" + n("sum(debit)") + ",'|'," + n("sum(credit)") + ") from journaltrans where "
+                    "jtid='" + id + "'"),
+              "275400|275400");
+    EXPECT_TRUE(balanced(id));
+    // the quantity and the total as the grid shows them
+    EXPECT_EQ(value("select group_concat(summary) from logtransactions where fromtransaction=33"),
+              "DELETE PRODUCT => ID:" + id + "; PRODUCT-ID:P0003; QTY:10.0; UNIT:PCS; TOTAL:33,000.0");
 }
 
 } // namespace

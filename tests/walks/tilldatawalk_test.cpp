@@ -115,6 +115,313 @@ protected:
     const QString clerkpw = QStringLiteral("till 59");
 };
 
+// A sale in dollars at a rate of use of 2 to the rupiah's 15,500, so a
+// rupiah is worth 1/7,750 of the sale's dollar. A customer allowed 155,000
+// rupiah who owes an invoice of 77,500: the general data (F9) shows his
+// limit as 20 dollars and what he owes as 10. A kettle (40,000 rupiah,
+// 5.16 dollars) left on his account is taken, 15.16 of his 20. The next
+// sale in dollars finds him owing 10 + 5.16 = 15.16; two more kettles,
+// 10.32, would bring him to 25.48, past 20: the save refuses
+// "str_overcreditlimit" and nothing is written.
+TEST_F(TillDataWalk, AValueLimitAndTheBalanceAreInTheSalesCurrencyAtItsRates)
+{
+    exec("insert into customer (id,name,customergroup,creditlimit,creditlimittype,registerdate,activeuntil,taxable,"
+         "termofpayment,isactive,receivableacc,salesdiscacc,gainlossreceivableacc,rewardacc,downpaymentacc,point,"
+         "pricelevel) values ('CV1','Dollar shop','GENERAL',155000,0,'2026-01-01','2099-12-31',0,'N/30',1,'12.001',"
+         "'41.002','42.004','52.002','21.003',0,1)");
+    exec("insert into sales (salesid,salesidref,salesdate,salestime,kind,salestype,duedays,customerid,billto,"
+         "currtrans,ratedefault,rateused,division,posted) values ('INV-V1','INV-V1',curdate()-interval 5 day,"
+         "'09:00:00',0,2,30,'CV1','CV1','IDR',1,1,'HO',1)");
+    exec("insert into salesdetail (transdate,salesid,salesidref,productid,salesqty,unit,price,grossamount,netamount,"
+         "taxid,departement) values (now()-interval 5 day,'INV-V1','INV-V1','P2',31,'PCS',2500,77500,77500,0,'WH')");
+    clerkin();
+    ASSERT_FALSE(HasFatalFailure());
+    tfrmsalesposfo *pos = till();
+    ASSERT_NE(pos, nullptr) << s(messages.join(u'\n'));
+    QTimer watchdog;
+    watchstuck(watchdog);
+    auto typebox = [&](QLineEdit *box, const char *text) {
+        type(box, Q(text));
+        QTest::keyClick(box, Qt::Key_Return);
+        QApplication::processEvents();
+    };
+    // a new sale in dollars at 2, the customer typed in the general data
+    auto dollarsale = [&](const char *limit, const char *owed) {
+        poskey(pos, Qt::Key_F1);
+        ASSERT_EQ(pos->state(), tposstate::newsale) << s(messages.join(u'\n'));
+        typebox(pos->wcurrency, "USD");
+        typebox(pos->wrateused, "2");
+        bool shown = false;
+        onmodal([&](QWidget &modal) {
+            auto *d = qobject_cast<tfrmothersposfo *>(&modal);
+            if (!d)
+                return false;
+            shown = true;
+            activate(d);
+            type(d->wcustomerid, Q("CV1"));
+            QTest::keyClick(d->wcustomerid, Qt::Key_Tab);
+            QApplication::processEvents();
+            EXPECT_EQ(s(d->wcreditlimit->text()), limit);
+            EXPECT_EQ(s(d->wbalance->text()), owed);
+            activate(d);
+            QTest::keyClick(d, Qt::Key_Escape);
+            QApplication::processEvents();
+            return true;
+        });
+        poskey(pos, Qt::Key_F9);
+        EXPECT_TRUE(shown);
+        const kit::DataSet *h = pos->module().sqlsales;
+        EXPECT_EQ(s(h->fieldByName(Q("currtrans"))->asString()), "USD");
+        EXPECT_EQ(h->fieldByName(Q("rateused"))->asFloat(), 2);
+        EXPECT_EQ(s(h->fieldByName(Q("customerid"))->asString()), "CV1");
+    };
+    auto kettles = [&](int n) {
+        bool shown = false;
+        onmodal([&](QWidget &modal) {
+            auto *d = qobject_cast<tfrmproductposfo *>(&modal);
+            if (!d)
+                return false;
+            shown = true;
+            for (int i = 0; i < n; ++i) {
+                activate(d);
+                QTest::keyClicks(d->wid, Q("P40"));
+                QTest::keyClick(d->wid, Qt::Key_Return);
+                QApplication::processEvents();
+            }
+            activate(d);
+            QTest::keyClick(d, Qt::Key_Escape);
+            QApplication::processEvents();
+            return true;
+        });
+        poskey(pos, Qt::Key_F8);
+        EXPECT_TRUE(shown);
+    };
+    dollarsale("20.0", "10.0");
+    ASSERT_FALSE(HasFatalFailure());
+    const std::string first = s(pos->wtransid->text());
+    kettles(1);
+    ASSERT_EQ(ztest::salelines(*pos), (std::vector<std::string>{"P40:1"})) << s(messages.join(u'\n'));
+    EXPECT_NEAR(pos->module().totals().salesnet, 40000.0 / 7750, 1e-9);
+    messages.clear();
+    poskey(pos, Qt::Key_F3);
+    ASSERT_EQ(pos->state(), tposstate::saved) << s(messages.join(u'\n'));
+    EXPECT_EQ(value("select concat_ws('|',customerid,currtrans,0e0+rateused,0e0+ratedefault) from sales where "
+                    "salesid='" + first + "'"),
+              "CV1|USD|2|15500");
+
+    dollarsale("20.0", "15.2");
+    ASSERT_FALSE(HasFatalFailure());
+    const std::string second = s(pos->wtransid->text());
+    kettles(2);
+    ASSERT_EQ(ztest::salelines(*pos), (std::vector<std::string>{"P40:1", "P40:1"})) << s(messages.join(u'\n'));
+    messages.clear();
+    poskey(pos, Qt::Key_F3);
+    EXPECT_NE(pos->state(), tposstate::saved);
+    EXPECT_TRUE(messages.contains(getstr(Q("str_overcreditlimit")))) << s(messages.join(u'|'));
+    EXPECT_EQ(value("select count(*) from sales where salesid='" + second + "'"), "0");
+    EXPECT_EQ(value("select count(*) from inventory where transid='" + second + "'"), "0");
+    poskey(pos, Qt::Key_F4);
+}
+
+// An order of two boxes of twelve kettles at 420,000 a box, of which an
+// earlier sale of the order took 6 kettles. Taken over at the till (Ctrl+O)
+// what is left is 24 - 6 = 18 kettles, a box and a half at the order's
+// 420,000: 630,000. Paid in cash and saved: the line stays in boxes, 1.5 at
+// 420,000; the stock moves the 18 kettles, the 5 of the older lot at 1,000
+// and 13 of the newer at 1,100 (19,300); the journal is cash 630,000 to
+// sales, and the cost 19,300 out of stock.
+TEST_F(TillDataWalk, AnOrderInBoxesComesOverInBoxesAndMovesItsPiecesOutOfStock)
+{
+    exec("insert into units (unit,quantity,qtyfrom,description) values ('BX12',12,'PCS','Box of 12')");
+    exec("insert into inventory (transid,transdate,division,departement,supplier,productid,snproduct,invin,invout,"
+         "invvalue,reference,datereference,transtype) values ('PUR5',now()-interval 1 day,'HO','WH','','P40','',30,0,"
+         "1100,'PUR5','2026010100000005',1)");
+    exec("insert into salesorder (salesid,salesidref,salesdate,salestime,kind,customerid,currtrans,ratedefault,"
+         "rateused,division,salesmanid,memo,usercreate) values ('SO-BX','SO-BX',curdate(),'08:00:00',0,'C0002','IDR',"
+         "1,1,'HO','S001','Two boxes','" + s(user) + "')");
+    exec("insert into salesorderdetail (transdate,salesid,salesidref,productid,salesqty,unit,price,grossamount,"
+         "percentdisc,valuedisc,netamount,taxid,memo,departement) values (now(),'SO-BX','SO-BX','P40',2,'BX12',"
+         "420000,840000,'',0,840000,0,'-','WH')");
+    exec("insert into sales (salesid,salesidref,orderid,salesdate,salestime,kind,salestype,customerid,billto,"
+         "currtrans,ratedefault,rateused,division,salesmanid,posted) values ('S-OLDB','S-OLDB','SO-BX',curdate()-"
+         "interval 1 day,'09:00:00',0,0,'C0002','C0002','IDR',1,1,'HO','S001',1)");
+    exec("insert into salesdetail (transdate,salesid,salesidref,productid,salesqty,unit,price,grossamount,netamount,"
+         "taxid,departement) values (now()-interval 1 day,'S-OLDB','S-OLDB','P40',6,'PCS',35000,210000,210000,0,"
+         "'WH')");
+    clerkin();
+    ASSERT_FALSE(HasFatalFailure());
+    tfrmsalesposfo *pos = till();
+    ASSERT_NE(pos, nullptr) << s(messages.join(u'\n'));
+    QTimer watchdog;
+    watchstuck(watchdog);
+    poskey(pos, Qt::Key_F1);
+    ASSERT_EQ(pos->state(), tposstate::newsale) << s(messages.join(u'\n'));
+    const std::string id = s(pos->wtransid->text());
+    auto picked = std::make_shared<bool>(false);
+    pickfound(Q("SO-BX"), picked);
+    poskey(pos, Qt::Key_O, Qt::ControlModifier);
+    ASSERT_TRUE(*picked);
+    EXPECT_EQ(ztest::salelines(*pos), (std::vector<std::string>{"P40:1.5"})) << s(messages.join(u'\n'));
+    EXPECT_DOUBLE_EQ(pos->module().totals().salesnet, 630000);
+    // paid in cash in the payment dialog (F11): the order brought none
+    bool shown = false;
+    onmodal([&](QWidget &modal) {
+        auto *dialog = qobject_cast<tfrmpaymentposfo *>(&modal);
+        if (!dialog)
+            return false;
+        shown = true;
+        kit::DbGrid *grid = dialog->wgridpayments;
+        activate(dialog);
+        EXPECT_LE(grid->model()->rowCount(), 1);
+        clickcell(grid, 0, 1);
+        EXPECT_TRUE(typecell(grid, 0, "paymenttype", Q("71")));
+        EXPECT_TRUE(typecell(grid, 0, "debit", Q("630000")));
+        activate(dialog);
+        QTest::mouseClick(dialog->btncancel, Qt::LeftButton);
+        QApplication::processEvents();
+        return true;
+    });
+    poskey(pos, Qt::Key_F11);
+    ASSERT_TRUE(shown);
+    messages.clear();
+    poskey(pos, Qt::Key_F3);
+    ASSERT_EQ(pos->state(), tposstate::saved) << s(messages.join(u'\n'));
+    EXPECT_EQ(value("select group_concat(concat(0e0+salesqty,' ',unit,' ',0e0+price,' ',0e0+grossamount)) from "
+                    "salesdetail where salesid='" + id + "'"),
+              "1.5 BX12 420000 630000");
+    EXPECT_EQ(stock(id), "P40:5@1000:PUR2 P40:13@1100:PUR5");
+    EXPECT_EQ(journal(id), "11.001:630000:0 13.001:0:19300 41.001:0:630000 51.001:19300:0");
+    EXPECT_TRUE(balanced(id));
+}
+
+// The product input dialog (F8) with its quantity asked (Ctrl+1 turns the
+// quantity of 1 off): a jug of 40,000 that costs 35,000 from 10 on. 10
+// typed: the line at 35,000, 350,000; 9 on the next: 40,000, 360,000.
+// What is no quantity is refused and changes no line. Then with the serial
+// input on (Ctrl+N, the quantity of 1 on again) a phone's serial number
+// scanned into the code box: a line of the phone with that serial, 1 at
+// 90,000, saved with it and its lot out of stock.
+TEST_F(TillDataWalk, TheProductDialogPricesAQuantityAtItsBreakAndTakesAScannedSerialNumber)
+{
+    exec("set foreign_key_checks=0");
+    exec("update company set usesnproduct=1");
+    exec("insert into product (id,name,defunit,groupunit,isactive,category,salesprice1,salesdiscqty1,"
+         "salesdiscprice1,netpurchase,taxtype,inventoryacc,cogsacc,salesacc,salesdiscacc,taxacc) values ('P50','Jug',"
+         "'PCS','PCS',1,0,40000,10,35000,20000,0,'13.001','51.001','41.001','41.003','21.002'),('SN9','Phone','PCS',"
+         "'PCS',1,0,90000,0,0,50000,0,'13.001','51.001','41.001','41.003','21.002')");
+    exec("insert into inventory (transid,transdate,division,departement,supplier,productid,snproduct,invin,invout,"
+         "invvalue,reference,datereference,transtype) values ('PUR6',now()-interval 2 day,'HO','WH','','P50','',30,0,"
+         "20000,'PUR6','2026010100000006',1),('PUR6',now()-interval 2 day,'HO','WH','','SN9','IMEI-1',1,0,50000,'PUR6',"
+         "'2026010100000006',1),('PUR6',now()-interval 2 day,'HO','WH','','SN9','IMEI-2',1,0,50000,'PUR6',"
+         "'2026010100000006',1)");
+    exec("set foreign_key_checks=1");
+    clerkin();
+    ASSERT_FALSE(HasFatalFailure());
+    tfrmsalesposfo *pos = till();
+    ASSERT_NE(pos, nullptr) << s(messages.join(u'\n'));
+    QTimer watchdog;
+    watchstuck(watchdog);
+    poskey(pos, Qt::Key_F1);
+    ASSERT_EQ(pos->state(), tposstate::newsale) << s(messages.join(u'\n'));
+    const std::string id = s(pos->wtransid->text());
+    kit::SqlQuery *d = pos->module().sqlsalesdetail;
+    auto prices = [&] {
+        std::string out;
+        const int p = d->fieldByName(Q("price"))->index();
+        for (int row = 0; row < d->displayRowCount(); ++row)
+            if (!d->isInsertRow(row))
+                out += (out.empty() ? "" : " ") + QString::number(d->displayValue(row, p).toDouble()).toStdString();
+        return out;
+    };
+    bool shown = false;
+    onmodal([&](QWidget &modal) {
+        auto *dlg = qobject_cast<tfrmproductposfo *>(&modal);
+        if (!dlg)
+            return false;
+        shown = true;
+        activate(dlg);
+        QTest::keyClick(dlg, Qt::Key_1, Qt::ControlModifier);
+        QApplication::processEvents();
+        EXPECT_FALSE(dlg->wauto1->isChecked());
+        auto enter = [&](QLineEdit *box, const char *text) {
+            activate(dlg);
+            box->setFocus();
+            QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier);
+            QTest::keyClick(box, Qt::Key_Backspace);
+            QTest::keyClicks(box, Q(text));
+            QTest::keyClick(box, Qt::Key_Return);
+            QApplication::processEvents();
+        };
+        enter(dlg->wid, "P50");
+        EXPECT_TRUE(dlg->wqty->hasFocus());
+        // letters, a number past what a box holds and nothing: told, the
+        // line keeps its jug; a minus or 0: a quantity of 0, and Return goes
+        // no further; none loses the jug typed
+        struct {
+            const char *typed, *told;
+        } bad[] = {{"abc", "str_invalidnumber"}, {"1e400", "str_invalidnumber"}, {"-3", nullptr}, {"0", nullptr}, {"", "str_invalidnumber"}};
+        for (const auto &b : bad) {
+            messages.clear();
+            enter(dlg->wqty, b.typed);
+            EXPECT_EQ(messages, b.told ? QStringList{getstr(Q(b.told))} : QStringList{}) << b.typed;
+            EXPECT_TRUE(dlg->wqty->hasFocus()) << b.typed;
+            EXPECT_TRUE(ztest::salelines(*pos).empty()) << b.typed;
+            EXPECT_EQ(s(d->fieldByName(Q("productid"))->asString()), "P50") << b.typed;
+            EXPECT_EQ(d->fieldByName(Q("salesqty"))->asFloat(), 0) << b.typed;
+        }
+        enter(dlg->wqty, "10");
+        EXPECT_TRUE(dlg->wid->hasFocus());
+        enter(dlg->wid, "P50");
+        enter(dlg->wqty, "9");
+        EXPECT_EQ(ztest::salelines(*pos), (std::vector<std::string>{"P50:10", "P50:9"})) << s(messages.join(u'\n'));
+        EXPECT_EQ(prices(), "35000 40000");
+        // the serial input: the quantity of 1 on again
+        activate(dlg);
+        QTest::keyClick(dlg, Qt::Key_1, Qt::ControlModifier);
+        QTest::keyClick(dlg, Qt::Key_N, Qt::ControlModifier);
+        QApplication::processEvents();
+        EXPECT_TRUE(dlg->wauto1->isChecked() && dlg->wsninput->isChecked());
+        enter(dlg->wid, "IMEI-1");
+        EXPECT_EQ(s(d->fieldByName(Q("productid"))->asString()), "SN9");
+        EXPECT_EQ(s(d->fieldByName(Q("snproduct"))->asString()), "IMEI-1");
+        EXPECT_EQ(d->fieldByName(Q("salesqty"))->asFloat(), 1);
+        EXPECT_EQ(s(dlg->wsn1->text()), "IMEI-1");
+        EXPECT_EQ(s(dlg->wqty->text()), "1");
+        // Return in the serial box takes the line; another serial is asked
+        // for (No), and the next code is typed
+        messages.clear();
+        answer = QMessageBox::No;
+        activate(dlg);
+        dlg->wsn1->setFocus();
+        QTest::keyClick(dlg->wsn1, Qt::Key_Return);
+        QApplication::processEvents();
+        answer = QMessageBox::Yes;
+        EXPECT_EQ(messages, QStringList{getstr(Q("str_addothersn"))});
+        EXPECT_TRUE(dlg->wid->hasFocus());
+        EXPECT_EQ(ztest::salelines(*pos), (std::vector<std::string>{"P50:10", "P50:9", "SN9:1"}));
+        activate(dlg);
+        QTest::keyClick(dlg, Qt::Key_Escape);
+        QApplication::processEvents();
+        return true;
+    });
+    poskey(pos, Qt::Key_F8);
+    ASSERT_TRUE(shown);
+    EXPECT_EQ(prices(), "35000 40000 90000");
+    EXPECT_DOUBLE_EQ(pos->module().totals().salesnet, 800000);
+    tender(pos, "800000");
+    messages.clear();
+    poskey(pos, Qt::Key_F3);
+    ASSERT_EQ(pos->state(), tposstate::saved) << s(messages.join(u'\n'));
+    EXPECT_EQ(value("select group_concat(concat(productid,':',snproduct,':',0e0+salesqty,'@',0e0+price) order by "
+                    "transid) from salesdetail where salesid='" + id + "'"),
+              "P50::10@35000,P50::9@40000,SN9:IMEI-1:1@90000");
+    EXPECT_EQ(value("select group_concat(concat(productid,':',0e0+invout,'@',0e0+invvalue) order by productid,invout) "
+                    "from inventory where transid='" + id + "'"),
+              "P50:9@20000,P50:10@20000,SN9:1@50000");
+    EXPECT_EQ(value("select group_concat(snproduct) from inventory where transid='" + id + "' and productid='SN9'"),
+              "IMEI-1");
+}
+
 // An order of three kettles at 40,000 less 10% for Toko Makmur with two
 // down payments by bank transfer, 50,000 (TR-9) and 10,000 (TR-10), 4
 // points on it. An earlier sale of the order took one kettle and 20,000 of
