@@ -175,8 +175,10 @@ protected:
         // the inspector fills itself again after a value is taken
         QTest::qWait(100);
     }
-    // The inspector's row at `path` typed over with `text`; no message.
-    void settext(kelvo::tobjectinspector *inspector, const QStringList &path, const QString &text)
+    // The inspector's row at `path` typed over with `text`; no message, and
+    // the row shows `taken` (the text itself when none is given).
+    void settext(kelvo::tobjectinspector *inspector, const QStringList &path, const QString &text,
+                 const QString &taken = QString())
     {
         SCOPED_TRACE(s(path.join(u'/')));
         messages.clear();
@@ -186,7 +188,50 @@ protected:
         EXPECT_TRUE(messages.isEmpty()) << s(messages.join(u'\n'));
         row = inspector->findrow(path);
         ASSERT_NE(row, nullptr);
-        EXPECT_EQ(s(inspector->shownvalue(row)), s(text));
+        EXPECT_EQ(s(inspector->shownvalue(row)), s(taken.isNull() ? text : taken));
+    }
+    // The palette's entry for `cls` clicked (through the palette's » menu
+    // when the palette is too narrow to show it), then a click on the page.
+    static void placefrompalette(kelvo::TKelvoDesigner *d, const char *cls)
+    {
+        QAction *entry = nullptr;
+        for (QAction *a : d->tcomponentpallete1->actions())
+            if (a->toolTip() == QLatin1String(cls))
+                entry = a;
+        ASSERT_NE(entry, nullptr);
+        QWidget *button = d->tcomponentpallete1->widgetForAction(entry);
+        ASSERT_NE(button, nullptr);
+        if (button->isVisible()) {
+            QTest::mouseClick(button, Qt::LeftButton);
+        } else {
+            // the palette is narrower than its buttons: its » opens a menu of
+            // the rest, where the entry is clicked
+            auto *more = d->tcomponentpallete1->findChild<QToolButton *>(QStringLiteral("qt_toolbar_ext_button"));
+            ASSERT_TRUE(more && more->isVisible());
+            bool picked = false;
+            std::function<void(int)> pick = [&](int tries) {
+                auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+                if (menu && !menu->actionGeometry(entry).isEmpty()) {
+                    QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(entry).center());
+                    picked = true;
+                } else if (tries > 0) {
+                    QTimer::singleShot(30, [&pick, tries] { pick(tries - 1); });
+                } else if (QWidget *popup = QApplication::activePopupWidget()) {
+                    popup->close();
+                }
+            };
+            QTimer::singleShot(30, [&pick] { pick(100); });
+            activate(more);
+            QTest::mouseClick(more, Qt::LeftButton);
+            for (int i = 0; i < 100 && !picked; ++i)
+                QTest::qWait(30);
+            ASSERT_TRUE(picked) << "no menu after the palette's »";
+        }
+        QApplication::processEvents();
+        ASSERT_TRUE(entry->isChecked());
+        activate(d->cpaper);
+        QTest::mouseClick(d->cpaper, Qt::LeftButton, {}, QPoint(40, 40));
+        QApplication::processEvents();
     }
     QString clerk, clerkpw = QStringLiteral("Dsg#2026pw");
 };
@@ -390,44 +435,7 @@ TEST_F(DesignerWalk, AGroupReportMadeInTheDesignerSumsEachCustomersBalances)
     ASSERT_EQ(page->templatecount(), 0);
 
     // the palette's group report, then a click on the page
-    QAction *group = nullptr;
-    for (QAction *a : d->tcomponentpallete1->actions())
-        if (a->toolTip() == QStringLiteral("TxoGroupReport"))
-            group = a;
-    ASSERT_NE(group, nullptr);
-    QWidget *button = d->tcomponentpallete1->widgetForAction(group);
-    ASSERT_NE(button, nullptr);
-    if (button->isVisible()) {
-        QTest::mouseClick(button, Qt::LeftButton);
-    } else {
-        // the palette is narrower than its buttons: its » opens a menu of
-        // the rest, where the group report is clicked
-        auto *more = d->tcomponentpallete1->findChild<QToolButton *>(QStringLiteral("qt_toolbar_ext_button"));
-        ASSERT_TRUE(more && more->isVisible());
-        bool picked = false;
-        std::function<void(int)> pick = [&](int tries) {
-            auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
-            if (menu && !menu->actionGeometry(group).isEmpty()) {
-                QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(group).center());
-                picked = true;
-            } else if (tries > 0) {
-                QTimer::singleShot(30, [&pick, tries] { pick(tries - 1); });
-            } else if (QWidget *popup = QApplication::activePopupWidget()) {
-                popup->close();
-            }
-        };
-        QTimer::singleShot(30, [&pick] { pick(100); });
-        activate(more);
-        QTest::mouseClick(more, Qt::LeftButton);
-        for (int i = 0; i < 100 && !picked; ++i)
-            QTest::qWait(30);
-        ASSERT_TRUE(picked) << "no menu after the palette's »";
-    }
-    QApplication::processEvents();
-    ASSERT_TRUE(group->isChecked());
-    activate(d->cpaper);
-    QTest::mouseClick(d->cpaper, Qt::LeftButton, {}, QPoint(40, 40));
-    QApplication::processEvents();
+    placefrompalette(d, "TxoGroupReport");
     ASSERT_EQ(page->templatecount(), 1);
     kelvo::TxoReportTemplate *t = page->templateat(0);
     EXPECT_EQ(t->classinfo().name, QStringLiteral("TxoGroupReport"));
@@ -482,6 +490,150 @@ TEST_F(DesignerWalk, AGroupReportMadeInTheDesignerSumsEachCustomersBalances)
     EXPECT_TRUE(flat.contains(QStringLiteral("Toko Makmur I/SI-W00001 700,000.00 I/SI-W00003 200,000.00 Owed 900,000.00")))
         << s(text);
     EXPECT_TRUE(flat.contains(QStringLiteral("Hotel Sejahtera I/SI-W00002 500,000.00 Owed 500,000.00"))) << s(text);
+}
+
+}  // namespace
+
+namespace {
+
+QStringList R(std::initializer_list<const char *> parts)
+{
+    QStringList out{QStringLiteral("Report")};
+    for (const char *p : parts)
+        out << QString::fromLatin1(p);
+    return out;
+}
+
+// The customer balance's template replaced in the designer by a report of
+// another kind: the shipped one clicked and deleted, `cls` taken from the
+// palette and put on the page by a click, and sized by the inspector.
+class ReportKindsWalk : public DesignerWalk {
+protected:
+    kelvo::TKelvoDesigner *newreport(const char *cls)
+    {
+        start();
+        w = balancewindow();
+        EXPECT_NE(w, nullptr) << s(messages.join(u'\n'));
+        if (!w || !design(w))
+            return nullptr;
+        kelvo::TKelvoDesigner *d = kelvo::reportdesigner(*w->TKelvo1);
+        EXPECT_TRUE(d && d->isVisible()) << s(messages.join(u'\n'));
+        if (!d)
+            return nullptr;
+        kelvo::TxoPage *page = d->cpaper->currentpage();
+        activate(d->cpaper);
+        QTest::mouseClick(d->cpaper, Qt::LeftButton, {}, QPoint(page->templateat(0)->rect.x + 200, 150));
+        QTest::keyClick(d->cpaper, Qt::Key_Delete);
+        QApplication::processEvents();
+        EXPECT_EQ(page->templatecount(), 0);
+        placefrompalette(d, cls);
+        if (page->templatecount() != 1 || page->templateat(0)->classinfo().name != QLatin1String(cls)) {
+            ADD_FAILURE() << "no " << cls << " placed";
+            return nullptr;
+        }
+        settext(d->tobjectinspector1, {QStringLiteral("bounds"), QStringLiteral("cx")}, QStringLiteral("600"));
+        settext(d->tobjectinspector1, {QStringLiteral("bounds"), QStringLiteral("cy")}, QStringLiteral("400"));
+        return d;
+    }
+    // Ctrl+S, then File, Exit; whether the template file holds `holds`.
+    void saveandclose(kelvo::TKelvoDesigner *d, const QString &holds)
+    {
+        activate(d->cpaper);
+        QTest::keyClick(d->cpaper, Qt::Key_S, Qt::ControlModifier);
+        QApplication::processEvents();
+        EXPECT_FALSE(d->bsave->isEnabled()) << s(messages.join(u'\n'));
+        EXPECT_TRUE(readall(templatefile()).contains(holds)) << s(readall(templatefile()).left(600));
+        d->mnufileexit->trigger();
+        QApplication::processEvents();
+    }
+    // What the inspector's row at `path` is refused: each typed text
+    // refused with its message, the value shown and the design unchanged.
+    void refused(kelvo::TKelvoDesigner *d, const QStringList &path,
+                 std::initializer_list<std::pair<const char *, const char *>> typed)
+    {
+        kelvo::tobjectinspector *in = d->tobjectinspector1;
+        for (const auto &[text, message] : typed) {
+            SCOPED_TRACE(s(path.join(u'/')) + " <- " + text);
+            const QString open = d->cpaper->surface().designtext();
+            messages.clear();
+            QTreeWidgetItem *row = inspectorrow(in, path);
+            ASSERT_NE(row, nullptr);
+            const QString shown = in->shownvalue(row);
+            typevalue(in, row, Q(text));
+            EXPECT_EQ(s(messages.join(u'|')), message);
+            row = in->findrow(path);
+            ASSERT_NE(row, nullptr);
+            EXPECT_EQ(s(in->shownvalue(row)), s(shown));
+            EXPECT_TRUE(d->cpaper->surface().designtext() == open) << "the design changed";
+        }
+    }
+    QStringList printpages(const char *name)
+    {
+        return printtopdf(QString::fromLatin1(name), [&] {
+                   activate(w);
+                   w->setFocus();
+                   key(w, Qt::Key_F7);
+               })
+            .split(u'\f', Qt::SkipEmptyParts);
+    }
+    treportframefo *w = nullptr;
+};
+
+// A sheet of labels, two across and one down, one invoice a label: the
+// three invoices of the fixture (in the window's order W00001, W00003,
+// W00002) fill page 1 with two labels side by side and page 2 with one.
+// Balances by hand: 10 x 70,000 = 700,000; 5 x 40,000 = 200,000;
+// 20 x 36,500 - 230,000 = 500,000.
+TEST_F(ReportKindsWalk, ALabelSheetHoldsTwoInvoicesAcrossAndTheThirdOnTheNextPage)
+{
+    kelvo::TKelvoDesigner *d = newreport("TxoLabelReport");
+    ASSERT_NE(d, nullptr);
+    kelvo::tobjectinspector *in = d->tobjectinspector1;
+    // a grid of more than a sheet can be made of is refused as the
+    // template file refuses it; one of no labels holds one
+    for (const char *grid : {"Colums", "Rows"}) {
+        const std::string bad = std::string("Invalid property value: TxoLabelContent.") + grid;
+        for (const char *none : {"0", "-1"})
+            settext(in, R({"Content", grid}), Q(none), QStringLiteral("1"));
+        refused(d, R({"Content", grid}),
+                {{"abc", "Invalid value 'abc'."},
+                 {"", "Invalid value ''."},
+                 {"1001", bad.c_str()},
+                 {"2000000000", bad.c_str()},
+                 {"99999999999999999999", "Invalid value '99999999999999999999'."}});
+    }
+    refused(d, R({"Content", "Labels", "PaperWidth"}),
+            {{"abc", "\"abc\" is an invalid float"},
+             {"", "\"\" is an invalid float"},
+             {"1e12", "Invalid property value: TxoLabelPaper.PaperWidth"}});
+    refused(d, R({"Content", "HorizontalMargin"}),
+            {{"-1e12", "Invalid property value: TxoLabelContent.HorizontalMargin"}});
+    settext(in, R({"Content", "Colums"}), QStringLiteral("2"));
+    settext(in, R({"Content", "Rows"}), QStringLiteral("1"));
+    settext(in, R({"Content", "Labels", "PaperWidth"}), QStringLiteral("90"));
+    settext(in, R({"Content", "Labels", "PaperHeight"}), QStringLiteral("20"));
+    settext(in, R({"Content", "Labels", "items"}), QStringLiteral("1"));
+    const auto L = [](std::initializer_list<const char *> p) {
+        QStringList out = R({"Content", "Labels", "items", "0", "Tabulators"});
+        for (const char *x : p)
+            out << Q(x);
+        return out;
+    };
+    settext(in, L({"DataSource"}), QStringLiteral("dscustomerBalance"));
+    settext(in, L({"items"}), QStringLiteral("2"));
+    settext(in, L({"items", "0", "DataField"}), QStringLiteral("salesid"));
+    settext(in, L({"items", "1", "DataField"}), QStringLiteral("balance"));
+    settext(in, L({"items", "1", "Position"}), QStringLiteral("40"));
+    settext(in, L({"items", "1", "Format"}), QStringLiteral("#,##0.00"));
+    shot("walk-designer-labels");
+    saveandclose(d, QStringLiteral(": TxoLabelReport"));
+
+    const QStringList pages = printpages("walk-designed-labels");
+    ASSERT_EQ(pages.size(), 2) << s(pages.join(u'|'));
+    EXPECT_TRUE(pages[0].simplified().contains(QStringLiteral("I/SI-W00001 700,000.00 I/SI-W00003 200,000.00")))
+        << s(pages[0]);
+    EXPECT_FALSE(pages[0].contains(QStringLiteral("W00002")));
+    EXPECT_EQ(s(pages[1].simplified()), "I/SI-W00002 500,000.00");
 }
 
 }  // namespace

@@ -172,11 +172,21 @@ TEST(TemplateFile, CountsAndScalesPastWhatAnOutputCanTakeAreRefused)
                               "      item\n        Tabulators.items = <\n%1>\n      end>\n  end\nend\n")
             .arg(items);
     };
+    const auto labels = [](const char *line) {
+        return QStringLiteral("object P: TxoPage\n  object L: TxoLabelReport\n    Report_Content.%1\n  end\nend\n")
+            .arg(QString::fromLatin1(line));
+    };
     const struct {
         QString text;
         const char *message; // empty: read
     } cases[] = {
         {row("count = 1000"), ""},
+        // a sheet of labels holds at most 1,000 across and down: one of
+        // billions of fixed labels would never end
+        {labels("Colums = 1000"), ""},
+        {labels("Rows = 1000"), ""},
+        {labels("Colums = 1001"), "Error : Invalid property value: TxoLabelContent.Colums"},
+        {labels("Rows = 2000000000"), "Error : Invalid property value: TxoLabelContent.Rows"},
         {cells(1000), ""},
         {cells(1001), "Error : Invalid property value: TNormalTabs.items"},
         {row("count = 1001"), "Error : Invalid property value: TNormalTabs.count"},
