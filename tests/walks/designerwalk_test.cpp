@@ -636,4 +636,55 @@ TEST_F(ReportKindsWalk, ALabelSheetHoldsTwoInvoicesAcrossAndTheThirdOnTheNextPag
     EXPECT_EQ(s(pages[1].simplified()), "I/SI-W00002 500,000.00");
 }
 
+// A letter of three rows of 10 mm in a block of 25 mm: 10 mm is round(28.35)
+// = 28 pixels, the block round(70.87) = 71, so the rows end at 28, 56 and
+// 84: the first two print and the third, past the block, does not. The row
+// bound to the invoices shows the first of them, W00001 of Toko Makmur
+// (10 x 70,000 = 700,000).
+TEST_F(ReportKindsWalk, ALetterPrintsTheRowsThatEndInsideItsBlockOnTheFirstRecord)
+{
+    kelvo::TKelvoDesigner *d = newreport("TxoLetterReport");
+    ASSERT_NE(d, nullptr);
+    kelvo::tobjectinspector *in = d->tobjectinspector1;
+    refused(d, R({"Content", "HeightContent"}),
+            {{"abc", "\"abc\" is an invalid float"},
+             {"", "\"\" is an invalid float"},
+             {"1e12", "Invalid property value: TxoLetterContent.HeightContent"},
+             {"-1e12", "Invalid property value: TxoLetterContent.HeightContent"}});
+    settext(in, R({"Content", "HeightContent"}), QStringLiteral("25"));
+    settext(in, R({"Content", "LetterContent"}), QStringLiteral("3"));
+    const auto row = [](const char *n, std::initializer_list<const char *> p) {
+        QStringList out = R({"Content", "LetterContent", n, "Tabulators"});
+        for (const char *x : p)
+            out << Q(x);
+        return out;
+    };
+    const struct {
+        const char *n, *text;
+    } rows[] = {{"0", "Dear customer,"}, {"1", nullptr}, {"2", "Below the block"}};
+    for (const auto &r : rows) {
+        settext(in, row(r.n, {"Height"}), QStringLiteral("10"));
+        if (r.text) {
+            settext(in, row(r.n, {"items"}), QStringLiteral("1"));
+            settext(in, row(r.n, {"items", "0", "Text"}), Q(r.text));
+            settext(in, row(r.n, {"items", "0", "Width"}), QStringLiteral("100"));
+            continue;
+        }
+        settext(in, row(r.n, {"DataSource"}), QStringLiteral("dscustomerBalance"));
+        settext(in, row(r.n, {"items"}), QStringLiteral("3"));
+        settext(in, row(r.n, {"items", "0", "DataField"}), QStringLiteral("customername"));
+        settext(in, row(r.n, {"items", "1", "DataField"}), QStringLiteral("salesid"));
+        settext(in, row(r.n, {"items", "1", "Position"}), QStringLiteral("50"));
+        settext(in, row(r.n, {"items", "2", "DataField"}), QStringLiteral("balance"));
+        settext(in, row(r.n, {"items", "2", "Position"}), QStringLiteral("90"));
+        settext(in, row(r.n, {"items", "2", "Format"}), QStringLiteral("#,##0.00"));
+    }
+    shot("walk-designer-letter");
+    saveandclose(d, QStringLiteral(": TxoLetterReport"));
+
+    const QStringList pages = printpages("walk-designed-letter");
+    ASSERT_EQ(pages.size(), 1) << s(pages.join(u'|'));
+    EXPECT_EQ(s(pages[0].simplified()), "Dear customer, Toko Makmur I/SI-W00001 700,000.00");
+}
+
 }  // namespace
