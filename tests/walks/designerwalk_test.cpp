@@ -687,4 +687,41 @@ TEST_F(ReportKindsWalk, ALetterPrintsTheRowsThatEndInsideItsBlockOnTheFirstRecor
     EXPECT_EQ(s(pages[0].simplified()), "Dear customer, Toko Makmur I/SI-W00001 700,000.00");
 }
 
+// A bar chart of the three invoices' balances, made in the designer and
+// printed: one bar an invoice in the window's order (W00001, W00003,
+// W00002), its value over it, and the Y axis cut into ten steps of the
+// range 0 to 700,000 (70,000, 140,000 ... 700,000).
+TEST_F(ReportKindsWalk, ABarChartOfTheBalancesIsPrintedWithItsValuesAndTenStepsOfTheRange)
+{
+    kelvo::TKelvoDesigner *d = newreport("TxoChartReport");
+    ASSERT_NE(d, nullptr);
+    kelvo::tobjectinspector *in = d->tobjectinspector1;
+    // a legend band or a shadow deeper than any page's pixels is refused
+    // as the template file refuses it; none (0 or less) draws none
+    refused(d, R({"Chart", "Legend", "Size"}),
+            {{"abc", "Invalid value 'abc'."},
+             {"", "Invalid value ''."},
+             {"2147483647", "Invalid property value: TxoChartContent.Legend_Size"},
+             {"-2147483648", "Invalid property value: TxoChartContent.Legend_Size"}});
+    refused(d, R({"Chart", "Shadow", "Depth"}),
+            {{"4294967296", "Invalid property value: TxoChartContent.Shadow_Depth"}});
+    settext(in, R({"Chart", "DataSource"}), QStringLiteral("dscustomerBalance"));
+    settext(in, R({"Chart", "X", "ValueDB", "DataField"}), QStringLiteral("salesid"));
+    settext(in, R({"Chart", "Y", "ValuesDB"}), QStringLiteral("1"));
+    settext(in, R({"Chart", "Y", "ValuesDB", "0", "Values", "DataField"}), QStringLiteral("balance"));
+    settext(in, R({"Chart", "Y", "ValuesDB", "0", "Values", "Format"}), QStringLiteral("#,##0"));
+    settext(in, R({"Chart", "Y", "ValuesDB", "0", "Values", "LabelLegend"}), QStringLiteral("Owed"));
+    settext(in, R({"Chart", "Y", "AxisLabel", "Format"}), QStringLiteral("#,##0"));
+    settext(in, R({"Chart", "ChartCaption"}), QStringLiteral("Balances of the walk"));
+    shot("walk-designer-chart");
+    saveandclose(d, QStringLiteral(": TxoChartReport"));
+
+    const QStringList pages = printpages("walk-designed-chart");
+    ASSERT_EQ(pages.size(), 1) << s(pages.join(u'|'));
+    const QString flat = pages[0].simplified();
+    for (const char *t : {"Balances of the walk", "I/SI-W00001", "I/SI-W00003", "I/SI-W00002", "Owed", "Axis X",
+                          "Axis Y", "70,000", "350,000", "700,000", "200,000", "500,000"})
+        EXPECT_TRUE(flat.contains(Q(t))) << t << "\n" << s(pages[0]);
+}
+
 }  // namespace

@@ -176,6 +176,10 @@ TEST(TemplateFile, CountsAndScalesPastWhatAnOutputCanTakeAreRefused)
         return QStringLiteral("object P: TxoPage\n  object L: TxoLabelReport\n    Report_Content.%1\n  end\nend\n")
             .arg(QString::fromLatin1(line));
     };
+    const auto chart = [](const char *line) {
+        return QStringLiteral("object P: TxoPage\n  object C: TxoChartReport\n    Report_Chart.%1\n  end\nend\n")
+            .arg(QString::fromLatin1(line));
+    };
     const struct {
         QString text;
         const char *message; // empty: read
@@ -183,6 +187,13 @@ TEST(TemplateFile, CountsAndScalesPastWhatAnOutputCanTakeAreRefused)
         {row("count = 1000"), ""},
         // a sheet of labels holds at most 1,000 across and down: one of
         // billions of fixed labels would never end
+        // a legend band or a chart's depth past any page's pixels (a
+        // length of 100,000 at 100 pixels a unit)
+        {chart("Legend_Size = 10000000"), ""},
+        {chart("Shadow_Depth = -10000000"), ""},
+        {chart("Legend_Size = 10000001"), "Error : Invalid property value: TxoChartContent.Legend_Size"},
+        {chart("Shadow_Depth = 2147483647"), "Error : Invalid property value: TxoChartContent.Shadow_Depth"},
+        {chart("Legend_Size = -4294967096"), "Error : Invalid property value: TxoChartContent.Legend_Size"},
         {labels("Colums = 1000"), ""},
         {labels("Rows = 1000"), ""},
         {labels("Colums = 1001"), "Error : Invalid property value: TxoLabelContent.Colums"},
