@@ -8,12 +8,15 @@
 // message and changes nothing. A clerk without the design right gets the
 // engine's refusal and no designer.
 #include "kit/widgets/dockpanel.h"
+#include "reporting/designer/frmreportoptions.h"
 #include "reporting/designer/kelvodesign.h"
 #include "reports/reportframe.h"
 #include "support/userlogin.h"
 #include "tests/walks/programwalk.h"
 
+#include <QCheckBox>
 #include <QComboBox>
+#include <QDoubleSpinBox>
 #include <QHeaderView>
 #include <QMenu>
 #include <QMenuBar>
@@ -395,6 +398,88 @@ TEST_F(DesignerWalk, AClerkWithoutTheDesignRightGetsNoDesigner)
         key(w, Qt::Key_F7);
     });
     EXPECT_TRUE(text.contains(QStringLiteral("CUSTOMER BALANCE BY SALESMAN"))) << s(text);
+}
+
+// Report, Options in the designer, answered by keys: what the grid boxes
+// cannot take (letters, a size past 30 or under 2) is refused by the
+// boxes; Escape leaves everything as it was, even the unit; OK sets the
+// grid, its toolbar button and the pages' unit, which the saved template
+// keeps.
+TEST_F(DesignerWalk, TheOptionsDialogSetsTheGridAndTheUnitOnlyOnOk)
+{
+    start();
+    treportframefo *w = balancewindow();
+    ASSERT_NE(w, nullptr) << s(messages.join(u'\n'));
+    ASSERT_TRUE(design(w));
+    kelvo::TKelvoDesigner *d = kelvo::reportdesigner(*w->TKelvo1);
+    ASSERT_TRUE(d && d->isVisible()) << s(messages.join(u'\n'));
+    kelvo::TxoPage *page = d->cpaper->currentpage();
+    ASSERT_EQ(page->ReportUnit(), kelvo::Milimeter);
+    ASSERT_TRUE(d->cpaper->showgrid());
+    ASSERT_TRUE(d->bgrid->isChecked());
+    const int gx = d->cpaper->gridsizex(), gy = d->cpaper->gridsizey();
+
+    // the dialog's boxes typed into; Escape or OK at the end
+    struct Typed {
+        QString x, y;
+        int shownx, showny;
+        bool ok;
+    };
+    const auto options = [&](const Typed &t) {
+        bool done = false;
+        onmodal([&](QWidget &modal) {
+            auto *o = qobject_cast<kelvo::tfrmreportoptionsfo *>(&modal);
+            if (!o)
+                return false;
+            activate(o);
+            QTest::mouseClick(o->cshowgrid, Qt::LeftButton, {}, QPoint(5, o->cshowgrid->height() / 2));
+            for (auto [box, text] : {std::pair{o->cgridx, t.x}, std::pair{o->cgridy, t.y}}) {
+                QLineEdit *e = box->findChild<QLineEdit *>();
+                QTest::mouseClick(e, Qt::LeftButton);
+                QTest::keyClick(e, Qt::Key_A, Qt::ControlModifier);
+                QTest::keyClicks(e, text);
+                QTest::keyClick(e, Qt::Key_Tab);
+            }
+            EXPECT_EQ(o->cgridx->value(), t.shownx) << s(t.x);
+            EXPECT_EQ(o->cgridy->value(), t.showny) << s(t.y);
+            o->cunits->setFocus();
+            QTest::keyClick(o->cunits, Qt::Key_Down);
+            EXPECT_EQ(s(o->cunits->currentText()), "inch");
+            if (t.ok)
+                QTest::mouseClick(o->btnok, Qt::LeftButton);
+            else
+                QTest::keyClick(o->cunits, Qt::Key_Escape);
+            done = true;
+            return true;
+        });
+        d->mnurepoptions->trigger();
+        QApplication::processEvents();
+        EXPECT_TRUE(done) << "no options dialog";
+    };
+    // a size past 30 keeps its first digit; letters are not taken
+    options({QStringLiteral("45"), QStringLiteral("abc"), 4, gy, false});
+    EXPECT_TRUE(d->cpaper->showgrid());
+    EXPECT_TRUE(d->bgrid->isChecked());
+    EXPECT_EQ(d->cpaper->gridsizex(), gx);
+    EXPECT_EQ(d->cpaper->gridsizey(), gy);
+    EXPECT_EQ(d->cunit->currentIndex(), 0);
+    EXPECT_EQ(page->ReportUnit(), kelvo::Milimeter);
+
+    // under 2 the box goes back to the size it had
+    options({QStringLiteral("25"), QStringLiteral("1"), 25, gy, true});
+    EXPECT_FALSE(d->cpaper->showgrid());
+    EXPECT_FALSE(d->bgrid->isChecked()) << "the toolbar button follows";
+    EXPECT_EQ(d->cpaper->gridsizex(), 25);
+    EXPECT_EQ(d->cpaper->gridsizey(), gy);
+    EXPECT_EQ(d->cunit->currentIndex(), 1);
+    EXPECT_EQ(page->ReportUnit(), kelvo::Inch);
+
+    activate(d->cpaper);
+    QTest::keyClick(d->cpaper, Qt::Key_S, Qt::ControlModifier);
+    QApplication::processEvents();
+    EXPECT_TRUE(readall(templatefile()).contains(QStringLiteral("ReportUnit = Inch"))) << s(readall(templatefile()).left(300));
+    d->mnufileexit->trigger();
+    QApplication::processEvents();
 }
 
 }  // namespace
