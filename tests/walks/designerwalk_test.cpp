@@ -10,6 +10,7 @@
 #include "kit/widgets/dockpanel.h"
 #include "reporting/designer/frmreportoptions.h"
 #include "reporting/designer/kelvodesign.h"
+#include "reporting/rules/frmevaldialog.h"
 #include "reports/reportframe.h"
 #include "support/userlogin.h"
 #include "tests/walks/programwalk.h"
@@ -20,6 +21,8 @@
 #include <QHeaderView>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPlainTextEdit>
+#include <QTableWidget>
 #include <QToolButton>
 #include <QTreeWidget>
 
@@ -807,6 +810,109 @@ TEST_F(ReportKindsWalk, ABarChartOfTheBalancesIsPrintedWithItsValuesAndTenStepsO
     for (const char *t : {"Balances of the walk", "I/SI-W00001", "I/SI-W00003", "I/SI-W00002", "Owed", "Axis X",
                           "Axis Y", "70,000", "350,000", "700,000", "200,000", "500,000"})
         EXPECT_TRUE(flat.contains(Q(t))) << t << "\n" << s(pages[0]);
+}
+
+// A cell's expression written in the Expression Creator, opened by the
+// "..." of the cell's Expression row: the balance field picked from "Database
+// Fields" by a click and Return, " * 2" typed after it, the syntax
+// checked, OK. Cancel after typing leaves the expression as it was; a
+// syntax error is said and keeps the dialog open. Printed on the first
+// invoice: 2 x 700,000 = 1,400,000.
+TEST_F(ReportKindsWalk, AnExpressionWrittenInTheExpressionCreatorIsPrinted)
+{
+    kelvo::TKelvoDesigner *d = newreport("TxoLetterReport");
+    ASSERT_NE(d, nullptr);
+    kelvo::tobjectinspector *in = d->tobjectinspector1;
+    settext(in, R({"Content", "HeightContent"}), QStringLiteral("25"));
+    settext(in, R({"Content", "LetterContent"}), QStringLiteral("1"));
+    const auto row = [](std::initializer_list<const char *> p) {
+        QStringList out = R({"Content", "LetterContent", "0", "Tabulators"});
+        for (const char *x : p)
+            out << Q(x);
+        return out;
+    };
+    settext(in, row({"DataSource"}), QStringLiteral("dscustomerBalance"));
+    settext(in, row({"items"}), QStringLiteral("1"));
+    settext(in, row({"items", "0", "Format"}), QStringLiteral("#,##0.00"));
+    const QStringList expression = row({"items", "0", "Expression"});
+
+    // the dialog, once up: `typed` typed at the end of its text, the
+    // syntax checked (what it said kept), then OK or Cancel
+    const auto creator = [&](bool pick, const QString &typed, bool ok, QString *checked) {
+        bool shown = false;
+        onmodal([&](QWidget &modal) {
+            auto *e = qobject_cast<rules::tfrmevaldialogfo *>(&modal);
+            if (!e)
+                return false;
+            shown = true;
+            activate(e);
+            if (pick) {
+                QTableWidget *cat = e->LCategory;
+                EXPECT_EQ(s(cat->item(0, 0)->text()), "Database Fields");
+                QTest::mouseClick(cat->viewport(), Qt::LeftButton, {}, cat->visualItemRect(cat->item(0, 0)).center());
+                QTableWidget *items = e->LItems;
+                QTableWidgetItem *field = nullptr;
+                for (int i = 0; i < items->rowCount() && !field; ++i)
+                    if (items->item(i, 0)->text().endsWith(QStringLiteral("balance")))
+                        field = items->item(i, 0);
+                if (!field) {
+                    ADD_FAILURE() << "no balance field";
+                    e->reject();
+                    return true;
+                }
+                QTest::mouseClick(items->viewport(), Qt::LeftButton, {}, items->visualItemRect(field).center());
+                QTest::keyClick(items, Qt::Key_Return);
+            }
+            QTest::mouseClick(e->textedit->viewport(), Qt::LeftButton);
+            QTest::keyClick(e->textedit, Qt::Key_End, Qt::ControlModifier);
+            QTest::keyClicks(e->textedit, typed);
+            messages.clear();
+            QTest::mouseClick(e->bchecksyn, Qt::LeftButton);
+            *checked = messages.join(u'|');
+            EXPECT_TRUE(e->isVisible());
+            QTest::mouseClick(ok ? e->bok : e->bcancel, Qt::LeftButton);
+            return true;
+        });
+        // the row's value cell clicked, then its "..." button
+        QTreeWidgetItem *r = inspectorrow(in, expression);
+        if (!r)
+            return;
+        QRect cell = in->visualItemRect(r);
+        cell.setLeft(in->header()->sectionViewportPosition(1));
+        cell.setWidth(in->header()->sectionSize(1));
+        activate(in);
+        QTest::mouseClick(in->viewport(), Qt::LeftButton, {}, cell.center());
+        QApplication::processEvents();
+        QToolButton *more = nullptr;
+        for (QToolButton *b : in->viewport()->findChildren<QToolButton *>())
+            if (b->isVisible() && b->text() == QStringLiteral("..."))
+                more = b;
+        if (!more) {
+            ADD_FAILURE() << "no ... button on the Expression row";
+            return;
+        }
+        QTest::mouseClick(more, Qt::LeftButton);
+        QApplication::processEvents();
+        EXPECT_TRUE(shown) << "no Expression Creator";
+    };
+    QString said;
+    creator(true, QStringLiteral(" * 2"), false, &said);
+    EXPECT_EQ(s(said), "Syntax is correct!");
+    EXPECT_EQ(s(in->shownvalue(in->findrow(expression))), "") << "Cancel keeps the expression";
+    creator(true, QStringLiteral(" *"), true, &said);
+    // (the report's evaluator keeps its errors to itself: the dialog can
+    // only say that the check failed)
+    EXPECT_EQ(s(said), "Syntax error");
+    const QString field = in->shownvalue(in->findrow(expression)).chopped(2);
+    EXPECT_TRUE(field.endsWith(QStringLiteral("balance"))) << s(field);
+    creator(false, QStringLiteral(" 2"), true, &said);
+    EXPECT_EQ(s(said), "Syntax is correct!");
+    EXPECT_EQ(s(in->shownvalue(in->findrow(expression))), s(field + QStringLiteral(" * 2")));
+    saveandclose(d, QStringLiteral("Expression = '") + field + QStringLiteral(" * 2'"));
+
+    const QStringList pages = printpages("walk-designed-expression");
+    ASSERT_EQ(pages.size(), 1) << s(pages.join(u'|'));
+    EXPECT_EQ(s(pages[0].simplified()), "1,400,000.00");
 }
 
 }  // namespace
