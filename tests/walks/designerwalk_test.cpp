@@ -11,6 +11,7 @@
 #include "reporting/designer/frmreportoptions.h"
 #include "reporting/designer/kelvodesign.h"
 #include "reporting/rules/frmevaldialog.h"
+#include "reporting/rules/kelvoengtexts.h"
 #include "reports/reportframe.h"
 #include "support/userlogin.h"
 #include "tests/walks/programwalk.h"
@@ -98,11 +99,11 @@ protected:
     }
     // Process (F7), "Design Report" chosen in the report's dialog by keys
     // and OK clicked; whether the entry was there.
-    bool design(treportframefo *w)
+    bool design(treportframefo *w, const char *entry = "Design Report")
     {
         bool chosen = false, answered = false;
         onmodal([&](QWidget &modal) {
-            if (!chooseaction(modal, "Design Report", &chosen))
+            if (!chooseaction(modal, entry, &chosen))
                 return false;
             auto *ok = modal.findChild<QPushButton *>(QStringLiteral("btnok"));
             QTest::mouseClick(ok, Qt::LeftButton);
@@ -485,6 +486,57 @@ TEST_F(DesignerWalk, TheOptionsDialogSetsTheGridAndTheUnitOnlyOnOk)
     QApplication::processEvents();
 }
 
+// The designer's Language menu by the user: Indonesia turns the engine's
+// own texts Indonesian (the designer's menus, its question on leaving
+// unsaved work, the report's action dialog), English turns them back.
+TEST_F(DesignerWalk, TheDesignersLanguageMenuTurnsTheEngineTextsIndonesianAndBack)
+{
+    start();
+    treportframefo *w = balancewindow();
+    ASSERT_NE(w, nullptr) << s(messages.join(u'\n'));
+    ASSERT_TRUE(design(w));
+    kelvo::TKelvoDesigner *d = kelvo::reportdesigner(*w->TKelvo1);
+    ASSERT_TRUE(d && d->isVisible()) << s(messages.join(u'\n'));
+    // (the walks after this one start in English whatever happens here)
+    struct English {
+        ~English() { rules::setenginelanguage(QStringLiteral("en")); }
+    } english;
+
+    const auto leaveunsaved = [&](kelvo::TKelvoDesigner *dd) {
+        activate(dd->cpaper);
+        QTest::mouseClick(dd->cpaper, Qt::LeftButton, {},
+                          QPoint(dd->cpaper->currentpage()->templateat(0)->rect.x + 200, 150));
+        QTest::keyClick(dd->cpaper, Qt::Key_Right, Qt::ControlModifier);
+        messages.clear();
+        answer = QMessageBox::No;
+        dd->mnufileexit->trigger();
+        QApplication::processEvents();
+        answer = QMessageBox::Yes;
+        return messages.join(u'|');
+    };
+    d->mnuid->trigger();
+    QApplication::processEvents();
+    EXPECT_TRUE(d->mnuid->isChecked());
+    EXPECT_FALSE(d->mnuen->isChecked());
+    EXPECT_EQ(s(d->mnurepoptions->text()), "&Pilihan");
+    EXPECT_EQ(s(leaveunsaved(d)), "Simpan perubahan?");
+
+    // the action dialog names its entries in Indonesian now
+    ASSERT_TRUE(design(w, "Desain Report"));
+    d = kelvo::reportdesigner(*w->TKelvo1);
+    ASSERT_TRUE(d && d->isVisible()) << s(messages.join(u'\n'));
+    EXPECT_TRUE(d->mnuid->isChecked());
+    d->mnuen->trigger();
+    QApplication::processEvents();
+    EXPECT_EQ(s(d->mnurepoptions->text()), "&Options");
+    EXPECT_EQ(s(leaveunsaved(d)), "Save changes?");
+    ASSERT_TRUE(design(w, "Design Report"));
+    d = kelvo::reportdesigner(*w->TKelvo1);
+    ASSERT_TRUE(d && d->isVisible());
+    d->mnufileexit->trigger();
+    QApplication::processEvents();
+}
+
 }  // namespace
 
 namespace {
@@ -655,6 +707,34 @@ protected:
             EXPECT_TRUE(d->cpaper->surface().designtext() == open) << "the design changed";
         }
     }
+    // What the drop-down of the inspector's row at `path` offers (its value
+    // cell clicked); the edit left with Escape.
+    QStringList offered(kelvo::tobjectinspector *in, const QStringList &path)
+    {
+        QStringList out;
+        QTreeWidgetItem *r = inspectorrow(in, path);
+        if (!r)
+            return out;
+        QRect cell = in->visualItemRect(r);
+        cell.setLeft(in->header()->sectionViewportPosition(1));
+        cell.setWidth(in->header()->sectionSize(1));
+        activate(in);
+        QTest::mouseClick(in->viewport(), Qt::LeftButton, {}, cell.center());
+        QApplication::processEvents();
+        QComboBox *box = nullptr;
+        for (QComboBox *c : in->viewport()->findChildren<QComboBox *>(QStringLiteral("value")))
+            if (c->isVisible())
+                box = c;
+        if (!box) {
+            ADD_FAILURE() << "no drop-down on " << s(path.join(u'/'));
+            return out;
+        }
+        for (int i = 0; i < box->count(); ++i)
+            out << box->itemText(i);
+        QTest::keyClick(box, Qt::Key_Escape);
+        QApplication::processEvents();
+        return out;
+    }
     QStringList printpages(const char *name)
     {
         return printtopdf(QString::fromLatin1(name), [&] {
@@ -676,6 +756,13 @@ TEST_F(ReportKindsWalk, ALabelSheetHoldsTwoInvoicesAcrossAndTheThirdOnTheNextPag
 {
     kelvo::TKelvoDesigner *d = newreport("TxoLabelReport");
     ASSERT_NE(d, nullptr);
+    // the palette offers the eight kinds, in their order, and no page
+    QStringList kinds;
+    for (QAction *a : d->tcomponentpallete1->actions())
+        if (!a->toolTip().isEmpty())
+            kinds << a->toolTip();
+    EXPECT_EQ(s(kinds.join(u' ')), "TxoSimpleReport TxoMasterDetailReport TxoMultiTableReport TxoGroupReport "
+                                   "TxoTreeReport TxoChartReport TxoLetterReport TxoLabelReport");
     kelvo::tobjectinspector *in = d->tobjectinspector1;
     // a grid of more than a sheet can be made of is refused as the
     // template file refuses it; one of no labels holds one
@@ -913,6 +1000,56 @@ TEST_F(ReportKindsWalk, AnExpressionWrittenInTheExpressionCreatorIsPrinted)
     const QStringList pages = printpages("walk-designed-expression");
     ASSERT_EQ(pages.size(), 1) << s(pages.join(u'|'));
     EXPECT_EQ(s(pages[0].simplified()), "1,400,000.00");
+}
+
+// A letter whose first cell draws the first invoice's number as a Code 39
+// barcode and whose second prints it as text: the page holds the number
+// once, as text, and the bars as a picture (looked at in its PNG).
+TEST_F(ReportKindsWalk, ABarcodeCellPrintsItsBarsInPlaceOfItsText)
+{
+    kelvo::TKelvoDesigner *d = newreport("TxoLetterReport");
+    ASSERT_NE(d, nullptr);
+    kelvo::tobjectinspector *in = d->tobjectinspector1;
+    settext(in, R({"Content", "HeightContent"}), QStringLiteral("25"));
+    settext(in, R({"Content", "LetterContent"}), QStringLiteral("1"));
+    const auto row = [](std::initializer_list<const char *> p) {
+        QStringList out = R({"Content", "LetterContent", "0", "Tabulators"});
+        for (const char *x : p)
+            out << Q(x);
+        return out;
+    };
+    settext(in, row({"Height"}), QStringLiteral("15"));
+    // the drop-downs of the row's data source and of a cell's format
+    EXPECT_EQ(s(offered(in, row({"DataSource"})).join(u',')), "dsCompany,dscustomerBalance");
+    settext(in, row({"DataSource"}), QStringLiteral("dscustomerBalance"));
+    settext(in, row({"items"}), QStringLiteral("2"));
+    const QStringList formats = offered(in, row({"items", "0", "Format"}));
+    EXPECT_EQ(formats.size(), 25) << s(formats.join(u','));
+    EXPECT_EQ(s(formats.value(0)), "0");
+    EXPECT_EQ(s(formats.value(3)), "#,##0.00");
+    EXPECT_EQ(s(formats.value(24)), "h:n:s a/p");
+    settext(in, row({"items", "0", "DataField"}), QStringLiteral("salesid"));
+    settext(in, row({"items", "0", "Width"}), QStringLiteral("70"));
+    // a module or a ratio past any page is refused as the template file
+    // refuses it (the painter's sums of them would pass an int)
+    refused(d, row({"items", "0", "Barcode", "Modul"}),
+            {{"abc", "Invalid value 'abc'."},
+             {"", "Invalid value ''."},
+             {"1001", "Invalid property value: TxoTabulatorItem.Barcode_Modul"},
+             {"2000000000", "Invalid property value: TxoTabulatorItem.Barcode_Modul"}});
+    refused(d, row({"items", "0", "Barcode", "Ratio"}),
+            {{"abc", "\"abc\" is an invalid float"},
+             {"", "\"\" is an invalid float"},
+             {"1000.5", "Invalid property value: TxoTabulatorItem.Barcode_Ratio"},
+             {"1e12", "Invalid property value: TxoTabulatorItem.Barcode_Ratio"}});
+    settext(in, row({"items", "0", "Barcode", "Type"}), QStringLiteral("bcCode39"));
+    settext(in, row({"items", "1", "DataField"}), QStringLiteral("salesid"));
+    settext(in, row({"items", "1", "Position"}), QStringLiteral("80"));
+    saveandclose(d, QStringLiteral("Barcode_Type = bcCode39"));
+
+    const QStringList pages = printpages("walk-designed-barcode");
+    ASSERT_EQ(pages.size(), 1) << s(pages.join(u'|'));
+    EXPECT_EQ(s(pages[0].simplified()), "I/SI-W00001");
 }
 
 }  // namespace

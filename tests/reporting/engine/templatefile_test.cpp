@@ -215,6 +215,13 @@ TEST(TemplateFile, CountsAndScalesPastWhatAnOutputCanTakeAreRefused)
          "Error : Invalid property value: TxoTabulatorItem.RAW_PosInChar"},
         {onecell(QStringLiteral("RAW_PosInChar = -2000000000")),
          "Error : Invalid property value: TxoTabulatorItem.RAW_PosInChar"},
+        // a barcode's module and ratio: past a page's width the painter's
+        // widths would pass an int
+        {onecell(QStringLiteral("Barcode_Modul = 1000\nBarcode_Ratio = -1000.0")), ""},
+        {onecell(QStringLiteral("Barcode_Modul = 2000000000")),
+         "Error : Invalid property value: TxoTabulatorItem.Barcode_Modul"},
+        {onecell(QStringLiteral("Barcode_Ratio = 1000000000000.0")),
+         "Error : Invalid property value: TxoTabulatorItem.Barcode_Ratio"},
         {page("PixelPerUnit = 72.0"), ""},
         {page("PixelPerUnit = 100.0"), ""},
         {page("PixelPerUnit = 0.1"), ""},
