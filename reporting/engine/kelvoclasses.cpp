@@ -122,6 +122,15 @@ TxoTabulatorItem::TxoTabulatorItem(TxoTabulators *row) : m_row(row)
     m_width = 90 / ppu;
 }
 
+namespace {
+
+// A barcode's narrowest bar in pixels and its wide-to-narrow ratio (or a QR
+// module's pixels), either way: past a page's width, and the painter's
+// widths (module times ratio, times the bars) would pass an int.
+constexpr int kMaxBarcodeModule = 1000;
+
+}  // namespace
+
 const ClassInfo &TxoTabulatorItem::staticinfo()
 {
     using C = TxoTabulatorItem;
@@ -163,11 +172,13 @@ const ClassInfo &TxoTabulatorItem::staticinfo()
             .enumm("Lookup_KeyType", kLookupKind, &C::Lookup_KeyType, lk_Text)
             .textm("Format", &C::Format)
             .integerm("Barcode_Modul", &C::Barcode_Modul)
+            .within(-kMaxBarcodeModule, kMaxBarcodeModule)
             .enumm("Barcode_Type", kBarcode, &C::Barcode_Type, bcCodeNone)
             .booleanm("Barcode_Checksum", &C::Barcode_Checksum, false)
             .integerm("Barcode_Rotation", &C::Barcode_Rotation, 0)
             .colorm("Barcode_Color", &C::Barcode_Color, cl_black)
             .realm("Barcode_Ratio", &C::Barcode_Ratio)
+            .within(-kMaxBarcodeModule, kMaxBarcodeModule)
             .notlength()
             .realm("Border_Top_Width", &C::Border_Top_Width)
             .colorm("Border_Top_Color", &C::Border_Top_Color, cl_black)

@@ -26,7 +26,9 @@ const ClassInfo &TxoLabelContent::staticinfo()
                                       .realm("HorizontalMargin", &C::HorizontalMargin, 0.0)
                                       .realm("VerticalMargin", &C::VerticalMargin, 0.0)
                                       .integer("Colums", &C::Colums, &C::setColums, 2)
+                                      .within(-kMaxLabelGrid, kMaxLabelGrid)
                                       .integer("Rows", &C::Rows, &C::setRows, 1)
+                                      .within(-kMaxLabelGrid, kMaxLabelGrid)
                                       .object("Labels", &C::Labels)
                                       .build();
     return info;

@@ -22,6 +22,11 @@ public:
     double PaperWidth = 0;  // every row of the label is drawn this wide
 };
 
+// Labels across and down a sheet, at most: a grid of fixed labels (no
+// records to run out of) is printed whole on its page. (A count below 1
+// is taken as 1.)
+constexpr int kMaxLabelGrid = 1000;
+
 class TxoLabelContent : public PropertyObject
 {
 public:

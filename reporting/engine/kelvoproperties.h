@@ -134,6 +134,10 @@ constexpr double kMaxReportLength = 100000.0;
 // millimetres and 72 for inches); beyond them a page's pixels pass what the
 // outputs can draw.
 constexpr double kMinPixelPerUnit = 0.1, kMaxPixelPerUnit = 100.0;
+// A chart's legend band and depth, in pixels: no more than a page of the
+// largest length at the most pixels a unit has (a chart's sums of them stay
+// within an int).
+constexpr int kMaxChartPixels = int(kMaxReportLength * kMaxPixelPerUnit);
 // Cells of one row, and empty lines a raw printout may put under a row.
 constexpr int kMaxRowCells = 1000, kMaxRawEmptyLines = 1000;
 // A raw column or width, in characters: what a cell of the largest length

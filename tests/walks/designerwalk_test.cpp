@@ -8,15 +8,22 @@
 // message and changes nothing. A clerk without the design right gets the
 // engine's refusal and no designer.
 #include "kit/widgets/dockpanel.h"
+#include "reporting/designer/frmreportoptions.h"
 #include "reporting/designer/kelvodesign.h"
+#include "reporting/rules/frmevaldialog.h"
+#include "reporting/rules/kelvoengtexts.h"
 #include "reports/reportframe.h"
 #include "support/userlogin.h"
 #include "tests/walks/programwalk.h"
 
+#include <QCheckBox>
 #include <QComboBox>
+#include <QDoubleSpinBox>
 #include <QHeaderView>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPlainTextEdit>
+#include <QTableWidget>
 #include <QToolButton>
 #include <QTreeWidget>
 
@@ -92,11 +99,11 @@ protected:
     }
     // Process (F7), "Design Report" chosen in the report's dialog by keys
     // and OK clicked; whether the entry was there.
-    bool design(treportframefo *w)
+    bool design(treportframefo *w, const char *entry = "Design Report")
     {
         bool chosen = false, answered = false;
         onmodal([&](QWidget &modal) {
-            if (!chooseaction(modal, "Design Report", &chosen))
+            if (!chooseaction(modal, entry, &chosen))
                 return false;
             auto *ok = modal.findChild<QPushButton *>(QStringLiteral("btnok"));
             QTest::mouseClick(ok, Qt::LeftButton);
@@ -175,8 +182,10 @@ protected:
         // the inspector fills itself again after a value is taken
         QTest::qWait(100);
     }
-    // The inspector's row at `path` typed over with `text`; no message.
-    void settext(kelvo::tobjectinspector *inspector, const QStringList &path, const QString &text)
+    // The inspector's row at `path` typed over with `text`; no message, and
+    // the row shows `taken` (the text itself when none is given).
+    void settext(kelvo::tobjectinspector *inspector, const QStringList &path, const QString &text,
+                 const QString &taken = QString())
     {
         SCOPED_TRACE(s(path.join(u'/')));
         messages.clear();
@@ -186,7 +195,50 @@ protected:
         EXPECT_TRUE(messages.isEmpty()) << s(messages.join(u'\n'));
         row = inspector->findrow(path);
         ASSERT_NE(row, nullptr);
-        EXPECT_EQ(s(inspector->shownvalue(row)), s(text));
+        EXPECT_EQ(s(inspector->shownvalue(row)), s(taken.isNull() ? text : taken));
+    }
+    // The palette's entry for `cls` clicked (through the palette's » menu
+    // when the palette is too narrow to show it), then a click on the page.
+    static void placefrompalette(kelvo::TKelvoDesigner *d, const char *cls)
+    {
+        QAction *entry = nullptr;
+        for (QAction *a : d->tcomponentpallete1->actions())
+            if (a->toolTip() == QLatin1String(cls))
+                entry = a;
+        ASSERT_NE(entry, nullptr);
+        QWidget *button = d->tcomponentpallete1->widgetForAction(entry);
+        ASSERT_NE(button, nullptr);
+        if (button->isVisible()) {
+            QTest::mouseClick(button, Qt::LeftButton);
+        } else {
+            // the palette is narrower than its buttons: its » opens a menu of
+            // the rest, where the entry is clicked
+            auto *more = d->tcomponentpallete1->findChild<QToolButton *>(QStringLiteral("qt_toolbar_ext_button"));
+            ASSERT_TRUE(more && more->isVisible());
+            bool picked = false;
+            std::function<void(int)> pick = [&](int tries) {
+                auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+                if (menu && !menu->actionGeometry(entry).isEmpty()) {
+                    QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(entry).center());
+                    picked = true;
+                } else if (tries > 0) {
+                    QTimer::singleShot(30, [&pick, tries] { pick(tries - 1); });
+                } else if (QWidget *popup = QApplication::activePopupWidget()) {
+                    popup->close();
+                }
+            };
+            QTimer::singleShot(30, [&pick] { pick(100); });
+            activate(more);
+            QTest::mouseClick(more, Qt::LeftButton);
+            for (int i = 0; i < 100 && !picked; ++i)
+                QTest::qWait(30);
+            ASSERT_TRUE(picked) << "no menu after the palette's »";
+        }
+        QApplication::processEvents();
+        ASSERT_TRUE(entry->isChecked());
+        activate(d->cpaper);
+        QTest::mouseClick(d->cpaper, Qt::LeftButton, {}, QPoint(40, 40));
+        QApplication::processEvents();
     }
     QString clerk, clerkpw = QStringLiteral("Dsg#2026pw");
 };
@@ -352,6 +404,139 @@ TEST_F(DesignerWalk, AClerkWithoutTheDesignRightGetsNoDesigner)
     EXPECT_TRUE(text.contains(QStringLiteral("CUSTOMER BALANCE BY SALESMAN"))) << s(text);
 }
 
+// Report, Options in the designer, answered by keys: what the grid boxes
+// cannot take (letters, a size past 30 or under 2) is refused by the
+// boxes; Escape leaves everything as it was, even the unit; OK sets the
+// grid, its toolbar button and the pages' unit, which the saved template
+// keeps.
+TEST_F(DesignerWalk, TheOptionsDialogSetsTheGridAndTheUnitOnlyOnOk)
+{
+    start();
+    treportframefo *w = balancewindow();
+    ASSERT_NE(w, nullptr) << s(messages.join(u'\n'));
+    ASSERT_TRUE(design(w));
+    kelvo::TKelvoDesigner *d = kelvo::reportdesigner(*w->TKelvo1);
+    ASSERT_TRUE(d && d->isVisible()) << s(messages.join(u'\n'));
+    kelvo::TxoPage *page = d->cpaper->currentpage();
+    ASSERT_EQ(page->ReportUnit(), kelvo::Milimeter);
+    ASSERT_TRUE(d->cpaper->showgrid());
+    ASSERT_TRUE(d->bgrid->isChecked());
+    const int gx = d->cpaper->gridsizex(), gy = d->cpaper->gridsizey();
+
+    // the dialog's boxes typed into; Escape or OK at the end
+    struct Typed {
+        QString x, y;
+        int shownx, showny;
+        bool ok;
+    };
+    const auto options = [&](const Typed &t) {
+        bool done = false;
+        onmodal([&](QWidget &modal) {
+            auto *o = qobject_cast<kelvo::tfrmreportoptionsfo *>(&modal);
+            if (!o)
+                return false;
+            activate(o);
+            QTest::mouseClick(o->cshowgrid, Qt::LeftButton, {}, QPoint(5, o->cshowgrid->height() / 2));
+            for (auto [box, text] : {std::pair{o->cgridx, t.x}, std::pair{o->cgridy, t.y}}) {
+                QLineEdit *e = box->findChild<QLineEdit *>();
+                QTest::mouseClick(e, Qt::LeftButton);
+                QTest::keyClick(e, Qt::Key_A, Qt::ControlModifier);
+                QTest::keyClicks(e, text);
+                QTest::keyClick(e, Qt::Key_Tab);
+            }
+            EXPECT_EQ(o->cgridx->value(), t.shownx) << s(t.x);
+            EXPECT_EQ(o->cgridy->value(), t.showny) << s(t.y);
+            o->cunits->setFocus();
+            QTest::keyClick(o->cunits, Qt::Key_Down);
+            EXPECT_EQ(s(o->cunits->currentText()), "inch");
+            if (t.ok)
+                QTest::mouseClick(o->btnok, Qt::LeftButton);
+            else
+                QTest::keyClick(o->cunits, Qt::Key_Escape);
+            done = true;
+            return true;
+        });
+        d->mnurepoptions->trigger();
+        QApplication::processEvents();
+        EXPECT_TRUE(done) << "no options dialog";
+    };
+    // a size past 30 keeps its first digit; letters are not taken
+    options({QStringLiteral("45"), QStringLiteral("abc"), 4, gy, false});
+    EXPECT_TRUE(d->cpaper->showgrid());
+    EXPECT_TRUE(d->bgrid->isChecked());
+    EXPECT_EQ(d->cpaper->gridsizex(), gx);
+    EXPECT_EQ(d->cpaper->gridsizey(), gy);
+    EXPECT_EQ(d->cunit->currentIndex(), 0);
+    EXPECT_EQ(page->ReportUnit(), kelvo::Milimeter);
+
+    // under 2 the box goes back to the size it had
+    options({QStringLiteral("25"), QStringLiteral("1"), 25, gy, true});
+    EXPECT_FALSE(d->cpaper->showgrid());
+    EXPECT_FALSE(d->bgrid->isChecked()) << "the toolbar button follows";
+    EXPECT_EQ(d->cpaper->gridsizex(), 25);
+    EXPECT_EQ(d->cpaper->gridsizey(), gy);
+    EXPECT_EQ(d->cunit->currentIndex(), 1);
+    EXPECT_EQ(page->ReportUnit(), kelvo::Inch);
+
+    activate(d->cpaper);
+    QTest::keyClick(d->cpaper, Qt::Key_S, Qt::ControlModifier);
+    QApplication::processEvents();
+    EXPECT_TRUE(readall(templatefile()).contains(QStringLiteral("ReportUnit = Inch"))) << s(readall(templatefile()).left(300));
+    d->mnufileexit->trigger();
+    QApplication::processEvents();
+}
+
+// The designer's Language menu by the user: Indonesia turns the engine's
+// own texts Indonesian (the designer's menus, its question on leaving
+// unsaved work, the report's action dialog), English turns them back.
+TEST_F(DesignerWalk, TheDesignersLanguageMenuTurnsTheEngineTextsIndonesianAndBack)
+{
+    start();
+    treportframefo *w = balancewindow();
+    ASSERT_NE(w, nullptr) << s(messages.join(u'\n'));
+    ASSERT_TRUE(design(w));
+    kelvo::TKelvoDesigner *d = kelvo::reportdesigner(*w->TKelvo1);
+    ASSERT_TRUE(d && d->isVisible()) << s(messages.join(u'\n'));
+    // (the walks after this one start in English whatever happens here)
+    struct English {
+        ~English() { rules::setenginelanguage(QStringLiteral("en")); }
+    } english;
+
+    const auto leaveunsaved = [&](kelvo::TKelvoDesigner *dd) {
+        activate(dd->cpaper);
+        QTest::mouseClick(dd->cpaper, Qt::LeftButton, {},
+                          QPoint(dd->cpaper->currentpage()->templateat(0)->rect.x + 200, 150));
+        QTest::keyClick(dd->cpaper, Qt::Key_Right, Qt::ControlModifier);
+        messages.clear();
+        answer = QMessageBox::No;
+        dd->mnufileexit->trigger();
+        QApplication::processEvents();
+        answer = QMessageBox::Yes;
+        return messages.join(u'|');
+    };
+    d->mnuid->trigger();
+    QApplication::processEvents();
+    EXPECT_TRUE(d->mnuid->isChecked());
+    EXPECT_FALSE(d->mnuen->isChecked());
+    EXPECT_EQ(s(d->mnurepoptions->text()), "&Pilihan");
+    EXPECT_EQ(s(leaveunsaved(d)), "Simpan perubahan?");
+
+    // the action dialog names its entries in Indonesian now
+    ASSERT_TRUE(design(w, "Desain Report"));
+    d = kelvo::reportdesigner(*w->TKelvo1);
+    ASSERT_TRUE(d && d->isVisible()) << s(messages.join(u'\n'));
+    EXPECT_TRUE(d->mnuid->isChecked());
+    d->mnuen->trigger();
+    QApplication::processEvents();
+    EXPECT_EQ(s(d->mnurepoptions->text()), "&Options");
+    EXPECT_EQ(s(leaveunsaved(d)), "Save changes?");
+    ASSERT_TRUE(design(w, "Design Report"));
+    d = kelvo::reportdesigner(*w->TKelvo1);
+    ASSERT_TRUE(d && d->isVisible());
+    d->mnufileexit->trigger();
+    QApplication::processEvents();
+}
+
 }  // namespace
 
 namespace {
@@ -390,44 +575,7 @@ TEST_F(DesignerWalk, AGroupReportMadeInTheDesignerSumsEachCustomersBalances)
     ASSERT_EQ(page->templatecount(), 0);
 
     // the palette's group report, then a click on the page
-    QAction *group = nullptr;
-    for (QAction *a : d->tcomponentpallete1->actions())
-        if (a->toolTip() == QStringLiteral("TxoGroupReport"))
-            group = a;
-    ASSERT_NE(group, nullptr);
-    QWidget *button = d->tcomponentpallete1->widgetForAction(group);
-    ASSERT_NE(button, nullptr);
-    if (button->isVisible()) {
-        QTest::mouseClick(button, Qt::LeftButton);
-    } else {
-        // the palette is narrower than its buttons: its » opens a menu of
-        // the rest, where the group report is clicked
-        auto *more = d->tcomponentpallete1->findChild<QToolButton *>(QStringLiteral("qt_toolbar_ext_button"));
-        ASSERT_TRUE(more && more->isVisible());
-        bool picked = false;
-        std::function<void(int)> pick = [&](int tries) {
-            auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
-            if (menu && !menu->actionGeometry(group).isEmpty()) {
-                QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(group).center());
-                picked = true;
-            } else if (tries > 0) {
-                QTimer::singleShot(30, [&pick, tries] { pick(tries - 1); });
-            } else if (QWidget *popup = QApplication::activePopupWidget()) {
-                popup->close();
-            }
-        };
-        QTimer::singleShot(30, [&pick] { pick(100); });
-        activate(more);
-        QTest::mouseClick(more, Qt::LeftButton);
-        for (int i = 0; i < 100 && !picked; ++i)
-            QTest::qWait(30);
-        ASSERT_TRUE(picked) << "no menu after the palette's »";
-    }
-    QApplication::processEvents();
-    ASSERT_TRUE(group->isChecked());
-    activate(d->cpaper);
-    QTest::mouseClick(d->cpaper, Qt::LeftButton, {}, QPoint(40, 40));
-    QApplication::processEvents();
+    placefrompalette(d, "TxoGroupReport");
     ASSERT_EQ(page->templatecount(), 1);
     kelvo::TxoReportTemplate *t = page->templateat(0);
     EXPECT_EQ(t->classinfo().name, QStringLiteral("TxoGroupReport"));
@@ -482,6 +630,426 @@ TEST_F(DesignerWalk, AGroupReportMadeInTheDesignerSumsEachCustomersBalances)
     EXPECT_TRUE(flat.contains(QStringLiteral("Toko Makmur I/SI-W00001 700,000.00 I/SI-W00003 200,000.00 Owed 900,000.00")))
         << s(text);
     EXPECT_TRUE(flat.contains(QStringLiteral("Hotel Sejahtera I/SI-W00002 500,000.00 Owed 500,000.00"))) << s(text);
+}
+
+}  // namespace
+
+namespace {
+
+QStringList R(std::initializer_list<const char *> parts)
+{
+    QStringList out{QStringLiteral("Report")};
+    for (const char *p : parts)
+        out << QString::fromLatin1(p);
+    return out;
+}
+
+// The customer balance's template replaced in the designer by a report of
+// another kind: the shipped one clicked and deleted, `cls` taken from the
+// palette and put on the page by a click, and sized by the inspector.
+class ReportKindsWalk : public DesignerWalk {
+protected:
+    kelvo::TKelvoDesigner *newreport(const char *cls)
+    {
+        start();
+        w = balancewindow();
+        EXPECT_NE(w, nullptr) << s(messages.join(u'\n'));
+        if (!w || !design(w))
+            return nullptr;
+        kelvo::TKelvoDesigner *d = kelvo::reportdesigner(*w->TKelvo1);
+        EXPECT_TRUE(d && d->isVisible()) << s(messages.join(u'\n'));
+        if (!d)
+            return nullptr;
+        kelvo::TxoPage *page = d->cpaper->currentpage();
+        activate(d->cpaper);
+        QTest::mouseClick(d->cpaper, Qt::LeftButton, {}, QPoint(page->templateat(0)->rect.x + 200, 150));
+        QTest::keyClick(d->cpaper, Qt::Key_Delete);
+        QApplication::processEvents();
+        EXPECT_EQ(page->templatecount(), 0);
+        placefrompalette(d, cls);
+        if (page->templatecount() != 1 || page->templateat(0)->classinfo().name != QLatin1String(cls)) {
+            ADD_FAILURE() << "no " << cls << " placed";
+            return nullptr;
+        }
+        settext(d->tobjectinspector1, {QStringLiteral("bounds"), QStringLiteral("cx")}, QStringLiteral("600"));
+        settext(d->tobjectinspector1, {QStringLiteral("bounds"), QStringLiteral("cy")}, QStringLiteral("400"));
+        return d;
+    }
+    // Ctrl+S, then File, Exit; whether the template file holds `holds`.
+    void saveandclose(kelvo::TKelvoDesigner *d, const QString &holds)
+    {
+        activate(d->cpaper);
+        QTest::keyClick(d->cpaper, Qt::Key_S, Qt::ControlModifier);
+        QApplication::processEvents();
+        EXPECT_FALSE(d->bsave->isEnabled()) << s(messages.join(u'\n'));
+        EXPECT_TRUE(readall(templatefile()).contains(holds)) << s(readall(templatefile()).left(600));
+        d->mnufileexit->trigger();
+        QApplication::processEvents();
+    }
+    // What the inspector's row at `path` is refused: each typed text
+    // refused with its message, the value shown and the design unchanged.
+    void refused(kelvo::TKelvoDesigner *d, const QStringList &path,
+                 std::initializer_list<std::pair<const char *, const char *>> typed)
+    {
+        kelvo::tobjectinspector *in = d->tobjectinspector1;
+        for (const auto &[text, message] : typed) {
+            SCOPED_TRACE(s(path.join(u'/')) + " <- " + text);
+            const QString open = d->cpaper->surface().designtext();
+            messages.clear();
+            QTreeWidgetItem *row = inspectorrow(in, path);
+            ASSERT_NE(row, nullptr);
+            const QString shown = in->shownvalue(row);
+            typevalue(in, row, Q(text));
+            EXPECT_EQ(s(messages.join(u'|')), message);
+            row = in->findrow(path);
+            ASSERT_NE(row, nullptr);
+            EXPECT_EQ(s(in->shownvalue(row)), s(shown));
+            EXPECT_TRUE(d->cpaper->surface().designtext() == open) << "the design changed";
+        }
+    }
+    // What the drop-down of the inspector's row at `path` offers (its value
+    // cell clicked); the edit left with Escape.
+    QStringList offered(kelvo::tobjectinspector *in, const QStringList &path)
+    {
+        QStringList out;
+        QTreeWidgetItem *r = inspectorrow(in, path);
+        if (!r)
+            return out;
+        QRect cell = in->visualItemRect(r);
+        cell.setLeft(in->header()->sectionViewportPosition(1));
+        cell.setWidth(in->header()->sectionSize(1));
+        activate(in);
+        QTest::mouseClick(in->viewport(), Qt::LeftButton, {}, cell.center());
+        QApplication::processEvents();
+        QComboBox *box = nullptr;
+        for (QComboBox *c : in->viewport()->findChildren<QComboBox *>(QStringLiteral("value")))
+            if (c->isVisible())
+                box = c;
+        if (!box) {
+            ADD_FAILURE() << "no drop-down on " << s(path.join(u'/'));
+            return out;
+        }
+        for (int i = 0; i < box->count(); ++i)
+            out << box->itemText(i);
+        QTest::keyClick(box, Qt::Key_Escape);
+        QApplication::processEvents();
+        return out;
+    }
+    QStringList printpages(const char *name)
+    {
+        return printtopdf(QString::fromLatin1(name), [&] {
+                   activate(w);
+                   w->setFocus();
+                   key(w, Qt::Key_F7);
+               })
+            .split(u'\f', Qt::SkipEmptyParts);
+    }
+    treportframefo *w = nullptr;
+};
+
+// A sheet of labels, two across and one down, one invoice a label: the
+// three invoices of the fixture (in the window's order W00001, W00003,
+// W00002) fill page 1 with two labels side by side and page 2 with one.
+// Balances by hand: 10 x 70,000 = 700,000; 5 x 40,000 = 200,000;
+// 20 x 36,500 - 230,000 = 500,000.
+TEST_F(ReportKindsWalk, ALabelSheetHoldsTwoInvoicesAcrossAndTheThirdOnTheNextPage)
+{
+    kelvo::TKelvoDesigner *d = newreport("TxoLabelReport");
+    ASSERT_NE(d, nullptr);
+    // the palette offers the eight kinds, in their order, and no page
+    QStringList kinds;
+    for (QAction *a : d->tcomponentpallete1->actions())
+        if (!a->toolTip().isEmpty())
+            kinds << a->toolTip();
+    EXPECT_EQ(s(kinds.join(u' ')), "TxoSimpleReport TxoMasterDetailReport TxoMultiTableReport TxoGroupReport "
+                                   "TxoTreeReport TxoChartReport TxoLetterReport TxoLabelReport");
+    kelvo::tobjectinspector *in = d->tobjectinspector1;
+    // a grid of more than a sheet can be made of is refused as the
+    // template file refuses it; one of no labels holds one
+    for (const char *grid : {"Colums", "Rows"}) {
+        const std::string bad = std::string("Invalid property value: TxoLabelContent.") + grid;
+        for (const char *none : {"0", "-1"})
+            settext(in, R({"Content", grid}), Q(none), QStringLiteral("1"));
+        refused(d, R({"Content", grid}),
+                {{"abc", "Invalid value 'abc'."},
+                 {"", "Invalid value ''."},
+                 {"1001", bad.c_str()},
+                 {"2000000000", bad.c_str()},
+                 {"99999999999999999999", "Invalid value '99999999999999999999'."}});
+    }
+    refused(d, R({"Content", "Labels", "PaperWidth"}),
+            {{"abc", "\"abc\" is an invalid float"},
+             {"", "\"\" is an invalid float"},
+             {"1e12", "Invalid property value: TxoLabelPaper.PaperWidth"}});
+    refused(d, R({"Content", "HorizontalMargin"}),
+            {{"-1e12", "Invalid property value: TxoLabelContent.HorizontalMargin"}});
+    settext(in, R({"Content", "Colums"}), QStringLiteral("2"));
+    settext(in, R({"Content", "Rows"}), QStringLiteral("1"));
+    settext(in, R({"Content", "Labels", "PaperWidth"}), QStringLiteral("90"));
+    settext(in, R({"Content", "Labels", "PaperHeight"}), QStringLiteral("20"));
+    settext(in, R({"Content", "Labels", "items"}), QStringLiteral("1"));
+    const auto L = [](std::initializer_list<const char *> p) {
+        QStringList out = R({"Content", "Labels", "items", "0", "Tabulators"});
+        for (const char *x : p)
+            out << Q(x);
+        return out;
+    };
+    settext(in, L({"DataSource"}), QStringLiteral("dscustomerBalance"));
+    settext(in, L({"items"}), QStringLiteral("2"));
+    settext(in, L({"items", "0", "DataField"}), QStringLiteral("salesid"));
+    settext(in, L({"items", "1", "DataField"}), QStringLiteral("balance"));
+    settext(in, L({"items", "1", "Position"}), QStringLiteral("40"));
+    settext(in, L({"items", "1", "Format"}), QStringLiteral("#,##0.00"));
+    shot("walk-designer-labels");
+    saveandclose(d, QStringLiteral(": TxoLabelReport"));
+
+    const QStringList pages = printpages("walk-designed-labels");
+    ASSERT_EQ(pages.size(), 2) << s(pages.join(u'|'));
+    EXPECT_TRUE(pages[0].simplified().contains(QStringLiteral("I/SI-W00001 700,000.00 I/SI-W00003 200,000.00")))
+        << s(pages[0]);
+    EXPECT_FALSE(pages[0].contains(QStringLiteral("W00002")));
+    EXPECT_EQ(s(pages[1].simplified()), "I/SI-W00002 500,000.00");
+}
+
+// A letter of three rows of 10 mm in a block of 25 mm: 10 mm is round(28.35)
+// = 28 pixels, the block round(70.87) = 71, so the rows end at 28, 56 and
+// 84: the first two print and the third, past the block, does not. The row
+// bound to the invoices shows the first of them, W00001 of Toko Makmur
+// (10 x 70,000 = 700,000).
+TEST_F(ReportKindsWalk, ALetterPrintsTheRowsThatEndInsideItsBlockOnTheFirstRecord)
+{
+    kelvo::TKelvoDesigner *d = newreport("TxoLetterReport");
+    ASSERT_NE(d, nullptr);
+    kelvo::tobjectinspector *in = d->tobjectinspector1;
+    refused(d, R({"Content", "HeightContent"}),
+            {{"abc", "\"abc\" is an invalid float"},
+             {"", "\"\" is an invalid float"},
+             {"1e12", "Invalid property value: TxoLetterContent.HeightContent"},
+             {"-1e12", "Invalid property value: TxoLetterContent.HeightContent"}});
+    settext(in, R({"Content", "HeightContent"}), QStringLiteral("25"));
+    settext(in, R({"Content", "LetterContent"}), QStringLiteral("3"));
+    const auto row = [](const char *n, std::initializer_list<const char *> p) {
+        QStringList out = R({"Content", "LetterContent", n, "Tabulators"});
+        for (const char *x : p)
+            out << Q(x);
+        return out;
+    };
+    const struct {
+        const char *n, *text;
+    } rows[] = {{"0", "Dear customer,"}, {"1", nullptr}, {"2", "Below the block"}};
+    for (const auto &r : rows) {
+        settext(in, row(r.n, {"Height"}), QStringLiteral("10"));
+        if (r.text) {
+            settext(in, row(r.n, {"items"}), QStringLiteral("1"));
+            settext(in, row(r.n, {"items", "0", "Text"}), Q(r.text));
+            settext(in, row(r.n, {"items", "0", "Width"}), QStringLiteral("100"));
+            continue;
+        }
+        settext(in, row(r.n, {"DataSource"}), QStringLiteral("dscustomerBalance"));
+        settext(in, row(r.n, {"items"}), QStringLiteral("3"));
+        settext(in, row(r.n, {"items", "0", "DataField"}), QStringLiteral("customername"));
+        settext(in, row(r.n, {"items", "1", "DataField"}), QStringLiteral("salesid"));
+        settext(in, row(r.n, {"items", "1", "Position"}), QStringLiteral("50"));
+        settext(in, row(r.n, {"items", "2", "DataField"}), QStringLiteral("balance"));
+        settext(in, row(r.n, {"items", "2", "Position"}), QStringLiteral("90"));
+        settext(in, row(r.n, {"items", "2", "Format"}), QStringLiteral("#,##0.00"));
+    }
+    shot("walk-designer-letter");
+    saveandclose(d, QStringLiteral(": TxoLetterReport"));
+
+    const QStringList pages = printpages("walk-designed-letter");
+    ASSERT_EQ(pages.size(), 1) << s(pages.join(u'|'));
+    EXPECT_EQ(s(pages[0].simplified()), "Dear customer, Toko Makmur I/SI-W00001 700,000.00");
+}
+
+// A bar chart of the three invoices' balances, made in the designer and
+// printed: one bar an invoice in the window's order (W00001, W00003,
+// W00002), its value over it, and the Y axis cut into ten steps of the
+// range 0 to 700,000 (70,000, 140,000 ... 700,000).
+TEST_F(ReportKindsWalk, ABarChartOfTheBalancesIsPrintedWithItsValuesAndTenStepsOfTheRange)
+{
+    kelvo::TKelvoDesigner *d = newreport("TxoChartReport");
+    ASSERT_NE(d, nullptr);
+    kelvo::tobjectinspector *in = d->tobjectinspector1;
+    // a legend band or a shadow deeper than any page's pixels is refused
+    // as the template file refuses it; none (0 or less) draws none
+    refused(d, R({"Chart", "Legend", "Size"}),
+            {{"abc", "Invalid value 'abc'."},
+             {"", "Invalid value ''."},
+             {"2147483647", "Invalid property value: TxoChartContent.Legend_Size"},
+             {"-2147483648", "Invalid property value: TxoChartContent.Legend_Size"}});
+    refused(d, R({"Chart", "Shadow", "Depth"}),
+            {{"4294967296", "Invalid property value: TxoChartContent.Shadow_Depth"}});
+    settext(in, R({"Chart", "DataSource"}), QStringLiteral("dscustomerBalance"));
+    settext(in, R({"Chart", "X", "ValueDB", "DataField"}), QStringLiteral("salesid"));
+    settext(in, R({"Chart", "Y", "ValuesDB"}), QStringLiteral("1"));
+    settext(in, R({"Chart", "Y", "ValuesDB", "0", "Values", "DataField"}), QStringLiteral("balance"));
+    settext(in, R({"Chart", "Y", "ValuesDB", "0", "Values", "Format"}), QStringLiteral("#,##0"));
+    settext(in, R({"Chart", "Y", "ValuesDB", "0", "Values", "LabelLegend"}), QStringLiteral("Owed"));
+    settext(in, R({"Chart", "Y", "AxisLabel", "Format"}), QStringLiteral("#,##0"));
+    settext(in, R({"Chart", "ChartCaption"}), QStringLiteral("Balances of the walk"));
+    shot("walk-designer-chart");
+    saveandclose(d, QStringLiteral(": TxoChartReport"));
+
+    const QStringList pages = printpages("walk-designed-chart");
+    ASSERT_EQ(pages.size(), 1) << s(pages.join(u'|'));
+    const QString flat = pages[0].simplified();
+    for (const char *t : {"Balances of the walk", "I/SI-W00001", "I/SI-W00003", "I/SI-W00002", "Owed", "Axis X",
+                          "Axis Y", "70,000", "350,000", "700,000", "200,000", "500,000"})
+        EXPECT_TRUE(flat.contains(Q(t))) << t << "\n" << s(pages[0]);
+}
+
+// A cell's expression written in the Expression Creator, opened by the
+// "..." of the cell's Expression row: the balance field picked from "Database
+// Fields" by a click and Return, " * 2" typed after it, the syntax
+// checked, OK. Cancel after typing leaves the expression as it was; a
+// syntax error is said and keeps the dialog open. Printed on the first
+// invoice: 2 x 700,000 = 1,400,000.
+TEST_F(ReportKindsWalk, AnExpressionWrittenInTheExpressionCreatorIsPrinted)
+{
+    kelvo::TKelvoDesigner *d = newreport("TxoLetterReport");
+    ASSERT_NE(d, nullptr);
+    kelvo::tobjectinspector *in = d->tobjectinspector1;
+    settext(in, R({"Content", "HeightContent"}), QStringLiteral("25"));
+    settext(in, R({"Content", "LetterContent"}), QStringLiteral("1"));
+    const auto row = [](std::initializer_list<const char *> p) {
+        QStringList out = R({"Content", "LetterContent", "0", "Tabulators"});
+        for (const char *x : p)
+            out << Q(x);
+        return out;
+    };
+    settext(in, row({"DataSource"}), QStringLiteral("dscustomerBalance"));
+    settext(in, row({"items"}), QStringLiteral("1"));
+    settext(in, row({"items", "0", "Format"}), QStringLiteral("#,##0.00"));
+    const QStringList expression = row({"items", "0", "Expression"});
+
+    // the dialog, once up: `typed` typed at the end of its text, the
+    // syntax checked (what it said kept), then OK or Cancel
+    const auto creator = [&](bool pick, const QString &typed, bool ok, QString *checked) {
+        bool shown = false;
+        onmodal([&](QWidget &modal) {
+            auto *e = qobject_cast<rules::tfrmevaldialogfo *>(&modal);
+            if (!e)
+                return false;
+            shown = true;
+            activate(e);
+            if (pick) {
+                QTableWidget *cat = e->LCategory;
+                EXPECT_EQ(s(cat->item(0, 0)->text()), "Database Fields");
+                QTest::mouseClick(cat->viewport(), Qt::LeftButton, {}, cat->visualItemRect(cat->item(0, 0)).center());
+                QTableWidget *items = e->LItems;
+                QTableWidgetItem *field = nullptr;
+                for (int i = 0; i < items->rowCount() && !field; ++i)
+                    if (items->item(i, 0)->text().endsWith(QStringLiteral("balance")))
+                        field = items->item(i, 0);
+                if (!field) {
+                    ADD_FAILURE() << "no balance field";
+                    e->reject();
+                    return true;
+                }
+                QTest::mouseClick(items->viewport(), Qt::LeftButton, {}, items->visualItemRect(field).center());
+                QTest::keyClick(items, Qt::Key_Return);
+            }
+            QTest::mouseClick(e->textedit->viewport(), Qt::LeftButton);
+            QTest::keyClick(e->textedit, Qt::Key_End, Qt::ControlModifier);
+            QTest::keyClicks(e->textedit, typed);
+            messages.clear();
+            QTest::mouseClick(e->bchecksyn, Qt::LeftButton);
+            *checked = messages.join(u'|');
+            EXPECT_TRUE(e->isVisible());
+            QTest::mouseClick(ok ? e->bok : e->bcancel, Qt::LeftButton);
+            return true;
+        });
+        // the row's value cell clicked, then its "..." button
+        QTreeWidgetItem *r = inspectorrow(in, expression);
+        if (!r)
+            return;
+        QRect cell = in->visualItemRect(r);
+        cell.setLeft(in->header()->sectionViewportPosition(1));
+        cell.setWidth(in->header()->sectionSize(1));
+        activate(in);
+        QTest::mouseClick(in->viewport(), Qt::LeftButton, {}, cell.center());
+        QApplication::processEvents();
+        QToolButton *more = nullptr;
+        for (QToolButton *b : in->viewport()->findChildren<QToolButton *>())
+            if (b->isVisible() && b->text() == QStringLiteral("..."))
+                more = b;
+        if (!more) {
+            ADD_FAILURE() << "no ... button on the Expression row";
+            return;
+        }
+        QTest::mouseClick(more, Qt::LeftButton);
+        QApplication::processEvents();
+        EXPECT_TRUE(shown) << "no Expression Creator";
+    };
+    QString said;
+    creator(true, QStringLiteral(" * 2"), false, &said);
+    EXPECT_EQ(s(said), "Syntax is correct!");
+    EXPECT_EQ(s(in->shownvalue(in->findrow(expression))), "") << "Cancel keeps the expression";
+    creator(true, QStringLiteral(" *"), true, &said);
+    // (the report's evaluator keeps its errors to itself: the dialog can
+    // only say that the check failed)
+    EXPECT_EQ(s(said), "Syntax error");
+    const QString field = in->shownvalue(in->findrow(expression)).chopped(2);
+    EXPECT_TRUE(field.endsWith(QStringLiteral("balance"))) << s(field);
+    creator(false, QStringLiteral(" 2"), true, &said);
+    EXPECT_EQ(s(said), "Syntax is correct!");
+    EXPECT_EQ(s(in->shownvalue(in->findrow(expression))), s(field + QStringLiteral(" * 2")));
+    saveandclose(d, QStringLiteral("Expression = '") + field + QStringLiteral(" * 2'"));
+
+    const QStringList pages = printpages("walk-designed-expression");
+    ASSERT_EQ(pages.size(), 1) << s(pages.join(u'|'));
+    EXPECT_EQ(s(pages[0].simplified()), "1,400,000.00");
+}
+
+// A letter whose first cell draws the first invoice's number as a Code 39
+// barcode and whose second prints it as text: the page holds the number
+// once, as text, and the bars as a picture (looked at in its PNG).
+TEST_F(ReportKindsWalk, ABarcodeCellPrintsItsBarsInPlaceOfItsText)
+{
+    kelvo::TKelvoDesigner *d = newreport("TxoLetterReport");
+    ASSERT_NE(d, nullptr);
+    kelvo::tobjectinspector *in = d->tobjectinspector1;
+    settext(in, R({"Content", "HeightContent"}), QStringLiteral("25"));
+    settext(in, R({"Content", "LetterContent"}), QStringLiteral("1"));
+    const auto row = [](std::initializer_list<const char *> p) {
+        QStringList out = R({"Content", "LetterContent", "0", "Tabulators"});
+        for (const char *x : p)
+            out << Q(x);
+        return out;
+    };
+    settext(in, row({"Height"}), QStringLiteral("15"));
+    // the drop-downs of the row's data source and of a cell's format
+    EXPECT_EQ(s(offered(in, row({"DataSource"})).join(u',')), "dsCompany,dscustomerBalance");
+    settext(in, row({"DataSource"}), QStringLiteral("dscustomerBalance"));
+    settext(in, row({"items"}), QStringLiteral("2"));
+    const QStringList formats = offered(in, row({"items", "0", "Format"}));
+    EXPECT_EQ(formats.size(), 25) << s(formats.join(u','));
+    EXPECT_EQ(s(formats.value(0)), "0");
+    EXPECT_EQ(s(formats.value(3)), "#,##0.00");
+    EXPECT_EQ(s(formats.value(24)), "h:n:s a/p");
+    settext(in, row({"items", "0", "DataField"}), QStringLiteral("salesid"));
+    settext(in, row({"items", "0", "Width"}), QStringLiteral("70"));
+    // a module or a ratio past any page is refused as the template file
+    // refuses it (the painter's sums of them would pass an int)
+    refused(d, row({"items", "0", "Barcode", "Modul"}),
+            {{"abc", "Invalid value 'abc'."},
+             {"", "Invalid value ''."},
+             {"1001", "Invalid property value: TxoTabulatorItem.Barcode_Modul"},
+             {"2000000000", "Invalid property value: TxoTabulatorItem.Barcode_Modul"}});
+    refused(d, row({"items", "0", "Barcode", "Ratio"}),
+            {{"abc", "\"abc\" is an invalid float"},
+             {"", "\"\" is an invalid float"},
+             {"1000.5", "Invalid property value: TxoTabulatorItem.Barcode_Ratio"},
+             {"1e12", "Invalid property value: TxoTabulatorItem.Barcode_Ratio"}});
+    settext(in, row({"items", "0", "Barcode", "Type"}), QStringLiteral("bcCode39"));
+    settext(in, row({"items", "1", "DataField"}), QStringLiteral("salesid"));
+    settext(in, row({"items", "1", "Position"}), QStringLiteral("80"));
+    saveandclose(d, QStringLiteral("Barcode_Type = bcCode39"));
+
+    const QStringList pages = printpages("walk-designed-barcode");
+    ASSERT_EQ(pages.size(), 1) << s(pages.join(u'|'));
+    EXPECT_EQ(s(pages[0].simplified()), "I/SI-W00001");
 }
 
 }  // namespace

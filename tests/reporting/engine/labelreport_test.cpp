@@ -93,6 +93,7 @@ TEST(LabelReport, GridSettingsAndEdgeCases)
         std::function<void(Labels &)> setup;
         QStringList pages;  // texts of every page, rows joined by |
         QStringList firstpage = {};  // placements on the first page, when given
+        bool twice = false;          // built a second time, with the same pages
     };
     const Case cases[] = {
         {"a label without rows prints nothing", 3, [](Labels &l) { l.content().Labels()->setcount(0); }, {""}},
@@ -120,6 +121,18 @@ TEST(LabelReport, GridSettingsAndEdgeCases)
              }
          },
          {"Zomrel Store|item 1|1|Zomrel Store|item 2|2|Zomrel Store|item 3|3"}},
+        {"a row of fixed texts under the records ends with them, and a second run starts again", 3,
+         [](Labels &l) {
+             TxoLabelPaper &paper = *l.content().Labels();
+             paper.setcount(0);
+             TxoTabulators *row = paper.add();
+             row->setDataSource(QStringLiteral("dsitems"));
+             addcell(*row, QString(), 60)->setDataField(QStringLiteral("name"));
+             addcell(*paper.add(), QStringLiteral("Zomrel Store"), 60);
+         },
+         {"item 1|Zomrel Store|item 2|Zomrel Store|item 3|Zomrel Store"},
+         {},
+         true},
         {"labels of fixed texts only fill one sheet", 0,
          [](Labels &l) {
              TxoLabelPaper &paper = *l.content().Labels();
@@ -146,6 +159,11 @@ TEST(LabelReport, GridSettingsAndEdgeCases)
         EXPECT_EQ(pagetexts(l.kelvo), c.pages.join(" / ").toStdString());
         if (!c.firstpage.isEmpty() && l.kelvo.metapagecount() > 0) {
             EXPECT_EQ(placed(l.kelvo.metapages()[0]), placed(c.firstpage));
+        }
+        if (c.twice) {
+            l.kelvo.clearmetapages();
+            l.kelvo.buildreport();
+            EXPECT_EQ(pagetexts(l.kelvo), c.pages.join(" / ").toStdString()) << "built again";
         }
     }
 }

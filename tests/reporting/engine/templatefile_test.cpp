@@ -172,11 +172,32 @@ TEST(TemplateFile, CountsAndScalesPastWhatAnOutputCanTakeAreRefused)
                               "      item\n        Tabulators.items = <\n%1>\n      end>\n  end\nend\n")
             .arg(items);
     };
+    const auto labels = [](const char *line) {
+        return QStringLiteral("object P: TxoPage\n  object L: TxoLabelReport\n    Report_Content.%1\n  end\nend\n")
+            .arg(QString::fromLatin1(line));
+    };
+    const auto chart = [](const char *line) {
+        return QStringLiteral("object P: TxoPage\n  object C: TxoChartReport\n    Report_Chart.%1\n  end\nend\n")
+            .arg(QString::fromLatin1(line));
+    };
     const struct {
         QString text;
         const char *message; // empty: read
     } cases[] = {
         {row("count = 1000"), ""},
+        // a sheet of labels holds at most 1,000 across and down: one of
+        // billions of fixed labels would never end
+        // a legend band or a chart's depth past any page's pixels (a
+        // length of 100,000 at 100 pixels a unit)
+        {chart("Legend_Size = 10000000"), ""},
+        {chart("Shadow_Depth = -10000000"), ""},
+        {chart("Legend_Size = 10000001"), "Error : Invalid property value: TxoChartContent.Legend_Size"},
+        {chart("Shadow_Depth = 2147483647"), "Error : Invalid property value: TxoChartContent.Shadow_Depth"},
+        {chart("Legend_Size = -4294967096"), "Error : Invalid property value: TxoChartContent.Legend_Size"},
+        {labels("Colums = 1000"), ""},
+        {labels("Rows = 1000"), ""},
+        {labels("Colums = 1001"), "Error : Invalid property value: TxoLabelContent.Colums"},
+        {labels("Rows = 2000000000"), "Error : Invalid property value: TxoLabelContent.Rows"},
         {cells(1000), ""},
         {cells(1001), "Error : Invalid property value: TNormalTabs.items"},
         {row("count = 1001"), "Error : Invalid property value: TNormalTabs.count"},
@@ -194,6 +215,13 @@ TEST(TemplateFile, CountsAndScalesPastWhatAnOutputCanTakeAreRefused)
          "Error : Invalid property value: TxoTabulatorItem.RAW_PosInChar"},
         {onecell(QStringLiteral("RAW_PosInChar = -2000000000")),
          "Error : Invalid property value: TxoTabulatorItem.RAW_PosInChar"},
+        // a barcode's module and ratio: past a page's width the painter's
+        // widths would pass an int
+        {onecell(QStringLiteral("Barcode_Modul = 1000\nBarcode_Ratio = -1000.0")), ""},
+        {onecell(QStringLiteral("Barcode_Modul = 2000000000")),
+         "Error : Invalid property value: TxoTabulatorItem.Barcode_Modul"},
+        {onecell(QStringLiteral("Barcode_Ratio = 1000000000000.0")),
+         "Error : Invalid property value: TxoTabulatorItem.Barcode_Ratio"},
         {page("PixelPerUnit = 72.0"), ""},
         {page("PixelPerUnit = 100.0"), ""},
         {page("PixelPerUnit = 0.1"), ""},
