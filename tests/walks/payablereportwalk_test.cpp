@@ -313,4 +313,128 @@ TEST_F(PayableReportWalk, AClerkSeesOnlyTheAdjustmentTypesAllowed)
     EXPECT_EQ(listed(print(w, "walk-payable-adjust-clerk"), "I/PA-R000\\d\\d"), "12");
 }
 
+// The purchases of the week, every part of a document summed by hand:
+// - I/PI-S00001, bought on credit from CV Elektro Jaya three days ago by
+//   Dewi (terms 2/10 n/30): lines of 500,000 (discount 20,000, tax 48,000)
+//   and 100,000 (tax 10,000), 30,000 off the whole, 5,000 extra tax,
+//   reward goods of 40,000 with 4,000 tax, expenses 15,000 less 2,000,
+//   200,000 paid: gross 600,000, discount 50,000, tax 63,000, expenses
+//   13,000, net 600,000 - 50,000 + 63,000 + 13,000 + 4,000 = 630,000 (the
+//   reward goods and the payment beside it, not in it);
+// - I/PI-S00002, bought for cash from PT Sumber Pangan two days ago: one
+//   line of 1,000, nothing else: net 1,000, nothing paid;
+// - a dollar purchase and an opening balance never show;
+// - the return of yesterday against the first: 100,000 back with 10,000
+//   tax, 5,000 off, expenses credited 3,000, 50,000 refunded (credit):
+//   net 100,000 - 5,000 + 10,000 + 3,000 = 108,000.
+TEST_F(PayableReportWalk, TheWeeksPurchaseSummaryNetsEveryPartAndKeepsTheDocumentsItsConditionsPass)
+{
+    struct Doc {
+        const char *id, *ref, *supplier, *currency;
+        int kind, type, daysago;
+        double headdisc;
+    } const docs[] = {
+        {"I/PI-S00001", "I/PI-S00001", "V0002", "IDR", 0, 2, 3, 30000},
+        {"I/PI-S00002", "I/PI-S00002", "V0001", "IDR", 0, 0, 2, 0},
+        {"I/PI-S00003", "I/PI-S00003", "V0001", "USD", 0, 0, 2, 0},
+        {"I/PI-S00004", "I/PI-S00004", "V0001", "IDR", 2, 2, 2, 0},
+        {"I/PR-S00001", "I/PI-S00001", "V0002", "IDR", 1, 0, 1, 5000},
+    };
+    for (const Doc &d : docs) {
+        const bool first = std::string(d.id) == "I/PI-S00001";
+        exec(std::string("insert into purchase (purchaseid,purchaseidref,purchasedate,purchasetime,kind,purchasetype,"
+                         "duedays,earlydiscvalue,earlydiscdays,supplierid,purchaser,currtrans,ratedefault,rateused,"
+                         "division,paidinfull,purchasevaluedisc,returnvaluedisc,usercreate) values ('") +
+             d.id + "','" + d.ref + "',curdate()-interval " + std::to_string(d.daysago) + " day,'09:00:00'," +
+             std::to_string(d.kind) + "," + std::to_string(d.type) + "," + (first ? "30,2,10" : "0,0,0") + ",'" +
+             d.supplier + "','" + (first ? "E001" : "") + "','" + d.currency + "',1,1,'HO',0," +
+             std::to_string(d.kind == 1 ? 0 : d.headdisc) + "," + std::to_string(d.kind == 1 ? d.headdisc : 0) +
+             ",'" + s(user) + "')");
+    }
+    exec("insert into purchasedetail (transdate,purchaseid,purchaseidref,productid,purchaseqty,returnqty,unit,price,"
+         "grossamount,purchasetax,returntax,valuedisc,netamount,departement) values "
+         "(curdate(),'I/PI-S00001','I/PI-S00001','P0007',2,0,'PCS',250000,500000,48000,0,20000,480000,'WH'),"
+         "(curdate(),'I/PI-S00001','I/PI-S00001','P0006',10,0,'PCS',10000,100000,10000,0,0,100000,'WH'),"
+         "(curdate(),'I/PI-S00002','I/PI-S00002','P0001',1,0,'PCS',1000,1000,0,0,0,1000,'WH'),"
+         "(curdate(),'I/PI-S00003','I/PI-S00003','P0001',1,0,'PCS',7,7,0,0,0,7,'WH'),"
+         "(curdate(),'I/PI-S00004','I/PI-S00004','P0001',1,0,'PCS',900,900,0,0,0,900,'WH'),"
+         "(curdate(),'I/PR-S00001','I/PI-S00001','P0006',0,10,'PCS',10000,100000,0,10000,0,100000,'WH')");
+    exec("insert into purchaseextratax (transdate,purchaseid,purchaseidref,productid,purchasetax) values "
+         "(curdate(),'I/PI-S00001','I/PI-S00001','P0007',5000)");
+    exec("insert into purchaserewarddetail (transdate,purchaseid,purchaseidref,productid,purchaseqty,unit,price,"
+         "grossamount,purchasetax) values (curdate(),'I/PI-S00001','I/PI-S00001','P0001',1,'PCS',40000,40000,4000)");
+    exec("insert into purchaseexpensesdetail (transdate,purchaseid,purchaseidref,debit,credit) values "
+         "(curdate(),'I/PI-S00001','I/PI-S00001',15000,0),(curdate(),'I/PI-S00001','I/PI-S00001',0,2000),"
+         "(curdate(),'I/PR-S00001','I/PI-S00001',0,3000)");
+    exec("insert into purchasepayments (transdate,purchaseid,purchaseidref,debit,credit,accepted,currtrans,ratedefault,"
+         "rateused) values (curdate()-interval 3 day,'I/PI-S00001','I/PI-S00001',200000,0,1,'IDR',1,1),"
+         "(curdate()-interval 1 day,'I/PR-S00001','I/PI-S00001',0,50000,1,'IDR',1,1)");
+    start();
+    treportframefo *w = open("purchase|reports|reppurchasesummary", "reppurchasesummary");
+    ASSERT_NE(w, nullptr);
+    week(w);
+    const char *ids = "I/P[IR]-S0000\\d";
+    const QString all = print(w, "walk-purchase-summary-week");
+    const std::string first = s(QDate::currentDate().addDays(-3).toString(QStringLiteral("dd-MM-yyyy"))),
+                      second = s(QDate::currentDate().addDays(-2).toString(QStringLiteral("dd-MM-yyyy")));
+    // gross, discount, tax, expenses, reward, net, payment
+    EXPECT_EQ(line(all, "I/PI-S00001"),
+              first + " CV Elektro Jaya 2/10 n/30 600,000 50,000 63,000 13,000 40,000 630,000 200,000")
+        << s(all);
+    EXPECT_EQ(line(all, "I/PI-S00002"), second + " PT Sumber Pangan 1,000 0 0 0 0 1,000 0");
+    EXPECT_EQ(listed(all, ids), "01 02");
+    struct Step {
+        reports::tconditionkind k;
+        int op;
+        const char *value, *listed;
+    } const steps[] = {
+        {reports::ck_net, 3, "1000", "01 02"},     {reports::ck_net, 2, "1000", "01"},
+        {reports::ck_net, 0, "", "01 02"},         {reports::ck_payment, 6, "0", "01"},
+        {reports::ck_payment, 1, "0", "02"},       {reports::ck_payment, 0, "", "01 02"},
+        {reports::ck_reward, 2, "0", "01"},        {reports::ck_reward, 0, "", "01 02"},
+        {reports::ck_rewardtax, 1, "4000", "01"},  {reports::ck_rewardtax, 0, "", "01 02"},
+        {reports::ck_disc, 4, "1", "02"},          {reports::ck_disc, 0, "", "01 02"},
+        {reports::ck_tax, 5, "63000", "01 02"},    {reports::ck_tax, 4, "63000", "02"},
+        {reports::ck_tax, 0, "", "01 02"},         {reports::ck_expenses, 1, "13000", "01"},
+        {reports::ck_expenses, 0, "", "01 02"},    {reports::ck_gross, 3, "600000", "01"},
+        {reports::ck_gross, 0, "", "01 02"},
+    };
+    for (const Step &st : steps) {
+        SCOPED_TRACE(std::to_string(st.k) + " " + std::to_string(st.op) + " " + st.value);
+        condition(w, st.k, st.op, st.value);
+        EXPECT_EQ(listed(print(w, "walk-purchase-summary-condition"), ids), st.listed);
+    }
+    // the terms: cash, cash on delivery, credit
+    for (auto [row, kept] : {std::pair{1, "02"}, std::pair{2, ""}, std::pair{3, "01"}, std::pair{0, "01 02"}}) {
+        SCOPED_TRACE(row);
+        choose(w->wtop, row);
+        EXPECT_EQ(listed(print(w, "walk-purchase-summary-terms"), ids), kept);
+    }
+    typelist(w, F::purchaser, "E001");
+    EXPECT_EQ(listed(print(w, "walk-purchase-summary-purchaser"), ids), "01");
+    typelist(w, F::purchaser, "");
+    // by supplier within the division: PT Sumber Pangan's first
+    ASSERT_NE(w->wsort, nullptr);
+    activate(w->wsort);
+    w->wsort->setFocus();
+    QTest::keyClick(w->wsort, Qt::Key_Space);
+    ASSERT_TRUE(w->wsort->isChecked());
+    EXPECT_EQ(listed(print(w, "walk-purchase-summary-sorted"), ids), "02 01");
+
+    treportframefo *r = open("purchase|reports|reppurchasereturnsummary", "reppurchasereturnsummary");
+    ASSERT_NE(r, nullptr);
+    week(r);
+    const QString back = print(r, "walk-purchase-return-summary");
+    EXPECT_EQ(listed(back, "I/PR-S0000\\d"), "01") << s(back);
+    EXPECT_EQ(line(back, "I/PR-S00001"),
+              s(QDate::currentDate().addDays(-1).toString(QStringLiteral("dd-MM-yyyy"))) +
+                  " CV Elektro Jaya I/PI-S00001 100,000 5,000 10,000 3,000 0 108,000 50,000");
+    EXPECT_EQ(back.count(Q("I/PI-S00002")), 0);
+    condition(r, reports::ck_net, 1, "108000");
+    EXPECT_EQ(listed(print(r, "walk-purchase-return-summary-net"), "I/PR-S0000\\d"), "01");
+    condition(r, reports::ck_payment, 4, "50000");
+    EXPECT_EQ(listed(print(r, "walk-purchase-return-summary-paid"), "I/PR-S0000\\d"), "");
+    EXPECT_TRUE(messages.isEmpty()) << s(messages.join(u'\n'));
+}
+
 } // namespace
