@@ -437,4 +437,59 @@ TEST_F(PayableReportWalk, TheWeeksPurchaseSummaryNetsEveryPartAndKeepsTheDocumen
     EXPECT_TRUE(messages.isEmpty()) << s(messages.join(u'\n'));
 }
 
+// What is typed into a condition's value, in each window of the supplier
+// side: a comma is the decimal mark as a point is, a minus takes a value
+// below zero (the conditions have no lower bound), and what reads as no
+// number, or as one past what an amount holds, is refused with a message,
+// the value the box held kept; a letter is not taken, and an emptied box
+// gets its value back.
+TEST_F(PayableReportWalk, AConditionsValueTakesACommaOrAPointAndRefusesWhatIsNoAmount)
+{
+    start();
+    struct Box {
+        const char *path, *unit;
+        reports::tconditionkind k;
+    } const boxes[] = {
+        {"purchase|reports|reppayablepayment", "reppayablepayment", reports::ck_payment},
+        {"purchase|reports|reppayableadjust", "reppayableadjust", reports::ck_adjustout},
+        {"purchase|reports|reppurchasesummary", "reppurchasesummary", reports::ck_net},
+    };
+    struct Typed {
+        const char *text;
+        double value;    // the box's value after it was left
+        bool refused;    // with a message
+    } const typed[] = {
+        {"12,5", 12.5, false}, {"1000.25", 1000.25, false}, {"-5", -5, false},
+        {"1e40", -5, true},    {"-", -5, true},             {"1,2,3", -5, true},
+        {"99999999999999999999", -5, true},                 {"abc", -5, false},
+        {"", -5, false},
+    };
+    for (const Box &b : boxes) {
+        treportframefo *w = open(b.path, b.unit);
+        ASSERT_NE(w, nullptr);
+        choose(w->operatorlist(b.k), 2);
+        QDoubleSpinBox *value = w->valueedit(b.k);
+        for (const Typed &t : typed) {
+            SCOPED_TRACE(std::string(b.unit) + " [" + t.text + "]");
+            messages.clear();
+            type(value, Q(t.text));
+            key(w, Qt::Key_Tab);
+            EXPECT_EQ(value->value(), t.value) << s(value->text());
+            EXPECT_EQ(messages.size(), t.refused ? 1 : 0) << s(messages.join(u'\n'));
+            if (t.refused) {
+                EXPECT_TRUE(messages.value(0).contains(Q(t.text))) << s(messages.join(u'\n'));
+                // the refused text stays to be typed over, the focus in it
+                EXPECT_TRUE(value->hasFocus());
+                type(value, QStringLiteral("-5"));
+                key(w, Qt::Key_Tab);
+                EXPECT_EQ(value->value(), -5);
+            }
+        }
+        // the value read is the one the run compares with
+        type(value, Q("12,5"));
+        key(w, Qt::Key_Tab);
+        EXPECT_EQ(w->request().conditions[b.k].value, 12.5);
+    }
+}
+
 } // namespace
