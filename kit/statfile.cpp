@@ -235,8 +235,10 @@ void StatFile::keep(QWidget *w, const QString &givenName)
         auto *shown = new ShownFlag(sl);
         keep(name,
              [sl](const StatSection &s) {
+                 // sizes no splitter writes (below zero) are not taken
                  const QList<qint32> sizes = s.readIntArray("sizes");
-                 if (!sizes.isEmpty() && sizes.size() == sl->count())
+                 if (!sizes.isEmpty() && sizes.size() == sl->count() &&
+                     std::none_of(sizes.begin(), sizes.end(), [](qint32 n) { return n < 0; }))
                      sl->setSizes(sizes);
              },
              [sl, shown](StatSection &s) {
