@@ -117,4 +117,144 @@ TEST_F(ReportFrameWalk, AStateFileOfValuesTheWindowNeverWritesKeepsItsOwn)
     EXPECT_FALSE(QFile::exists(printed));
 }
 
+// The filters set once come back when the window opens again, its dates,
+// terms and currency from their presets; closing asks first, and No keeps
+// the window with its filters.
+TEST_F(ReportFrameWalk, TheFiltersComeBackFromTheStateFileAndThePresetsWinOverIt)
+{
+    start();
+    treportframefo *w = open();
+    ASSERT_NE(w, nullptr);
+    // a first start: the whole day, no condition, every term, the user's division
+    EXPECT_EQ(w->wtime1->time(), QTime(0, 0));
+    EXPECT_EQ(w->wtime2->time(), QTime(23, 59, 59));
+    for (int k = 0; k < reports::ck_count; ++k)
+        if (QComboBox *ops = w->operatorlist(reports::tconditionkind(k))) {
+            EXPECT_EQ(ops->currentIndex(), 0) << k;
+            EXPECT_FALSE(w->valueedit(reports::tconditionkind(k))->isVisible()) << k;
+        }
+    EXPECT_EQ(w->wtop->currentIndex(), 0);
+    EXPECT_EQ(s(w->listedit(F::division)->text()), "HO");
+    EXPECT_EQ(w->wdate1->date(), QDate::currentDate());
+
+    typedatetime(w, w->wdate1, QDateTime(QDate::currentDate().addDays(-3), QTime(0, 0)));
+    typedatetime(w, w->wtime1, QDateTime(QDate(2000, 1, 1), QTime(8, 0)));
+    type(w->listedit(F::customer), Q("C0002;"));
+    key(w, Qt::Key_Tab);
+    choose(w->operatorlist(reports::ck_net), 3);
+    type(w->valueedit(reports::ck_net), Q("100"));
+    key(w, Qt::Key_Tab);
+    choose(w->wtop, 3);
+    activate(w->wcurrency);
+    w->wcurrency->setFocus();
+    QTest::keyClicks(w->wcurrency, Q("U"));
+    ASSERT_EQ(s(w->wcurrency->currentData().toString()), "USD");
+
+    EXPECT_FALSE(closewith(w, false));
+    ASSERT_TRUE(w->isVisible());
+    EXPECT_EQ(s(w->listedit(F::customer)->text()), "C0002;");
+    EXPECT_EQ(w->operatorlist(reports::ck_net)->currentIndex(), 3);
+    EXPECT_TRUE(closewith(w, true));
+
+    w = open();
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(s(w->listedit(F::customer)->text()), "C0002;");
+    EXPECT_EQ(w->operatorlist(reports::ck_net)->currentIndex(), 3);
+    EXPECT_TRUE(w->valueedit(reports::ck_net)->isVisible());
+    EXPECT_EQ(w->valueedit(reports::ck_net)->value(), 100);
+    EXPECT_EQ(w->wtime1->time(), QTime(8, 0));
+    // not kept, or preset over what was kept
+    EXPECT_EQ(w->wdate1->date(), QDate::currentDate());
+    EXPECT_EQ(w->wtop->currentIndex(), 0);
+    EXPECT_EQ(s(w->wcurrency->currentData().toString()), "IDR");
+    EXPECT_EQ(s(w->listedit(F::division)->text()), "HO");
+}
+
+// Return in an empty picker box opens its picker, and Escape there leaves
+// the box empty; a row picked comes into the box; Return in a box that
+// holds a text opens nothing.
+TEST_F(ReportFrameWalk, ReturnInAnEmptyPickerBoxOpensItsPicker)
+{
+    start();
+    treportframefo *w = open();
+    ASSERT_NE(w, nullptr);
+    const auto returnin = [&](F f) {
+        std::string shown;
+        QObject looking; // no more looking once this step is over
+        onmodal([&shown](QWidget &modal) {
+            shown = modal.metaObject()->className();
+            modalkey(modal, Qt::Key_Escape);
+            return true;
+        }, 60, &looking);
+        QLineEdit *e = w->listedit(f);
+        activate(e);
+        e->setFocus();
+        QTest::keyClick(e, Qt::Key_Return);
+        QTest::qWait(shown.empty() ? 300 : 0);
+        settle();
+        return shown;
+    };
+    struct Box {
+        F filter;
+        const char *dialog;
+    } const boxes[] = {
+        {F::customer, "tfrmselectmasterfo"}, {F::salesman, "tfrmselectmasterfo"},
+        {F::product, "tfrmselectmasterfo"},  {F::supplier, "tfrmselectmasterfo"},
+        {F::servicedoer, "tfrmselectmasterfo"}, {F::departement, "tfrmselectcommonfo"},
+        {F::usercreate, "tfrmselectcommonfo"},  {F::useredit, "tfrmselectcommonfo"},
+    };
+    for (const Box &b : boxes) {
+        SCOPED_TRACE(int(b.filter));
+        ASSERT_TRUE(w->listedit(b.filter)->text().isEmpty());
+        EXPECT_EQ(returnin(b.filter), b.dialog);
+        EXPECT_TRUE(w->listedit(b.filter)->text().isEmpty());
+    }
+    // the division box holds the user's division: Return opens nothing
+    EXPECT_EQ(returnin(F::division), "");
+    EXPECT_EQ(s(w->listedit(F::division)->text()), "HO");
+    // a product found by its number and taken
+    auto picked = std::make_shared<bool>(false);
+    pickfound(QStringLiteral("P0006"), picked);
+    QLineEdit *product = w->listedit(F::product);
+    activate(product);
+    product->setFocus();
+    QTest::keyClick(product, Qt::Key_Return);
+    (void)QTest::qWaitFor([&] { return *picked; }, 5000);
+    settle();
+    ASSERT_TRUE(*picked);
+    EXPECT_EQ(s(product->text()), "P0006");
+    EXPECT_EQ(QApplication::focusWidget(), product);
+    EXPECT_EQ(returnin(F::product), "");
+    EXPECT_EQ(s(product->text()), "P0006");
+}
+
+// The template a state file names is taken from the window's own report
+// folder alone: the other language's template there (the window keeps the
+// language it was first closed in), never a file elsewhere or one that is
+// no template.
+TEST_F(ReportFrameWalk, TheTemplateOfTheStateFileIsTakenOnlyFromTheWindowsOwnFolder)
+{
+    start();
+    const QString report = appdir.filePath(QStringLiteral("report/"));
+    struct Stored {
+        QString name;
+        const char *taken; // the file name the window then uses
+    } const stored[] = {
+        {report + QStringLiteral("SalesCustomerDivisionProduct-ID.kvo"), "SalesCustomerDivisionProduct-ID.kvo"},
+        {QDir::current().relativeFilePath(report + QStringLiteral("SalesCustomerDivisionProduct-ID.kvo")),
+         "SalesCustomerDivisionProduct-ID.kvo"},
+        {report + QStringLiteral("../config/Other-EN.kvo"), "SalesCustomerDivisionProduct-EN.kvo"},
+        {QStringLiteral("/etc/passwd"), "SalesCustomerDivisionProduct-EN.kvo"},
+        {report + QStringLiteral("Notes.txt"), "SalesCustomerDivisionProduct-EN.kvo"},
+    };
+    for (const Stored &st : stored) {
+        SCOPED_TRACE(s(st.name));
+        writestate(("[TKelvo1]\nReport_FileName=" + st.name.toStdString() + "\n").c_str());
+        treportframefo *w = open();
+        ASSERT_NE(w, nullptr);
+        EXPECT_EQ(s(QFileInfo(w->TKelvo1->FileName()).fileName()), st.taken);
+        ASSERT_TRUE(closewith(w, true));
+    }
+}
+
 } // namespace
