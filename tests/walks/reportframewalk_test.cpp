@@ -257,4 +257,41 @@ TEST_F(ReportFrameWalk, TheTemplateOfTheStateFileIsTakenOnlyFromTheWindowsOwnFol
     }
 }
 
+// Settings the window itself writes are taken from its state file at
+// their bounds: the designer as the destination, a receipt printer's
+// device, a margin under a millimetre, one line a page, the last entry of
+// each list, the filter panel's width, also dragged shut.
+TEST_F(ReportFrameWalk, AStateFileOfSettingsTheWindowWritesIsTakenAtTheirBounds)
+{
+    start();
+    struct Stored {
+        const char *sizes;
+        int left; // the filter panel's width after it was read; -1: not the stored one
+    } const panels[] = {{"2\n 0\n 1245\n", 0}, {"2\n 300\n 945\n", 300}};
+    for (const Stored &st : panels) {
+        SCOPED_TRACE(st.sizes);
+        writestate((std::string("[tsplitter1]\nsizes=") + st.sizes +
+                    "[TKelvo1]\nPrintDestination=0\nOSPrinter_PrinterName=/dev/usb/lp9\nOSPrinter_MarginLeft=0.5\n"
+                    "OSPrinter_LinesPerPage=1\nOSPrinter_Orientation=1\nOSPrinter_DrawerMode=2\n"
+                    "OSPrinter_DrawerAction=2\nOSPrinter_SerialPort=9\nOSPrinter_PrinterCode=3\n")
+                       .c_str());
+        treportframefo *w = open();
+        ASSERT_NE(w, nullptr);
+        kelvo::TKelvo *k = w->TKelvo1;
+        EXPECT_EQ(int(k->PrintDestination), int(kelvo::pd_Design));
+        EXPECT_EQ(k->printer().printername(), "/dev/usb/lp9");
+        EXPECT_EQ(k->printer().page_marginleft(), 0.5);
+        EXPECT_EQ(k->printer().raw_linesperpage(), 1);
+        EXPECT_EQ(int(k->printer().page_orientation()), 1);
+        EXPECT_EQ(int(k->printer().raw_drawermode()), int(cdmCommand));
+        EXPECT_EQ(int(k->printer().raw_draweraction()), int(cdaOpenAfter));
+        EXPECT_EQ(int(k->printer().raw_serialport()), int(cnr_9));
+        EXPECT_EQ(int(k->printer().raw_printercode()), int(rpcStarSPSeries));
+        w->show();
+        QApplication::processEvents();
+        EXPECT_EQ(w->tsplitter1->sizes().value(0), st.left);
+        ASSERT_TRUE(closewith(w, true));
+    }
+}
+
 } // namespace
