@@ -465,7 +465,8 @@ void treportframefo::buildpanel()
         for (int i = 0; i < reports::reportoperators().size(); ++i)
             op->addItem(QString(), reports::reportoperators().at(i));
         // read as every amount typed is: a comma or a point as the mark,
-        // what is no number refused with a message
+        // what is no number refused with a message; an emptied box gets its
+        // number back, so a chosen operator always compares with a number
         auto *value = new kit::NumberBox(inner);
         value->setObjectName(L(row.widget) + QStringLiteral("value"));
         value->setRange(-1e38, 1e38);

@@ -167,7 +167,8 @@ TEST_F(PayableReportWalk, TheWeeksSupplierPaymentsByAmountSupplierUserTypeAndCur
     // supplier text never means groups)
     struct Party {
         const char *text, *listed;
-    } const parties[] = {{"V0002", "12"}, {"V0001;V0002", "11 15 12"}, {"GROUP=GENERAL", ""}, {"group=general", ""}};
+    } const parties[] = {{"V0002", "12"}, {"V0001;V0002", "11 15 12"}, {"GROUP=GENERAL", ""}, {"group=general", ""},
+                                {"GROUP=V0001", ""}};
     for (const Party &p : parties) {
         SCOPED_TRACE(p.text);
         typelist(w, F::supplier, p.text);
