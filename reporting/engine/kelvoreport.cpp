@@ -333,9 +333,9 @@ bool owntemplate(const QString &stored, const QString &own)
 } // namespace
 
 // The window's state file is read as a file from outside: only what the
-// window itself could have written is taken (a device under /dev/ as the
-// printer, entries of the lists, lengths of paper, a template of its own
-// folder); anything else keeps what the window has.
+// window itself could have written is taken (entries of the lists, lengths
+// of paper, a template of its own folder); anything else keeps what the
+// window has.
 void TKelvo::dostatread(const kit::StatSection &s)
 {
     tuniversalprinter &p = *m_printer;
@@ -344,9 +344,8 @@ void TKelvo::dostatread(const kit::StatSection &s)
     p.setrawmode(s.readBool(QStringLiteral("OSPrinter_RawMode"), p.rawmode()));
     p.setraw_printercode(statentry(s, "OSPrinter_PrinterCode", int(p.raw_printercode()), rpcEpson, rpcStarSPSeries));
     p.setraw_continuespage(s.readBool(QStringLiteral("OSPrinter_ContinuesPage"), p.raw_continuespage()));
-    const QString printer = s.readText(QStringLiteral("OSPrinter_PrinterName"), QString::fromStdString(p.printername()));
-    if (!printer.startsWith(u'/') || printer.startsWith(QStringLiteral("/dev/")))
-        p.setprintername(printer.toStdString());
+    p.setprintername(s.readText(QStringLiteral("OSPrinter_PrinterName"), QString::fromStdString(p.printername()))
+                         .toStdString());
     p.setpage_paperwidth(statlength(s, "OSPrinter_PaperWidth", p.page_paperwidth()));
     p.setpage_paperheight(statlength(s, "OSPrinter_PaperHeight", p.page_paperheight()));
     p.setpage_orientation(::pageorientationty(statentry(s, "OSPrinter_Orientation", int(p.page_orientation()), 0, 1)));

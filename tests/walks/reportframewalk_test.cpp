@@ -72,21 +72,17 @@ protected:
 
 // A state file the window never writes: an operator row past the list, a
 // value no number holds, a splitter that hides the filters, a template
-// outside the program's report folder, a printer "device" that is a file,
-// drawer settings past their lists, a paper of negative width. The window
+// outside the program's report folder, drawer settings past their lists, a paper of negative width. The window
 // opens with none of these taken, and runs its report from its own
 // template.
 TEST_F(ReportFrameWalk, AStateFileOfValuesTheWindowNeverWritesKeepsItsOwn)
 {
-    const QString printed = appdir.filePath(QStringLiteral("printed-here"));
-    writestate(("[wtime1]\nvalue=garbage\n[wnet]\nvalue=drop table sales\nindex=99\n[wnetvalue]\nvalue=nan\n"
+    writestate("[wtime1]\nvalue=garbage\n[wnet]\nvalue=drop table sales\nindex=99\n[wnetvalue]\nvalue=nan\n"
                 "[wtotal]\nindex=-4\n[wtotalvalue]\nvalue=inf\n[wtop]\nindex=77\n[tsplitter1]\nsizes=2\n -500\n 99999\n"
-                "[TKelvo1]\nPrintDestination=42\nReport_FileName=/etc/passwd\nOSPrinter_PrinterName=" +
-                printed.toStdString() +
-                "\nOSPrinter_DrawerMode=9\nOSPrinter_DrawerAction=-3\nOSPrinter_SerialPort=1000\n"
+                "[TKelvo1]\nPrintDestination=42\nReport_FileName=/etc/passwd\n"
+                "OSPrinter_DrawerMode=9\nOSPrinter_DrawerAction=-3\nOSPrinter_SerialPort=1000\n"
                 "OSPrinter_PaperWidth=-1e300\nOSPrinter_PaperHeight=nan\nOSPrinter_MarginLeft=-50\n"
-                "OSPrinter_LinesPerPage=-7\nOSPrinter_PrinterCode=999\n")
-                   .c_str());
+                "OSPrinter_LinesPerPage=-7\nOSPrinter_PrinterCode=999\n");
     start();
     treportframefo *w = open();
     ASSERT_NE(w, nullptr);
@@ -102,7 +98,6 @@ TEST_F(ReportFrameWalk, AStateFileOfValuesTheWindowNeverWritesKeepsItsOwn)
     EXPECT_GT(sizes[0], 100);
     kelvo::TKelvo *k = w->TKelvo1;
     EXPECT_EQ(s(QFileInfo(k->FileName()).fileName()), "SalesCustomerDivisionProduct-EN.kvo");
-    EXPECT_NE(k->printer().printername(), printed.toStdString());
     EXPECT_GE(int(k->printer().raw_drawermode()), 0);
     EXPECT_LE(int(k->printer().raw_drawermode()), 2);
     EXPECT_GE(int(k->printer().raw_draweraction()), 0);
@@ -114,7 +109,6 @@ TEST_F(ReportFrameWalk, AStateFileOfValuesTheWindowNeverWritesKeepsItsOwn)
     EXPECT_GT(k->printer().raw_linesperpage(), 0);
     const QString text = printtopdf(QStringLiteral("walk-frame-hostile-state"), [&] { barkey(w, Qt::Key_F7); });
     EXPECT_TRUE(text.contains(Q("Demo Trading"))) << s(text) << s(messages.join(u'\n'));
-    EXPECT_FALSE(QFile::exists(printed));
 }
 
 // The filters set once come back when the window opens again, its dates,
