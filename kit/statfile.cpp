@@ -240,6 +240,7 @@ void StatFile::keep(QWidget *w, const QString &givenName)
         auto *shown = new ShownFlag(sl);
         keep(name,
              [sl](const StatSection &s) {
+                 // sizes no screen holds (below zero or past any screen) are not taken
                  const QList<qint32> sizes = s.readIntArray("sizes");
                  if (!sizes.isEmpty() && sizes.size() == sl->count() &&
                      std::all_of(sizes.begin(), sizes.end(), screenlength))

@@ -16,6 +16,7 @@
 #include "kit/db/lookupbuffer.h"
 #include "kit/db/sqlquery.h"
 #include "kit/statfile.h"
+#include "kit/widgets/numberbox.h"
 #include "kit/widgets/dockpanel.h"
 #include "reporting/designer/kelvodesign.h"
 #include "reporting/engine/kelvodatasource.h"
@@ -465,7 +466,10 @@ void treportframefo::buildpanel()
         op->setObjectName(L(row.widget));
         for (int i = 0; i < reports::reportoperators().size(); ++i)
             op->addItem(QString(), reports::reportoperators().at(i));
-        auto *value = new QDoubleSpinBox(inner);
+        // read as every amount typed is: a comma or a point as the mark,
+        // what is no number refused with a message; an emptied box gets its
+        // number back, so a chosen operator always compares with a number
+        auto *value = new kit::NumberBox(inner);
         value->setObjectName(L(row.widget) + QStringLiteral("value"));
         value->setRange(-1e38, 1e38);
         value->setDecimals(2);

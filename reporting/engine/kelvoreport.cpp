@@ -22,6 +22,7 @@
 #include <QSaveFile>
 
 #include <algorithm>
+#include <cmath>
 
 namespace kelvo {
 
@@ -297,35 +298,73 @@ void TKelvo::setstatfile(kit::StatFile *file)
         this, statpriority);
 }
 
+namespace {
+
+// A paper size or a margin from the state file: a length of paper in
+// millimetres (0: the printer's own), else the value kept.
+double statlength(const kit::StatSection &s, const char *key, double kept)
+{
+    const double v = s.readReal(QLatin1String(key), kept);
+    return std::isfinite(v) && v >= 0 && v <= 100000 ? v : kept;
+}
+
+// An entry of a list from the state file: its index, else the one kept.
+int statentry(const kit::StatSection &s, const char *key, int kept, int first, int last)
+{
+    const int v = s.readInt(QLatin1String(key), kept);
+    return v >= first && v <= last ? v : kept;
+}
+
+// A template named by the state file is taken only in the folder of the
+// one the window names itself (a language's other template there), or, for
+// a component that names none, below the folder the program runs in; a
+// file elsewhere, or one that is no template, keeps the component's own.
+bool owntemplate(const QString &stored, const QString &own)
+{
+    const QFileInfo a(QDir::current().absoluteFilePath(stored));
+    if (stored.isEmpty() || a.suffix().compare(QStringLiteral("kvo"), Qt::CaseInsensitive) != 0)
+        return false;
+    if (own.isEmpty())
+        return QDir::isRelativePath(stored) && !QDir::cleanPath(stored).startsWith(QStringLiteral(".."));
+    const QFileInfo b(QDir::current().absoluteFilePath(own));
+    return QDir::cleanPath(a.absolutePath()) == QDir::cleanPath(b.absolutePath());
+}
+
+} // namespace
+
+// The window's state file is read as a file from outside: only what the
+// window itself could have written is taken (entries of the lists, lengths
+// of paper, a template of its own folder); anything else keeps what the
+// window has.
 void TKelvo::dostatread(const kit::StatSection &s)
 {
     tuniversalprinter &p = *m_printer;
     p.setprinttextasgraphic(s.readBool(QStringLiteral("OSPrinter_PrintTextAsGraphic"), p.printtextasgraphic()));
     p.setantialias(s.readBool(QStringLiteral("OSPrinter_AntiAlias"), p.antialias()));
     p.setrawmode(s.readBool(QStringLiteral("OSPrinter_RawMode"), p.rawmode()));
-    p.setraw_printercode(s.readInt(QStringLiteral("OSPrinter_PrinterCode"), int(p.raw_printercode())));
+    p.setraw_printercode(statentry(s, "OSPrinter_PrinterCode", int(p.raw_printercode()), rpcEpson, rpcStarSPSeries));
     p.setraw_continuespage(s.readBool(QStringLiteral("OSPrinter_ContinuesPage"), p.raw_continuespage()));
     p.setprintername(s.readText(QStringLiteral("OSPrinter_PrinterName"), QString::fromStdString(p.printername()))
                          .toStdString());
-    p.setpage_paperwidth(s.readReal(QStringLiteral("OSPrinter_PaperWidth"), p.page_paperwidth()));
-    p.setpage_paperheight(s.readReal(QStringLiteral("OSPrinter_PaperHeight"), p.page_paperheight()));
-    const int orientation = s.readInt(QStringLiteral("OSPrinter_Orientation"), int(p.page_orientation()));
-    if (orientation >= 0 && orientation <= 1)
-        p.setpage_orientation(::pageorientationty(orientation));
-    p.setpage_marginleft(s.readReal(QStringLiteral("OSPrinter_MarginLeft"), p.page_marginleft()));
-    p.setpage_margintop(s.readReal(QStringLiteral("OSPrinter_MarginTop"), p.page_margintop()));
-    p.setpage_marginright(s.readReal(QStringLiteral("OSPrinter_MarginRight"), p.page_marginright()));
-    p.setpage_marginbottom(s.readReal(QStringLiteral("OSPrinter_MarginBottom"), p.page_marginbottom()));
+    p.setpage_paperwidth(statlength(s, "OSPrinter_PaperWidth", p.page_paperwidth()));
+    p.setpage_paperheight(statlength(s, "OSPrinter_PaperHeight", p.page_paperheight()));
+    p.setpage_orientation(::pageorientationty(statentry(s, "OSPrinter_Orientation", int(p.page_orientation()), 0, 1)));
+    p.setpage_marginleft(statlength(s, "OSPrinter_MarginLeft", p.page_marginleft()));
+    p.setpage_margintop(statlength(s, "OSPrinter_MarginTop", p.page_margintop()));
+    p.setpage_marginright(statlength(s, "OSPrinter_MarginRight", p.page_marginright()));
+    p.setpage_marginbottom(statlength(s, "OSPrinter_MarginBottom", p.page_marginbottom()));
     p.setraw_cutpaperonfinish(s.readBool(QStringLiteral("OSPrinter_CutPaperOnFinish"), p.raw_cutpaperonfinish()));
-    p.setraw_draweraction(draweractionty(s.readInt(QStringLiteral("OSPrinter_DrawerAction"), int(p.raw_draweraction()))));
-    p.setraw_drawermode(drawermodety(s.readInt(QStringLiteral("OSPrinter_DrawerMode"), int(p.raw_drawermode()))));
+    p.setraw_draweraction(
+        draweractionty(statentry(s, "OSPrinter_DrawerAction", int(p.raw_draweraction()), cdaNotOpen, cdaOpenAfter)));
+    p.setraw_drawermode(
+        drawermodety(statentry(s, "OSPrinter_DrawerMode", int(p.raw_drawermode()), cdmPrinter, cdmCommand)));
     p.setraw_drawercommand(s.readText(QStringLiteral("OSPrinter_DrawerCommand"), p.raw_drawercommand()));
-    p.setraw_serialport(commnrty(s.readInt(QStringLiteral("OSPrinter_SerialPort"), int(p.raw_serialport()))));
-    const int d = s.readInt(QStringLiteral("PrintDestination"), int(PrintDestination));
-    if (d >= int(pd_Design) && d <= int(pd_PNG))
-        PrintDestination = printdestinationty(d);
-    m_filename = s.readText(QStringLiteral("Report_FileName"), m_filename);  // built stays as it is
-    p.setraw_linesperpage(s.readInt(QStringLiteral("OSPrinter_LinesPerPage"), p.raw_linesperpage()));
+    p.setraw_serialport(commnrty(statentry(s, "OSPrinter_SerialPort", int(p.raw_serialport()), cnr_invalid, cnr_9)));
+    PrintDestination = printdestinationty(statentry(s, "PrintDestination", int(PrintDestination), pd_Design, pd_PNG));
+    const QString stored = s.readText(QStringLiteral("Report_FileName"));
+    if (owntemplate(stored, m_filename))
+        m_filename = stored; // built stays as it is
+    p.setraw_linesperpage(statentry(s, "OSPrinter_LinesPerPage", p.raw_linesperpage(), 1, 255));
 }
 
 void TKelvo::dostatwrite(kit::StatSection &s) const

@@ -125,3 +125,29 @@ TEST(ReportState, SettingsGoThroughTheStateSectionAndOverrideTheForm)
 }
 
 }  // namespace
+
+namespace {
+
+// A component that names no template of its own takes a stored template
+// only below the folder the program runs in.
+TEST(ReportState, AComponentWithoutATemplateTakesAStoredOneOnlyBelowTheProgramsFolder)
+{
+    struct Case {
+        const char *stored, *taken;
+    } const cases[] = {
+        {"report/List-EN.kvo", "report/List-EN.kvo"},
+        {"report/../List-EN.kvo", "report/../List-EN.kvo"},
+        {"../report/List-EN.kvo", ""},
+        {"/etc/List-EN.kvo", ""},
+        {"report/List-EN.txt", ""},
+    };
+    for (const Case &c : cases) {
+        kit::StatSection s(QStringLiteral("kelvo1"));
+        s.writeText(QStringLiteral("Report_FileName"), QString::fromLatin1(c.stored));
+        kelvo::TKelvo form;
+        form.dostatread(s);
+        EXPECT_EQ(form.FileName().toStdString(), c.taken) << c.stored;
+    }
+}
+
+}  // namespace
