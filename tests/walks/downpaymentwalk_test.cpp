@@ -25,18 +25,6 @@ std::string s(const QString &q) { return q.toStdString(); }
 
 class DownPaymentWalk : public ztest::ProgramWalk {
 protected:
-    // An entry of a list box picked by typing the start of the text it
-    // shows, as the user does.
-    static void choose(QComboBox *box, const char *id)
-    {
-        const int at = box->findData(QString::fromLatin1(id));
-        ASSERT_GE(at, 0) << id;
-        activate(box);
-        box->setFocus();
-        QTest::keyClicks(box, box->itemText(at));
-        QApplication::processEvents();
-        EXPECT_EQ(box->currentData().toString().toStdString(), id);
-    }
     void invoice(const std::string &id, const char *customer, int amount)
     {
         exec("insert into sales (salesid,salesidref,kind,customerid,billto,division,salesdate,salestime,currtrans,"

@@ -31,18 +31,6 @@ QString Q(const char *t) { return QString::fromLatin1(t); }
 
 class OpeningAuditWalk : public ztest::ProgramWalk {
 protected:
-    // An entry of a list box picked by typing the start of the text it
-    // shows, as the user does.
-    static void choose(QComboBox *box, const char *id)
-    {
-        const int at = box->findData(QString::fromLatin1(id));
-        ASSERT_GE(at, 0) << id;
-        activate(box);
-        box->setFocus();
-        QTest::keyClicks(box, box->itemText(at));
-        QApplication::processEvents();
-        EXPECT_EQ(box->currentData().toString().toStdString(), id);
-    }
     // An entry of a list box that shows names only, picked with the arrow
     // keys from the top of the list.
     static void chooseshown(QComboBox *box, const char *shown)

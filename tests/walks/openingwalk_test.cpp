@@ -22,18 +22,6 @@ std::string s(const QString &q) { return q.toStdString(); }
 
 class OpeningWalk : public ztest::ProgramWalk {
 protected:
-    // An entry of a list box picked by typing the start of the text it
-    // shows, as the user does.
-    static void choose(QComboBox *box, const char *id)
-    {
-        const int at = box->findData(QString::fromLatin1(id));
-        ASSERT_GE(at, 0) << id;
-        activate(box);
-        box->setFocus();
-        QTest::keyClicks(box, box->itemText(at));
-        QApplication::processEvents();
-        EXPECT_EQ(box->currentData().toString().toStdString(), id);
-    }
     static void click(QAbstractButton *b)
     {
         activate(b);

@@ -40,23 +40,11 @@ protected:
         typedate(w, w->wdate1, QDate::currentDate().addDays(-7));
         typedate(w, w->wdate2, QDate::currentDate());
     }
-    // The row of a drop-down chosen by the keys: Home, then Down.
-    void choose(QComboBox *box, int row)
-    {
-        ASSERT_NE(box, nullptr);
-        activate(box);
-        box->setFocus();
-        QTest::keyClick(box, Qt::Key_Home);
-        for (int i = 0; i < row; ++i)
-            QTest::keyClick(box, Qt::Key_Down);
-        QApplication::processEvents();
-        ASSERT_EQ(box->currentIndex(), row);
-    }
     // A condition: its operator's row chosen by the keys, the value typed
     // while the value box shows (it shows exactly while an operator is set).
     void condition(treportframefo *w, reports::tconditionkind k, int row, const char *value)
     {
-        choose(w->operatorlist(k), row);
+        pickrow(w->operatorlist(k), row);
         ASSERT_EQ(w->valueedit(k)->isVisible(), row > 0);
         if (row > 0)
             type(w->valueedit(k), Q(value));
@@ -181,10 +169,10 @@ TEST_F(PayableReportWalk, TheWeeksSupplierPaymentsByAmountSupplierUserTypeAndCur
     // the cheque picked among the types
     ASSERT_NE(w->wtype, nullptr);
     EXPECT_EQ(s(w->wtype->itemText(0)), s(getstr(QStringLiteral("str_all"))));
-    choose(w->wtype, 3);
+    pickrow(w->wtype, 3);
     EXPECT_EQ(s(w->wtype->currentData().toString()), "3");
     EXPECT_EQ(listed(print(w, "walk-payable-payments-type"), ids), "15");
-    choose(w->wtype, 0);
+    pickrow(w->wtype, 0);
     // the dollar payment alone
     activate(w->wcurrency);
     w->wcurrency->setFocus();
@@ -280,9 +268,9 @@ TEST_F(PayableReportWalk, TheWeeksSupplierAdjustmentsOneRowPerInvoiceByTheirSide
     }
     ASSERT_NE(w->wtype, nullptr);
     EXPECT_EQ(s(w->wtype->itemText(1)), "Freight");
-    choose(w->wtype, 2);
+    pickrow(w->wtype, 2);
     EXPECT_EQ(listed(print(w, "walk-payable-adjust-type"), ids), "02");
-    choose(w->wtype, 0);
+    pickrow(w->wtype, 0);
     struct Party {
         const char *text, *listed;
     } const parties[] = {{"V0001", "01 01 01"}, {"V0002;V0001", "01 01 01 02"}, {"GROUP=GENERAL", ""}};
@@ -408,7 +396,7 @@ TEST_F(PayableReportWalk, TheWeeksPurchaseSummaryNetsEveryPartAndKeepsTheDocumen
     // the terms: cash, cash on delivery, credit
     for (auto [row, kept] : {std::pair{1, "02"}, std::pair{2, ""}, std::pair{3, "01"}, std::pair{0, "01 02"}}) {
         SCOPED_TRACE(row);
-        choose(w->wtop, row);
+        pickrow(w->wtop, row);
         EXPECT_EQ(listed(print(w, "walk-purchase-summary-terms"), ids), kept);
     }
     typelist(w, F::purchaser, "E001");
@@ -468,7 +456,7 @@ TEST_F(PayableReportWalk, AConditionsValueTakesACommaOrAPointAndRefusesWhatIsNoA
     for (const Box &b : boxes) {
         treportframefo *w = open(b.path, b.unit);
         ASSERT_NE(w, nullptr);
-        choose(w->operatorlist(b.k), 2);
+        pickrow(w->operatorlist(b.k), 2);
         QDoubleSpinBox *value = w->valueedit(b.k);
         for (const Typed &t : typed) {
             SCOPED_TRACE(std::string(b.unit) + " [" + t.text + "]");

@@ -332,6 +332,29 @@ protected:
         QTest::keyClicks(editor, text);
         QApplication::processEvents();
     }
+    // A drop-down's row chosen with the keyboard: Home, then Down `row` times.
+    static void pickrow(QComboBox *box, int row)
+    {
+        ASSERT_NE(box, nullptr);
+        activate(box);
+        box->setFocus();
+        QTest::keyClick(box, Qt::Key_Home);
+        for (int i = 0; i < row; ++i)
+            QTest::keyClick(box, Qt::Key_Down);
+        QApplication::processEvents();
+        ASSERT_EQ(box->currentIndex(), row);
+    }
+    // A drop-down's entry of data `id` chosen by typing its text.
+    static void choose(QComboBox *box, const char *id)
+    {
+        const int at = box->findData(QString::fromLatin1(id));
+        ASSERT_GE(at, 0) << id;
+        activate(box);
+        box->setFocus();
+        QTest::keyClicks(box, box->itemText(at));
+        QApplication::processEvents();
+        EXPECT_EQ(box->currentData().toString().toStdString(), id);
+    }
     // A page of a tab box clicked on its tab.
     static void clicktab(QTabWidget *tabs, int page)
     {

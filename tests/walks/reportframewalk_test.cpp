@@ -57,17 +57,6 @@ protected:
         EXPECT_EQ(s(asked.join(u'|')), s(getstr(QStringLiteral("str_closeform"))));
         return open.isNull();
     }
-    void choose(QComboBox *box, int row)
-    {
-        ASSERT_NE(box, nullptr);
-        activate(box);
-        box->setFocus();
-        QTest::keyClick(box, Qt::Key_Home);
-        for (int i = 0; i < row; ++i)
-            QTest::keyClick(box, Qt::Key_Down);
-        QApplication::processEvents();
-        ASSERT_EQ(box->currentIndex(), row);
-    }
 };
 
 // A state file the window never writes: an operator row past the list, a
@@ -135,10 +124,10 @@ TEST_F(ReportFrameWalk, TheFiltersComeBackFromTheStateFileAndThePresetsWinOverIt
     typedatetime(w, w->wtime1, QDateTime(QDate(2000, 1, 1), QTime(8, 0)));
     type(w->listedit(F::customer), Q("C0002;"));
     key(w, Qt::Key_Tab);
-    choose(w->operatorlist(reports::ck_net), 3);
+    pickrow(w->operatorlist(reports::ck_net), 3);
     type(w->valueedit(reports::ck_net), Q("100"));
     key(w, Qt::Key_Tab);
-    choose(w->wtop, 3);
+    pickrow(w->wtop, 3);
     activate(w->wcurrency);
     w->wcurrency->setFocus();
     QTest::keyClicks(w->wcurrency, Q("U"));

@@ -156,16 +156,6 @@ protected:
         typedate(w, w->wdate1, from);
         typedate(w, w->wdate2, to);
     }
-    // A list chosen with the keyboard: Home, then Down `row` times.
-    void pickrow(QComboBox *box, int row)
-    {
-        activate(box);
-        box->setFocus();
-        QTest::keyClick(box, Qt::Key_Home);
-        for (int i = 0; i < row; ++i)
-            QTest::keyClick(box, Qt::Key_Down);
-        QApplication::processEvents();
-    }
     // The main query's rows, the named fields of each joined by "/".
     static QStringList rows(treportframefo *w, const QStringList &fields)
     {

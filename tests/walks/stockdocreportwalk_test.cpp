@@ -91,16 +91,6 @@ protected:
         typedate(w, w->wdate1, from);
         typedate(w, w->wdate2, to);
     }
-    // A list chosen with the keyboard: Home, then Down `row` times.
-    void pickrow(QComboBox *box, int row)
-    {
-        activate(box);
-        box->setFocus();
-        QTest::keyClick(box, Qt::Key_Home);
-        for (int i = 0; i < row; ++i)
-            QTest::keyClick(box, Qt::Key_Down);
-        QApplication::processEvents();
-    }
     // A text typed into a filter box over what it held (an empty text
     // clears it by Delete), and Tab.
     void typein(treportframefo *w, QLineEdit *box, const char *text)

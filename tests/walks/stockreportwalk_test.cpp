@@ -48,16 +48,6 @@ protected:
         exec("insert into salesdetail (salesid,salesidref,transdate,departement,productid,salesqty,returnqty,unit,"
              "price) values ('I/SI-W00001','I/SI-W00001',curdate()-interval 5 day,'WH','W001',4,0,'PCS',8000)");
     }
-    // A list chosen with the keyboard: Home, then Down `row` times.
-    void pickrow(QComboBox *box, int row)
-    {
-        activate(box);
-        box->setFocus();
-        QTest::keyClick(box, Qt::Key_Home);
-        for (int i = 0; i < row; ++i)
-            QTest::keyClick(box, Qt::Key_Down);
-        QApplication::processEvents();
-    }
     void press(QPushButton *b)
     {
         activate(b);
