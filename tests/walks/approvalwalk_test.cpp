@@ -54,10 +54,8 @@ protected:
     void TearDown() override
     {
         ProgramWalk::TearDown();
-        ztest::RawConnection raw;
         for (const QString &p : {cashier, supervisor, senior})
-            for (const char *h : {"localhost", "127.0.0.1", "%"})
-                raw.exec("drop user if exists '" + s(p) + "'@'" + h + "'");
+            dropaccount(p);
     }
     // The request dialog once it shows: `act` runs on it, and what it
     // found is kept; the dialog is left as `act` leaves it.

@@ -79,9 +79,7 @@ protected:
     void TearDown() override
     {
         ProgramWalk::TearDown();
-        ztest::RawConnection raw;
-        for (const char *h : {"localhost", "127.0.0.1", "%"})
-            raw.exec("drop user if exists '" + s(clerk) + "'@'" + h + "'");
+        dropaccount(clerk);
     }
     QString templatefile() const { return appdir.filePath(QStringLiteral("report/CustomerBalance-EN.kvo")); }
     static QString readall(const QString &path)

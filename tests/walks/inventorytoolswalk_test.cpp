@@ -33,9 +33,7 @@ protected:
     void TearDown() override
     {
         ProgramWalk::TearDown();
-        ztest::RawConnection raw;
-        for (const char *h : {"localhost", "127.0.0.1", "%"})
-            raw.exec("drop user if exists '" + s(clerk) + "'@'" + h + "'");
+        dropaccount(clerk);
     }
     // The clerk saved with these rights over a new user's, and logged in.
     void loginclerk(const QHash<QString, QString> &rights)

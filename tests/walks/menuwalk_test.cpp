@@ -28,11 +28,7 @@ protected:
     void TearDown() override
     {
         ProgramWalk::TearDown();
-        if (clerk.isEmpty())
-            return;
-        ztest::RawConnection raw;
-        for (const char *h : {"localhost", "127.0.0.1", "%"})
-            raw.exec("drop user if exists '" + s(clerk) + "'@'" + h + "'");
+        dropaccount(clerk);
     }
     // The entry at `path` clicked with the mouse: the top entry's title in
     // the menu bar, then each entry below in its menu as it opens. False

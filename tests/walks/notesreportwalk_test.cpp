@@ -25,11 +25,7 @@ protected:
     void TearDown() override
     {
         ProgramWalk::TearDown();
-        if (clerk.isEmpty())
-            return;
-        ztest::RawConnection raw;
-        for (const char *h : {"localhost", "127.0.0.1", "%"})
-            raw.exec("drop user if exists '" + s(clerk) + "'@'" + h + "'");
+        dropaccount(clerk);
     }
     // A dataset's rows, the named fields joined by "/", one after another.
     static std::string rows(kit::SqlQuery *q, std::initializer_list<const char *> fields)

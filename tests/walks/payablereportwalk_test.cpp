@@ -89,11 +89,7 @@ protected:
     void TearDown() override
     {
         ProgramWalk::TearDown();
-        if (clerkid.isEmpty())
-            return;
-        ztest::RawConnection raw;
-        for (const char *h : {"localhost", "127.0.0.1", "%"})
-            raw.exec("drop user if exists '" + s(clerkid) + "'@'" + h + "'");
+        dropaccount(clerkid);
     }
     QString clerkid;
     const QString clerkpw = QStringLiteral("Buyer-4711");

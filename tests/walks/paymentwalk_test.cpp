@@ -35,11 +35,7 @@ protected:
     void TearDown() override
     {
         ProgramWalk::TearDown();
-        if (clerk.isEmpty())
-            return;
-        ztest::RawConnection raw;
-        for (const char *h : {"localhost", "127.0.0.1", "%"})
-            raw.exec("drop user if exists '" + s(clerk) + "'@'" + h + "'");
+        dropaccount(clerk);
     }
     QString clerk;
     // An invoice on the books of `party`, `days` old: one line of `price`
@@ -434,6 +430,7 @@ TEST_F(PaymentWalk, WrongNumbersInAPaymentsBoxesAreRefusedOrHeldToWhatIsOpenAndL
     } cells[] = {
         {"debit", "abc", "100000/0/0", false},
         {"debit", "-5", "5/0/0", false},
+        {"debit", "0.5", "0.5/0/0", false},
         {"debit", "99999999999999999999", "100000/0/0", true},
         {"debit", "\b", "100000/0/0", true},
         {"discountpercent", "abc", "100000/0/0", false},

@@ -75,10 +75,8 @@ protected:
     void TearDown() override
     {
         ProgramWalk::TearDown();
-        ztest::RawConnection raw;
         for (const QString &u : made)
-            for (const char *h : {"localhost", "127.0.0.1", "%"})
-                raw.exec("drop user if exists '" + s(u) + "'@'" + h + "'");
+            dropaccount(u);
     }
     // The clerk `id` made with `rights` over a new user's, logged in as
     // itself, the till opened from the sales menu.

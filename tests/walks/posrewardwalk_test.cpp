@@ -68,10 +68,8 @@ protected:
     void TearDown() override
     {
         ProgramWalk::TearDown();
-        ztest::RawConnection raw;
         for (const QString &u : made)
-            for (const char *h : {"localhost", "127.0.0.1", "%"})
-                raw.exec("drop user if exists '" + s(u) + "'@'" + h + "'");
+            dropaccount(u);
     }
     tfrmsalesposfo *till(const QString &id)
     {

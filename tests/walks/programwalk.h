@@ -134,8 +134,17 @@ protected:
         kit::setapppath({});
         RawConnection raw;
         raw.exec("drop database if exists `" + db.toStdString() + "`");
+        dropaccount(user);
+    }
+    // The server account `name` (a clerk a walk made) gone from every host
+    // it may have been made for; nothing for an empty name.
+    static void dropaccount(const QString &name)
+    {
+        if (name.isEmpty())
+            return;
+        RawConnection raw;
         for (const char *h : {"localhost", "127.0.0.1", "%"})
-            raw.exec("drop user if exists '" + user.toStdString() + "'@'" + h + "'");
+            raw.exec("drop user if exists '" + name.toStdString() + "'@'" + h + "'");
     }
     // As the program starts, up to the main window logged in.
     void start()

@@ -46,11 +46,7 @@ protected:
     void TearDown() override
     {
         ProgramWalk::TearDown();
-        if (clerk.isEmpty())
-            return;
-        ztest::RawConnection raw;
-        for (const char *h : {"localhost", "127.0.0.1", "%"})
-            raw.exec("drop user if exists '" + s(clerk) + "'@'" + h + "'");
+        dropaccount(clerk);
     }
     // The program started, the purchasing clerk made and logged in.
     void clerkin()

@@ -574,9 +574,7 @@ protected:
     void TearDown() override
     {
         PurchaseReturnWalk::TearDown();
-        ztest::RawConnection raw;
-        for (const char *h : {"localhost", "127.0.0.1", "%"})
-            raw.exec("drop user if exists '" + s(clerk) + "'@'" + h + "'");
+        dropaccount(clerk);
     }
     const QString clerk = QStringLiteral("rtn") + QString::number(::getpid());
     const QString clerkpw = QStringLiteral("back 4");

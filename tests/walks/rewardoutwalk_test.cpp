@@ -57,11 +57,7 @@ protected:
     void TearDown() override
     {
         ProgramWalk::TearDown();
-        if (clerk.isEmpty())
-            return;
-        ztest::RawConnection raw;
-        for (const char *h : {"localhost", "127.0.0.1", "%"})
-            raw.exec("drop user if exists '" + s(clerk) + "'@'" + h + "'");
+        dropaccount(clerk);
     }
     treportframefo *open()
     {

@@ -55,10 +55,8 @@ protected:
     void TearDown() override
     {
         ProgramWalk::TearDown();
-        ztest::RawConnection raw;
         for (const QString &p : {first, second, supervisor})
-            for (const char *h : {"localhost", "127.0.0.1", "%"})
-                raw.exec("drop user if exists '" + s(p) + "'@'" + h + "'");
+            dropaccount(p);
     }
     bool shownandenabled(const char *path)
     {

@@ -46,9 +46,7 @@ protected:
     void TearDown() override
     {
         ProgramWalk::TearDown();
-        ztest::RawConnection raw;
-        for (const char *h : {"localhost", "127.0.0.1", "%"})
-            raw.exec("drop user if exists '" + s(clerk) + "'@'" + h + "'");
+        dropaccount(clerk);
     }
     // A report window opened from its menu entry; null when the entry is
     // not usable or no window came.

@@ -52,10 +52,8 @@ protected:
     void TearDown() override
     {
         ProgramWalk::TearDown();
-        ztest::RawConnection raw;
         for (const QString &c : {clerk, clerk2})
-            for (const char *h : {"localhost", "127.0.0.1", "%"})
-                raw.exec("drop user if exists '" + s(c) + "'@'" + h + "'");
+            dropaccount(c);
     }
     // The program started, the cashier made with `rights` and logged in.
     void clerkin(const QHash<QString, QString> &rights = {})
