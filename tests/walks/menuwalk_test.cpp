@@ -101,11 +101,12 @@ protected:
                 return;
             if (qobject_cast<kit::DockForm *>(modal)) {
                 modalseen = QString::fromLatin1(modal->metaObject()->className());
+                QPointer<QWidget> open(modal); // a dialog closed may go at once
                 activate(modal);
                 QTest::keyClick(modal, Qt::Key_Escape);
                 QApplication::processEvents();
-                if (modal->isVisible())
-                    modal->close();
+                if (open && open->isVisible())
+                    open->close();
                 return;
             }
             if (auto *d = qobject_cast<QInputDialog *>(modal); d && d->textEchoMode() == QLineEdit::Password) {
