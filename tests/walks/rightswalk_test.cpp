@@ -571,7 +571,7 @@ TEST_F(RightsWalk, TheSupplierFinderOfAPurchaseListsOnlyTheClerksSupplierGroups)
     ASSERT_TRUE(relogin(first, firstpw)) << s(messages.join(u'\n'));
     EXPECT_EQ(found(), "V0009 /  / " + s(getstr(Q("str_recordnotselected"))) + " (open) / V0009");
     // typed straight into the supplier box of a new purchase, of a
-    // consignment purchase and of its payment: another group's supplier is
+    // consignment purchase and of a consignment payment: another group's supplier is
     // not found and shows no name, the clerk's own is taken
     const std::string notfound = s(getstr(Q("str_notfound")));
     auto typed = [this](const char *path, const char *classname, const char *id) {
@@ -611,6 +611,7 @@ TEST_F(RightsWalk, TheSupplierFinderOfAPurchaseListsOnlyTheClerksSupplierGroups)
     const std::pair<const char *, const char *> windows[] = {
         {"purchase|purchase", "frmpurchasefo"},
         {"purchase|purchaseconsign|purchaseconsign", "tfrmconsignpurchasefo"},
+        {"purchase|purchaseconsign|payablepayment", "tfrmpayablepaymentconsignfo"},
     };
     for (const auto &[path, classname] : windows) {
         SCOPED_TRACE(classname);
