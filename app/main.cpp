@@ -549,14 +549,17 @@ void tmainfo::closeactivewindow(QObject *)
         f->closeform(kit::ModalResult::Closed);
 }
 
-void tmainfo::closeallwindow(QObject *)
+bool tmainfo::closeallwindow(QObject *)
 {
     closingallwindows = true;
+    bool allclosed = true;
     const QList<kit::DockForm *> docked = wmaincont->dockedforms();
     for (auto it = docked.crbegin(); it != docked.crend(); ++it)
-        (*it)->closeform(kit::ModalResult::Closed);
+        if (!(*it)->closeform(kit::ModalResult::Closed))
+            allclosed = false;
     setWindowTitle(maintitle);
     closingallwindows = false;
+    return allclosed;
 }
 
 void tmainfo::freeallwindow(QObject *)
@@ -675,7 +678,11 @@ bool tmainfo::mainfo_onclosequery()
             return false;
         }
     }
-    closeallwindow();
+    // A window that refused to close (a document still being entered, its
+    // cancel declined) keeps the program open: closing it anyway would drop
+    // what the user has just chosen to keep.
+    if (!closeallwindow())
+        return false;
     if (!askyesnosound(getstr(QStringLiteral("str_closeapp")), getcaption(QStringLiteral("cap_confirmation")),
                        QMessageBox::No, 6))
         return false;

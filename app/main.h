@@ -63,7 +63,8 @@ public:
 
     void doshowform(QObject *sender);
     void closeactivewindow(QObject *sender = nullptr);
-    void closeallwindow(QObject *sender = nullptr);
+    // Asks every docked window to close, the last first; false when one refused.
+    bool closeallwindow(QObject *sender = nullptr);
     void freeallwindow(QObject *sender = nullptr);
 
     void showtimenow(QObject *sender);

@@ -109,4 +109,51 @@ TEST_F(ShutdownWalk, TheBackupOfferTheCloseQuestionAndTheLogoutDoWhatTheirAnswer
     EXPECT_EQ(logouts(), "1");
 }
 
+// A sales document still being entered when the program is closed: its
+// window asks whether to cancel the entry; No keeps the entry and the
+// program open, and the close question is not asked. Closing again with
+// Yes to the cancel closes the window, nothing of the entry stored.
+TEST_F(ShutdownWalk, AWindowThatKeepsItsEntryKeepsTheProgramOpen)
+{
+    start();
+    realboxes(true);
+    QTimer watchdog;
+    watchstuck(watchdog);
+    const QString backup = getstr(QStringLiteral("str_askbackupdb"));
+    const QString closeapp = getstr(QStringLiteral("str_closeapp"));
+    auto *sales = openmenu<tfrmsalestransfo>("sales|sales");
+    ASSERT_NE(sales, nullptr);
+    QPointer<tfrmsalestransfo> salesalive(sales);
+    barkey(sales, Qt::Key_F1);
+    ASSERT_TRUE(sales->module().sqlsales->editing());
+    typetab(sales, sales->wdivision, "HO");
+    typetab(sales, sales->wcustomerid, "C0002");
+    const std::string id = s(sales->module().sqlsales->fieldByName(QStringLiteral("salesid"))->asString());
+    ASSERT_FALSE(id.empty());
+
+    // No to the backup, No to cancelling the entry: nothing more is asked
+    choose("general|exit", {question(false), question(false)});
+    ASSERT_EQ(asked.size(), 2) << s(asked.join(u'|'));
+    EXPECT_EQ(asked.front(), backup);
+    EXPECT_NE(asked.back(), closeapp);
+    EXPECT_TRUE(main->isVisible());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QApplication::processEvents();
+    ASSERT_TRUE(salesalive && salesalive->isVisible()) << "the window that kept its entry was closed";
+    EXPECT_TRUE(sales->module().sqlsales->editing());
+    EXPECT_EQ(s(sales->wcustomerid->text()), "C0002");
+    EXPECT_EQ(logouts(), "0");
+
+    // again, the cancel taken: the window goes and the close question comes
+    choose("general|exit", {question(false), question(true), question(false)});
+    ASSERT_EQ(asked.size(), 3) << s(asked.join(u'|'));
+    EXPECT_EQ(asked.back(), closeapp);
+    EXPECT_TRUE(main->isVisible());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QApplication::processEvents();
+    EXPECT_FALSE(salesalive && salesalive->isVisible());
+    EXPECT_EQ(value("select count(*) from sales where salesid='" + id + "'"), "0");
+    EXPECT_EQ(logouts(), "0");
+}
+
 } // namespace
