@@ -5,6 +5,8 @@
 #include "app/frmchangeskin.h"
 #include "app/startup.h"
 #include "kit/qvskin.h"
+#include "kit/statdata.h"
+#include "support/screenshot.h"
 #include "tests/walks/programwalk.h"
 
 #include <QDialogButtonBox>
@@ -34,8 +36,51 @@ protected:
     void TearDown() override
     {
         skin.setactive(false);
+        if (kit::tqvskin::instance() == &skin)
+            kit::tqvskin::setinstance(nullptr);
         ProgramWalk::TearDown();
     }
+    // As the program's start does: the skin is the program's one, on the
+    // configured theme, wired to the options window.
+    void startwithskin(const char *theme)
+    {
+        kit::tqvskin::setinstance(&skin);
+        plain = QApplication::palette();
+        start();
+        ASSERT_FALSE(HasFatalFailure());
+        ASSERT_EQ(s(startskin(skin, QString::fromLatin1(theme))), "");
+        options->setskin(QString::fromLatin1(theme));
+        connectskin(*options, skin);
+    }
+    // The theme `name` of a theme drop-down chosen by Down or Up from the
+    // one it shows.
+    static void steptheme(QComboBox *box, const char *name)
+    {
+        ASSERT_NE(box, nullptr);
+        const int to = box->findData(QString::fromLatin1(name));
+        ASSERT_GE(to, 0) << name;
+        activate(box);
+        box->setFocus();
+        while (box->currentIndex() != to) {
+            const int was = box->currentIndex();
+            QTest::keyClick(box, box->currentIndex() < to ? Qt::Key_Down : Qt::Key_Up);
+            QApplication::processEvents();
+            ASSERT_NE(box->currentIndex(), was) << name;
+        }
+    }
+    // A theme of the options' drop-down chosen by keys, then the load
+    // button clicked.
+    void loadtheme(const char *name)
+    {
+        auto *box = options->findChild<QComboBox *>(QStringLiteral("wskin"));
+        steptheme(box, name);
+        auto *load = options->findChild<QPushButton *>(QStringLiteral("btnopentheme"));
+        ASSERT_NE(load, nullptr);
+        activate(load);
+        QTest::mouseClick(load, Qt::LeftButton);
+        QApplication::processEvents();
+    }
+    QPalette plain; // the look without a theme
     QString themefile(const char *name) const { return appdir.filePath(QStringLiteral("themes/%1.thm").arg(name)); }
     // The theme editor opened from the options window's button, `act` run
     // on it, then closed by its Close button.
@@ -139,6 +184,98 @@ TEST_F(SkinWalk, SaveAsWritesTheThemeUnderTheTypedNameOnlyWhenTheNameIsTaken)
     QFile f(themefile("sandstone"));
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     EXPECT_EQ(f.readAll(), shipped);
+}
+
+// A theme chosen by keys in the options and loaded by its button gives
+// every window its look at once; a theme whose file is damaged is refused
+// by a message naming it, and the program goes on in the plain look. The
+// theme chosen on the login window is the one the next session works in,
+// and the one the next start reads from the configuration.
+TEST_F(SkinWalk, AThemeChosenByKeysRepaintsTheWindowsAndADamagedOneIsRefusedByName)
+{
+    {
+        QFile broken(themefile("broken"));
+        ASSERT_TRUE(broken.open(QIODevice::WriteOnly));
+        broken.write("[Copyright]\nCreator=x\n[Button-Face]\nface-image=" + kit::toHexText("GIF89a").toLatin1() + "\n");
+    }
+    startwithskin("smooth-blue");
+    ASSERT_FALSE(HasFatalFailure());
+    openmenu<tfrmoptionsfo>("general|options");
+    ASSERT_TRUE(options->isVisible());
+    const QImage blue = main->grab().toImage();
+    ztest::screenshot(main.get(), QStringLiteral("theme-smooth-blue"));
+    const QPalette bluepalette = QApplication::palette();
+    ASSERT_NE(bluepalette, plain);
+
+    loadtheme("sandstone");
+    EXPECT_TRUE(skin.active());
+    EXPECT_EQ(s(skin.filename()), s(themefile("sandstone")));
+    EXPECT_EQ(s(skin.author), "Zomrel");
+    ASSERT_TRUE(skin.element(QStringLiteral("Button")).frame);
+    EXPECT_TRUE(skin.element(QStringLiteral("Button")).frame->frameimage_list); // only sandstone's buttons have them
+    const QImage sand = main->grab().toImage();
+    ztest::screenshot(main.get(), QStringLiteral("theme-sandstone"));
+    EXPECT_NE(sand, blue);
+    EXPECT_NE(QApplication::palette(), bluepalette);
+    EXPECT_NE(QApplication::palette(), plain);
+
+    // the damaged theme: its message box, shown for real and closed by OK
+    realboxes(true);
+    QString said;
+    onmodal([&](QWidget &modal) {
+        auto *box = qobject_cast<QMessageBox *>(&modal);
+        if (!box)
+            return false;
+        said = box->text();
+        ztest::screenshot(box, QStringLiteral("theme-broken"));
+        activate(box);
+        QTest::mouseClick(box->button(QMessageBox::Ok), Qt::LeftButton);
+        return true;
+    });
+    loadtheme("broken");
+    realboxes(false);
+    EXPECT_NE(said.indexOf(QStringLiteral("\"broken\"")), -1) << s(said);
+    EXPECT_NE(said.indexOf(QStringLiteral("not a PNG")), -1) << s(said);
+    EXPECT_FALSE(skin.active());
+    EXPECT_EQ(QApplication::palette(), plain);
+    EXPECT_FALSE(skin.element(QStringLiteral("Button")).frame); // nothing of sandstone or broken left
+    EXPECT_TRUE(main->isVisible() && options->isVisible());
+
+    loadtheme("smooth-blue");
+    EXPECT_TRUE(skin.active());
+    EXPECT_EQ(QApplication::palette(), bluepalette);
+
+    // logged out; the login window offers the theme in use, and sandstone
+    // typed into its theme box is put on at once
+    answer = QMessageBox::Yes;
+    main->mainmenu()->find(QStringLiteral("general|logout"))->trigger();
+    QApplication::processEvents();
+    QWidget *login = frmloginfo.data();
+    ASSERT_TRUE(login && login->isVisible());
+    auto *themes = login->findChild<QComboBox *>(QStringLiteral("wskin"));
+    ASSERT_NE(themes, nullptr);
+    EXPECT_EQ(s(themes->currentText()), "smooth-blue");
+    steptheme(themes, "sandstone");
+    EXPECT_EQ(s(skin.filename()), s(themefile("sandstone")));
+    EXPECT_TRUE(skin.active());
+    EXPECT_NE(themes->toolTip().indexOf(QStringLiteral("Zomrel")), -1) << s(themes->toolTip());
+    type(login->findChild<QLineEdit *>(QStringLiteral("wuser")), user);
+    auto *secret = login->findChild<QLineEdit *>(QStringLiteral("wpassword"));
+    type(secret, password);
+    QPointer<QWidget> open(login);
+    QTest::keyClick(secret, Qt::Key_Return);
+    QApplication::processEvents();
+    ASSERT_TRUE(!open || !open->isVisible()) << s(messages.join(u'\n'));
+    EXPECT_EQ(s(skin.filename()), s(themefile("sandstone")));
+    EXPECT_TRUE(skin.active());
+    EXPECT_EQ(s(options->wskin->currentData().toString()), "sandstone");
+
+    // the program closed: the next start reads sandstone
+    main.reset();
+    options.reset();
+    frmoptionsfo = nullptr;
+    frmoptionsvar = nullptr;
+    EXPECT_EQ(s(readskinname()), "sandstone");
 }
 
 } // namespace
