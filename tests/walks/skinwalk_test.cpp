@@ -3,8 +3,11 @@
 // into by keys. A name taken by Return or OK writes the theme under that
 // name in the themes folder; Escape or Cancel writes nothing.
 #include "app/frmchangeskin.h"
+#include "app/qvfaceedit.h"
+#include "app/qvthemeedit.h"
 #include "app/startup.h"
 #include "kit/qvskin.h"
+#include "kit/skinwidgets.h"
 #include "kit/statdata.h"
 #include "support/screenshot.h"
 #include "tests/walks/programwalk.h"
@@ -81,6 +84,67 @@ protected:
         QApplication::processEvents();
     }
     QPalette plain; // the look without a theme
+    // The element editor of a row of the theme editor's list, opened by the
+    // row's "..." button; `act` left it (true once it ran).
+    static bool elementeditor(QWidget &editor, int row, const std::function<void(tqvthemeeditfo &)> &act)
+    {
+        bool shown = false;
+        onmodal([&](QWidget &modal) {
+            auto *ed = qobject_cast<tqvthemeeditfo *>(&modal);
+            if (!ed)
+                return false;
+            shown = true;
+            activate(ed);
+            act(*ed);
+            QApplication::processEvents();
+            return true;
+        }, 100, &editor);
+        auto *list = editor.findChild<QTableWidget *>(QStringLiteral("twidgetgrid1"));
+        auto *dots = list ? qobject_cast<QToolButton *>(list->cellWidget(row, 1)) : nullptr;
+        EXPECT_NE(dots, nullptr) << row;
+        if (!dots)
+            return false;
+        list->scrollToItem(list->item(row, 0));
+        QTest::mouseClick(dots, Qt::LeftButton);
+        QApplication::processEvents();
+        EXPECT_FALSE(QApplication::activeModalWidget() && qobject_cast<tqvthemeeditfo *>(QApplication::activeModalWidget()));
+        return shown;
+    }
+    // A button of a dialog's button row by its text.
+    static void clickbutton(QWidget &dialog, const QString &text)
+    {
+        for (QPushButton *b : dialog.findChildren<QPushButton *>())
+            if (b->text() == text && b->isVisible()) {
+                QTest::mouseClick(b, Qt::LeftButton);
+                return;
+            }
+        ADD_FAILURE() << "no button " << s(text) << " in " << dialog.metaObject()->className();
+    }
+    // A colour typed into the theme editor's system-colour row and taken by Return.
+    static void typesystemcolor(QWidget &editor, int row, const QString &colour)
+    {
+        auto *grid = editor.findChild<QTableWidget *>(QStringLiteral("wcolors"));
+        ASSERT_NE(grid, nullptr);
+        auto *cell = qobject_cast<kit::tcoloredit *>(grid->cellWidget(row, 1));
+        ASSERT_NE(cell, nullptr);
+        grid->scrollToItem(grid->item(row, 0));
+        type(cell->edit(), colour);
+        // Return takes the colour and presses no button of the editor (a
+        // box coming up is told and closed)
+        auto box = std::make_shared<QString>();
+        onmodal([box](QWidget &modal) {
+            auto *b = qobject_cast<QMessageBox *>(&modal);
+            if (!b)
+                return false;
+            *box = b->text();
+            b->reject();
+            return true;
+        }, 10, &editor);
+        QTest::keyClick(cell->edit(), Qt::Key_Return);
+        QApplication::processEvents();
+        EXPECT_EQ(s(*box), "");
+        EXPECT_TRUE(editor.isVisible());
+    }
     QString themefile(const char *name) const { return appdir.filePath(QStringLiteral("themes/%1.thm").arg(name)); }
     // The theme editor opened from the options window's button, `act` run
     // on it, then closed by its Close button.
@@ -276,6 +340,130 @@ TEST_F(SkinWalk, AThemeChosenByKeysRepaintsTheWindowsAndADamagedOneIsRefusedByNa
     frmoptionsfo = nullptr;
     frmoptionsvar = nullptr;
     EXPECT_EQ(s(readskinname()), "sandstone");
+}
+
+// The theme editor from the options: a system colour typed shows at once;
+// an element's frame width typed into its element editor is taken by OK,
+// and lost by neither Escape nor Cancel of a later opening; a stop clicked
+// onto the button face in the face editor; Save writes all of it with the
+// typed creator to the theme file and closes. Opened again the editor shows
+// what was saved; a colour changed and the editor left by Escape stays for
+// the session and is not written.
+TEST_F(SkinWalk, TheThemeEditorsChangesShowAtOnceAndSaveWritesThemForTheNextStart)
+{
+    startwithskin("smooth-blue");
+    ASSERT_FALSE(HasFatalFailure());
+    openmenu<tfrmoptionsfo>("general|options");
+    ASSERT_TRUE(options->isVisible());
+    const int width = skin.element(QStringLiteral("Edit")).frame ? skin.element(QStringLiteral("Edit")).frame->framewidth : -1;
+    ASSERT_NE(width, 3);
+    ASSERT_TRUE(skin.element(QStringLiteral("Button")).face);
+    const qsizetype stops = skin.element(QStringLiteral("Button")).face->fade_pos.size();
+    ASSERT_GE(stops, 2);
+
+    bool faceshown = false;
+    ineditor([&](QWidget &editor) {
+        ztest::screenshot(&editor, QStringLiteral("theme-editor"));
+        typesystemcolor(editor, 9, QStringLiteral("$804020")); // cl_text
+        EXPECT_EQ(skin.systemcolor(9), 0x804020u);
+        EXPECT_EQ(QApplication::palette().color(QPalette::Text).rgb() & 0xFFFFFFu, 0x804020u);
+
+        // row 1 "Edit": 3 typed and OK; 7 and Escape; 9 and Cancel
+        struct tcase {
+            const char *typed, *leave;
+        } const cases[] = {{"3", "ok"}, {"7", "escape"}, {"9", "cancel"}};
+        for (const tcase &c : cases) {
+            SCOPED_TRACE(c.leave);
+            EXPECT_TRUE(elementeditor(editor, 1, [&](tqvthemeeditfo &ed) {
+                EXPECT_FALSE(ed.wframe->isChecked());
+                type(ed.wframewidth, QString::fromLatin1(c.typed));
+                const std::string how = c.leave;
+                if (how == "ok")
+                    clickbutton(ed, QStringLiteral("&OK"));
+                else if (how == "escape")
+                    modalkey(ed, Qt::Key_Escape);
+                else
+                    clickbutton(ed, QStringLiteral("Cancel"));
+            }));
+            ASSERT_TRUE(skin.element(QStringLiteral("Edit")).frame);
+            EXPECT_EQ(skin.element(QStringLiteral("Edit")).frame->framewidth, 3);
+        }
+
+        // row 3 "Button": its face page, "Edit Face", a click on the
+        // middle of the preview adds a stop, OK in both
+        EXPECT_TRUE(elementeditor(editor, 3, [&](tqvthemeeditfo &ed) {
+            clicktab(ed.pages, ed.pages->indexOf(ed.facepage));
+            onmodal([&](QWidget &modal) {
+                auto *fe = qobject_cast<tqvfaceeditfo *>(&modal);
+                if (!fe)
+                    return false;
+                faceshown = true;
+                activate(fe);
+                EXPECT_EQ(fe->stopcount(), int(stops));
+                QTest::mouseClick(fe->posedit, Qt::LeftButton, {},
+                                  QPoint(fe->posedit->width() / 2, fe->posedit->height() / 3));
+                QApplication::processEvents();
+                EXPECT_EQ(fe->stopcount(), int(stops) + 1);
+                ztest::screenshot(fe, QStringLiteral("face-editor"));
+                clickbutton(*fe, QStringLiteral("&OK"));
+                return true;
+            }, 100, &ed);
+            auto *editface = ed.findChild<QPushButton *>(QStringLiteral("btnchangefacefix"));
+            ASSERT_NE(editface, nullptr);
+            QTest::mouseClick(editface, Qt::LeftButton);
+            QApplication::processEvents();
+            ztest::screenshot(&ed, QStringLiteral("element-editor"));
+            clickbutton(ed, QStringLiteral("&OK"));
+        }));
+        EXPECT_EQ(skin.element(QStringLiteral("Button")).face->fade_pos.size(), stops + 1);
+
+        type(editor.findChild<QLineEdit *>(QStringLiteral("wauthor")), QStringLiteral("Walked"));
+        clickbutton(editor, QStringLiteral("&Save"));
+        QApplication::processEvents();
+        EXPECT_FALSE(editor.isVisible());
+    });
+    EXPECT_TRUE(faceshown);
+
+    const auto savedface = *skin.element(QStringLiteral("Button")).face;
+    auto fromfile = [this] {
+        auto k = std::make_unique<kit::tqvskin>();
+        k->setfilename(themefile("smooth-blue"));
+        k->loadtheme();
+        return k;
+    };
+    {
+        const auto saved = fromfile();
+        EXPECT_EQ(s(saved->author), "Walked");
+        EXPECT_EQ(saved->systemcolor(9), 0x804020u);
+        ASSERT_TRUE(saved->element(QStringLiteral("Edit")).frame);
+        EXPECT_EQ(saved->element(QStringLiteral("Edit")).frame->framewidth, 3);
+        ASSERT_TRUE(saved->element(QStringLiteral("Button")).face);
+        EXPECT_EQ(*saved->element(QStringLiteral("Button")).face, savedface);
+    }
+    const QByteArray written = [this] {
+        QFile f(themefile("smooth-blue"));
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }();
+
+    // opened again: what was saved is shown; a colour changed, Escape
+    ineditor([&](QWidget &editor) {
+        EXPECT_EQ(s(editor.findChild<QLineEdit *>(QStringLiteral("wauthor"))->text()), "Walked");
+        auto *grid = editor.findChild<QTableWidget *>(QStringLiteral("wcolors"));
+        EXPECT_EQ(s(static_cast<kit::tcoloredit *>(grid->cellWidget(9, 1))->edit()->text()),
+                  s(kit::colorname(0x804020u)));
+        EXPECT_TRUE(elementeditor(editor, 1, [&](tqvthemeeditfo &ed) {
+            EXPECT_EQ(ed.wframewidth->value(), 3);
+            clickbutton(ed, QStringLiteral("Cancel"));
+        }));
+        typesystemcolor(editor, 5, QStringLiteral("$102030")); // cl_background
+        modalkey(editor, Qt::Key_Escape);
+        QApplication::processEvents();
+        EXPECT_FALSE(editor.isVisible());
+    });
+    EXPECT_EQ(skin.systemcolor(5), 0x102030u);
+    QFile f(themefile("smooth-blue"));
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), written);
 }
 
 } // namespace
