@@ -329,6 +329,8 @@ void tmainfo::buildmenu()
     tmainmenu1 = new MainMenu(
         menuBar(), availablehandlers(), [](const QString &key) { return getlabel(key); },
         [this](const tmenuentry &e) { runmenuentry(e); }, this);
+    // A tool that cannot be started is told by its program's name rather
+    // than passed over in silence: the user would otherwise wait on it.
     tmainmenu1->setToolFailed([](const QString &message) {
         showmessagesound(message, getcaption(QStringLiteral("cap_error")), 1);
     });
@@ -613,6 +615,10 @@ void tmainfo::showlogout(QObject *)
     showlogin();
 }
 
+// The manual is looked for in the program's folder, not in the working
+// folder of the process (which is another one when the program is started
+// from elsewhere), and a missing one is told by its path here, as no
+// command interpreter stands between the program and the desktop's opener.
 void tmainfo::showhelp(QObject *)
 {
     const QString message =
