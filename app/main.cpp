@@ -200,6 +200,7 @@ void tmainfo::buildlayout()
     wcompanyslogan->color = kit::skc::cl_user0 + 4;
     wcompanyslogan->setProperty("optionsskin", QStringList{QStringLiteral("osk_noskin"), QStringLiteral("osk_noframe")});
     wcompanyslogan->setinterval(sloganintervalus_);
+    wcompanyslogan->setanimationtype(slogananimtype_);
     tsplitter3->addWidget(wcompanylogo);
     tsplitter3->addWidget(wcompanyslogan);
     tsplitter3->setStretchFactor(1, 1);
@@ -427,7 +428,10 @@ void tmainfo::mainfo_onloaded()
     wcompanyslogan->setText(productslogan());
     const int fps = frmoptionsfo ? frmoptionsfo->fps() : 30;
     setsloganintervalus(static_cast<int>(std::lround(1000000.0 / fps)));
-    setslogananimtype(frmoptionsfo ? frmoptionsfo->wanimtype->currentIndex() : slogananimtype_);
+    // The direction is the one the state file gave back (the last one the
+    // user chose, by a double click or in the options); only the options'
+    // own change applies theirs.
+    slogananimtype_ = wcompanyslogan->animationtype();
     updatelang();
     // Until a login no rights-controlled entry can be used.
     disableallmenu(*tmainmenu1);

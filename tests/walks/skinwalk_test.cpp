@@ -6,6 +6,7 @@
 #include "app/qvfaceedit.h"
 #include "app/qvthemeedit.h"
 #include "app/startup.h"
+#include "kit/qvanimationtext.h"
 #include "kit/qvskin.h"
 #include "kit/skinwidgets.h"
 #include "kit/statdata.h"
@@ -464,6 +465,55 @@ TEST_F(SkinWalk, TheThemeEditorsChangesShowAtOnceAndSaveWritesThemForTheNextStar
     QFile f(themefile("smooth-blue"));
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     EXPECT_EQ(f.readAll(), written);
+}
+
+// The main window's slogan moves to the right from the start; each double
+// click on it takes the next direction (left, down, up, standing, right
+// again), standing centred and without its timer; the direction it was left
+// in is the one it moves in when the main window is made again.
+TEST_F(SkinWalk, TheSloganStepsThroughItsDirectionsByDoubleClicksAndKeepsTheLastOne)
+{
+    startwithskin("smooth-blue");
+    ASSERT_FALSE(HasFatalFailure());
+    auto *slogan = main->findChild<kit::tanimtext *>(QStringLiteral("wcompanyslogan"));
+    ASSERT_NE(slogan, nullptr);
+    ASSERT_TRUE(slogan->isVisible());
+    EXPECT_FALSE(slogan->text().isEmpty());
+    EXPECT_EQ(slogan->animationtype(), kit::at_right);
+    EXPECT_TRUE(slogan->timerrunning());
+    // it moves on its own
+    const int x = slogan->animpos().x();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return slogan->animpos().x() != x; }, 5000));
+    ztest::screenshot(main.get(), QStringLiteral("slogan-right"));
+
+    const int order[] = {kit::at_left, kit::at_down, kit::at_up, kit::at_none, kit::at_right, kit::at_left};
+    for (int type : order) {
+        SCOPED_TRACE(type);
+        activate(slogan);
+        QTest::mouseDClick(slogan, Qt::LeftButton, {}, slogan->rect().center());
+        QApplication::processEvents();
+        EXPECT_EQ(slogan->animationtype(), type);
+        EXPECT_EQ(slogan->timerrunning(), type != kit::at_none);
+        if (type == kit::at_none) {
+            EXPECT_EQ(slogan->textrect(), slogan->contentsRect());
+            EXPECT_EQ(kit::tanimtext::finetimerrequests(), 0); // standing, it holds none
+        }
+    }
+
+    // the main window closed writes the direction; made again it moves left
+    main.reset();
+    kit::StatData state;
+    state.load(appdir.filePath(QStringLiteral("config/zomrel.sta")));
+    EXPECT_EQ(state.section(QStringLiteral("wcompanyslogan")).readInt(QStringLiteral("animationtype"), -1),
+              kit::at_left);
+    main = std::make_unique<tmainfo>();
+    main->resize(1280, 800);
+    main->show();
+    main->mainfo_onloaded();
+    slogan = main->findChild<kit::tanimtext *>(QStringLiteral("wcompanyslogan"));
+    ASSERT_NE(slogan, nullptr);
+    EXPECT_EQ(slogan->animationtype(), kit::at_left);
+    EXPECT_TRUE(slogan->timerrunning());
 }
 
 } // namespace
