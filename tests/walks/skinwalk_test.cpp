@@ -14,6 +14,8 @@
 #include "tests/walks/programwalk.h"
 
 #include <QDialogButtonBox>
+#include <QFileDialog>
+#include <QGroupBox>
 #include <QDir>
 #include <QFile>
 #include <QInputDialog>
@@ -110,6 +112,49 @@ protected:
         QApplication::processEvents();
         EXPECT_FALSE(QApplication::activeModalWidget() && qobject_cast<tqvthemeeditfo *>(QApplication::activeModalWidget()));
         return shown;
+    }
+    // The next file box to come (to open a file or save one) given the
+    // path `file` typed into its name box and Return; true in `taken` once
+    // it has closed.
+    static void filebox(QObject *context, const QString &file, std::shared_ptr<bool> taken)
+    {
+        onmodal([file, taken](QWidget &modal) {
+            auto *box = qobject_cast<QFileDialog *>(&modal);
+            auto *name = box ? box->findChild<QLineEdit *>(QStringLiteral("fileNameEdit")) : nullptr;
+            if (!name)
+                return false;
+            activate(box);
+            name->setFocus();
+            QTest::keyClicks(name, file);
+            if (QCompleter *c = name->completer(); c && c->popup() && c->popup()->isVisible())
+                QTest::keyClick(c->popup(), Qt::Key_Escape);
+            QPointer<QFileDialog> open(box);
+            QTest::keyClick(name, Qt::Key_Return);
+            QApplication::processEvents();
+            *taken = !open || !open->isVisible();
+            if (open && open->isVisible())
+                open->reject();
+            return true;
+        }, 100, context);
+    }
+    // A button of a group box of a dialog by the group's title and its text.
+    static QPushButton *groupbutton(QWidget &dialog, const QString &group, const QString &text)
+    {
+        for (QGroupBox *g : dialog.findChildren<QGroupBox *>())
+            if (g->title() == group)
+                for (QPushButton *b : g->findChildren<QPushButton *>())
+                    if (b->text() == text)
+                        return b;
+        ADD_FAILURE() << "no button " << s(text) << " in " << s(group);
+        return nullptr;
+    }
+    // A check box clicked on its mark.
+    static void tick(QCheckBox *box)
+    {
+        ASSERT_NE(box, nullptr);
+        activate(box);
+        QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(8, box->height() / 2));
+        QApplication::processEvents();
     }
     // A button of a dialog's button row by its text.
     static void clickbutton(QWidget &dialog, const QString &text)
@@ -514,6 +559,115 @@ TEST_F(SkinWalk, TheSloganStepsThroughItsDirectionsByDoubleClicksAndKeepsTheLast
     ASSERT_NE(slogan, nullptr);
     EXPECT_EQ(slogan->animationtype(), kit::at_left);
     EXPECT_TRUE(slogan->timerrunning());
+}
+
+// The element editor of the group box: "Normal Image" ticked, the image
+// size typed, a picture file loaded into the top-left piece through the
+// file box: OK gives the frame eight normal pieces, the first the picture.
+// Opened again it shows them; "Frame default" ticked, OK takes the frame
+// away. In the face editor the stops are saved to a face file and loaded
+// back over a stop added and another direction: the stops come back, the
+// direction stays; Cancel of both editors keeps the button's face.
+TEST_F(SkinWalk, TheElementEditorLoadsFramePiecesAndTheFaceEditorItsStopsFromFiles)
+{
+    const QString picture = appdir.filePath(QStringLiteral("piece.png"));
+    QImage red(6, 6, QImage::Format_ARGB32);
+    red.fill(QColor(200, 0, 0));
+    ASSERT_TRUE(red.save(picture));
+    const QString fad = appdir.filePath(QStringLiteral("stops.fad"));
+    startwithskin("smooth-blue");
+    ASSERT_FALSE(HasFatalFailure());
+    openmenu<tfrmoptionsfo>("general|options");
+    ASSERT_TRUE(options->isVisible());
+    const auto buttonface = *skin.element(QStringLiteral("Button")).face;
+
+    ineditor([&](QWidget &editor) {
+        EXPECT_TRUE(elementeditor(editor, 11, [&](tqvthemeeditfo &ed) { // "Group box"
+            EXPECT_FALSE(ed.wframe->isChecked());
+            clicktab(ed.pages, ed.pages->indexOf(ed.framepage));
+            tick(ed.wstateimg[0]);
+            EXPECT_TRUE(ed.wstateimg[0]->isChecked());
+            EXPECT_TRUE(ed.imagepages->isTabEnabled(0));
+            clicktab(ed.imagepages, 0);
+            type(ed.wimgwidth, QStringLiteral("6"));
+            type(ed.wimgheight, QStringLiteral("6"));
+            auto taken = std::make_shared<bool>(false);
+            filebox(&ed, picture, taken);
+            auto *topleft = ed.imagepages->widget(0)->findChild<QToolButton *>(QStringLiteral("top_left"));
+            ASSERT_NE(topleft, nullptr);
+            QTest::mouseClick(topleft, Qt::LeftButton);
+            QApplication::processEvents();
+            EXPECT_TRUE(*taken);
+            EXPECT_EQ(ed.piece(0, 0).pixelColor(2, 2), QColor(200, 0, 0));
+            clickbutton(ed, QStringLiteral("&OK"));
+        }));
+        const auto &frame = skin.element(QStringLiteral("GroupBox")).frame;
+        ASSERT_TRUE(frame);
+        ASSERT_TRUE(frame->frameimage_list);
+        EXPECT_EQ(frame->frameimage_list->count, 8);
+        EXPECT_EQ(frame->frameimage_list->width, 6);
+        EXPECT_EQ(frame->frameimage_offset, 0);
+        EXPECT_EQ(frame->frameimage_list->piece(0).pixelColor(2, 2), QColor(200, 0, 0));
+        EXPECT_TRUE(frame->frameimage_list->piece(1).isNull() ||
+                    frame->frameimage_list->piece(1).pixelColor(2, 2) != QColor(200, 0, 0));
+
+        EXPECT_TRUE(elementeditor(editor, 11, [&](tqvthemeeditfo &ed) {
+            EXPECT_TRUE(ed.wstateimg[0]->isChecked());
+            EXPECT_EQ(ed.wimgwidth->value(), 6);
+            EXPECT_EQ(ed.piece(0, 0).pixelColor(2, 2), QColor(200, 0, 0));
+            tick(ed.wframe);
+            EXPECT_FALSE(ed.framegroup->isEnabled());
+            clickbutton(ed, QStringLiteral("&OK"));
+        }));
+        EXPECT_FALSE(skin.element(QStringLiteral("GroupBox")).frame);
+
+        // the face editor of the button face: Save, then a stop and "Up",
+        // then Load; Cancel in it and in the element editor
+        EXPECT_TRUE(elementeditor(editor, 3, [&](tqvthemeeditfo &ed) {
+            clicktab(ed.pages, ed.pages->indexOf(ed.facepage));
+            bool shown = false;
+            onmodal([&](QWidget &modal) {
+                auto *fe = qobject_cast<tqvfaceeditfo *>(&modal);
+                if (!fe)
+                    return false;
+                shown = true;
+                activate(fe);
+                const int stops = fe->stopcount();
+                const QList<double> at = [fe] {
+                    QList<double> l;
+                    for (int r = 0; r < fe->stopcount(); ++r)
+                        l << fe->stoppos(r);
+                    return l;
+                }();
+                auto saved = std::make_shared<bool>(false);
+                filebox(fe, fad, saved);
+                QTest::mouseClick(groupbutton(*fe, QStringLiteral("Gradient"), QStringLiteral("&Save")), Qt::LeftButton);
+                QApplication::processEvents();
+                EXPECT_TRUE(*saved);
+                EXPECT_TRUE(QFile::exists(fad));
+                QTest::mouseClick(fe->posedit, Qt::LeftButton, {}, QPoint(fe->posedit->width() / 5, 5));
+                QApplication::processEvents();
+                EXPECT_EQ(fe->stopcount(), stops + 1);
+                pickrow(fe->wdirection, fe->wdirection->findText(QStringLiteral("Up")));
+                auto loaded = std::make_shared<bool>(false);
+                filebox(fe, fad, loaded);
+                QTest::mouseClick(groupbutton(*fe, QStringLiteral("Gradient"), QStringLiteral("&Load")), Qt::LeftButton);
+                QApplication::processEvents();
+                EXPECT_TRUE(*loaded);
+                EXPECT_EQ(fe->stopcount(), stops);
+                for (int r = 0; r < stops && r < fe->stopcount(); ++r)
+                    EXPECT_DOUBLE_EQ(fe->stoppos(r), at[r]) << r;
+                EXPECT_EQ(s(fe->wdirection->currentText()), "Up");
+                clickbutton(*fe, QStringLiteral("Cancel"));
+                return true;
+            }, 100, &ed);
+            QTest::mouseClick(ed.findChild<QPushButton *>(QStringLiteral("btnchangefacefix")), Qt::LeftButton);
+            QApplication::processEvents();
+            EXPECT_TRUE(shown);
+            clickbutton(ed, QStringLiteral("Cancel"));
+        }));
+        EXPECT_EQ(*skin.element(QStringLiteral("Button")).face, buttonface);
+    });
 }
 
 } // namespace
