@@ -275,10 +275,27 @@ TEST_F(SkinWalk, SaveAsWritesTheThemeUnderTheTypedNameOnlyWhenTheNameIsTaken)
                        {"byok", "ok", true},
                        {"byescape", "escape", false},
                        {"bycancel", "cancel", false}};
+    QString refused;
     ineditor([&](QWidget &editor) {
         for (const tcase &c : cases)
             saveas(editor, QString::fromLatin1(c.name), c.how);
+        // a folder that is not there: told, the editor stays open on the
+        // theme saved last
+        onmodal([&](QWidget &modal) {
+            auto *box = qobject_cast<QMessageBox *>(&modal);
+            if (!box)
+                return false;
+            refused = box->text();
+            activate(box);
+            QTest::keyClick(box, Qt::Key_Return);
+            return true;
+        }, 200, &editor);
+        saveas(editor, appdir.filePath(QStringLiteral("no folder/x.thm")), "return");
+        QApplication::processEvents();
+        EXPECT_TRUE(editor.isVisible());
     });
+    EXPECT_NE(refused.indexOf(QStringLiteral("no folder/x.thm")), -1) << s(refused);
+    EXPECT_FALSE(QFile::exists(appdir.filePath(QStringLiteral("no folder/x.thm"))));
     for (const tcase &c : cases) {
         SCOPED_TRACE(c.how);
         EXPECT_EQ(QFile::exists(themefile(c.name)), c.written);
