@@ -480,6 +480,16 @@ TEST_F(SkinWalk, TheThemeEditorsChangesShowAtOnceAndSaveWritesThemForTheNextStar
         }));
         EXPECT_EQ(skin.element(QStringLiteral("Button")).face->fade_pos.size(), stops + 1);
 
+        // the menu font's height on its page, and the widget colour
+        auto &te = static_cast<tfrmchangeskinfo &>(editor);
+        clicktab(te.ttabwidget1, 2); // "Menu Font"
+        type(te.fontpages[1].wfontheight, QStringLiteral("17"));
+        type(te.wwidgetcolor->edit(), QStringLiteral("$C8D0D8"));
+        QTest::keyClick(te.wwidgetcolor->edit(), Qt::Key_Return);
+        QApplication::processEvents();
+        EXPECT_EQ(skin.widgetcolor, 0xC8D0D8u);
+        EXPECT_TRUE(editor.isVisible());
+
         type(editor.findChild<QLineEdit *>(QStringLiteral("wauthor")), QStringLiteral("Walked"));
         clickbutton(editor, QStringLiteral("&Save"));
         QApplication::processEvents();
@@ -502,6 +512,8 @@ TEST_F(SkinWalk, TheThemeEditorsChangesShowAtOnceAndSaveWritesThemForTheNextStar
         EXPECT_EQ(saved->element(QStringLiteral("Edit")).frame->framewidth, 3);
         ASSERT_TRUE(saved->element(QStringLiteral("Button")).face);
         EXPECT_EQ(*saved->element(QStringLiteral("Button")).face, savedface);
+        EXPECT_EQ(saved->fonts[1].height, 17);
+        EXPECT_EQ(saved->widgetcolor, 0xC8D0D8u);
     }
     const QByteArray written = [this] {
         QFile f(themefile("smooth-blue"));
