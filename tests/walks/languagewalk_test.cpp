@@ -10,6 +10,7 @@
 #include "tests/walks/programwalk.h"
 
 #include <QLabel>
+#include <QToolButton>
 
 namespace {
 
@@ -102,7 +103,8 @@ TEST_F(LanguageWalk, TheOptionsAndTheMenuChangeAtOnceAnOpenWindowWhenOpenedAgain
 // A language file whose id is neither "en" nor "id" (an Italian one, here
 // the English texts with a word of its own) brings its texts to the menu
 // while the report templates stay in the language they were in: Indonesian
-// after Indonesia, English after English.
+// after Indonesia, English after English. Each change gives the keyboard
+// button the hint of switching it on, though it is on.
 TEST_F(LanguageWalk, ALanguageOfAnotherIdKeepsTheTemplatesOfTheLanguageBefore)
 {
     // a lang folder of the walk's own: the shipped two and the Italian one
@@ -133,6 +135,15 @@ TEST_F(LanguageWalk, ALanguageOfAnotherIdKeepsTheTemplatesOfTheLanguageBefore)
     QApplication::processEvents();
     ASSERT_EQ(frmoptionsfo->wlang->count(), 3);
 
+    // the keyboard button switched on: its hint offers to switch it off
+    QToolButton *keyboard = main->btnvkbd;
+    ASSERT_TRUE(keyboard && keyboard->isVisible());
+    activate(keyboard);
+    QTest::mouseClick(keyboard, Qt::LeftButton);
+    QApplication::processEvents();
+    EXPECT_EQ(s(keyboard->toolTip()), s(gethint(Q("hint_disabledvkbd"))));
+    EXPECT_NE(keyboard->toolTip(), gethint(Q("hint_enabledvkbd")));
+
     // the list is Indonesia, Italiano, english-standard: from English up to
     // Italian, up to Indonesian, down to Italian again, then English
     struct tcase {
@@ -148,7 +159,15 @@ TEST_F(LanguageWalk, ALanguageOfAnotherIdKeepsTheTemplatesOfTheLanguageBefore)
             return;
         EXPECT_EQ(s(menutext("sales|sales")), c.menu);
         EXPECT_EQ(s(getreportfile(Q("transaction/Sales"))), c.templates);
+        // a language change gives the button the hint of switching on, even
+        // while the keyboard is on
+        EXPECT_EQ(s(keyboard->toolTip()), s(gethint(Q("hint_enabledvkbd"))));
     }
+    EXPECT_TRUE(keyboard->isChecked());
+    activate(keyboard);
+    QTest::mouseClick(keyboard, Qt::LeftButton);
+    QApplication::processEvents();
+    EXPECT_FALSE(keyboard->isChecked());
 }
 
 } // namespace

@@ -636,6 +636,11 @@ TEST_F(SkinWalk, TheElementEditorLoadsFramePiecesAndTheFaceEditorItsStopsFromFil
         EXPECT_EQ(frame->frameimage_list->count, 8);
         EXPECT_EQ(frame->frameimage_list->width, 6);
         EXPECT_EQ(frame->frameimage_offset, 0);
+        // the states not ticked start at no image of their own
+        for (qint32 offset : {frame->frameimage_offsetactive, frame->frameimage_offsetactiveclicked,
+                              frame->frameimage_offsetclicked, frame->frameimage_offsetmouse,
+                              frame->frameimage_offsetactivemouse, frame->frameimage_offsetdisabled})
+            EXPECT_EQ(offset, 0);
         EXPECT_EQ(frame->frameimage_list->piece(0).pixelColor(2, 2), QColor(200, 0, 0));
         EXPECT_TRUE(frame->frameimage_list->piece(1).isNull() ||
                     frame->frameimage_list->piece(1).pixelColor(2, 2) != QColor(200, 0, 0));
