@@ -271,6 +271,10 @@ tfrmchangeskinfo::tfrmchangeskinfo(tqvskin &skin, QWidget *parent) : QDialog(par
     connect(btnsave, &QPushButton::clicked, this, &tfrmchangeskinfo::btnsave_onexecute);
     connect(btnsaveas, &QPushButton::clicked, this, &tfrmchangeskinfo::btnsaveas_onexecute);
     connect(btnclose, &QPushButton::clicked, this, &tfrmchangeskinfo::btnclose_onexecute);
+    // The dialog's default button is the preview's second (made so once it is
+    // inside the dialog: before, the dialog would take its first button, and
+    // Return in a colour field would bring up the first one's message).
+    preview->findChild<QPushButton *>(QStringLiteral("tbutton2"))->setDefault(true);
     connect(wwidgetcolor, &kit::tcoloredit::dataentered, this, [this](quint32 c) {
         skin_.widgetcolor = c;
         skin_.updateall();
@@ -300,7 +304,7 @@ void tfrmchangeskinfo::buildpreview(QWidget *box)
     tbutton1->setToolTip(QStringLiteral("Tooltip 1"));
     auto *tbutton2 = new QPushButton(QStringLiteral("Button 2 (default)"));
     tbutton2->setToolTip(QStringLiteral("Tooltip 2"));
-    tbutton2->setDefault(true);
+    tbutton2->setObjectName(QStringLiteral("tbutton2"));
     connect(tbutton1, &QPushButton::clicked, this,
             [this] { QMessageBox::information(this, windowTitle(), QStringLiteral("Test message!")); });
     buttons->addWidget(tbutton1);

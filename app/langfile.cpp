@@ -11,8 +11,6 @@ namespace {
 const char *const tablenames[] = {"captions", "labels", "strings", "hints"};
 const int textwidths[] = {100, 200, 200, 200};
 
-bool firstchangedone = false;
-
 } // namespace
 
 void writelanguagefile(const QString &path, const tlangsource &src)
@@ -66,12 +64,13 @@ QString changelanguage(const QString &name)
     auto q = db.prepare("select * from common");
     if (q.step()) {
         langid = QString::fromStdString(q.columnText(0)).toLower();
+        // Until a change has set it the text language is not set: the first
+        // change gives an id of neither kind "en".
         if (langid == QLatin1String("en") || langid == QLatin1String("id"))
             texts.settextlanguage(langid);
-        else if (!firstchangedone)
+        else if (texts.textlanguage().isEmpty())
             texts.settextlanguage(QStringLiteral("en"));
     }
-    firstchangedone = true;
     return langid;
 }
 

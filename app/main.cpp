@@ -200,6 +200,7 @@ void tmainfo::buildlayout()
     wcompanyslogan->color = kit::skc::cl_user0 + 4;
     wcompanyslogan->setProperty("optionsskin", QStringList{QStringLiteral("osk_noskin"), QStringLiteral("osk_noframe")});
     wcompanyslogan->setinterval(sloganintervalus_);
+    wcompanyslogan->setanimationtype(slogananimtype_);
     tsplitter3->addWidget(wcompanylogo);
     tsplitter3->addWidget(wcompanyslogan);
     tsplitter3->setStretchFactor(1, 1);
@@ -329,6 +330,8 @@ void tmainfo::buildmenu()
     tmainmenu1 = new MainMenu(
         menuBar(), availablehandlers(), [](const QString &key) { return getlabel(key); },
         [this](const tmenuentry &e) { runmenuentry(e); }, this);
+    // A tool that cannot be started is told by its program's name rather
+    // than passed over in silence: the user would otherwise wait on it.
     tmainmenu1->setToolFailed([](const QString &message) {
         showmessagesound(message, getcaption(QStringLiteral("cap_error")), 1);
     });
@@ -425,7 +428,10 @@ void tmainfo::mainfo_onloaded()
     wcompanyslogan->setText(productslogan());
     const int fps = frmoptionsfo ? frmoptionsfo->fps() : 30;
     setsloganintervalus(static_cast<int>(std::lround(1000000.0 / fps)));
-    setslogananimtype(frmoptionsfo ? frmoptionsfo->wanimtype->currentIndex() : slogananimtype_);
+    // The direction is the one the state file gave back (the last one the
+    // user chose, by a double click or in the options); only the options'
+    // own change applies theirs.
+    slogananimtype_ = wcompanyslogan->animationtype();
     updatelang();
     // Until a login no rights-controlled entry can be used.
     disableallmenu(*tmainmenu1);
@@ -616,6 +622,10 @@ void tmainfo::showlogout(QObject *)
     showlogin();
 }
 
+// The manual is looked for in the program's folder, not in the working
+// folder of the process (which is another one when the program is started
+// from elsewhere), and a missing one is told by its path here, as no
+// command interpreter stands between the program and the desktop's opener.
 void tmainfo::showhelp(QObject *)
 {
     const QString message =

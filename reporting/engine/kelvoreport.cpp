@@ -759,7 +759,8 @@ void TKelvoDialog::dialogsetting()
     case pd_PDF:
     case pd_Text: kit::messagebox(rules::engtext(297), windowTitle(), this); break;
     case pd_Printer:
-        // The printer's own settings dialog belongs to the printer object.
+        // The printer's own settings dialog, on the report's printer object.
+        m_report->printer().showdialog(this);
         break;
     default: break;
     }

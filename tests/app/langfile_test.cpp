@@ -27,6 +27,7 @@ protected:
         ASSERT_TRUE(QDir(dir.path()).mkpath("lang"));
         kit::setapppath(dir.path());
         tlangtexts::instance().clearall();
+        tlangtexts::instance().settextlanguage({}); // as a run starts
     }
     void TearDown() override
     {
@@ -62,6 +63,24 @@ TEST_F(LangFileTest, ChangingLanguageLoadsTablesAndFollowsTheLanguageId)
     changelanguage("french");
     EXPECT_EQ(getstr("str_a"), "Oui");
     EXPECT_EQ(tlangtexts::instance().textlanguage(), "id");
+}
+
+// The first change of a run to an id the kit does not know gives "en"; a
+// change that failed before it (no such file) does not count as the first.
+TEST_F(LangFileTest, TheFirstChangeToAnUnknownIdGivesEnglish)
+{
+    write("Indonesia", "[common]\nlangid=id\n[strings]\nstr_a=Ya\n");
+    write("french", "[common]\nlangid=fr\n[strings]\nstr_a=Oui\n");
+    ASSERT_EQ(tlangtexts::instance().textlanguage(), "");
+    EXPECT_EQ(getreportfile("transaction/Sales"), "");
+    EXPECT_ANY_THROW(changelanguage("missing"));
+    EXPECT_EQ(tlangtexts::instance().textlanguage(), "");
+    EXPECT_EQ(changelanguage("french"), "fr");
+    EXPECT_EQ(getstr("str_a"), "Oui");
+    EXPECT_EQ(getreportfile("transaction/Sales"), "transaction/Sales-EN.kvo");
+    changelanguage("Indonesia");
+    changelanguage("french");
+    EXPECT_EQ(getreportfile("transaction/Sales"), "transaction/Sales-ID.kvo");
 }
 
 TEST_F(LangFileTest, AMissingOrBrokenFileRaisesAndKeepsTheLoadedTexts)

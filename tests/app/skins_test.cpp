@@ -281,6 +281,7 @@ TEST(ElementEditor, FrameImagesAndStateFaces)
         {{true, false, false, false, false}, 8, 0, 0, 0, 0, true},   // normal only: 8 empty pieces
         {{true, true, true, true, true}, 40, 8, 24, 16, 32, true},   // normal, active, clicked, mouse, disabled
         {{false, false, false, false, true}, 0, 0, 0, 0, 0, false},  // disabled alone frees the list
+        {{false, false, true, false, false}, 8, 0, 0, 0, 0, true},   // mouse over alone still has its pieces
     };
     for (const Case &c : cases) {
         for (int s = 0; s < 5; ++s)

@@ -18,6 +18,7 @@
 #include "reporting/engine/universalprinter.h"
 #include "dataentry/pricehistory.h"
 #include "sales/frmsalestrans.h"
+#include "support/keptprinter.h"
 #include "support/userlogin.h"
 #include "tests/walks/programwalk.h"
 
@@ -57,34 +58,7 @@ double shown(QLineEdit *box)
     return v;
 }
 
-// The shop's printer: every job's stream kept.
-class KeptPrinter : public PrintSystem {
-public:
-    std::vector<QByteArray> jobs;
-    printerarty printers() override
-    {
-        printerty p;
-        p.name = "Counter";
-        return printerarty() << p;
-    }
-    std::string defaultprinter() override { return "Counter"; }
-    stdpagearty papers(const std::string &) override { return stdpagearty() << stdpagety{0, "A4", 210, 297}; }
-    class KeptJob : public Job {
-    public:
-        explicit KeptJob(KeptPrinter &to) : to_(to) {}
-        void write(const char *data, std::size_t size) override { bytes_.append(data, qsizetype(size)); }
-        void finish() override { to_.jobs.push_back(bytes_); }
-        void cancel() override {}
-
-    private:
-        KeptPrinter &to_;
-        QByteArray bytes_;
-    };
-    std::unique_ptr<Job> openjob(const std::string &, const std::string &, const std::string &, int) override
-    {
-        return std::make_unique<KeptJob>(*this);
-    }
-};
+using ztest::KeptPrinter;
 
 class SalesDocWalk : public ztest::ProgramWalk {
 protected:
