@@ -19,6 +19,7 @@
 #include "dataentry/pricehistory.h"
 #include "sales/frmsalestrans.h"
 #include "support/userlogin.h"
+#include "tests/walks/keptprinter.h"
 #include "tests/walks/programwalk.h"
 
 #include <QHeaderView>
@@ -56,35 +57,6 @@ double shown(QLineEdit *box)
     EXPECT_TRUE(ok) << box->objectName().toStdString() << " shows " << s(box->text());
     return v;
 }
-
-// The shop's printer: every job's stream kept.
-class KeptPrinter : public PrintSystem {
-public:
-    std::vector<QByteArray> jobs;
-    printerarty printers() override
-    {
-        printerty p;
-        p.name = "Counter";
-        return printerarty() << p;
-    }
-    std::string defaultprinter() override { return "Counter"; }
-    stdpagearty papers(const std::string &) override { return stdpagearty() << stdpagety{0, "A4", 210, 297}; }
-    class KeptJob : public Job {
-    public:
-        explicit KeptJob(KeptPrinter &to) : to_(to) {}
-        void write(const char *data, std::size_t size) override { bytes_.append(data, qsizetype(size)); }
-        void finish() override { to_.jobs.push_back(bytes_); }
-        void cancel() override {}
-
-    private:
-        KeptPrinter &to_;
-        QByteArray bytes_;
-    };
-    std::unique_ptr<Job> openjob(const std::string &, const std::string &, const std::string &, int) override
-    {
-        return std::make_unique<KeptJob>(*this);
-    }
-};
 
 class SalesDocWalk : public ztest::ProgramWalk {
 protected:
@@ -548,7 +520,7 @@ TEST_F(SalesDocWalk, AClerkWithLockedPricesDiscountsDateAndDivisionTypesNoneOfTh
     // printed once on the shop's printer (the print box's "Printer" and
     // OK): marked printed, no approval asked; what the printer was sent
     // is the invoice
-    auto printer = std::make_shared<KeptPrinter>();
+    auto printer = std::make_shared<ztest::KeptPrinter>();
     struct Restore {
         std::shared_ptr<PrintSystem> before;
         ~Restore() { tuniversalprinter::setprintsystem(before); }
