@@ -9,6 +9,7 @@
 // PDF file and read back; every figure is worked by hand from the fixture.
 #include "app/langtexts.h"
 #include "app/main.h"
+#include "dataentry/frmselectcommon.h"
 #include "kit/db/field.h"
 #include "kit/db/sqlquery.h"
 #include "reports/products/stockmovementframe.h"
@@ -24,6 +25,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSpinBox>
+#include <QTableWidget>
 #include <QTimeEdit>
 
 #include <iostream>
@@ -114,6 +116,42 @@ protected:
             out << row.join(u'/');
         }
         return s(out.join(Q(" | ")));
+    }
+    // The report folder made this walk's own (a copy of the shipped one),
+    // and the line under the title of the template `name` (its range)
+    // made to print `expression`, as a shop lays out a template of its own.
+    void ownreport(const char *name, const QString &expression)
+    {
+        const QString reports = appdir.filePath(Q("report"));
+        if (QFileInfo(reports).isSymLink()) {
+            const QString staged = QFile::symLinkTarget(reports);
+            ASSERT_TRUE(QFile::remove(reports));
+            ASSERT_TRUE(QDir().mkpath(reports));
+            for (const QString &f : QDir(staged).entryList(QDir::Files))
+                ASSERT_TRUE(QFile::copy(staged + u'/' + f, reports + u'/' + f)) << s(f);
+        }
+        QFile f(reports + u'/' + Q(name) + Q("-EN.kvo"));
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly)) << name;
+        QStringList lines = QString::fromUtf8(f.readAll()).split(u'\n');
+        f.close();
+        bool done = false;
+        for (QString &l : lines)
+            if (!done && l.trimmed().startsWith(Q("Expression = ")) && l.contains(Q("v.FromDate"))) {
+                l = l.left(l.indexOf(u'E')) + Q("Expression = '") + QString(expression).replace(u'\'', Q("''")) +
+                    u'\'';
+                done = true;
+            }
+        ASSERT_TRUE(done) << name;
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(lines.join(u'\n').toUtf8());
+    }
+    // The line `ownreport` made, as printed in `text`: what follows `mark`.
+    static std::string printedline(const QString &text, const char *mark)
+    {
+        for (const QString &l : text.split(u'\n'))
+            if (l.contains(Q(mark)))
+                return s(l.mid(l.indexOf(Q(mark)) + int(qstrlen(mark))).trimmed());
+        return "(no line " + std::string(mark) + ")";
     }
     void movingsandoutgoings();
     void countsandassemblies();
@@ -700,6 +738,193 @@ TEST_F(StockDocReportWalk, OrderReceiptAndRequisitionLinesByStateSpanPlaceAndAmo
     printed = printtopdf(rq->btnprocess, Q("walk-stockdoc-requisition-v0002"));
     EXPECT_EQ(rows(rq->mainquery(), req), "I/RQ-W00001/P0006/2");
     EXPECT_FALSE(printed.contains(Q("Rice 5 kg"))) << s(printed);
+}
+
+// The creating and editing user filters of the purchases by division and
+// shipment and of the order lines: Return in the empty box opens the list
+// of the users, Escape leaves the box empty, a user ticked there comes into
+// it; the rows are those of the users typed or picked (both boxes must
+// hold), also of a user whose id holds a quote, which is a character like
+// any other, and a text made to break out of its value finds nothing; the
+// boxes come back as they were when the window opens again and give the
+// same rows; emptied, every user's rows again. A template of the shop's
+// own prints the filters as the window hands them.
+TEST_F(StockDocReportWalk, TheCreatingAndEditingUserFiltersArePickedKeptAndBoundAsTyped)
+{
+    purchases();
+    purchasedocuments();
+    const std::string me = s(user);
+    exec("insert into users (id,userpassword,name,description,isactive,usercreate,useredit) values "
+         "('o''neil','','O''Neil','',1,'admin','')");
+    exec("update purchase set usercreate='" + me + "',useredit='o''neil' where purchaseid='I/PI-W00002'");
+    exec("update purchase set usercreate='o''neil',useredit='" + me + "' where purchaseid='I/PI-W00001'");
+    exec("update purchaseorder set usercreate='o''neil' where purchaseid='I/PO-W00001'");
+    exec("update purchaseorder set usercreate='" + me + "',useredit='o''neil' where purchaseid='I/PO-W00003'");
+    ownreport("PurchaseDivisionShipmentTransaction",
+              Q("'filters:' + DateTimeToString('dd-mm-yyyy', v.FromDate) + '|' + DateTimeToString('dd-mm-yyyy', "
+                "v.ToDate) + '|' + DateTimeToString('hh:nn:ss', v.FromTime) + '|' + DateTimeToString('hh:nn:ss', "
+                "v.ToTime) + '|' + v.Division + '|' + v.Supplier + '|' + Str(v.Shipment) + '|' + v.Purchaser + '|' + "
+                "v.Currency + '|' + v.TermOfPayment + '|' + v.UserCreate + '|' + v.UserEdit"));
+    ownreport("PurchaseOrder",
+              Q("'filters:' + DateTimeToString('dd-mm-yyyy hh:nn:ss', v.FromDate) + '|' + DateTimeToString("
+                "'hh:nn:ss', v.ToTime) + '|' + v.Division + '|' + v.Departement + '|' + v.Supplier + '|' + "
+                "v.Purchaser + '|' + v.Product + '|' + v.Currency + '|' + v.TermOfPayment + '|' + v.UserCreate + '|' "
+                "+ v.UserEdit + '|' + v.TotalOperand + Str(v.TotalValue) + '|' + v.QtyOperand + Str(v.QtyValue)"));
+    start();
+    const char *path = "purchase|reports|reppurchasetransactiondivshipment", *unit = "reppurchasetransactiondivshipment";
+    auto midnight = [this](treportframefo *w) {
+        range(w, QDate(2024, 1, 31), QDate(2024, 2, 1));
+        typedatetime(w, w->wtime1, QDateTime(w->wtime1->date(), QTime(23, 0)));
+        typedatetime(w, w->wtime2, QDateTime(w->wtime2->date(), QTime(1, 0)));
+    };
+    // Return in the empty box: the list of the users; `act` runs in it.
+    auto returnin = [this](QLineEdit *box, const std::function<void(tfrmselectcommonfo &)> &act) {
+        std::string shown;
+        QObject looking;
+        onmodal([&](QWidget &modal) {
+            shown = modal.metaObject()->className();
+            if (auto *d = qobject_cast<tfrmselectcommonfo *>(&modal)) {
+                activate(d);
+                act(*d);
+            }
+            if (QPointer<QWidget> open(&modal); open && open->isVisible()) {
+                activate(open);
+                modalkey(*open, Qt::Key_Escape);
+            }
+            return true;
+        }, 100, &looking);
+        activate(box);
+        box->setFocus();
+        QTest::keyClick(box, Qt::Key_Return);
+        (void)QTest::qWaitFor([&] { return !shown.empty(); }, 3000);
+        settle();
+        return shown;
+    };
+    const QStringList docs{Q("purchaseid")};
+    const std::string both = "I/PI-W00002 | I/PI-W00001";
+
+    auto *sh = openreport(path, unit);
+    ASSERT_NE(sh, nullptr) << s(messages.join(u'\n'));
+    midnight(sh);
+    QLineEdit *created = sh->listedit(F::usercreate), *edited = sh->listedit(F::useredit);
+    ASSERT_TRUE(created && edited);
+    // left by Escape: nothing taken
+    std::string listed;
+    EXPECT_EQ(returnin(created, [&](tfrmselectcommonfo &d) {
+                  for (int r = 0; r < d.wgrid->rowCount(); ++r)
+                      for (int c = 0; c < d.wgrid->columnCount(); ++c)
+                          if (QTableWidgetItem *i = d.wgrid->item(r, c))
+                              listed += s(i->text()) + "|";
+              }), "tfrmselectcommonfo");
+    EXPECT_TRUE(created->text().isEmpty());
+    EXPECT_NE(listed.find("o'neil"), std::string::npos) << listed;
+    EXPECT_NE(listed.find(me), std::string::npos) << listed;
+    // the walk's own user ticked by Space and taken by OK
+    EXPECT_EQ(returnin(created,
+                       [&](tfrmselectcommonfo &d) {
+                           ASSERT_TRUE(clickrow(d.wgrid, user));
+                           QTest::keyClick(d.wgrid, Qt::Key_Space);
+                           QApplication::processEvents();
+                           QTest::mouseClick(d.btnok, Qt::LeftButton);
+                       }),
+              "tfrmselectcommonfo");
+    EXPECT_EQ(s(created->text()), me);
+    // Return in the box that holds him opens nothing
+    EXPECT_EQ(returnin(created, [](tfrmselectcommonfo &) {}), "");
+    QString printed = printtopdf(sh->btnprocess, Q("walk-stockdoc-users-created"));
+    EXPECT_EQ(rows(sh->mainquery(), docs), "I/PI-W00002");
+    EXPECT_EQ(printedline(printed, "filters:"),
+              "31-01-2024|01-02-2024|23:00:00|01:00:00|HO||-1||IDR|" + s(getstr(Q("str_all"))) + "|" + me + "|");
+    // the quote typed as it stands, in either box; both boxes must hold
+    struct Typed {
+        const char *created, *edited;
+        std::string rows;
+    } const typed[] = {
+        {"o'neil", "", "I/PI-W00001"},
+        {"", "o'neil", "I/PI-W00002"},
+        {"o'neil", "o'neil", ""},
+        {"", "", both},
+        {"x' or '1'='1", "", ""},
+    };
+    for (const Typed &c : typed) {
+        SCOPED_TRACE(std::string(c.created) + " / " + c.edited);
+        typein(sh, created, c.created);
+        typein(sh, edited, c.edited);
+        printed = printtopdf(sh->btnprocess, Q("walk-stockdoc-users-typed"));
+        EXPECT_EQ(rows(sh->mainquery(), docs), c.rows) << s(messages.join(u'\n'));
+        EXPECT_TRUE(printedline(printed, "filters:").ends_with(std::string("|") + c.created + "|" + c.edited));
+    }
+    // both users in one box, and the editing user kept for the next opening
+    const std::string two = "o'neil;" + me;
+    typein(sh, created, two.c_str());
+    typein(sh, edited, "o'neil");
+    printtopdf(sh->btnprocess, Q("walk-stockdoc-users-kept"));
+    EXPECT_EQ(rows(sh->mainquery(), docs), "I/PI-W00002");
+    sh = reopen(sh, path, unit);
+    ASSERT_NE(sh, nullptr) << s(messages.join(u'\n'));
+    created = sh->listedit(F::usercreate);
+    edited = sh->listedit(F::useredit);
+    EXPECT_EQ(s(created->text()), two);
+    EXPECT_EQ(s(edited->text()), "o'neil");
+    midnight(sh);
+    printtopdf(sh->btnprocess, Q("walk-stockdoc-users-reopened"));
+    EXPECT_EQ(rows(sh->mainquery(), docs), "I/PI-W00002");
+    // the editing user changed, then both emptied
+    typein(sh, edited, me.c_str());
+    printtopdf(sh->btnprocess, Q("walk-stockdoc-users-changed"));
+    EXPECT_EQ(rows(sh->mainquery(), docs), "I/PI-W00001");
+    typein(sh, created, "");
+    typein(sh, edited, "");
+    sh = reopen(sh, path, unit);
+    ASSERT_NE(sh, nullptr) << s(messages.join(u'\n'));
+    EXPECT_TRUE(sh->listedit(F::usercreate)->text().isEmpty());
+    EXPECT_TRUE(sh->listedit(F::useredit)->text().isEmpty());
+    midnight(sh);
+    printtopdf(sh->btnprocess, Q("walk-stockdoc-users-emptied"));
+    EXPECT_EQ(rows(sh->mainquery(), docs), both);
+
+    // the open orders of the 1st to the 3rd: the first by O'Neil, the
+    // third by the walk's user and last changed by O'Neil
+    auto *po = openreport("purchase|reports|reppurchaseorder", "reppurchaseorder");
+    ASSERT_NE(po, nullptr) << s(messages.join(u'\n'));
+    range(po, QDate(2026, 3, 1), QDate(2026, 3, 3));
+    const QStringList lines{Q("purchaseid"), Q("productid")};
+    struct Order {
+        const char *created, *edited, *rows;
+    } const orders[] = {
+        {"o'neil", "", "I/PO-W00001/P0001 | I/PO-W00001/P0001 | I/PO-W00001/P0003"},
+        {"", "o'neil", "I/PO-W00003/P0001"},
+        {"o'neil;", "", "I/PO-W00001/P0001 | I/PO-W00001/P0001 | I/PO-W00001/P0003"},
+        {"'", "", ""},
+    };
+    for (const Order &c : orders) {
+        SCOPED_TRACE(std::string(c.created) + " / " + c.edited);
+        typein(po, po->listedit(F::usercreate), c.created);
+        typein(po, po->listedit(F::useredit), c.edited);
+        printtopdf(po->btnprocess, Q("walk-stockdoc-users-orders"));
+        EXPECT_EQ(rows(po->mainquery(), lines), c.rows) << s(messages.join(u'\n'));
+    }
+    // the walk's user picked in the editing box: none of his; the filters
+    // handed as they stand, the total's value with its operator gone
+    typein(po, po->listedit(F::usercreate), "");
+    typein(po, po->listedit(F::useredit), "");
+    pickrow(po->operatorlist(reports::ck_total), 3);
+    type(po->valueedit(reports::ck_total), Q("133200"));
+    key(po, Qt::Key_Tab);
+    pickrow(po->operatorlist(reports::ck_total), 0);
+    typein(po, po->listedit(F::product), "GROUP=food");
+    EXPECT_EQ(returnin(po->listedit(F::useredit),
+                       [&](tfrmselectcommonfo &d) {
+                           ASSERT_TRUE(clickrow(d.wgrid, user));
+                           QTest::keyClick(d.wgrid, Qt::Key_Space);
+                           QApplication::processEvents();
+                           QTest::mouseClick(d.btnok, Qt::LeftButton);
+                       }),
+              "tfrmselectcommonfo");
+    printed = printtopdf(po->btnprocess, Q("walk-stockdoc-users-order-variables"));
+    EXPECT_EQ(rows(po->mainquery(), lines), "");
+    EXPECT_EQ(printedline(printed, "filters:"), "01-03-2026 00:00:00|23:59:59|HO||||GROUP=food|IDR|" +
+                                                    s(getstr(Q("str_all"))) + "||" + me + "|133200|0");
 }
 
 // The stock ledger of four teas at the warehouse up to the end of March:
