@@ -11,6 +11,8 @@
 #include "app/main.h"
 #include "dataentry/frmselectcommon.h"
 #include "kit/db/field.h"
+#include "kit/widgets/dockpanel.h"
+#include "reporting/designer/kelvodesign.h"
 #include "kit/db/sqlquery.h"
 #include "reports/products/stockmovementframe.h"
 #include "reports/purchaseinventory/stockreportframe.h"
@@ -23,11 +25,13 @@
 #include <QComboBox>
 #include <QDoubleSpinBox>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTableWidget>
 #include <QTimeEdit>
 
+#include <deque>
 #include <iostream>
 #include <unistd.h>
 
@@ -117,19 +121,25 @@ protected:
         }
         return s(out.join(Q(" | ")));
     }
-    // The report folder made this walk's own (a copy of the shipped one),
-    // and the line under the title of the template `name` (its range)
+    // The report folder made this walk's own: a copy of the shipped one,
+    // which a designer may write.
+    void ownreports()
+    {
+        const QString reports = appdir.filePath(Q("report"));
+        if (!QFileInfo(reports).isSymLink())
+            return;
+        const QString staged = QFile::symLinkTarget(reports);
+        ASSERT_TRUE(QFile::remove(reports));
+        ASSERT_TRUE(QDir().mkpath(reports));
+        for (const QString &f : QDir(staged).entryList(QDir::Files))
+            ASSERT_TRUE(QFile::copy(staged + u'/' + f, reports + u'/' + f)) << s(f);
+    }
+    // The report folder made this walk's own, and the line under the title of the template `name` (its range)
     // made to print `expression`, as a shop lays out a template of its own.
     void ownreport(const char *name, const QString &expression)
     {
+        ownreports();
         const QString reports = appdir.filePath(Q("report"));
-        if (QFileInfo(reports).isSymLink()) {
-            const QString staged = QFile::symLinkTarget(reports);
-            ASSERT_TRUE(QFile::remove(reports));
-            ASSERT_TRUE(QDir().mkpath(reports));
-            for (const QString &f : QDir(staged).entryList(QDir::Files))
-                ASSERT_TRUE(QFile::copy(staged + u'/' + f, reports + u'/' + f)) << s(f);
-        }
         QFile f(reports + u'/' + Q(name) + Q("-EN.kvo"));
         ASSERT_TRUE(f.open(QIODevice::ReadOnly)) << name;
         QStringList lines = QString::fromUtf8(f.readAll()).split(u'\n');
@@ -433,6 +443,150 @@ TEST_F(StockDocReportWalk, PostedCountsAddUpPerProductAndUnitAndAssembliesListTh
     ASSERT_NE(as, nullptr) << s(messages.join(u'\n'));
     EXPECT_EQ(as->wproduct2->text(), Q("P0006"));
     EXPECT_EQ(as->listedit(F::product)->text(), Q("P0003"));
+}
+
+// The stock adjustment report closed with its preview and its designer
+// docked in it: No to the question keeps all three; Yes closes the
+// designer first (the last docked), which asks for its unsaved change:
+// Cancel there keeps the designer with its change, and the window with
+// it; No lets the change go, and the preview and the window follow. The
+// template is as it was, and the filters come back at the next opening.
+TEST_F(StockDocReportWalk, ClosingTheAdjustmentReportClosesItsPreviewAndDesignerFirstAndLosesNothing)
+{
+    countsandassemblies();
+    ownreports();
+    const QString tmpl = appdir.filePath(Q("report/InventoryAdjust-EN.kvo"));
+    const auto readall = [](const QString &file) {
+        QFile f(file);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    };
+    const QByteArray shipped = readall(tmpl);
+    ASSERT_FALSE(shipped.isEmpty());
+    start();
+    const char *path = "product|reports|repinventoryadjust", *unit = "repinventoryadjust";
+    treportframefo *w = openreport<tstockmovementfo>(path, unit);
+    ASSERT_NE(w, nullptr) << s(messages.join(u'\n'));
+    range(w);
+    typein(w, w->listedit(F::product), "P0003");
+    // Process and the action dialog's entry taken with OK
+    const auto sendto = [&](const char *entry) {
+        bool chosen = false, answered = false;
+        QObject looking;
+        onmodal([&](QWidget &modal) {
+            if (!chooseaction(modal, entry, &chosen))
+                return false;
+            QTest::mouseClick(modal.findChild<QPushButton *>(Q("btnok")), Qt::LeftButton);
+            answered = true;
+            return true;
+        }, 100, &looking);
+        activate(w->btnprocess);
+        QTest::mouseClick(w->btnprocess, Qt::LeftButton);
+        (void)QTest::qWaitFor([&] { return answered; }, 3000);
+        settle();
+        EXPECT_TRUE(answered && chosen) << entry;
+    };
+    sendto("Preview");
+    sendto("Design Report");
+    const QList<kit::DockForm *> docked = w->tdockpanel1->dockedforms();
+    ASSERT_EQ(docked.size(), 2) << s(messages.join(u'\n'));
+    kelvo::TKelvoDesigner *d = kelvo::reportdesigner(*w->TKelvo1);
+    ASSERT_NE(d, nullptr);
+    EXPECT_EQ(docked.last(), d);
+    // the report moved on its page by a key: a change not saved
+    kelvo::TxoReportTemplate *t = d->cpaper->currentpage()->templateat(0);
+    ASSERT_NE(t, nullptr);
+    activate(d->cpaper);
+    QTest::mouseClick(d->cpaper, Qt::LeftButton, {}, QPoint(t->rect.x + 200, t->rect.y + 150));
+    QTest::keyClick(d->cpaper, Qt::Key_Right, Qt::ControlModifier);
+    QApplication::processEvents();
+    ASSERT_TRUE(d->cpaper->surface().modified());
+    QStringList closedorder;
+    for (kit::DockForm *f : docked)
+        QObject::connect(f, &kit::DockForm::closed, w, [&closedorder, f, d] {
+            closedorder << (f == d ? Q("designer") : Q("preview"));
+        });
+
+    // The close button and the questions that come, answered in turn.
+    QPointer<treportframefo> open(w);
+    const auto closewith = [&](std::deque<std::function<bool(QWidget &)>> steps) {
+        realboxes(true);
+        asked.clear();
+        script(std::move(steps));
+        activate(w->btncancel);
+        QTest::mouseClick(w->btncancel, Qt::LeftButton);
+        settle();
+        realboxes(false);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QApplication::processEvents();
+    };
+    // the designer's own question: the button of `text` clicked
+    const auto savebutton = [this](const char *text) {
+        return std::function<bool(QWidget &)>([this, text](QWidget &modal) {
+            auto *box = qobject_cast<QMessageBox *>(&modal);
+            if (!box)
+                return false;
+            asked << box->text();
+            for (QAbstractButton *b : box->buttons())
+                if (b->text().remove(u'&') == Q(text)) {
+                    activate(box);
+                    QTest::mouseClick(b, Qt::LeftButton);
+                    return true;
+                }
+            ADD_FAILURE() << "no button " << text;
+            box->reject();
+            return true;
+        });
+    };
+    closewith({question(false)});
+    EXPECT_EQ(s(asked.join(u'|')), s(getstr(Q("str_closeform"))));
+    ASSERT_TRUE(open && open->isVisible());
+    EXPECT_EQ(w->tdockpanel1->dockedforms().size(), 2);
+    EXPECT_TRUE(d->isVisible());
+    EXPECT_TRUE(closedorder.isEmpty());
+
+    closewith({question(true), savebutton("Cancel")});
+    EXPECT_EQ(s(asked.join(u'|')), s(getstr(Q("str_closeform")) + Q("|Save changes?")));
+    ASSERT_TRUE(open && open->isVisible()) << "the window went with the designer's change";
+    EXPECT_TRUE(d->isVisible());
+    EXPECT_TRUE(d->cpaper->surface().modified());
+    EXPECT_EQ(w->tdockpanel1->dockedforms().size(), 2);
+    EXPECT_TRUE(closedorder.isEmpty());
+
+    closewith({question(true), savebutton("No")});
+    EXPECT_EQ(s(asked.join(u'|')), s(getstr(Q("str_closeform")) + Q("|Save changes?")));
+    EXPECT_TRUE(open.isNull() || !open->isVisible());
+    EXPECT_EQ(closedorder, (QStringList{Q("designer"), Q("preview")}));
+    EXPECT_EQ(readall(tmpl), shipped);
+    w = openreport<tstockmovementfo>(path, unit);
+    ASSERT_NE(w, nullptr) << s(messages.join(u'\n'));
+    EXPECT_EQ(s(w->listedit(F::product)->text()), "P0003");
+    EXPECT_TRUE(w->tdockpanel1->dockedforms().isEmpty());
+
+    // a window that closes without closing its panel first: its designer
+    // asks for its change all the same before it goes with the window
+    auto *sales = openreport("sales|reports|repsalesproductscustdivtransaction", "repsalesproductscusttransaction");
+    ASSERT_NE(sales, nullptr) << s(messages.join(u'\n'));
+    w = sales; // the steps above act on `w`
+    open = sales;
+    sendto("Design Report");
+    d = kelvo::reportdesigner(*sales->TKelvo1);
+    ASSERT_NE(d, nullptr) << s(messages.join(u'\n'));
+    t = d->cpaper->currentpage()->templateat(0);
+    ASSERT_NE(t, nullptr);
+    activate(d->cpaper);
+    QTest::mouseClick(d->cpaper, Qt::LeftButton, {}, QPoint(t->rect.x + 200, t->rect.y + 150));
+    QTest::keyClick(d->cpaper, Qt::Key_Right, Qt::ControlModifier);
+    QApplication::processEvents();
+    ASSERT_TRUE(d->cpaper->surface().modified());
+    const QString salestmpl = appdir.filePath(Q("report/SalesCustomerDivisionProduct-EN.kvo"));
+    const QByteArray salesshipped = readall(salestmpl);
+    closewith({question(true), savebutton("Cancel")});
+    EXPECT_EQ(s(asked.join(u'|')), s(getstr(Q("str_closeform")) + Q("|Save changes?")));
+    ASSERT_TRUE(open && open->isVisible()) << "the window went with the designer's change";
+    EXPECT_TRUE(d->isVisible() && d->cpaper->surface().modified());
+    closewith({question(true), savebutton("No")});
+    EXPECT_TRUE(open.isNull() || !open->isVisible());
+    EXPECT_EQ(readall(salestmpl), salesshipped);
 }
 
 // Purchases around midnight at the turn of January 2024, bought by Dewi:
