@@ -30,6 +30,7 @@
 #include <QSpinBox>
 #include <QTableWidget>
 #include <QTimeEdit>
+#include <QToolButton>
 
 #include <deque>
 #include <iostream>
@@ -587,6 +588,124 @@ TEST_F(StockDocReportWalk, ClosingTheAdjustmentReportClosesItsPreviewAndDesigner
     closewith({question(true), savebutton("No")});
     EXPECT_TRUE(open.isNull() || !open->isVisible());
     EXPECT_EQ(readall(salestmpl), salesshipped);
+}
+
+// Every purchase and stock report window with a product or a division box:
+// in each such box, emptied, Return opens its picker (the product list, or
+// the list of the divisions the user may see) and Escape there leaves the
+// box empty; Return again and a row picked fills the box (a product's box
+// takes the focus back); the "..." button on the filled box opens the
+// picker on it, and Escape leaves the box as it was.
+TEST_F(StockDocReportWalk, ReturnInTheProductAndDivisionBoxesOfEachWindowOpensItsPicker)
+{
+    start();
+    const char *const paths[] = {
+        "purchase|reports|reppurchasetransactiondivshipment", "purchase|reports|reppurcanalys|reppurcanalysbyproduct",
+        "product|reports|repassembleproduct",                 "product|reports|repdisassembleproduct",
+        "product|reports|repinventorybalance",                "product|reports|repinventorybalancenosn",
+        "product|reports|repinventorybalancenocogs",          "product|reports|repinventorybalancenosncogs",
+        "product|reports|repinventorybalanceloc",             "product|reports|repglobalinventory",
+        "product|reports|repinventorymovingsummary",          "product|reports|repinventorymoving",
+        "product|reports|repinventoryout",                    "product|reports|repinventorydetail",
+        "purchase|reports|reppurchaseorder",                  "purchase|reports|repgoodsreceipt",
+        "purchase|reports|reppurchaserequisition",            "product|reports|repinventoryadjust",
+        "purchase|reports|reppurcanalys|reppurcanalysbyreorder", "purchase|reports|reppurchaseperproductbrand",
+        "purchase|reports|reppurchaseperproductgroup",        "purchase|reports|reppurchaseanalysis",
+    };
+    struct Box {
+        const char *name, *dialog, *pick;
+        bool product;
+    } const boxes[] = {
+        {"wdivision", "tfrmselectcommonfo", "BR", false},   {"wfromdivision", "tfrmselectcommonfo", "BR", false},
+        {"wtodivision", "tfrmselectcommonfo", "BR", false}, {"wproduct", "tfrmselectmasterfo", "P0003", true},
+        {"wproduct2", "tfrmselectmasterfo", "P0003", true},
+    };
+    // The box's picker brought up by `open`: its class, and `act` run in it
+    // (Escape when `act` is null).
+    const auto picker = [this](const std::function<void()> &open, const std::function<void(QWidget &)> &act) {
+        std::string shown;
+        QObject looking;
+        onmodal([&](QWidget &modal) {
+            shown = modal.metaObject()->className();
+            activate(&modal);
+            if (act)
+                act(modal);
+            if (QPointer<QWidget> still(&modal); still && still->isVisible())
+                modalkey(*still, Qt::Key_Escape);
+            return true;
+        }, 100, &looking);
+        open();
+        (void)QTest::qWaitFor([&] { return !shown.empty(); }, 3000);
+        settle();
+        return shown;
+    };
+    int seenboxes = 0;
+    for (const char *path : paths) {
+        SCOPED_TRACE(path);
+        const QList<treportframefo *> before = main->findChildren<treportframefo *>();
+        QAction *a = main->mainmenu()->find(QLatin1String(path));
+        ASSERT_TRUE(a && a->isEnabled()) << path;
+        a->trigger();
+        QApplication::processEvents();
+        treportframefo *w = nullptr;
+        for (treportframefo *f : main->findChildren<treportframefo *>())
+            if (!before.contains(f))
+                w = f;
+        ASSERT_NE(w, nullptr);
+        for (const Box &b : boxes) {
+            auto *box = w->findChild<QLineEdit *>(Q(b.name));
+            if (!box)
+                continue;
+            SCOPED_TRACE(b.name);
+            ++seenboxes;
+            std::cout << path << ": " << b.name << "\n";
+            ASSERT_TRUE(box->isVisible() && !box->isReadOnly());
+            typein(w, box, "");
+            const auto returnin = [this, box] {
+                activate(box);
+                box->setFocus();
+                QTest::keyClick(box, Qt::Key_Return);
+            };
+            EXPECT_EQ(picker(returnin, nullptr), b.dialog);
+            EXPECT_TRUE(box->text().isEmpty());
+            EXPECT_EQ(picker(returnin,
+                             [&](QWidget &modal) {
+                                 if (auto *c = qobject_cast<tfrmselectcommonfo *>(&modal)) {
+                                     ASSERT_TRUE(clickrow(c->wgrid, Q(b.pick)));
+                                     QTest::keyClick(c->wgrid, Qt::Key_Space);
+                                     QApplication::processEvents();
+                                     QTest::mouseClick(c->btnok, Qt::LeftButton);
+                                     return;
+                                 }
+                                 auto *find = modal.findChild<QLineEdit *>(Q("wfind"));
+                                 ASSERT_NE(find, nullptr);
+                                 find->setFocus();
+                                 // over what the list was last searched for
+                                 QTest::keyClick(find, Qt::Key_A, Qt::ControlModifier);
+                                 QTest::keyClicks(find, Q(b.pick));
+                                 QApplication::processEvents();
+                                 if (auto *add = modal.findChild<QPushButton *>(Q("btnselect")); add && add->isVisible())
+                                     QTest::mouseClick(add, Qt::LeftButton);
+                                 QTest::mouseClick(modal.findChild<QPushButton *>(Q("btnok")), Qt::LeftButton);
+                             }),
+                      b.dialog);
+            EXPECT_EQ(s(box->text()), b.pick);
+            if (b.product)
+                EXPECT_EQ(QApplication::focusWidget(), box);
+            // the "..." on the filled box, left by Escape
+            auto *button = box->parentWidget()->findChild<QToolButton *>();
+            ASSERT_NE(button, nullptr);
+            EXPECT_EQ(picker([this, button] {
+                          activate(button);
+                          QTest::mouseClick(button, Qt::LeftButton);
+                      },
+                             nullptr),
+                      b.dialog);
+            EXPECT_EQ(s(box->text()), b.pick);
+            typein(w, box, "");
+        }
+    }
+    EXPECT_GT(seenboxes, int(std::size(paths)));
 }
 
 // Purchases around midnight at the turn of January 2024, bought by Dewi:
