@@ -480,6 +480,8 @@ TEST_F(StockDocReportWalk, ClosingTheAdjustmentReportClosesItsPreviewAndDesigner
             answered = true;
             return true;
         }, 100, &looking);
+        QTimer watchdog; // a box left open fails the step and goes
+        watchstuck(watchdog, true, 3000);
         activate(w->btnprocess);
         QTest::mouseClick(w->btnprocess, Qt::LeftButton);
         (void)QTest::qWaitFor([&] { return answered; }, 3000);
@@ -513,6 +515,8 @@ TEST_F(StockDocReportWalk, ClosingTheAdjustmentReportClosesItsPreviewAndDesigner
         realboxes(true);
         asked.clear();
         script(std::move(steps));
+        QTimer watchdog; // a box no step takes fails the step and goes
+        watchstuck(watchdog, true, 4000);
         activate(w->btncancel);
         QTest::mouseClick(w->btncancel, Qt::LeftButton);
         settle();
@@ -634,6 +638,9 @@ TEST_F(StockDocReportWalk, ReturnInTheProductAndDivisionBoxesOfEachWindowOpensIt
                 modalkey(*still, Qt::Key_Escape);
             return true;
         }, 100, &looking);
+        // a list that comes up once more, or stays, fails the step and goes
+        QTimer watchdog;
+        watchstuck(watchdog, true, 3000);
         open();
         (void)QTest::qWaitFor([&] { return !shown.empty(); }, 3000);
         settle();
