@@ -567,31 +567,47 @@ TEST_F(StockDocReportWalk, ClosingTheAdjustmentReportClosesItsPreviewAndDesigner
     EXPECT_EQ(s(w->listedit(F::product)->text()), "P0003");
     EXPECT_TRUE(w->tdockpanel1->dockedforms().isEmpty());
 
-    // a window that closes without closing its panel first: its designer
-    // asks for its change all the same before it goes with the window
-    auto *sales = openreport("sales|reports|repsalesproductscustdivtransaction", "repsalesproductscusttransaction");
-    ASSERT_NE(sales, nullptr) << s(messages.join(u'\n'));
-    w = sales; // the steps above act on `w`
-    open = sales;
-    sendto("Design Report");
-    d = kelvo::reportdesigner(*sales->TKelvo1);
-    ASSERT_NE(d, nullptr) << s(messages.join(u'\n'));
-    t = d->cpaper->currentpage()->templateat(0);
-    ASSERT_NE(t, nullptr);
-    activate(d->cpaper);
-    QTest::mouseClick(d->cpaper, Qt::LeftButton, {}, QPoint(t->rect.x + 200, t->rect.y + 150));
-    QTest::keyClick(d->cpaper, Qt::Key_Right, Qt::ControlModifier);
-    QApplication::processEvents();
-    ASSERT_TRUE(d->cpaper->surface().modified());
-    const QString salestmpl = appdir.filePath(Q("report/SalesCustomerDivisionProduct-EN.kvo"));
-    const QByteArray salesshipped = readall(salestmpl);
-    closewith({question(true), savebutton("Cancel")});
-    EXPECT_EQ(s(asked.join(u'|')), s(getstr(Q("str_closeform")) + Q("|Save changes?")));
-    ASSERT_TRUE(open && open->isVisible()) << "the window went with the designer's change";
-    EXPECT_TRUE(d->isVisible() && d->cpaper->surface().modified());
-    closewith({question(true), savebutton("No")});
-    EXPECT_TRUE(open.isNull() || !open->isVisible());
-    EXPECT_EQ(readall(salestmpl), salesshipped);
+    // windows that close without closing their panel first, one of them
+    // asking on every way of closing: the designer asks for its change all
+    // the same before it goes with the window
+    struct Other {
+        const char *path, *unit, *tmpl;
+    } const others[] = {
+        {"sales|reports|repsalesproductscustdivtransaction", "repsalesproductscusttransaction",
+         "report/SalesCustomerDivisionProduct-EN.kvo"},
+        {"sales|reports|repcustomerbalance", "repcustomerbalance", "report/CustomerBalance-EN.kvo"},
+    };
+    for (const Other &o : others) {
+        SCOPED_TRACE(o.unit);
+        w = openreport(o.path, o.unit);
+        ASSERT_NE(w, nullptr) << s(messages.join(u'\n'));
+        open = w;
+        sendto("Design Report");
+        d = kelvo::reportdesigner(*w->TKelvo1);
+        ASSERT_NE(d, nullptr) << s(messages.join(u'\n'));
+        t = d->cpaper->currentpage()->templateat(0);
+        ASSERT_NE(t, nullptr);
+        activate(d->cpaper);
+        QTest::mouseClick(d->cpaper, Qt::LeftButton, {}, QPoint(t->rect.x + 200, t->rect.y + 150));
+        QTest::keyClick(d->cpaper, Qt::Key_Right, Qt::ControlModifier);
+        QApplication::processEvents();
+        ASSERT_TRUE(d->cpaper->surface().modified());
+        const QString file = appdir.filePath(Q(o.tmpl));
+        const QByteArray before = readall(file);
+        ASSERT_FALSE(before.isEmpty());
+        closewith({question(false)});
+        EXPECT_EQ(s(asked.join(u'|')), s(getstr(Q("str_closeform"))));
+        ASSERT_TRUE(open && open->isVisible());
+        EXPECT_TRUE(d->isVisible() && d->cpaper->surface().modified());
+        closewith({question(true), savebutton("Cancel")});
+        EXPECT_EQ(s(asked.join(u'|')), s(getstr(Q("str_closeform")) + Q("|Save changes?")));
+        ASSERT_TRUE(open && open->isVisible()) << "the window went with the designer's change";
+        EXPECT_TRUE(d->isVisible() && d->cpaper->surface().modified());
+        closewith({question(true), savebutton("No")});
+        EXPECT_EQ(s(asked.join(u'|')), s(getstr(Q("str_closeform")) + Q("|Save changes?")));
+        EXPECT_TRUE(open.isNull() || !open->isVisible());
+        EXPECT_EQ(readall(file), before);
+    }
 }
 
 // Every purchase and stock report window with a product or a division box:
