@@ -565,6 +565,8 @@ bool previewreport(TKelvo &report)
     if (!report.built())
         return report.loadandrunreport();  // builds and comes back here
     PreviewLink *l = link(report, true);
+    // One preview a report: a later run shows its pages in the preview of
+    // the run before rather than in a new tab beside it.
     if (!l->form)
         l->form = new TPreviewForm(&report);
     TPreviewForm *form = l->form;

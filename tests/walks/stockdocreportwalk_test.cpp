@@ -9,7 +9,10 @@
 // PDF file and read back; every figure is worked by hand from the fixture.
 #include "app/langtexts.h"
 #include "app/main.h"
+#include "dataentry/frmselectcommon.h"
 #include "kit/db/field.h"
+#include "kit/widgets/dockpanel.h"
+#include "reporting/designer/kelvodesign.h"
 #include "kit/db/sqlquery.h"
 #include "reports/products/stockmovementframe.h"
 #include "reports/purchaseinventory/stockreportframe.h"
@@ -22,10 +25,14 @@
 #include <QComboBox>
 #include <QDoubleSpinBox>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QSpinBox>
+#include <QTableWidget>
 #include <QTimeEdit>
+#include <QToolButton>
 
+#include <deque>
 #include <iostream>
 #include <unistd.h>
 
@@ -114,6 +121,48 @@ protected:
             out << row.join(u'/');
         }
         return s(out.join(Q(" | ")));
+    }
+    // The report folder made this walk's own: a copy of the shipped one,
+    // which a designer may write.
+    void ownreports()
+    {
+        const QString reports = appdir.filePath(Q("report"));
+        if (!QFileInfo(reports).isSymLink())
+            return;
+        const QString staged = QFile::symLinkTarget(reports);
+        ASSERT_TRUE(QFile::remove(reports));
+        ASSERT_TRUE(QDir().mkpath(reports));
+        for (const QString &f : QDir(staged).entryList(QDir::Files))
+            ASSERT_TRUE(QFile::copy(staged + u'/' + f, reports + u'/' + f)) << s(f);
+    }
+    // The report folder made this walk's own, and the line under the title of the template `name` (its range)
+    // made to print `expression`, as a shop lays out a template of its own.
+    void ownreport(const char *name, const QString &expression)
+    {
+        ownreports();
+        const QString reports = appdir.filePath(Q("report"));
+        QFile f(reports + u'/' + Q(name) + Q("-EN.kvo"));
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly)) << name;
+        QStringList lines = QString::fromUtf8(f.readAll()).split(u'\n');
+        f.close();
+        bool done = false;
+        for (QString &l : lines)
+            if (!done && l.trimmed().startsWith(Q("Expression = ")) && l.contains(Q("v.FromDate"))) {
+                l = l.left(l.indexOf(u'E')) + Q("Expression = '") + QString(expression).replace(u'\'', Q("''")) +
+                    u'\'';
+                done = true;
+            }
+        ASSERT_TRUE(done) << name;
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(lines.join(u'\n').toUtf8());
+    }
+    // The line `ownreport` made, as printed in `text`: what follows `mark`.
+    static std::string printedline(const QString &text, const char *mark)
+    {
+        for (const QString &l : text.split(u'\n'))
+            if (l.contains(Q(mark)))
+                return s(l.mid(l.indexOf(Q(mark)) + int(qstrlen(mark))).trimmed());
+        return "(no line " + std::string(mark) + ")";
     }
     void movingsandoutgoings();
     void countsandassemblies();
@@ -395,6 +444,291 @@ TEST_F(StockDocReportWalk, PostedCountsAddUpPerProductAndUnitAndAssembliesListTh
     ASSERT_NE(as, nullptr) << s(messages.join(u'\n'));
     EXPECT_EQ(as->wproduct2->text(), Q("P0006"));
     EXPECT_EQ(as->listedit(F::product)->text(), Q("P0003"));
+}
+
+// The stock adjustment report closed with its preview and its designer
+// docked in it: No to the question keeps all three; Yes closes the
+// designer first (the last docked), which asks for its unsaved change:
+// Cancel there keeps the designer with its change, and the window with
+// it; No lets the change go, and the preview and the window follow. The
+// template is as it was, and the filters come back at the next opening.
+TEST_F(StockDocReportWalk, ClosingTheAdjustmentReportClosesItsPreviewAndDesignerFirstAndLosesNothing)
+{
+    countsandassemblies();
+    ownreports();
+    const QString tmpl = appdir.filePath(Q("report/InventoryAdjust-EN.kvo"));
+    const auto readall = [](const QString &file) {
+        QFile f(file);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    };
+    const QByteArray shipped = readall(tmpl);
+    ASSERT_FALSE(shipped.isEmpty());
+    start();
+    const char *path = "product|reports|repinventoryadjust", *unit = "repinventoryadjust";
+    treportframefo *w = openreport<tstockmovementfo>(path, unit);
+    ASSERT_NE(w, nullptr) << s(messages.join(u'\n'));
+    range(w);
+    typein(w, w->listedit(F::product), "P0003");
+    // Process and the action dialog's entry taken with OK
+    const auto sendto = [&](const char *entry) {
+        bool chosen = false, answered = false;
+        QObject looking;
+        onmodal([&](QWidget &modal) {
+            if (!chooseaction(modal, entry, &chosen))
+                return false;
+            QTest::mouseClick(modal.findChild<QPushButton *>(Q("btnok")), Qt::LeftButton);
+            answered = true;
+            return true;
+        }, 100, &looking);
+        QTimer watchdog; // a box left open fails the step and goes
+        watchstuck(watchdog, true, 3000);
+        activate(w->btnprocess);
+        QTest::mouseClick(w->btnprocess, Qt::LeftButton);
+        (void)QTest::qWaitFor([&] { return answered; }, 3000);
+        settle();
+        EXPECT_TRUE(answered && chosen) << entry;
+    };
+    sendto("Preview");
+    sendto("Design Report");
+    const QList<kit::DockForm *> docked = w->tdockpanel1->dockedforms();
+    ASSERT_EQ(docked.size(), 2) << s(messages.join(u'\n'));
+    kelvo::TKelvoDesigner *d = kelvo::reportdesigner(*w->TKelvo1);
+    ASSERT_NE(d, nullptr);
+    EXPECT_EQ(docked.last(), d);
+    // the report moved on its page by a key: a change not saved
+    kelvo::TxoReportTemplate *t = d->cpaper->currentpage()->templateat(0);
+    ASSERT_NE(t, nullptr);
+    activate(d->cpaper);
+    QTest::mouseClick(d->cpaper, Qt::LeftButton, {}, QPoint(t->rect.x + 200, t->rect.y + 150));
+    QTest::keyClick(d->cpaper, Qt::Key_Right, Qt::ControlModifier);
+    QApplication::processEvents();
+    ASSERT_TRUE(d->cpaper->surface().modified());
+    QStringList closedorder;
+    for (kit::DockForm *f : docked)
+        QObject::connect(f, &kit::DockForm::closed, w, [&closedorder, f, d] {
+            closedorder << (f == d ? Q("designer") : Q("preview"));
+        });
+
+    // The close button and the questions that come, answered in turn.
+    QPointer<treportframefo> open(w);
+    const auto closewith = [&](std::deque<std::function<bool(QWidget &)>> steps) {
+        realboxes(true);
+        asked.clear();
+        script(std::move(steps));
+        QTimer watchdog; // a box no step takes fails the step and goes
+        watchstuck(watchdog, true, 4000);
+        activate(w->btncancel);
+        QTest::mouseClick(w->btncancel, Qt::LeftButton);
+        settle();
+        realboxes(false);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QApplication::processEvents();
+    };
+    // the designer's own question: the button of `text` clicked
+    const auto savebutton = [this](const char *text) {
+        return std::function<bool(QWidget &)>([this, text](QWidget &modal) {
+            auto *box = qobject_cast<QMessageBox *>(&modal);
+            if (!box)
+                return false;
+            asked << box->text();
+            for (QAbstractButton *b : box->buttons())
+                if (b->text().remove(u'&') == Q(text)) {
+                    activate(box);
+                    QTest::mouseClick(b, Qt::LeftButton);
+                    return true;
+                }
+            ADD_FAILURE() << "no button " << text;
+            box->reject();
+            return true;
+        });
+    };
+    closewith({question(false)});
+    EXPECT_EQ(s(asked.join(u'|')), s(getstr(Q("str_closeform"))));
+    ASSERT_TRUE(open && open->isVisible());
+    EXPECT_EQ(w->tdockpanel1->dockedforms().size(), 2);
+    EXPECT_TRUE(d->isVisible());
+    EXPECT_TRUE(closedorder.isEmpty());
+
+    closewith({question(true), savebutton("Cancel")});
+    EXPECT_EQ(s(asked.join(u'|')), s(getstr(Q("str_closeform")) + Q("|Save changes?")));
+    ASSERT_TRUE(open && open->isVisible()) << "the window went with the designer's change";
+    EXPECT_TRUE(d->isVisible());
+    EXPECT_TRUE(d->cpaper->surface().modified());
+    EXPECT_EQ(w->tdockpanel1->dockedforms().size(), 2);
+    EXPECT_TRUE(closedorder.isEmpty());
+
+    closewith({question(true), savebutton("No")});
+    EXPECT_EQ(s(asked.join(u'|')), s(getstr(Q("str_closeform")) + Q("|Save changes?")));
+    EXPECT_TRUE(open.isNull() || !open->isVisible());
+    EXPECT_EQ(closedorder, (QStringList{Q("designer"), Q("preview")}));
+    EXPECT_EQ(readall(tmpl), shipped);
+    w = openreport<tstockmovementfo>(path, unit);
+    ASSERT_NE(w, nullptr) << s(messages.join(u'\n'));
+    EXPECT_EQ(s(w->listedit(F::product)->text()), "P0003");
+    EXPECT_TRUE(w->tdockpanel1->dockedforms().isEmpty());
+
+    // windows that close without closing their panel first, one of them
+    // asking on every way of closing: the designer asks for its change all
+    // the same before it goes with the window
+    struct Other {
+        const char *path, *unit, *tmpl;
+    } const others[] = {
+        {"sales|reports|repsalesproductscustdivtransaction", "repsalesproductscusttransaction",
+         "report/SalesCustomerDivisionProduct-EN.kvo"},
+        {"sales|reports|repcustomerbalance", "repcustomerbalance", "report/CustomerBalance-EN.kvo"},
+    };
+    for (const Other &o : others) {
+        SCOPED_TRACE(o.unit);
+        w = openreport(o.path, o.unit);
+        ASSERT_NE(w, nullptr) << s(messages.join(u'\n'));
+        open = w;
+        sendto("Design Report");
+        d = kelvo::reportdesigner(*w->TKelvo1);
+        ASSERT_NE(d, nullptr) << s(messages.join(u'\n'));
+        t = d->cpaper->currentpage()->templateat(0);
+        ASSERT_NE(t, nullptr);
+        activate(d->cpaper);
+        QTest::mouseClick(d->cpaper, Qt::LeftButton, {}, QPoint(t->rect.x + 200, t->rect.y + 150));
+        QTest::keyClick(d->cpaper, Qt::Key_Right, Qt::ControlModifier);
+        QApplication::processEvents();
+        ASSERT_TRUE(d->cpaper->surface().modified());
+        const QString file = appdir.filePath(Q(o.tmpl));
+        const QByteArray before = readall(file);
+        ASSERT_FALSE(before.isEmpty());
+        closewith({question(false)});
+        EXPECT_EQ(s(asked.join(u'|')), s(getstr(Q("str_closeform"))));
+        ASSERT_TRUE(open && open->isVisible());
+        EXPECT_TRUE(d->isVisible() && d->cpaper->surface().modified());
+        closewith({question(true), savebutton("Cancel")});
+        EXPECT_EQ(s(asked.join(u'|')), s(getstr(Q("str_closeform")) + Q("|Save changes?")));
+        ASSERT_TRUE(open && open->isVisible()) << "the window went with the designer's change";
+        EXPECT_TRUE(d->isVisible() && d->cpaper->surface().modified());
+        closewith({question(true), savebutton("No")});
+        EXPECT_EQ(s(asked.join(u'|')), s(getstr(Q("str_closeform")) + Q("|Save changes?")));
+        EXPECT_TRUE(open.isNull() || !open->isVisible());
+        EXPECT_EQ(readall(file), before);
+    }
+}
+
+// Every purchase and stock report window with a product or a division box:
+// in each such box, emptied, Return opens its picker (the product list, or
+// the list of the divisions the user may see) and Escape there leaves the
+// box empty; Return again and a row picked fills the box (a product's box
+// takes the focus back); the "..." button on the filled box opens the
+// picker on it, and Escape leaves the box as it was.
+TEST_F(StockDocReportWalk, ReturnInTheProductAndDivisionBoxesOfEachWindowOpensItsPicker)
+{
+    start();
+    const char *const paths[] = {
+        "purchase|reports|reppurchasetransactiondivshipment", "purchase|reports|reppurcanalys|reppurcanalysbyproduct",
+        "product|reports|repassembleproduct",                 "product|reports|repdisassembleproduct",
+        "product|reports|repinventorybalance",                "product|reports|repinventorybalancenosn",
+        "product|reports|repinventorybalancenocogs",          "product|reports|repinventorybalancenosncogs",
+        "product|reports|repinventorybalanceloc",             "product|reports|repglobalinventory",
+        "product|reports|repinventorymovingsummary",          "product|reports|repinventorymoving",
+        "product|reports|repinventoryout",                    "product|reports|repinventorydetail",
+        "purchase|reports|reppurchaseorder",                  "purchase|reports|repgoodsreceipt",
+        "purchase|reports|reppurchaserequisition",            "product|reports|repinventoryadjust",
+        "purchase|reports|reppurcanalys|reppurcanalysbyreorder", "purchase|reports|reppurchaseperproductbrand",
+        "purchase|reports|reppurchaseperproductgroup",        "purchase|reports|reppurchaseanalysis",
+    };
+    struct Box {
+        const char *name, *dialog, *pick;
+        bool product;
+    } const boxes[] = {
+        {"wdivision", "tfrmselectcommonfo", "BR", false},   {"wfromdivision", "tfrmselectcommonfo", "BR", false},
+        {"wtodivision", "tfrmselectcommonfo", "BR", false}, {"wproduct", "tfrmselectmasterfo", "P0003", true},
+        {"wproduct2", "tfrmselectmasterfo", "P0003", true},
+    };
+    // The box's picker brought up by `open`: its class, and `act` run in it
+    // (Escape when `act` is null).
+    const auto picker = [this](const std::function<void()> &open, const std::function<void(QWidget &)> &act) {
+        std::string shown;
+        QObject looking;
+        onmodal([&](QWidget &modal) {
+            shown = modal.metaObject()->className();
+            activate(&modal);
+            if (act)
+                act(modal);
+            if (QPointer<QWidget> still(&modal); still && still->isVisible())
+                modalkey(*still, Qt::Key_Escape);
+            return true;
+        }, 100, &looking);
+        // a list that comes up once more, or stays, fails the step and goes
+        QTimer watchdog;
+        watchstuck(watchdog, true, 3000);
+        open();
+        (void)QTest::qWaitFor([&] { return !shown.empty(); }, 3000);
+        settle();
+        return shown;
+    };
+    int seenboxes = 0;
+    for (const char *path : paths) {
+        SCOPED_TRACE(path);
+        const QList<treportframefo *> before = main->findChildren<treportframefo *>();
+        QAction *a = main->mainmenu()->find(QLatin1String(path));
+        ASSERT_TRUE(a && a->isEnabled()) << path;
+        a->trigger();
+        QApplication::processEvents();
+        treportframefo *w = nullptr;
+        for (treportframefo *f : main->findChildren<treportframefo *>())
+            if (!before.contains(f))
+                w = f;
+        ASSERT_NE(w, nullptr);
+        for (const Box &b : boxes) {
+            auto *box = w->findChild<QLineEdit *>(Q(b.name));
+            if (!box)
+                continue;
+            SCOPED_TRACE(b.name);
+            ++seenboxes;
+            std::cout << path << ": " << b.name << "\n";
+            ASSERT_TRUE(box->isVisible() && !box->isReadOnly());
+            typein(w, box, "");
+            const auto returnin = [this, box] {
+                activate(box);
+                box->setFocus();
+                QTest::keyClick(box, Qt::Key_Return);
+            };
+            EXPECT_EQ(picker(returnin, nullptr), b.dialog);
+            EXPECT_TRUE(box->text().isEmpty());
+            EXPECT_EQ(picker(returnin,
+                             [&](QWidget &modal) {
+                                 if (auto *c = qobject_cast<tfrmselectcommonfo *>(&modal)) {
+                                     ASSERT_TRUE(clickrow(c->wgrid, Q(b.pick)));
+                                     QTest::keyClick(c->wgrid, Qt::Key_Space);
+                                     QApplication::processEvents();
+                                     QTest::mouseClick(c->btnok, Qt::LeftButton);
+                                     return;
+                                 }
+                                 auto *find = modal.findChild<QLineEdit *>(Q("wfind"));
+                                 ASSERT_NE(find, nullptr);
+                                 find->setFocus();
+                                 // over what the list was last searched for
+                                 QTest::keyClick(find, Qt::Key_A, Qt::ControlModifier);
+                                 QTest::keyClicks(find, Q(b.pick));
+                                 QApplication::processEvents();
+                                 if (auto *add = modal.findChild<QPushButton *>(Q("btnselect")); add && add->isVisible())
+                                     QTest::mouseClick(add, Qt::LeftButton);
+                                 QTest::mouseClick(modal.findChild<QPushButton *>(Q("btnok")), Qt::LeftButton);
+                             }),
+                      b.dialog);
+            EXPECT_EQ(s(box->text()), b.pick);
+            if (b.product)
+                EXPECT_EQ(QApplication::focusWidget(), box);
+            // the "..." on the filled box, left by Escape
+            auto *button = box->parentWidget()->findChild<QToolButton *>();
+            ASSERT_NE(button, nullptr);
+            EXPECT_EQ(picker([this, button] {
+                          activate(button);
+                          QTest::mouseClick(button, Qt::LeftButton);
+                      },
+                             nullptr),
+                      b.dialog);
+            EXPECT_EQ(s(box->text()), b.pick);
+            typein(w, box, "");
+        }
+    }
+    EXPECT_GT(seenboxes, int(std::size(paths)));
 }
 
 // Purchases around midnight at the turn of January 2024, bought by Dewi:
@@ -700,6 +1034,193 @@ TEST_F(StockDocReportWalk, OrderReceiptAndRequisitionLinesByStateSpanPlaceAndAmo
     printed = printtopdf(rq->btnprocess, Q("walk-stockdoc-requisition-v0002"));
     EXPECT_EQ(rows(rq->mainquery(), req), "I/RQ-W00001/P0006/2");
     EXPECT_FALSE(printed.contains(Q("Rice 5 kg"))) << s(printed);
+}
+
+// The creating and editing user filters of the purchases by division and
+// shipment and of the order lines: Return in the empty box opens the list
+// of the users, Escape leaves the box empty, a user ticked there comes into
+// it; the rows are those of the users typed or picked (both boxes must
+// hold), also of a user whose id holds a quote, which is a character like
+// any other, and a text made to break out of its value finds nothing; the
+// boxes come back as they were when the window opens again and give the
+// same rows; emptied, every user's rows again. A template of the shop's
+// own prints the filters as the window hands them.
+TEST_F(StockDocReportWalk, TheCreatingAndEditingUserFiltersArePickedKeptAndBoundAsTyped)
+{
+    purchases();
+    purchasedocuments();
+    const std::string me = s(user);
+    exec("insert into users (id,userpassword,name,description,isactive,usercreate,useredit) values "
+         "('o''neil','','O''Neil','',1,'admin','')");
+    exec("update purchase set usercreate='" + me + "',useredit='o''neil' where purchaseid='I/PI-W00002'");
+    exec("update purchase set usercreate='o''neil',useredit='" + me + "' where purchaseid='I/PI-W00001'");
+    exec("update purchaseorder set usercreate='o''neil' where purchaseid='I/PO-W00001'");
+    exec("update purchaseorder set usercreate='" + me + "',useredit='o''neil' where purchaseid='I/PO-W00003'");
+    ownreport("PurchaseDivisionShipmentTransaction",
+              Q("'filters:' + DateTimeToString('dd-mm-yyyy', v.FromDate) + '|' + DateTimeToString('dd-mm-yyyy', "
+                "v.ToDate) + '|' + DateTimeToString('hh:nn:ss', v.FromTime) + '|' + DateTimeToString('hh:nn:ss', "
+                "v.ToTime) + '|' + v.Division + '|' + v.Supplier + '|' + Str(v.Shipment) + '|' + v.Purchaser + '|' + "
+                "v.Currency + '|' + v.TermOfPayment + '|' + v.UserCreate + '|' + v.UserEdit"));
+    ownreport("PurchaseOrder",
+              Q("'filters:' + DateTimeToString('dd-mm-yyyy hh:nn:ss', v.FromDate) + '|' + DateTimeToString("
+                "'hh:nn:ss', v.ToTime) + '|' + v.Division + '|' + v.Departement + '|' + v.Supplier + '|' + "
+                "v.Purchaser + '|' + v.Product + '|' + v.Currency + '|' + v.TermOfPayment + '|' + v.UserCreate + '|' "
+                "+ v.UserEdit + '|' + v.TotalOperand + Str(v.TotalValue) + '|' + v.QtyOperand + Str(v.QtyValue)"));
+    start();
+    const char *path = "purchase|reports|reppurchasetransactiondivshipment", *unit = "reppurchasetransactiondivshipment";
+    auto midnight = [this](treportframefo *w) {
+        range(w, QDate(2024, 1, 31), QDate(2024, 2, 1));
+        typedatetime(w, w->wtime1, QDateTime(w->wtime1->date(), QTime(23, 0)));
+        typedatetime(w, w->wtime2, QDateTime(w->wtime2->date(), QTime(1, 0)));
+    };
+    // Return in the empty box: the list of the users; `act` runs in it.
+    auto returnin = [this](QLineEdit *box, const std::function<void(tfrmselectcommonfo &)> &act) {
+        std::string shown;
+        QObject looking;
+        onmodal([&](QWidget &modal) {
+            shown = modal.metaObject()->className();
+            if (auto *d = qobject_cast<tfrmselectcommonfo *>(&modal)) {
+                activate(d);
+                act(*d);
+            }
+            if (QPointer<QWidget> open(&modal); open && open->isVisible()) {
+                activate(open);
+                modalkey(*open, Qt::Key_Escape);
+            }
+            return true;
+        }, 100, &looking);
+        activate(box);
+        box->setFocus();
+        QTest::keyClick(box, Qt::Key_Return);
+        (void)QTest::qWaitFor([&] { return !shown.empty(); }, 3000);
+        settle();
+        return shown;
+    };
+    const QStringList docs{Q("purchaseid")};
+    const std::string both = "I/PI-W00002 | I/PI-W00001";
+
+    auto *sh = openreport(path, unit);
+    ASSERT_NE(sh, nullptr) << s(messages.join(u'\n'));
+    midnight(sh);
+    QLineEdit *created = sh->listedit(F::usercreate), *edited = sh->listedit(F::useredit);
+    ASSERT_TRUE(created && edited);
+    // left by Escape: nothing taken
+    std::string listed;
+    EXPECT_EQ(returnin(created, [&](tfrmselectcommonfo &d) {
+                  for (int r = 0; r < d.wgrid->rowCount(); ++r)
+                      for (int c = 0; c < d.wgrid->columnCount(); ++c)
+                          if (QTableWidgetItem *i = d.wgrid->item(r, c))
+                              listed += s(i->text()) + "|";
+              }), "tfrmselectcommonfo");
+    EXPECT_TRUE(created->text().isEmpty());
+    EXPECT_NE(listed.find("o'neil"), std::string::npos) << listed;
+    EXPECT_NE(listed.find(me), std::string::npos) << listed;
+    // the walk's own user ticked by Space and taken by OK
+    EXPECT_EQ(returnin(created,
+                       [&](tfrmselectcommonfo &d) {
+                           ASSERT_TRUE(clickrow(d.wgrid, user));
+                           QTest::keyClick(d.wgrid, Qt::Key_Space);
+                           QApplication::processEvents();
+                           QTest::mouseClick(d.btnok, Qt::LeftButton);
+                       }),
+              "tfrmselectcommonfo");
+    EXPECT_EQ(s(created->text()), me);
+    // Return in the box that holds him opens nothing
+    EXPECT_EQ(returnin(created, [](tfrmselectcommonfo &) {}), "");
+    QString printed = printtopdf(sh->btnprocess, Q("walk-stockdoc-users-created"));
+    EXPECT_EQ(rows(sh->mainquery(), docs), "I/PI-W00002");
+    EXPECT_EQ(printedline(printed, "filters:"),
+              "31-01-2024|01-02-2024|23:00:00|01:00:00|HO||-1||IDR|" + s(getstr(Q("str_all"))) + "|" + me + "|");
+    // the quote typed as it stands, in either box; both boxes must hold
+    struct Typed {
+        const char *created, *edited;
+        std::string rows;
+    } const typed[] = {
+        {"o'neil", "", "I/PI-W00001"},
+        {"", "o'neil", "I/PI-W00002"},
+        {"o'neil", "o'neil", ""},
+        {"", "", both},
+        {"x' or '1'='1", "", ""},
+    };
+    for (const Typed &c : typed) {
+        SCOPED_TRACE(std::string(c.created) + " / " + c.edited);
+        typein(sh, created, c.created);
+        typein(sh, edited, c.edited);
+        printed = printtopdf(sh->btnprocess, Q("walk-stockdoc-users-typed"));
+        EXPECT_EQ(rows(sh->mainquery(), docs), c.rows) << s(messages.join(u'\n'));
+        EXPECT_TRUE(printedline(printed, "filters:").ends_with(std::string("|") + c.created + "|" + c.edited));
+    }
+    // both users in one box, and the editing user kept for the next opening
+    const std::string two = "o'neil;" + me;
+    typein(sh, created, two.c_str());
+    typein(sh, edited, "o'neil");
+    printtopdf(sh->btnprocess, Q("walk-stockdoc-users-kept"));
+    EXPECT_EQ(rows(sh->mainquery(), docs), "I/PI-W00002");
+    sh = reopen(sh, path, unit);
+    ASSERT_NE(sh, nullptr) << s(messages.join(u'\n'));
+    created = sh->listedit(F::usercreate);
+    edited = sh->listedit(F::useredit);
+    EXPECT_EQ(s(created->text()), two);
+    EXPECT_EQ(s(edited->text()), "o'neil");
+    midnight(sh);
+    printtopdf(sh->btnprocess, Q("walk-stockdoc-users-reopened"));
+    EXPECT_EQ(rows(sh->mainquery(), docs), "I/PI-W00002");
+    // the editing user changed, then both emptied
+    typein(sh, edited, me.c_str());
+    printtopdf(sh->btnprocess, Q("walk-stockdoc-users-changed"));
+    EXPECT_EQ(rows(sh->mainquery(), docs), "I/PI-W00001");
+    typein(sh, created, "");
+    typein(sh, edited, "");
+    sh = reopen(sh, path, unit);
+    ASSERT_NE(sh, nullptr) << s(messages.join(u'\n'));
+    EXPECT_TRUE(sh->listedit(F::usercreate)->text().isEmpty());
+    EXPECT_TRUE(sh->listedit(F::useredit)->text().isEmpty());
+    midnight(sh);
+    printtopdf(sh->btnprocess, Q("walk-stockdoc-users-emptied"));
+    EXPECT_EQ(rows(sh->mainquery(), docs), both);
+
+    // the open orders of the 1st to the 3rd: the first by O'Neil, the
+    // third by the walk's user and last changed by O'Neil
+    auto *po = openreport("purchase|reports|reppurchaseorder", "reppurchaseorder");
+    ASSERT_NE(po, nullptr) << s(messages.join(u'\n'));
+    range(po, QDate(2026, 3, 1), QDate(2026, 3, 3));
+    const QStringList lines{Q("purchaseid"), Q("productid")};
+    struct Order {
+        const char *created, *edited, *rows;
+    } const orders[] = {
+        {"o'neil", "", "I/PO-W00001/P0001 | I/PO-W00001/P0001 | I/PO-W00001/P0003"},
+        {"", "o'neil", "I/PO-W00003/P0001"},
+        {"o'neil;", "", "I/PO-W00001/P0001 | I/PO-W00001/P0001 | I/PO-W00001/P0003"},
+        {"'", "", ""},
+    };
+    for (const Order &c : orders) {
+        SCOPED_TRACE(std::string(c.created) + " / " + c.edited);
+        typein(po, po->listedit(F::usercreate), c.created);
+        typein(po, po->listedit(F::useredit), c.edited);
+        printtopdf(po->btnprocess, Q("walk-stockdoc-users-orders"));
+        EXPECT_EQ(rows(po->mainquery(), lines), c.rows) << s(messages.join(u'\n'));
+    }
+    // the walk's user picked in the editing box: none of his; the filters
+    // handed as they stand, the total's value with its operator gone
+    typein(po, po->listedit(F::usercreate), "");
+    typein(po, po->listedit(F::useredit), "");
+    pickrow(po->operatorlist(reports::ck_total), 3);
+    type(po->valueedit(reports::ck_total), Q("133200"));
+    key(po, Qt::Key_Tab);
+    pickrow(po->operatorlist(reports::ck_total), 0);
+    typein(po, po->listedit(F::product), "GROUP=food");
+    EXPECT_EQ(returnin(po->listedit(F::useredit),
+                       [&](tfrmselectcommonfo &d) {
+                           ASSERT_TRUE(clickrow(d.wgrid, user));
+                           QTest::keyClick(d.wgrid, Qt::Key_Space);
+                           QApplication::processEvents();
+                           QTest::mouseClick(d.btnok, Qt::LeftButton);
+                       }),
+              "tfrmselectcommonfo");
+    printed = printtopdf(po->btnprocess, Q("walk-stockdoc-users-order-variables"));
+    EXPECT_EQ(rows(po->mainquery(), lines), "");
+    EXPECT_EQ(printedline(printed, "filters:"), "01-03-2026 00:00:00|23:59:59|HO||||GROUP=food|IDR|" +
+                                                    s(getstr(Q("str_all"))) + "||" + me + "|133200|0");
 }
 
 // The stock ledger of four teas at the warehouse up to the end of March:

@@ -20,9 +20,14 @@
 #include "kit/db/sqlquery.h"
 #include "kit/widgets/dbeditors.h"
 #include "kit/widgets/dbgrid.h"
+#include "kit/widgets/dockpanel.h"
 #include "pos/frmoptionspos.h"
+#include "reporting/designer/kelvodesign.h"
+#include "reporting/engine/kelvoreport.h"
+#include "reports/reportframe.h"
 #include "sales/frmsalestrans.h"
 #include "tests/pos/cashierdriver.h"
+#include "support/keptprinter.h"
 #include "tests/walks/programwalk.h"
 
 #include <QCheckBox>
@@ -424,6 +429,150 @@ TEST_F(UsersWalk, EachUserMadeInTheUsersWindowLogsInWithItsOwnPasswordAndWorksWi
         EXPECT_EQ(g.find("GRANT OPTION"), std::string::npos) << g;
         EXPECT_EQ(g.find("CREATE USER"), std::string::npos) << g;
     }
+}
+
+// Two clerks made in the users window, one with the report rights of a new
+// user, one with the designer, file, printer and preview rights and the
+// working date's right turned off. Each logs in and runs the sales by
+// customer and transaction: the first's dates start at the company's
+// working date, and his report goes wherever the action dialog sends it
+// (the preview and the designer into the window's panel, the printer, a
+// PDF file that lists the day's invoice); the second's dates start today,
+// each of the four is refused with the engine's message and nothing goes
+// anywhere, while a text file, which no right holds back, is still saved.
+TEST_F(UsersWalk, AClerksReportRightsDecideWhereHisReportGoesAndFromWhichDayItsDatesStart)
+{
+    exec("update company set currentdate='2026-03-10'");
+    exec("insert into sales (salesid,salesidref,salesdate,salestime,kind,customerid,billto,salesmanid,currtrans,"
+         "ratedefault,rateused,division,accepted) values ('I/SI-W00001','I/SI-W00001','2026-03-10','10:00:00',0,"
+         "'C0002','C0002','S001','IDR',1,1,'HO',1)");
+    exec("insert into salesdetail (salesid,salesidref,productid,unit,salesqty,price,grossamount,salestax,cogs,"
+         "departement) values ('I/SI-W00001','I/SI-W00001','P0001','PCS',3,10000,30000,3000,18000,'WH')");
+    const QString pid = QString::number(::getpid()), no = Q("False");
+    const tperson allowed{Q("rptyes") + pid, Q("reports pw"), {}};
+    const tperson held{Q("rptno") + pid,
+                       Q("reports pw"),
+                       {{Q("021001"), no}, {Q("021002"), no}, {Q("021003"), no}, {Q("021004"), no}, {Q("001003"), no}}};
+    struct Drop {
+        QStringList ids;
+        ~Drop()
+        {
+            for (const QString &id : ids)
+                dropaccount(id);
+        }
+    } drop{{allowed.id, held.id}};
+    start();
+    auto *users = openmenu<tfrmusersfo>("general|users");
+    ASSERT_NE(users, nullptr) << s(messages.join(u'\n'));
+    for (const tperson *p : {&allowed, &held}) {
+        makeuser(users, *p);
+        if (HasFatalFailure())
+            return;
+    }
+    for (const char *r : {"021001", "021002", "021003", "021004", "001003"}) {
+        EXPECT_EQ(right(allowed, r), "True") << r;
+        EXPECT_EQ(right(held, r), "False") << r;
+    }
+    auto printer = std::make_shared<ztest::KeptPrinter>();
+    struct Restore {
+        std::shared_ptr<PrintSystem> before;
+        ~Restore() { tuniversalprinter::setprintsystem(before); }
+    } restore{tuniversalprinter::setprintsystem(printer)};
+
+    const auto report = [&] {
+        openmenu<treportframefo>("sales|reports|repsalesproductscustdivtransaction");
+        treportframefo *w = main->findChild<treportframefo *>(Q("repsalesproductscusttransactionfo"));
+        EXPECT_NE(w, nullptr) << s(messages.join(u'\n'));
+        return w;
+    };
+    // Process clicked and the action dialog's entry `entry` taken with OK;
+    // a box that comes after it (a save box where none is to come) fails
+    // the step and is closed.
+    const auto sendto = [&](treportframefo *w, const char *entry) {
+        bool chosen = false, answered = false;
+        QObject looking;
+        onmodal([&](QWidget &modal) {
+            if (!chooseaction(modal, entry, &chosen))
+                return false;
+            QTest::mouseClick(modal.findChild<QPushButton *>(Q("btnok")), Qt::LeftButton);
+            answered = true;
+            return true;
+        }, 100, &looking);
+        QTimer watchdog;
+        watchstuck(watchdog, true, 3000);
+        messages.clear();
+        activate(w->btnprocess);
+        QTest::mouseClick(w->btnprocess, Qt::LeftButton);
+        (void)QTest::qWaitFor([&] { return answered; }, 3000);
+        settle();
+        EXPECT_TRUE(answered && chosen) << entry;
+    };
+
+    logout();
+    ASSERT_TRUE(login(held)) << s(messages.join(u'\n'));
+    {
+        treportframefo *w = report();
+        ASSERT_NE(w, nullptr);
+        EXPECT_EQ(w->wdate1->date(), QDate::currentDate());
+        EXPECT_EQ(w->wdate2->date(), QDate::currentDate());
+        struct Refused {
+            const char *entry, *message;
+        } const refused[] = {
+            {"Preview", "Report preview is not activated!"},
+            {"Printer", "Print report to printer is not activated!"},
+            {"PDF", "Save to file is not activated!"},
+            {"Design Report", "Report Designer is not activated!"},
+        };
+        const QString pdf = appdir.filePath(Q("walk-rights-held.pdf"));
+        for (const Refused &r : refused) {
+            SCOPED_TRACE(r.entry);
+            sendto(w, r.entry);
+            EXPECT_EQ(s(messages.join(u'|')), r.message);
+            EXPECT_TRUE(w->tdockpanel1->dockedforms().isEmpty());
+            EXPECT_EQ(kelvo::reportdesigner(*w->TKelvo1), nullptr);
+            EXPECT_TRUE(printer->jobs.empty());
+            EXPECT_FALSE(QFile::exists(pdf));
+        }
+        // a text file is no right's: saved, and today's rows are none
+        const QString csv = savereport(Q("walk-rights-held"), "csv", "text", [&] {
+            activate(w->btnprocess);
+            QTest::mouseClick(w->btnprocess, Qt::LeftButton);
+        });
+        QFile f(csv);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly)) << s(messages.join(u'\n'));
+        EXPECT_FALSE(f.readAll().contains("I/SI-W00001"));
+    }
+    logout();
+    ASSERT_TRUE(login(allowed)) << s(messages.join(u'\n'));
+    {
+        treportframefo *w = report();
+        ASSERT_NE(w, nullptr);
+        EXPECT_EQ(w->wdate1->date(), QDate(2026, 3, 10));
+        EXPECT_EQ(w->wdate2->date(), QDate(2026, 3, 10));
+        sendto(w, "Preview");
+        EXPECT_TRUE(messages.isEmpty()) << s(messages.join(u'|'));
+        EXPECT_EQ(w->tdockpanel1->dockedforms().size(), 1);
+        sendto(w, "Printer");
+        EXPECT_TRUE(messages.isEmpty()) << s(messages.join(u'|'));
+        ASSERT_EQ(printer->jobs.size(), 1u);
+        const QString sheet = appdir.filePath(Q("walk-rights-printer.pdf"));
+        {
+            QFile f(sheet);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write(printer->jobs[0]);
+        }
+        for (const QString &text : {pdftext(sheet), printtopdf(w->btnprocess, Q("walk-rights-allowed"))}) {
+            EXPECT_TRUE(text.contains(Q("I/SI-W00001"))) << s(text);
+            EXPECT_TRUE(text.contains(Q("33,000"))) << s(text);
+        }
+        sendto(w, "Design Report");
+        EXPECT_TRUE(messages.isEmpty()) << s(messages.join(u'|'));
+        kelvo::TKelvoDesigner *d = kelvo::reportdesigner(*w->TKelvo1);
+        ASSERT_NE(d, nullptr);
+        EXPECT_TRUE(d->isVisible());
+        EXPECT_TRUE(w->isAncestorOf(d));
+    }
+    answer = QMessageBox::No; // nothing of the designer saved over the shipped template
 }
 
 // The working date changed in its dialog is the date of the documents made
