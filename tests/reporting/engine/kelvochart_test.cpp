@@ -470,8 +470,13 @@ TEST(ChartDrawing, ShadowsFollowTheDepth)
                 EXPECT_TRUE(std::any_of(shadows.begin(), shadows.end(),
                                         [&](const auto &o) { return o.rect == sym->rect.translated(1, -1); }));
             }
-            if (type == ctPie)
-                EXPECT_EQ(pies.size(), 1u);
+            if (type == ctPie) {
+                // under the pie, one pixel right and up of its centre
+                ASSERT_EQ(pies.size(), 1u);
+                const auto slices = cv.of("fillarc");
+                ASSERT_FALSE(slices.empty());
+                EXPECT_EQ(pies[0].centre, slices[0].centre + QPointF(1, -1));
+            }
         }
 }
 
