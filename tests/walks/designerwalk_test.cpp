@@ -1181,3 +1181,109 @@ TEST_F(DesignerWalk, ATreeReportMadeInTheDesignerPrintsItsNodesPaymentsAndLevelS
 }
 
 } // namespace
+
+namespace {
+
+// A row of the simple report's data row.
+QStringList C(std::initializer_list<const char *> parts)
+{
+    QStringList out{QStringLiteral("Report"), QStringLiteral("Content"), QStringLiteral("Data"),
+                    QStringLiteral("Tabulators")};
+    for (const char *p : parts)
+        out << QString::fromLatin1(p);
+    return out;
+}
+
+// A simple report made in the designer of the sales by shipment report,
+// whose window keeps its shipments in the lookup buffer lbShipments (the
+// fields name, description and id): a row of the product and its
+// shipment, the shipment's cell looking its id up in the buffer by the
+// names the inspector offers. The lookup rows show the number with the
+// name, the cell's row its summary (place and width in report units and in
+// characters, then what it shows), and the printout the shipment's name
+// in place of its id: the fixture's invoices carry shipment 0, "Pick-up".
+TEST_F(ReportKindsWalk, ACellLooksItsShipmentUpByTheNamesTheInspectorOffersAndPrintsItsName)
+{
+    start();
+    openmenu<treportframefo>("sales|reports|repsalesproductsdivshipment");
+    for (treportframefo *r : main->findChildren<treportframefo *>())
+        if (std::string(r->def().unit) == "repsalesproductsdivshipment")
+            w = r;
+    ASSERT_NE(w, nullptr) << s(messages.join(u'\n'));
+    activate(w);
+    typedate(w, w->wdate1, QDate::currentDate().addDays(-3));
+    typedate(w, w->wdate2, QDate::currentDate());
+    ASSERT_TRUE(design(w));
+    kelvo::TKelvoDesigner *d = kelvo::reportdesigner(*w->TKelvo1);
+    ASSERT_TRUE(d && d->isVisible()) << s(messages.join(u'\n'));
+    kelvo::TxoPage *page = d->cpaper->currentpage();
+    ASSERT_NE(page, nullptr);
+    for (int i = 0; i < 5 && page->templatecount() > 0; ++i) {
+        const kelvo::RectI r = page->templateat(0)->rect;
+        activate(d->cpaper);
+        QTest::mouseClick(d->cpaper, Qt::LeftButton, {}, QPoint(r.x + std::min(200, r.cx / 2), r.y + std::min(150, r.cy / 2)));
+        QTest::keyClick(d->cpaper, Qt::Key_Delete);
+        QApplication::processEvents();
+    }
+    ASSERT_EQ(page->templatecount(), 0);
+    placefrompalette(d, "TxoSimpleReport");
+    ASSERT_EQ(page->templatecount(), 1);
+    kelvo::tobjectinspector *in = d->tobjectinspector1;
+    settext(in, {QStringLiteral("bounds"), QStringLiteral("cx")}, QStringLiteral("600"));
+    settext(in, {QStringLiteral("bounds"), QStringLiteral("cy")}, QStringLiteral("400"));
+    settext(in, C({"DataSource"}), QStringLiteral("dsSales"));
+    settext(in, C({"items"}), QStringLiteral("2"));
+    settext(in, C({"items", "0", "DataField"}), QStringLiteral("productid"));
+    settext(in, C({"items", "1", "DataField"}), QStringLiteral("shipment"));
+    settext(in, C({"items", "1", "Position"}), QStringLiteral("60"));
+    settext(in, C({"items", "1", "Width"}), QStringLiteral("40"));
+    // the buffers the window keeps are offered; the key is an integer
+    const QStringList buffers = offered(in, C({"items", "1", "Lookup", "Buffer"}));
+    EXPECT_TRUE(buffers.contains(QStringLiteral("lbShipments"))) << s(buffers.join(u','));
+    settext(in, C({"items", "1", "Lookup", "Buffer"}), QStringLiteral("lbShipments"));
+    settext(in, C({"items", "1", "Lookup", "KeyType"}), QStringLiteral("lk_Integer"));
+    // the value: the buffer's text fields, in the buffer's order; name is
+    // its first, shown as 0<name>
+    EXPECT_EQ(s(offered(in, C({"items", "1", "Lookup", "ValueFieldNo"})).join(u',')), "description,name");
+    settext(in, C({"items", "1", "Lookup", "ValueFieldNo"}), QStringLiteral("name"), QStringLiteral("0<name>"));
+    // the key: the integer field id among the names offered
+    EXPECT_TRUE(offered(in, C({"items", "1", "Lookup", "KeyFieldNo"})).contains(QStringLiteral("id")));
+    messages.clear();
+    QTreeWidgetItem *keyrow = inspectorrow(in, C({"items", "1", "Lookup", "KeyFieldNo"}));
+    ASSERT_NE(keyrow, nullptr);
+    typevalue(in, keyrow, QStringLiteral("id"));
+    keyrow = in->findrow(C({"items", "1", "Lookup", "KeyFieldNo"}));
+    ASSERT_NE(keyrow, nullptr);
+    EXPECT_TRUE(in->shownvalue(keyrow).endsWith(QStringLiteral("<id>"))) << s(in->shownvalue(keyrow));
+    // a name the buffer does not hold changes nothing
+    const QString before = in->shownvalue(keyrow);
+    typevalue(in, keyrow, QStringLiteral("nosuchfield"));
+    keyrow = in->findrow(C({"items", "1", "Lookup", "KeyFieldNo"}));
+    EXPECT_EQ(s(in->shownvalue(keyrow)), s(before));
+    // the cell's own row: 60 and 40 report units; what it shows, the field
+    // and the buffer's field it looks up
+    QTreeWidgetItem *cell = in->findrow(C({"items", "1"}));
+    ASSERT_NE(cell, nullptr);
+    EXPECT_TRUE(in->shownvalue(cell).startsWith(QStringLiteral("U=60.0;40.0 C="))) << s(in->shownvalue(cell));
+    EXPECT_TRUE(in->shownvalue(cell).endsWith(QStringLiteral(" [shipment=name]"))) << s(in->shownvalue(cell));
+    activate(d->cpaper);
+    QTest::keyClick(d->cpaper, Qt::Key_S, Qt::ControlModifier);
+    QApplication::processEvents();
+    EXPECT_FALSE(d->bsave->isEnabled()) << s(messages.join(u'\n'));
+    d->mnufileexit->trigger();
+    QApplication::processEvents();
+
+    const QString text = printtopdf(QStringLiteral("walk-designed-lookup"), [&] {
+        activate(w);
+        w->setFocus();
+        key(w, Qt::Key_F7);
+    });
+    QStringList lines;
+    for (const QString &l : text.split(u'\n'))
+        if (!l.simplified().isEmpty())
+            lines << l.simplified();
+    // one row a product of the shipment: rice, then the oil of two invoices
+    EXPECT_EQ(s(lines.join(u'\n')), "P0001 Pick-up\nP0002 Pick-up") << s(text);
+}
+
+} // namespace
