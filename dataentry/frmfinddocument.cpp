@@ -351,7 +351,15 @@ bool tfrmfinddocumentfo::findseveral(QString &text, const QString &division)
 
 bool tfrmfinddocumentfo::findone(QString &text)
 {
-    dofind(text);
+    // The caller's whole list, on the document its box names, whose number
+    // stands in the search box: what the search box shows is what lists
+    // the rows, and the first search typed there narrows the list. (The
+    // sales window's consignment sales too: the box's number does not
+    // narrow the list unseen.)
+    dofind({});
+    setfindtext(text);
+    lastsearch_ = text; // no search of the user's: leaving the box keeps the list
+    locateid(sqlid, QLatin1String(kind_.idfield), text);
     if (!showmodal())
         return false;
     text = selectedid();

@@ -105,8 +105,9 @@ public:
     // The several-documents protocol: the list of the division, shown
     // modally; on OK true and text replaced by the selection.
     bool findseveral(QString &text, const QString &division);
-    // The one-document protocol with dofind: true on OK, text replaced by
-    // the id of the current row.
+    // The one-document protocol: the whole list, positioned on `text`,
+    // which the search box shows; true on OK, text replaced by the id of
+    // the current row.
     bool findone(QString &text);
 
 protected:

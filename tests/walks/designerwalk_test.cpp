@@ -1051,3 +1051,239 @@ TEST_F(ReportKindsWalk, ABarcodeCellPrintsItsBarsInPlaceOfItsText)
 }
 
 }  // namespace
+
+namespace {
+
+QStringList T(std::initializer_list<const char *> parts)
+{
+    QStringList out{QStringLiteral("Report"), QStringLiteral("Tree"), QStringLiteral("0")};
+    for (const char *p : parts)
+        out << QString::fromLatin1(p);
+    return out;
+}
+
+// A tree report made in the designer of the sales-by-customer report: the
+// shipped report deleted, the palette's tree report put on the page, its
+// one tree typed into the inspector. The nodes are the report's invoice
+// lines (key: the invoice, parent: its customer), each node's detail the
+// payments of its invoice (the payment list's parameter given the node's
+// invoice), a level footer and the tree's footer summing the payments.
+// In the window's order W00001 and W00003 (Toko Makmur) are siblings at
+// level 0; W00002 (Hotel Sejahtera) names a parent no level holds, so it
+// is taken as a child of W00003, at level 1. By the tree's rules the
+// printout is: W00001, its payment line (nothing paid), the level-0 footer
+// of W00001 before its sibling W00003 (a sum of nothing paid: empty),
+// W00003 and its payment line; W00002 indented with its 230,000 paid; at
+// the end of the data every level still open closes, deepest first: the
+// level-1 footer of W00002 (230,000), the level-0 footer of W00003's
+// subtree (230,000); then the tree's footer (230,000).
+TEST_F(DesignerWalk, ATreeReportMadeInTheDesignerPrintsItsNodesPaymentsAndLevelSums)
+{
+    start();
+    openmenu<treportframefo>("sales|reports|repsalesproductscustdivtransaction");
+    treportframefo *w = nullptr;
+    for (treportframefo *r : main->findChildren<treportframefo *>())
+        if (std::string(r->def().unit) == "repsalesproductscusttransaction")
+            w = r;
+    ASSERT_NE(w, nullptr) << s(messages.join(u'\n'));
+    activate(w);
+    typedate(w, w->wdate1, QDate::currentDate().addDays(-3));
+    typedate(w, w->wdate2, QDate::currentDate());
+    ASSERT_TRUE(design(w));
+    kelvo::TKelvoDesigner *d = kelvo::reportdesigner(*w->TKelvo1);
+    ASSERT_TRUE(d && d->isVisible()) << s(messages.join(u'\n'));
+    kelvo::TxoPage *page = d->cpaper->currentpage();
+    ASSERT_NE(page, nullptr);
+    // every shipped report clicked and deleted
+    for (int i = 0; i < 5 && page->templatecount() > 0; ++i) {
+        const kelvo::RectI r = page->templateat(0)->rect;
+        activate(d->cpaper);
+        QTest::mouseClick(d->cpaper, Qt::LeftButton, {}, QPoint(r.x + std::min(200, r.cx / 2), r.y + std::min(150, r.cy / 2)));
+        QTest::keyClick(d->cpaper, Qt::Key_Delete);
+        QApplication::processEvents();
+    }
+    ASSERT_EQ(page->templatecount(), 0);
+    placefrompalette(d, "TxoTreeReport");
+    ASSERT_EQ(page->templatecount(), 1);
+    EXPECT_EQ(page->templateat(0)->classinfo().name, QStringLiteral("TxoTreeReport"));
+
+    kelvo::tobjectinspector *in = d->tobjectinspector1;
+    settext(in, {QStringLiteral("bounds"), QStringLiteral("cx")}, QStringLiteral("600"));
+    settext(in, {QStringLiteral("bounds"), QStringLiteral("cy")}, QStringLiteral("400"));
+    settext(in, {QStringLiteral("Report"), QStringLiteral("Tree")}, QStringLiteral("1"));
+    // the node row: the invoice and its customer
+    settext(in, T({"MasterHeader", "DataSource"}), QStringLiteral("dsSales"));
+    settext(in, T({"MasterHeader", "Tree", "KeyField"}), QStringLiteral("salesid"));
+    settext(in, T({"MasterHeader", "Tree", "ParentField"}), QStringLiteral("customerid"));
+    settext(in, T({"MasterHeader", "items"}), QStringLiteral("2"));
+    settext(in, T({"MasterHeader", "items", "0", "DataField"}), QStringLiteral("salesid"));
+    settext(in, T({"MasterHeader", "items", "0", "Width"}), QStringLiteral("50"));
+    settext(in, T({"MasterHeader", "items", "1", "DataField"}), QStringLiteral("customerid"));
+    settext(in, T({"MasterHeader", "items", "1", "Position"}), QStringLiteral("70"));
+    // the detail: what was paid for the node's invoice
+    settext(in, T({"KeyFieldHeader"}), QStringLiteral("salesid"));
+    settext(in, T({"DetailParams"}), QStringLiteral("pid"));
+    settext(in, T({"Detail", "DataSource"}), QStringLiteral("dsPayment"));
+    settext(in, T({"Detail", "items"}), QStringLiteral("2"));
+    settext(in, T({"Detail", "items", "0", "Text"}), QStringLiteral("Paid"));
+    settext(in, T({"Detail", "items", "0", "Width"}), QStringLiteral("30"));
+    settext(in, T({"Detail", "items", "1", "DataField"}), QStringLiteral("totalpayment"));
+    settext(in, T({"Detail", "items", "1", "Position"}), QStringLiteral("70"));
+    settext(in, T({"Detail", "items", "1", "Format"}), QStringLiteral("#,##0.00"));
+    // a level's footer and the tree's footer sum the payments
+    for (const char *row : {"MasterFooter", "Footer"}) {
+        settext(in, T({row, "DataSource"}), QStringLiteral("dsPayment"));
+        settext(in, T({row, "items"}), QStringLiteral("2"));
+        settext(in, T({row, "items", "0", "Text"}), Q(std::string(row) == "Footer" ? "Total" : "Subtotal"));
+        settext(in, T({row, "items", "0", "Width"}), QStringLiteral("30"));
+        settext(in, T({row, "items", "1", "DataField"}), QStringLiteral("totalpayment"));
+        settext(in, T({row, "items", "1", "Position"}), QStringLiteral("70"));
+        settext(in, T({row, "items", "1", "Format"}), QStringLiteral("#,##0.00"));
+        settext(in, T({row, "items", "1", "SummaryType"}), QStringLiteral("st_Sum"));
+    }
+    shot("walk-designer-tree");
+    activate(d->cpaper);
+    QTest::keyClick(d->cpaper, Qt::Key_S, Qt::ControlModifier);
+    QApplication::processEvents();
+    EXPECT_FALSE(d->bsave->isEnabled()) << s(messages.join(u'\n'));
+    const QString saved = readall(appdir.filePath(QStringLiteral("report/SalesCustomerDivisionProduct-EN.kvo")));
+    EXPECT_TRUE(saved.contains(QStringLiteral(": TxoTreeReport"))) << s(saved.left(400));
+    EXPECT_TRUE(saved.contains(QStringLiteral("DetailParams = 'pid'"))) << s(saved);
+    d->mnufileexit->trigger();
+    QApplication::processEvents();
+
+    const QString text = printtopdf(QStringLiteral("walk-designed-tree"), [&] {
+        activate(w);
+        w->setFocus();
+        key(w, Qt::Key_F7);
+    });
+    QStringList lines;
+    for (const QString &l : text.split(u'\n'))
+        if (!l.simplified().isEmpty())
+            lines << l.simplified();
+    EXPECT_EQ(s(lines.join(u'\n')), "I/SI-W00001 C0002\nPaid\nSubtotal\nI/SI-W00003 C0002\nPaid\n"
+                                    "I/SI-W00002 C0003\nPaid 230,000.00\nSubtotal 230,000.00\n"
+                                    "Subtotal 230,000.00\nTotal 230,000.00")
+        << s(text);
+    // W00002 and its level's footer printed one level right of level 0,
+    // its payment line one level further
+    QList<int> starts;
+    for (const QString &l : text.split(u'\n'))
+        if (!l.simplified().isEmpty())
+            starts << int(l.indexOf(l.simplified().left(1)));
+    ASSERT_EQ(starts.size(), 10);
+    EXPECT_EQ(starts[0], starts[3]);
+    EXPECT_GT(starts[5], starts[0]);
+    EXPECT_GT(starts[6], starts[5]);
+    EXPECT_EQ(starts[7], starts[5]);
+    EXPECT_EQ(starts[8], starts[0]);
+    EXPECT_EQ(starts[9], starts[0]);
+}
+
+} // namespace
+
+namespace {
+
+// A row of the simple report's data row.
+QStringList C(std::initializer_list<const char *> parts)
+{
+    QStringList out{QStringLiteral("Report"), QStringLiteral("Content"), QStringLiteral("Data"),
+                    QStringLiteral("Tabulators")};
+    for (const char *p : parts)
+        out << QString::fromLatin1(p);
+    return out;
+}
+
+// A simple report made in the designer of the sales by shipment report,
+// whose window keeps its shipments in the lookup buffer lbShipments (the
+// fields name, description and id): a row of the product and its
+// shipment, the shipment's cell looking its id up in the buffer by the
+// names the inspector offers. The lookup rows show the number with the
+// name, the cell's row its summary (place and width in report units and in
+// characters, then what it shows), and the printout the shipment's name
+// in place of its id: the fixture's invoices carry shipment 0, "Pick-up".
+TEST_F(ReportKindsWalk, ACellLooksItsShipmentUpByTheNamesTheInspectorOffersAndPrintsItsName)
+{
+    start();
+    openmenu<treportframefo>("sales|reports|repsalesproductsdivshipment");
+    for (treportframefo *r : main->findChildren<treportframefo *>())
+        if (std::string(r->def().unit) == "repsalesproductsdivshipment")
+            w = r;
+    ASSERT_NE(w, nullptr) << s(messages.join(u'\n'));
+    activate(w);
+    typedate(w, w->wdate1, QDate::currentDate().addDays(-3));
+    typedate(w, w->wdate2, QDate::currentDate());
+    ASSERT_TRUE(design(w));
+    kelvo::TKelvoDesigner *d = kelvo::reportdesigner(*w->TKelvo1);
+    ASSERT_TRUE(d && d->isVisible()) << s(messages.join(u'\n'));
+    kelvo::TxoPage *page = d->cpaper->currentpage();
+    ASSERT_NE(page, nullptr);
+    for (int i = 0; i < 5 && page->templatecount() > 0; ++i) {
+        const kelvo::RectI r = page->templateat(0)->rect;
+        activate(d->cpaper);
+        QTest::mouseClick(d->cpaper, Qt::LeftButton, {}, QPoint(r.x + std::min(200, r.cx / 2), r.y + std::min(150, r.cy / 2)));
+        QTest::keyClick(d->cpaper, Qt::Key_Delete);
+        QApplication::processEvents();
+    }
+    ASSERT_EQ(page->templatecount(), 0);
+    placefrompalette(d, "TxoSimpleReport");
+    ASSERT_EQ(page->templatecount(), 1);
+    kelvo::tobjectinspector *in = d->tobjectinspector1;
+    settext(in, {QStringLiteral("bounds"), QStringLiteral("cx")}, QStringLiteral("600"));
+    settext(in, {QStringLiteral("bounds"), QStringLiteral("cy")}, QStringLiteral("400"));
+    settext(in, C({"DataSource"}), QStringLiteral("dsSales"));
+    settext(in, C({"items"}), QStringLiteral("2"));
+    settext(in, C({"items", "0", "DataField"}), QStringLiteral("productid"));
+    settext(in, C({"items", "1", "DataField"}), QStringLiteral("shipment"));
+    settext(in, C({"items", "1", "Position"}), QStringLiteral("60"));
+    settext(in, C({"items", "1", "Width"}), QStringLiteral("40"));
+    // the buffers the window keeps are offered; the key is an integer
+    const QStringList buffers = offered(in, C({"items", "1", "Lookup", "Buffer"}));
+    EXPECT_TRUE(buffers.contains(QStringLiteral("lbShipments"))) << s(buffers.join(u','));
+    settext(in, C({"items", "1", "Lookup", "Buffer"}), QStringLiteral("lbShipments"));
+    settext(in, C({"items", "1", "Lookup", "KeyType"}), QStringLiteral("lk_Integer"));
+    // the value: the buffer's text fields, in the buffer's order; name is
+    // its first, shown as 0<name>
+    EXPECT_EQ(s(offered(in, C({"items", "1", "Lookup", "ValueFieldNo"})).join(u',')), "description,name");
+    settext(in, C({"items", "1", "Lookup", "ValueFieldNo"}), QStringLiteral("name"), QStringLiteral("0<name>"));
+    // the key: the integer field id among the names offered
+    EXPECT_TRUE(offered(in, C({"items", "1", "Lookup", "KeyFieldNo"})).contains(QStringLiteral("id")));
+    messages.clear();
+    QTreeWidgetItem *keyrow = inspectorrow(in, C({"items", "1", "Lookup", "KeyFieldNo"}));
+    ASSERT_NE(keyrow, nullptr);
+    typevalue(in, keyrow, QStringLiteral("id"));
+    keyrow = in->findrow(C({"items", "1", "Lookup", "KeyFieldNo"}));
+    ASSERT_NE(keyrow, nullptr);
+    EXPECT_TRUE(in->shownvalue(keyrow).endsWith(QStringLiteral("<id>"))) << s(in->shownvalue(keyrow));
+    // a name the buffer does not hold changes nothing
+    const QString before = in->shownvalue(keyrow);
+    typevalue(in, keyrow, QStringLiteral("nosuchfield"));
+    keyrow = in->findrow(C({"items", "1", "Lookup", "KeyFieldNo"}));
+    EXPECT_EQ(s(in->shownvalue(keyrow)), s(before));
+    // the cell's own row: 60 and 40 report units; what it shows, the field
+    // and the buffer's field it looks up
+    QTreeWidgetItem *cell = in->findrow(C({"items", "1"}));
+    ASSERT_NE(cell, nullptr);
+    EXPECT_TRUE(in->shownvalue(cell).startsWith(QStringLiteral("U=60.0;40.0 C="))) << s(in->shownvalue(cell));
+    EXPECT_TRUE(in->shownvalue(cell).endsWith(QStringLiteral(" [shipment=name]"))) << s(in->shownvalue(cell));
+    activate(d->cpaper);
+    QTest::keyClick(d->cpaper, Qt::Key_S, Qt::ControlModifier);
+    QApplication::processEvents();
+    EXPECT_FALSE(d->bsave->isEnabled()) << s(messages.join(u'\n'));
+    d->mnufileexit->trigger();
+    QApplication::processEvents();
+
+    const QString text = printtopdf(QStringLiteral("walk-designed-lookup"), [&] {
+        activate(w);
+        w->setFocus();
+        key(w, Qt::Key_F7);
+    });
+    QStringList lines;
+    for (const QString &l : text.split(u'\n'))
+        if (!l.simplified().isEmpty())
+            lines << l.simplified();
+    // one row a product of the shipment: rice, then the oil of two invoices
+    EXPECT_EQ(s(lines.join(u'\n')), "P0001 Pick-up\nP0002 Pick-up") << s(text);
+}
+
+} // namespace

@@ -9,7 +9,10 @@
 #include "dataentry/frmselectcommon.h"
 #include "dataentry/frmselectmaster.h"
 #include "dataentry/frmselecttrans.h"
+#include "kit/db/field.h"
 #include "kit/db/sqlquery.h"
+#include "kit/widgets/dbgrid.h"
+#include "masterdata/masterframe.h"
 #include "reports/purchaseinventory/stockreportframe.h"
 #include "reports/reportframe.h"
 #include "support/userlogin.h"
@@ -401,6 +404,306 @@ TEST_F(PickersWalk, TheCustomerListCollectsCustomersOrWholeGroupsAndHandsThemBac
         QTest::mouseClick(cancel, Qt::LeftButton);
     });
     EXPECT_EQ(s(customer->text()), "GROUP=WHOLESALE");
+}
+
+// Two invoices of the 10th and 11th of March: 2 rice to Toko Makmur (of
+// WHOLESALE) by Andi, 1 LED lamp (supplied by V0002) to Hotel Sejahtera
+// by Rina; and a supplier group LOCAL of two suppliers, V0009 made before
+// V0008.
+class PickedListsWalk : public PickersWalk {
+protected:
+    void SetUp() override
+    {
+        PickersWalk::SetUp();
+        exec("insert into suppliergroup (id,description,parent,isgroup,payableacc,downpaymentacc,rewardacc,"
+             "purchasediscacc,gainlosspayableacc) values ('LOCAL','Local suppliers','',0,'21.002','14.002','42.003',"
+             "'42.002','42.004')");
+        for (const char *v : {"('V0009','UD Tani Lokal'", "('V0008','UD Sayur Lokal'"})
+            exec(std::string("insert into supplier (id,name,suppliergroup,address,country,registerdate,activeuntil,"
+                             "isactive,payableacc,downpaymentacc,rewardacc,purchasediscacc,gainlosspayableacc) "
+                             "values ") + v + ",'LOCAL','','ID','2026-01-01 00:00:00','2099-12-31 00:00:00',1,"
+                             "'21.002','14.002','42.003','42.002','42.004')");
+        const std::string u = "'" + s(user) + "'";
+        struct Sale {
+            const char *id, *date, *time, *customer, *salesman, *product;
+            int qty;
+            double price, cogs;
+        } const sales[] = {
+            {"I/SI-P00001", "2026-03-10", "10:00:00", "C0002", "S001", "P0001", 2, 72000, 120000},
+            {"I/SI-P00002", "2026-03-11", "09:00:00", "C0003", "S002", "P0006", 1, 20000, 15000},
+        };
+        for (const Sale &x : sales) {
+            const std::string id = std::string("'") + x.id + "'", gross = std::to_string(x.qty * x.price);
+            exec("insert into sales (salesid,salesidref,salesdate,salestime,kind,customerid,billto,salesmanid,"
+                 "salestype,currtrans,ratedefault,rateused,division,accepted,usercreate) values (" + id + "," + id +
+                 ",'" + x.date + "','" + x.time + "',0,'" + x.customer + "','" + x.customer + "','" + x.salesman +
+                 "',2,'IDR',1,1,'HO',1," + u + ")");
+            exec("insert into salesdetail (transdate,salesid,salesidref,productid,unit,salesqty,returnqty,price,"
+                 "grossamount,percentdisc,valuedisc,netamount,salestax,returntax,cogs,departement) values ('" +
+                 std::string(x.date) + " " + x.time + "'," + id + "," + id + ",'" + x.product + "','PCS'," +
+                 std::to_string(x.qty) + ",0," + std::to_string(x.price) + "," + gross + ",'',0," + gross + "," +
+                 std::to_string(x.qty * x.price / 10) + ",0," + std::to_string(x.cogs) + ",'WH')");
+        }
+    }
+    // The customer list opened from the menu.
+    tmasterframefo *customers() { return openmenu<tmasterframefo>("sales|customer"); }
+    // The default-salesman cell of the customer's row opened and its
+    // button clicked; `act` runs in the list it brings up.
+    void picksalesman(tmasterframefo *w, const char *customer, const std::function<void(tfrmselectmasterfo &)> &act)
+    {
+        kit::DbGrid *g = w->wgrid;
+        int column = -1;
+        for (int c = 0; c < g->columnCountDefined(); ++c)
+            if (g->column(c).field == QLatin1String("defsalesmanid"))
+                column = c;
+        ASSERT_GE(column, 0);
+        ASSERT_TRUE(clickrow(g, Q(customer))) << s(gridrows(g));
+        ASSERT_TRUE(clickcell(g, g->currentIndex().row(), column));
+        QToolButton *button = nullptr;
+        auto findbutton = [&] {
+            for (QToolButton *b : g->viewport()->findChildren<QToolButton *>())
+                if (b->isVisible() && b->text() == QLatin1String("..."))
+                    button = b;
+        };
+        // a double click opens it (F2 is the bar's key here)
+        const QModelIndex cell = g->currentIndex();
+        QTest::mouseDClick(g->viewport(), Qt::LeftButton, {}, g->visualRect(cell).center());
+        QApplication::processEvents();
+        findbutton();
+        ASSERT_NE(button, nullptr) << "no button in the cell";
+        bool came = false;
+        QObject looking;
+        onmodal(
+            [&](QWidget &modal) {
+                auto *d = qobject_cast<tfrmselectmasterfo *>(&modal);
+                if (!d || !d->isVisible())
+                    return false;
+                came = true;
+                activate(d);
+                act(*d);
+                if (QPointer<QDialog> open(d); open && open->isVisible()) {
+                    ADD_FAILURE() << "the list stayed open";
+                    open->reject();
+                }
+                return true;
+            },
+            100, &looking);
+        QTest::mouseClick(button, Qt::LeftButton);
+        settle();
+        EXPECT_TRUE(came) << "no salesman list came up";
+    }
+    // The invoices of the report's last run, in its order, joined by " ".
+    static QString invoices(treportframefo *w)
+    {
+        QStringList out;
+        kit::SqlQuery *m = w->mainquery();
+        for (m->first(); m->active() && !m->eof(); m->next())
+            out << m->fieldByName(Q("salesid"))->asString();
+        return out.join(u' ');
+    }
+    // The ids the item list of a selection dialog shows, joined by ",".
+    static QString listed(QTableView *grid)
+    {
+        QStringList ids;
+        for (const QString &r : rows(grid).split(u'\n', Qt::SkipEmptyParts))
+            ids << r.section(u'|', 0, 0);
+        return ids.join(u',');
+    }
+    // Text typed over a dialog's search box (an empty text by Delete).
+    static void search(QLineEdit *find, const QString &text)
+    {
+        activate(find);
+        find->setFocus();
+        find->selectAll();
+        if (text.isEmpty())
+            QTest::keyClick(find, Qt::Key_Delete);
+        else
+            QTest::keyClicks(find, text);
+        QApplication::processEvents();
+    }
+};
+
+// The customer list's default salesman: the cell's "..." button brings up
+// the salesman list for one id (no selection box, no add button), searched
+// by what the cell holds (the list opens on the general customers); another salesman searched, clicked and OK puts
+// his id into the cell and F3 stores it; Escape in the list leaves the cell
+// as it was.
+TEST_F(PickedListsWalk, TheCustomersSalesmanIsPickedAloneFromTheSalesmanList)
+{
+    start();
+    QString first, second, boxes;
+    tmasterframefo *w = customers();
+    ASSERT_NE(w, nullptr) << s(messages.join(u'\n'));
+    picksalesman(w, "C0003", [&](tfrmselectmasterfo &d) {
+        ASSERT_EQ(d.kind().kind, tselectkind::salesman);
+        boxes = Q(d.wselected->isVisible() ? "box" : "no box") + u'/' +
+                Q(d.btnselect->isVisible() ? "button" : "no button") + u'/' + d.wfind->text();
+        first = listed(d.wgrid);
+        search(d.wfind, Q("S001"));
+        second = listed(d.wgrid);
+        ASSERT_TRUE(clickrow(d.wgrid, Q("S001")));
+        ok(d);
+    });
+    EXPECT_EQ(s(boxes), "no box/no button/S002");
+    EXPECT_EQ(s(first), "S002");
+    EXPECT_EQ(s(second), "S001");
+    barkey(w, Qt::Key_F3);
+    EXPECT_EQ(value("select group_concat(concat(id,':',defsalesmanid) order by id) from customer"),
+              "C0001:S001,C0002:S001,C0003:S001")
+        << s(messages.join(u'\n'));
+    // Escape in the list: the cell keeps its salesman
+    picksalesman(w, "C0001", [&](tfrmselectmasterfo &d) {
+        search(d.wfind, QString());
+        ASSERT_TRUE(clickrow(d.wgrid, Q("S002")));
+        modalkey(d, Qt::Key_Escape);
+    });
+    EXPECT_EQ(s(w->wgrid->dataSet()->fieldByName(Q("defsalesmanid"))->asString()), "S001");
+    barkey(w, Qt::Key_F3);
+    EXPECT_EQ(value("select group_concat(concat(id,':',defsalesmanid) order by id) from customer"),
+              "C0001:S001,C0002:S001,C0003:S001");
+}
+
+// The sales report's salesman, supplier and customer boxes filled from
+// their lists: the salesman list collects several; the supplier list's group tab adds each supplier of the group not yet
+// chosen, in id order, and keeps plain ids on both tabs; the customer's
+// WHOLESALE group comes back as "GROUP=WHOLESALE" and the printout holds
+// its customer's invoice alone. What is typed or picked is taken as a value:
+// a quote in a box or in a list's search finds nothing and changes nothing.
+TEST_F(PickedListsWalk, TheIdsPickedForASalesReportReachItsRowsAsValues)
+{
+    start();
+    auto *w = report<treportframefo>("sales|reports|repsalesproductscustdivtransaction",
+                                     "repsalesproductscusttransactionfo");
+    ASSERT_NE(w, nullptr) << s(messages.join(u'\n'));
+    typedate(w, w->wdate1, QDate(2026, 3, 10));
+    typedate(w, w->wdate2, QDate(2026, 3, 15));
+    const std::string tables = value("select concat((select count(*) from sales),'/',(select count(*) from "
+                                     "salesdetail),'/',(select count(*) from customer),'/',(select count(*) from "
+                                     "supplier))");
+    EXPECT_EQ(tables, "2/2/3/4");
+    auto print = [&](const char *name) { return printtopdf(w->btnprocess, Q(name)); };
+    print("walk-pickedlists-all");
+    EXPECT_EQ(s(invoices(w)), "I/SI-P00001 I/SI-P00002");
+
+    // salesmen: the list collects several; a quote searched lists nothing
+    QLineEdit *salesman = w->listedit(treportfilter::salesman);
+    QString shown, quoted;
+    pick(salesman, [&](QDialog &d) {
+        auto *m = qobject_cast<tfrmselectmasterfo *>(&d);
+        ASSERT_NE(m, nullptr);
+        ASSERT_EQ(m->kind().kind, tselectkind::salesman);
+        shown = Q(m->wselected->isVisible() ? "box" : "no box") + u'/' +
+                Q(m->btnselect->isVisible() ? "button" : "no button");
+        search(m->wfind, Q("S0'"));
+        quoted = listed(m->wgrid);
+        search(m->wfind, QString());
+        ASSERT_TRUE(clickrow(m->wgrid, Q("S002")));
+        QTest::keyClick(m->wgrid, Qt::Key_Space);
+        ok(d);
+    });
+    EXPECT_EQ(s(shown), "box/button");
+    EXPECT_EQ(s(quoted), "");
+    EXPECT_EQ(s(salesman->text()), "S002");
+    print("walk-pickedlists-salesman");
+    EXPECT_EQ(s(invoices(w)), "I/SI-P00002");
+    EXPECT_EQ(s(typed(w, salesman, QString())), "");
+
+    // suppliers: V0008 typed first, then the groups LOCAL and GENERAL added
+    QLineEdit *supplier = w->listedit(treportfilter::supplier);
+    ASSERT_NE(supplier, nullptr);
+    typed(w, supplier, Q("V0008"));
+    QString before, local, general, back;
+    pick(supplier, [&](QDialog &d) {
+        auto *m = qobject_cast<tfrmselectmasterfo *>(&d);
+        ASSERT_NE(m, nullptr);
+        ASSERT_EQ(m->kind().kind, tselectkind::supplier);
+        before = m->wselected->text();
+        clicktab(m->ttabwidget1, m->ttabwidget1->indexOf(m->ttabpage2));
+        ASSERT_TRUE(clickrow(m->wgrid2, Q("LOCAL"))) << s(rows(m->wgrid2));
+        QTest::mouseClick(m->btnselect2, Qt::LeftButton);
+        local = m->wselected->text();
+        ASSERT_TRUE(clickrow(m->wgrid2, Q("GENERAL")));
+        QTest::keyClick(m->wgrid2, Qt::Key_Space);
+        QTest::keyClick(m->wgrid2, Qt::Key_Space);
+        general = m->wselected->text();
+        clicktab(m->ttabwidget1, m->ttabwidget1->indexOf(m->ttabpage1));
+        back = m->wselected->text();
+        ok(d);
+    });
+    EXPECT_EQ(s(before), "V0008");
+    EXPECT_EQ(s(local), "V0008;V0009");
+    EXPECT_EQ(s(general), "V0008;V0009;V0001;V0002");
+    EXPECT_EQ(s(back), "V0008;V0009;V0001;V0002");
+    EXPECT_EQ(s(supplier->text()), "V0008;V0009;V0001;V0002");
+    print("walk-pickedlists-suppliers");
+    EXPECT_EQ(s(invoices(w)), "I/SI-P00001 I/SI-P00002");
+    // the local suppliers alone supplied nothing sold
+    typed(w, supplier, QString());
+    pick(supplier, [&](QDialog &d) {
+        auto *m = qobject_cast<tfrmselectmasterfo *>(&d);
+        ASSERT_NE(m, nullptr);
+        clicktab(m->ttabwidget1, m->ttabwidget1->indexOf(m->ttabpage2));
+        ASSERT_TRUE(clickrow(m->wgrid2, Q("LOCAL")));
+        QTest::keyClick(m->wgrid2, Qt::Key_Space);
+        ok(d);
+    });
+    EXPECT_EQ(s(supplier->text()), "V0008;V0009");
+    print("walk-pickedlists-local");
+    EXPECT_EQ(s(invoices(w)), "");
+    EXPECT_EQ(s(typed(w, supplier, QString())), "");
+
+    // customers of the group WHOLESALE, printed
+    QLineEdit *customer = w->listedit(treportfilter::customer);
+    pick(customer, [&](QDialog &d) {
+        auto *m = qobject_cast<tfrmselectmasterfo *>(&d);
+        ASSERT_NE(m, nullptr);
+        clicktab(m->ttabwidget1, m->ttabwidget1->indexOf(m->ttabpage2));
+        ASSERT_TRUE(clickrow(m->wgrid2, Q("WHOLESALE")));
+        QTest::keyClick(m->wgrid2, Qt::Key_Space);
+        ok(d);
+    });
+    ASSERT_EQ(s(customer->text()), "GROUP=WHOLESALE");
+    const QString printed = print("walk-pickedlists-wholesale");
+    EXPECT_EQ(s(invoices(w)), value("select group_concat(a.salesid order by a.salesid separator ' ') from sales a "
+                                    "where a.customerid in (select id from customer where "
+                                    "customergroup='WHOLESALE')"));
+    EXPECT_TRUE(printed.contains(Q("C0002"))) << s(printed);
+    EXPECT_FALSE(printed.contains(Q("C0003"))) << s(printed);
+    // 2 x 72,000 = 144,000 gross and net, 120,000 cost, 24,000 profit,
+    // 14,400 tax, 158,400 in all
+    QString total;
+    for (const QString &line : printed.split(u'\n'))
+        if (line.trimmed().startsWith(Q("Total")))
+            total = line.simplified();
+    EXPECT_EQ(s(total), "Total 144,000.00 0.00 144,000.00 120,000.00 24,000.00 14,400.00 0.00 158,400.00")
+        << s(printed);
+
+    // quotes typed into the boxes are values: nothing found, nothing said,
+    // nothing changed
+    struct Quoted {
+        treportfilter box;
+        const char *text;
+    } const cases[] = {
+        {treportfilter::customer, "C0002' or '1'='1"},
+        {treportfilter::customer, "GROUP=WHOLESALE' or '1'='1"},
+        {treportfilter::customer, "GROUP=WHOLESALE');delete from sales;--"},
+        {treportfilter::supplier, "V0001') or ('1'='1"},
+        {treportfilter::salesman, "S001\\' or 1=1 --"},
+    };
+    typed(w, customer, QString());
+    for (const Quoted &c : cases) {
+        SCOPED_TRACE(c.text);
+        QLineEdit *box = w->listedit(c.box);
+        EXPECT_EQ(s(typed(w, box, Q(c.text))), c.text);
+        messages.clear();
+        print("walk-pickedlists-quoted");
+        EXPECT_EQ(s(invoices(w)), "");
+        EXPECT_TRUE(messages.isEmpty()) << s(messages.join(u'\n'));
+        typed(w, box, QString());
+    }
+    EXPECT_EQ(value("select concat((select count(*) from sales),'/',(select count(*) from salesdetail),'/',"
+                    "(select count(*) from customer),'/',(select count(*) from supplier))"),
+              tables);
 }
 
 } // namespace

@@ -322,6 +322,7 @@ TEST(ChartDrawing, LegendBandOnEachSide)
         chart.Legend_Position = c.pos;
         chart.Legend_Show = c.show;
         chart.Legend_BackColor = 0x123456;
+        chart.series().series(0)->BackColor = 0x0000aa;
         RecordingCanvas cv;
         chart.paintchart(cv, {0, 0, 600, 400});
         const auto legend = cv.of("fillrect", 0x123456);
@@ -336,7 +337,147 @@ TEST(ChartDrawing, LegendBandOnEachSide)
         auto it = std::find_if(texts.begin(), texts.end(), [](const auto &o) { return o.text == "S0"; });
         ASSERT_NE(it, texts.end());
         EXPECT_EQ(it->rect.topLeft(), c.box.topLeft() + QPointF(20, 2));
+        // The symbol in the series' colour, 15 wide and as high as its text;
+        // the bars beside the band: inside the area and clear of the band.
+        const QRectF symbol(c.box.topLeft() + QPointF(2, 2), QSizeF(15, it->rect.height()));
+        int symbols = 0, bars = 0;
+        for (const auto &f : cv.of("fillrect", 0x0000aa)) {
+            if (f.rect == symbol) {
+                ++symbols;
+                continue;
+            }
+            ++bars;
+            EXPECT_TRUE(QRectF(10, 10, 580, 380).contains(f.rect)) << f.rect.x() << "," << f.rect.y();
+            EXPECT_FALSE(f.rect.intersects(c.box)) << f.rect.x() << "," << f.rect.y();
+        }
+        EXPECT_EQ(symbols, 1);
+        EXPECT_EQ(bars, 2);
     }
+}
+
+// Each fill pattern draws what its name says: a density the share of its
+// pixels nearest the percentage a 4 x 4 dither can give; a hatch lines of
+// its spacing rising (up) or falling (down) to the right; a cross hatch
+// whole rows and columns at its spacing; blocks squares of its size in a
+// chequer. Every picture is a whole number of periods, so it tiles
+// without a seam.
+TEST(ChartDrawing, FillPatternsDrawTheShareOrTheLinesTheirNamesSay)
+{
+    enum Kind { density, up, down, cross, block };
+    struct Case {
+        stockbitmapty pattern;
+        Kind kind;
+        int n; // percent, spacing or block size
+    };
+    const Case cases[] = {
+        {stb_dens0, density, 0},       {stb_dens10, density, 10},     {stb_dens25, density, 25},
+        {stb_dens50, density, 50},     {stb_dens75, density, 75},     {stb_dens90, density, 90},
+        {stb_dens100, density, 100},   {stb_hatchup3, up, 3},         {stb_hatchup4, up, 4},
+        {stb_hatchup5, up, 5},         {stb_hatchdown3, down, 3},     {stb_hatchdown4, down, 4},
+        {stb_hatchdown5, down, 5},     {stb_crosshatch3, cross, 3},   {stb_crosshatch4, cross, 4},
+        {stb_crosshatch5, cross, 5},   {stb_crosshatch6, cross, 6},   {stb_block2, block, 2},
+        {stb_block3, block, 3},        {stb_block4, block, 4},
+    };
+    EXPECT_TRUE(stockbitmap(stb_none).isNull());
+    for (const Case &c : cases) {
+        SCOPED_TRACE(int(c.pattern));
+        const QImage img = stockbitmap(c.pattern);
+        ASSERT_FALSE(img.isNull());
+        const int w = img.width(), h = img.height();
+        ASSERT_EQ(w, h);
+        auto on = [&](int x, int y) { return qAlpha(img.pixel(((x % w) + w) % w, ((y % h) + h) % h)) != 0; };
+        int set = 0;
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x)
+                set += on(x, y);
+        switch (c.kind) {
+        case density:
+            EXPECT_EQ(set * 16, std::lround(c.n * 16 / 100.0) * w * h) << set << " of " << w * h;
+            break;
+        case up:
+        case down:
+            EXPECT_EQ(w % c.n, 0);
+            for (int y = 0; y < h; ++y) {
+                int row = 0;
+                for (int x = 0; x < w; ++x) {
+                    row += on(x, y);
+                    if (on(x, y))
+                        EXPECT_TRUE(on(x + 1, c.kind == up ? y - 1 : y + 1)) << x << "," << y;
+                }
+                EXPECT_EQ(row, w / c.n) << "row " << y;
+            }
+            break;
+        case cross: {
+            EXPECT_EQ(w % c.n, 0);
+            int rows = 0, columns = 0;
+            for (int i = 0; i < w; ++i) {
+                bool row = true, column = true;
+                for (int j = 0; j < w; ++j) {
+                    row = row && on(j, i);
+                    column = column && on(i, j);
+                }
+                rows += row;
+                columns += column;
+            }
+            EXPECT_EQ(rows, w / c.n);
+            EXPECT_EQ(columns, w / c.n);
+            EXPECT_EQ(set, 2 * w * (w / c.n) - (w / c.n) * (w / c.n)); // nothing off the lines
+            break;
+        }
+        case block:
+            EXPECT_EQ(w % (2 * c.n), 0);
+            for (int y = 0; y < h; ++y)
+                for (int x = 0; x < w; ++x) {
+                    EXPECT_EQ(on(x, y), on(x - x % c.n, y - y % c.n)) << x << "," << y;
+                    EXPECT_NE(on(x, y), on(x + c.n, y)) << x << "," << y;
+                    EXPECT_NE(on(x, y), on(x, y + c.n)) << x << "," << y;
+                }
+            break;
+        }
+    }
+}
+
+// A shadow only with a depth: none at depth 0 in any kind; at depth 1 the
+// bar chart's legend symbol and the pie get theirs, one pixel right and up.
+TEST(ChartDrawing, ShadowsFollowTheDepth)
+{
+    const colorty shade = 0x0a0b0c;
+    for (chartty type : {ctBar, ctLine, ctPie})
+        for (int depth : {0, 1}) {
+            SCOPED_TRACE(std::string(kChartNames[int(type)]) + " at " + std::to_string(depth));
+            TxoCustomChart chart;
+            fill(chart, {"a", "b"}, {{1, 2}});
+            chart.ChartType = type;
+            chart.Shadow_Depth = depth;
+            chart.Shadow_Color = shade;
+            chart.Legend_Show = true;
+            chart.Legend_Position = lpRight;
+            chart.series().series(0)->BackColor = 0x0000aa;
+            RecordingCanvas cv;
+            chart.paintchart(cv, {0, 0, 600, 400});
+            const auto shadows = cv.of("fillrect", shade);
+            const auto pies = cv.of("fillellipse", shade);
+            if (depth == 0) {
+                EXPECT_TRUE(shadows.empty());
+                EXPECT_TRUE(pies.empty());
+                continue;
+            }
+            if (type == ctBar) {
+                // the legend symbol: the series' 15-pixel fill
+                const auto fills = cv.of("fillrect", 0x0000aa);
+                auto sym = std::find_if(fills.begin(), fills.end(), [](const auto &o) { return o.rect.width() == 15; });
+                ASSERT_NE(sym, fills.end());
+                EXPECT_TRUE(std::any_of(shadows.begin(), shadows.end(),
+                                        [&](const auto &o) { return o.rect == sym->rect.translated(1, -1); }));
+            }
+            if (type == ctPie) {
+                // under the pie, one pixel right and up of its centre
+                ASSERT_EQ(pies.size(), 1u);
+                const auto slices = cv.of("fillarc");
+                ASSERT_FALSE(slices.empty());
+                EXPECT_EQ(pies[0].centre, slices[0].centre + QPointF(1, -1));
+            }
+        }
 }
 
 TEST(ChartDrawing, BarsStandOnTheAxisScaledToTheRange)
@@ -526,6 +667,11 @@ TEST(ChartReport, PutsAFrozenChartOnThePageAboveTheReportFooter)
         // The copy stays as built when the dataset changes.
         d.add("plum", 7, 0.5);
         EXPECT_EQ(mp.chart->xvalues()->count(), 2);
+        // The page goes on below the chart: where the content area ends,
+        // less the report footer.
+        bool finished = false;
+        EXPECT_EQ(report->buildcontent({0, 40, 540, 600}, finished), 40 + (c.footer ? 570 : 600));
+        EXPECT_TRUE(finished);
     }
 }
 
@@ -543,7 +689,9 @@ TEST(ChartReport, TemplatePropertiesRoundTrip)
     c.Y_AxisLabel()->setformat(QStringLiteral("#,##0"));
     c.ShowPercentValue = pvShowPercent;
 
+    EXPECT_EQ(c.Shadow_Depth, 0); // a new chart report casts no shadow
     const QString text = kit::writeObjectText({writeobject(report)});
+    EXPECT_FALSE(text.contains("Shadow_Depth")) << text.toStdString();
     EXPECT_TRUE(text.contains("Report_Chart.Y_ValuesDB")) << text.toStdString();
     EXPECT_TRUE(text.contains("Values.FillPattern = stb_hatchup4")) << text.toStdString();
     EXPECT_TRUE(text.contains("Report_Chart.X_AxisCaption = 'Axis X'"));
