@@ -446,8 +446,9 @@ TEST_F(StockDocReportWalk, PostedCountsAddUpPerProductAndUnitAndAssembliesListTh
     EXPECT_EQ(as->listedit(F::product)->text(), Q("P0003"));
 }
 
-// The stock adjustment report closed with its preview and its designer
-// docked in it: No to the question keeps all three; Yes closes the
+// The stock adjustment report prints the filters as it hands them (its
+// departement preset, the user typed), then is closed with its preview and
+// its designer docked in it: No to the question keeps all three; Yes closes the
 // designer first (the last docked), which asks for its unsaved change:
 // Cancel there keeps the designer with its change, and the window with
 // it; No lets the change go, and the preview and the window follow. The
@@ -455,7 +456,9 @@ TEST_F(StockDocReportWalk, PostedCountsAddUpPerProductAndUnitAndAssembliesListTh
 TEST_F(StockDocReportWalk, ClosingTheAdjustmentReportClosesItsPreviewAndDesignerFirstAndLosesNothing)
 {
     countsandassemblies();
-    ownreports();
+    ownreport("InventoryAdjust",
+              Q("'filters:' + DateTimeToString('dd-mm-yyyy', v.FromDate) + '|' + DateTimeToString('dd-mm-yyyy', "
+                "v.ToDate) + '|' + v.Division + '|' + v.Departement + '|' + v.UserCreate + '|' + v.UserEdit"));
     const QString tmpl = appdir.filePath(Q("report/InventoryAdjust-EN.kvo"));
     const auto readall = [](const QString &file) {
         QFile f(file);
@@ -469,6 +472,12 @@ TEST_F(StockDocReportWalk, ClosingTheAdjustmentReportClosesItsPreviewAndDesigner
     ASSERT_NE(w, nullptr) << s(messages.join(u'\n'));
     range(w);
     typein(w, w->listedit(F::product), "P0003");
+    // the filters as the window hands them: the departement its preset,
+    // no product among them
+    typein(w, w->listedit(F::usercreate), "admin");
+    const QString printed = printtopdf(w->btnprocess, Q("walk-stockdoc-adjust-variables"));
+    EXPECT_EQ(rows(w->mainquery(), {Q("productid"), Q("sumphysical")}), "P0003/2");
+    EXPECT_EQ(printedline(printed, "filters:"), "01-03-2026|15-03-2026|HO|WH|admin|");
     // Process and the action dialog's entry taken with OK
     const auto sendto = [&](const char *entry) {
         bool chosen = false, answered = false;
@@ -565,6 +574,7 @@ TEST_F(StockDocReportWalk, ClosingTheAdjustmentReportClosesItsPreviewAndDesigner
     w = openreport<tstockmovementfo>(path, unit);
     ASSERT_NE(w, nullptr) << s(messages.join(u'\n'));
     EXPECT_EQ(s(w->listedit(F::product)->text()), "P0003");
+    EXPECT_EQ(s(w->listedit(F::usercreate)->text()), "admin");
     EXPECT_TRUE(w->tdockpanel1->dockedforms().isEmpty());
 
     // windows that close without closing their panel first, one of them
