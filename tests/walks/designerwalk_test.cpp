@@ -214,18 +214,19 @@ protected:
             auto *more = d->tcomponentpallete1->findChild<QToolButton *>(QStringLiteral("qt_toolbar_ext_button"));
             ASSERT_TRUE(more && more->isVisible());
             bool picked = false;
+            QObject step; // the retries end with this step
             std::function<void(int)> pick = [&](int tries) {
                 auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
                 if (menu && !menu->actionGeometry(entry).isEmpty()) {
                     QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(entry).center());
                     picked = true;
                 } else if (tries > 0) {
-                    QTimer::singleShot(30, [&pick, tries] { pick(tries - 1); });
+                    QTimer::singleShot(30, &step, [&pick, tries] { pick(tries - 1); });
                 } else if (QWidget *popup = QApplication::activePopupWidget()) {
                     popup->close();
                 }
             };
-            QTimer::singleShot(30, [&pick] { pick(100); });
+            QTimer::singleShot(30, &step, [&pick] { pick(100); });
             activate(more);
             QTest::mouseClick(more, Qt::LeftButton);
             for (int i = 0; i < 100 && !picked; ++i)

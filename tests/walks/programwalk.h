@@ -691,7 +691,8 @@ protected:
     void pickgroup(tprocesssalariesfo *w, const QString &group)
     {
         bool picked = false;
-        QTimer::singleShot(0, [&] {
+        QObject step; // the look ends with this step
+        QTimer::singleShot(0, &step, [&] {
             auto *d = qobject_cast<tfrmselectcommonfo *>(QApplication::activeModalWidget());
             if (!d)
                 return;

@@ -469,7 +469,8 @@ TEST_F(StockWalk, APackageMadeUpAndTheFoodPricesSetByFormula)
     ASSERT_EQ(m->wproductgroup->currentIndex(), food);
     // Return in the empty purchase box shows the purchase finder; Escape leaves it
     bool finder = false;
-    QTimer::singleShot(200, [&] {
+    QObject step; // the look ends with this step
+    QTimer::singleShot(200, &step, [&] {
         if (auto *f = qobject_cast<tfrmfinddocumentfo *>(QApplication::activeModalWidget())) {
             finder = true;
             ztest::screenshot(f, Q("walk-masspricing-purchasefinder"));

@@ -883,7 +883,8 @@ TEST_F(UsersWalk, TheLogViewerListsTheDaysTheUsersAndTheKindPickedInIt)
     // Return in the empty user box: the dialog, the first user's row ticked
     // by Space, OK.
     bool picked = false;
-    QTimer::singleShot(0, [&] {
+    QObject step; // the look ends with this step
+    QTimer::singleShot(0, &step, [&] {
         auto *d = qobject_cast<tfrmselectcommonfo *>(QApplication::activeModalWidget());
         if (!d)
             return;
