@@ -2,7 +2,8 @@
 // evaluated many times with changing variables) and by muparser.
 // Run by hand: build/bench/rules_bench; the last lines print, per shape, the
 // evaluator/muparser ratio of wall and CPU time, measured in interleaved
-// slices so that a busy machine weighs on both sides alike.
+// slices so that a busy machine weighs on both sides alike; --shape=NAME
+// prints that shape's line alone.
 #include "reporting/rules/kelvoevaluator.h"
 
 #include <benchmark/benchmark.h>
@@ -12,6 +13,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <ctime>
 #include <functional>
 #include <vector>
@@ -167,10 +169,20 @@ void printRatio(const Shape &s)
 
 int main(int argc, char **argv)
 {
+    // --shape=NAME prints the ratio of that shape only (to profile one)
+    const char *only = nullptr;
+    for (int i = 1; i < argc; ++i)
+        if (std::strncmp(argv[i], "--shape=", 8) == 0) {
+            only = argv[i] + 8;
+            std::copy(argv + i + 1, argv + argc, argv + i);
+            --argc;
+            break;
+        }
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     for (const Shape &s : kShapes)
-        printRatio(s);
+        if (!only || std::strcmp(only, s.name) == 0)
+            printRatio(s);
     return 0;
 }

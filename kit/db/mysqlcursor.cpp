@@ -475,6 +475,47 @@ const std::vector<FieldDef> &tmysqlcursor::describe()
     return defs_;
 }
 
+QByteArray tmysqlcursor::shape() const
+{
+    const auto &api = mysqlapi();
+    MYSQL_RES *r = stmt_ ? meta_ : res_;
+    if (!r)
+        return {};
+    MY_CHARSET_INFO cs{};
+    api.mysql_get_character_set_info(connection_.handle(), &cs);
+    const unsigned n = api.mysql_num_fields(r);
+    QByteArray out;
+    out.reserve(static_cast<qsizetype>(16 + n * 64));
+    auto number = [&out](unsigned long v) { out.append(reinterpret_cast<const char *>(&v), sizeof v); };
+    auto text = [&](const char *p, unsigned len) {
+        number(len);
+        out.append(p, len);
+    };
+    number(cs.mbmaxlen);
+    number(memoAsString ? 1 : 0);
+    number(n);
+    for (unsigned i = 0; i < n; ++i) {
+        const MYSQL_FIELD *f = api.mysql_fetch_field_direct(r, i);
+        number(static_cast<unsigned long>(f->type));
+        number(f->flags);
+        number(f->length);
+        number(f->decimals);
+        number(f->charsetnr);
+        text(f->name, f->name_length);
+        text(f->table, f->table_length);
+        text(f->org_table, f->org_table_length);
+        text(f->org_name, f->org_name_length);
+    }
+    return out;
+}
+
+void tmysqlcursor::takeDescription(const std::vector<FieldDef> &defs, const QString &autoinc)
+{
+    defs_ = defs;
+    autoinc_ = autoinc;
+    described_ = true;
+}
+
 void tmysqlcursor::bindResult()
 {
     const auto &api = mysqlapi();

@@ -75,6 +75,14 @@ public:
     bool hasResult() const { return res_ != nullptr || (stmt_ && meta_); }
     // Raises "No result from query." when there is none.
     const std::vector<FieldDef> &describe();
+    // The result's columns as describe() reads them (names, tables, types,
+    // flags, lengths, character sets) with the session's character width, as
+    // bytes: a result of the same shape is described alike. Empty without a
+    // result.
+    QByteArray shape() const;
+    // Takes the description made for an earlier result of the same shape
+    // in place of describing this one again.
+    void takeDescription(const std::vector<FieldDef> &defs, const QString &autoinc);
     bool fetch();
     // Field number from 0 in describe()'s list; false for NULL.
     bool loadField(int field, QVariant &out);

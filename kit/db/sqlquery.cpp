@@ -148,6 +148,44 @@ QByteArray SqlQuery::statementText() const
         parseSqlParams(text, connection_), [this](const QString &n) { return lookupParam(n); }, connection_, name());
 }
 
+// Which result column each field reads, and which fields are the key and
+// which the server stamps on update.
+void SqlQuery::bindKeys(const std::vector<FieldDef> &defs)
+{
+    // key fields: as given, else the primary key of the table written to
+    const QString table = writeTable();
+    const QStringList keys = splitFieldNames(keyfields_);
+    // the result columns of each name (names compare without case), in order
+    QHash<QString, std::vector<int>> columns;
+    columns.reserve(static_cast<qsizetype>(defs.size()));
+    for (size_t j = 0; j < defs.size(); ++j)
+        columns[foldedFieldName(defs[j].name)].push_back(static_cast<int>(j));
+    for (Field *f : fields()) {
+        if (f->calculated())
+            continue;
+        const auto named = columns.constFind(foldedFieldName(f->name()));
+        bool key = false;
+        bool stamped = false;
+        if (named != columns.cend()) {
+            const FieldDef &first = defs[static_cast<size_t>(named->front())];
+            stamped = first.mysqltype == MYSQL_TYPE_TIMESTAMP && (first.flags & ON_UPDATE_NOW_FLAG);
+            binding_.map.emplace_back(f->index(), named->front());
+        }
+        f->setStampedOnUpdate(stamped);
+        if (!keys.isEmpty()) {
+            for (const QString &k : keys)
+                key = key || k.compare(f->name(), Qt::CaseInsensitive) == 0;
+        } else if (named != columns.cend()) {
+            for (int j : *named) {
+                const FieldDef &d = defs[static_cast<size_t>(j)];
+                if (d.primaryKey() && d.orgtable.compare(table, Qt::CaseInsensitive) == 0)
+                    key = true;
+            }
+        }
+        f->setInKey(key);
+    }
+}
+
 void SqlQuery::doOpen()
 {
     requireConnection();
@@ -178,43 +216,26 @@ void SqlQuery::doOpen()
         cur.executeText(expandSqlParams(
             parsed, [this](const QString &n) { return lookupParam(n); }, connection_, name()));
     }
+    const QByteArray shape = cur.shape();
+    const bool same = !shape.isEmpty() && shape == binding_.shape && keyfields_ == binding_.keyfields &&
+                      updatetable_ == binding_.updatetable && fields() == binding_.fields;
+    if (same)
+        cur.takeDescription(binding_.defs, binding_.autoinc);
+    else
+        binding_ = {};
     const std::vector<FieldDef> &defs = cur.describe();
-    bindFields(defs);
-    autoinc_ = cur.autoIncColumn();
-    // key fields: as given, else the primary key of the table written to
-    const QString table = writeTable();
-    const QStringList keys = splitFieldNames(keyfields_);
-    // the result columns of each name (names compare without case), in order
-    QHash<QString, std::vector<int>> columns;
-    columns.reserve(static_cast<qsizetype>(defs.size()));
-    for (size_t j = 0; j < defs.size(); ++j)
-        columns[foldedFieldName(defs[j].name)].push_back(static_cast<int>(j));
-    // field number -> result column
-    std::vector<std::pair<int, int>> map;
-    for (Field *f : fields()) {
-        if (f->calculated())
-            continue;
-        const auto named = columns.constFind(foldedFieldName(f->name()));
-        bool key = false;
-        bool stamped = false;
-        if (named != columns.cend()) {
-            const FieldDef &first = defs[static_cast<size_t>(named->front())];
-            stamped = first.mysqltype == MYSQL_TYPE_TIMESTAMP && (first.flags & ON_UPDATE_NOW_FLAG);
-            map.emplace_back(f->index(), named->front());
-        }
-        f->setStampedOnUpdate(stamped);
-        if (!keys.isEmpty()) {
-            for (const QString &k : keys)
-                key = key || k.compare(f->name(), Qt::CaseInsensitive) == 0;
-        } else if (named != columns.cend()) {
-            for (int j : *named) {
-                const FieldDef &d = defs[static_cast<size_t>(j)];
-                if (d.primaryKey() && d.orgtable.compare(table, Qt::CaseInsensitive) == 0)
-                    key = true;
-            }
-        }
-        f->setInKey(key);
+    if (!same) {
+        bindFields(defs);
+        bindKeys(defs);
+        binding_.shape = shape;
+        binding_.defs = defs;
+        binding_.autoinc = cur.autoIncColumn();
+        binding_.keyfields = keyfields_;
+        binding_.updatetable = updatetable_;
+        binding_.fields = fields();
     }
+    autoinc_ = binding_.autoinc;
+    const std::vector<std::pair<int, int>> &map = binding_.map;
     if (cur.rowCount() > 0)
         reserveRecords(static_cast<size_t>(cur.rowCount()));
     if (!prepared && (connection_->options & myo_storeresult) && cur.hasResult()) {

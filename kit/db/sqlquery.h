@@ -5,6 +5,7 @@
 // parameters name fields (":transid", ":old_transid") or the query's own
 // parameters.
 #include "kit/db/dataset.h"
+#include "kit/db/mysqlcursor.h"
 #include "kit/db/sqlparams.h"
 
 namespace kit {
@@ -66,6 +67,7 @@ protected:
 
 private:
     QString writeTable() const;
+    void bindKeys(const std::vector<FieldDef> &defs);
     QByteArray generated(const Record &rec, ChangeKind kind) const;
     QByteArray fromText(const QString &text, const Record &rec, ChangeKind kind) const;
     const SqlParam *lookupParam(const QString &name) const;
@@ -86,6 +88,17 @@ private:
     int autoincstep_ = 0;
     quint64 lastinsertid_ = 0;
     QString autoinc_;
+    // The last result's description and how the fields were bound to it:
+    // a result of the same shape (the statement opened again) over the same
+    // fields, keys and update table binds alike, so it is not done again.
+    struct tbinding {
+        QByteArray shape;
+        std::vector<FieldDef> defs;
+        QString autoinc, keyfields, updatetable;
+        std::vector<Field *> fields;
+        std::vector<std::pair<int, int>> map; // field number -> result column
+    };
+    tbinding binding_;
 };
 
 // The text with the condition added to its top-level WHERE clause

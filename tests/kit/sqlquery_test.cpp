@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 
 namespace {
 
@@ -698,6 +699,76 @@ TEST_F(QueryTest, OpenDatasetOutlivesItsSession)
 // them as records (an edit, a delete, a sort); every read must give the
 // same before and after, and bookmarks, search, old values and the cache of
 // changes must treat both kinds of row alike.
+// A statement opened again is bound to what its result is now: what
+// changed between the two opens (the table, the key fields, the fields
+// declared, how long texts are read) shows in the fields, and the rows
+// are written through the keys of the second open.
+TEST_F(QueryTest, AStatementOpenedAgainBindsToItsResultAsItIsNow)
+{
+    using kit::FieldType;
+    struct Case {
+        const char *name;
+        std::function<void(SqlQuery &)> between;
+        std::function<void(SqlQuery &)> check;
+    } cases[] = {
+        {"nothing changed", [](SqlQuery &) {},
+         [](SqlQuery &q) {
+             EXPECT_TRUE(q.fieldByName(QStringLiteral("id"))->inKey());
+             EXPECT_FALSE(q.fieldByName(QStringLiteral("code"))->inKey());
+             EXPECT_EQ(q.fieldByName(QStringLiteral("qty"))->type(), FieldType::Integer);
+             EXPECT_EQ(q.fieldByName(QStringLiteral("code"))->size(), 10);
+         }},
+        {"a column's type and size changed",
+         [this](SqlQuery &) { raw().exec("alter table shaped modify qty double, modify code varchar(20)"); },
+         [](SqlQuery &q) {
+             EXPECT_EQ(q.fieldByName(QStringLiteral("qty"))->type(), FieldType::Float);
+             EXPECT_EQ(q.fieldByName(QStringLiteral("code"))->size(), 20);
+         }},
+        {"the key is another column",
+         [this](SqlQuery &) { raw().exec("alter table shaped drop primary key, add primary key (code)"); },
+         [](SqlQuery &q) {
+             EXPECT_FALSE(q.fieldByName(QStringLiteral("id"))->inKey());
+             EXPECT_TRUE(q.fieldByName(QStringLiteral("code"))->inKey());
+         }},
+        {"key fields named", [](SqlQuery &q) { q.setKeyFields(QStringLiteral("code")); },
+         [](SqlQuery &q) {
+             EXPECT_FALSE(q.fieldByName(QStringLiteral("id"))->inKey());
+             EXPECT_TRUE(q.fieldByName(QStringLiteral("code"))->inKey());
+         }},
+        {"long texts read as strings", [](SqlQuery &q) { q.setMemoAsString(true); },
+         [](SqlQuery &q) { EXPECT_EQ(q.fieldByName(QStringLiteral("note"))->type(), FieldType::String); }},
+        {"a calculated field declared",
+         [](SqlQuery &q) { q.addCalcField(QStringLiteral("twice"), FieldType::Float); },
+         [](SqlQuery &q) {
+             EXPECT_EQ(q.fieldCount(), 5);
+             EXPECT_TRUE(q.fieldByName(QStringLiteral("twice"))->calculated());
+             EXPECT_EQ(q.fieldByName(QStringLiteral("qty"))->index(), 2);
+         }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        raw().exec("drop table if exists shaped");
+        raw().exec("create table shaped (id int primary key, code varchar(10) not null, qty int, note text)");
+        raw().exec("insert into shaped values (1,'A',1,'x'),(2,'B',2,'y')");
+        SqlQuery q(QStringLiteral("sqlshaped"), &conn, &wtrans);
+        q.setSql(QStringLiteral("select * from shaped order by id"));
+        q.open();
+        EXPECT_EQ(q.fieldByName(QStringLiteral("note"))->type(), FieldType::Memo);
+        q.close();
+        c.between(q);
+        q.open();
+        c.check(q);
+        // the second row written through the keys as they are now
+        q.next();
+        q.edit();
+        q.fieldByName(QStringLiteral("qty"))->setValue(7);
+        q.post();
+        q.applyUpdates();
+        EXPECT_EQ(raw().value("select group_concat(id,':',qty order by id) from shaped"), "1:1,2:7");
+        q.close();
+    }
+}
+
 TEST_F(QueryTest, StoredRowsReadTheSameBeforeAndAfterTheyBecomeRecords)
 {
     raw().exec("create table mix (id int primary key, big bigint, qty double, price decimal(12,4),"
