@@ -4,7 +4,7 @@
 // keeps: OK takes it (the printer chosen, the page turned before the paper
 // is picked, copies rounded, the page range, the margins) and the printout
 // follows it; the dialog opened again shows it; Escape and Cancel in the
-// dialog change nothing.
+// dialog change nothing but the printer chosen in it.
 #include "reports/reportframe.h"
 #include "support/keptprinter.h"
 #include "tests/walks/programwalk.h"
@@ -160,6 +160,22 @@ TEST_F(PrinterDialogWalk, WhatIsTypedIntoThePrinterDialogIsKeptAndPrintedByOnlyA
     EXPECT_EQ(printer->queues[1], "Office");
     EXPECT_EQ(printer->copies[1], 3);
     EXPECT_EQ(s(mediabox(printer->jobs[1])), "792x612");
+
+    // the other printer chosen and the dialog left by Escape: the printer
+    // chosen stays (it is set as it is chosen), the rest as it was
+    printwith(w, [&](QDialog &d) {
+        auto *printers = field<QComboBox>(d, "cprinters");
+        activate(printers);
+        printers->setFocus();
+        QTest::keyClick(printers, Qt::Key_Up); // from Office
+        QApplication::processEvents();
+        EXPECT_EQ(s(printers->currentText()), "Counter");
+        type(field<QDoubleSpinBox>(d, "edcopies"), QStringLiteral("4"));
+        modalkey(d, Qt::Key_Escape);
+    }, true);
+    ASSERT_EQ(printer->jobs.size(), 3u);
+    EXPECT_EQ(printer->queues[2], "Counter");
+    EXPECT_EQ(printer->copies[2], 3);
 }
 
 } // namespace

@@ -597,6 +597,8 @@ TEST_F(SkinWalk, TheSloganStepsThroughItsDirectionsByDoubleClicksAndKeepsTheLast
 // away. In the face editor the stops are saved to a face file and loaded
 // back over a stop added and another direction: the stops come back, the
 // direction stays; Cancel of both editors keeps the button's face.
+// Multi Face is offered only to an element with state faces, the frame
+// page not at all to a face-only row.
 TEST_F(SkinWalk, TheElementEditorLoadsFramePiecesAndTheFaceEditorItsStopsFromFiles)
 {
     const QString picture = appdir.filePath(QStringLiteral("piece.png"));
@@ -654,6 +656,29 @@ TEST_F(SkinWalk, TheElementEditorLoadsFramePiecesAndTheFaceEditorItsStopsFromFil
             clickbutton(ed, QStringLiteral("&OK"));
         }));
         EXPECT_FALSE(skin.element(QStringLiteral("GroupBox")).frame);
+
+        // Multi Face only for an element that has state faces: the shipped
+        // theme gives them to the data buttons, not to the frame buttons;
+        // the toolbar's item buttons have a face only: no frame page
+        struct tstates {
+            int row;
+            bool faces;
+        } const rows[] = {{4, true}, {5, false}};
+        for (const tstates &r : rows) {
+            SCOPED_TRACE(r.row);
+            EXPECT_TRUE(elementeditor(editor, r.row, [&](tqvthemeeditfo &ed) {
+                EXPECT_EQ(ed.wmultiface->isEnabled(), r.faces);
+                EXPECT_EQ(ed.wmultiface->isChecked(), r.faces);
+                EXPECT_EQ(ed.pages->isTabEnabled(ed.pages->indexOf(ed.multifacepage)), r.faces);
+                clickbutton(ed, QStringLiteral("Cancel"));
+            }));
+        }
+        EXPECT_TRUE(elementeditor(editor, 8, [&](tqvthemeeditfo &ed) {
+            EXPECT_FALSE(ed.pages->isTabEnabled(ed.pages->indexOf(ed.framepage)));
+            EXPECT_FALSE(ed.wframe->isEnabled());
+            EXPECT_FALSE(ed.wmultiface->isEnabled());
+            modalkey(ed, Qt::Key_Escape);
+        }));
 
         // the face editor of the button face: Save, then a stop and "Up",
         // then Load; Cancel in it and in the element editor
