@@ -360,7 +360,16 @@ protected:
         ASSERT_GE(at, 0) << id;
         activate(box);
         box->setFocus();
-        QTest::keyClicks(box, box->itemText(at));
+        // The box finds by what is typed within the keyboard interval of
+        // the key before; a loaded machine may type slower than that, so
+        // the interval is widened after the first key (which still starts
+        // a search of its own) and put back.
+        const QString text = box->itemText(at);
+        QTest::keyClicks(box, text.left(1));
+        const int interval = QApplication::keyboardInputInterval();
+        QApplication::setKeyboardInputInterval(60000);
+        QTest::keyClicks(box, text.mid(1));
+        QApplication::setKeyboardInputInterval(interval);
         QApplication::processEvents();
         EXPECT_EQ(box->currentData().toString().toStdString(), id);
     }
