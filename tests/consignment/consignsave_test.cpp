@@ -604,4 +604,14 @@ TEST_F(ConsignDb, APrintedDocumentIsMarkedOnceWithoutAnAuditRow)
     EXPECT_EQ(value("select count(*) from logtransactions"), "0");
 }
 
+// A print with no document open (a number that found none) marks nothing.
+TEST_F(ConsignDb, NothingIsMarkedPrintedWithoutADocument)
+{
+    received(1, 5);
+    auto &m = purchase();
+    EXPECT_FALSE(m.opendocument(Q("NOSUCH")));
+    EXPECT_FALSE(m.markprinted());
+    EXPECT_EQ(value("select count(*) from purchaseconsign where printed<>0"), "0");
+}
+
 } // namespace

@@ -330,6 +330,41 @@ TEST_F(DivisionCounterTest, ADrawWhoseSessionWasLostReconnectsOnce)
     }
 }
 
+// A draw the server took back after its commit (a cluster undid it): the
+// counter reads below the number, which is not ours; drawn again up to the
+// tries allowed, then refused with what the counter reads.
+TEST_F(DivisionCounterTest, ADrawTheServerTookBackIsDrawnAgainUpToTheTriesAllowed)
+{
+    kit::tmysqlconnection own;
+    connect(own);
+    tdivisioncounter numbers(&own);
+    numbers.setattempts(3);
+    int draws = 0;
+    bool committed = false;
+    kit::setstatementhook([&](const kit::tmysqlconnection &c, const QByteArray &sql) {
+        if (&c != &own)
+            return;
+        if (sql.startsWith("update division"))
+            ++draws;
+        else if (sql == "commit")
+            committed = true;
+        else if (committed && sql.startsWith("select")) {
+            committed = false; // the read after the commit: the draw is gone again
+            raw().exec("update division set salesidno=salesidno-1 where id='ZD1'");
+        }
+    });
+    std::string text;
+    try {
+        numbers.draw(QStringLiteral("ZD1"), kind("salesidno"));
+    } catch (const kit::DatabaseError &e) {
+        text = e.what();
+    }
+    kit::setstatementhook(nullptr);
+    EXPECT_EQ(draws, 3);
+    EXPECT_NE(text.find("reads 41 after the draw of 42"), std::string::npos) << text;
+    EXPECT_EQ(counter("salesidno"), "41");
+}
+
 // Nothing was drawn at a counter of 0: giving back 0 takes the counter
 // nowhere, least of all below 0.
 TEST_F(DivisionCounterTest, GivingBackNumberZeroLeavesACounterOfZero)

@@ -77,6 +77,31 @@ TEST(JournalBuilder, DirectLinesStayBesideGatheredOnes)
     EXPECT_FALSE(balancedentry(j.lines()));
 }
 
+// What a caller reads from sums() per side (the fixed-asset and stock
+// postings do): a signed amount lands on its side, a negative one on the
+// other, whatever its size.
+TEST(JournalBuilder, SignedAmountsLandOnTheirSideInTheSums)
+{
+    struct Case {
+        const char *what;
+        tside side;
+        double amount, debit, credit;
+    } cases[] = {
+        {"a fraction of one on the debit", tside::debit, 0.25, 0.25, 0},
+        {"a fraction of one on the credit", tside::credit, 0.75, 0, 0.75},
+        {"a negative fraction turns to the credit", tside::debit, -0.5, 0, 0.5},
+        {"a whole amount on the credit", tside::credit, 12, 0, 12},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        tjournalbuilder j;
+        j.addsigned(QStringLiteral("41.001"), c.side, c.amount);
+        const auto &s = j.sums().at(QStringLiteral("41.001"));
+        EXPECT_DOUBLE_EQ(s.debit, c.debit);
+        EXPECT_DOUBLE_EQ(s.credit, c.credit);
+    }
+}
+
 class JournalWrite : public ztest::CompanyDbTest {
 protected:
     void SetUp() override
@@ -177,6 +202,42 @@ TEST_F(JournalWrite, SeveralDocumentsGoAtOnceAndADateMayBeNull)
     writejournal(conn, h, {{QStringLiteral("11.001"), 1, 0}}, tjournalcheck::asgiven);
     EXPECT_EQ(raw().value("select ifnull(jtdate,'null') from journaltrans where jtid='N1'"), "null");
     ztest::allowunbalancedjournals(); // that one line, written as given
+}
+
+// A manual journal's lines carry their own memo (an empty one takes the
+// header's), approval and users; the lines of a posting take the header's
+// whatever they hold.
+TEST_F(JournalWrite, OwnLinesKeepTheirMemoApprovalAndUsersOtherLinesTakeTheHeaders)
+{
+    tjournalheader h;
+    h.jtid = QStringLiteral("JV00001");
+    h.jtdate = QDateTime(QDate(2026, 3, 4), QTime(10, 0));
+    h.division = QStringLiteral("HO");
+    h.memo = QStringLiteral("header memo");
+    h.usercreate = QStringLiteral("maker");
+    h.useredit = QStringLiteral("editor");
+    auto line = [](const char *account, double debit, double credit, bool own, const char *memo, int approved) {
+        tjournalline l;
+        l.accountid = QString::fromLatin1(account);
+        l.debit = debit;
+        l.credit = credit;
+        l.own = own;
+        l.memo = QString::fromLatin1(memo);
+        l.approved = approved;
+        if (own) {
+            l.usercreate = QStringLiteral("clerk");
+            l.useredit = QStringLiteral("clerk2");
+        }
+        return l;
+    };
+    writejournal(conn, h,
+                 {line("11.001", 10, 0, true, "own memo", 0), line("12.001", 5, 0, true, "", 1),
+                  line("13.001", 2, 0, false, "ignored", 0), line("41.001", 0, 17, false, "", 1)},
+                 tjournalcheck::balanced);
+    EXPECT_EQ(raw().value("select group_concat(accountid,'|',memo,'|',approved,'|',usercreate,'|',useredit "
+                          "order by accountid separator ';') from journaltrans where jtid='JV00001'"),
+              "11.001|own memo|0|clerk|clerk2;12.001|header memo|1|clerk|clerk2;"
+              "13.001|header memo|1|maker|editor;41.001|header memo|1|maker|editor");
 }
 
 } // namespace

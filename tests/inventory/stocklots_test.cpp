@@ -340,6 +340,8 @@ TEST_F(StockLotsTest, TheLotTableFollowsEveryDocumentAndTheFiguresStayTheSame)
                           "productid='P2'");
              ledger->rebuildlots({"P2"});
          }},
+        {"a product without rows filled again: nothing written, nothing else moved", {""},
+         [&] { ledger->rebuildlots({"NOSUCH"}); }},
     };
     for (const Step &step : steps) {
         SCOPED_TRACE(step.what);

@@ -263,6 +263,33 @@ TEST_F(SalesDocument, CreditLimitByCountRefusesAnInvoiceButNotAQuoteNorAScroll)
     EXPECT_EQ(d.openinvoices(), 3); // the document itself is left out
 }
 
+// A company that holds sales orders to the credit limit refuses an order
+// past a count limit as it refuses an invoice; a quote stays free of it.
+class SalesDocumentOrderCredit : public SalesDocument {
+protected:
+    void configure(tsalescontext &c) override { c.salesordercredit = true; }
+};
+
+TEST_F(SalesDocumentOrderCredit, CreditLimitByCountRefusesAnOrderToo)
+{
+    nofk("insert into customer (id,name,isactive,creditlimit,creditlimittype,taxable,pricelevel) values "
+         "('C2','Warung',1,3,1,0,1)");
+    for (const char *id : {"OLD-1", "OLD-2", "OLD-3"})
+        openinvoice(id, "C2");
+    struct Case {
+        int mode;
+        tentry entry;
+    } cases[] = {{0, tentry::overcreditlimit}, {1, tentry::overcreditlimit}, {2, tentry::ok}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.mode);
+        tsalesdocmodule &d = open(c.mode);
+        d.newdocument();
+        d.sqlsales->fieldByName(QStringLiteral("customerid"))->setAsString(QStringLiteral("C2"));
+        EXPECT_EQ(d.entercustomer(), c.entry);
+        EXPECT_EQ(d.openinvoices(), 3);
+    }
+}
+
 TEST_F(SalesDocument, CreditLimitByAmountInTheDocumentCurrency)
 {
     nofk("insert into customer (id,name,isactive,creditlimit,creditlimittype,taxable,pricelevel) values "

@@ -273,6 +273,15 @@ TEST(SalesPostings, EveryCaseBalancesWithTheExpectedNets)
          },
          {{"11.001", 400 - 10 + 5}, {"21.003", -400}, {"41.002", 10}, {"52.004", -5}, {"41.001", 0}},
          0},
+        {"an order in a foreign currency: its payment, discount and charge times the factor",
+         [] {
+             tpostdocument d = invoice({line(1000)}, 1000, {payment(400, true, 0, 0, 10, 5)});
+             d.branch = tpostbranch::order;
+             d.factor = 3;
+             return d;
+         },
+         {{"11.001", (400 - 10 + 5) * 3}, {"21.003", -1200}, {"41.002", 30}, {"52.004", -15}},
+         0},
         {"an order's giro posts nothing before it is cleared, its discount neither",
          [] {
              tpostdocument d = invoice({line(1000)}, 1000, {payment(400, false, 2, 3, 10), payment(100)});

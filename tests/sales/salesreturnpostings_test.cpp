@@ -278,6 +278,20 @@ TEST_F(StockBack, WhatAnotherProductBroughtBackLeavesTheLotOpen)
     EXPECT_DOUBLE_EQ(in.cost, 780);
 }
 
+TEST_F(StockBack, WhatTheInvoiceSoldOfAnotherProductIsNoLotOfThisOne)
+{
+    // P2 went out of a later lot PO3 on the same invoice: P1's return of 6
+    // goes back into PO2, where P1 came from, at 130
+    tstockrow other = out("PO3", "2026030100000000", 5, 150);
+    other.productid = A("P2");
+    sold.push_back(other);
+    tfifolots given;
+    const tfifoout in = fifostockback(sold, {}, given, need(6), units);
+    ASSERT_EQ(in.uses.size(), 1u);
+    EXPECT_EQ(in.uses[0].lot.reference, A("PO2"));
+    EXPECT_DOUBLE_EQ(in.cost, 780);
+}
+
 TEST_F(StockBack, WhatNoSoldLotTakesIsANewLotAtCostPrice)
 {
     tfifolots given;

@@ -301,6 +301,17 @@ TEST_F(SalesSave, EveryModeSavesAgainAndDeletes)
     }
 }
 
+// A rent may start before any goods are on it: its document is saved
+// without lines.
+TEST_F(SalesSave, ARentStartedWithoutLinesIsSaved)
+{
+    tsalesdocmodule &d = openmode(3);
+    startdocument();
+    ASSERT_TRUE(d.save()) << s(d.message()) << s(d.error());
+    EXPECT_EQ(count("salesorder", "salesid='" + id() + "'"), "1");
+    EXPECT_EQ(count("salesorderdetail", "1"), "0");
+}
+
 TEST_F(SalesSave, GiroAndDownPaymentRowsAreReplaced)
 {
     raw().exec("insert into customerdp (id,division,customerid,transdate,paymenttype,kind,debit,credit) values "
