@@ -570,10 +570,13 @@ TEST_P(Balances, TheBalancesOfManyDocumentsAtOnceAreTheOneByOneBalances)
     // a list longer than one statement takes: the same documents, oldest first
     {
         tbalancemodule &m = customer() ? static_cast<tbalancemodule &>(*customermo) : *suppliermo;
+        // one of a day others have too, earlier in the day and later by its id
+        header("INVT", "INVT", 0, "C2", "2026-04-01 07:00:00");
+        line("INVT", "INVT", "2026-04-01 07:00:00", 1, 0, 50, 0, 0, 0);
         QStringList many;
         for (int i = 0; i < 450; ++i)
             many << QStringLiteral("NONE%1").arg(i);
-        many << all;
+        many << all << QStringLiteral("INVT");
         std::reverse(many.begin(), many.end());
         QStringList once, parts;
         for (const tdocumentbalance &d : m.balances({}, {}, {}, {}, {}, false, 1, {}))

@@ -211,6 +211,8 @@ TEST_F(UnitTexts, QtyToUnitsText)
         {"every unit of the chain", "PCS", "PCS", 301, "2 Carton 1 Box 1 Pieces"},
         {"whole boxes", "PCS", "PCS", 24, "2 Box"},
         {"nothing", "PCS", "PCS", 0, ""},
+        {"one piece", "PCS", "PCS", 1, "1 Pieces"},
+        {"half a piece", "PCS", "PCS", 0.5, "0.5 Pieces"},
         {"given in the largest unit", "PCS", "CTN", 2, "2 Carton"},
         {"given in boxes", "PCS", "BOX", 13, "1 Carton 1 Box"},
         {"half a carton is six boxes", "PCS", "CTN", 0.5, "6 Box"},

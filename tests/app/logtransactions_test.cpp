@@ -46,6 +46,12 @@ TEST(LogTransactions, ViewerTextMarksConsignment)
     EXPECT_EQ(s(logKindText(24, getstr)), "<str_salesreturn> (<str_consignation>)");
     EXPECT_EQ(s(logKindText(25, getstr)), "<str_inpsoldconsign>");
     EXPECT_EQ(s(logKindText(50, getstr)), "");
+    // the five consignment kinds are marked, and no other
+    for (const LogKind &k : logKinds()) {
+        SCOPED_TRACE(k.code);
+        EXPECT_EQ(logKindText(k.code, getstr).endsWith(QStringLiteral(" (<str_consignation>)")),
+                  k.code >= 20 && k.code <= 24);
+    }
 }
 
 TEST(LogTransactions, DocumentSummaries)

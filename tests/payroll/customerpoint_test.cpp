@@ -236,8 +236,25 @@ TEST_F(CustomerPoint, PagesOpenOnTheLast)
     EXPECT_EQ(m.currentpage(), 3);
     EXPECT_EQ(m.limitstart(), 200);
     EXPECT_EQ(m.sqlcustomerpoint->fieldByName(Q("id"))->asLargeInt(), 250);
+    // one a page: the list opens on the 250th alone
+    m.rowperpage = 1;
+    m.openlist();
+    EXPECT_EQ(m.pagecount(), 250);
+    EXPECT_EQ(m.limitstart(), 249);
+    ASSERT_EQ(m.sqlcustomerpoint->recordCount(), 1);
+    EXPECT_EQ(m.sqlcustomerpoint->fieldByName(Q("id"))->asLargeInt(), 250);
     m.newdocument();
     EXPECT_EQ(s(m.documentid()), "251");
+}
+
+// An edit asked of an empty list starts no blank redemption.
+TEST_F(CustomerPoint, AnEditOfAnEmptyListStartsNothing)
+{
+    tcustomerpointmodule &m = make();
+    ASSERT_TRUE(m.sqlcustomerpoint->isEmpty());
+    m.startedit();
+    EXPECT_FALSE(m.sqlcustomerpoint->editing());
+    EXPECT_TRUE(m.sqlcustomerpoint->isEmpty());
 }
 
 // Another page: 250 redemptions, 100 a page, page 2 holds 101..200; one a

@@ -233,10 +233,13 @@ TEST_F(RentChange, AnEditRewritesTheOrderAndLogsTheRentBeforeIt)
     ASSERT_TRUE(f.has_value());
     f->rent.price = 12000;
     f->rent.downpayment = 5000;
+    f->rent.accepted = false;
     ASSERT_TRUE(desk->applyedit(*f)) << s(desk->message()) << s(desk->error());
     EXPECT_EQ(value("select concat(productid,'|',salesqty+0) from salesorderdetail"), "SVC1|3");
-    EXPECT_EQ(value("select concat(debit+0,'|',paymenttype) from salesorderpayments"),
-              "5000|" + std::to_string(paytype));
+    // the payment not yet accepted stays so on the order and on the item
+    EXPECT_EQ(value("select concat(debit+0,'|',paymenttype,'|',accepted) from salesorderpayments"),
+              "5000|" + std::to_string(paytype) + "|0");
+    EXPECT_EQ(value("select paymentaccepted from rentproduct where id='T1'"), "0");
 
     // the changed span meets a reservation: the caller asks; the rent's own interval meets nothing
     EXPECT_FALSE(desk->editconflict(*f).has_value());
@@ -474,12 +477,17 @@ TEST_F(RentChange, AReservationKeepsItsSpanFreeAndPostsItsAdvanceOnce)
         {"no item", at(14), at(15), "str_notfound"},
         {"no start", QDateTime(), at(15), "str_reservblank"},
     };
+    // the journal counter standing at 1: a refused save drew no number and gives none back
+    const std::string counter = value("select journalentryidno from division where id='HO'");
+    raw().exec("update division set journalentryidno=1 where id='HO'");
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
         treservation r = reservation(std::string(c.what) == "no item" ? "" : "T1", c.from, c.to);
         EXPECT_FALSE(book->save(r));
         EXPECT_EQ(s(book->message()), c.key);
+        EXPECT_EQ(value("select journalentryidno from division where id='HO'"), "1");
     }
+    raw().exec("update division set journalentryidno=" + counter + " where id='HO'");
     EXPECT_EQ(value("select count(*) from productrentreserv"), "1");
     treservation b = reservation("T1", at(14), at(14).addSecs(1));
     EXPECT_TRUE(book->save(b)) << s(book->message());

@@ -560,6 +560,39 @@ TEST_F(RentDesk, ACheckOutClosesTheCustomersRentsOfTheGroupIntoOneInvoiceNumber)
     EXPECT_EQ(value("select salesidno from division where id='HO'"), invoices);
 }
 
+// A check-out planned on the screen and run after another station freed one
+// of its items, or with an item that is gone, is refused before anything is
+// written.
+TEST_F(RentDesk, ACheckOutOfAnItemNoLongerRentedIsRefused)
+{
+    const auto tables = {"rentproduct", "salesorder", "salesorderdetail", "rentproducttrans", "logtransactions"};
+    trentstart a = start("T1", 1, 0, 60000, true), b = start("T2", 1, 0, 60000, true);
+    ASSERT_TRUE(desk->applystart(a));
+    ASSERT_TRUE(desk->applystart(b));
+    clock = at(12);
+    const tcheckoutplan plan = desk->plancheckout(QStringLiteral("T2"));
+    ASSERT_EQ(plan.items, (QStringList{"T1", "T2"}));
+    struct Case {
+        const char *what, *item;
+        QStringList items;
+    } cases[] = {
+        {"freed meanwhile", "T1", plan.items},
+        {"no such item", "T9", QStringList{QStringLiteral("T9")} + plan.items},
+    };
+    raw().exec("update rentproduct set status=0 where id='T1'");
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        tcheckoutplan p = plan;
+        p.items = c.items;
+        const std::string before = ztest::tablesnapshot(raw(), tables);
+        tcheckoutresult r;
+        EXPECT_FALSE(desk->checkout(p, r));
+        EXPECT_EQ(s(desk->message()), "str_rentitemtaken");
+        EXPECT_EQ(s(desk->error()), c.item);
+        EXPECT_EQ(ztest::tablesnapshot(raw(), tables), before);
+    }
+}
+
 TEST_F(RentDesk, ACheckOutIntoTheStateOfARunningRentStillBillsTheRentJustClosed)
 {
     // the group's check-out state is 2, a state running rents have too

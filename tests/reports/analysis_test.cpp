@@ -283,6 +283,9 @@ TEST_F(AnalysisTest, RatiosCountApprovedLinesUpToTheCutOff)
     journal(1, "1100", 500000000, 0, "2026-06-11");    // after the cut-off
     journal(1, "1100", 500000000, 0, "2026-06-01", 0); // not approved
     journal(17, "3100", 5000, 0);                      // negative equity
+    journal(18, "4100", 0, 300000000);                 // sales
+    journal(22, "6100", 60000000, 0);                  // an operating expense
+    journal(26, "6900", 80000000, 0);                  // interest paid
     const std::vector<double> r = m.analize({QStringLiteral("HO")}, cutoff);
     EXPECT_DOUBLE_EQ(r[0], 1.5); // current
     EXPECT_DOUBLE_EQ(r[1], 1.0); // cash
@@ -290,6 +293,7 @@ TEST_F(AnalysisTest, RatiosCountApprovedLinesUpToTheCutOff)
     EXPECT_DOUBLE_EQ(r[3], 0);   // debt to equity, equity below 0
     EXPECT_DOUBLE_EQ(r[4], 100000000.0 / 150000000.0);
     EXPECT_DOUBLE_EQ(r[5], 0);
+    EXPECT_DOUBLE_EQ(r[6], 3.0); // (300 - 60) before interest over 80 of interest
     EXPECT_TRUE(m.sqlanalys->active());
     EXPECT_EQ(m.analize({QStringLiteral("BR")}, cutoff), std::vector<double>(7, 0.0));
 }

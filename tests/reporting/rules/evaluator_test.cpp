@@ -527,6 +527,37 @@ TEST(EvaluatorComponent, ExpressionRefusedWhileBusy)
     EXPECT_EQ(plain.expression(), "v.x + 5");
 }
 
+namespace {
+class Answer : public tidenfunction
+{
+public:
+    explicit Answer(tkelvocustomevaluator *o) : tidenfunction(o, "Answer", 1, "Answer(x)") {}
+    EvalValue getvalue() override { return EvalValue::integer(42); }
+};
+}  // namespace
+
+// A report element named like a function of the evaluator's own (in any
+// case) leaves that function as it is; one of a new name is there.
+TEST(EvaluatorComponent, AFunctionKeepsItsNameAgainstAReportElementOfTheSameName)
+{
+    tkelvocustomevaluator::setreportelementfactory([](tkelvocustomevaluator *owner, auto &list) {
+        list.emplace_back("UPPERCASE", std::make_unique<Answer>(owner));
+        list.emplace_back("Answer", std::make_unique<Answer>(owner));
+    });
+    std::unique_ptr<tkelvoevaluator> report(tkelvoevaluator::createforreport(nullptr));
+    tkelvocustomevaluator::setreportelementfactory(nullptr);
+    tkelvoevaluator plain;
+    plain.setexpression("UpperCase('a')");
+    plain.evaluate();
+    report->setexpression("UpperCase('a')");
+    report->evaluate();
+    EXPECT_EQ(describe(report->evalresult()), describe(plain.evalresult()));
+    EXPECT_EQ(report->evalresult().rawText(), "A");
+    report->setexpression("Answer('a')");
+    report->evaluate();
+    EXPECT_EQ(describe(report->evalresult()), describe(EvalValue::integer(42)));
+}
+
 TEST(Datasources, FieldsLookupAndSum)
 {
     MemoryDataSource sales("Sales", {"id", "amount", "name"},
@@ -612,6 +643,35 @@ TEST(Datasources, FieldsLookupAndSum)
         late.setdatasource(&list);
         late.evaluate();
         EXPECT_EQ(describe(late.evalresult()), describe(EvalValue::real(14)));
+    }
+
+    // A text evaluated from a text reads the list the evaluator reads now.
+    {
+        tkelvodatasources other;
+        other.adddatasource(&second);
+        sales.current = 1;
+        ev.setexpression("EvalText('amount')");
+        for (int twice = 0; twice < 2; ++twice) {
+            ev.evaluate();
+            EXPECT_EQ(describe(ev.evalresult()), describe(EvalValue::real(20)));
+        }
+        ev.setdatasource(&other);
+        ev.evaluate();
+        EXPECT_EQ(describe(ev.evalresult()), describe(EvalValue::real(7)));
+        ev.setdatasource(&list);
+        // read first with no list at all, then with one
+        tkelvoevaluator fresh;
+        fresh.setexpression("EvalText('amount')");
+        for (int twice = 0; twice < 2; ++twice) {
+            try {
+                fresh.evaluate();
+            } catch (const EvalError &) {
+            }
+            EXPECT_NE(describe(fresh.evalresult()), describe(EvalValue::real(20)));
+        }
+        fresh.setdatasource(&list);
+        fresh.evaluate();
+        EXPECT_EQ(describe(fresh.evalresult()), describe(EvalValue::real(20)));
     }
 
     // Freeing the list: later field names are unknown.

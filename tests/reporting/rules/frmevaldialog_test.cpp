@@ -13,6 +13,7 @@
 #include <QPushButton>
 #include <QTableWidget>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTextBlock>
 #include <QTextLayout>
 #include <QTimer>
@@ -254,6 +255,37 @@ TEST_F(EvalDialogTest, InsertingAtTheRememberedCaret)
     EXPECT_EQ(form.text(), "Round");
     form.additem();
     EXPECT_EQ(form.text(), "RoundRound");
+}
+
+// A click on a list's row, and an arrow key on the items, show the item
+// the person lands on.
+TEST_F(EvalDialogTest, AClickOrAnArrowKeyOnTheListsShowsTheItem)
+{
+    tkelvoevaluator ev;
+    tfrmevaldialogfo form;
+    form.fillcategories(&ev);
+    form.show();
+    form.activateWindow();
+    QApplication::processEvents();
+    auto click = [](QTableWidget *grid, int row) {
+        grid->scrollToItem(grid->item(row, 0));
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualItemRect(grid->item(row, 0)).center());
+    };
+    const int operators = rowOf(form.LCategory, "Operators");
+    ASSERT_GE(operators, 0);
+    click(form.LCategory, operators);
+    const std::vector<tevalrechelp> &ops = form.itemlist(operators);
+    ASSERT_EQ(rows(form.LItems), names(ops));
+    const int iif = rowOf(form.LItems, "IIF");
+    ASSERT_GE(iif, 0);
+    click(form.LItems, iif);
+    EXPECT_EQ(form.lmodel->text(), "IIF(condition,action1,action2)");
+    EXPECT_EQ(form.lhelp->text(), "Decision operator");
+    form.LItems->setFocus();
+    QTest::keyClick(form.LItems, Qt::Key_Down);
+    ASSERT_EQ(form.LItems->currentRow(), iif + 1);
+    EXPECT_EQ(form.lmodel->text(), ops[size_t(iif) + 1].model);
+    EXPECT_NE(form.lmodel->text(), "IIF(condition,action1,action2)");
 }
 
 TEST_F(EvalDialogTest, CheckAndResultShowTheOutcomeOrTheErrorAtItsPlace)

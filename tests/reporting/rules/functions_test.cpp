@@ -346,6 +346,8 @@ TEST(DateFunctions, Table)
         {"DateTimeToString('', v.d)", "256:15-03-2024"},
         {"DateTimeToString('dd mmmm yyyy hh:nn am/pm', v.d)", "256:15 March 2024 12:05 pm"},
         {"DateTimeToString('ddd d/m/yy', v.d)", "256:Fri 15-3-24"},
+        {"DateTimeToString('t', v.d)", "256:12:05"},
+        {"DateTimeToString('tt', v.d)", "256:12:05:00"},
         {"TimeToString('', 45292)", "error:Type conversion error 'TimeToString'"},
         {"StringToDateTime('15-03-2024 12:05')", "7:45366.5034722222"},
         {"StringToDateTime('15-03-24')", "7:45366"},
@@ -356,6 +358,9 @@ TEST(DateFunctions, Table)
         {"StringToTime('12 PM')", "7:0.5"},
         {"StringToTime('12 AM')", "7:0"},
         {"StringToTime('7')", "error:Type conversion error"},
+        // a marked hour runs 1..12
+        {"StringToTime('13:00 PM')", "error:Type conversion error"},
+        {"StringToTime('0:30 AM')", "error:Type conversion error"},
         {"TimeToString('hh:nn:ss.zzz', StringToTime('12:30:15.250'))", "256:12:30:15.250"},
         {"StringToDateTime('30-12-1899 06:00')", "7:0.25"},
         {"StringToDateTime('29-12-1899 06:00')", "7:-1.25"},
@@ -372,6 +377,7 @@ TEST(DateFunctions, Table)
         {"FormatStr('0.00', RoundToInteger(3))", "256:3"},
         {"FormatStr('#,##0.00', 1234567.005)", "256:1,234,567.01"},
         {"FormatStr('0.00;(0.00)', -2.5)", "256:(2.50)"},
+        {"FormatStr('0.00;(0.00);0.0', 0.001)", "256:0.0"}, // rounds to zero: the zero section shows 0
         {"FormatStr('0.0E+00', 12345.0)", "256:1.2E+04"},
         {"FormatStr('$ #,##0', 1234.0)", "256:$ 1,234"},
         {"FormatStr('\"Rp \"#,##0.00', 1234.5)", "256:Rp 1,234.50"},
