@@ -543,6 +543,11 @@ TEST_F(DataToolsWalk, ASalesInvoiceReadsItsLinesFromAFileOnlyWhenEveryRowReads)
     auto *w = openmenu<tfrmsalestransfo>("sales|sales");
     ASSERT_NE(w, nullptr) << s(messages.join(u'\n'));
     kit::DataSet *l = w->module().sqlsalesdetail;
+    // with no state file yet the pages below the lines show their boxes whole
+    settle();
+    EXPECT_GE(w->ttabwidget1->height(), w->ttabwidget1->minimumSizeHint().height());
+    EXPECT_GT(w->wgrid->height(), 0);
+    shot("walk-salesdoc-import");
     barkey(w, Qt::Key_F1);
     ASSERT_TRUE(w->module().sqlsales->editing()) << s(messages.join(u'\n'));
     auto typetab = [&](QWidget *box, const char *text) {
