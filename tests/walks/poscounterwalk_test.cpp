@@ -905,7 +905,8 @@ TEST_F(PosCounterWalk, BadNumbersInTheTillsBoxesAreRefusedWithAMessageAndNothing
 // new line. A minus sign or 0 typed there is no quantity: the line keeps
 // the biscuits at 0 and the box waits for one; nothing is posted. 30 typed
 // then takes the line at the break price of 900 (from 24): 27,000 with
-// its 10 % tax, 29,700; saved, the sale holds that one line.
+// its 10 % tax, 29,700; a shampoo given 1 is taken at once, 2,500; saved,
+// the sale holds the two lines, 32,200.
 TEST_F(PosCounterWalk, AMinusOrNoughtInTheQuantityBoxKeepsTheLinesProductWaitingForItsQuantity)
 {
     start();
@@ -956,17 +957,23 @@ TEST_F(PosCounterWalk, AMinusOrNoughtInTheQuantityBoxKeepsTheLinesProductWaiting
     ASSERT_EQ(ztest::salelines(*pos), (std::vector<std::string>{"B10:30"})) << s(messages.join(u'\n'));
     EXPECT_DOUBLE_EQ(pos->module().totals().salesnet, 29700);
     EXPECT_EQ(QApplication::focusWidget(), pos->wid);
+    scan(pos, "P2");
+    ASSERT_EQ(QApplication::focusWidget(), pos->wqty1) << s(messages.join(u'\n'));
+    pos->wqty1->selectAll();
+    scan(pos, "1");
+    ASSERT_EQ(ztest::salelines(*pos), (std::vector<std::string>{"B10:30", "P2:1"})) << s(messages.join(u'\n'));
+    EXPECT_DOUBLE_EQ(pos->module().totals().salesnet, 32200);
     activate(pos);
     pos->wid->setFocus();
     scan(pos, "");
     ASSERT_EQ(QApplication::focusWidget(), pos->wpayment) << s(messages.join(u'\n'));
-    scan(pos, "29700");
+    scan(pos, "32200");
     messages.clear();
     poskey(pos, Qt::Key_F3);
     ASSERT_EQ(pos->state(), tposstate::saved) << s(messages.join(u'\n'));
-    EXPECT_EQ(value("select group_concat(concat_ws(':',productid,0e0+salesqty,0e0+price,0e0+netamount)) from "
-                    "salesdetail where salesid='" + id + "'"),
-              "B10:30:900:29700");
+    EXPECT_EQ(value("select group_concat(concat_ws(':',productid,0e0+salesqty,0e0+price,0e0+netamount) order by "
+                    "transid) from salesdetail where salesid='" + id + "'"),
+              "B10:30:900:29700,P2:1:2500:2500");
 }
 
 } // namespace

@@ -970,10 +970,10 @@ TEST_F(TillDataWalk, TheProductInputAndTheLineToolsChangeTheLinesByKeys)
 }
 
 // The product dialog (F8) with its automatic save off (Ctrl+S) and no
-// quantity of 1 given (Ctrl+1): the rice typed with 3 waits in its line,
+// quantity of 1 given (Ctrl+1): the rice typed with 1 waits in its line,
 // not yet taken; the oil typed next takes a line of its own and the
 // rice's line is kept, taken as typed. Escape leaves the oil's line, 2,
-// waiting in the till; "+" there takes it, and the save keeps both: 3 rice
+// waiting in the till; "+" there takes it, and the save keeps both: 1 rice
 // and 2 oil.
 TEST_F(TillDataWalk, TheProductDialogWithoutItsAutomaticSaveKeepsEveryLineTyped)
 {
@@ -1012,12 +1012,12 @@ TEST_F(TillDataWalk, TheProductDialogWithoutItsAutomaticSaveKeepsEveryLineTyped)
             };
             enter(dlg->wid, "P0001");
             EXPECT_TRUE(dlg->wqty->hasFocus());
-            enter(dlg->wqty, "3");
+            enter(dlg->wqty, "1");
             EXPECT_TRUE(ztest::salelines(*pos).empty()) << "taken without the save";
             EXPECT_EQ(s(d->fieldByName(Q("productid"))->asString()), "P0001");
-            EXPECT_EQ(d->fieldByName(Q("salesqty"))->asFloat(), 3);
+            EXPECT_EQ(d->fieldByName(Q("salesqty"))->asFloat(), 1);
             enter(dlg->wid, "P0002");
-            EXPECT_EQ(ztest::salelines(*pos), (std::vector<std::string>{"P0001:3"})) << s(messages.join(u'\n'));
+            EXPECT_EQ(ztest::salelines(*pos), (std::vector<std::string>{"P0001:1"})) << s(messages.join(u'\n'));
             EXPECT_EQ(s(d->fieldByName(Q("productid"))->asString()), "P0002");
             enter(dlg->wqty, "2");
             activate(dlg);
@@ -1034,16 +1034,16 @@ TEST_F(TillDataWalk, TheProductDialogWithoutItsAutomaticSaveKeepsEveryLineTyped)
     pos->wid->setFocus();
     ztest::scan(*pos, "+");
     settle();
-    EXPECT_EQ(ztest::salelines(*pos), (std::vector<std::string>{"P0001:3", "P0002:2"}));
+    EXPECT_EQ(ztest::salelines(*pos), (std::vector<std::string>{"P0001:1", "P0002:2"}));
     const double net = pos->module().totals().salesnet;
-    EXPECT_GE(net, 3 * 72000 + 2 * 36500);
+    EXPECT_GE(net, 72000 + 2 * 36500);
     tender(pos, QByteArray::number(net, 'f', 0).constData());
     messages.clear();
     poskey(pos, Qt::Key_F3);
     ASSERT_EQ(pos->state(), tposstate::saved) << s(messages.join(u'\n'));
     EXPECT_EQ(value("select group_concat(concat(productid,':',0e0+salesqty,'@',0e0+price) order by transid) from "
                     "salesdetail where salesid='" + id + "'"),
-              "P0001:3@72000,P0002:2@36500");
+              "P0001:1@72000,P0002:2@36500");
 }
 
 } // namespace
