@@ -243,6 +243,8 @@ void tobjectinspector::refreshrow(QTreeWidgetItem *row)
 
 void tobjectinspector::refreshvalues()
 {
+    if (m_loadpending)
+        return; // the rows wait for their rebuild: objects they show may be gone
     for (const auto &[row, ed] : m_editors)
         refreshrow(row);
 }
@@ -378,7 +380,11 @@ void tobjectinspector::scheduleload()
 
 void tobjectinspector::propertymodified(tpropeditor &editor)
 {
-    refreshvalues();
+    // A change that rebuilds the rows (a count of items made smaller) may
+    // have freed the objects of the rows below it: only the rebuild reads
+    // them again.
+    if (!(editor.state & pes_rebuild) || !m_designer)
+        refreshvalues();
     if (!m_designer)
         return;
     ++m_updating;

@@ -1113,7 +1113,8 @@ TEST_F(ReportKindsWalk, ABarcodeCellPrintsItsBarsInPlaceOfItsText)
 // switched on by "True" only; a real with its "." and refused with a
 // comma; a text with "[t" for its tab; the report's name refused when it
 // begins with a digit. Saved (Ctrl+S) and opened again: every row shows
-// what was typed.
+// what was typed. The title's row of cells made three long and one again:
+// going back to one asks whether the two may go.
 TEST_F(ReportKindsWalk, TheTitleCellsRowsTakeWhatTheirKindReadsAndAreSavedAsTyped)
 {
     start();
@@ -1185,6 +1186,18 @@ TEST_F(ReportKindsWalk, TheTitleCellsRowsTakeWhatTheirKindReadsAndAreSavedAsType
         EXPECT_TRUE(d->cpaper->surface().designtext() == open) << "the design changed";
     }
     EXPECT_EQ(in->editorof(in->findrow(at({"Text"})))->getvalue().toString(), Q("TOTAL\tOWED"));
+    // the row's cells: three, no question; back to one, asked first:
+    // Cancel keeps the three, OK lets the two go
+    const QStringList items = kTitle.mid(0, kTitle.size() - 2);
+    ASSERT_EQ(typeinto(in, items, Q("3")), std::make_pair(std::string(), std::string("3")));
+    answer = QMessageBox::Cancel;
+    EXPECT_EQ(typeinto(in, items, Q("1")), std::make_pair(std::string("Do you wish to delete items 1 to 2?"),
+                                                          std::string("3")));
+    answer = QMessageBox::Ok;
+    EXPECT_EQ(typeinto(in, items, Q("1")), std::make_pair(std::string("Do you wish to delete items 1 to 2?"),
+                                                          std::string("1")));
+    answer = QMessageBox::Yes;
+    EXPECT_EQ(typeinto(in, items, Q("1")), std::make_pair(std::string(), std::string("1")));
 
     saveandclose(d, QStringLiteral("OWED"));
     ASSERT_TRUE(design(w));
