@@ -102,8 +102,10 @@ protected:
     }
     // The import tab: the file typed and opened by F2, each field of
     // `match` (by its display name) given the file column of its name by
-    // the keys, then F5; nothing more when the file was refused at F2.
-    void importall(tqvdbeximfo &box, const QString &file, const std::vector<std::pair<const char *, const char *>> &match)
+    // the keys, then F5 (or the key `run`: F3 the file's current row, F4
+    // from it on); nothing more when the file was refused at F2.
+    void importall(tqvdbeximfo &box, const QString &file, const std::vector<std::pair<const char *, const char *>> &match,
+                   Qt::Key run = Qt::Key_F5)
     {
         const tboxparts ui(box);
         clicktab(ui.tabs, ui.tabs->indexOf(ui.tabimport));
@@ -122,7 +124,7 @@ protected:
             choose(qobject_cast<QComboBox *>(ui.wcolsmatch->cellWidget(row, 2)), Q(column));
         }
         ui.wfilename->setFocus();
-        boxkey(box, Qt::Key_F5);
+        boxkey(box, run);
     }
     QString writefile(const char *name, const QByteArray &bytes)
     {
@@ -526,15 +528,18 @@ TEST_F(DataToolsWalk, TheTermOfPaymentIsComposedInItsDialogAndCancelKeepsIt)
 
 // Lines of a sales invoice read from a file: the line menu opened by a
 // right click on the lines, its import item, the file's columns matched
-// to product, quantity, unit, price, discount text, tax and departement.
+// to product, quantity, unit, price, discount text, tax and departement;
+// every row (F5), the current one (F3); clearing the lines first is
+// asked, and refused while they are not saved.
 // Toko Makmur's invoice holds a typed line of coffee (2 at 31,000). A file
 // its reader refuses (a ragged row, a quote left open, bytes that are no
 // text, letters for a quantity, a price no number holds) is refused with
 // the reader's message naming its row and adds no line. The good file:
 // rice 2 at 70,000 with "10" off: 140,000 gross, 14,000 off, VAT 11 % of
 // 126,000 is 13,860, 139,860 net; noodles 10 at 3,300, no discount, no
-// tax: 33,000. Saved with the coffee (62,000 gross, VAT 6,820, 68,820):
-// 241,680 owed, the stock out by the lots and the journal balanced. What
+// tax: 33,000; F3 takes the rice once more. Saved with the coffee (62,000
+// gross, VAT 6,820, 68,820): 68,820 + 2 x 139,860 + 33,000 = 381,540 owed,
+// the stock out by the lots and the journal balanced. What
 // the file says of the line's bookkeeping (its document, its cost, its
 // maker) is the window's to set: the save writes its own.
 TEST_F(DataToolsWalk, ASalesInvoiceReadsItsLinesFromAFileOnlyWhenEveryRowReads)
@@ -564,7 +569,8 @@ TEST_F(DataToolsWalk, ASalesInvoiceReadsItsLinesFromAFileOnlyWhenEveryRowReads)
     ASSERT_NEAR(l->fieldByName(Q("netamount"))->asFloat(), 68820, 0.005);
 
     // the line menu's import item, by a right click and the keys
-    auto fromfile = [&](const QString &file, const std::vector<std::pair<const char *, const char *>> &match) {
+    auto fromfile = [&](const QString &file, const std::vector<std::pair<const char *, const char *>> &match,
+                        Qt::Key run = Qt::Key_F5, bool clear = false) {
         bool shown = false;
         QObject step;
         onmodal(
@@ -574,7 +580,13 @@ TEST_F(DataToolsWalk, ASalesInvoiceReadsItsLinesFromAFileOnlyWhenEveryRowReads)
                     return false;
                 shown = true;
                 activate(box);
-                importall(*box, file, match);
+                auto *wclear = box->findChild<QCheckBox *>(Q("wclear"));
+                if (wclear->isChecked() != clear) {
+                    activate(box);
+                    wclear->setFocus();
+                    QTest::keyClick(wclear, Qt::Key_Space);
+                }
+                importall(*box, file, match, run);
                 modalkey(*box, Qt::Key_Escape);
                 return true;
             },
@@ -654,6 +666,18 @@ TEST_F(DataToolsWalk, ASalesInvoiceReadsItsLinesFromAFileOnlyWhenEveryRowReads)
     fromfile(good, shown);
     EXPECT_TRUE(messages.isEmpty()) << s(messages.join(u'\n'));
     EXPECT_EQ(lines(), "P0005 2,P0001 2,P0003 10");
+    // F3: the file's current row, its first, alone
+    fromfile(good, shown, Qt::Key_F3);
+    EXPECT_TRUE(messages.isEmpty()) << s(messages.join(u'\n'));
+    EXPECT_EQ(lines(), "P0005 2,P0001 2,P0003 10,P0001 2");
+    // the lines to be cleared first, asked and answered Yes: lines not
+    // yet saved are not cleared (the save or a cancel comes first), and
+    // nothing of the file is taken
+    messages.clear();
+    fromfile(good, shown, Qt::Key_F5, true);
+    EXPECT_EQ(s(messages.join(u'|')), "Are you sure to delete all record before import from CSV file?|Save or cancel "
+                                      "the changes not yet saved before clearing the records for an import.");
+    EXPECT_EQ(lines(), "P0005 2,P0001 2,P0003 10,P0001 2");
     messages.clear();
     barkey(w, Qt::Key_F3);
     EXPECT_FALSE(w->module().sqlsales->editing()) << s(messages.join(u'\n'));
@@ -661,22 +685,22 @@ TEST_F(DataToolsWalk, ASalesInvoiceReadsItsLinesFromAFileOnlyWhenEveryRowReads)
                     "percentdisc,0e0+valuedisc,taxid,0e0+salestax,0e0+netamount,departement) order by transid "
                     "separator ' / ') from salesdetail where salesid='" + id + "'"),
               "P0005|2|PCS|31000|62000||0|1|6820|68820|WH / P0001|2|PCS|70000|140000|10|14000|1|13860|139860|WH / "
-              "P0003|10|PCS|3300|33000||0|0|0|33000|WH");
+              "P0003|10|PCS|3300|33000||0|0|0|33000|WH / P0001|2|PCS|70000|140000|10|14000|1|13860|139860|WH");
     // each line the document's, written by the one who saved it, at the
     // cost of its lots: coffee 2 at 25,000, rice 2 at 60,000, noodles 10
-    // at 2,500
+    // at 2,500, rice 2 at 60,000
+    const std::string mine = id + "|" + id + "|" + s(user) + "||";
     EXPECT_EQ(value("select group_concat(concat_ws('|',salesid,salesidref,usercreate,useredit,0e0+cogs) order by "
                     "transid separator ' / ') from salesdetail where salesid='" + id + "'"),
-              id + "|" + id + "|" + s(user) + "||50000 / " + id + "|" + id + "|" + s(user) + "||120000 / " + id + "|" +
-                  id + "|" + s(user) + "||25000");
+              mine + "50000 / " + mine + "120000 / " + mine + "25000 / " + mine + "120000");
     EXPECT_EQ(value("select count(*) from salesdetail where salesid<>'" + id + "' or transid=" + other.toStdString()),
               "0");
     EXPECT_EQ(value("select 0e0+sum(debit-credit) from journaltrans where jtid='" + id + "' and accountid='12.001'"),
-              "241680");
+              "381540");
     EXPECT_EQ(value("select 0e0+sum(debit)-sum(credit) from journaltrans where jtid='" + id + "'"), "0");
     EXPECT_EQ(value("select group_concat(concat(productid,' ',0e0+invout) order by productid) from inventory where "
                     "transid='" + id + "'"),
-              "P0001 2,P0003 10,P0005 2");
+              "P0001 2,P0001 2,P0003 10,P0005 2");
 }
 
 } // namespace
