@@ -167,6 +167,12 @@ void tfrmsalestransfo::build()
     buildlines();
     body->addWidget(wgrid);
     body->addWidget(buildpages());
+    // Until the window has a state file the header and the pages keep the
+    // height their boxes need at the screen's font and the lines take the
+    // rest, also as the window is resized; pages held at a fixed 202
+    // pixels would cut the summary's boxes at a larger font. Once the
+    // state file exists the sizes come from it. Without pictures on the
+    // documents the picture is not made at all, so no room goes to it.
     body->setStretchFactor(1, 1);
     auto *l = new QVBoxLayout(wclient);
     l->setContentsMargins(0, 0, 0, 0);

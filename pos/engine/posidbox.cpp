@@ -467,7 +467,14 @@ void tposidbox::enterdialog()
     kit::SqlQuery *d = m_.sqlsalesdetail;
     if (!d->active())
         return;
-    // a posted line is not written over: a new one takes the product
+    // a posted line is not written over: a new one takes the product; so
+    // is one taken with its quantity and not saved (the automatic save
+    // off), which is kept first
+    if (lineopen() && d->state() == kit::DataSetState::Insert && !fieldtext(d, "productid").isEmpty() &&
+        number(d, "salesqty") > 0) {
+        if (!leaveline())
+            return;
+    }
     if (!lineopen())
         m_.newline();
     const QString typed = code;
@@ -518,6 +525,12 @@ void tposidbox::enterqty()
     if (!d->active() || (d->isEmpty() && !d->editing()) || fieldtext(d, "productid").isEmpty())
         return;
     applyqty(qty1);
+    if (d->state() == kit::DataSetState::Insert && number(d, "salesqty") <= 0) {
+        // no quantity (a minus or 0): the new line keeps its product and
+        // the box waits for one
+        focus(tposfocus::qty);
+        return;
+    }
     if (!leaveline())
         return; // refused: the line stays as typed
     nextline();

@@ -7,6 +7,7 @@
 #include "reporting/rules/frmevaldialog.h"
 
 #include "kit/canvas.h"
+#include "kit/dialogs.h"
 #include "kit/db/lookupbuffer.h"
 
 #include <QBuffer>
@@ -556,6 +557,12 @@ public:
             if (!allowedvalue(*p.propinfo, n))
                 throw KelvoError(QStringLiteral("Invalid property value: %1.%2")
                                      .arg(p.instance->classinfo().name, p.propinfo->name));
+        // fewer items: the ones past the new count go, once the user lets them
+        if (n < count() && kit::okcancelbox(QStringLiteral("Do you wish to delete items %1 to %2?")
+                                                .arg(n)
+                                                .arg(count() - 1),
+                                            QStringLiteral("CONFIRMATION")) != QMessageBox::Ok)
+            return;
         for (const auto &p : props)
             p.propinfo->setcount(*p.instance, int(n));
         notifymodified();

@@ -16,6 +16,23 @@ namespace kelvo {
 
 namespace {
 
+// The drop-down of a value cell keeps the Return that ends its edit: passed
+// on, it would reach the inspector once the edit is over and open the row's
+// dialog (a colour typed by its name, then the colour box).
+class ValueCombo : public QComboBox
+{
+public:
+    using QComboBox::QComboBox;
+
+protected:
+    void keyPressEvent(QKeyEvent *e) override
+    {
+        QComboBox::keyPressEvent(e);
+        if (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter)
+            e->accept();
+    }
+};
+
 // The value cell's editor: a text or a drop-down, and "..." for a dialog.
 class ValueDelegate : public QStyledItemDelegate
 {
@@ -33,7 +50,7 @@ public:
         l->setContentsMargins(0, 0, 0, 0);
         l->setSpacing(0);
         if (ed->state & pes_valuelist) {
-            auto *c = new QComboBox(box);
+            auto *c = new ValueCombo(box);
             c->setEditable(true);
             c->setInsertPolicy(QComboBox::NoInsert);
             QStringList list = ed->valuelist();
@@ -226,6 +243,8 @@ void tobjectinspector::refreshrow(QTreeWidgetItem *row)
 
 void tobjectinspector::refreshvalues()
 {
+    if (m_loadpending)
+        return; // the rows wait for their rebuild: objects they show may be gone
     for (const auto &[row, ed] : m_editors)
         refreshrow(row);
 }
@@ -361,7 +380,11 @@ void tobjectinspector::scheduleload()
 
 void tobjectinspector::propertymodified(tpropeditor &editor)
 {
-    refreshvalues();
+    // A change that rebuilds the rows (a count of items made smaller) may
+    // have freed the objects of the rows below it: only the rebuild reads
+    // them again.
+    if (!(editor.state & pes_rebuild) || !m_designer)
+        refreshvalues();
     if (!m_designer)
         return;
     ++m_updating;

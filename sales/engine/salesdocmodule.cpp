@@ -875,6 +875,20 @@ void tsalesdocmodule::linedefaults(kit::DataSet &lines)
         setfield(d, mode_.family->rewardflagcolumn, 0); // a line entered by hand is no reward
 }
 
+void tsalesdocmodule::linerulesafterimport()
+{
+    kit::DataSet *d = sqlsalesdetail;
+    if (d->state() == kit::DataSetState::Insert) {
+        setfield(d, "transid", QVariant()); // the table numbers it
+        setfield(d, "salesid", str(sqlsales, "salesid"));
+        setfield(d, "salesidref", str(sqlsales, mode_.isreturn ? "salesidref" : "salesid"));
+        setfield(d, "cogs", 0.0);
+        setfield(d, "usercreate", QString()); // the save stamps who wrote it
+        setfield(d, "useredit", QString());
+    }
+    grosschanged();
+}
+
 void tsalesdocmodule::lookupproduct(const QString &code)
 {
     if (sqlfindproduct->active() && sqlfindproduct->paramValue(QStringLiteral("pid")).toString() == code)

@@ -225,7 +225,9 @@ public:
     void showsnlist();
     double pricelowerbound() const { return pricelowerbound_; }
     // A line read in by the import: gross, discount amount, tax and net.
-    void linerulesafterimport() { grosschanged(); }
+    // Its key, document, cost and makers are the window's, whatever the
+    // file gave them.
+    void linerulesafterimport();
     bool postline() override; // false: not posted (message() empty for the silent refusals)
     // A serial number entered into the current line: a line without product
     // repeats the last line (its departement, product, price, discount text

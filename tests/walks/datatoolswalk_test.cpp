@@ -17,6 +17,7 @@
 #include "dataentry/qvdbexim.h"
 #include "kit/widgets/dbgrid.h"
 #include "masterdata/masterframe.h"
+#include "sales/frmsalestrans.h"
 #include "tests/walks/programwalk.h"
 
 #include <QCheckBox>
@@ -26,6 +27,7 @@
 #include <QComboBox>
 #include <QFile>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPointer>
 #include <QPushButton>
 #include <QRegularExpression>
@@ -100,8 +102,10 @@ protected:
     }
     // The import tab: the file typed and opened by F2, each field of
     // `match` (by its display name) given the file column of its name by
-    // the keys, then F5; nothing more when the file was refused at F2.
-    void importall(tqvdbeximfo &box, const QString &file, const std::vector<std::pair<const char *, const char *>> &match)
+    // the keys, then F5 (or the key `run`: F3 the file's current row, F4
+    // from it on); nothing more when the file was refused at F2.
+    void importall(tqvdbeximfo &box, const QString &file, const std::vector<std::pair<const char *, const char *>> &match,
+                   Qt::Key run = Qt::Key_F5)
     {
         const tboxparts ui(box);
         clicktab(ui.tabs, ui.tabs->indexOf(ui.tabimport));
@@ -120,7 +124,7 @@ protected:
             choose(qobject_cast<QComboBox *>(ui.wcolsmatch->cellWidget(row, 2)), Q(column));
         }
         ui.wfilename->setFocus();
-        boxkey(box, Qt::Key_F5);
+        boxkey(box, run);
     }
     QString writefile(const char *name, const QByteArray &bytes)
     {
@@ -520,6 +524,183 @@ TEST_F(DataToolsWalk, TheTermOfPaymentIsComposedInItsDialogAndCancelKeepsIt)
         barkey(w, Qt::Key_F3);
     EXPECT_EQ(value("select termofpayment from customer where id='C0003'"), "");
     EXPECT_EQ(s(q->fieldByName(Q("termofpayment"))->asString()), "");
+}
+
+// Lines of a sales invoice read from a file: the line menu opened by a
+// right click on the lines, its import item, the file's columns matched
+// to product, quantity, unit, price, discount text, tax and departement;
+// every row (F5), the current one (F3); clearing the lines first is
+// asked, and refused while they are not saved.
+// Toko Makmur's invoice holds a typed line of coffee (2 at 31,000). A file
+// its reader refuses (a ragged row, a quote left open, bytes that are no
+// text, letters for a quantity, a price no number holds) is refused with
+// the reader's message naming its row and adds no line. The good file:
+// rice 2 at 70,000 with "10" off: 140,000 gross, 14,000 off, VAT 11 % of
+// 126,000 is 13,860, 139,860 net; noodles 10 at 3,300, no discount, no
+// tax: 33,000; F3 takes the rice once more. Saved with the coffee (62,000
+// gross, VAT 6,820, 68,820): 68,820 + 2 x 139,860 + 33,000 = 381,540 owed,
+// the stock out by the lots and the journal balanced. What
+// the file says of the line's bookkeeping (its document, its cost, its
+// maker) is the window's to set: the save writes its own.
+TEST_F(DataToolsWalk, ASalesInvoiceReadsItsLinesFromAFileOnlyWhenEveryRowReads)
+{
+    start();
+    auto *w = openmenu<tfrmsalestransfo>("sales|sales");
+    ASSERT_NE(w, nullptr) << s(messages.join(u'\n'));
+    kit::DataSet *l = w->module().sqlsalesdetail;
+    // with no state file yet the pages below the lines show their boxes whole
+    settle();
+    EXPECT_GE(w->ttabwidget1->height(), w->ttabwidget1->minimumSizeHint().height());
+    EXPECT_GT(w->wgrid->height(), 0);
+    shot("walk-salesdoc-import");
+    barkey(w, Qt::Key_F1);
+    ASSERT_TRUE(w->module().sqlsales->editing()) << s(messages.join(u'\n'));
+    auto typetab = [&](QWidget *box, const char *text) {
+        type(box, Q(text));
+        key(w, Qt::Key_Tab);
+    };
+    typetab(w->wdivision, "HO");
+    typetab(w->wcustomerid, "C0002");
+    const std::string id = s(w->module().sqlsales->fieldByName(Q("salesid"))->asString());
+    ASSERT_FALSE(id.empty());
+    firstline(w->wgrid);
+    ASSERT_TRUE(typecell(w->wgrid, l->currentDisplayRow(), "productid", Q("P0005")));
+    ASSERT_TRUE(typecell(w->wgrid, l->currentDisplayRow(), "salesqty", Q("2")));
+    ASSERT_NEAR(l->fieldByName(Q("netamount"))->asFloat(), 68820, 0.005);
+
+    // the line menu's import item, by a right click and the keys
+    auto fromfile = [&](const QString &file, const std::vector<std::pair<const char *, const char *>> &match,
+                        Qt::Key run = Qt::Key_F5, bool clear = false) {
+        bool shown = false;
+        QObject step;
+        onmodal(
+            [&](QWidget &modal) {
+                auto *box = qobject_cast<tqvdbeximfo *>(&modal);
+                if (!box)
+                    return false;
+                shown = true;
+                activate(box);
+                auto *wclear = box->findChild<QCheckBox *>(Q("wclear"));
+                if (wclear->isChecked() != clear) {
+                    activate(box);
+                    wclear->setFocus();
+                    QTest::keyClick(wclear, Qt::Key_Space);
+                }
+                importall(*box, file, match, run);
+                modalkey(*box, Qt::Key_Escape);
+                return true;
+            },
+            100, &step);
+        activate(w->wgrid);
+        w->wgrid->setFocus();
+        QWidget *top = w->wgrid->window();
+        const QPoint at = w->wgrid->viewport()->mapTo(top, QPoint(20, 10));
+        QTest::mouseClick(top->windowHandle(), Qt::RightButton, {}, at);
+        QApplication::processEvents();
+        auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+        ASSERT_NE(menu, nullptr) << "no line menu";
+        for (int i = 0; i < 10 && menu->activeAction() != w->exim; ++i)
+            QTest::keyClick(menu, Qt::Key_Up);
+        ASSERT_EQ(menu->activeAction(), w->exim);
+        QTest::keyClick(menu, Qt::Key_Return);
+        QApplication::processEvents();
+        QTest::qWaitFor([&] { return shown && !QApplication::activeModalWidget(); }, 5000);
+        ASSERT_TRUE(shown);
+    };
+    const std::vector<std::pair<const char *, const char *>> match{
+        {"productid", "kode"}, {"salesqty", "jumlah"}, {"unit", "satuan"},  {"price", "harga"},
+        {"percentdisc", "diskon"}, {"taxid", "pajak"}, {"departement", "gudang"}};
+    std::vector<QByteArray> keep;
+    std::vector<std::pair<const char *, const char *>> shown;
+    for (const auto &[field, column] : match) {
+        keep.push_back(l->fieldByName(Q(field))->displayLabel().toUtf8());
+        shown.emplace_back(keep.back().constData(), column);
+    }
+    const QByteArray header = "kode;jumlah;satuan;harga;diskon;pajak;gudang\r\n";
+    const QByteArray rice = "P0001;2;PCS;70000;10;1;WH\r\n";
+    auto lines = [&] {
+        QStringList out;
+        for (int r = 0; r < l->recordCount(); ++r)
+            out << l->displayValue(r, l->fieldByName(Q("productid"))->index()).toString() + Q(" ") +
+                       l->displayValue(r, l->fieldByName(Q("salesqty"))->index()).toString();
+        return s(out.join(u','));
+    };
+    struct Bad {
+        const char *name;
+        QByteArray rows;
+        const char *says;
+    } bad[] = {
+        {"ragged.csv", rice + "P0003;10;PCS\r\n", "Row 3 of the file: the row has 3 entries, the first row has 7."},
+        {"quote.csv", rice + "P0003;10;PCS;3300;\"5;0;WH\r\n", "Row 3 of the file: a quoted entry is not closed."},
+        {"bytes.csv", rice + "P0003;10;PCS;3300;\xff\xfe;0;WH\r\n",
+         "Row 3 of the file: the text is not valid in the code page UTF-8"},
+        {"control.csv", rice + "P0003;10;PCS;33\x01" "00;;0;WH\r\n", "Row 3 of the file: the file is not a text file."},
+        {"letters.csv", rice + "P0003;sepuluh;PCS;3300;;0;WH\r\n",
+         "Row 3 of the file: field salesqty: \"sepuluh\" is an invalid float"},
+        {"huge.csv", rice + "P0003;10;PCS;1e400;;0;WH\r\n", "Row 3 of the file: field price: \"1e400\" is an invalid float"},
+    };
+    for (const Bad &b : bad) {
+        SCOPED_TRACE(b.name);
+        const QString file = writefile(b.name, header + b.rows);
+        messages.clear();
+        fromfile(file, shown);
+        EXPECT_NE(messages.join(u'\n').indexOf(Q(b.says)), -1) << s(messages.join(u'\n'));
+        EXPECT_EQ(lines(), "P0005 2");
+        EXPECT_TRUE(w->module().sqlsales->editing());
+    }
+
+    // the bookkeeping of the line given by the file too: another
+    // document, a cost, a maker, amounts of its own
+    const QByteArray other = value("select coalesce(max(transid),0)+1000 from salesdetail").c_str();
+    for (const auto &[field, column] : std::vector<std::pair<const char *, const char *>>{
+             {"transid", "nomor"}, {"salesid", "faktur"}, {"salesidref", "ref"}, {"cogs", "hpp"},
+             {"usercreate", "pembuat"}, {"useredit", "pengubah"}, {"grossamount", "bruto"},
+             {"salestax", "ppn"}, {"netamount", "neto"}}) {
+        keep.push_back(l->fieldByName(Q(field))->displayLabel().toUtf8());
+        shown.emplace_back(keep.back().constData(), column);
+    }
+    const QByteArray more = ";" + other + ";X-1;X-1;1;boss;boss;1;1;1";
+    const QString good = writefile("good.csv", header.chopped(2) + ";nomor;faktur;ref;hpp;pembuat;pengubah;bruto;ppn;neto\r\n" +
+                                                   rice.chopped(2) + more + "\r\nP0003;10;PCS;3300;;0;WH" + more + "\r\n");
+    messages.clear();
+    fromfile(good, shown);
+    EXPECT_TRUE(messages.isEmpty()) << s(messages.join(u'\n'));
+    EXPECT_EQ(lines(), "P0005 2,P0001 2,P0003 10");
+    // F3: the file's current row, its first, alone
+    fromfile(good, shown, Qt::Key_F3);
+    EXPECT_TRUE(messages.isEmpty()) << s(messages.join(u'\n'));
+    EXPECT_EQ(lines(), "P0005 2,P0001 2,P0003 10,P0001 2");
+    // the lines to be cleared first, asked and answered Yes: lines not
+    // yet saved are not cleared (the save or a cancel comes first), and
+    // nothing of the file is taken
+    messages.clear();
+    fromfile(good, shown, Qt::Key_F5, true);
+    EXPECT_EQ(s(messages.join(u'|')), "Are you sure to delete all record before import from CSV file?|Save or cancel "
+                                      "the changes not yet saved before clearing the records for an import.");
+    EXPECT_EQ(lines(), "P0005 2,P0001 2,P0003 10,P0001 2");
+    messages.clear();
+    barkey(w, Qt::Key_F3);
+    EXPECT_FALSE(w->module().sqlsales->editing()) << s(messages.join(u'\n'));
+    EXPECT_EQ(value("select group_concat(concat_ws('|',productid,0e0+salesqty,unit,0e0+price,0e0+grossamount,"
+                    "percentdisc,0e0+valuedisc,taxid,0e0+salestax,0e0+netamount,departement) order by transid "
+                    "separator ' / ') from salesdetail where salesid='" + id + "'"),
+              "P0005|2|PCS|31000|62000||0|1|6820|68820|WH / P0001|2|PCS|70000|140000|10|14000|1|13860|139860|WH / "
+              "P0003|10|PCS|3300|33000||0|0|0|33000|WH / P0001|2|PCS|70000|140000|10|14000|1|13860|139860|WH");
+    // each line the document's, written by the one who saved it, at the
+    // cost of its lots: coffee 2 at 25,000, rice 2 at 60,000, noodles 10
+    // at 2,500, rice 2 at 60,000
+    const std::string mine = id + "|" + id + "|" + s(user) + "||";
+    EXPECT_EQ(value("select group_concat(concat_ws('|',salesid,salesidref,usercreate,useredit,0e0+cogs) order by "
+                    "transid separator ' / ') from salesdetail where salesid='" + id + "'"),
+              mine + "50000 / " + mine + "120000 / " + mine + "25000 / " + mine + "120000");
+    EXPECT_EQ(value("select count(*) from salesdetail where salesid<>'" + id + "' or transid=" + other.toStdString()),
+              "0");
+    EXPECT_EQ(value("select 0e0+sum(debit-credit) from journaltrans where jtid='" + id + "' and accountid='12.001'"),
+              "381540");
+    EXPECT_EQ(value("select 0e0+sum(debit)-sum(credit) from journaltrans where jtid='" + id + "'"), "0");
+    EXPECT_EQ(value("select group_concat(concat(productid,' ',0e0+invout) order by productid) from inventory where "
+                    "transid='" + id + "'"),
+              "P0001 2,P0001 2,P0003 10,P0005 2");
 }
 
 } // namespace

@@ -706,6 +706,58 @@ protected:
             EXPECT_TRUE(d->cpaper->surface().designtext() == open) << "the design changed";
         }
     }
+    // The inspector's row at `path` typed over by the keys in the value box
+    // that opens on it (the visible one under the row), then Return; what
+    // was said, and what the row shows afterwards.
+    std::pair<std::string, std::string> typeinto(kelvo::tobjectinspector *in, const QStringList &path,
+                                                 const QString &text)
+    {
+        messages.clear();
+        QTreeWidgetItem *r = inspectorrow(in, path);
+        if (!r)
+            return {"no row", ""};
+        in->scrollToItem(r);
+        QRect cell = in->visualItemRect(r);
+        cell.setLeft(in->header()->sectionViewportPosition(1));
+        cell.setWidth(in->header()->sectionSize(1) / 2);
+        activate(in);
+        QTest::mouseClick(in->viewport(), Qt::LeftButton, {}, cell.center());
+        QApplication::processEvents();
+        // a click that ends the edit of another row opens none: a second
+        // click opens it
+        QLineEdit *edit = nullptr;
+        for (int click = 0; click < 2 && !edit; ++click) {
+            if (click > 0) {
+                QTest::mouseClick(in->viewport(), Qt::LeftButton, {}, cell.center());
+                QApplication::processEvents();
+            }
+            QTest::qWaitFor(
+            [&] {
+                for (QWidget *v : in->viewport()->findChildren<QWidget *>(QStringLiteral("value"))) {
+                    auto *line = qobject_cast<QLineEdit *>(v);
+                    if (!line)
+                        line = v->findChild<QLineEdit *>();
+                    const QRect at(v->mapTo(in->viewport(), QPoint()), v->size());
+                    if (line && line->isVisible() && at.intersects(in->visualItemRect(r).adjusted(0, -2, 0, 2)))
+                        edit = line;
+                }
+                return edit != nullptr;
+            },
+            1000);
+        }
+        if (!edit)
+            return {"no value box", ""};
+        edit->setFocus();
+        QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
+        if (text.isEmpty())
+            QTest::keyClick(edit, Qt::Key_Delete);
+        else
+            QTest::keyClicks(edit, text);
+        QTest::keyClick(edit, Qt::Key_Return);
+        QTest::qWait(100);
+        QTreeWidgetItem *after = in->findrow(path);
+        return {s(messages.join(u'|')), after ? s(in->shownvalue(after)) : std::string("gone")};
+    }
     // What the drop-down of the inspector's row at `path` offers (its value
     // cell clicked); the edit left with Escape.
     QStringList offered(kelvo::tobjectinspector *in, const QStringList &path)
@@ -1049,6 +1101,127 @@ TEST_F(ReportKindsWalk, ABarcodeCellPrintsItsBarsInPlaceOfItsText)
     const QStringList pages = printpages("walk-designed-barcode");
     ASSERT_EQ(pages.size(), 1) << s(pages.join(u'|'));
     EXPECT_EQ(s(pages[0].simplified()), "I/SI-W00001");
+}
+
+// The title cell of the customer balance, each of its scalar rows typed
+// into by keys in the inspector: a Boolean taken in any case ("true" is
+// True); a whole number in decimal, "$" hexadecimal, "%" binary, "&" octal
+// and "#" decimal (12, 14, 8, 11), letters refused; a colour by its name
+// or "$" and six digits, a name of no colour refused; an alignment by its
+// name in any case, a name of none not written; the text options as a set
+// typed in another order with blanks (shown in their order), the brackets
+// alone for none, a name of no option refused; an option's own row is
+// switched on by "True" only; a real with its "." and refused with a
+// comma; a text with "[t" for its tab; the report's name refused when it
+// begins with a digit. Saved (Ctrl+S) and opened again: every row shows
+// what was typed. The title's row of cells made three long and one again:
+// going back to one asks whether the two may go.
+TEST_F(ReportKindsWalk, TheTitleCellsRowsTakeWhatTheirKindReadsAndAreSavedAsTyped)
+{
+    start();
+    w = balancewindow();
+    ASSERT_NE(w, nullptr) << s(messages.join(u'\n'));
+    ASSERT_TRUE(design(w));
+    kelvo::TKelvoDesigner *d = kelvo::reportdesigner(*w->TKelvo1);
+    ASSERT_TRUE(d && d->isVisible()) << s(messages.join(u'\n'));
+    kelvo::TxoReportTemplate *t = d->cpaper->currentpage()->templateat(0);
+    ASSERT_NE(t, nullptr);
+    const QPoint on(t->rect.x + 200, t->rect.y + 150);
+    activate(d->cpaper);
+    QTest::mouseClick(d->cpaper, Qt::LeftButton, {}, on);
+    QApplication::processEvents();
+    ASSERT_EQ(d->cpaper->surface().selection().count(), 1);
+    QTimer watchdog;
+    watchstuck(watchdog);
+    kelvo::tobjectinspector *in = d->tobjectinspector1;
+    const QStringList cell = kTitle.mid(0, kTitle.size() - 1);
+    auto at = [&](std::initializer_list<const char *> rest) {
+        QStringList p = cell;
+        for (const char *r : rest)
+            p << Q(r);
+        return p;
+    };
+    struct Taken {
+        QStringList path;
+        const char *typed, *shown;
+    };
+    const Taken taken[] = {
+        {at({"Font", "Size"}), "$C", "12"},
+        {at({"Font", "Size"}), "%1110", "14"},
+        {at({"Font", "Size"}), "&10", "8"},
+        {at({"Font", "Size"}), "#11", "11"},
+        {at({"Font", "Bold"}), "true", "True"},
+        {at({"Font", "Color"}), "CL_RED", "cl_red"},
+        {at({"Font", "Color"}), "$123456", "$123456"},
+        {at({"Alignment", "Horizontal"}), "HA_CENTER", "ha_Center"},
+        {at({"TextOptions"}), " [ to_Flip , to_WordBreak ] ", "[to_WordBreak,to_Flip]"},
+        {at({"TextOptions"}), "[]", "[]"},
+        {at({"TextOptions", "to_Vertical"}), "True", "True"},
+        {at({"Width"}), "123.25", "123.25"},
+        {at({"Text"}), "TOTAL[tOWED", "TOTAL[tOWED"},
+    };
+    for (const Taken &k : taken) {
+        SCOPED_TRACE(s(k.path.join(u'/')) + " <- " + k.typed);
+        EXPECT_EQ(typeinto(in, k.path, Q(k.typed)), std::make_pair(std::string(), std::string(k.shown)));
+    }
+    // "true" on an option's own row is not "True": the option goes off
+    EXPECT_EQ(typeinto(in, at({"TextOptions", "to_Vertical"}), Q("true")), std::make_pair(std::string(), std::string("False")));
+    EXPECT_EQ(typeinto(in, at({"TextOptions", "to_Vertical"}), Q("True")), std::make_pair(std::string(), std::string("True")));
+    // refused with its message, the row as it was
+    const Taken bad[] = {
+        {at({"Font", "Size"}), "ten", "Invalid value 'ten'."},
+        {at({"Font", "Color"}), "cl_pinkish", "Invalid colour 'cl_pinkish'."},
+        {at({"TextOptions"}), "[to_WordBreak,to_Bold]", "Invalid set item: 'to_Bold'"},
+        {at({"Width"}), "1,5", "\"1,5\" is an invalid float"},
+        {{Q("Name")}, "1Report", "Invalid component name '1Report'."},
+        // a name of no alignment is not written, and nothing is said
+        {at({"Alignment", "Horizontal"}), "ha_Middle", ""},
+    };
+    for (const Taken &k : bad) {
+        SCOPED_TRACE(s(k.path.join(u'/')) + " <- " + k.typed);
+        const QString open = d->cpaper->surface().designtext();
+        QTreeWidgetItem *row = inspectorrow(in, k.path);
+        ASSERT_NE(row, nullptr);
+        const std::string shown = s(in->shownvalue(row));
+        EXPECT_EQ(typeinto(in, k.path, Q(k.typed)), std::make_pair(std::string(k.shown), shown));
+        EXPECT_TRUE(d->cpaper->surface().designtext() == open) << "the design changed";
+    }
+    EXPECT_EQ(in->editorof(in->findrow(at({"Text"})))->getvalue().toString(), Q("TOTAL\tOWED"));
+    // the row's cells: three, no question; back to one, asked first:
+    // Cancel keeps the three, OK lets the two go
+    const QStringList items = kTitle.mid(0, kTitle.size() - 2);
+    ASSERT_EQ(typeinto(in, items, Q("3")), std::make_pair(std::string(), std::string("3")));
+    answer = QMessageBox::Cancel;
+    EXPECT_EQ(typeinto(in, items, Q("1")), std::make_pair(std::string("Do you wish to delete items 1 to 2?"),
+                                                          std::string("3")));
+    answer = QMessageBox::Ok;
+    EXPECT_EQ(typeinto(in, items, Q("1")), std::make_pair(std::string("Do you wish to delete items 1 to 2?"),
+                                                          std::string("1")));
+    answer = QMessageBox::Yes;
+    EXPECT_EQ(typeinto(in, items, Q("1")), std::make_pair(std::string(), std::string("1")));
+
+    saveandclose(d, QStringLiteral("OWED"));
+    ASSERT_TRUE(design(w));
+    d = kelvo::reportdesigner(*w->TKelvo1);
+    ASSERT_TRUE(d && d->isVisible()) << s(messages.join(u'\n'));
+    activate(d->cpaper);
+    QTest::mouseClick(d->cpaper, Qt::LeftButton, {}, on);
+    QApplication::processEvents();
+    in = d->tobjectinspector1;
+    const std::pair<QStringList, const char *> kept[] = {
+        {at({"Font", "Bold"}), "True"},          {at({"Font", "Size"}), "11"},
+        {at({"Font", "Color"}), "$123456"},      {at({"Alignment", "Horizontal"}), "ha_Center"},
+        {at({"TextOptions"}), "[to_Vertical]"}, {at({"Width"}), "123.25"},
+        {at({"Text"}), "TOTAL[tOWED"},
+    };
+    for (const auto &[path, shown] : kept) {
+        SCOPED_TRACE(s(path.join(u'/')));
+        QTreeWidgetItem *row = inspectorrow(in, path);
+        ASSERT_NE(row, nullptr);
+        EXPECT_EQ(s(in->shownvalue(row)), shown);
+    }
+    d->mnufileexit->trigger();
+    QApplication::processEvents();
 }
 
 }  // namespace

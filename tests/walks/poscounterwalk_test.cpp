@@ -24,6 +24,7 @@
 #include "kit/db/sqlquery.h"
 #include "kit/widgets/dbeditors.h"
 #include "kit/widgets/dbgrid.h"
+#include "pos/frmproductpos.h"
 #include "pos/frmoptionspos.h"
 #include "pos/frmposrows.h"
 #include "app/frmoptions.h"
@@ -897,6 +898,82 @@ TEST_F(PosCounterWalk, BadNumbersInTheTillsBoxesAreRefusedWithAMessageAndNothing
         EXPECT_DOUBLE_EQ(t.salesnet, 2500) << name;
     }
     EXPECT_EQ(ztest::salelines(*pos), (std::vector<std::string>{"P2:1"}));
+}
+
+// With the quantity of 1 switched off in the product dialog (F8, Ctrl+1,
+// Escape) the biscuits' code puts the till's quantity box in front of their
+// new line. A minus sign or 0 typed there is no quantity: the line keeps
+// the biscuits at 0 and the box waits for one; nothing is posted. 30 typed
+// then takes the line at the break price of 900 (from 24): 27,000 with
+// its 10 % tax, 29,700; a shampoo given 1 is taken at once, 2,500; saved,
+// the sale holds the two lines, 32,200.
+TEST_F(PosCounterWalk, AMinusOrNoughtInTheQuantityBoxKeepsTheLinesProductWaitingForItsQuantity)
+{
+    start();
+    if (HasFatalFailure())
+        return;
+    tfrmsalesposfo *pos = till(cashier, {});
+    ASSERT_NE(pos, nullptr) << s(messages.join(u'\n'));
+    poskey(pos, Qt::Key_F1);
+    ASSERT_EQ(pos->state(), tposstate::newsale) << s(messages.join(u'\n'));
+    const std::string id = s(pos->wtransid->text());
+    kit::SqlQuery *d = pos->module().sqlsalesdetail;
+    bool shown = false;
+    QObject step;
+    onmodal(
+        [&](QWidget &modal) {
+            auto *dlg = qobject_cast<tfrmproductposfo *>(&modal);
+            if (!dlg)
+                return false;
+            shown = true;
+            activate(dlg);
+            QTest::keyClick(dlg, Qt::Key_1, Qt::ControlModifier);
+            QApplication::processEvents();
+            EXPECT_FALSE(dlg->wauto1->isChecked());
+            QTest::keyClick(dlg, Qt::Key_Escape);
+            QApplication::processEvents();
+            return true;
+        },
+        100, &step);
+    poskey(pos, Qt::Key_F8);
+    ASSERT_TRUE(shown);
+    activate(pos);
+    pos->wid->setFocus();
+    scan(pos, "B10");
+    ASSERT_EQ(QApplication::focusWidget(), pos->wqty1) << s(messages.join(u'\n'));
+    for (const char *typed : {"-3", "0", "-0.5"}) {
+        SCOPED_TRACE(typed);
+        messages.clear();
+        pos->wqty1->selectAll();
+        scan(pos, typed);
+        EXPECT_TRUE(messages.isEmpty()) << s(messages.join(u'\n'));
+        EXPECT_EQ(QApplication::focusWidget(), pos->wqty1);
+        EXPECT_TRUE(ztest::salelines(*pos).empty());
+        EXPECT_EQ(s(d->fieldByName(QStringLiteral("productid"))->asString()), "B10");
+        EXPECT_EQ(d->fieldByName(QStringLiteral("salesqty"))->asFloat(), 0);
+    }
+    pos->wqty1->selectAll();
+    scan(pos, "30");
+    ASSERT_EQ(ztest::salelines(*pos), (std::vector<std::string>{"B10:30"})) << s(messages.join(u'\n'));
+    EXPECT_DOUBLE_EQ(pos->module().totals().salesnet, 29700);
+    EXPECT_EQ(QApplication::focusWidget(), pos->wid);
+    scan(pos, "P2");
+    ASSERT_EQ(QApplication::focusWidget(), pos->wqty1) << s(messages.join(u'\n'));
+    pos->wqty1->selectAll();
+    scan(pos, "1");
+    ASSERT_EQ(ztest::salelines(*pos), (std::vector<std::string>{"B10:30", "P2:1"})) << s(messages.join(u'\n'));
+    EXPECT_DOUBLE_EQ(pos->module().totals().salesnet, 32200);
+    activate(pos);
+    pos->wid->setFocus();
+    scan(pos, "");
+    ASSERT_EQ(QApplication::focusWidget(), pos->wpayment) << s(messages.join(u'\n'));
+    scan(pos, "32200");
+    messages.clear();
+    poskey(pos, Qt::Key_F3);
+    ASSERT_EQ(pos->state(), tposstate::saved) << s(messages.join(u'\n'));
+    EXPECT_EQ(value("select group_concat(concat_ws(':',productid,0e0+salesqty,0e0+price,0e0+netamount) order by "
+                    "transid) from salesdetail where salesid='" + id + "'"),
+              "B10:30:900:29700,P2:1:2500:2500");
 }
 
 } // namespace

@@ -8,13 +8,17 @@
 #include "kit/db/field.h"
 #include "kit/db/sqlquery.h"
 #include "kit/widgets/dbgrid.h"
+#include "support/userlogin.h"
 #include "tests/walks/programwalk.h"
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QPointer>
 #include <QRadioButton>
 #include <QTabWidget>
+
+#include <unistd.h>
 
 namespace {
 
@@ -23,6 +27,12 @@ QString Q(const char *t) { return QString::fromLatin1(t); }
 
 class ProductSearchWalk : public ztest::ProgramWalk {
 protected:
+    void TearDown() override
+    {
+        ProgramWalk::TearDown();
+        dropaccount(clerk);
+    }
+    QString clerk;
     // The ids the product grid lists, in its order.
     static std::string listed(tfrmproductsearchfo *w)
     {
@@ -160,6 +170,94 @@ TEST_F(ProductSearchWalk, WhatIsTypedFindsTheProductsByTheColumnAndMatchChosen)
     EXPECT_TRUE(messages[0].startsWith(Q("NOBODY"))) << s(messages[0]);
     EXPECT_EQ(s(w->wbalance->text()), "0.0");
     EXPECT_TRUE(w->wcustomerid->hasFocus());
+}
+
+// The rice looked up by the first user and by a clerk without the right to
+// see costs ("020002") whose divisions are the head office's ("003001"):
+// the first user's grid shows the purchase columns, the clerk's hides
+// them, and neither shows the price levels 2 to 7; both see the level-1
+// price, 72,000. The clerk's stock lists the head office's 100 only (the
+// branch's 40 left out), the first user's both places, 140. The clerk's
+// keys do not reach a hidden column: End on the row stops on the last
+// shown one, Home on the first.
+TEST_F(ProductSearchWalk, AClerkWithoutTheCostRightSeesNoPurchaseFiguresAndOnlyItsDivisionsStock)
+{
+    const QStringList purchase{Q("costprice"), Q("purchasedisc"), Q("purchasetax"), Q("netpurchase")};
+    QStringList levels;
+    for (int i = 2; i <= 7; ++i)
+        levels << Q("salesprice%1").arg(i);
+    // the fields of the columns shown, in their order
+    auto shownfields = [](tfrmproductsearchfo *w) {
+        QStringList out;
+        for (int c = 0; c < w->gridproduct->columnCountDefined(); ++c)
+            if (!w->gridproduct->isColumnHidden(c))
+                out << w->gridproduct->column(c).field;
+        return out;
+    };
+    auto lookup = [&](tfrmproductsearchfo *w) {
+        type(w->wfind, Q("P0001"));
+        QApplication::processEvents();
+        EXPECT_EQ(listed(w), "P0001");
+        EXPECT_EQ(s(w->winfoprice->text()), "72,000.0");
+    };
+    start();
+    auto *w = openmenu<tfrmproductsearchfo>("product|productsearch");
+    ASSERT_NE(w, nullptr) << s(messages.join(u'\n'));
+    lookup(w);
+    QStringList first = shownfields(w);
+    for (const QString &f : purchase)
+        EXPECT_TRUE(first.contains(f)) << s(f);
+    for (const QString &f : levels)
+        EXPECT_FALSE(first.contains(f)) << s(f);
+    EXPECT_TRUE(first.contains(Q("salesprice1")));
+    EXPECT_EQ(s(w->wtotal->text()), "TOTAL 140.0");
+    // closed by its button: the user's own password asked first
+    bool asked = false;
+    QObject step;
+    onmodal(
+        [&](QWidget &modal) {
+            auto *secret = modal.findChild<QLineEdit *>();
+            if (!secret)
+                return false;
+            asked = secret->echoMode() == QLineEdit::Password;
+            activate(&modal);
+            secret->setFocus();
+            QTest::keyClicks(secret, password);
+            QTest::keyClick(secret, Qt::Key_Return);
+            return true;
+        },
+        100, &step);
+    QPointer<QWidget> open(w);
+    QTest::mouseClick(w->btncancel, Qt::LeftButton);
+    settle();
+    EXPECT_TRUE(asked);
+    ASSERT_TRUE(!open || !open->isVisible());
+
+    clerk = QStringLiteral("ps") + QString::number(::getpid());
+    ztest::saveprogramuser(frmoptionsfo->wmysql, user, clerk, Q("clerk 7"),
+                           {{Q("020002"), Q("False")}, {Q("003001"), Q("HO")}});
+    ASSERT_TRUE(relogin(clerk, Q("clerk 7"))) << s(messages.join(u'\n'));
+    w = openmenu<tfrmproductsearchfo>("product|productsearch");
+    ASSERT_NE(w, nullptr) << s(messages.join(u'\n'));
+    lookup(w);
+    const QStringList theirs = shownfields(w);
+    for (const QString &f : purchase + levels)
+        EXPECT_FALSE(theirs.contains(f)) << s(f);
+    QStringList rest = first;
+    for (const QString &f : purchase)
+        rest.removeAll(f);
+    EXPECT_EQ(s(theirs.join(u',')), s(rest.join(u',')));
+    EXPECT_EQ(w->sqlstock->recordCount(), 1);
+    EXPECT_EQ(s(w->wtotal->text()), "TOTAL 100.0");
+    // by the keys along the row: never onto a hidden column
+    kit::DbGrid *g = w->gridproduct;
+    activate(g);
+    g->setFocus();
+    for (Qt::Key k : {Qt::Key_End, Qt::Key_Home, Qt::Key_Right, Qt::Key_Right, Qt::Key_Right, Qt::Key_Right}) {
+        QTest::keyClick(g, k);
+        QApplication::processEvents();
+        EXPECT_FALSE(g->isColumnHidden(g->currentIndex().column())) << s(g->column(g->currentIndex().column()).field);
+    }
 }
 
 } // namespace

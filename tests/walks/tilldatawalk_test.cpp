@@ -969,4 +969,81 @@ TEST_F(TillDataWalk, TheProductInputAndTheLineToolsChangeTheLinesByKeys)
     poskey(pos, Qt::Key_F4);
 }
 
+// The product dialog (F8) with its automatic save off (Ctrl+S) and no
+// quantity of 1 given (Ctrl+1): the rice typed with 1 waits in its line,
+// not yet taken; the oil typed next takes a line of its own and the
+// rice's line is kept, taken as typed. Escape leaves the oil's line, 2,
+// waiting in the till; "+" there takes it, and the save keeps both: 1 rice
+// and 2 oil.
+TEST_F(TillDataWalk, TheProductDialogWithoutItsAutomaticSaveKeepsEveryLineTyped)
+{
+    clerkin();
+    ASSERT_FALSE(HasFatalFailure());
+    tfrmsalesposfo *pos = till();
+    ASSERT_NE(pos, nullptr) << s(messages.join(u'\n'));
+    QTimer watchdog;
+    watchstuck(watchdog);
+    poskey(pos, Qt::Key_F1);
+    ASSERT_EQ(pos->state(), tposstate::newsale) << s(messages.join(u'\n'));
+    const std::string id = s(pos->wtransid->text());
+    kit::SqlQuery *d = pos->module().sqlsalesdetail;
+    bool shown = false;
+    QObject step;
+    onmodal(
+        [&](QWidget &modal) {
+            auto *dlg = qobject_cast<tfrmproductposfo *>(&modal);
+            if (!dlg)
+                return false;
+            shown = true;
+            activate(dlg);
+            QTest::keyClick(dlg, Qt::Key_S, Qt::ControlModifier);
+            QTest::keyClick(dlg, Qt::Key_1, Qt::ControlModifier);
+            QApplication::processEvents();
+            EXPECT_FALSE(dlg->wautosave->isChecked());
+            EXPECT_FALSE(dlg->wauto1->isChecked());
+            auto enter = [&](QLineEdit *box, const char *text) {
+                activate(dlg);
+                box->setFocus();
+                QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier);
+                QTest::keyClick(box, Qt::Key_Backspace);
+                QTest::keyClicks(box, Q(text));
+                QTest::keyClick(box, Qt::Key_Return);
+                QApplication::processEvents();
+            };
+            enter(dlg->wid, "P0001");
+            EXPECT_TRUE(dlg->wqty->hasFocus());
+            enter(dlg->wqty, "1");
+            EXPECT_TRUE(ztest::salelines(*pos).empty()) << "taken without the save";
+            EXPECT_EQ(s(d->fieldByName(Q("productid"))->asString()), "P0001");
+            EXPECT_EQ(d->fieldByName(Q("salesqty"))->asFloat(), 1);
+            enter(dlg->wid, "P0002");
+            EXPECT_EQ(ztest::salelines(*pos), (std::vector<std::string>{"P0001:1"})) << s(messages.join(u'\n'));
+            EXPECT_EQ(s(d->fieldByName(Q("productid"))->asString()), "P0002");
+            enter(dlg->wqty, "2");
+            activate(dlg);
+            QTest::keyClick(dlg, Qt::Key_Escape);
+            QApplication::processEvents();
+            return true;
+        },
+        100, &step);
+    poskey(pos, Qt::Key_F8);
+    ASSERT_TRUE(shown);
+    // "+" takes the oil's line: the rice at 72,000 and the oil at 36,500
+    // for the cash customer
+    activate(pos);
+    pos->wid->setFocus();
+    ztest::scan(*pos, "+");
+    settle();
+    EXPECT_EQ(ztest::salelines(*pos), (std::vector<std::string>{"P0001:1", "P0002:2"}));
+    const double net = pos->module().totals().salesnet;
+    EXPECT_GE(net, 72000 + 2 * 36500);
+    tender(pos, QByteArray::number(net, 'f', 0).constData());
+    messages.clear();
+    poskey(pos, Qt::Key_F3);
+    ASSERT_EQ(pos->state(), tposstate::saved) << s(messages.join(u'\n'));
+    EXPECT_EQ(value("select group_concat(concat(productid,':',0e0+salesqty,'@',0e0+price) order by transid) from "
+                    "salesdetail where salesid='" + id + "'"),
+              "P0001:1@72000,P0002:2@36500");
+}
+
 } // namespace

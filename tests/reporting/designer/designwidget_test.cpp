@@ -356,6 +356,8 @@ TEST(ObjectInspector, RefusedTextsKeepTheValueAndSayWhy)
         {{"bounds", "x"}, "12a", "Invalid value '12a'."},
         {{"Report", "Header", "Height"}, "1,5", "\"1,5\" is an invalid float"},
         {{"Report", "Footer", "Options"}, "[fro_PrintOnBottomPage, nothing]", "Invalid set item: 'nothing'"},
+        // only what is below a blank is trimmed from the ends
+        {{"Report", "Footer", "Options"}, "[fro_ResetEveryPage]!", "Invalid set item: 'fro_ResetEveryPage]!'"},
         {{"Name"}, "9lives", "Invalid component name '9lives'."},
         {kCell + QStringList{"Font", "Color"}, "cl_nosuch", "Invalid colour 'cl_nosuch'."},
         // what the file could not be read back with: the design saved
@@ -398,6 +400,21 @@ TEST(ObjectInspector, SeveralSelectedShareRowsAndTakeTheValueTogether)
     in.inspector.loadselection();
     EXPECT_TRUE(in.inspector.captiontext().isEmpty());
     EXPECT_EQ(in.shown({"bounds", "y"}), QString()) << "values differ";
+    // a set that differs in one element: neither the set's row nor that
+    // element's shows a value, the other element's shows what both hold;
+    // one row per element, no more
+    EXPECT_EQ(in.t->Report_Footer_Options, uint(fro_PrintOnBottomPage));
+    other->Report_Footer_Options = fro_PrintOnBottomPage | fro_ResetEveryPage;
+    in.inspector.loadselection();
+    QTreeWidgetItem *options = in.inspector.findrow({"Report", "Footer", "Options"});
+    ASSERT_TRUE(options);
+    options->setExpanded(true);
+    ASSERT_EQ(options->childCount(), 2);
+    EXPECT_EQ(in.shown({"Report", "Footer", "Options"}), QString());
+    EXPECT_EQ(in.shown({"Report", "Footer", "Options", "fro_ResetEveryPage"}), QString());
+    EXPECT_EQ(in.shown({"Report", "Footer", "Options", "fro_PrintOnBottomPage"}), QStringLiteral("True"));
+    other->Report_Footer_Options = fro_PrintOnBottomPage;
+    in.inspector.loadselection();
     EXPECT_EQ(in.inspector.findrow({"Name"}), nullptr) << "names are never shared";
     ASSERT_TRUE(in.type({"bounds", "cy"}, "90"));
     EXPECT_EQ(in.t->rect.cy, 90);
