@@ -454,6 +454,8 @@ TEST_P(Payments, BadInputIsRefusedWithNothingSaved)
         {"amount 0", payment("PAY1", "C1", {}), "str_invalidnumber", ""},
         {"line of 0", [&] { auto p = payment("PAY1", "C1", {{L("INV1"), 0}}); p.amount = 1; return p; }(),
          "str_invalidnumber", "INV1"},
+        {"a discount below 0", payment("PAY1", "C1", {{L("INV1"), 100, 0, -5}}), "str_invalidnumber", "INV1"},
+        {"a discount above its line", payment("PAY1", "C1", {{L("INV1"), 100, 0, 120}}), "str_invalidnumber", "INV1"},
         {"another party's invoice", payment("PAY1", "C1", {{L("INV9"), 100}}), "str_invoicenotopen", "INV9"},
         {"unknown payment type", payment("PAY1", "C1", {{L("INV1"), 100}}, 77), "str_paymenttype", "77"},
         {"a number already used", payment("PAY0", "C1", {{L("INV1"), 100}}), "str_transidexists", "PAY0"},
