@@ -472,6 +472,11 @@ TEST_F(DownPayments, ANewDocumentTakesThePresetsAndAPresetCurrencyItsRate)
               "I/SD-000017 USD 15000 100");
     // the journal at the document's rates: 100 at 1 / 15000
     EXPECT_TRUE(balancedentry(raw(), "I/SD-000017"));
+    // edited, with its division chosen again, it keeps its number
+    h->edit();
+    EXPECT_EQ(m.choosedivision(L("HO")), tdocentry::ok);
+    EXPECT_EQ(s(m.documentid()), "I/SD-000017");
+    h->cancel();
 }
 
 

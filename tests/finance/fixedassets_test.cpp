@@ -314,12 +314,16 @@ TEST_F(FixedAssets, DisposalClearsTheAssetAndPostsTheGainOrLoss)
     ASSERT_TRUE(fa->purchase(asset("S8"))) << why();
     raw().exec("insert into depreciationrecords (id,transdate,debit,credit,accountid,journalid) values "
                "('S8','2026-01-31',0,166.67,'61.901','X')");
+    tfapurchase booked = asset("EB"); // booked five days before it was bought
+    booked.date = D(2026, 1, 10);
+    ASSERT_TRUE(fa->purchase(booked)) << why();
     struct Early {
         const char *what, *id;
         QDate date;
         const char *earliest;
     } early[] = {
         {"before the purchase", "S7", D(2026, 1, 10), "2026-01-15"},
+        {"before the purchase, booked earlier still", "EB", D(2026, 1, 12), "2026-01-15"},
         {"before the last depreciation", "S8", D(2026, 1, 30), "2026-01-31"},
         {"no date", "S8", QDate(), "2026-01-31"},
     };
@@ -584,6 +588,12 @@ TEST_F(FixedAssets, DeletingAFreshAssetTakesItsJournalAndRecord)
     EXPECT_FALSE(fa->deleteasset(L("A2")));
     EXPECT_EQ(s(fa->result().key()), "str_delfadenied");
     EXPECT_EQ(left(), "1/2/6");
+    // any depreciation booked bars the delete, one under a unit as well
+    ASSERT_TRUE(fa->purchase(asset("A3"))) << why();
+    raw().exec("insert into depreciationrecords (id,transdate,debit,credit,accountid,journalid) values "
+               "('A3','2026-01-31',0,0.5,'61.901','X')");
+    EXPECT_FALSE(fa->deleteasset(L("A3")));
+    EXPECT_EQ(s(fa->result().key()), "str_delfadenied");
 }
 
 // A deleted asset leaves nothing behind (no record can outlive its asset),

@@ -278,6 +278,24 @@ TEST_F(Journals, ALineNeedsAnAccountAndAnAmount)
     EXPECT_EQ(m.sqljournaldetail->recordCount(), 1);
 }
 
+// A manual journal keeps to the account groups of the user's right; the
+// closing journal's retained-earnings account is taken whatever its group.
+TEST_F(Journals, AManualJournalTakesTheAccountsOfTheUsersGroupsOnly)
+{
+    raw().exec("update account set accountgroup='KAS' where id='11.001'");
+    raw().exec("update account set accountgroup='OTHER' where id in ('41.001','31.002')");
+    const std::map<QString, QVariant> rights{{QStringLiteral("100023"), QStringLiteral("KAS;BANK")}};
+    tjournalmodule &m = open(rights);
+    enter(m, "HO", QDate(2025, 3, 1), {});
+    m.newline();
+    EXPECT_EQ(m.enteraccount(QStringLiteral("41.001")), tdocentry::notfound);
+    EXPECT_EQ(m.enteraccount(QStringLiteral("11.001")), tdocentry::ok);
+    tjournalclosemodule &c = open<tjournalclosemodule>(rights);
+    c.newdocument();
+    ASSERT_EQ(c.choosedivision(QStringLiteral("HO")), tdocentry::ok);
+    EXPECT_EQ(c.enterretainedaccount(QStringLiteral("31.002")), tdocentry::ok);
+}
+
 TEST_F(Journals, AUserWhoseJournalsNeedApprovalStoresThemUnapprovedUntilApproved)
 {
     tjournalmodule &m = open({{QStringLiteral("100025"), true}}, "clerk");

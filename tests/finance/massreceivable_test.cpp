@@ -120,6 +120,26 @@ TEST_F(MassReceivable, OneRowPerBillToCustomerWithTheInvoicesConvertedByTheirRat
     EXPECT_DOUBLE_EQ(m.tickedtotal(), 440000);
 }
 
+// A payment of the as-of day's last second counts; one of the first
+// second after its midnight does not yet.
+TEST_F(MassReceivable, APaymentCountsUpToTheEndOfTheAsOfDay)
+{
+    tmassreceivable m;
+    m.list(conn, filter());
+    const std::string before = listed(m);
+    const auto pay = [this](const char *id, const char *at) {
+        raw().exec(std::string("insert into salespayments (salesid,salesidref,transdate,debit,credit,accepted,"
+                               "paymenttype,kind,ratedefault,rateused) values ('") +
+                   id + "','INV1','" + at + "',1000,0,1,1,0,1,1)");
+    };
+    pay("PAYN", "2026-03-11 00:00:30");
+    m.list(conn, filter());
+    EXPECT_EQ(listed(m), before);
+    pay("PAYL", "2026-03-10 23:59:59");
+    m.list(conn, filter());
+    EXPECT_NE(listed(m), before);
+}
+
 // The document discounts, reward taxes and extra taxes of an invoice and
 // of a return against it count on their sides, at the invoice's rates.
 TEST_F(MassReceivable, DiscountsRewardAndExtraTaxesCountOnTheirSidesAtTheInvoicesRates)

@@ -165,6 +165,10 @@ TEST_F(OpeningBalance, DueDaysComeFromTheDueDateAndOpenShowsItAgain)
     }
     EXPECT_EQ(value("select duedays from sales where salesid='INV1'"), "30");
     topeningbalance &m = open();
+    // a blank number or one not saved opens nothing
+    EXPECT_FALSE(m.openbalance(Q("  ")));
+    EXPECT_EQ(why(m), "str_transid,str_notblank ");
+    EXPECT_FALSE(m.openbalance(Q("OB9")));
     ASSERT_TRUE(m.openbalance(Q("OB1")));
     m.sqlrows->first();
     EXPECT_EQ(m.sqlrows->fieldByName(Q("duedate"))->asDate(), QDate(2024, 3, 31));

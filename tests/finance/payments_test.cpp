@@ -454,6 +454,8 @@ TEST_P(Payments, BadInputIsRefusedWithNothingSaved)
         {"amount 0", payment("PAY1", "C1", {}), "str_invalidnumber", ""},
         {"line of 0", [&] { auto p = payment("PAY1", "C1", {{L("INV1"), 0}}); p.amount = 1; return p; }(),
          "str_invalidnumber", "INV1"},
+        {"a discount below 0", payment("PAY1", "C1", {{L("INV1"), 100, 0, -5}}), "str_invalidnumber", "INV1"},
+        {"a discount above its line", payment("PAY1", "C1", {{L("INV1"), 100, 0, 120}}), "str_invalidnumber", "INV1"},
         {"another party's invoice", payment("PAY1", "C1", {{L("INV9"), 100}}), "str_invoicenotopen", "INV9"},
         {"unknown payment type", payment("PAY1", "C1", {{L("INV1"), 100}}, 77), "str_paymenttype", "77"},
         {"a number already used", payment("PAY0", "C1", {{L("INV1"), 100}}), "str_transidexists", "PAY0"},
@@ -1249,6 +1251,16 @@ TEST_P(Adjustments, TheDocumentRowsSaveRefuseAndDeleteThroughTheBooks)
     const tdocmode &pm = receivable() ? receivablepaymentmode : payablepaymentmode;
     std::unique_ptr<tdocmodule> made(pm.make(&conn, trans.get(), context(pm)));
     auto &pay = dynamic_cast<tpaymentdocmodule &>(*made);
+    // a currency chosen on a new payment brings its rate
+    raw().exec("replace into currencies (id,name,symbol,rate,isactive) values ('ZZD','Test dollar','Z',16000,1)");
+    pay.openlists();
+    pay.openlist();
+    pay.newdocument();
+    set(pay.sqlheader, "currtrans", QStringLiteral("ZZD"));
+    pay.entercurrency();
+    EXPECT_DOUBLE_EQ(pay.sqlheader->fieldByName(QStringLiteral("rateused"))->asFloat(), 16000);
+    pay.givebacknumber();
+    pay.header()->cancel();
     auto enter = [&](double amount) {
         pay.openlist();
         pay.newdocument();
@@ -1318,6 +1330,9 @@ TEST_P(Adjustments, TheDocumentRowsSaveRefuseAndDeleteThroughTheBooks)
     EXPECT_DOUBLE_EQ(open("INV2"), 500);
     EXPECT_TRUE(balancedentry(raw(), adjid));
     ASSERT_TRUE(adj.opendocument(L(adjid.c_str())));
+    adj.sqlheader->edit(); // not deleted while it is being edited
+    EXPECT_FALSE(adj.tdocmodule::deletedocument(adj.auditvalues()));
+    adj.sqlheader->cancel();
     ASSERT_TRUE(adj.deletedocument(adj.auditvalues())) << why(adj);
     EXPECT_EQ(raw().value("select count(*) from " + adjheader() + " where transid='" + adjid + "'"), "0");
     EXPECT_DOUBLE_EQ(open("INV2"), 350);

@@ -430,6 +430,27 @@ TEST_F(DisassemblyDb, TheQuantityTakenApartIsHeldToTheStockOfItsPlace)
     }
 }
 
+// A new document shows nothing taken apart; a group code not found takes
+// back the unit, quantity and value of the group entered before it.
+TEST_F(DisassemblyDb, ANewDocumentAndAGroupNotFoundShowNothingTakenApart)
+{
+    lot("BOX", "PUR1", "2026050100000001", 4, 100);
+    auto &m = open<tproductdisassemblemodule>(productdisassemblemode);
+    m.openlists();
+    m.newdocument();
+    const auto field = [&m](const char *f) { return m.sqlproductdisassemble->fieldByName(Q(f)); };
+    for (const char *f : {"qty", "cogs"})
+        EXPECT_EQ(field(f)->asFloat(), 0) << f;
+    ASSERT_EQ(m.choosedivision(Q("HO")), tdocentry::ok) << s(m.message());
+    ASSERT_EQ(m.entergroup(Q("BOX")), tdocentry::ok);
+    ASSERT_TRUE(m.entergroupqty(2));
+    ASSERT_NE(field("cogs")->asFloat(), 0);
+    EXPECT_EQ(m.entergroup(Q("NOSUCH")), tdocentry::notfound);
+    EXPECT_EQ(s(field("unit")->asString()), "");
+    for (const char *f : {"qty", "cogs"})
+        EXPECT_EQ(field(f)->asFloat(), 0) << f;
+}
+
 // A component may come out in parts of its unit: half a piece of A worth
 // 200 a piece carries the box's whole 100.
 TEST_F(DisassemblyDb, AComponentLineBelowOnePieceIsSaved)

@@ -350,6 +350,7 @@ TEST_F(InventoryMoving, ADeleteRemovesEverythingAndReachesTheChangeLog)
 {
     lotin("P1", "A", "2026010100000001", 10, 100);
     open(0);
+    EXPECT_FALSE(doc->writeeditlog(QStringLiteral("1"), QStringLiteral("4"))); // no move listed: nothing edited
     start("HO", "WH", "BR", "WH", "19.001");
     addline("P1", 4);
     ASSERT_TRUE(save()) << why();

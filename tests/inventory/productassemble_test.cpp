@@ -160,6 +160,25 @@ TEST_F(Assembly, CostRollUpOverLotsAndServices)
     }
 }
 
+// A new line starts empty, with nothing counted in its subtotal; a
+// service's line needs no unit of the service (a stock line does, see the
+// refusals), so one whose unit was taken off is still costed.
+TEST_F(Assembly, ANewLineStartsAtNothingAndAServiceNeedsNoUnit)
+{
+    seed().lot("A", "PUR1", "2026050100000001", 3, 10);
+    open();
+    start(1);
+    doc->newline();
+    for (const char *f : {"qty", "cogs", "subtotal"})
+        EXPECT_EQ(l(f)->asFloat(), 0) << f;
+    doc->sqlassembledetail->cancel();
+    addline("A", 1);
+    addline("SVC", 2, 50);
+    raw().exec("update product set defunit='' where id='SVC'");
+    ASSERT_TRUE(doc->save()) << s(doc->message()) << s(doc->error());
+    EXPECT_EQ(lines(), "A:1x10=10 SVC:2x50=100");
+}
+
 TEST_F(Assembly, JournalPerAccountSidesAndMemo)
 {
     struct Case {

@@ -455,6 +455,18 @@ TEST_F(PurchaseSave, APresetDivisionDrawsItsNumberAtTheSave)
     EXPECT_EQ(raw().value("select purchaseidno from division where id='HO'"), "42");
 }
 
+// A user's own division comes preset on a new document with its
+// departements offered at once, as a division typed would offer them.
+TEST_F(PurchaseSave, AUsersOwnDivisionComesWithItsDepartements)
+{
+    rights[QStringLiteral("003002")] = QStringLiteral("HO");
+    tpurchasedocmodule &d = open(purchasemode);
+    d.newdocument();
+    EXPECT_EQ(s(d.sqlpurchase->fieldByName(QStringLiteral("division"))->asString()), "HO");
+    ASSERT_TRUE(d.sqldepartement->active());
+    EXPECT_TRUE(d.sqldepartement->locate(QStringLiteral("id"), QStringLiteral("SH")));
+}
+
 // A payment line with an amount but no payment type known is refused: it
 // would count as paid and post nothing, leaving the journal unbalanced.
 TEST_F(PurchaseSave, APaymentOfNoKnownTypeIsRefused)
