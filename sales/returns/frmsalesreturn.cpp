@@ -866,6 +866,9 @@ void tfrmsalesreturnfo::invoiceentered()
     makereadonly(false);
     if (module_->takeoverinvoice(takeover_) == tentry::refused)
         message(resulttext());
+    // reward goods that came over (or that the rules give) are put in front
+    if (module_->sqlRewardDetail->active() && !module_->sqlRewardDetail->isEmpty())
+        ttabwidget1->setCurrentIndex(1);
     lbdivision_->load();
     customerentered();
     salesmanentered();

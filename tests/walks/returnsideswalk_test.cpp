@@ -403,6 +403,8 @@ TEST_F(ReturnSidesWalk, PointsTakenBackAreHeldToWhatTheInvoiceGaveAndRefuseWhatI
     typetab(w, w->wcustomerid, "C0003");
     ASSERT_NO_FATAL_FAILURE(pickinvoice(w, invoice));
     ASSERT_EQ(w->module().sqlsalesdetail->recordCount(), 1) << said();
+    // no reward goods came over: the summary stays in front
+    EXPECT_EQ(w->ttabwidget1->currentIndex(), 0);
     page(w, 2);
     ASSERT_EQ(w->ttabwidget1->currentIndex(), 1);
     EXPECT_EQ(s(w->wamtpointbefore->text()), "100.0");
@@ -597,6 +599,8 @@ TEST_F(ReturnSidesWalk, RewardGoodsComeBackWithinWhatTheInvoiceGaveByTheKeysAndB
     ASSERT_EQ(r->recordCount(), 2);
     EXPECT_EQ(amounts(0), "P0002:12:PCS:30000:360000:39600:399600");
     EXPECT_EQ(amounts(1), "P0003:20:PCS:2500:50000:0:50000");
+    // the reward goods taken over are put in front
+    EXPECT_EQ(w->ttabwidget1->currentIndex(), 1) << "the reward page not shown after the take-over";
     ASSERT_TRUE(typecell(w->wgrid, 0, "returnqty", Q("1")));
     key(w, Qt::Key_Escape);
     page(w, 2);
