@@ -1642,13 +1642,15 @@ void tsalesdocmodule::writereturngiro(tsaverun &run, kit::DataSet *pay, double a
 }
 
 // The invoice returned against is paid in full when what the return
-// lowers the receivable by settles what stays open of it; an invoice no
-// longer open keeps its mark and the document that set it.
+// lowers the receivable by settles what stays open of it, counting only
+// payments that are cleared (a giro still waiting may bounce), as the
+// invoice's balance the window shows; an invoice no longer open keeps its
+// mark and the document that set it.
 void tsalesdocmodule::markreturnedinvoice(tsaverun &run, double lowered)
 {
     if (run.invoice.isEmpty())
         return;
-    const double open = balances_->balance(QString(), run.invoice, run.id, QString(), QString(), nullptr, false, 1,
+    const double open = balances_->balance(QString(), run.invoice, run.id, QString(), QString(), nullptr, true, 1,
                                            str(sqlsales, "currtrans"));
     if (!returnsettles(open, lowered)) {
         // An edited return that lowers less leaves the invoice open: its

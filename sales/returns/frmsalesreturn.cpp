@@ -418,8 +418,35 @@ QWidget *tfrmsalesreturnfo::buildpages()
     ttabwidget1->addTab(wgridexpenses, QString());
     wgridtax = makegrid(ttabwidget1, "wgridtax", module_->sqlextratax, taxcolumns);
     ttabwidget1->addTab(wgridtax, QString());
-    wgridpayments = makegrid(ttabwidget1, "wgridpayments", module_->sqlpaymentdetail, paymentcolumns);
-    ttabwidget1->addTab(wgridpayments, QString());
+    // The refund page: the rows, and under them the return's net, the
+    // refunds, their cash discounts and what is left to pay out (net less
+    // discounts less refunds).
+    wpaymentpage = new QWidget(ttabwidget1);
+    wpaymentpage->setObjectName(QStringLiteral("wpaymentpage"));
+    auto *pv = new QVBoxLayout(wpaymentpage);
+    pv->setContentsMargins(0, 0, 0, 0);
+    wgridpayments = makegrid(wpaymentpage, "wgridpayments", module_->sqlpaymentdetail, paymentcolumns);
+    pv->addWidget(wgridpayments, 1);
+    auto *payrow = new QWidget(wpaymentpage);
+    auto *payh = new QHBoxLayout(payrow);
+    payh->setContentsMargins(4, 2, 4, 2);
+    const auto paybox = [&](const char *labelname, const char *key, const char *name, std::function<double()> v) {
+        QLineEdit *e = addtotal(payrow, {name, [this, v] { return money(v()); }});
+        payh->addWidget(textlabel(payrow, labelname, key));
+        payh->addWidget(e);
+        return e;
+    };
+    const tsalesdocmodule *m = module_.get();
+    wsalesnet2 = paybox("lblsalesnet2", "lbl_total", "wsalesnet2", [m] { return m->totals().salesnet; });
+    wamtpayment2 = paybox("lblamtpayment2", "lbl_payment", "wamtpayment2", [m] { return m->totals().amtpayment; });
+    wcashdisc = paybox("lblcashdisc", "lbl_discount", "wcashdisc", [m] { return m->totals().cashdisc; });
+    wsurplus = paybox("lblsurplus", "lbl_paymentremain", "wsurplus", [m] {
+        const tsalestotals &t = m->totals();
+        return t.salesnet - t.cashdisc - t.amtpayment;
+    });
+    payh->addStretch(1);
+    pv->addWidget(payrow);
+    ttabwidget1->addTab(wpaymentpage, QString());
     // The rows of a side grid: a page shown while a return is entered gets
     // one to type into.
     connect(ttabwidget1, &QTabWidget::currentChanged, this, [this](int page) {
@@ -839,6 +866,9 @@ void tfrmsalesreturnfo::invoiceentered()
     makereadonly(false);
     if (module_->takeoverinvoice(takeover_) == tentry::refused)
         message(resulttext());
+    // reward goods that came over (or that the rules give) are put in front
+    if (module_->sqlRewardDetail->active() && !module_->sqlRewardDetail->isEmpty())
+        ttabwidget1->setCurrentIndex(1);
     lbdivision_->load();
     customerentered();
     salesmanentered();

@@ -69,6 +69,9 @@ public:
     QLineEdit *wamtbrutto = nullptr, *wamtdisc = nullptr, *wamttax = nullptr,
               *wamtnetto = nullptr, *wamtexpenses = nullptr, *wsalesnet = nullptr, *wamtpayment = nullptr,
               *wpayable = nullptr, *wcurbalance = nullptr;
+    // The refund page and its totals.
+    QWidget *wpaymentpage = nullptr;
+    QLineEdit *wsalesnet2 = nullptr, *wamtpayment2 = nullptr, *wcashdisc = nullptr, *wsurplus = nullptr;
     // The reward page's points: taken back (typed, held to what the
     // invoice still holds), the customer's before the return and after it.
     QLineEdit *wsalespoint = nullptr, *wamtpointbefore = nullptr, *wamtallpoint = nullptr;

@@ -584,6 +584,31 @@ TEST_F(SalesReturnSave, ADeletedReturnThatReopensAnInvoiceAPaymentSettledTakesIt
               "0:-:");
 }
 
+// An invoice of 5 at 220 (1,100) with 660 received on it by a giro: a
+// return of 2 (440) settles it only once the giro is cleared; before,
+// 1,100 - 440 = 660 stays open and the invoice keeps unpaid.
+TEST_F(SalesReturnSave, AGiroNotYetClearedLeavesTheInvoiceOpenAfterTheReturn)
+{
+    struct Case {
+        int accepted;
+        bool paid;
+    } const cases[] = {{0, false}, {1, true}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.accepted);
+        const std::string inv = sell(5);
+        raw().exec("insert into salespayments (salesid,salesidref,transdate,debit,accepted,paymenttype,currtrans,"
+                   "ratedefault,rateused,kind) values ('GIRO-" + std::to_string(c.accepted) + "','" + inv +
+                   "',now(),660," + std::to_string(c.accepted) + ",1,'IDR',1,1,1)");
+        keptbalances::keep(conn, keptbalances::tside::sales, {QString::fromStdString(inv)});
+        auto r = clerk(conn, trans.get());
+        startreturn(*r, inv, {{"P1", 2}});
+        ASSERT_TRUE(r->save()) << s(r->message()) << s(r->error());
+        EXPECT_NEAR(net(rid(*r), "12.001"), -440, 1e-6);
+        EXPECT_EQ(raw().value("select concat(paidinfull,':',paidinfullref) from sales where salesid='" + inv + "'"),
+                  c.paid ? "1:" + rid(*r) : std::string("0:"));
+    }
+}
+
 // An invoice deleted with its returns: each return goes whole with it,
 // and the stock is as before the sale.
 TEST_F(SalesReturnSave, AnInvoiceDeletedTakesItsReturnsWhole)

@@ -214,7 +214,7 @@ TEST_F(PaymentRefWalk, AReturnRefundedByTransferAndGiroKeepsItsTypesAndPostsToTh
     // Ctrl+5: the payments, a row started on the page
     activate(w);
     key(w, Qt::Key_5, Qt::ControlModifier);
-    ASSERT_EQ(w->ttabwidget1->currentWidget(), w->wgridpayments);
+    ASSERT_EQ(w->ttabwidget1->currentWidget(), w->wpaymentpage);
     kit::DataSet *pay = w->module().sqlpaymentdetail;
     typepayments(w->wgridpayments, pay, "credit",
                  {{"2", "TRF-RET-1", "50000", true, tclose::enter},

@@ -381,7 +381,7 @@ TEST_F(ReturnAuditWalk, ABoxBackWithoutInvoiceWithAChargeRefundedInCashLessADisc
     // Ctrl+5: the payments; leaving the charges posts their row
     activate(w);
     key(w, Qt::Key_5, Qt::ControlModifier);
-    ASSERT_EQ(w->ttabwidget1->currentWidget(), w->wgridpayments);
+    ASSERT_EQ(w->ttabwidget1->currentWidget(), w->wpaymentpage);
     EXPECT_EQ(e->recordCount(), 1) << said();
     EXPECT_EQ(s(w->wsalesnet->text()), "477,860.0");
     kit::DataSet *pay = w->module().sqlpaymentdetail;

@@ -156,6 +156,17 @@ protected:
         ASSERT_EQ(s(w->wsalesidref->text()), invoice);
     }
     static std::string field(kit::DataSet *ds, const char *name) { return s(ds->fieldByName(Q(name))->asString()); }
+    // The four boxes of the refund page, as shown there: the return's net,
+    // the refunds, their cash discounts and what is left to pay out.
+    static std::string paymentboxes(tfrmsalesreturnfo *w)
+    {
+        std::string shown;
+        for (const char *name : {"wsalesnet2", "wamtpayment2", "wcashdisc", "wsurplus"}) {
+            auto *box = w->ttabwidget1->currentWidget()->findChild<QLineEdit *>(Q(name));
+            shown += (shown.empty() ? "" : " ") + (box && box->isVisible() ? s(box->text()) : std::string("-"));
+        }
+        return shown;
+    }
     void TearDown() override
     {
         ProgramWalk::TearDown();
@@ -203,7 +214,7 @@ TEST_F(ReturnSidesWalk, AClerksChargeAndRefundRowsStartAtHisDefaultsAndKeepThemW
     ASSERT_TRUE(typecell(w->wgridexpenses, 0, "credit", Q("900"))) << said();
 
     page(w, 5);
-    ASSERT_EQ(w->ttabwidget1->currentWidget(), w->wgridpayments);
+    ASSERT_EQ(w->ttabwidget1->currentWidget(), w->wpaymentpage);
     EXPECT_EQ(e->recordCount(), 1) << said();
     EXPECT_EQ(w->module().totals().salesnet, 12000);
     kit::DataSet *p = w->module().sqlpaymentdetail;
@@ -316,6 +327,8 @@ TEST_F(ReturnSidesWalk, ChargesAndRefundsTakeOnlyAmountsAndTheRefundsNeverComeTo
     QApplication::processEvents();
     ASSERT_EQ(w->wgridpayments->model()->rowCount(), 2) << said();
     EXPECT_EQ(field(p, "paymenttype"), "1");
+    // the first refund posted: 12,000 - 7,000 left
+    EXPECT_EQ(paymentboxes(w), "12,000.0 7,000.0 0.0 5,000.0");
     ASSERT_TRUE(typecell(w->wgridpayments, 1, "credit", Q("8000")));
     EXPECT_EQ(p->fieldByName(Q("credit"))->asFloat(), 5000) << "the refunds above the return";
     ASSERT_TRUE(typecell(w->wgridpayments, 1, "credit", Q("3000")));
@@ -330,6 +343,10 @@ TEST_F(ReturnSidesWalk, ChargesAndRefundsTakeOnlyAmountsAndTheRefundsNeverComeTo
     EXPECT_FALSE(p->editing());
     EXPECT_EQ(s(w->wamtpayment->text()), "12,000.0");
     EXPECT_EQ(s(w->wpayable->text()), "0.0");
+    // on the refund page the cash discount counts as paid out too:
+    // 12,000 - 500 - 12,000
+    page(w, 5);
+    EXPECT_EQ(paymentboxes(w), "12,000.0 12,000.0 500.0 -500.0");
 
     // the charge deleted by Ctrl+Delete
     page(w, 3);
@@ -342,6 +359,8 @@ TEST_F(ReturnSidesWalk, ChargesAndRefundsTakeOnlyAmountsAndTheRefundsNeverComeTo
     EXPECT_EQ(s(w->wsalesnet->text()), "11,100.0");
     EXPECT_EQ(s(w->wpayable->text()), "-900.0");
     page(w, 5);
+    // the net falls by the charge: 11,100 - 500 - 12,000
+    EXPECT_EQ(paymentboxes(w), "11,100.0 12,000.0 500.0 -1,400.0");
     ASSERT_TRUE(clickcell(w->wgridpayments, 1, amount));
     QTest::keyClick(w->wgridpayments, Qt::Key_F11);
     QApplication::processEvents();
@@ -349,6 +368,9 @@ TEST_F(ReturnSidesWalk, ChargesAndRefundsTakeOnlyAmountsAndTheRefundsNeverComeTo
     EXPECT_EQ(p->fieldByName(Q("discountvalue"))->asFloat(), 410);
     page(w, 1);
     EXPECT_EQ(s(w->wpayable->text()), "0.0");
+    page(w, 5);
+    // 11,100 - 410 - (7,000 + 4,100)
+    EXPECT_EQ(paymentboxes(w), "11,100.0 11,100.0 410.0 -410.0");
     ASSERT_NO_FATAL_FAILURE(save(w));
     const std::string id = s(w->docmodule()->documentid());
     EXPECT_EQ(value("select group_concat(concat(paymenttype,':',0e0+credit,':',0e0+discountvalue) order by transid) "
@@ -381,6 +403,8 @@ TEST_F(ReturnSidesWalk, PointsTakenBackAreHeldToWhatTheInvoiceGaveAndRefuseWhatI
     typetab(w, w->wcustomerid, "C0003");
     ASSERT_NO_FATAL_FAILURE(pickinvoice(w, invoice));
     ASSERT_EQ(w->module().sqlsalesdetail->recordCount(), 1) << said();
+    // no reward goods came over: the summary stays in front
+    EXPECT_EQ(w->ttabwidget1->currentIndex(), 0);
     page(w, 2);
     ASSERT_EQ(w->ttabwidget1->currentIndex(), 1);
     EXPECT_EQ(s(w->wamtpointbefore->text()), "100.0");
@@ -575,6 +599,8 @@ TEST_F(ReturnSidesWalk, RewardGoodsComeBackWithinWhatTheInvoiceGaveByTheKeysAndB
     ASSERT_EQ(r->recordCount(), 2);
     EXPECT_EQ(amounts(0), "P0002:12:PCS:30000:360000:39600:399600");
     EXPECT_EQ(amounts(1), "P0003:20:PCS:2500:50000:0:50000");
+    // the reward goods taken over are put in front
+    EXPECT_EQ(w->ttabwidget1->currentIndex(), 1) << "the reward page not shown after the take-over";
     ASSERT_TRUE(typecell(w->wgrid, 0, "returnqty", Q("1")));
     key(w, Qt::Key_Escape);
     page(w, 2);

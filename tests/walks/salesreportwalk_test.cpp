@@ -4,6 +4,7 @@
 // hand; every report window opened from the sales reports menu, its
 // filters typed and picked with the keys, the report printed to a PDF file
 // and read back, its rows and totals compared with the sums worked here.
+#include "app/langtexts.h"
 #include "app/main.h"
 #include "kit/db/field.h"
 #include "kit/db/sqlquery.h"
@@ -512,6 +513,7 @@ TEST_F(SalesReportWalk, SumsPerShipmentGroupBrandAndReturnKeyAddUpTheLinesAndPri
                        Q("extratax"), Q("totalvalue")}),
               (QStringList{Q("HO/I/SR-W00001/I/SI-W00001/P0001/1/10000/1000/9000/6000/-3000/900/100/10000")}));
     EXPECT_TRUE(printed.contains(Q("10,000.00"))) << s(printed);
+    EXPECT_TRUE(printed.contains(Q("I/SR-W00001"))) << "the return's number cut: " << s(printed);
     struct Key {
         const char *entry, *form, *key, *value;
     } const sums[] = {
@@ -559,7 +561,7 @@ TEST_F(SalesReportWalk, OrdersQuotesAndPaymentsGiveTheirLinesSumsAndPaymentRowsO
     ASSERT_NE(pay, nullptr);
     ASSERT_TRUE(w->mainquery()->locate(Q("salesid"), Q("I/SO-W00001")));
     EXPECT_EQ(pay->fieldByName(Q("payments"))->asFloat(), 14000);
-    for (const char *t : {"19,800.00", "35,500.00", "32,000.00"})
+    for (const char *t : {"19,800.00", "35,500.00", "32,000.00", "I/SO-W00001"})
         EXPECT_TRUE(printed.contains(Q(t))) << t << s(printed);
     // both boxes: every order; the taken-over box alone: the other order
     auto click = [&](QCheckBox *b) {
@@ -585,6 +587,7 @@ TEST_F(SalesReportWalk, OrdersQuotesAndPaymentsGiveTheirLinesSumsAndPaymentRowsO
     EXPECT_EQ(rows(w, fields),
               (QStringList{row({"HO/I/SQ-W00001/P0003", 5, 25000, 500, 24500, 15000, 9500, 2450, 0, 26950})}));
     EXPECT_TRUE(printed.contains(Q("26,950.00"))) << s(printed);
+    EXPECT_TRUE(printed.contains(Q("I/SQ-W00001"))) << "the quote's number cut: " << s(printed);
     type(w->listedit(treportfilter::salesman), Q("S001"));
     key(w, Qt::Key_Tab);
     printtopdf(w->btnprocess, Q("walk-salesreport-quotes-s001"));
@@ -625,6 +628,35 @@ TEST_F(SalesReportWalk, OrdersQuotesAndPaymentsGiveTheirLinesSumsAndPaymentRowsO
     printtopdf(w->btnprocess, Q("walk-salesreport-payments-customer"));
     EXPECT_EQ(rows(w, payfields),
               (QStringList{Q("C0002/1/3000/0"), Q("C0002/1/10000/0"), Q("C0002/1/20000/0"), Q("C0002/2/4000/0")}));
+}
+
+// The same lists printed from the Indonesian templates: each document's
+// number whole in its column.
+TEST_F(SalesReportWalk, TheIndonesianReturnOrderAndQuoteListsPrintTheirNumbersWhole)
+{
+    orders();
+    {
+        QFile config(appdir.filePath(Q("config/config.sta")));
+        ASSERT_TRUE(config.open(QIODevice::WriteOnly));
+        config.write("[language]\nvalue=Indonesia\n");
+    }
+    start();
+    ASSERT_EQ(s(getreportfile(Q("report/SalesOrder"))), "report/SalesOrder-ID.kvo");
+    struct Listed {
+        const char *entry, *form, *number;
+    } const lists[] = {
+        {"repsalesreturnproductsdivtransaction", "repsalesreturnproductsdivtransactionfo", "I/SR-W00001"},
+        {"repsalesorder", "repsalesorderfo", "I/SO-W00001"},
+        {"repsalesquote", "repsalesrequisitionfo", "I/SQ-W00001"},
+    };
+    for (const Listed &l : lists) {
+        SCOPED_TRACE(l.entry);
+        treportframefo *w = openreport(l.entry, l.form);
+        ASSERT_NE(w, nullptr) << s(messages.join(u'\n'));
+        range(w);
+        const QString printed = printtopdf(w->btnprocess, Q("walk-salesreport-id"));
+        EXPECT_TRUE(printed.contains(Q(l.number))) << s(printed);
+    }
 }
 
 TEST_F(SalesReportWalk, AClerkWithoutCostsSeesNoCostOrProfitAndOnlyHisDivisionAndBadInputRunsNothing)

@@ -985,6 +985,7 @@ TEST_F(StockDocReportWalk, OrderReceiptAndRequisitionLinesByStateSpanPlaceAndAmo
                                             "I/PO-W00001/P0001/2/120000/0/120000/13200/0/133200 | "
                                             "I/PO-W00001/P0003/1/20000/0/20000/2200/0/22200");
     EXPECT_TRUE(printed.contains(Q("601,400"))) << s(printed);
+    EXPECT_TRUE(printed.contains(Q("I/PO-W00001"))) << "the order's number cut: " << s(printed);
     // both states: the taken-over order with them
     tick(po->wsold);
     printtopdf(po->btnprocess, Q("walk-stockdoc-order-both"));
