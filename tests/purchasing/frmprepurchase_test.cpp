@@ -315,12 +315,12 @@ TEST_F(PrePurchaseWindow, TheTakeOverBoxesPickTheirDocumentsInTheirFinders)
         {&purchasebox, false, "PO-A;PO-B", "PO-B,PO-A", "PO-A;PO-B", 7},
         {&purchasebox, false, nullptr, "PO-B,PO-A", "PO-A;PO-B", 7},
         {&riidbox, true, "GR-A", "GR-A", "GR-A", 6},
-        // the receipt's finder lists the open orders of every division
-        // searched with the number in the box; the user clears the search
-        // to pick another
+        // the receipt's finder lists the open orders of every division;
+        // opened on a box that holds a number it still lists them all, on
+        // that number, which stands in its search box
         {&grbox, true, "PO-B", "PO-X,PO-B,PO-A", "PO-B", 4},
-        {&grbox, false, nullptr, "PO-B", "PO-B", 4},
-        {&grbox, false, "PO-A", "PO-B", "PO-A", 3},
+        {&grbox, false, nullptr, "PO-X,PO-B,PO-A", "PO-B", 4},
+        {&grbox, false, "PO-A", "PO-X,PO-B,PO-A", "PO-A", 3},
     };
     for (const tcase &c : cases) {
         const tbox &b = *c.box;
