@@ -432,8 +432,12 @@ TEST_F(DocFinderWalk, TheSecondOrderFindersListEveryOpenOrder)
         ASSERT_NE(box, nullptr);
         Seen first;
         std::string quoted, cleared;
+        bool selection = true;
         ASSERT_TRUE(infinder(enter(box), [&](tfrmfinddocumentfo &f) {
             first = seen(f);
+            // one order is taken: no box collecting several
+            auto *collected = f.findChild<QLineEdit *>(Q("wselected"));
+            selection = collected && collected->isVisible();
             quoted = searched(f, Q("F0000'"));
             cleared = searched(f, QString());
             modalkey(f, Qt::Key_Escape);
@@ -442,6 +446,7 @@ TEST_F(DocFinderWalk, TheSecondOrderFindersListEveryOpenOrder)
         EXPECT_EQ(s(first.titles), s(titles(c.titles)));
         EXPECT_EQ(s(first.ids), c.all);
         EXPECT_FALSE(first.autofill);
+        EXPECT_FALSE(selection);
         EXPECT_EQ(quoted, "");
         EXPECT_EQ(cleared, c.all);
         EXPECT_EQ(s(box->text()), "");
