@@ -11,7 +11,11 @@
 #include "inventory/frmmasspricing.h"
 #include "kit/db/field.h"
 #include "kit/db/sqlquery.h"
+#include "purchasing/frmprepurchase.h"
 #include "purchasing/frmpurchase.h"
+#include "reports/purchases/purchasereports.h"
+#include "sales/delivery/frmpresales.h"
+#include "sales/frmsalestrans.h"
 #include "sales/returns/frmsalesreturn.h"
 #include "tests/walks/programwalk.h"
 
@@ -196,6 +200,73 @@ protected:
             }
         ADD_FAILURE() << s(id) << " not listed";
     }
+    // Open sales orders and purchase orders of two divisions, each with one
+    // taken over (kind 1); consignment sales of Toko Makmur, one paid in
+    // full, one returned, and one of Hotel Sejahtera. SO-F00010 sorts above
+    // SO-F00003 though it is the older.
+    void orders()
+    {
+        const std::string u = "'" + s(user) + "'";
+        struct Doc {
+            const char *id;
+            int kind;
+            const char *date, *partner, *division;
+        } const salesorders[] = {
+            {"SO-F00001", 0, "2026-03-14", "C0002", "HO"},
+            {"SO-F00002", 1, "2026-03-13", "C0002", "HO"}, // taken over
+            {"SO-F00003", 0, "2026-03-12", "C0003", "BR"},
+            {"SO-F00010", 0, "2026-03-10", "C0002", "HO"},
+        };
+        for (const Doc &x : salesorders) {
+            const std::string id = std::string("'") + x.id + "'";
+            exec("insert into salesorder (salesid,salesidref,salesdate,salestime,kind,customerid,currtrans,ratedefault,"
+                 "rateused,division,memo,usercreate) values (" + id + "," + id + ",'" + x.date + "','08:00:00'," +
+                 std::to_string(x.kind) + ",'" + x.partner + "','IDR',1,1,'" + x.division + "',''," + u + ")");
+            exec("insert into salesorderdetail (transdate,salesid,salesidref,productid,salesqty,unit,price,grossamount,"
+                 "taxid,salestax,percentdisc,valuedisc,netamount,memo,departement) values (now()," + id + "," + id +
+                 ",'P0001',5,'PCS',72000,360000,0,0,'',0,360000,'-','WH')");
+        }
+        const Doc purchaseorders[] = {
+            {"I/PO-F00001", 0, "2026-03-14", "V0001", "HO"},
+            {"I/PO-F00002", 1, "2026-03-13", "V0001", "HO"}, // taken over
+            {"I/PO-F00003", 0, "2026-03-12", "V0002", "BR"},
+        };
+        for (const Doc &x : purchaseorders) {
+            const std::string id = std::string("'") + x.id + "'";
+            exec("insert into purchaseorder (purchaseid,purchaseidref,purchasedate,purchasetime,kind,purchasetype,"
+                 "supplierid,currtrans,ratedefault,rateused,purchaser,division) values (" + id + "," + id + ",'" +
+                 x.date + "','20:00:00'," + std::to_string(x.kind) + ",2,'" + x.partner + "','IDR',1,1,'E001','" +
+                 x.division + "')");
+        }
+        // consignment sale: number, kind, date, customer, paid in full
+        struct Consign {
+            const char *id;
+            int kind;
+            const char *date, *customer;
+            int paid;
+        } const consigns[] = {
+            {"SC-F00001", 0, "2026-03-14", "C0002", 0},
+            {"SC-F00002", 0, "2026-03-13", "C0002", 1}, // paid in full
+            {"SC-F00003", 1, "2026-03-12", "C0002", 0}, // a return
+            {"SC-F00004", 0, "2026-03-11", "C0003", 0}, // another customer
+            {"SC-F00005", 0, "2026-03-10", "C0002", 0},
+        };
+        for (const Consign &c : consigns) {
+            const std::string id = std::string("'") + c.id + "'";
+            exec("insert into salesconsign (salesid,salesidref,salesdate,salestime,kind,customerid,currtrans,"
+                 "ratedefault,rateused,division,paidinfull,memo,memoedit) values (" + id + "," + id + ",'" + c.date +
+                 "','09:00:00'," + std::to_string(c.kind) + ",'" + c.customer + "','IDR',1,1,'HO'," +
+                 std::to_string(c.paid) + ",'','')");
+        }
+    }
+    // What a search typed into the finder lists (a quote in it is a
+    // character like any other), and whether a message came up.
+    std::string searched(tfrmfinddocumentfo &f, const QString &text)
+    {
+        messages.clear();
+        search(f, text);
+        return s(seen(f).ids) + (messages.isEmpty() ? "" : " / " + s(messages.join(u'|')));
+    }
     static QString titles(std::initializer_list<const char *> keys)
     {
         QStringList out;
@@ -328,6 +399,132 @@ TEST_F(DocFinderWalk, AConsignmentPaymentFindsTheSuppliersUnpaidConsignments)
     EXPECT_EQ(s(first.ids), "CP-F00005 CP-F00001");
     EXPECT_FALSE(first.autofill);
     EXPECT_EQ(s(box->text()), "CP-F00001") << s(messages.join(u'\n'));
+}
+
+// The order a delivery order delivers and the one a goods receipt receives:
+// every open order of every division, highest number first; Escape leaves
+// the box empty, a quote typed finds nothing and says nothing; a double
+// click does not confirm, Return takes the row clicked.
+TEST_F(DocFinderWalk, TheSecondOrderFindersListEveryOpenOrder)
+{
+    orders();
+    start();
+    struct Case {
+        const char *menu, *window, *caption;
+        std::initializer_list<const char *> titles;
+        const char *partnerbox, *partner, *all, *pick;
+    } const cases[] = {
+        {"sales|deliveryorder", "frmpresalesfo", "cap_findsalesorderid",
+         {"str_transid", "str_date", "str_customer", "str_name", "str_memo"}, "wcustomerid", "C0002",
+         "SO-F00010 SO-F00003 SO-F00001", "SO-F00003"},
+        {"purchase|goodsreceipt", "frmgoodsreceiptfo", "cap_findpurchaseorderid",
+         {"str_transid", "str_date", "str_supplier", "str_name", "str_memo"}, "wsupplierid", "V0001",
+         "I/PO-F00003 I/PO-F00001", "I/PO-F00001"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.menu);
+        tdocframefo *w = docwindow(c.menu, c.window);
+        ASSERT_NE(w, nullptr) << s(messages.join(u'\n'));
+        barkey(w, Qt::Key_F1);
+        typetab(w, w->findChild<QWidget *>(Q("wdivision")), "HO");
+        typetab(w, w->findChild<QWidget *>(Q(c.partnerbox)), c.partner);
+        auto *box = w->findChild<QLineEdit *>(Q("worderid"));
+        ASSERT_NE(box, nullptr);
+        Seen first;
+        std::string quoted, cleared;
+        bool selection = true;
+        ASSERT_TRUE(infinder(enter(box), [&](tfrmfinddocumentfo &f) {
+            first = seen(f);
+            // one order is taken: no box collecting several
+            auto *collected = f.findChild<QLineEdit *>(Q("wselected"));
+            selection = collected && collected->isVisible();
+            quoted = searched(f, Q("F0000'"));
+            cleared = searched(f, QString());
+            modalkey(f, Qt::Key_Escape);
+        }));
+        EXPECT_EQ(s(first.caption), s(getcaption(Q(c.caption))));
+        EXPECT_EQ(s(first.titles), s(titles(c.titles)));
+        EXPECT_EQ(s(first.ids), c.all);
+        EXPECT_FALSE(first.autofill);
+        EXPECT_FALSE(selection);
+        EXPECT_EQ(quoted, "");
+        EXPECT_EQ(cleared, c.all);
+        EXPECT_EQ(s(box->text()), "");
+
+        bool stayed = false;
+        answer = QMessageBox::Yes;
+        ASSERT_TRUE(infinder(enter(box), [&](tfrmfinddocumentfo &f) {
+            doubleclick(f, Q(c.pick));
+            stayed = f.isVisible();
+            QTest::keyClick(f.wgrid, Qt::Key_Return);
+            QApplication::processEvents();
+        }));
+        EXPECT_TRUE(stayed);
+        EXPECT_EQ(s(box->text()), c.pick) << s(messages.join(u'\n'));
+    }
+}
+
+// The consignment sale the sales window enters as sold: the customer's
+// consignment sales not paid in full and not returned, highest number
+// first, with the fill-in switch; a double click takes the row.
+TEST_F(DocFinderWalk, TheSoldConsignmentIsFoundAmongTheCustomersOpenConsignments)
+{
+    orders();
+    start();
+    auto *w = qobject_cast<tfrmsalestransfo *>(docwindow("sales|salesconsign|inpsoldconsign", "frmconsignsoldfo"));
+    ASSERT_NE(w, nullptr) << s(messages.join(u'\n'));
+    barkey(w, Qt::Key_F1);
+    typetab(w, w->wdivision, "HO");
+    typetab(w, w->wcustomerid, "C0002");
+    Seen first;
+    std::string quoted;
+    ASSERT_TRUE(infinder(enter(w->worderid), [&](tfrmfinddocumentfo &f) {
+        first = seen(f);
+        quoted = searched(f, Q("SC-F00001'"));
+        modalkey(f, Qt::Key_Escape);
+    }));
+    EXPECT_EQ(s(first.caption), s(getcaption(Q("cap_findsalesconsignid"))));
+    EXPECT_EQ(s(first.titles), s(titles({"str_transid", "str_date"})));
+    EXPECT_EQ(s(first.ids), "SC-F00005 SC-F00001");
+    EXPECT_TRUE(first.autofill);
+    EXPECT_EQ(quoted, "");
+    EXPECT_EQ(s(w->worderid->text()), "");
+
+    answer = QMessageBox::Yes;
+    ASSERT_TRUE(infinder(enter(w->worderid), [&](tfrmfinddocumentfo &f) { doubleclick(f, Q("SC-F00001")); }));
+    EXPECT_EQ(s(w->worderid->text()), "SC-F00001") << s(messages.join(u'\n'));
+}
+
+// The purchase analysis's invoice: refused without a supplier; with one,
+// the supplier's purchases of every division (no division right), highest
+// number first, no fill-in switch; Return on the row clicked takes it.
+TEST_F(DocFinderWalk, ThePurchaseAnalysisFindsTheSuppliersPurchases)
+{
+    start();
+    auto *an = openmenu<treppurchanalysbyproductfo>("purchase|reports|reppurchaseanalysis");
+    ASSERT_NE(an, nullptr) << s(messages.join(u'\n'));
+    QLineEdit *supplier = an->listedit(treportfilter::supplier);
+    ASSERT_NE(supplier, nullptr);
+    messages.clear();
+    EXPECT_FALSE(infinder(enter(an->wtransid), [](tfrmfinddocumentfo &) {}));
+    EXPECT_FALSE(messages.isEmpty());
+    typetab(an, supplier, "V0001");
+    Seen first;
+    std::string quoted;
+    ASSERT_TRUE(infinder(enter(an->wtransid), [&](tfrmfinddocumentfo &f) {
+        first = seen(f);
+        quoted = searched(f, Q("I/PI-F00001'"));
+        search(f, QString());
+        ASSERT_TRUE(clickrow(f.wgrid, Q("I/PI-F00003")));
+        QTest::keyClick(f.wgrid, Qt::Key_Return);
+        QApplication::processEvents();
+    }));
+    EXPECT_EQ(s(first.caption), s(getcaption(Q("cap_findpurchaseid"))));
+    EXPECT_EQ(s(first.titles), s(titles({"str_transid", "str_date", "str_paidinfull"})));
+    EXPECT_EQ(s(first.ids), "I/PI-F00003 I/PI-F00001");
+    EXPECT_FALSE(first.autofill);
+    EXPECT_EQ(quoted, "");
+    EXPECT_EQ(s(an->wtransid->text()), "I/PI-F00003");
 }
 
 } // namespace
