@@ -247,6 +247,8 @@ TEST_F(PosLineTools, ValuesTypedIntoTheLineFieldsRunTheLineRules)
         {"percentdisc", "ten", false, "str_invaliddiscount", "6600/0/660/7260 2200"},
         {"percentdisc", "10", true, "", "6600/660/594/6534 2200"},
         {"valuedisc", "600", true, "", "6600/600/600/6600 2200"},
+        {"valuedisc", "0", true, "", "6600/0/660/7260 2200"}, // no discount is a discount too
+        {"valuedisc", "600", true, "", "6600/600/600/6600 2200"},
         {"taxid", "0", true, "", "6600/600/0/6000 2200"},
         {"salestax", "50", true, "", "6600/600/50/6050 2200"},
     };

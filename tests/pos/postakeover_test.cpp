@@ -132,6 +132,13 @@ TEST_F(PosTakeover, EveryOrderIsCheckedBeforeAnythingIsCopied)
     m.sqlsales->fieldByName(QStringLiteral("deliveryorderid"))->setAsString(QStringLiteral("DO1"));
     EXPECT_EQ(m.takeorders(QStringLiteral("SO1"), false), ttakeoverstatus::notfound);
     EXPECT_EQ(lines(m), "");
+    // nor does a sale that is not being entered
+    tsalesposmodule &b = sale();
+    b.sqlsales->cancel();
+    ASSERT_TRUE(b.sqlsales->active());
+    ASSERT_FALSE(b.sqlsales->editing());
+    EXPECT_EQ(b.takeorders(QStringLiteral("SO1"), false), ttakeoverstatus::notfound);
+    EXPECT_EQ(lines(b), "");
 }
 
 // With the accumulated switch, what earlier sales of the order took is left
