@@ -142,6 +142,8 @@ TEST(PoleDisplay, SettingsReadBackAndMissingKeysKeepWhatIsHeld)
     d.setpoledisplaytype(pdtypety::pd_rs232);
     d.setport(3);
     d.setcolumns(16);
+    // the first screen changed: it comes back like the others
+    ASSERT_TRUE(d.values()[0].settextvalues(d.values()[4].textvalues()));
     kit::StatData data;
     d.dostatwrite(data.addSection(QStringLiteral("tqvpoledisplay1")));
     const QByteArray text = data.toText();
@@ -157,6 +159,7 @@ TEST(PoleDisplay, SettingsReadBackAndMissingKeysKeepWhatIsHeld)
     EXPECT_EQ(e.columns(), 16);
     EXPECT_EQ(e.rows(), 2);
     EXPECT_EQ(s(e.serialdevice()), "/dev/ttyS3");
+    EXPECT_EQ(s(e.values()[0].textvalues()), s(d.values()[4].textvalues()));
     tqvpoledisplay f;
     f.setrows(4);
     f.dostatread(kit::StatSection(QStringLiteral("empty")));
