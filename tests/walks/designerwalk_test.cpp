@@ -1233,8 +1233,8 @@ TEST_F(ReportKindsWalk, TheTitleCellsRowsTakeWhatTheirKindReadsAndAreSavedAsType
 // A (the copy, not the cell as it is now); Escape on an open menu changes
 // nothing. Cell 2 dragged onto cell 0 goes to the front, cell 0 dragged onto
 // cell 2 to the end; a drag ended by Escape moves nothing. "Append Item" on
-// the list's own row adds one at the end. Saved: the file holds the cells
-// in that order.
+// the list's own row adds one at the end, and the first cell deleted.
+// Saved: the file holds the cells in that order.
 TEST_F(ReportKindsWalk, TheTitleRowsCellsAreInsertedDeletedCopiedAndDraggedByTheirMenu)
 {
     start();
@@ -1391,12 +1391,15 @@ TEST_F(ReportKindsWalk, TheTitleRowsCellsAreInsertedDeletedCopiedAndDraggedByThe
     EXPECT_EQ(entries(m), (V{"Append Item"}));
     pick(m, "Append Item");
     EXPECT_EQ(texts(), (V{"ITEMZ", "ITEMB", "ITEMA", ""}));
+    pick(menuon(cell(0), false), "Delete Item");
+    EXPECT_EQ(texts(), (V{"ITEMB", "ITEMA", ""}));
 
-    saveandclose(d, QStringLiteral("ITEMZ"));
+    saveandclose(d, QStringLiteral("ITEMB"));
     const QString file = readall(templatefile());
-    const qsizetype z = file.indexOf(Q("ITEMZ")), b = file.indexOf(Q("ITEMB")), a = file.indexOf(Q("ITEMA"));
-    EXPECT_TRUE(z >= 0 && z < b && b < a) << z << ' ' << b << ' ' << a;
+    const qsizetype b = file.indexOf(Q("ITEMB")), a = file.indexOf(Q("ITEMA"));
+    EXPECT_TRUE(b >= 0 && b < a) << b << ' ' << a;
     EXPECT_EQ(file.count(Q("ITEMA")), 1);
+    EXPECT_FALSE(file.contains(Q("ITEMZ")));
 }
 
 }  // namespace
