@@ -109,6 +109,13 @@ public:
     int pasteobjecttext(const QString &text, TxoPage *parent, std::optional<PointI> at = {});
     static QString clipboardtext();
     static void setclipboardtext(const QString &text);
+    // The item clipboard of the inspector: a copy of one item of a list
+    // (its class and stored properties), never the live item.
+    struct itemcopy {
+        QString classname;
+        QList<kit::ObjProperty> properties;
+    };
+    std::optional<itemcopy> itemclipboard;
 
     void deleteselection();
     void undelete();

@@ -527,16 +527,91 @@ public:
     bool valuesagree() const override { return true; }
     propeditorarty childeditors() override { return getproperties(ctx, m_items, this); }
     PropertyObject *item(int i = 0) const { return m_items[size_t(i)]; }
+    int index() const { return m_index; }
+    std::vector<menuitem> addmenuitems() override;
+    bool canstartdrag() const override { return true; }
+    bool acceptsdrop(const tpropeditor &dragged) const override;
+    void dropon(tpropeditor &dragged) override;
 
 protected:
     std::vector<PropertyObject *> m_items;
     int m_index;
 };
 
+// The items of a list as the template file holds them: each item's stored
+// properties.
+using itemtextsty = QList<QList<kit::ObjProperty>>;
+
+itemtextsty itemtexts(const propinstancety &p)
+{
+    itemtextsty out;
+    for (int i = 0; i < p.propinfo->count(*p.instance); ++i) {
+        QList<kit::ObjProperty> item;
+        writeproperties(*p.propinfo->item(*p.instance, i), QString(), item);
+        out << item;
+    }
+    return out;
+}
+
+// The list made again of new items, each given its stored properties as a
+// template file gives them (an empty list of properties: a new item).
+void setitems(const propinstancety &p, const itemtextsty &items)
+{
+    if (!allowedvalue(*p.propinfo, qint64(items.size())))
+        throw KelvoError(QStringLiteral("Invalid property value: %1.%2")
+                             .arg(p.instance->classinfo().name, p.propinfo->name));
+    LoadingScope loading;
+    p.propinfo->setcount(*p.instance, 0);
+    readproperty(*p.instance, p.propinfo->name, kit::ObjValue::ofCollection(items));
+}
+
 class tpersistentarraypropeditor : public tpropeditor
 {
 public:
     using tpropeditor::tpropeditor;
+    // Item `from` moved to position `to` in the list of every instance.
+    void moveitem(int from, int to)
+    {
+        for (const auto &p : props) {
+            itemtextsty items = itemtexts(p);
+            if (from < 0 || to < 0 || from >= items.size() || to >= items.size() || from == to)
+                continue;
+            items.move(from, to);
+            setitems(p, items);
+        }
+        notifymodified();
+    }
+    // A new item at `at` of instance 0's list (every other instance keeps its
+    // items).
+    void insertitem(int at)
+    {
+        itemtextsty items = itemtexts(props[0]);
+        items.insert(std::clamp(at, 0, int(items.size())), QList<kit::ObjProperty>());
+        setitems(props[0], items);
+        notifymodified();
+    }
+    void deleteitem(int at)
+    {
+        itemtextsty items = itemtexts(props[0]);
+        if (at < 0 || at >= items.size())
+            return;
+        items.removeAt(at);
+        setitems(props[0], items);
+        notifymodified();
+    }
+    void pasteitem(int at, const QList<kit::ObjProperty> &item)
+    {
+        itemtextsty items = itemtexts(props[0]);
+        if (at < 0 || at >= items.size())
+            return;
+        items[at] = item;
+        setitems(props[0], items);
+        notifymodified();
+    }
+    std::vector<menuitem> addmenuitems() override
+    {
+        return {{QStringLiteral("Append Item"), [this] { insertitem(count()); }}};
+    }
     uint initialstate() const override { return tpropeditor::initialstate() | pes_rebuild | pes_haschildren; }
     int count(int i = 0) const { return props[size_t(i)].propinfo->count(*props[size_t(i)].instance); }
     QString valuetext() const override { return QString::number(count()); }
@@ -588,6 +663,52 @@ public:
         return out;
     }
 };
+
+std::vector<tpropeditor::menuitem> tclasselementeditor::addmenuitems()
+{
+    auto *list = dynamic_cast<tpersistentarraypropeditor *>(parent);
+    if (!list || m_items.empty())
+        return {};
+    std::vector<menuitem> out{
+        {QStringLiteral("Insert Item"), [list, i = m_index] { list->insertitem(i); }},
+        {QStringLiteral("Append Item"), [list, i = m_index] { list->insertitem(i + 1); }},
+        {QStringLiteral("Delete Item"),
+         [this, list] {
+             if (kit::questionbox(QStringLiteral("Do you wish to delete %1?").arg(valuetext()),
+                                  QStringLiteral("CONFIRMATION"), QMessageBox::Yes) == QMessageBox::Yes)
+                 list->deleteitem(m_index);
+         }},
+        {QStringLiteral("Copy"),
+         [this] {
+             if (!ctx.designer)
+                 return;
+             QList<kit::ObjProperty> stored;
+             writeproperties(*m_items[0], QString(), stored);
+             ctx.designer->itemclipboard = tdesignsurface::itemcopy{m_items[0]->classinfo().name, stored};
+         },
+         false},
+    };
+    // a copy of an item of another kind is not offered
+    if (ctx.designer && ctx.designer->itemclipboard &&
+        ctx.designer->itemclipboard->classname == m_items[0]->classinfo().name)
+        out.push_back({QStringLiteral("Paste"), [this, list] {
+                           list->pasteitem(m_index, ctx.designer->itemclipboard->properties);
+                       }});
+    return out;
+}
+
+bool tclasselementeditor::acceptsdrop(const tpropeditor &dragged) const
+{
+    return &dragged != this && dynamic_cast<const tclasselementeditor *>(&dragged) && dragged.parent == parent &&
+           dynamic_cast<tpersistentarraypropeditor *>(parent);
+}
+
+void tclasselementeditor::dropon(tpropeditor &dragged)
+{
+    if (acceptsdrop(dragged))
+        static_cast<tpersistentarraypropeditor *>(parent)->moveitem(
+            static_cast<tclasselementeditor &>(dragged).m_index, m_index);
+}
 
 // A group of properties with a common prefix before "_".
 class trecordpropeditor : public tpropeditor

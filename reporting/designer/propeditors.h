@@ -90,6 +90,18 @@ public:
     virtual QString valuetext() const { return QStringLiteral("Unknown"); }
     virtual QStringList valuelist() const { return {}; }
     virtual void openeditor() {}
+    // The row's context menu, in order; `reread`: after the entry the
+    // inspected component is selected alone and its rows are made anew.
+    struct menuitem {
+        QString caption;
+        std::function<void()> action;
+        bool reread = true;
+    };
+    virtual std::vector<menuitem> addmenuitems() { return {}; }
+    // Moving a row by dragging it onto another one.
+    virtual bool canstartdrag() const { return false; }
+    virtual bool acceptsdrop(const tpropeditor &) const { return false; }
+    virtual void dropon(tpropeditor &) {}
 
     // Value access: read instance i; write every instance, then the default
     // check and the inspector's notification.

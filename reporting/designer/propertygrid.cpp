@@ -3,11 +3,14 @@
 #include "kit/dialogs.h"
 #include "reporting/designer/designwidget.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QMenu>
+#include <QMouseEvent>
 #include <QStyledItemDelegate>
 #include <QTimer>
 #include <QToolButton>
@@ -95,7 +98,7 @@ public:
     {
         QTreeWidgetItem *row = itemof(index);
         tpropeditor *ed = row ? m_grid->editorof(row) : nullptr;
-        if (!ed)
+        if (!ed || m_grid->rowsstale())
             return;
         const QString text = ed->valuetext().replace('\n', ' ');
         if (auto *c = editor->findChild<QComboBox *>(QStringLiteral("value")))
@@ -106,8 +109,8 @@ public:
     void setModelData(QWidget *editor, QAbstractItemModel *, const QModelIndex &index) const override
     {
         QTreeWidgetItem *row = itemof(index);
-        if (!row)
-            return;
+        if (!row || m_grid->rowsstale())
+            return;  // an edit left open on a row whose object went with its list
         QString text;
         if (auto *c = editor->findChild<QComboBox *>(QStringLiteral("value")))
             text = c->currentText();
@@ -337,6 +340,7 @@ void tobjectinspector::loadselection()
     QTreeWidget::clear();
     m_editors.clear();
     m_built.clear();
+    m_stale = false;
     m_current = nullptr;
     if (!m_designer) {
         emit captionchanged(m_caption = QString());
@@ -391,8 +395,10 @@ void tobjectinspector::propertymodified(tpropeditor &editor)
     for (const propinstancety &p : editor.rootinstances())
         m_designer->componentmodified(p.instance);
     --m_updating;
-    if (editor.state & pes_rebuild)
+    if (editor.state & pes_rebuild) {
+        m_stale = true;
         scheduleload();
+    }
 }
 
 bool tobjectinspector::applytext(QTreeWidgetItem *row, const QString &text)
@@ -408,7 +414,14 @@ bool tobjectinspector::applytext(QTreeWidgetItem *row, const QString &text)
         refreshrow(row);
         return false;
     }
-    // The component shown alone and every row read again.
+    reread();
+    refreshrow(row);
+    return true;
+}
+
+// The component shown alone and every row read again.
+void tobjectinspector::reread()
+{
     if (m_designer && m_current) {
         m_loadpending = true;
         PropertyObject *c = m_current;
@@ -418,8 +431,104 @@ bool tobjectinspector::applytext(QTreeWidgetItem *row, const QString &text)
             m_designer->selectcomponent(c, sm_only);
         });
     }
-    refreshrow(row);
-    return true;
+}
+
+void tobjectinspector::openmenu(QTreeWidgetItem *row, const QPoint &global)
+{
+    tpropeditor *e = editorof(row);
+    if (!e)
+        return;
+    std::vector<tpropeditor::menuitem> items = e->addmenuitems();
+    if (items.empty())
+        return;
+    auto *menu = new QMenu(this);
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    for (auto &item : items) {
+        QAction *a = menu->addAction(item.caption);
+        connect(a, &QAction::triggered, this, [this, row, action = item.action, again = item.reread] {
+            if (!m_editors.count(row) || m_loadpending)
+                return;  // the rows were made anew while the menu was open
+            try {
+                action();
+            } catch (const std::exception &err) {
+                const auto *ke = dynamic_cast<const KelvoError *>(&err);
+                kit::messagebox(ke ? ke->message() : QString::fromLocal8Bit(err.what()), QStringLiteral("Error"),
+                                this);
+            }
+            if (again)
+                reread();
+        });
+    }
+    menu->popup(global);
+}
+
+void tobjectinspector::contextMenuEvent(QContextMenuEvent *event)
+{
+    // a press of the right button reaches the inspector from its viewport,
+    // in the viewport's coordinates
+    QTreeWidgetItem *row = event->reason() == QContextMenuEvent::Mouse ? itemAt(event->pos()) : currentItem();
+    if (!row)
+        return;
+    setCurrentItem(row);
+    const QRect r = visualItemRect(row);
+    openmenu(row, event->reason() == QContextMenuEvent::Mouse ? event->globalPos()
+                                                              : viewport()->mapToGlobal(r.bottomLeft()));
+}
+
+void tobjectinspector::mousePressEvent(QMouseEvent *event)
+{
+    m_dragging = false;
+    m_dragrow = nullptr;
+    if (event->button() == Qt::LeftButton)
+        if (QTreeWidgetItem *row = itemAt(event->position().toPoint()))
+            if (tpropeditor *e = editorof(row); e && e->canstartdrag()) {
+                m_dragrow = row;
+                m_dragstart = event->position().toPoint();
+            }
+    QTreeWidget::mousePressEvent(event);
+}
+
+void tobjectinspector::mouseMoveEvent(QMouseEvent *event)
+{
+    if (m_dragrow && !m_dragging &&
+        (event->position().toPoint() - m_dragstart).manhattanLength() >= QApplication::startDragDistance())
+        m_dragging = true;
+    if (m_dragging) {
+        QTreeWidgetItem *over = itemAt(event->position().toPoint());
+        tpropeditor *target = over ? editorof(over) : nullptr;
+        tpropeditor *dragged = editorof(m_dragrow);
+        viewport()->setCursor(target && dragged && target->acceptsdrop(*dragged) ? Qt::DragMoveCursor
+                                                                                 : Qt::ForbiddenCursor);
+        return;
+    }
+    QTreeWidget::mouseMoveEvent(event);
+}
+
+void tobjectinspector::mouseReleaseEvent(QMouseEvent *event)
+{
+    const bool dragging = m_dragging && event->button() == Qt::LeftButton;
+    QTreeWidgetItem *from = m_dragrow;
+    if (event->button() == Qt::LeftButton) {
+        m_dragrow = nullptr;
+        m_dragging = false;
+    }
+    if (!dragging) {
+        QTreeWidget::mouseReleaseEvent(event);
+        return;
+    }
+    viewport()->unsetCursor();
+    QTreeWidgetItem *over = itemAt(event->position().toPoint());
+    tpropeditor *target = over ? editorof(over) : nullptr;
+    tpropeditor *dragged = from ? editorof(from) : nullptr;
+    if (!target || !dragged || m_loadpending || !target->acceptsdrop(*dragged))
+        return;
+    try {
+        target->dropon(*dragged);
+    } catch (const std::exception &err) {
+        const auto *ke = dynamic_cast<const KelvoError *>(&err);
+        kit::messagebox(ke ? ke->message() : QString::fromLocal8Bit(err.what()), QStringLiteral("Error"), this);
+    }
+    reread();
 }
 
 void tobjectinspector::opendialog(QTreeWidgetItem *row)
@@ -436,8 +545,33 @@ void tobjectinspector::opendialog(QTreeWidgetItem *row)
     refreshrow(row);
 }
 
+bool tobjectinspector::event(QEvent *event)
+{
+    // Escape ends a drag here, before the window's own Escape
+    if (event->type() == QEvent::ShortcutOverride && m_dragging &&
+        static_cast<QKeyEvent *>(event)->key() == Qt::Key_Escape) {
+        event->accept();
+        return true;
+    }
+    return QTreeWidget::event(event);
+}
+
 void tobjectinspector::keyPressEvent(QKeyEvent *event)
 {
+    // Escape while a row is dragged: the drag ends where it began
+    if (event->key() == Qt::Key_Escape && m_dragging) {
+        m_dragging = false;
+        m_dragrow = nullptr;
+        viewport()->unsetCursor();
+        return;
+    }
+    if ((event->key() == Qt::Key_Menu ||
+         (event->key() == Qt::Key_F10 && event->modifiers() == Qt::ShiftModifier)) &&
+        currentItem()) {
+        setCurrentItem(currentItem());
+        openmenu(currentItem(), viewport()->mapToGlobal(visualItemRect(currentItem()).bottomLeft()));
+        return;
+    }
     if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && event->modifiers() == Qt::NoModifier &&
         currentItem() && state() != QAbstractItemView::EditingState) {
         if (tpropeditor *e = editorof(currentItem()); e && (e->state & pes_dialog)) {

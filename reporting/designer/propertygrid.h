@@ -53,6 +53,9 @@ public:
     void opendialog(QTreeWidgetItem *row);
     // The value cell's text as shown.
     QString shownvalue(QTreeWidgetItem *row) const;
+    // A list changed and the rows wait to be made anew: the objects some of
+    // them show may be gone.
+    bool rowsstale() const { return m_stale; }
 
 signals:
     void captionchanged(const QString &caption);
@@ -60,6 +63,13 @@ signals:
 protected:
     void resizeEvent(QResizeEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
+    bool event(QEvent *event) override;
+    // The row's menu (right button, the Menu key or Shift+F10) and the
+    // dragging of a row onto another (items of a list reordered).
+    void contextMenuEvent(QContextMenuEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
 
 private:
     struct CompInfo {
@@ -73,6 +83,8 @@ private:
     void restorestate(PropertyObject *c);
     QStringList pathof(QTreeWidgetItem *row) const;
     void scheduleload();
+    void openmenu(QTreeWidgetItem *row, const QPoint &global);
+    void reread();
 
     QPointer<tcomponentdesigner> m_designer;
     std::map<QTreeWidgetItem *, std::unique_ptr<tpropeditor>> m_editors;
@@ -83,6 +95,10 @@ private:
     QString m_caption;
     int m_updating = 0;
     bool m_loadpending = false;
+    bool m_stale = false;
+    QTreeWidgetItem *m_dragrow = nullptr;  // pressed on, while the button is down
+    QPoint m_dragstart;
+    bool m_dragging = false;
 };
 
 }  // namespace kelvo

@@ -1224,6 +1224,184 @@ TEST_F(ReportKindsWalk, TheTitleCellsRowsTakeWhatTheirKindReadsAndAreSavedAsType
     QApplication::processEvents();
 }
 
+// The title row's cells worked by their item menu and by dragging, in
+// the inspector of the customer balance: three cells typed A, B, C; on
+// cell 1 (right button) "Insert Item" puts a new empty cell before B; on
+// cell 3 (the Menu key) "Append Item" one after C; "Delete Item" on the new
+// cell 1 asks with the row's value, No keeps all five, Yes lets it go, and
+// so for the last; "Copy" of A, A then typed over as Z, "Paste" on C gives
+// A (the copy, not the cell as it is now); Escape on an open menu changes
+// nothing. Cell 2 dragged onto cell 0 goes to the front, cell 0 dragged onto
+// cell 2 to the end; a drag ended by Escape moves nothing. "Append Item" on
+// the list's own row adds one at the end, and the first cell deleted.
+// Saved: the file holds the cells in that order.
+TEST_F(ReportKindsWalk, TheTitleRowsCellsAreInsertedDeletedCopiedAndDraggedByTheirMenu)
+{
+    start();
+    w = balancewindow();
+    ASSERT_NE(w, nullptr) << s(messages.join(u'\n'));
+    ASSERT_TRUE(design(w));
+    kelvo::TKelvoDesigner *d = kelvo::reportdesigner(*w->TKelvo1);
+    ASSERT_TRUE(d && d->isVisible()) << s(messages.join(u'\n'));
+    kelvo::TxoReportTemplate *t = d->cpaper->currentpage()->templateat(0);
+    ASSERT_NE(t, nullptr);
+    activate(d->cpaper);
+    QTest::mouseClick(d->cpaper, Qt::LeftButton, {}, QPoint(t->rect.x + 200, t->rect.y + 150));
+    QApplication::processEvents();
+    ASSERT_EQ(d->cpaper->surface().selection().count(), 1);
+    QTimer watchdog;
+    watchstuck(watchdog);
+    kelvo::tobjectinspector *in = d->tobjectinspector1;
+    const QStringList items = kTitle.mid(0, kTitle.size() - 2);
+    auto cell = [&](int i, const char *rest = nullptr) {
+        QStringList p = items;
+        p << QString::number(i);
+        if (rest)
+            p << Q(rest);
+        return p;
+    };
+    // the cells' texts as their rows show them
+    auto texts = [&] {
+        std::vector<std::string> out;
+        QTreeWidgetItem *r = inspectorrow(in, items);
+        const int n = r ? in->shownvalue(r).toInt() : 0;
+        for (int i = 0; i < n; ++i) {
+            QTreeWidgetItem *c = inspectorrow(in, cell(i, "Text"));
+            out.push_back(c ? s(in->shownvalue(c)) : "?");
+        }
+        return out;
+    };
+    using V = std::vector<std::string>;
+    // the row's menu opened by the right button or the Menu key: its entries
+    auto menuon = [&](const QStringList &path, bool bykey) -> QMenu * {
+        QTreeWidgetItem *r = inspectorrow(in, path);
+        if (!r)
+            return nullptr;
+        activate(in);
+        if (bykey) {
+            QTest::keyClick(in, Qt::Key_Menu);
+        } else {
+            const QPoint at(in->header()->sectionSize(0) / 2, in->visualItemRect(r).center().y());
+            QContextMenuEvent e(QContextMenuEvent::Mouse, at, in->viewport()->mapToGlobal(at));
+            QApplication::sendEvent(in->viewport(), &e);
+        }
+        QApplication::processEvents();
+        return qobject_cast<QMenu *>(QApplication::activePopupWidget());
+    };
+    auto entries = [](QMenu *m) {
+        V out;
+        for (QAction *a : m->actions())
+            out.push_back(s(a->text()));
+        return out;
+    };
+    auto pick = [&](QMenu *m, const char *entry) {
+        if (!m) {
+            ADD_FAILURE() << "no menu for " << entry;
+            return;
+        }
+        for (QAction *a : m->actions())
+            if (a->text() == Q(entry)) {
+                QTest::mouseClick(m, Qt::LeftButton, {}, m->actionGeometry(a).center());
+                QTest::qWait(100);
+                return;
+            }
+        ADD_FAILURE() << "no entry " << entry;
+        m->close();
+    };
+    // a row dragged by the mouse onto another; Escape before the release
+    // when `cancel`
+    auto drag = [&](int from, int onto, bool cancel) {
+        QTreeWidgetItem *a = inspectorrow(in, cell(from));
+        QTreeWidgetItem *b = inspectorrow(in, cell(onto));
+        ASSERT_TRUE(a && b);
+        const int x = in->header()->sectionSize(0) / 2;
+        const QPoint pa(x, in->visualItemRect(a).center().y()), pb(x, in->visualItemRect(b).center().y());
+        QTest::mousePress(in->viewport(), Qt::LeftButton, {}, pa);
+        QTest::mouseMove(in->viewport(), pa + QPoint(0, (pb.y() - pa.y()) / 2));
+        QTest::mouseMove(in->viewport(), pb);
+        if (cancel)
+            QTest::keyClick(in, Qt::Key_Escape);
+        QTest::mouseRelease(in->viewport(), Qt::LeftButton, {}, pb);
+        QTest::qWait(100);
+    };
+
+    ASSERT_EQ(typeinto(in, items, Q("3")), std::make_pair(std::string(), std::string("3")));
+    const char *abc[] = {"ITEMA", "ITEMB", "ITEMC"};
+    for (int i = 0; i < 3; ++i)
+        ASSERT_EQ(typeinto(in, cell(i, "Text"), Q(abc[i])), std::make_pair(std::string(), std::string(abc[i])));
+    ASSERT_EQ(texts(), (V{"ITEMA", "ITEMB", "ITEMC"}));
+
+    QMenu *m = menuon(cell(1), false);
+    ASSERT_NE(m, nullptr) << "no menu on a cell";
+    EXPECT_EQ(entries(m), (V{"Insert Item", "Append Item", "Delete Item", "Copy"}));
+    pick(m, "Insert Item");
+    EXPECT_EQ(texts(), (V{"ITEMA", "", "ITEMB", "ITEMC"}));
+    m = menuon(cell(3), true);
+    ASSERT_NE(m, nullptr) << "no menu by the Menu key";
+    pick(m, "Append Item");
+    EXPECT_EQ(texts(), (V{"ITEMA", "", "ITEMB", "ITEMC", ""}));
+
+    // deleting asks with the row's value; No keeps the cell
+    QTreeWidgetItem *r = inspectorrow(in, cell(1));
+    ASSERT_NE(r, nullptr);
+    const std::string asked = "Do you wish to delete " + s(in->shownvalue(r)) + "?";
+    QString before = d->cpaper->surface().designtext();
+    answer = QMessageBox::No;
+    messages.clear();
+    pick(menuon(cell(1), false), "Delete Item");
+    EXPECT_EQ(s(messages.join(u'|')), asked);
+    EXPECT_TRUE(d->cpaper->surface().designtext() == before) << "a No changed the design";
+    answer = QMessageBox::Yes;
+    messages.clear();
+    pick(menuon(cell(1), false), "Delete Item");
+    EXPECT_EQ(s(messages.join(u'|')), asked);
+    EXPECT_EQ(texts(), (V{"ITEMA", "ITEMB", "ITEMC", ""}));
+    pick(menuon(cell(3), true), "Delete Item");
+    EXPECT_EQ(texts(), (V{"ITEMA", "ITEMB", "ITEMC"}));
+
+    // a copy is the cell as it was copied
+    before = d->cpaper->surface().designtext();
+    pick(menuon(cell(0), false), "Copy");
+    EXPECT_TRUE(d->cpaper->surface().designtext() == before) << "Copy changed the design";
+    ASSERT_EQ(typeinto(in, cell(0, "Text"), Q("ITEMZ")), std::make_pair(std::string(), std::string("ITEMZ")));
+    m = menuon(cell(2), false);
+    ASSERT_NE(m, nullptr);
+    EXPECT_EQ(entries(m), (V{"Insert Item", "Append Item", "Delete Item", "Copy", "Paste"}));
+    pick(m, "Paste");
+    EXPECT_EQ(texts(), (V{"ITEMZ", "ITEMB", "ITEMA"}));
+
+    // Escape on the menu, Escape in a drag: nothing changes
+    before = d->cpaper->surface().designtext();
+    m = menuon(cell(1), true);
+    ASSERT_NE(m, nullptr);
+    QTest::keyClick(m, Qt::Key_Escape);
+    QTest::qWait(100);
+    EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
+    drag(0, 2, true);
+    EXPECT_TRUE(d->cpaper->surface().designtext() == before) << "an Escape changed the design";
+    EXPECT_EQ(texts(), (V{"ITEMZ", "ITEMB", "ITEMA"}));
+
+    drag(2, 0, false);
+    EXPECT_EQ(texts(), (V{"ITEMA", "ITEMZ", "ITEMB"}));
+    drag(0, 2, false);
+    EXPECT_EQ(texts(), (V{"ITEMZ", "ITEMB", "ITEMA"}));
+
+    m = menuon(items, false);
+    ASSERT_NE(m, nullptr) << "no menu on the list's row";
+    EXPECT_EQ(entries(m), (V{"Append Item"}));
+    pick(m, "Append Item");
+    EXPECT_EQ(texts(), (V{"ITEMZ", "ITEMB", "ITEMA", ""}));
+    pick(menuon(cell(0), false), "Delete Item");
+    EXPECT_EQ(texts(), (V{"ITEMB", "ITEMA", ""}));
+
+    saveandclose(d, QStringLiteral("ITEMB"));
+    const QString file = readall(templatefile());
+    const qsizetype b = file.indexOf(Q("ITEMB")), a = file.indexOf(Q("ITEMA"));
+    EXPECT_TRUE(b >= 0 && b < a) << b << ' ' << a;
+    EXPECT_EQ(file.count(Q("ITEMA")), 1);
+    EXPECT_FALSE(file.contains(Q("ITEMZ")));
+}
+
 }  // namespace
 
 namespace {
