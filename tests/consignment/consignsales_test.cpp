@@ -453,6 +453,17 @@ TEST_F(ConsignSales, LineRules)
              EXPECT_DOUBLE_EQ(m.sqlsalesdetail->fieldByName(Q("salesconsignqty"))->asFloat(), 0);
              EXPECT_EQ(s(m.sqlsalesdetail->fieldByName(Q("productname"))->asString()), "");
          }},
+        {"one box above the 10 pieces left: cut to 10/12 of a box",
+         [this](ConsignSales &, tconsignsalesmodule &m) {
+             this->raw().exec("insert into inventory (transid,transdate,division,departement,supplier,productid,"
+                              "invout,invvalue,reference,datereference,transtype) select 'INV1',transdate+interval "
+                              "1 hour,division,departement,supplier,productid,10,invvalue,reference,datereference,3 "
+                              "from inventory where transid='PUR1'");
+             tstockledger(this->conn).rebuildlots({Q("P2")});
+             ASSERT_EQ(m.enterunit(Q("BOX")), tdocentry::ok);
+             m.enterqty(1);
+             EXPECT_NEAR(m.sqlsalesdetail->fieldByName(Q("salesconsignqty"))->asFloat(), 10.0 / 12, 1e-9);
+         }},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
