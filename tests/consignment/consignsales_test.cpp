@@ -440,6 +440,30 @@ TEST_F(ConsignSales, LineRules)
              ASSERT_EQ(m.enterproduct(Q("P2")), tdocentry::ok);
              EXPECT_DOUBLE_EQ(m.sqlsalesdetail->fieldByName(Q("price"))->asFloat(), 10);
          }},
+        {"a negative quantity: none",
+         [](ConsignSales &, tconsignsalesmodule &m) {
+             EXPECT_FALSE(m.enterqty(-2));
+             EXPECT_DOUBLE_EQ(m.sqlsalesdetail->fieldByName(Q("salesconsignqty"))->asFloat(), 0);
+         }},
+        {"an unknown product after a good one: the line emptied, refused",
+         [](ConsignSales &, tconsignsalesmodule &m) {
+             m.enterqty(3);
+             EXPECT_EQ(m.enterproduct(Q("NOSUCH")), tdocentry::notfound);
+             EXPECT_EQ(s(m.result().key()), "str_productnotfound");
+             EXPECT_DOUBLE_EQ(m.sqlsalesdetail->fieldByName(Q("salesconsignqty"))->asFloat(), 0);
+             EXPECT_EQ(s(m.sqlsalesdetail->fieldByName(Q("productname"))->asString()), "");
+         }},
+        {"one box above the 10 pieces left: cut to 10/12 of a box",
+         [this](ConsignSales &, tconsignsalesmodule &m) {
+             this->raw().exec("insert into inventory (transid,transdate,division,departement,supplier,productid,"
+                              "invout,invvalue,reference,datereference,transtype) select 'INV1',transdate+interval "
+                              "1 hour,division,departement,supplier,productid,10,invvalue,reference,datereference,3 "
+                              "from inventory where transid='PUR1'");
+             tstockledger(this->conn).rebuildlots({Q("P2")});
+             ASSERT_EQ(m.enterunit(Q("BOX")), tdocentry::ok);
+             m.enterqty(1);
+             EXPECT_NEAR(m.sqlsalesdetail->fieldByName(Q("salesconsignqty"))->asFloat(), 10.0 / 12, 1e-9);
+         }},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
@@ -456,6 +480,7 @@ TEST_F(ConsignSales, SerialsAreHeldOnceAndAnExpiredOneIsAsked)
 {
     stockin("PUR3", "P2", 1, 7, "SN-OLD", QDate::currentDate().addDays(-5));
     stockin("PUR4", "P2", 1, 7, "SN-NEW", QDate::currentDate().addDays(30));
+    stockin("PUR5", "P2", 1, 7, "SN-TODAY", QDate::currentDate());
     struct Case {
         const char *what;
         const char *serial;
@@ -466,6 +491,8 @@ TEST_F(ConsignSales, SerialsAreHeldOnceAndAnExpiredOneIsAsked)
         {"an expired serial, answered No", "SN-OLD", false, tdocentry::refused, ""},
         {"an expired serial, answered Yes", "SN-OLD", true, tdocentry::ok, "SN-OLD"},
         {"a serial in stock", "SN-NEW", false, tdocentry::ok, "SN-NEW"},
+        {"a serial expiring on the document's date is not yet expired", "SN-TODAY", false, tdocentry::ok,
+         "SN-TODAY"},
         {"a serial not held", "SN-NONE", true, tdocentry::refused, ""},
     };
     for (const Case &c : cases) {

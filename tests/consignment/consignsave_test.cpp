@@ -53,7 +53,8 @@ TEST_F(ConsignSave, TheMaximumStockCapsALine)
     struct tcase {
         double stock, typed, kept;
     };
-    for (const tcase c : {tcase{90, 2, 10.0 / 12}, tcase{100, 2, 0}, tcase{0, 2, 2}, tcase{120, 1, 0}}) {
+    for (const tcase c :
+         {tcase{90, 2, 10.0 / 12}, tcase{100, 2, 0}, tcase{0, 2, 2}, tcase{120, 1, 0}, tcase{0, -2, 0}}) {
         SCOPED_TRACE(c.stock);
         raw().exec("delete from inventory");
         raw().exec("delete from stocklot");
@@ -219,6 +220,23 @@ TEST_F(ConsignSave, AReturnTakesBackWhatTheLayerStillHoldsAtThePurchasePrice)
     EXPECT_EQ(value("select concat_ws('/',invout,invvalue) from inventory where transid='" + s(m.transid()) + "'"),
               "4/5");
     EXPECT_EQ(stock(), "0");
+}
+
+// 3 boxes of 12 in, 14 pieces sold from the layer: 22 pieces are left, a
+// return offers them as 22/12 boxes.
+TEST_F(ConsignSave, ABoxReturnOffersWhatASaleInPiecesLeft)
+{
+    const std::string cp = received(3, 60, "BOX");
+    raw().exec("insert into inventory (transid,transdate,division,departement,supplier,productid,invout,invvalue,"
+               "reference,datereference,transtype) select 'INV1',transdate+interval 1 hour,division,departement,"
+               "supplier,productid,14,invvalue,reference,datereference,3 from inventory where transid='" + cp + "'");
+    tstockledger(conn).rebuildlots({Q("P1")});
+    auto &m = returns();
+    header(m);
+    ASSERT_EQ(m.choosepurchase(Q(cp.c_str()), true), tdocentry::ok);
+    ASSERT_EQ(m.sqlpurchasedetail->recordCount(), 1);
+    EXPECT_EQ(s(m.sqlpurchasedetail->fieldByName(Q("unit"))->asString()), "BOX");
+    EXPECT_NEAR(m.sqlpurchasedetail->fieldByName(Q("returnqty"))->asFloat(), 22.0 / 12, 1e-9);
 }
 
 TEST_F(ConsignSave, ADeleteIsRefusedNamingWhatUsesThePurchase)
@@ -507,6 +525,9 @@ TEST_F(ConsignSave, AReturnIsCappedByWhatItsOwnLayerStillHolds)
     // the count of lines under the grid: the two, not the empty row in entry
     r.sqlpurchasedetail->append();
     EXPECT_EQ(r.totals().items, 2);
+    // 10 + 4 pieces at 5
+    EXPECT_DOUBLE_EQ(r.totals().qty, 14);
+    EXPECT_DOUBLE_EQ(r.totals().gross, 70);
 }
 
 // A new line's departement: the user's default one when the division has
