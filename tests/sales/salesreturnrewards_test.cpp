@@ -147,6 +147,27 @@ TEST_F(SalesReturnRewards, RewardGoodsComeBackOnceAtTheirCost)
     EXPECT_EQ(rewards(*third), "");
 }
 
+// A reward piece that cannot come back into stock (its unit unknown to the
+// product) refuses the whole return: no header, no stock, no journal.
+TEST_F(SalesReturnRewards, ARewardThatCannotComeBackRefusesTheReturn)
+{
+    const std::string inv = sell(10);
+    auto r = returnof(inv);
+    ASSERT_EQ(rewards(*r), "P2:PCS:2@40");
+    r->sqlRewardDetail->first();
+    r->sqlRewardDetail->edit();
+    r->sqlRewardDetail->fieldByName(L("unit"))->setAsString(L("ZZ")); // past the entry rules
+    r->sqlRewardDetail->post();
+    EXPECT_FALSE(r->save());
+    EXPECT_EQ(s(r->message()), "str_unitnotfound");
+    const std::string rid = id(*r);
+    for (const char *table : {"sales", "inventory", "journaltrans"}) {
+        const std::string key = std::string(table) == "inventory" ? "transid" : std::string(table) == "sales" ? "salesid" : "jtid";
+        EXPECT_EQ(raw().value(std::string("select count(*) from ") + table + " where " + key + "='" + rid + "'"), "0")
+            << table;
+    }
+}
+
 TEST_F(SalesReturnRewards, RuleLinesAreCappedPricedAtCostAndSwappedOnlyWhenEveryRuleRan)
 {
     const std::string inv = sell(10);
