@@ -182,9 +182,9 @@ void tpurchaseheadermodule::finishnewdocument(const QString &currency, bool unkn
     setfield(h, "ratedefault", ratedefault);
     setfield(h, "rateused", rateused);
     convertcurrency();
-    const QString division = str(h, "division");
-    if (!division.isEmpty())
-        opendepartements(division);
+    // no division yet offers no departement: the last document's would
+    // otherwise become a new line's
+    opendepartements(str(h, "division"));
     showdetail();
 }
 

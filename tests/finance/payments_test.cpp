@@ -1359,6 +1359,32 @@ TEST_P(Adjustments, TheDocumentRowsSaveRefuseAndDeleteThroughTheBooks)
     EXPECT_EQ(value("select paidinfull from sales where salesid='INV2'"), "0");
 }
 
+// An adjustment stands on one invoice: choosing another replaces the line's
+// invoice, it adds no second line.
+TEST_P(Adjustments, AnotherInvoiceChosenReplacesTheFirst)
+{
+    invoice("INV1", "C1", 300);
+    invoice("INV2", "C1", 350);
+    const tdocmode &am = receivable() ? receivableadjustmode : payableadjustmode;
+    tdoccontext c;
+    c.userid = QStringLiteral("tester");
+    c.right = [](const QString &) { return QVariant(); };
+    std::unique_ptr<tdocmodule> made(am.make(&conn, trans.get(), c));
+    auto &adj = dynamic_cast<tadjustdocmodule &>(*made);
+    adj.openlist();
+    adj.newdocument();
+    ASSERT_EQ(adj.choosedivision(QStringLiteral("HO")), tdocentry::ok) << why(adj);
+    adj.sqlheader->fieldByName(L(side().party))->setValue(QStringLiteral("C1"));
+    ASSERT_EQ(adj.enterparty(), tdocentry::ok);
+    for (const char *inv : {"INV1", "INV2"})
+        ASSERT_EQ(adj.enterinvoice(L(inv)), tdocentry::ok) << inv;
+    EXPECT_EQ(adj.sqldetail->recordCount(), 1);
+    EXPECT_EQ(s(adj.invoice()), "INV2");
+    EXPECT_DOUBLE_EQ(adj.invoiceopen(), 350);
+    adj.givebacknumber();
+    adj.header()->cancel();
+}
+
 INSTANTIATE_TEST_SUITE_P(Sides, Adjustments,
                          ::testing::Values(Side{"receivable", &receivablepayments}, Side{"payable", &payablepayments}),
                          [](const auto &info) { return std::string(info.param.name); });

@@ -467,6 +467,22 @@ TEST_F(PurchaseSave, AUsersOwnDivisionComesWithItsDepartements)
     EXPECT_TRUE(d.sqldepartement->locate(QStringLiteral("id"), QStringLiteral("SH")));
 }
 
+// A new document with no division preset, after one of HO, offers no
+// departement yet: a line typed before its division would otherwise take
+// HO's first departement into whatever division is chosen next.
+TEST_F(PurchaseSave, NoDivisionYetOffersNoDepartement)
+{
+    tpurchasedocmodule &d = begin(purchasemode);
+    ASSERT_TRUE(d.sqldepartement->locate(QStringLiteral("id"), QStringLiteral("SH")));
+    d.givebacknumber();
+    d.sqlpurchase->cancel();
+    d.newdocument();
+    ASSERT_TRUE(d.sqlpurchase->fieldByName(QStringLiteral("division"))->asString().isEmpty());
+    EXPECT_TRUE(d.sqldepartement->isEmpty());
+    d.newline();
+    EXPECT_EQ(s(d.sqlpurchasedetail->fieldByName(QStringLiteral("departement"))->asString()), "");
+}
+
 // A payment line with an amount but no payment type known is refused: it
 // would count as paid and post nothing, leaving the journal unbalanced.
 TEST_F(PurchaseSave, APaymentOfNoKnownTypeIsRefused)

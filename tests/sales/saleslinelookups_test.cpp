@@ -45,4 +45,30 @@ TEST_F(SalesLineLookups, RulesOfALineReachedWithoutAScrollReadItsOwnProduct)
     }
 }
 
+// A line moved to another departement of the division takes its prices
+// from that departement's row, and back again.
+TEST_F(SalesLineLookups, ALineMovedToAnotherDepartementPricesFromThatPlace)
+{
+    nofk("insert into departement (id,name,description,division,isactive) values ('SH','Shop','','HO',1)");
+    nofk("insert into productmanagement (id,divisionid,departementid,productid,salesprice1,netpurchase) values "
+         "('MW','HO','WH','P1',1100,500),('MS','HO','SH','P1',1300,500)");
+    open(1);
+    startdocument();
+    doc->newline();
+    QString code = QStringLiteral("P1");
+    ASSERT_EQ(doc->checkproduct(code), tentry::ok);
+    doc->sqlsalesdetail->fieldByName(QStringLiteral("departement"))->setAsString(QStringLiteral("WH"));
+    ASSERT_EQ(doc->enterproduct(code), tentry::ok);
+    doc->enterqty(1, true);
+    EXPECT_DOUBLE_EQ(f(doc->sqlsalesdetail, "price"), 1100);
+    for (const auto &[dep, price] : {std::pair{"SH", 1300.0}, std::pair{"WH", 1100.0}}) {
+        SCOPED_TRACE(dep);
+        doc->sqlsalesdetail->fieldByName(QStringLiteral("departement"))->setAsString(QString::fromLatin1(dep));
+        doc->showsnlist();
+        doc->enterqty(1, true);
+        EXPECT_DOUBLE_EQ(f(doc->sqlsalesdetail, "price"), price);
+    }
+    EXPECT_TRUE(doc->postline()) << s(doc->message());
+}
+
 } // namespace

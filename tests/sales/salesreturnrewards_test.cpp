@@ -147,6 +147,54 @@ TEST_F(SalesReturnRewards, RewardGoodsComeBackOnceAtTheirCost)
     EXPECT_EQ(rewards(*third), "");
 }
 
+// A reward piece that cannot come back into stock (its unit unknown to the
+// product) refuses the whole return: no header, no stock, no journal.
+TEST_F(SalesReturnRewards, ARewardThatCannotComeBackRefusesTheReturn)
+{
+    const std::string inv = sell(10);
+    auto r = returnof(inv);
+    ASSERT_EQ(rewards(*r), "P2:PCS:2@40");
+    r->sqlRewardDetail->first();
+    r->sqlRewardDetail->edit();
+    r->sqlRewardDetail->fieldByName(L("unit"))->setAsString(L("ZZ")); // past the entry rules
+    r->sqlRewardDetail->post();
+    EXPECT_FALSE(r->save());
+    EXPECT_EQ(s(r->message()), "str_unitnotfound");
+    const std::string rid = id(*r);
+    for (const char *table : {"sales", "inventory", "journaltrans"}) {
+        const std::string key = std::string(table) == "inventory" ? "transid" : std::string(table) == "sales" ? "salesid" : "jtid";
+        EXPECT_EQ(raw().value(std::string("select count(*) from ") + table + " where " + key + "='" + rid + "'"), "0")
+            << table;
+    }
+
+    // and a return of no invoice, whose rows no open quantity checks first
+    auto bare = returnof(inv);
+    bare->sqlsales->cancel();
+    bare->newdocument();
+    bare->choosedivision(L("HO"));
+    bare->sqlsales->fieldByName(L("customerid"))->setAsString(L("C1"));
+    bare->entercustomer();
+    auto row = [](kit::DataSet *d, const char *product, const char *unit, double price) {
+        d->append();
+        for (const auto &[field, v] : std::initializer_list<std::pair<const char *, QVariant>>{
+                 {"productid", L(product)}, {"unit", L(unit)}, {"returnqty", 1.0}, {"price", price},
+                 {"grossamount", price}, {"valuedisc", 0.0}, {"taxid", 0}, {"returntax", 0.0},
+                 {"netamount", price}, {"departement", L("WH")}})
+            if (kit::Field *f = d->findField(L(field))) // a reward row has no discount
+                f->setValue(v);
+        d->post();
+    };
+    row(bare->sqlsalesdetail, "P1", "PCS", 1000);
+    row(bare->sqlRewardDetail, "P2", "ZZ", 40);
+    bare->getsummary();
+    EXPECT_FALSE(bare->save());
+    EXPECT_EQ(s(bare->message()), "str_unitnotfound");
+    const std::string bid = id(*bare);
+    ASSERT_FALSE(bid.empty());
+    EXPECT_EQ(raw().value("select count(*) from sales where salesid='" + bid + "'"), "0");
+    EXPECT_EQ(raw().value("select count(*) from inventory where transid='" + bid + "'"), "0");
+}
+
 TEST_F(SalesReturnRewards, RuleLinesAreCappedPricedAtCostAndSwappedOnlyWhenEveryRuleRan)
 {
     const std::string inv = sell(10);

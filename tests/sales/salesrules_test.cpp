@@ -238,6 +238,28 @@ TEST_F(SalesRules, DocumentRulesSetTheDiscountTheTotalsUse)
     }
 }
 
+// A line taken out of the grid (the window then sums the rows again, the
+// rules do not run): the rule's percent follows the smaller base and its
+// amount stays on top. 10% of 2 x 2,500 and 40 is 540; of one line, 290.
+TEST_F(SalesRules, ALineTakenOutKeepsTheRulesAmountOnTopOfTheFollowingPercent)
+{
+    raw().exec("delete from salesdiscrules");
+    salesdiscrule(1, 1, 1, "10");
+    salesdiscrule(2, 1, 2, "40");
+    raw().exec("update customer set salesdiscrules='1;2' where id='C1'");
+    open(1);
+    startdocument();
+    addline("P2", 1);
+    answer = true; // the product once more
+    addline("P2", 1);
+    EXPECT_NEAR(doc->totals().valuedisc2, 540, 1e-9);
+    doc->sqlsalesdetail->last();
+    doc->sqlsalesdetail->remove();
+    doc->getsummary();
+    EXPECT_NEAR(doc->totals().valuedisc2, 290, 1e-9);
+    EXPECT_NEAR(f(doc->sqlsales, "salesvaluedisc"), 290, 1e-9);
+}
+
 TEST_F(SalesRules, PaymentRulesGiveThePercentAndItsAmount)
 {
     paymentdiscrule(1, 0, "2");

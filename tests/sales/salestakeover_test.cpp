@@ -140,6 +140,26 @@ TEST_F(TakeOver, OrdersComeIntoAnInvoice)
     }
 }
 
+// A taken-over line keeps the departement its order had; one the order left
+// without comes at a new line's own.
+TEST_F(TakeOver, ALineKeepsItsOrdersDepartement)
+{
+    nofk("insert into departement (id,name,description,division,isactive) values ('ZS','Shop','','HO',1)");
+    document("salesorder", "SO1", {{"P1", 3, "PCS", 1000, "first"}, {"P2", 1, "PCS", 2500, "second"}});
+    raw().exec("update salesorderdetail set departement=if(productid='P1','ZS','') where salesid='SO1'");
+    tsalesdocmodule &d = openmode(1);
+    startdocument();
+    d.newline();
+    const std::string own = t(d.sqlsalesdetail, "departement");
+    ASSERT_FALSE(own.empty());
+    ASSERT_NE(own, "ZS");
+    d.cancelline();
+    setorder("SO1");
+    ASSERT_EQ(d.takeoverorders(true), ttakeoverstatus::done);
+    EXPECT_EQ(rows(d.sqlsalesdetail, "departement"), "P1:3:PCS:ZS,P2:1:PCS:" + own);
+    d.sqlsales->cancel();
+}
+
 TEST_F(TakeOver, WhatEarlierInvoicesTookIsLeftOut)
 {
     document("salesorder", "SO1", {{"P1", 10}, {"P2", 2}});
