@@ -1078,4 +1078,70 @@ TEST_F(PosCounterWalk, TheProductDialogsBarSavesStartsCancelsAndTakesOutTheLineB
               "B10:1:1000:1100");
 }
 
+// A clerk without the right to take lines out: the biscuits typed in the
+// product dialog are saved by themselves and the next line started; F4
+// (asked, Yes) drops that empty line, F5 (asked, Yes) brings the
+// supervisor's approval, and that closed unapproved keeps the biscuits,
+// with no audit row of a removal.
+TEST_F(PosCounterWalk, TheProductDialogsBarTakesNoLineOutWithoutTheRightOrAnApproval)
+{
+    start();
+    if (HasFatalFailure())
+        return;
+    tfrmsalesposfo *pos = till(cashier, {{QStringLiteral("053007"), QStringLiteral("False")}});
+    ASSERT_NE(pos, nullptr) << s(messages.join(u'\n'));
+    poskey(pos, Qt::Key_F1);
+    ASSERT_EQ(pos->state(), tposstate::newsale) << s(messages.join(u'\n'));
+    const std::string id = s(pos->wtransid->text());
+    kit::SqlQuery *d = pos->module().sqlsalesdetail;
+    bool shown = false, approval = false;
+    QObject step;
+    onmodal(
+        [&](QWidget &modal) {
+            auto *dlg = qobject_cast<tfrmproductposfo *>(&modal);
+            if (!dlg)
+                return false;
+            shown = true;
+            auto press = [dlg](Qt::Key k) {
+                activate(dlg);
+                QWidget *f = QApplication::focusWidget();
+                QTest::keyClick(f && dlg->isAncestorOf(f) ? f : dlg, k);
+                QApplication::processEvents();
+            };
+            EXPECT_TRUE(dlg->wautosave->isChecked());
+            QTest::keyClicks(dlg->wid, QStringLiteral("B10"));
+            press(Qt::Key_Return);
+            EXPECT_EQ(ztest::salelines(*pos), (std::vector<std::string>{"B10:1"})) << s(messages.join(u'\n'));
+            EXPECT_EQ(d->state(), kit::DataSetState::Insert);
+            press(Qt::Key_F4);
+            EXPECT_FALSE(d->editing());
+            EXPECT_EQ(s(d->fieldByName(QStringLiteral("productid"))->asString()), "B10");
+            onmodal(
+                [&](QWidget &m) {
+                    if (qstrcmp(m.metaObject()->className(), "tfrmreqauhorityfo") != 0)
+                        return false;
+                    approval = true;
+                    activate(&m);
+                    QTest::keyClick(&m, Qt::Key_Escape);
+                    QApplication::processEvents();
+                    return true;
+                },
+                100, &step);
+            messages.clear();
+            press(Qt::Key_F5);
+            EXPECT_EQ(messages.size(), 1) << s(messages.join(u'\n'));
+            EXPECT_EQ(ztest::salelines(*pos), (std::vector<std::string>{"B10:1"}));
+            press(Qt::Key_Escape);
+            return true;
+        },
+        100, &step);
+    poskey(pos, Qt::Key_F8);
+    ASSERT_TRUE(shown);
+    EXPECT_TRUE(approval);
+    EXPECT_DOUBLE_EQ(pos->module().totals().salesnet, 1100);
+    EXPECT_EQ(value("select count(*) from logtransactions where fromtransaction=33 and summary like "
+                    "'DELETE PRODUCT => ID:" + id + ";%'"),
+              "0");
+}
+
 } // namespace
