@@ -1078,8 +1078,9 @@ TEST_F(PosCounterWalk, TheProductDialogsBarSavesStartsCancelsAndTakesOutTheLineB
               "B10:1:1000:1100");
 }
 
-// A clerk without the right to take lines out: the biscuits typed in the
-// product dialog are saved by themselves and the next line started; F4
+// A clerk without the right to take lines out: F1 in the product dialog
+// starts a line, and F3 on it without a product is refused without a word;
+// the biscuits typed are saved by themselves and the next line started; F4
 // (asked, Yes) drops that empty line, F5 (asked, Yes) brings the
 // supervisor's approval, and that closed unapproved keeps the biscuits,
 // with no audit row of a removal.
@@ -1109,6 +1110,14 @@ TEST_F(PosCounterWalk, TheProductDialogsBarTakesNoLineOutWithoutTheRightOrAnAppr
                 QApplication::processEvents();
             };
             EXPECT_TRUE(dlg->wautosave->isChecked());
+            // a line started by F1, F3 on it still without a product: refused
+            // without a word, the line waits for its product
+            press(Qt::Key_F1);
+            EXPECT_EQ(d->state(), kit::DataSetState::Insert);
+            messages.clear();
+            press(Qt::Key_F3);
+            EXPECT_TRUE(messages.isEmpty()) << s(messages.join(u'\n'));
+            EXPECT_EQ(d->state(), kit::DataSetState::Insert);
             QTest::keyClicks(dlg->wid, QStringLiteral("B10"));
             press(Qt::Key_Return);
             EXPECT_EQ(ztest::salelines(*pos), (std::vector<std::string>{"B10:1"})) << s(messages.join(u'\n'));
