@@ -3,6 +3,7 @@
 #include "app/langtexts.h"
 #include "app/messages.h"
 #include "app/texthelpers.h"
+#include "dataentry/qvdbbuttons.h"
 #include "kit/apppath.h"
 #include "kit/db/field.h"
 #include "kit/db/sqlquery.h"
@@ -29,6 +30,8 @@ tfrmproductposfo::tfrmproductposfo(tsalesposmodule &module, tidboxhost host, QWi
     setObjectName(QStringLiteral("frmproductposfo"));
     setModal(true);
     host.focus = [this](tposfocus f) { gofocus(f); };
+    maydeleteline_ = host.maydeleteline;
+    message_ = host.message;
     box_ = std::make_unique<tposidbox>(module, std::move(host));
 
     auto *g = new QGridLayout(this);
@@ -117,6 +120,8 @@ tfrmproductposfo::tfrmproductposfo(tsalesposmodule &module, tidboxhost host, QWi
         addAction(a);
         ++k;
     }
+    buildbar();
+    g->addWidget(wbuttonsdetail, 16, 0, 1, 2);
     setlinereadonly(true, true, true);
     connect(wid, &QLineEdit::returnPressed, this, &tfrmproductposfo::identered);
     connect(wqty, &QLineEdit::returnPressed, this, &tfrmproductposfo::qtyentered);
@@ -165,6 +170,67 @@ void tfrmproductposfo::setlinereadonly(bool readonly, bool pricefixed, bool disc
         c->link().setLocked(readonly);
         c->setEnabled(!readonly);
     }
+}
+
+// The bar works the window's current line: a new one takes the sale's line
+// defaults, a save goes through the sale's line checks (refused, the line
+// stays as typed), a line is taken out only with the cashier's right or a
+// supervisor's approval, and close leaves the dialog with the line as it is.
+void tfrmproductposfo::buildbar()
+{
+    wbuttonsdetail = new tqvdbbutton(this);
+    tqvdbbutton *bar = wbuttonsdetail;
+    bar->setObjectName(QStringLiteral("wbuttonsdetail"));
+    bar->setvisiblebuttons({dbb_new, dbb_edit, dbb_cancel, dbb_save, dbb_delete, dbb_close});
+    bar->setbuttonheight(48);
+    bar->setorientation(dbtHorizontal);
+    bar->setimagepos(ip_topcenter);
+    bar->setdbbuttonoptions(dbo(dbo_confirmdelete) | dbo(dbo_append) | dbo(dbo_confirmcancel));
+    kit::SqlQuery *d = module_.sqlsalesdetail;
+    bar->setdatasource(d);
+    auto fresh = [this] {
+        box_->text.clear();
+        box_->qty1 = 0;
+        refresh();
+        wid->setFocus();
+    };
+    bar->events_new_onafterexecute = [this, fresh](tqvdbbutton &) {
+        module_.newline();
+        fresh();
+    };
+    bar->events_save_onbeforeexecute = [this, d](tqvdbbutton &b) {
+        if (!d->active() || !d->editing())
+            return;
+        if (!module_.postline()) {
+            if (!module_.message().isEmpty() && message_)
+                message_(module_.message(), {});
+            b.abortaction = true;
+        }
+    };
+    bar->events_save_onafterexecute = [this](tqvdbbutton &) { refresh(); };
+    bar->events_cancel_onafterexecute = [this, fresh](tqvdbbutton &) {
+        module_.getsummary();
+        fresh();
+    };
+    bar->events_delete_onbeforeexecute = [this, d](tqvdbbutton &b) {
+        if (maydeleteline_ && !maydeleteline_(d->fieldByName(QStringLiteral("productid"))->asString(),
+                                              d->fieldByName(QStringLiteral("productname"))->asString()))
+            b.abortaction = true;
+    };
+    bar->events_delete_onafterexecute = [this](tqvdbbutton &) {
+        module_.getsummary();
+        refresh();
+    };
+    bar->events_close_onafterexecute = [this](tqvdbbutton &) { reject(); };
+}
+
+void tfrmproductposfo::bindbaractions(const std::function<QAction *(const char *name)> &action)
+{
+    const std::pair<dbbuttonty, const char *> kinds[] = {{dbb_new, "actnew"},       {dbb_edit, "actedit"},
+                                                         {dbb_cancel, "actcancelsave"}, {dbb_save, "actsave"},
+                                                         {dbb_delete, "actdelete"}, {dbb_close, "actclose"}};
+    for (const auto &[kind, name] : kinds)
+        wbuttonsdetail->setbuttonaction(kind, action(name));
 }
 
 void tfrmproductposfo::setswitch(tidboxoptions::tswitch which, bool on)

@@ -13,9 +13,11 @@
 #include <functional>
 #include <memory>
 
+class QAction;
 class QCheckBox;
 class QLabel;
 class QLineEdit;
+class tqvdbbutton;
 class tsalesposmodule;
 namespace kit {
 class DbLineEdit;
@@ -55,11 +57,16 @@ public:
     // discounts also stay as they are with their lock rights.
     void setlinereadonly(bool readonly, bool pricefixed, bool discfixed);
 
+    // The line bar (new, edit, cancel, save, delete, close) takes the
+    // captions and keys of the cashier's commands of those names.
+    void bindbaractions(const std::function<QAction *(const char *name)> &action);
+
     QLineEdit *wid = nullptr, *wqty = nullptr, *wsn1 = nullptr;
     kit::DbLineEdit *wname = nullptr, *wexpdate = nullptr, *wprice = nullptr, *wpercentdisc = nullptr,
                     *wvaluedisc = nullptr, *wbrutto2 = nullptr, *wtaxvalue = nullptr, *wnetto = nullptr;
     kit::DbLookupCombo *wunit = nullptr, *wtaxid = nullptr;
     QCheckBox *wconvert = nullptr, *wauto1 = nullptr, *wautosave = nullptr, *wsninput = nullptr;
+    tqvdbbutton *wbuttonsdetail = nullptr;
 
 protected:
     void showEvent(QShowEvent *e) override;
@@ -68,7 +75,10 @@ private:
     void showswitches();
     void refresh();
     void gofocus(tposfocus f);
+    void buildbar();
     tsalesposmodule &module_;
+    std::function<bool(const QString &productid, const QString &name)> maydeleteline_;
+    std::function<void(const QString &key, const QString &before)> message_;
     std::unique_ptr<tposidbox> box_;
     tidboxoptions options_;
     QLabel *labels_[14] = {};

@@ -234,6 +234,7 @@ tfrmsalesposfo::tfrmsalesposfo(QWidget *parent) : tdocframefo(parent)
         frmproductposfo->hide();
         frmproductposfo->mask = [this] { return frmoptionsposfo->options().barcodefrm; };
         frmproductposfo->changed = [this] { showitem(*idbox_, nullptr, nullptr); };
+        frmproductposfo->bindbaractions([this](const char *name) { return frmoptionsposfo->action(name); });
     }
 
     frmothersposfo = new tfrmothersposfo(*module_, this);

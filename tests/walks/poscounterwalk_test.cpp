@@ -28,6 +28,7 @@
 #include "pos/frmoptionspos.h"
 #include "pos/frmposrows.h"
 #include "app/frmoptions.h"
+#include "dataentry/qvdbbuttons.h"
 #include "support/userlogin.h"
 #include "tests/pos/cashierdriver.h"
 #include "tests/walks/programwalk.h"
@@ -37,6 +38,7 @@
 #include <QMessageBox>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QToolButton>
 
 #include <algorithm>
 #include <iostream>
@@ -974,6 +976,181 @@ TEST_F(PosCounterWalk, AMinusOrNoughtInTheQuantityBoxKeepsTheLinesProductWaiting
     EXPECT_EQ(value("select group_concat(concat_ws(':',productid,0e0+salesqty,0e0+price,0e0+netamount) order by "
                     "transid) from salesdetail where salesid='" + id + "'"),
               "B10:30:900:29700,P2:1:2500:2500");
+}
+
+// The product dialog's own bar works the till's current line by the
+// cashier's keys. With its own saving switched off (Ctrl+S) the biscuits
+// typed wait on their line; F3 saves it (1,000 and 10 % tax: 1,100). F1
+// starts the next line in the ID box; the shampoo typed there and F4
+// (asked, Yes) drops that line only. F1 again, the shampoo, the bar's save
+// clicked: 3,600. F5 (asked, Yes) takes the shampoo out again, its audit
+// row written, 1,100 left; Escape closes the dialog with the biscuits
+// kept. Paid and saved with F3, the sale holds the biscuits alone.
+TEST_F(PosCounterWalk, TheProductDialogsBarSavesStartsCancelsAndTakesOutTheLineByItsKeys)
+{
+    start();
+    if (HasFatalFailure())
+        return;
+    tfrmsalesposfo *pos = till(cashier, {{QStringLiteral("053007"), QStringLiteral("True")}});
+    ASSERT_NE(pos, nullptr) << s(messages.join(u'\n'));
+    poskey(pos, Qt::Key_F1);
+    ASSERT_EQ(pos->state(), tposstate::newsale) << s(messages.join(u'\n'));
+    const std::string id = s(pos->wtransid->text());
+    kit::SqlQuery *d = pos->module().sqlsalesdetail;
+    bool shown = false, closed = false;
+    QObject step;
+    onmodal(
+        [&](QWidget &modal) {
+            auto *dlg = qobject_cast<tfrmproductposfo *>(&modal);
+            if (!dlg)
+                return false;
+            shown = true;
+            auto press = [dlg](Qt::Key k, Qt::KeyboardModifiers m = Qt::NoModifier) {
+                activate(dlg);
+                QWidget *f = QApplication::focusWidget();
+                QTest::keyClick(f && dlg->isAncestorOf(f) ? f : dlg, k, m);
+                QApplication::processEvents();
+            };
+            auto type = [&](const char *code) {
+                EXPECT_EQ(QApplication::focusWidget(), dlg->wid);
+                QTest::keyClicks(dlg->wid, QLatin1String(code));
+                press(Qt::Key_Return);
+            };
+            auto *bar = dlg->findChild<tqvdbbutton *>(QStringLiteral("wbuttonsdetail"));
+            if (!bar) {
+                ADD_FAILURE() << "no bar";
+                press(Qt::Key_Escape);
+                return true;
+            }
+            EXPECT_EQ(s(dbbuttonsettext(bar->existingbuttons())),
+                      s(dbbuttonsettext({dbb_new, dbb_edit, dbb_save, dbb_cancel, dbb_delete, dbb_close})));
+            press(Qt::Key_S, Qt::ControlModifier);
+            EXPECT_FALSE(dlg->wautosave->isChecked());
+            type("B10");
+            EXPECT_TRUE(ztest::salelines(*pos).empty());
+            EXPECT_EQ(s(d->fieldByName(QStringLiteral("productid"))->asString()), "B10");
+            press(Qt::Key_F3);
+            EXPECT_EQ(ztest::salelines(*pos), (std::vector<std::string>{"B10:1"})) << s(messages.join(u'\n'));
+            EXPECT_DOUBLE_EQ(pos->module().totals().salesnet, 1100);
+            press(Qt::Key_F1);
+            EXPECT_EQ(d->state(), kit::DataSetState::Insert);
+            EXPECT_EQ(s(d->fieldByName(QStringLiteral("salesid"))->asString()), id);
+            type("P2");
+            EXPECT_EQ(s(d->fieldByName(QStringLiteral("productid"))->asString()), "P2");
+            messages.clear();
+            press(Qt::Key_F4);
+            EXPECT_EQ(messages.size(), 1);
+            EXPECT_FALSE(d->editing());
+            EXPECT_EQ(ztest::salelines(*pos), (std::vector<std::string>{"B10:1"}));
+            EXPECT_DOUBLE_EQ(pos->module().totals().salesnet, 1100);
+            press(Qt::Key_F1);
+            type("P2");
+            QTest::mouseClick(bar->button(dbb_save), Qt::LeftButton);
+            QApplication::processEvents();
+            EXPECT_EQ(ztest::salelines(*pos), (std::vector<std::string>{"B10:1", "P2:1"})) << s(messages.join(u'\n'));
+            EXPECT_DOUBLE_EQ(pos->module().totals().salesnet, 3600);
+            messages.clear();
+            press(Qt::Key_F5);
+            EXPECT_EQ(messages.size(), 1);
+            EXPECT_EQ(ztest::salelines(*pos), (std::vector<std::string>{"B10:1"}));
+            EXPECT_DOUBLE_EQ(pos->module().totals().salesnet, 1100);
+            press(Qt::Key_Escape);
+            closed = !dlg->isVisible();
+            return true;
+        },
+        100, &step);
+    poskey(pos, Qt::Key_F8);
+    ASSERT_TRUE(shown);
+    EXPECT_TRUE(closed);
+    EXPECT_EQ(value("select count(*) from logtransactions where fromtransaction=33 and summary like "
+                    "'DELETE PRODUCT => ID:" + id + "; PRODUCT-ID:P2;%'"),
+              "1");
+    activate(pos);
+    pos->wid->setFocus();
+    scan(pos, "");
+    ASSERT_EQ(QApplication::focusWidget(), pos->wpayment) << s(messages.join(u'\n'));
+    scan(pos, "1100");
+    messages.clear();
+    poskey(pos, Qt::Key_F3);
+    ASSERT_EQ(pos->state(), tposstate::saved) << s(messages.join(u'\n'));
+    EXPECT_EQ(value("select group_concat(concat_ws(':',productid,0e0+salesqty,0e0+price,0e0+netamount) order by "
+                    "transid) from salesdetail where salesid='" + id + "'"),
+              "B10:1:1000:1100");
+}
+
+// A clerk without the right to take lines out: F1 in the product dialog
+// starts a line, and F3 on it without a product is refused without a word;
+// the biscuits typed are saved by themselves and the next line started; F4
+// (asked, Yes) drops that empty line, F5 (asked, Yes) brings the
+// supervisor's approval, and that closed unapproved keeps the biscuits,
+// with no audit row of a removal.
+TEST_F(PosCounterWalk, TheProductDialogsBarTakesNoLineOutWithoutTheRightOrAnApproval)
+{
+    start();
+    if (HasFatalFailure())
+        return;
+    tfrmsalesposfo *pos = till(cashier, {{QStringLiteral("053007"), QStringLiteral("False")}});
+    ASSERT_NE(pos, nullptr) << s(messages.join(u'\n'));
+    poskey(pos, Qt::Key_F1);
+    ASSERT_EQ(pos->state(), tposstate::newsale) << s(messages.join(u'\n'));
+    const std::string id = s(pos->wtransid->text());
+    kit::SqlQuery *d = pos->module().sqlsalesdetail;
+    bool shown = false, approval = false;
+    QObject step;
+    onmodal(
+        [&](QWidget &modal) {
+            auto *dlg = qobject_cast<tfrmproductposfo *>(&modal);
+            if (!dlg)
+                return false;
+            shown = true;
+            auto press = [dlg](Qt::Key k) {
+                activate(dlg);
+                QWidget *f = QApplication::focusWidget();
+                QTest::keyClick(f && dlg->isAncestorOf(f) ? f : dlg, k);
+                QApplication::processEvents();
+            };
+            EXPECT_TRUE(dlg->wautosave->isChecked());
+            // a line started by F1, F3 on it still without a product: refused
+            // without a word, the line waits for its product
+            press(Qt::Key_F1);
+            EXPECT_EQ(d->state(), kit::DataSetState::Insert);
+            messages.clear();
+            press(Qt::Key_F3);
+            EXPECT_TRUE(messages.isEmpty()) << s(messages.join(u'\n'));
+            EXPECT_EQ(d->state(), kit::DataSetState::Insert);
+            QTest::keyClicks(dlg->wid, QStringLiteral("B10"));
+            press(Qt::Key_Return);
+            EXPECT_EQ(ztest::salelines(*pos), (std::vector<std::string>{"B10:1"})) << s(messages.join(u'\n'));
+            EXPECT_EQ(d->state(), kit::DataSetState::Insert);
+            press(Qt::Key_F4);
+            EXPECT_FALSE(d->editing());
+            EXPECT_EQ(s(d->fieldByName(QStringLiteral("productid"))->asString()), "B10");
+            onmodal(
+                [&](QWidget &m) {
+                    if (qstrcmp(m.metaObject()->className(), "tfrmreqauhorityfo") != 0)
+                        return false;
+                    approval = true;
+                    activate(&m);
+                    QTest::keyClick(&m, Qt::Key_Escape);
+                    QApplication::processEvents();
+                    return true;
+                },
+                100, &step);
+            messages.clear();
+            press(Qt::Key_F5);
+            EXPECT_EQ(messages.size(), 1) << s(messages.join(u'\n'));
+            EXPECT_EQ(ztest::salelines(*pos), (std::vector<std::string>{"B10:1"}));
+            press(Qt::Key_Escape);
+            return true;
+        },
+        100, &step);
+    poskey(pos, Qt::Key_F8);
+    ASSERT_TRUE(shown);
+    EXPECT_TRUE(approval);
+    EXPECT_DOUBLE_EQ(pos->module().totals().salesnet, 1100);
+    EXPECT_EQ(value("select count(*) from logtransactions where fromtransaction=33 and summary like "
+                    "'DELETE PRODUCT => ID:" + id + ";%'"),
+              "0");
 }
 
 } // namespace
