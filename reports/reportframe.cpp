@@ -1461,13 +1461,7 @@ void treportframefo::closeform()
         if (!askyesnosound(getstr(QStringLiteral("str_closeform")), getcaption(QStringLiteral("cap_confirmation")),
                            QMessageBox::Yes, 6))
             return;
-        // The previews and designers first, the last docked first; one that
-        // stays open (a designer whose change the user keeps) keeps the
-        // window open with it.
-        const QList<kit::DockForm *> docked = tdockpanel1->dockedforms();
-        for (auto it = docked.rbegin(); it != docked.rend(); ++it)
-            if (!(*it)->close())
-                return;
+        // The previews and designers close first, in the close query.
         kit::DockForm::closeform(kit::ModalResult::Closed);
         return;
     }
@@ -1484,8 +1478,9 @@ bool treportframefo::closequery(kit::ModalResult &result)
         !askyesnosound(getstr(QStringLiteral("str_closeform")), getcaption(QStringLiteral("cap_confirmation")),
                        QMessageBox::Yes, 6))
         return false;
-    // What is docked in the report panel goes with the window: a designer
-    // with a change asks first, and one the user keeps keeps the window.
+    // What is docked in the report panel goes with the window, the last
+    // docked first: a designer with a change asks first, and one the user
+    // keeps keeps the window open.
     const QList<kit::DockForm *> docked = tdockpanel1->dockedforms();
     for (auto it = docked.rbegin(); it != docked.rend(); ++it)
         if (!(*it)->close())

@@ -555,11 +555,17 @@ itemtextsty itemtexts(const propinstancety &p)
 
 // The list made again of new items, each given its stored properties as a
 // template file gives them (an empty list of properties: a new item).
-void setitems(const propinstancety &p, const itemtextsty &items)
+// A count of items the list's property does not allow is refused.
+void checkcount(const propinstancety &p, qint64 n)
 {
-    if (!allowedvalue(*p.propinfo, qint64(items.size())))
+    if (!allowedvalue(*p.propinfo, n))
         throw KelvoError(QStringLiteral("Invalid property value: %1.%2")
                              .arg(p.instance->classinfo().name, p.propinfo->name));
+}
+
+void setitems(const propinstancety &p, const itemtextsty &items)
+{
+    checkcount(p, qint64(items.size()));
     LoadingScope loading;
     p.propinfo->setcount(*p.instance, 0);
     readproperty(*p.instance, p.propinfo->name, kit::ObjValue::ofCollection(items));
@@ -629,9 +635,7 @@ public:
             throw KelvoError(QStringLiteral("Invalid value '%1'.").arg(text));
         // no more items than the template file is read back with
         for (const auto &p : props)
-            if (!allowedvalue(*p.propinfo, n))
-                throw KelvoError(QStringLiteral("Invalid property value: %1.%2")
-                                     .arg(p.instance->classinfo().name, p.propinfo->name));
+            checkcount(p, n);
         // fewer items: the ones past the new count go, once the user lets them
         if (n < count() && kit::okcancelbox(QStringLiteral("Do you wish to delete items %1 to %2?")
                                                 .arg(n)
