@@ -70,7 +70,12 @@ tdocframefo::tdocframefo(QWidget *parent) : tdockform(parent)
     resize(1000, 640);
 }
 
-tdocframefo::~tdocframefo() = default;
+tdocframefo::~tdocframefo()
+{
+    // The focus moves while the children are destroyed; the focus rules of
+    // this window and of the windows made on it read members already gone.
+    disconnect(qApp, &QApplication::focusChanged, this, nullptr);
+}
 
 QLineEdit *tdocframefo::totalbox(QWidget *parent, const char *name)
 {

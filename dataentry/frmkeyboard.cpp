@@ -335,6 +335,7 @@ tfrmkeyboardfo::tfrmkeyboardfo(QWidget *parent)
 
 tfrmkeyboardfo::~tfrmkeyboardfo()
 {
+    disconnect(qApp, &QApplication::focusChanged, this, nullptr);
     detach();
     if (frmkeyboardfo == this)
         frmkeyboardfo = nullptr;

@@ -230,7 +230,16 @@ tfrmpaymentposfo::tfrmpaymentposfo(tsalesposmodule &module, QWidget *parent) : Q
     updatelang();
 }
 
-tfrmpaymentposfo::~tfrmpaymentposfo() { statfile_->writeBeforeDestroy(); }
+tfrmpaymentposfo::~tfrmpaymentposfo()
+{
+    statfile_->writeBeforeDestroy();
+    // A dialog destroyed while shown hides its boxes only after this body:
+    // what they send then (the header's geometry, the focus leaving the
+    // grid) must not reach the sums and rows of this dialog, already gone.
+    disconnect(qApp, &QApplication::focusChanged, this, nullptr);
+    wgridpayments->horizontalHeader()->disconnect(this);
+    wgridpayments->horizontalScrollBar()->disconnect(this);
+}
 
 void tfrmpaymentposfo::updatelang()
 {

@@ -277,4 +277,24 @@ TEST_F(FrmPaymentPos, TheButtonClosesItAndItsLayoutIsKept)
     EXPECT_EQ(w->frmpaymentposfo->size(), QSize(640, 300));
 }
 
+// The cashier window destroyed with its payment dialog still on screen, the
+// keyboard in the dialog's grid: the dialog goes with it, and what its boxes
+// send as they are hidden and destroyed (the header's geometry, the focus
+// leaving the grid) reaches no part of the dialog already gone (the
+// sanitizer build tells a call into it).
+TEST_F(FrmPaymentPos, ADialogStillShownGoesWithItsWindow)
+{
+    ringup();
+    QPointer<tfrmpaymentposfo> d = w->frmpaymentposfo;
+    ASSERT_TRUE(d);
+    d->show();
+    d->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(d.data()));
+    d->wgridpayments->setFocus();
+    QApplication::processEvents();
+    ASSERT_TRUE(d->wgridpayments->hasFocus());
+    w.reset();
+    EXPECT_FALSE(d);
+}
+
 } // namespace

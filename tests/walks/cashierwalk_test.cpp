@@ -68,6 +68,8 @@ protected:
     {
         onmodal([act = std::move(act)](QWidget &modal) {
             QPointer<QWidget> open(&modal);
+            // its shortcuts answer only once it is active, the focus in it
+            activate(&modal);
             act(&modal);
             QApplication::processEvents();
             if (open && open->isVisible())

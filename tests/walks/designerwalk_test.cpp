@@ -121,23 +121,51 @@ protected:
     // row on the way clicked and opened with the Right key.
     static QTreeWidgetItem *inspectorrow(QTreeWidget *tree, const QStringList &path)
     {
-        QTreeWidgetItem *row = nullptr;
-        for (const QString &name : path) {
-            QTreeWidgetItem *found = nullptr;
-            const int n = row ? row->childCount() : tree->topLevelItemCount();
-            for (int i = 0; i < n && !found; ++i) {
-                QTreeWidgetItem *r = row ? row->child(i) : tree->topLevelItem(i);
-                if (r->text(0) == name)
-                    found = r;
+        // The inspector fills itself again a moment after a value is taken
+        // (later on a loaded machine): the way is walked again until it
+        // leads to the row.
+        QString missing;
+        for (int tries = 0; tries < 50; ++tries) {
+            if (QTreeWidgetItem *row = walkto(tree, path, missing))
+                return row;
+            QTest::qWait(100);
+        }
+        ADD_FAILURE() << "no row " << s(missing) << " in " << s(path.join(u'/'));
+        return nullptr;
+    }
+    static QTreeWidgetItem *walkto(QTreeWidget *tree, const QStringList &path, QString &missing)
+    {
+        // The rows on the way, found again by their names after every click
+        // and key: the inspector may have filled itself again meanwhile, and
+        // a row held from before would be gone.
+        auto at = [tree, &path, &missing](qsizetype depth) -> QTreeWidgetItem * {
+            QTreeWidgetItem *row = nullptr;
+            for (qsizetype k = 0; k <= depth; ++k) {
+                QTreeWidgetItem *found = nullptr;
+                const int n = row ? row->childCount() : tree->topLevelItemCount();
+                for (int i = 0; i < n && !found; ++i) {
+                    QTreeWidgetItem *r = row ? row->child(i) : tree->topLevelItem(i);
+                    if (r->text(0) == path[k])
+                        found = r;
+                }
+                if (!found) {
+                    missing = path[k];
+                    return nullptr;
+                }
+                row = found;
             }
-            if (!found) {
-                ADD_FAILURE() << "no row " << s(name) << " in " << s(path.join(u'/'));
-                return nullptr;
-            }
-            tree->scrollToItem(found);
+            return row;
+        };
+        for (qsizetype k = 0; k < path.size(); ++k) {
             activate(tree);
+            QTreeWidgetItem *found = at(k);
+            if (!found)
+                return nullptr;
+            tree->scrollToItem(found);
             QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->visualItemRect(found).center());
-            if (&name != &path.back()) {
+            if (k + 1 < path.size()) {
+                if (!(found = at(k)))
+                    return nullptr;
                 // a row left open when the inspector was filled again
                 // shows its rows once closed and opened
                 if (found->isExpanded() && found->childCount() == 0)
@@ -145,9 +173,8 @@ protected:
                 QTest::keyClick(tree, Qt::Key_Right);
                 QApplication::processEvents();
             }
-            row = found;
         }
-        return row;
+        return at(path.size() - 1);
     }
     // The value of the inspector's row typed over (its box's text
     // selected, the value typed, Return).

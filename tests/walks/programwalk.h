@@ -612,7 +612,7 @@ protected:
         messages.clear();
         answer = QMessageBox::No; // a tax invoice offered after it: No
         barkey(w, Qt::Key_F6);
-        QTest::qWaitFor([&dialog] { return !dialog.empty(); }, 3000);
+        (void)QTest::qWaitFor([&dialog] { return !dialog.empty(); }, 3000);
         answer = QMessageBox::Yes;
         EXPECT_EQ(dialog, "kelvo::TKelvoDialog") << "F6: " << messages.join(u'\n').toStdString();
         EXPECT_TRUE(closed) << dialog << " stays open after Escape";
