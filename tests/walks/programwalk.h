@@ -573,6 +573,20 @@ protected:
             owner = new QObject(qApp);
         return owner;
     }
+    // `act` run once a modal window is up (looked for every 30 ms from now,
+    // up to `tries` times: a loaded machine may take a while to bring it
+    // up), and no more once `step` goes. `dialog`, when given, names the
+    // window looked for.
+    static void whenup(QObject &step, std::function<void()> act, std::function<QWidget *()> dialog = {},
+                       int tries = 300)
+    {
+        onmodal([act = std::move(act), dialog = std::move(dialog)](QWidget &modal) {
+            if (dialog && &modal != dialog())
+                return false;
+            act();
+            return true;
+        }, tries, &step);
+    }
     static void onmodal(std::function<bool(QWidget &modal)> act, int tries = 100, QObject *context = nullptr)
     {
         QTimer::singleShot(30, context ? context : watchowner().data(), [act = std::move(act), tries, context] {

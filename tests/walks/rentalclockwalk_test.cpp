@@ -80,14 +80,20 @@ protected:
     void indialog(tfrmrenttransfo *w, QDialog *d, const char *item, const std::function<void()> &act, Qt::Key k)
     {
         bool shown = false;
-        QTimer::singleShot(50, w, [&] {
-            shown = d->isVisible();
-            activate(d);
-            act();
-        });
         ASSERT_TRUE(clickrow(w->gridproduct, Q(item))) << item;
         activate(w->gridproduct);
         w->gridproduct->setFocus();
+        // looked for once the key is pressed (a loaded machine may take a
+        // while to bring the dialog up), and no more after this step
+        QObject looking;
+        onmodal([&](QWidget &modal) {
+            if (&modal != d)
+                return false;
+            shown = true;
+            activate(d);
+            act();
+            return true;
+        }, 300, &looking);
         key(w, k);
         QApplication::processEvents();
         EXPECT_TRUE(shown) << "no dialog for " << item;
@@ -194,7 +200,8 @@ TEST_F(RentalClockWalk, AnOpenEndedRentOverMidnightEditedMovedCheckedOutAndPaid)
     // 02:40, moved to the VIP table at its own price, 20 % off
     now = QDateTime(d1, QTime(2, 40));
     tfrmmoverentfo *md = nullptr;
-    QTimer::singleShot(50, w, [&] {
+    QObject looking203; // no more looking once this step is over
+    whenup(looking203, [&] {
         md = w->frmmoverentfo;
         ASSERT_NE(md, nullptr);
         activate(md);
@@ -204,7 +211,7 @@ TEST_F(RentalClockWalk, AnOpenEndedRentOverMidnightEditedMovedCheckedOutAndPaid)
         EXPECT_EQ(md->wvaluedisc->value(), 18000);
         activate(md->btnok);
         QTest::mouseClick(md->btnok, Qt::LeftButton);
-    });
+    }, [&]() -> QWidget * { return w->frmmoverentfo; });
     ASSERT_TRUE(clickrow(w->gridproduct, Q("P1")));
     activate(w->gridproduct);
     w->gridproduct->setFocus();
@@ -525,7 +532,8 @@ TEST_F(RentalClockWalk, AReservationWithADownPaymentIsStartedByF10AndItsAdvanceC
     now = QDateTime(d, QTime(14, 5));
     tfrmstartrentfo *sd = w->frmstartrentfo;
     bool shown = false;
-    QTimer::singleShot(50, w, [&] {
+    QObject looking534; // no more looking once this step is over
+    whenup(looking534, [&] {
         shown = sd->isVisible();
         activate(sd);
         EXPECT_EQ(s(sd->wcustomerid->text()), "C0002");
@@ -534,7 +542,7 @@ TEST_F(RentalClockWalk, AReservationWithADownPaymentIsStartedByF10AndItsAdvanceC
         EXPECT_EQ(sd->wdp->value(), 100000);
         sd->wmemo->setFocus();
         QTest::keyClick(sd->wmemo, Qt::Key_Return);
-    });
+    }, [&]() -> QWidget * { return sd; });
     ASSERT_TRUE(clickrow(w->gridreserv, Q("R1")));
     activate(w->gridreserv);
     w->gridreserv->setFocus();
@@ -741,7 +749,8 @@ TEST_F(RentalClockWalk, AnEmptiedBoxKeepsItsNumberAndAnEmptiedCustomerRefusesOk)
     // the move dialog's price, then Escape: the rent stays
     w->ttabwidget1->setCurrentWidget(w->tabtrans);
     tfrmmoverentfo *md = nullptr;
-    QTimer::singleShot(50, w, [&] {
+    QObject looking750; // no more looking once this step is over
+    whenup(looking750, [&] {
         md = w->frmmoverentfo;
         ASSERT_NE(md, nullptr);
         activate(md);
@@ -750,7 +759,7 @@ TEST_F(RentalClockWalk, AnEmptiedBoxKeepsItsNumberAndAnEmptiedCustomerRefusesOk)
         EXPECT_EQ(md->wprice->value(), 90000);
         activate(md->btncancel);
         QTest::mouseClick(md->btncancel, Qt::LeftButton);
-    });
+    }, [&]() -> QWidget * { return w->frmmoverentfo; });
     ASSERT_TRUE(clickrow(w->gridproduct, Q("P1")));
     activate(w->gridproduct);
     w->gridproduct->setFocus();
@@ -784,7 +793,8 @@ TEST_F(RentalClockWalk, ABookedRentMovedAfterItsEndBillsItsBookedTimeOnly)
 
     now = QDateTime(monthend(), QTime(22, 10));
     tfrmmoverentfo *md = nullptr;
-    QTimer::singleShot(50, w, [&] {
+    QObject looking793; // no more looking once this step is over
+    whenup(looking793, [&] {
         md = w->frmmoverentfo;
         ASSERT_NE(md, nullptr);
         activate(md);
@@ -792,7 +802,7 @@ TEST_F(RentalClockWalk, ABookedRentMovedAfterItsEndBillsItsBookedTimeOnly)
         EXPECT_EQ(md->wprice->value(), 90000);
         activate(md->btnok);
         QTest::mouseClick(md->btnok, Qt::LeftButton);
-    });
+    }, [&]() -> QWidget * { return w->frmmoverentfo; });
     ASSERT_TRUE(clickrow(w->gridproduct, Q("P1")));
     activate(w->gridproduct);
     w->gridproduct->setFocus();

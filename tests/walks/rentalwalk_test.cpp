@@ -256,7 +256,8 @@ protected:
         tfrmstartrentfo *d = w->frmstartrentfo;
         QDateTime taken;
         bool shown = false, open = false;
-        QTimer::singleShot(50, w, [&] {
+        QObject looking259; // no more looking once this step is over
+        whenup(looking259, [&] {
             shown = d->isVisible();
             activate(d);
             customerandsalesman(d);
@@ -284,7 +285,7 @@ protected:
             taken = d->wtimeend->dateTime();
             d->wmemo->setFocus();
             QTest::keyClick(d->wmemo, Qt::Key_Return); // OK
-        });
+        }, [&]() -> QWidget * { return d; });
         EXPECT_TRUE(clickrow(w->gridproduct, Q("T1")));
         activate(w->gridproduct);
         w->gridproduct->setFocus();
@@ -340,7 +341,8 @@ TEST_F(RentalWalk, ATableRentedAnotherReservedAndPrintedTheFirstCheckedOutAndPai
     EXPECT_EQ(s(w->wrentid->currentData().toString()), "T2");
     // Return in the empty customer cell opens the finder; Return there picks
     bool findershown = false;
-    QTimer::singleShot(50, w, [&] {
+    QObject looking343; // no more looking once this step is over
+    whenup(looking343, [&] {
         tfrmfindmasterfo *f = frmfindcustomerfo();
         findershown = f->isVisible();
         bool picked = false;
@@ -351,7 +353,7 @@ TEST_F(RentalWalk, ATableRentedAnotherReservedAndPrintedTheFirstCheckedOutAndPai
         ztest::screenshot(f, Q("walk-rent-4-customer-finder"));
         f->btnok->setFocus();
         QTest::keyClick(f->btnok, Qt::Key_Space);
-    });
+    }, [&]() -> QWidget * { return frmfindcustomerfo(); });
     w->wrcustomer->setFocus();
     QTest::keyClick(w->wrcustomer, Qt::Key_Return);
     EXPECT_TRUE(findershown);
@@ -460,7 +462,8 @@ TEST_F(RentalWalk, ARentEndedByThePaymentButtonIsInvoicedPaidAndPosted)
     ASSERT_NE(w, nullptr) << s(messages.join(u'\n'));
     ASSERT_TRUE(clickrow(w->gridproduct, Q("T1")));
     bool dialogshown = false;
-    QTimer::singleShot(50, w, [&] {
+    QObject looking463; // no more looking once this step is over
+    whenup(looking463, [&] {
         tfrmstartrentfo *d = w->frmstartrentfo;
         dialogshown = d->isVisible();
         customerandsalesman(d);
@@ -470,7 +473,7 @@ TEST_F(RentalWalk, ARentEndedByThePaymentButtonIsInvoicedPaidAndPosted)
         EXPECT_EQ(s(d->wsubtotal->text()), "108000.00");
         activate(d->btnok);
         QTest::mouseClick(d->btnok, Qt::LeftButton);
-    });
+    }, [&]() -> QWidget * { return w->frmstartrentfo; });
     activate(w->btnnew);
     QTest::mouseClick(w->btnnew, Qt::LeftButton);
     QApplication::processEvents();
@@ -558,11 +561,12 @@ TEST_F(RentalWalk, TheStartEditAndMoveDialogsAreTypedIntoAndClosedByTheirKeysAnd
     // `act` run on the dialog once it shows; `open` brings it up
     auto indialog = [&](QDialog *d, const std::function<void()> &act, const std::function<void()> &open) {
         bool shown = false;
-        QTimer::singleShot(50, w, [&] {
+        QObject looking561; // no more looking once this step is over
+        whenup(looking561, [&] {
             shown = d->isVisible();
             activate(d);
             act();
-        });
+        }, [&]() -> QWidget * { return d; });
         ASSERT_TRUE(clickrow(w->gridproduct, Q("T1")));
         open();
         QApplication::processEvents();
@@ -644,27 +648,29 @@ TEST_F(RentalWalk, TheStartEditAndMoveDialogsAreTypedIntoAndClosedByTheirKeysAnd
         type(m->wpercentdisc, Q("15"));
         EXPECT_EQ(m->wvaluedisc->value(), 9000);
     };
-    QTimer::singleShot(50, w, [&] {
+    QObject looking647; // no more looking once this step is over
+    whenup(looking647, [&] {
         tfrmmoverentfo *m = w->frmmoverentfo;
         ASSERT_NE(m, nullptr);
         EXPECT_TRUE(m->isVisible());
         activate(m);
         movetyped(m);
         click(m->btncancel);
-    });
+    }, [&]() -> QWidget * { return w->frmmoverentfo; });
     ASSERT_TRUE(clickrow(w->gridproduct, Q("T1")));
     bybutton(w->btnmove)();
     QApplication::processEvents();
     EXPECT_EQ(value(items), "T1:1:C0002,T2:0:");
     EXPECT_EQ(rentline(order), "2|60000|15|18000|102000");
     // and by F5: the target's percent typed, Return for OK
-    QTimer::singleShot(50, w, [&] {
+    QObject looking661; // no more looking once this step is over
+    whenup(looking661, [&] {
         tfrmmoverentfo *m = w->frmmoverentfo;
         EXPECT_TRUE(m->isVisible());
         activate(m);
         movetyped(m);
         QTest::keyClick(m->wpercentdisc, Qt::Key_Return);
-    });
+    }, [&]() -> QWidget * { return w->frmmoverentfo; });
     ASSERT_TRUE(clickrow(w->gridproduct, Q("T1")));
     bykey(Qt::Key_F5)();
     QApplication::processEvents();
@@ -722,10 +728,11 @@ TEST_F(RentalWalk, EscapeInTheStartDialogStartsNoRentAndF1OpensItAgain)
     for (int round = 1; round <= 2; ++round) {
         SCOPED_TRACE(round);
         bool shown = false, closed = false;
-        QTimer::singleShot(50, w, [&] {
+        QObject looking725; // no more looking once this step is over
+        whenup(looking725, [&] {
             type(w->frmstartrentfo->wcustomerid, Q("C00"));
             escape(w->frmstartrentfo, shown, closed);
-        });
+        }, [&]() -> QWidget * { return w->frmstartrentfo; });
         key(w, Qt::Key_F1);
         EXPECT_TRUE(shown);
         EXPECT_TRUE(closed) << "the start dialog stays open after Escape";
@@ -753,7 +760,8 @@ TEST_F(RentalWalk, LettersMinusSignsAndHugeNumbersInEveryBoxAreRefusedAndLoseNot
     ASSERT_TRUE(clickrow(w->gridproduct, Q("T1")));
     bool dialogshown = false;
     std::string customer;
-    QTimer::singleShot(50, w, [&] {
+    QObject looking756; // no more looking once this step is over
+    whenup(looking756, [&] {
         tfrmstartrentfo *d = w->frmstartrentfo;
         dialogshown = d->isVisible();
         customerandsalesman(d);
@@ -773,7 +781,7 @@ TEST_F(RentalWalk, LettersMinusSignsAndHugeNumbersInEveryBoxAreRefusedAndLoseNot
             ADD_FAILURE() << "the start dialog stays open: " << s(messages.join(u'\n'));
             d->close();
         }
-    });
+    }, [&]() -> QWidget * { return w->frmstartrentfo; });
     activate(w->gridproduct);
     w->gridproduct->setFocus();
     key(w, Qt::Key_F1);
@@ -788,9 +796,10 @@ TEST_F(RentalWalk, LettersMinusSignsAndHugeNumbersInEveryBoxAreRefusedAndLoseNot
     spins(w, {w->wrdp});
     typetab(w, w->wrdp, "50000");
     bool findershown = false, closed = false;
-    QTimer::singleShot(50, w, [&] {
+    QObject looking791; // no more looking once this step is over
+    whenup(looking791, [&] {
         escape(frmfindcustomerfo(), findershown, closed);
-    });
+    }, [&]() -> QWidget * { return frmfindcustomerfo(); });
     w->wrcustomer->setFocus();
     QTest::keyClick(w->wrcustomer, Qt::Key_Return);
     EXPECT_TRUE(findershown);
@@ -875,13 +884,14 @@ TEST_F(RentalWalk, EscapeInEveryDialogOfTheDeskChangesNothingAndTheDeskKeepsItsK
     auto *w = openmenu<tfrmrenttransfo>("rent|renttrans");
     ASSERT_NE(w, nullptr) << s(messages.join(u'\n'));
     ASSERT_TRUE(clickrow(w->gridproduct, Q("T1")));
-    QTimer::singleShot(50, w, [&] {
+    QObject looking878; // no more looking once this step is over
+    whenup(looking878, [&] {
         tfrmstartrentfo *d = w->frmstartrentfo;
         customerandsalesman(d);
         typetab(d, d->wdelay, "2");
         d->wmemo->setFocus();
         QTest::keyClick(d->wmemo, Qt::Key_Return);
-    });
+    }, [&]() -> QWidget * { return w->frmstartrentfo; });
     activate(w->gridproduct);
     w->gridproduct->setFocus();
     key(w, Qt::Key_F1);
@@ -896,8 +906,9 @@ TEST_F(RentalWalk, EscapeInEveryDialogOfTheDeskChangesNothingAndTheDeskKeepsItsK
         const int windows = shownwindows();
         const bool typed = k != print; // a dialog typed into first
         const auto seen = typed ? std::make_shared<tescaped>() : escapenext();
+        QObject looking900; // no more looking once this step is over
         if (typed) {
-            QTimer::singleShot(50, w, [&] {
+            whenup(looking900, [&] {
                 if (k == shortcuts) {
                     // F9 typed as the first action's new key
                     QWidget *d = QApplication::activeModalWidget();
