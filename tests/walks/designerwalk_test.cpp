@@ -2073,3 +2073,54 @@ TEST_F(InspectorWalk, TheTitlesTextAndPictureAreTakenFromTheirDialogsOnlyOnOk)
 }
 
 } // namespace
+
+namespace {
+
+// A cell's row dragged in the inspector and the drag ended by Escape with
+// the button still down: over a cell that takes it the pointer shows the
+// move, after the Escape it shows nothing of a drag any more, also when
+// moved on to another cell, and the release there moves nothing.
+TEST_F(InspectorWalk, ADragEndedByEscapeShowsNoDragAnyMoreAndMovesNothing)
+{
+    kelvo::TKelvoDesigner *d = designbalance();
+    ASSERT_NE(d, nullptr);
+    QTimer watchdog;
+    watchstuck(watchdog);
+    kelvo::tobjectinspector *in = d->tobjectinspector1;
+    const QStringList items = kTitle.mid(0, kTitle.size() - 2);
+    const auto cell = [&](int i) {
+        QStringList p = items;
+        p << QString::number(i);
+        return p;
+    };
+    ASSERT_EQ(typeinto(in, items, Q("3")), std::make_pair(std::string(), std::string("3")));
+    const char *abc[] = {"ITEMA", "ITEMB", "ITEMC"};
+    for (int i = 0; i < 3; ++i) {
+        QStringList text = cell(i);
+        text << Q("Text");
+        ASSERT_EQ(typeinto(in, text, Q(abc[i])), std::make_pair(std::string(), std::string(abc[i])));
+    }
+    const QString before = d->cpaper->surface().designtext();
+    QTreeWidgetItem *a = inspectorrow(in, cell(0));
+    QTreeWidgetItem *b = inspectorrow(in, cell(1));
+    QTreeWidgetItem *c = inspectorrow(in, cell(2));
+    ASSERT_TRUE(a && b && c);
+    const int x = in->header()->sectionSize(0) / 2;
+    const QPoint pa(x, in->visualItemRect(a).center().y()), pb(x, in->visualItemRect(b).center().y()),
+        pc(x, in->visualItemRect(c).center().y());
+    QWidget *view = in->viewport();
+    QTest::mousePress(view, Qt::LeftButton, {}, pa);
+    QTest::mouseMove(view, pa + QPoint(0, (pc.y() - pa.y()) / 2));
+    QTest::mouseMove(view, pc);
+    EXPECT_EQ(view->cursor().shape(), Qt::DragMoveCursor);
+    QTest::keyClick(in, Qt::Key_Escape);
+    EXPECT_EQ(view->cursor().shape(), Qt::ArrowCursor);
+    QTest::mouseMove(view, pb);
+    EXPECT_EQ(view->cursor().shape(), Qt::ArrowCursor) << "still dragging after the Escape";
+    QTest::mouseRelease(view, Qt::LeftButton, {}, pb);
+    QTest::qWait(100);
+    EXPECT_TRUE(d->cpaper->surface().designtext() == before) << "the Escape moved a cell";
+    EXPECT_TRUE(d->isVisible()) << "the Escape reached the designer";
+}
+
+} // namespace

@@ -207,15 +207,20 @@ protected:
                 return r;
         return nullptr;
     }
-    // The pages of a job as printed: the text of each, read back.
+    // The pages of a job as printed: the text of each, read back (a page
+    // that holds no text at all is a failure: every page has its footer).
     QStringList pagesof(const QByteArray &job)
     {
+        const qsizetype drawn =
+            QString::fromLatin1(job).count(QRegularExpression(QStringLiteral("/Type\\s*/Page\\b")));
         const QString file = appdir.filePath(QStringLiteral("job.pdf"));
         QFile f(file);
         if (!f.open(QIODevice::WriteOnly) || f.write(job) != job.size())
             return {};
         f.close();
-        return pdftext(file).split(u'\f', Qt::SkipEmptyParts);
+        const QStringList pages = pdftext(file).split(u'\f', Qt::SkipEmptyParts);
+        EXPECT_EQ(pages.size(), drawn) << "a page without text";
+        return pages;
     }
     // The page numbers the footers of a job's pages show, in their order.
     std::string footers(const QByteArray &job)
