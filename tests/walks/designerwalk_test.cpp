@@ -2124,3 +2124,32 @@ TEST_F(InspectorWalk, ADragEndedByEscapeShowsNoDragAnyMoreAndMovesNothing)
 }
 
 } // namespace
+
+namespace {
+
+// The registrations named for the cell serve the cell only: on a chart the
+// axis label's format is a text with the text dialog, no list of formats,
+// where a cell's format offers the 25; the chart's data source and its
+// value field, named for any owner, are served as on a cell: the report's
+// sources offered, the field a text without a dialog.
+TEST_F(InspectorWalk, AnEditorNamedForTheCellServesNoChart)
+{
+    kelvo::TKelvoDesigner *d = newreport("TxoChartReport");
+    ASSERT_NE(d, nullptr);
+    QTimer watchdog;
+    watchstuck(watchdog);
+    kelvo::tobjectinspector *in = d->tobjectinspector1;
+    const std::pair<QStringList, const char *> boxes[] = {
+        {R({"Chart", "Y", "AxisLabel", "Format"}), "text+..."},
+        {R({"Chart", "DataSource"}), "list:dsCompany,dscustomerBalance"},
+        {R({"Chart", "X", "ValueDB", "DataField"}), "text"},
+    };
+    for (const auto &[path, shown] : boxes) {
+        SCOPED_TRACE(s(path.join(u'/')));
+        EXPECT_EQ(boxof(in, path), shown);
+    }
+    d->mnufileexit->trigger();
+    QApplication::processEvents();
+}
+
+} // namespace
