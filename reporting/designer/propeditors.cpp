@@ -8,12 +8,16 @@
 
 #include "kit/canvas.h"
 #include "kit/dialogs.h"
+#include "kit/statfile.h"
 #include "kit/db/lookupbuffer.h"
 
 #include <QBuffer>
 #include <QColorDialog>
 #include <QFileDialog>
+#include <QFileInfo>
+#include <QImageReader>
 #include <QInputDialog>
+#include <QMimeDatabase>
 
 #include <algorithm>
 #include <cmath>
@@ -452,6 +456,8 @@ class tbitmappropeditor : public tpropeditor
 public:
     using tpropeditor::tpropeditor;
     uint initialstate() const override { return tpropeditor::initialstate() | pes_rebuild | pes_dialog; }
+    // A picture is held as the bytes of its image; it has no class of its
+    // own to name, so a row that holds one shows "<bitmap>".
     QString valuetext() const override
     {
         return getvalue().toByteArray().isEmpty() ? QStringLiteral("<empty>") : QStringLiteral("<bitmap>");
@@ -463,12 +469,51 @@ public:
     }
     void openeditor() override
     {
-        const QString path = QFileDialog::getOpenFileName(nullptr, name, QString(),
-                                                          QStringLiteral("Images (*.png *.jpg *.bmp);;All Files (*)"));
+        // One file type a readable image format, with its masks; the box
+        // opens in the folder of the last picture taken, on its type, both
+        // kept in "bmpfile.sta" when the box ends with a file.
+        QStringList filters;
+        QList<QByteArray> formats;
+        const QMimeDatabase mimes;
+        for (const QByteArray &m : QImageReader::supportedMimeTypes()) {
+            const QMimeType type = mimes.mimeTypeForName(QString::fromLatin1(m));
+            const QList<QByteArray> readers = QImageReader::imageFormatsForMimeType(m);
+            if (!type.isValid() || type.globPatterns().isEmpty() || readers.isEmpty())
+                continue;
+            filters << type.comment() + QStringLiteral(" (") + type.globPatterns().join(' ') + ')';
+            formats << readers.first();
+        }
+        QString folder, filter;
+        kit::StatFile stat(nullptr, QStringLiteral("bmpfile.sta"));
+        stat.setAutoWrite(false);
+        stat.keep(
+            QStringLiteral("bmpfile"),
+            [&](const kit::StatSection &s) {
+                folder = s.readText(QStringLiteral("directory"));
+                filter = s.readText(QStringLiteral("filter"));
+            },
+            [&](kit::StatSection &s) {
+                s.writeText(QStringLiteral("directory"), folder);
+                s.writeText(QStringLiteral("filter"), filter);
+            });
+        stat.readStat();
+        if (!filters.contains(filter)) {
+            const qsizetype png = formats.indexOf(QByteArray("png"));
+            filter = filters.value(png < 0 ? 0 : png);
+        }
+        const QString path = QFileDialog::getOpenFileName(nullptr, QStringLiteral("Open image file"), folder,
+                                                          filters.join(QStringLiteral(";;")), &filter);
         if (path.isEmpty())
             return;
-        QImage img(path);
-        if (img.isNull())
+        folder = QFileInfo(path).absolutePath();
+        try {
+            stat.writeStat();
+        } catch (const kit::StatFileError &) {
+            // the folder is not remembered; the picture is still read
+        }
+        const QByteArray format = formats.value(filters.indexOf(filter));
+        QImage img;
+        if (!img.load(path, format.isEmpty() ? nullptr : format.constData()))
             throw KelvoError(QStringLiteral("Cannot read the image \"%1\".").arg(path));
         QByteArray png;
         QBuffer buf(&png);

@@ -1666,3 +1666,517 @@ TEST_F(ReportKindsWalk, ACellLooksItsShipmentUpByTheNamesTheInspectorOffersAndPr
 }
 
 } // namespace
+
+namespace {
+
+// The object inspector of the customer balance's design, read as the user
+// meets it: the value box that opens on a row (a drop-down and what it
+// offers, or a text box; a "..." button where the row has a dialog).
+class InspectorWalk : public ReportKindsWalk {
+protected:
+    // The value cell of the row at `path` clicked: "list" and the entries
+    // of its drop-down joined by "," or "text", then "+..." when a dialog
+    // button shows; the box left with Escape.
+    std::string boxof(kelvo::tobjectinspector *in, const QStringList &path)
+    {
+        if (!inspectorrow(in, path))
+            return "no row";
+        QWidget *box = openvalue(in, path);
+        std::string out = "none";
+        if (auto *c = qobject_cast<QComboBox *>(box)) {
+            QStringList items;
+            for (int i = 0; i < c->count(); ++i)
+                items << c->itemText(i);
+            out = "list:" + s(items.join(u','));
+        } else if (qobject_cast<QLineEdit *>(box)) {
+            out = "text";
+        }
+        if (dots(in))
+            out += "+...";
+        if (box)
+            QTest::keyClick(box, Qt::Key_Escape);
+        QApplication::processEvents();
+        return out;
+    }
+    // The value cell of the row at `path` clicked (once more when the first
+    // click only ended the edit of another row): the value box that opens
+    // on it, once it shows.
+    static QWidget *openvalue(kelvo::tobjectinspector *in, const QStringList &path)
+    {
+        QWidget *box = nullptr;
+        for (int click = 0; click < 2 && !box; ++click) {
+            QTreeWidgetItem *r = in->findrow(path);
+            if (!r)
+                return nullptr;
+            in->scrollToItem(r);
+            QRect cell = in->visualItemRect(r);
+            cell.setLeft(in->header()->sectionViewportPosition(1));
+            cell.setWidth(in->header()->sectionSize(1) / 2);
+            activate(in);
+            QTest::mouseClick(in->viewport(), Qt::LeftButton, {}, cell.center());
+            QApplication::processEvents();
+            (void)QTest::qWaitFor([&] {
+                QTreeWidgetItem *now = in->findrow(path);
+                for (QWidget *v : in->viewport()->findChildren<QWidget *>(QStringLiteral("value"))) {
+                    const QRect at(v->mapTo(in->viewport(), QPoint()), v->size());
+                    if (now && v->isVisible() && at.intersects(in->visualItemRect(now).adjusted(0, -2, 0, 2)))
+                        box = v;
+                }
+                return box != nullptr;
+            }, 1000);
+        }
+        return box;
+    }
+    // The "..." button of the value box open in the inspector.
+    static QToolButton *dots(kelvo::tobjectinspector *in)
+    {
+        for (QToolButton *b : in->viewport()->findChildren<QToolButton *>())
+            if (b->isVisible() && b->text() == QStringLiteral("..."))
+                return b;
+        return nullptr;
+    }
+    // The row's value cell clicked, then its "..." button; false when the
+    // row shows none.
+    bool opendots(kelvo::tobjectinspector *in, const QStringList &path)
+    {
+        if (!inspectorrow(in, path) || !openvalue(in, path))
+            return false;
+        QToolButton *b = dots(in);
+        if (!b)
+            return false;
+        QTest::mouseClick(b, Qt::LeftButton);
+        QApplication::processEvents();
+        return true;
+    }
+    // The shipped template clicked on its page.
+    kelvo::TKelvoDesigner *designbalance()
+    {
+        start();
+        w = balancewindow();
+        EXPECT_NE(w, nullptr) << s(messages.join(u'\n'));
+        if (!w || !design(w))
+            return nullptr;
+        kelvo::TKelvoDesigner *d = kelvo::reportdesigner(*w->TKelvo1);
+        EXPECT_TRUE(d && d->isVisible()) << s(messages.join(u'\n'));
+        if (!d)
+            return nullptr;
+        selecttitle(d);
+        return d;
+    }
+    void selecttitle(kelvo::TKelvoDesigner *d)
+    {
+        kelvo::TxoReportTemplate *t = d->cpaper->currentpage()->templateat(0);
+        ASSERT_NE(t, nullptr);
+        activate(d->cpaper);
+        QTest::mouseClick(d->cpaper, Qt::LeftButton, {}, QPoint(t->rect.x + 200, t->rect.y + 150));
+        QApplication::processEvents();
+        ASSERT_EQ(d->cpaper->surface().selection().count(), 1);
+    }
+    // The next file box to open a file: its title and the folder it opened
+    // in kept, the path typed into its name box and Return (Escape for an empty
+    // path).
+    static void openbox(QObject *context, const QString &path, std::shared_ptr<QStringList> seen)
+    {
+        onmodal([path, seen](QWidget &modal) {
+            auto *box = qobject_cast<QFileDialog *>(&modal);
+            auto *name = box ? box->findChild<QLineEdit *>(QStringLiteral("fileNameEdit")) : nullptr;
+            if (!name)
+                return false;
+            *seen << box->windowTitle() << box->directory().absolutePath();
+            activate(box);
+            name->setFocus();
+            if (path.isEmpty()) {
+                QTest::keyClick(name, Qt::Key_Escape);
+                return true;
+            }
+            QTest::keyClicks(name, path);
+            if (QCompleter *c = name->completer(); c && c->popup() && c->popup()->isVisible())
+                QTest::keyClick(c->popup(), Qt::Key_Escape);
+            QPointer<QFileDialog> open(box);
+            QTest::keyClick(name, Qt::Key_Return);
+            QApplication::processEvents();
+            if (open && open->isVisible()) {
+                *seen << QStringLiteral("still open");
+                open->reject();
+            }
+            return true;
+        }, 100, context);
+    }
+    // The text dialog, once up: what it shows kept, its text typed over by
+    // keys (lines joined by Return), then OK clicked, Cancel clicked or Escape.
+    static void textdialog(QObject *context, const QStringList &lines, const char *leave,
+                           std::shared_ptr<QStringList> seen)
+    {
+        onmodal([lines, leave, seen](QWidget &modal) {
+            auto *dlg = qobject_cast<QInputDialog *>(&modal);
+            auto *edit = dlg ? dlg->findChild<QPlainTextEdit *>() : nullptr;
+            if (!edit)
+                return false;
+            *seen << dlg->windowTitle() << edit->toPlainText();
+            activate(dlg);
+            edit->setFocus();
+            QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
+            for (int i = 0; i < lines.size(); ++i) {
+                if (i > 0)
+                    QTest::keyClick(edit, Qt::Key_Return);
+                QTest::keyClicks(edit, lines[i]);
+            }
+            if (qstrcmp(leave, "Escape") == 0) {
+                modalkey(*dlg, Qt::Key_Escape);
+                return true;
+            }
+            auto *buttons = dlg->findChild<QDialogButtonBox *>();
+            QPushButton *b = buttons ? buttons->button(qstrcmp(leave, "OK") == 0 ? QDialogButtonBox::Ok
+                                                                                  : QDialogButtonBox::Cancel)
+                                     : nullptr;
+            EXPECT_NE(b, nullptr) << leave;
+            if (b)
+                QTest::mouseClick(b, Qt::LeftButton);
+            return true;
+        }, 100, context);
+    }
+    static QStringList titlecell(std::initializer_list<const char *> rest)
+    {
+        QStringList p = kTitle.mid(0, kTitle.size() - 1);
+        for (const char *r : rest)
+            p << Q(r);
+        return p;
+    }
+};
+
+// Which editor serves a row follows the property's kind, its owner's class
+// and its name, as the registrations give them (worked out from them, not
+// read off the screen): on the title cell the plain text row has the text
+// dialog and no list; the expression, of the same kind, is named for the
+// cell's expression editor (a dialog, the Expression Creator); the format,
+// named for the cell, offers the 25 formats and no dialog; the data source
+// and the lookup buffer (registered in lower case) offer the report's own;
+// the data field, named for the field editor, is a plain text without a
+// dialog; the lookup's value field number shows its field after the number
+// ("0<>", no buffer) where another whole number (the raw position) shows
+// the number alone; a Boolean offers False and True, a colour its names
+// and a dialog, a picture a dialog, an enumeration its names, a real is
+// typed; a set opens into its options and a group of rows shows "_". The
+// rows of cells show each cell's summary, the rows of the page header
+// (items of another class) their class. With two reports selected the
+// inspector shows what both have: no name row; a value they hold apart
+// shows empty; a height typed goes to both.
+TEST_F(InspectorWalk, EachRowIsServedByTheEditorItsKindOwnerAndNameCallFor)
+{
+    kelvo::TKelvoDesigner *d = designbalance();
+    ASSERT_NE(d, nullptr);
+    QTimer watchdog;
+    watchstuck(watchdog);
+    kelvo::tobjectinspector *in = d->tobjectinspector1;
+    const std::pair<QStringList, const char *> boxes[] = {
+        {titlecell({"Text"}), "text+..."},
+        {titlecell({"Expression"}), "text+..."},
+        {titlecell({"DataField"}), "text"},
+        {titlecell({"DataSource"}), "list:dsCompany,dscustomerBalance"},
+        {titlecell({"Lookup", "Buffer"}), "list:lbUnits"},
+        {titlecell({"Lookup", "ValueFieldNo"}), "list:"},
+        {titlecell({"RAW", "PosInChar"}), "text"},
+        {titlecell({"Hidden"}), "list:False,True"},
+        {titlecell({"Alignment", "Horizontal"}), "list:ha_Left,ha_Right,ha_Center"},
+        {titlecell({"Width"}), "text"},
+        {titlecell({"Bitmap"}), "text+..."},
+    };
+    for (const auto &[path, shown] : boxes) {
+        SCOPED_TRACE(s(path.join(u'/')));
+        EXPECT_EQ(boxof(in, path), shown);
+    }
+    const std::string formats = boxof(in, titlecell({"Format"}));
+    EXPECT_TRUE(formats.rfind("list:0,0.00,#.##,#,##0.00,", 0) == 0) << formats;
+    EXPECT_TRUE(formats.size() > 10 && formats.compare(formats.size() - 10, 10, ",h:n:s a/p") == 0) << formats;
+    const std::string colours = boxof(in, titlecell({"Color"}));
+    EXPECT_TRUE(colours.rfind("list:cl_black,cl_white,", 0) == 0 && colours.find("+...") != std::string::npos)
+        << colours;
+    // what the rows show
+    const std::pair<QStringList, const char *> shown[] = {
+        {titlecell({"Lookup", "ValueFieldNo"}), "0<>"},
+        {titlecell({"RAW", "PosInChar"}), "0"},
+        {titlecell({"Bitmap"}), "<empty>"},
+        {titlecell({"Alignment"}), "_"},
+        {{Q("Report")}, "_"},
+    };
+    for (const auto &[path, text] : shown) {
+        SCOPED_TRACE(s(path.join(u'/')));
+        QTreeWidgetItem *r = inspectorrow(in, path);
+        ASSERT_NE(r, nullptr);
+        EXPECT_EQ(s(in->shownvalue(r)), text);
+    }
+    QTreeWidgetItem *cell = inspectorrow(in, kTitle.mid(0, kTitle.size() - 1));
+    ASSERT_NE(cell, nullptr);
+    EXPECT_TRUE(in->shownvalue(cell).startsWith(QStringLiteral("U="))) << s(in->shownvalue(cell));
+    EXPECT_TRUE(in->shownvalue(cell).endsWith(QStringLiteral(" [CUSTOMER BALANCE BY SALESMAN]")))
+        << s(in->shownvalue(cell));
+    QTreeWidgetItem *headerrow = inspectorrow(in, {Q("Report"), Q("Header"), Q("RowValues"), Q("1")});
+    ASSERT_NE(headerrow, nullptr);
+    EXPECT_EQ(s(in->shownvalue(headerrow)), "<TNormalTabsItem>");
+    QTreeWidgetItem *options = inspectorrow(in, titlecell({"TextOptions"}));
+    ASSERT_NE(options, nullptr);
+    QTest::keyClick(in, Qt::Key_Right);
+    QApplication::processEvents();
+    EXPECT_GT(options->childCount(), 1);
+    // the two "..." of the same kind open two dialogs: the text's own, and
+    // the Expression Creator
+    std::string dialogs;
+    for (const char *row : {"Text", "Expression"}) {
+        onmodal([&dialogs](QWidget &modal) {
+            dialogs += std::string(dialogs.empty() ? "" : ",") + modal.metaObject()->className();
+            if (auto *dlg = qobject_cast<QDialog *>(&modal))
+                dlg->reject();
+            return true;
+        }, 100, in);
+        EXPECT_TRUE(opendots(in, titlecell({row}))) << row;
+        settle();
+    }
+    EXPECT_EQ(dialogs, "QInputDialog,rules::tfrmevaldialogfo");
+    EXPECT_EQ(s(in->shownvalue(inspectorrow(in, titlecell({"Text"})))), "CUSTOMER BALANCE BY SALESMAN");
+
+    // a second report put beside the first: the first moved down and made
+    // lower, the palette's report placed above it and made lower too
+    settext(in, {Q("bounds"), Q("y")}, Q("300"));
+    settext(in, {Q("bounds"), Q("cy")}, Q("200"));
+    kelvo::TxoPage *page = d->cpaper->currentpage();
+    kelvo::TxoReportTemplate *first = page->templateat(0);
+    placefrompalette(d, "TxoSimpleReport");
+    ASSERT_EQ(page->templatecount(), 2);
+    kelvo::TxoReportTemplate *second = page->templateat(1);
+    settext(in, {Q("bounds"), Q("cy")}, Q("150"));
+    ASSERT_LT(second->rect.y + second->rect.cy, first->rect.y);
+    activate(d->cpaper);
+    QTest::mouseClick(d->cpaper, Qt::LeftButton, {}, QPoint(first->rect.x + 100, first->rect.y + 100));
+    QTest::mouseClick(d->cpaper, Qt::LeftButton, Qt::ControlModifier,
+                      QPoint(second->rect.x + 20, second->rect.y + 20));
+    QApplication::processEvents();
+    ASSERT_EQ(d->cpaper->surface().selection().count(), 2);
+    EXPECT_EQ(in->findrow({Q("Name")}), nullptr) << "a name row for two reports";
+    QTreeWidgetItem *y = inspectorrow(in, {Q("bounds"), Q("y")});
+    ASSERT_NE(y, nullptr);
+    EXPECT_EQ(s(in->shownvalue(y)), "") << "two places shown as one";
+    settext(in, {Q("Report"), Q("Header"), Q("Height")}, Q("12"));
+    EXPECT_EQ(first->property(Q("Report_Header_Height")).toDouble(), 12.0);
+    EXPECT_EQ(second->property(Q("Report_Header_Height")).toDouble(), 12.0);
+    EXPECT_EQ(first->rect.y, 300);
+    saveandclose(d, QStringLiteral("Report_Header_Height = 12.0"));
+    EXPECT_EQ(readall(templatefile()).count(QStringLiteral("Report_Header_Height = 12.0")), 2);
+}
+
+} // namespace
+
+namespace {
+
+// The title cell's text and picture edited in their dialogs from the
+// inspector. The text dialog (by "..." and by Return on the row) shows the
+// title; lines typed and left by Escape or Cancel change nothing; OK puts
+// them in, the line break shown as "[n". The picture's file box is titled
+// "Open image file"; a file that is no picture is refused by name and
+// leaves none, Escape leaves none; the next box opens in the folder of the
+// file taken last, and a PNG taken shows "<bitmap>"; a text typed on the
+// row is ignored. Saved, opened again: both as taken; printed: the two
+// lines and the picture. The text typed empty on the picture's row takes
+// it out again.
+TEST_F(InspectorWalk, TheTitlesTextAndPictureAreTakenFromTheirDialogsOnlyOnOk)
+{
+    // a picture of 40 x 20 red pixels, and a file of that name that holds text
+    const QString pictures = appdir.filePath(QStringLiteral("pictures"));
+    ASSERT_TRUE(QDir().mkpath(pictures));
+    const QString png = pictures + QStringLiteral("/stamp.png"), bad = pictures + QStringLiteral("/notes.png");
+    QImage red(40, 20, QImage::Format_RGB32);
+    red.fill(Qt::red);
+    ASSERT_TRUE(red.save(png, "PNG"));
+    {
+        QFile f(bad);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("no picture here\n");
+    }
+    kelvo::TKelvoDesigner *d = designbalance();
+    ASSERT_NE(d, nullptr);
+    QTimer watchdog;
+    watchstuck(watchdog);
+    kelvo::tobjectinspector *in = d->tobjectinspector1;
+    const QStringList text = titlecell({"Text"}), bitmap = titlecell({"Bitmap"});
+    const auto shown = [&](const QStringList &path) { return s(in->shownvalue(inspectorrow(in, path))); };
+    const QString open = d->cpaper->surface().designtext();
+
+    // Escape and Cancel: nothing taken
+    for (const char *leave : {"Escape", "Cancel"}) {
+        SCOPED_TRACE(leave);
+        auto seen = std::make_shared<QStringList>();
+        textdialog(in, {Q("WALK BALANCES"), Q("BY SALESMAN")}, leave, seen);
+        EXPECT_TRUE(opendots(in, text));
+        settle();
+        EXPECT_EQ(s(seen->join(u'|')), "Text|CUSTOMER BALANCE BY SALESMAN");
+        EXPECT_EQ(shown(text), "CUSTOMER BALANCE BY SALESMAN");
+    }
+    EXPECT_TRUE(d->cpaper->surface().designtext() == open) << "a dialog left unchanged changed the design";
+    // Return on the row opens it too; OK takes the two lines
+    {
+        auto seen = std::make_shared<QStringList>();
+        textdialog(in, {Q("WALK BALANCES"), Q("BY SALESMAN")}, "OK", seen);
+        // (the value box that opens on the row left by Escape first)
+        ASSERT_NE(inspectorrow(in, text), nullptr);
+        QWidget *box = openvalue(in, text);
+        ASSERT_NE(box, nullptr);
+        QTest::keyClick(box, Qt::Key_Escape);
+        QApplication::processEvents();
+        ASSERT_EQ(in->currentItem(), in->findrow(text));
+        QTest::keyClick(in, Qt::Key_Return);
+        settle();
+        EXPECT_EQ(s(seen->join(u'|')), "Text|CUSTOMER BALANCE BY SALESMAN");
+        EXPECT_EQ(shown(text), "WALK BALANCES[nBY SALESMAN");
+        EXPECT_EQ(in->editorof(in->findrow(text))->getvalue().toString(), Q("WALK BALANCES\nBY SALESMAN"));
+    }
+
+    // the picture: no picture in the file, then Escape, then the PNG
+    struct Pick {
+        QString path;
+        const char *message, *after;
+    } const picks[] = {
+        {bad, "Cannot read the image \"%1\".", "<empty>"},
+        {QString(), "", "<empty>"},
+        {png, "", "<bitmap>"},
+    };
+    QStringList folders;
+    for (const Pick &p : picks) {
+        SCOPED_TRACE(s(p.path));
+        auto seen = std::make_shared<QStringList>();
+        openbox(in, p.path, seen);
+        messages.clear();
+        EXPECT_TRUE(opendots(in, bitmap));
+        settle();
+        ASSERT_EQ(seen->size(), 2) << s(seen->join(u'|'));
+        EXPECT_EQ(s(seen->at(0)), "Open image file");
+        folders << seen->at(1);
+        EXPECT_EQ(s(messages.join(u'|')), s(QString::fromLatin1(p.message).arg(p.path)));
+        EXPECT_EQ(shown(bitmap), p.after);
+    }
+    // after a file was taken the box opens in its folder (Escape keeps it)
+    EXPECT_EQ(s(folders.value(1)), s(pictures));
+    EXPECT_EQ(s(folders.value(2)), s(pictures));
+    EXPECT_TRUE(QFile::exists(appdir.filePath(QStringLiteral("config/bmpfile.sta"))));
+    EXPECT_EQ(typeinto(in, bitmap, Q("stamp")), std::make_pair(std::string(), std::string("<bitmap>")));
+    saveandclose(d, QStringLiteral("Text = 'WALK BALANCES'#10'BY SALESMAN'"));
+    EXPECT_TRUE(readall(templatefile()).contains(QStringLiteral("Bitmap = {"))) << "no picture saved";
+
+    // opened again: both as taken
+    ASSERT_TRUE(design(w));
+    d = kelvo::reportdesigner(*w->TKelvo1);
+    ASSERT_TRUE(d && d->isVisible()) << s(messages.join(u'\n'));
+    selecttitle(d);
+    in = d->tobjectinspector1;
+    EXPECT_EQ(shown(text), "WALK BALANCES[nBY SALESMAN");
+    EXPECT_EQ(shown(bitmap), "<bitmap>");
+    d->mnufileexit->trigger();
+    QApplication::processEvents();
+
+    // printed: the two lines over the balances, and one picture
+    const QString pdf = savereport(QStringLiteral("walk-designed-picture"), "pdf", "PDF", [&] {
+        activate(w);
+        w->setFocus();
+        key(w, Qt::Key_F7);
+    });
+    ASSERT_FALSE(pdf.isEmpty());
+    const QString printed = pdftext(pdf);
+    EXPECT_TRUE(printed.contains(QStringLiteral("WALK BALANCES"))) << s(printed);
+    EXPECT_TRUE(printed.contains(QStringLiteral("BY SALESMAN"))) << s(printed);
+    EXPECT_FALSE(printed.contains(QStringLiteral("CUSTOMER BALANCE"))) << s(printed);
+    QProcess images;
+    images.start(QStringLiteral("pdfimages"), {QStringLiteral("-list"), pdf});
+    images.waitForFinished(30000);
+    const QStringList listed = QString::fromUtf8(images.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts);
+    EXPECT_EQ(listed.size(), 3) << s(listed.join(u'\n')); // a heading, a rule and the picture
+
+    // the row typed empty: the picture goes
+    ASSERT_TRUE(design(w));
+    d = kelvo::reportdesigner(*w->TKelvo1);
+    ASSERT_TRUE(d && d->isVisible());
+    selecttitle(d);
+    in = d->tobjectinspector1;
+    EXPECT_EQ(typeinto(in, bitmap, QString()), std::make_pair(std::string(), std::string("<empty>")));
+    saveandclose(d, QStringLiteral("WALK BALANCES"));
+    EXPECT_FALSE(readall(templatefile()).contains(QStringLiteral("Bitmap = {")));
+}
+
+} // namespace
+
+namespace {
+
+// A cell's row dragged in the inspector and the drag ended by Escape with
+// the button still down: over a cell that takes it the pointer shows the
+// move, after the Escape it shows nothing of a drag any more, also when
+// moved on to another cell, and the release there moves nothing.
+TEST_F(InspectorWalk, ADragEndedByEscapeShowsNoDragAnyMoreAndMovesNothing)
+{
+    kelvo::TKelvoDesigner *d = designbalance();
+    ASSERT_NE(d, nullptr);
+    QTimer watchdog;
+    watchstuck(watchdog);
+    kelvo::tobjectinspector *in = d->tobjectinspector1;
+    const QStringList items = kTitle.mid(0, kTitle.size() - 2);
+    const auto cell = [&](int i) {
+        QStringList p = items;
+        p << QString::number(i);
+        return p;
+    };
+    ASSERT_EQ(typeinto(in, items, Q("3")), std::make_pair(std::string(), std::string("3")));
+    const char *abc[] = {"ITEMA", "ITEMB", "ITEMC"};
+    for (int i = 0; i < 3; ++i) {
+        QStringList text = cell(i);
+        text << Q("Text");
+        ASSERT_EQ(typeinto(in, text, Q(abc[i])), std::make_pair(std::string(), std::string(abc[i])));
+    }
+    const QString before = d->cpaper->surface().designtext();
+    QTreeWidgetItem *a = inspectorrow(in, cell(0));
+    QTreeWidgetItem *b = inspectorrow(in, cell(1));
+    QTreeWidgetItem *c = inspectorrow(in, cell(2));
+    ASSERT_TRUE(a && b && c);
+    const int x = in->header()->sectionSize(0) / 2;
+    const QPoint pa(x, in->visualItemRect(a).center().y()), pb(x, in->visualItemRect(b).center().y()),
+        pc(x, in->visualItemRect(c).center().y());
+    QWidget *view = in->viewport();
+    QTest::mousePress(view, Qt::LeftButton, {}, pa);
+    QTest::mouseMove(view, pa + QPoint(0, (pc.y() - pa.y()) / 2));
+    QTest::mouseMove(view, pc);
+    EXPECT_EQ(view->cursor().shape(), Qt::DragMoveCursor);
+    QTest::keyClick(in, Qt::Key_Escape);
+    EXPECT_EQ(view->cursor().shape(), Qt::ArrowCursor);
+    QTest::mouseMove(view, pb);
+    EXPECT_EQ(view->cursor().shape(), Qt::ArrowCursor) << "still dragging after the Escape";
+    QTest::mouseRelease(view, Qt::LeftButton, {}, pb);
+    QTest::qWait(100);
+    EXPECT_TRUE(d->cpaper->surface().designtext() == before) << "the Escape moved a cell";
+    EXPECT_TRUE(d->isVisible()) << "the Escape reached the designer";
+}
+
+} // namespace
+
+namespace {
+
+// The registrations named for the cell serve the cell only: on a chart the
+// axis label's format is a text with the text dialog, no list of formats,
+// where a cell's format offers the 25; the chart's data source and its
+// value field, named for any owner, are served as on a cell: the report's
+// sources offered, the field a text without a dialog.
+TEST_F(InspectorWalk, AnEditorNamedForTheCellServesNoChart)
+{
+    kelvo::TKelvoDesigner *d = newreport("TxoChartReport");
+    ASSERT_NE(d, nullptr);
+    QTimer watchdog;
+    watchstuck(watchdog);
+    kelvo::tobjectinspector *in = d->tobjectinspector1;
+    const std::pair<QStringList, const char *> boxes[] = {
+        {R({"Chart", "Y", "AxisLabel", "Format"}), "text+..."},
+        {R({"Chart", "DataSource"}), "list:dsCompany,dscustomerBalance"},
+        {R({"Chart", "X", "ValueDB", "DataField"}), "text"},
+    };
+    for (const auto &[path, shown] : boxes) {
+        SCOPED_TRACE(s(path.join(u'/')));
+        EXPECT_EQ(boxof(in, path), shown);
+    }
+    d->mnufileexit->trigger();
+    QApplication::processEvents();
+}
+
+} // namespace
