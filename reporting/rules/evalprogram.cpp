@@ -142,7 +142,9 @@ inline void applyInto(EvalValue &a, const EvalValue &b)
 // the integers' own rules (exact within 2^53, no signed zero): AddI..NegI;
 // the same where the plan knows every integer stays within 32 bits
 // (FlatPlan::safe), with no range check, only a 64-bit operand's width:
-// AddU..MulVU; End closes a plan's code.
+// AddU..MulVU; End closes a plan's code. A plan's hot code (FlatPlan::hot)
+// starts with the reads of its variables, ReadR..ReadLM, then SafeJump to
+// the unchecked code, and ends with the end of its result's kind, EndB..EndI.
 #define EVAL_FLAT_CODES(X)                                                                                         \
     X(PushK) X(PushV)                                                                                              \
     X(Add) X(Sub) X(Mul) X(Div) X(AddK) X(SubK) X(MulK) X(DivK) X(AddV) X(SubV) X(MulV) X(DivV)                   \
@@ -151,7 +153,7 @@ inline void applyInto(EvalValue &a, const EvalValue &b)
     X(Neg) X(Not) X(And) X(Or) X(JumpIfFalse) X(Jump)                                                              \
     X(AddI) X(SubI) X(MulI) X(AddKI) X(SubKI) X(MulKI) X(AddVI) X(SubVI) X(MulVI) X(NegI)                         \
     X(AddU) X(SubU) X(MulU) X(AddKU) X(SubKU) X(MulKU) X(AddVU) X(SubVU) X(MulVU)                                 \
-    X(End)
+    X(End) X(ReadR) X(ReadI) X(ReadL) X(ReadIM) X(ReadLM) X(SafeJump) X(EndB) X(EndR) X(EndI)
 struct EvalFlatCode {
 #define EVAL_FLAT_CODE(c) c,
     enum Code : uint8_t { EVAL_FLAT_CODES(EVAL_FLAT_CODE) };
@@ -365,6 +367,9 @@ struct FlatPlan {
     // same code without the range checks. Negative: never.
     double safe = -1;
     std::vector<PlanInstr> fast;
+    // What runs: the variables' reads, a jump to the unchecked code where
+    // safe allows it, the checked code, then the unchecked one.
+    std::vector<PlanInstr> hot;
 };
 
 constexpr uint64_t kSigReal = 0, kSigInt32 = 1, kSigInt64 = 2;
@@ -623,6 +628,41 @@ bool buildPlan(const EvalFlatCode &flat, uint64_t sig, FlatPlan &plan)
     return true;
 }
 
+// The hot code of a usable plan over nv variables (see FlatPlan::hot).
+void buildHot(FlatPlan &plan, size_t nv)
+{
+    const bool unchecked = plan.safe >= 0;
+    const FC end = plan.result == FlatPlan::Truth ? FC::EndB : plan.result == FlatPlan::Integer ? FC::EndI : FC::EndR;
+    std::vector<PlanInstr> &hot = plan.hot;
+    hot.clear();
+    for (size_t i = 0; i < nv; ++i) {
+        const uint64_t k = (plan.sig >> (2 * i)) & 3;
+        const FC read = k == kSigReal ? FC::ReadR
+                        : k == kSigInt32 ? (unchecked ? FC::ReadIM : FC::ReadI)
+                                         : (unchecked ? FC::ReadLM : FC::ReadL);
+        hot.push_back({uint16_t(int(read) * 2), 0, int(i), 0, -1, 0});
+    }
+    const size_t checkedAt = hot.size() + (unchecked ? 1 : 0);
+    const size_t fastAt = checkedAt + plan.code.size();
+    if (unchecked)
+        hot.push_back({uint16_t(int(FC::SafeJump) * 2), 0, 0, 0, int(fastAt), plan.safe});
+    auto append = [&hot, end](const std::vector<PlanInstr> &code, size_t at) {
+        for (PlanInstr in : code) {
+            const FC c = FC(in.op / 2);
+            if (c == FC::Jump || c == FC::JumpIfFalse)
+                in.index += int(at);
+            if (in.target >= 0)
+                in.target += int(at);
+            if (c == FC::End)
+                in.op = uint16_t(int(end) * 2 + (in.op & 1));
+            hot.push_back(in);
+        }
+    };
+    append(plan.code, checkedAt);
+    if (unchecked)
+        append(plan.fast, fastAt);
+}
+
 class FlatNode final : public EvalNode
 {
 public:
@@ -647,47 +687,31 @@ public:
 
     // Writes the result into out and returns true, or leaves out alone and
     // returns false when the tree has to decide.
+    //
+    // The plan of the last mix of kinds runs at once: its code reads the
+    // variables itself, each read checking that the variable still holds
+    // the kind the plan was made for (and no getter). When one does not,
+    // the mix is looked at anew and the plan for it chosen.
     bool tryEval(tkelvocustomevaluator *ev, EvalValue &out) const
     {
-        tidenvariable *const *vars = m_code.vars.data();
-        const size_t nv = m_code.vars.size();
-        double vv[kFlatStack];
-        uint64_t sig = 0;
-        double most = 0;  // the largest magnitude of an integer variable
-        for (size_t i = 0; i < nv; ++i) {
-            tidenvariable *v = vars[i];
-            if (v->ongetvalue)
-                return false;
-            v->evaluator = ev;
-            const EvalValue &x = v->value;
-            switch (x.kind()) {
-            case EvalKind::Double: vv[i] = x.rawDouble(); break;
-            case EvalKind::Int64:
-                if (!(x.rawInt() > -int64_t(kExact) && x.rawInt() < int64_t(kExact)))
-                    return false;
-                vv[i] = double(x.rawInt());
-                sig |= kSigInt64 << (2 * i);
-                most = std::max(most, std::fabs(vv[i]));
-                break;
-            case EvalKind::Integer:
-                vv[i] = double(x.rawInt());
-                sig |= kSigInt32 << (2 * i);
-                most = std::max(most, std::fabs(vv[i]));
-                break;
-            default: return false;
+        const FlatPlan *plan = m_hot;
+        if (!plan) {
+            switch (choosePlan()) {
+            case Choice::Tree: return false;
+            case Choice::Typed: return readTyped(ev, out);
+            case Choice::Plan: plan = m_hot; break;
             }
         }
-        const FlatPlan &plan = m_plans[0].sig == sig ? m_plans[0] : planFor(sig);
-        if (!plan.usable)
-            return tryTyped(vv, sig, out);
+        tidenvariable *const *const vars = m_code.vars.data();
+        double vv[kFlatStack];
+        double most = 0;  // the largest magnitude of an integer variable
         // The plan's code runs here, not in a function of its own: every
         // number a double, the integer codes keeping the integers' rules;
         // wide tells whether an integer result has become 64-bit. Its end
         // writes the result, of the plan's kind, into out (the value and
         // its width never leave the registers). A division by zero or an
         // integer beyond 2^53 goes to the typed loop, out untouched.
-        const PlanInstr *const code = most <= plan.safe ? plan.fast.data() : plan.code.data();
-        const FlatPlan::Result kind = plan.result;
+        const PlanInstr *code = plan->hot.data();
         bool wide = false;
         // Threaded: each operation jumps straight to the next one's body
         // through the table, indexed by PlanInstr::op, in the order of the codes.
@@ -829,13 +853,59 @@ public:
         PLAN_CASE(AddVU) PLAN_UNCHECKED(acc + vv[pc->index]) PLAN_NEXT;
         PLAN_CASE(SubVU) PLAN_UNCHECKED(acc - vv[pc->index]) PLAN_NEXT;
         PLAN_CASE(MulVU) PLAN_UNCHECKED(acc * vv[pc->index] + 0.0) PLAN_NEXT;
-        PLAN_CASE(End)
-            switch (kind) {
-            case FlatPlan::Truth: out.setBool(acc != 0); break;
-            case FlatPlan::Real: out.setReal(acc); break;
-            case FlatPlan::Integer: out.setInt64(int64_t(acc), wide ? EvalKind::Int64 : EvalKind::Integer); break;
+        PLAN_CASE(End) return true;  // never reached: the hot code ends with its own kind's end
+        // The variables' reads at the start of the hot code: the kind the
+        // plan was made for, no getter; an integer's magnitude is noted
+        // where the code has an unchecked variant (the ...M reads).
+#define PLAN_READ(kindcode)                                                                                        \
+    tidenvariable *const v = vars[pc->index];                                                                      \
+    if (v->ongetvalue || v->value.kind() != (kindcode))                                                            \
+        goto miss;                                                                                                 \
+    v->evaluator = ev;
+        PLAN_CASE(ReadR) {
+            PLAN_READ(EvalKind::Double)
+            vv[pc->index] = v->value.rawDouble();
+            PLAN_NEXT;
+        }
+        PLAN_CASE(ReadI) {
+            PLAN_READ(EvalKind::Integer)
+            vv[pc->index] = double(v->value.rawInt());
+            PLAN_NEXT;
+        }
+        PLAN_CASE(ReadL) {
+            PLAN_READ(EvalKind::Int64)
+            const int64_t x = v->value.rawInt();
+            if (!(x > -int64_t(kExact) && x < int64_t(kExact)))
+                goto miss;
+            vv[pc->index] = double(x);
+            PLAN_NEXT;
+        }
+        PLAN_CASE(ReadIM) {
+            PLAN_READ(EvalKind::Integer)
+            vv[pc->index] = double(v->value.rawInt());
+            most = std::max(most, std::fabs(vv[pc->index]));
+            PLAN_NEXT;
+        }
+        PLAN_CASE(ReadLM) {
+            PLAN_READ(EvalKind::Int64)
+            const int64_t x = v->value.rawInt();
+            if (!(x > -int64_t(kExact) && x < int64_t(kExact)))
+                goto miss;
+            vv[pc->index] = double(x);
+            most = std::max(most, std::fabs(vv[pc->index]));
+            PLAN_NEXT;
+        }
+#undef PLAN_READ
+        // Every integer variable small enough: the code without range checks.
+        PLAN_CASE(SafeJump)
+            if (most <= pc->k) {
+                pc = code + pc->target;
+                PLAN_GO;
             }
-            return true;
+            PLAN_NEXT;
+        PLAN_CASE(EndB) out.setBool(acc != 0); return true;
+        PLAN_CASE(EndR) out.setReal(acc); return true;
+        PLAN_CASE(EndI) out.setInt64(int64_t(acc), wide ? EvalKind::Int64 : EvalKind::Integer); return true;
 #undef PLAN_GO
 #undef PLAN_NEXT
 #undef PLAN_CASE
@@ -843,10 +913,69 @@ public:
 #undef PLAN_INT
 #undef PLAN_UNCHECKED
     typed:
-        return tryTyped(vv, sig, out);
+        return tryTyped(vv, plan->sig, out);
+    miss:
+        // Another mix of kinds (or a getter, or an integer beyond 2^53).
+        switch (choosePlan()) {
+        case Choice::Tree: return false;
+        case Choice::Typed: return readTyped(ev, out);
+        case Choice::Plan: break;
+        }
+        plan = m_hot;
+        code = plan->hot.data();
+        most = 0;
+        wide = false;
+        pc = code;
+        goto *kLabels[pc->op];
     }
 
 private:
+    enum class Choice : uint8_t { Tree, Typed, Plan };
+    // The kinds the variables hold now: the plan for them becomes the hot
+    // one (Plan), or there is none for the mix (Typed), or the tree decides
+    // (a getter, another kind, an integer beyond 2^53).
+    [[gnu::noinline]] Choice choosePlan() const
+    {
+        m_hot = nullptr;
+        uint64_t sig = 0;
+        for (size_t i = 0; i < m_code.vars.size(); ++i) {
+            const tidenvariable *v = m_code.vars[i];
+            if (v->ongetvalue)
+                return Choice::Tree;
+            const EvalValue &x = v->value;
+            switch (x.kind()) {
+            case EvalKind::Double: break;
+            case EvalKind::Int64:
+                if (!(x.rawInt() > -int64_t(kExact) && x.rawInt() < int64_t(kExact)))
+                    return Choice::Tree;
+                sig |= kSigInt64 << (2 * i);
+                break;
+            case EvalKind::Integer: sig |= kSigInt32 << (2 * i); break;
+            default: return Choice::Tree;
+            }
+        }
+        const FlatPlan &plan = planFor(sig);
+        if (!plan.usable) {
+            m_typedSig = sig;
+            return Choice::Typed;
+        }
+        m_hot = &plan;
+        return Choice::Plan;
+    }
+
+    // A mix without a plan: the variables read as they are, then the typed
+    // loop (choosePlan found them all readable).
+    [[gnu::noinline]] bool readTyped(tkelvocustomevaluator *ev, EvalValue &out) const
+    {
+        double vv[kFlatStack];
+        for (size_t i = 0; i < m_code.vars.size(); ++i) {
+            tidenvariable *v = m_code.vars[i];
+            v->evaluator = ev;
+            vv[i] = v->value.kind() == EvalKind::Double ? v->value.rawDouble() : double(v->value.rawInt());
+        }
+        return tryTyped(vv, m_typedSig, out);
+    }
+
     // A division by zero (its result is an integer 0) or a mix without a
     // plan: the typed loop, which follows every value's kind.
     [[gnu::noinline]] bool tryTyped(const double *vv, uint64_t sig, EvalValue &out) const
@@ -879,11 +1008,15 @@ private:
             return m_plans[1];
         FlatPlan &slot = m_plans[m_nextPlan];
         m_nextPlan ^= 1;
+        if (m_hot == &slot)
+            m_hot = nullptr;
         slot = FlatPlan();
         slot.sig = sig;
         if (!buildPlan(m_code, sig, slot)) {
             slot.code.clear();
             slot.usable = false;
+        } else {
+            buildHot(slot, m_code.vars.size());
         }
         return slot;
     }
@@ -998,6 +1131,10 @@ private:
     EvalNodePtr m_tree;
     mutable FlatPlan m_plans[2];
     mutable int m_nextPlan = 0;
+    // The plan tryEval starts with (the last mix's), and the mix readTyped
+    // runs with.
+    mutable const FlatPlan *m_hot = nullptr;
+    mutable uint64_t m_typedSig = 0;
 };
 
 void optimize(EvalNodePtr &slot)
