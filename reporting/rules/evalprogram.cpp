@@ -356,6 +356,25 @@ struct PlanInstr {
     double k;
 };
 
+class FlatNode;
+
+// The plan of a rule's most common shape, one double operation or
+// comparison of a variable with a constant or a variable (v.qty >= 100,
+// v.price * 0.9), run as a function of its own without the plan's code.
+// The variables are read as the plan's reads do; whatever the kernel does
+// not cover when it runs (another kind, a getter, an integer beyond 2^53,
+// a division by zero) goes to the plan's code.
+struct FlatKernel {
+    // Add..Div, then Eq..Lt (the order of the flat codes)
+    enum Op : uint8_t { Add, Sub, Mul, Div, Eq, Ne, Ge, Le, Gt, Lt };
+    using Run = bool (*)(const FlatNode &, const FlatKernel &, tkelvocustomevaluator *, EvalValue &);
+    Run run = nullptr;
+    tidenvariable *a = nullptr;
+    tidenvariable *b = nullptr;  // the right operand, or none for k
+    EvalKind akind = EvalKind::Double, bkind = EvalKind::Double;
+    double k = 0;
+};
+
 struct FlatPlan {
     // Two bits per variable (kSig...); all ones never occurs.
     uint64_t sig = ~uint64_t(0);
@@ -370,7 +389,10 @@ struct FlatPlan {
     // What runs: the variables' reads, a jump to the unchecked code where
     // safe allows it, the checked code, then the unchecked one.
     std::vector<PlanInstr> hot;
+    FlatKernel kernel;  // run is none where the plan has no kernel
 };
+
+void buildKernel(FlatPlan &plan, const std::vector<tidenvariable *> &vars);
 
 constexpr uint64_t kSigReal = 0, kSigInt32 = 1, kSigInt64 = 2;
 
@@ -671,8 +693,15 @@ public:
 
     void eval(EvalRun &run, EvalValue &out) const override
     {
-        if (!tryEval(run.ev, out))
+        if (!evalFast(run.ev, out))
             m_tree->eval(run, out);
+    }
+    // The hot plan's kernel where it has one, else its code (tryEval).
+    bool evalFast(tkelvocustomevaluator *ev, EvalValue &out) const
+    {
+        if (const FlatKernel *k = m_kernel)
+            return k->run(*this, *k, ev, out);
+        return tryEval(ev, out);
     }
     // The syntax-only pass reads the variables and computes nothing: for
     // plain variables that is marking them with the evaluator.
@@ -936,7 +965,7 @@ private:
     // (a getter, another kind, an integer beyond 2^53).
     [[gnu::noinline]] Choice choosePlan() const
     {
-        m_hot = nullptr;
+        setHot(nullptr);
         uint64_t sig = 0;
         for (size_t i = 0; i < m_code.vars.size(); ++i) {
             const tidenvariable *v = m_code.vars[i];
@@ -959,8 +988,14 @@ private:
             m_typedSig = sig;
             return Choice::Typed;
         }
-        m_hot = &plan;
+        setHot(&plan);
         return Choice::Plan;
+    }
+
+    void setHot(const FlatPlan *plan) const
+    {
+        m_hot = plan;
+        m_kernel = plan && plan->kernel.run ? &plan->kernel : nullptr;
     }
 
     // A mix without a plan: the variables read as they are, then the typed
@@ -1009,7 +1044,7 @@ private:
         FlatPlan &slot = m_plans[m_nextPlan];
         m_nextPlan ^= 1;
         if (m_hot == &slot)
-            m_hot = nullptr;
+            setHot(nullptr);
         slot = FlatPlan();
         slot.sig = sig;
         if (!buildPlan(m_code, sig, slot)) {
@@ -1017,6 +1052,7 @@ private:
             slot.usable = false;
         } else {
             buildHot(slot, m_code.vars.size());
+            buildKernel(slot, m_code.vars);
         }
         return slot;
     }
@@ -1134,8 +1170,133 @@ private:
     // The plan tryEval starts with (the last mix's), and the mix readTyped
     // runs with.
     mutable const FlatPlan *m_hot = nullptr;
+    mutable const FlatKernel *m_kernel = nullptr;  // m_hot's, where it has one
     mutable uint64_t m_typedSig = 0;
 };
+
+// ---------------------------------------------------------------- kernels
+
+// Reads a variable that must hold kind K (no getter, an integer within
+// 2^53) as a double.
+template<EvalKind K>
+inline bool kernelRead(tidenvariable *v, tkelvocustomevaluator *ev, double &x)
+{
+    if (v->ongetvalue || v->value.kind() != K)
+        return false;
+    if constexpr (K == EvalKind::Double) {
+        x = v->value.rawDouble();
+    } else {
+        const int64_t i = v->value.rawInt();
+        if constexpr (K == EvalKind::Int64)
+            if (!(i > -int64_t(kExact) && i < int64_t(kExact)))
+                return false;
+        x = double(i);
+    }
+    v->evaluator = ev;
+    return true;
+}
+
+inline bool kernelReadAny(tidenvariable *v, EvalKind kind, tkelvocustomevaluator *ev, double &x)
+{
+    switch (kind) {
+    case EvalKind::Double: return kernelRead<EvalKind::Double>(v, ev, x);
+    case EvalKind::Int64: return kernelRead<EvalKind::Int64>(v, ev, x);
+    default: return kernelRead<EvalKind::Integer>(v, ev, x);
+    }
+}
+
+// x op y into out as the plan's code gives it; false for a division by
+// zero (its result is an integer).
+template<int op>
+inline bool kernelResult(double x, double y, EvalValue &out)
+{
+    if constexpr (op == FlatKernel::Add)
+        out.setReal(x + y);
+    else if constexpr (op == FlatKernel::Sub)
+        out.setReal(x - y);
+    else if constexpr (op == FlatKernel::Mul)
+        out.setReal(x * y);
+    else if constexpr (op == FlatKernel::Div) {
+        if (y == 0)
+            return false;
+        out.setReal(x / y);
+    } else {
+        out.setBool(flatCompare<op - FlatKernel::Eq>(x, y) != 0);
+    }
+    return true;
+}
+
+// A variable of kind K op the constant.
+template<int op, EvalKind K>
+bool kernelConstant(const FlatNode &node, const FlatKernel &k, tkelvocustomevaluator *ev, EvalValue &out)
+{
+    double x;
+    if (kernelRead<K>(k.a, ev, x) && kernelResult<op>(x, k.k, out))
+        return true;
+    return node.tryEval(ev, out);
+}
+
+// A variable op a variable.
+template<int op>
+bool kernelVariable(const FlatNode &node, const FlatKernel &k, tkelvocustomevaluator *ev, EvalValue &out)
+{
+    double x, y;
+    if (kernelReadAny(k.a, k.akind, ev, x) && kernelReadAny(k.b, k.bkind, ev, y) && kernelResult<op>(x, y, out))
+        return true;
+    return node.tryEval(ev, out);
+}
+
+template<int op>
+FlatKernel::Run kernelFor(bool constant, EvalKind kind)
+{
+    if (!constant)
+        return kernelVariable<op>;
+    switch (kind) {
+    case EvalKind::Double: return kernelConstant<op, EvalKind::Double>;
+    case EvalKind::Int64: return kernelConstant<op, EvalKind::Int64>;
+    default: return kernelConstant<op, EvalKind::Integer>;
+    }
+}
+
+// The kernel of a plan whose code is one operation of a variable with a
+// constant or a variable (see FlatKernel); none for any other code.
+void buildKernel(FlatPlan &plan, const std::vector<tidenvariable *> &vars)
+{
+    FlatKernel &k = plan.kernel;
+    k = FlatKernel();
+    const std::vector<PlanInstr> &code = plan.code;
+    if (plan.result == FlatPlan::Integer || code.size() != 2 || FC(code[1].op / 2) != FC::End || !(code[0].op & 1)
+        || code[0].target >= 0 || code[0].src != 0)
+        return;
+    const FC c = FC(code[0].op / 2);
+    const bool withK = (c >= FC::AddK && c <= FC::DivK) || (c >= FC::EqK && c <= FC::LtK);
+    const bool withV = (c >= FC::AddV && c <= FC::DivV) || (c >= FC::EqV && c <= FC::LtV);
+    if (!withK && !withV)
+        return;
+    if (vars.size() != (withK || code[0].index == 0 ? 1u : 2u) || (withV && code[0].index > 1))
+        return;
+    auto kindOf = [&plan](int i) {
+        const uint64_t sk = (plan.sig >> (2 * i)) & 3;
+        return sk == kSigReal ? EvalKind::Double : sk == kSigInt32 ? EvalKind::Integer : EvalKind::Int64;
+    };
+    k.a = vars[0];
+    k.akind = kindOf(0);
+    if (withV) {
+        k.b = vars[size_t(code[0].index)];
+        k.bkind = kindOf(code[0].index);
+    }
+    k.k = code[0].k;
+    const bool compare = c >= FC::EqK;
+    const int op = compare ? int(FlatKernel::Eq) + int(c) - (withK ? int(FC::EqK) : int(FC::EqV))
+                           : int(c) - (withK ? int(FC::AddK) : int(FC::AddV));
+    using R = FlatKernel::Run (*)(bool, EvalKind);
+    static const R kFor[] = {
+        kernelFor<FlatKernel::Add>, kernelFor<FlatKernel::Sub>, kernelFor<FlatKernel::Mul>, kernelFor<FlatKernel::Div>,
+        kernelFor<FlatKernel::Eq>,  kernelFor<FlatKernel::Ne>,  kernelFor<FlatKernel::Ge>,  kernelFor<FlatKernel::Le>,
+        kernelFor<FlatKernel::Gt>,  kernelFor<FlatKernel::Lt>,
+    };
+    k.run = kFor[op](withK, k.akind);
+}
 
 void optimize(EvalNodePtr &slot)
 {
@@ -2016,7 +2177,7 @@ std::shared_ptr<EvalProgram> EvalProgram::compile(tkelvocustomevaluator *ev, con
 
 bool evalflat(const EvalProgram &program, tkelvocustomevaluator *ev, EvalValue &out)
 {
-    return static_cast<const FlatNode *>(program.root.get())->tryEval(ev, out);
+    return static_cast<const FlatNode *>(program.root.get())->evalFast(ev, out);
 }
 
 }  // namespace rules

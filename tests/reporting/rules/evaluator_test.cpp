@@ -960,6 +960,113 @@ TEST(EvaluatorComponent, IntegerResultsAroundTheUncheckedRangeMatchOperators)
     }
 }
 
+// A table of rules, each evaluated by the fast code (plain variables set by
+// name, as document lines set them) and by the operators' tree (the same
+// values through getters): three times over with the row's values, then
+// with the variables of another kind, then with the row's values again.
+// The first run chooses a plan, the next ones start with it (and its
+// kernel, for one operation of a variable), the change of kind makes the
+// fast code choose again; each gives the tree's value and kind, or its
+// error.
+TEST(EvaluatorComponent, FastPathMatchesTheTreeRowByRow)
+{
+    const int64_t big = int64_t(1) << 53;
+    const EvalValue unset;
+    struct Row {
+        const char *expr;
+        EvalValue a, b;
+    };
+    const Row rows[] = {
+        // integer overflow edges: 32 bits, 2^53, 64 bits
+        {"v.a + v.b", EvalValue::int32(2147483647), EvalValue::int32(1)},
+        {"v.a - v.b", EvalValue::int32(-2147483647 - 1), EvalValue::int32(1)},
+        {"v.a * 2", EvalValue::int32(1073741824), unset},
+        {"-v.a", EvalValue::int32(-2147483647 - 1), unset},
+        {"v.a * v.b", EvalValue::integer(94906265), EvalValue::integer(94906266)},
+        {"v.a + 1", EvalValue::integer(big - 2), unset},
+        {"v.a + 1", EvalValue::integer(big - 1), unset},
+        {"v.a + 1", EvalValue::integer(big), unset},
+        {"v.a * v.b", EvalValue::integer(INT64_MAX), EvalValue::integer(2)},
+        {"v.a - v.b", EvalValue::integer(INT64_MIN), EvalValue::integer(1)},
+        {"v.a * 3 + v.a * v.a - 7", EvalValue::integer(46340), unset},
+        {"v.a * 3 + v.a * v.a - 7", EvalValue::integer(3037000500LL), unset},
+        {"v.a * v.b + 1", EvalValue::integer(big / 2), EvalValue::real(2)},
+        // division by zero, of integers and of doubles
+        {"v.a / v.b", EvalValue::int32(5), EvalValue::int32(0)},
+        {"v.a / 0", EvalValue::real(2.5), unset},
+        {"v.a / v.b", EvalValue::real(0), EvalValue::real(0)},
+        {"v.a / v.b", EvalValue::real(-1), EvalValue::integer(0)},
+        {"v.a / v.b * 2.5", EvalValue::real(1), EvalValue::real(-0.0)},
+        {"v.a / 4", EvalValue::integer(10), unset},
+        // comparisons of integers with doubles, and of doubles
+        {"v.a >= 100", EvalValue::integer(100), unset},
+        {"v.a >= 100", EvalValue::int32(99), unset},
+        {"v.a >= 100", EvalValue::real(99.999), unset},
+        {"v.a >= 100", EvalValue::integer(big + 1), unset},
+        {"v.a > v.b", EvalValue::integer(3), EvalValue::real(2.5)},
+        {"v.a = v.b", EvalValue::integer(big + 1), EvalValue::integer(big)},
+        {"v.a = v.b", EvalValue::integer(big), EvalValue::real(9007199254740992.0)},
+        {"v.a < 2.5", EvalValue::int32(2), unset},
+        {"v.a <> v.b", EvalValue::real(std::nan("")), EvalValue::real(std::nan(""))},
+        {"v.a = v.b", EvalValue::real(std::nan("")), EvalValue::real(std::nan(""))},
+        {"v.a <= v.a", EvalValue::real(-0.0), unset},
+        {"v.a = 0", EvalValue::real(-0.0), unset},
+        {"v.b > v.a", EvalValue::int32(7), EvalValue::integer(7)},
+        {"v.a * v.a", EvalValue::real(-1.5), unset},
+        {"v.a - 0.5", EvalValue::int32(3), unset},
+        // texts, truth values, dates and amounts
+        {"v.a >= 100", EvalValue::text("150"), unset},
+        {"v.a + v.b", EvalValue::text("ab"), EvalValue::text("cd")},
+        {"v.a * 2", EvalValue::text("x"), unset},
+        {"v.a > v.b", EvalValue::text("b"), EvalValue::text("a")},
+        {"v.a + 1", EvalValue::boolean(true), unset},
+        {"v.a >= 1", EvalValue::boolean(true), unset},
+        {"v.a + 1", EvalValue::date(45000.5), unset},
+        {"v.a >= 100", EvalValue::currency(100), unset},
+        {"v.a * 0.9", EvalValue::currency(12.5), unset},
+        // Null and variables never given a value
+        {"v.a >= 100", EvalValue::null(), unset},
+        {"v.a + 1", unset, unset},
+        {"v.a * v.b", EvalValue::null(), EvalValue::real(2)},
+        {"v.a = v.b", unset, unset},
+        // iif with each kind of branch
+        {"iif(v.a > 10, v.b * 0.9, v.b)", EvalValue::real(12), EvalValue::real(100)},
+        {"iif(v.a > 10, v.b * 0.9, v.b)", EvalValue::integer(3), EvalValue::real(100)},
+        {"iif(v.a > 10, v.a * v.b * 0.9, v.a * v.b)", EvalValue::integer(11), EvalValue::real(2.5)},
+        {"iif(v.a > 10, v.a * v.b, v.b)", EvalValue::int32(11), EvalValue::int32(5)},
+        {"iif(v.a > 10, v.b, 2.5)", EvalValue::int32(3), EvalValue::int32(4)},
+        {"iif(v.a > 10, 'more', 'less')", EvalValue::int32(11), unset},
+        {"iif(v.a > 10, v.a > v.b, v.b < 0)", EvalValue::real(3), EvalValue::real(-1)},
+        {"iif(v.a > 10, v.b, 'none')", EvalValue::int32(3), EvalValue::int32(4)},
+        {"iif(v.a > 10, Null, v.b)", EvalValue::int32(11), EvalValue::real(1)},
+        {"iif(v.a, 1, 2)", EvalValue::boolean(true), unset},
+        {"iif(v.a >= 0, v.b / 0, v.b)", EvalValue::real(1), EvalValue::int32(6)},
+        {"iif(v.a > 10, v.b, v.b * 2)", EvalValue::text("x"), EvalValue::int32(1)},
+    };
+    const EvalValue other[2] = {EvalValue::real(7.5), EvalValue::int32(3)};
+    tkelvoevaluator fast, tree;
+    EvalValue current[2];
+    const QString names[2] = {QStringLiteral("a"), QStringLiteral("b")};
+    for (int i = 0; i < 2; ++i) {
+        fast.addvariable(names[i], EvalValue::int32(0));
+        tree.addvariable(names[i], EvalValue::int32(0), tidenvariable::Getter([&current, i] { return current[i]; }));
+    }
+    for (const Row &row : rows) {
+        fast.setexpression(row.expr);
+        tree.setexpression(row.expr);
+        for (int run = 0; run < 5; ++run) {
+            const bool changed = run == 3;
+            current[0] = changed ? other[0] : row.a;
+            current[1] = changed ? other[1] : row.b;
+            fast.setvariable(names[0], current[0]);
+            fast.setvariable(names[1], current[1]);
+            SCOPED_TRACE(std::string(row.expr) + " run " + std::to_string(run) + " with " + describe(current[0])
+                         + ", " + describe(current[1]));
+            expectSameOutcome(fast, tree);
+        }
+    }
+}
+
 // Setting by name finds each of many names again, also after the names it
 // remembered last were pushed out by others.
 TEST(EvaluatorComponent, SettingByNameFindsEveryName)
