@@ -963,7 +963,8 @@ TEST(EvaluatorComponent, IntegerResultsAroundTheUncheckedRangeMatchOperators)
 // A table of rules, each evaluated by the fast code (plain variables set by
 // name, as document lines set them) and by the operators' tree (the same
 // values through getters): three times over with the row's values, then
-// with the variables of another kind, then with the row's values again.
+// with the variables of other kinds, each time followed by the row's values
+// again.
 // The first run chooses a plan, the next ones start with it (and its
 // kernel, for one operation of a variable), the change of kind makes the
 // fast code choose again; each gives the tree's value and kind, or its
@@ -1006,6 +1007,9 @@ TEST(EvaluatorComponent, FastPathMatchesTheTreeRowByRow)
         {"v.a > v.b", EvalValue::integer(3), EvalValue::real(2.5)},
         {"v.a = v.b", EvalValue::integer(big + 1), EvalValue::integer(big)},
         {"v.a = v.b", EvalValue::integer(big), EvalValue::real(9007199254740992.0)},
+        // beyond 2^53 both: equal as doubles, not as integers
+        {"v.a = v.b", EvalValue::integer(big + 3), EvalValue::integer(big + 4)},
+        {"v.a >= v.b", EvalValue::integer(big + 3), EvalValue::integer(big + 4)},
         {"v.a < 2.5", EvalValue::int32(2), unset},
         {"v.a <> v.b", EvalValue::real(std::nan("")), EvalValue::real(std::nan(""))},
         {"v.a = v.b", EvalValue::real(std::nan("")), EvalValue::real(std::nan(""))},
@@ -1043,7 +1047,10 @@ TEST(EvaluatorComponent, FastPathMatchesTheTreeRowByRow)
         {"iif(v.a >= 0, v.b / 0, v.b)", EvalValue::real(1), EvalValue::int32(6)},
         {"iif(v.a > 10, v.b, v.b * 2)", EvalValue::text("x"), EvalValue::int32(1)},
     };
-    const EvalValue other[2] = {EvalValue::real(7.5), EvalValue::int32(3)};
+    // Between the row's runs: a double and a 32-bit integer, then two 64-bit
+    // integers (whose plan then meets the row's values).
+    const EvalValue other[2][2] = {{EvalValue::real(7.5), EvalValue::int32(3)},
+                                   {EvalValue::integer(5), EvalValue::integer(6)}};
     tkelvoevaluator fast, tree;
     EvalValue current[2];
     const QString names[2] = {QStringLiteral("a"), QStringLiteral("b")};
@@ -1054,10 +1061,10 @@ TEST(EvaluatorComponent, FastPathMatchesTheTreeRowByRow)
     for (const Row &row : rows) {
         fast.setexpression(row.expr);
         tree.setexpression(row.expr);
-        for (int run = 0; run < 5; ++run) {
-            const bool changed = run == 3;
-            current[0] = changed ? other[0] : row.a;
-            current[1] = changed ? other[1] : row.b;
+        for (int run = 0; run < 7; ++run) {
+            const EvalValue *set = run == 3 ? other[0] : run == 5 ? other[1] : nullptr;
+            current[0] = set ? set[0] : row.a;
+            current[1] = set ? set[1] : row.b;
             fast.setvariable(names[0], current[0]);
             fast.setvariable(names[1], current[1]);
             SCOPED_TRACE(std::string(row.expr) + " run " + std::to_string(run) + " with " + describe(current[0])
