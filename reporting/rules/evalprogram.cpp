@@ -373,6 +373,21 @@ struct FlatKernel {
     tidenvariable *b = nullptr;  // the right operand, or none for k
     EvalKind akind = EvalKind::Double, bkind = EvalKind::Double;
     double k = 0;
+    // Two more shapes over slots (the plan's variables, read at each run,
+    // then the constants): (x op y) op z, and iif(x cmp y, one, other)
+    // where a branch is a value or one operation of a variable.
+    static constexpr int kVars = 4, kSlots = 8;
+    uint8_t vars = 0;
+    tidenvariable *var[kVars] = {};
+    EvalKind kind[kVars] = {};
+    mutable double slot[kSlots] = {};
+    uint8_t x = 0, y = 0, z = 0;
+    struct Branch {
+        uint8_t x = 0, y = 0;
+        Op op = Add;
+        bool single = true;  // slot x alone
+    };
+    Branch branch[2];
 };
 
 struct FlatPlan {
@@ -1258,13 +1273,174 @@ FlatKernel::Run kernelFor(bool constant, EvalKind kind)
     }
 }
 
+inline bool kernelReadSlots(const FlatKernel &k, tkelvocustomevaluator *ev)
+{
+    for (int i = 0; i < k.vars; ++i)
+        if (!kernelReadAny(k.var[i], k.kind[i], ev, k.slot[i]))
+            return false;
+    return true;
+}
+
+// x op y for an arithmetic op (Add..Div); false for a division by zero.
+template<int op>
+inline bool kernelArith(double x, double y, double &r)
+{
+    if constexpr (op == FlatKernel::Add)
+        r = x + y;
+    else if constexpr (op == FlatKernel::Sub)
+        r = x - y;
+    else if constexpr (op == FlatKernel::Mul)
+        r = x * y;
+    else {
+        if (y == 0)
+            return false;
+        r = x / y;
+    }
+    return true;
+}
+
+// (x op1 y) op2 z.
+template<int op1, int op2>
+bool kernelChain(const FlatNode &node, const FlatKernel &k, tkelvocustomevaluator *ev, EvalValue &out)
+{
+    double r;
+    if (kernelReadSlots(k, ev) && kernelArith<op1>(k.slot[k.x], k.slot[k.y], r)
+        && kernelResult<op2>(r, k.slot[k.z], out))
+        return true;
+    return node.tryEval(ev, out);
+}
+
+// iif(x cmp y, one, other).
+template<int cmp>
+bool kernelIif(const FlatNode &node, const FlatKernel &k, tkelvocustomevaluator *ev, EvalValue &out)
+{
+    if (kernelReadSlots(k, ev)) {
+        const FlatKernel::Branch &b = k.branch[flatCompare<cmp - FlatKernel::Eq>(k.slot[k.x], k.slot[k.y]) != 0 ? 0 : 1];
+        double r = k.slot[b.x];
+        bool ok = true;
+        if (!b.single) {
+            const double y = k.slot[b.y];
+            switch (b.op) {
+            case FlatKernel::Add: r += y; break;
+            case FlatKernel::Sub: r -= y; break;
+            case FlatKernel::Mul: r *= y; break;
+            default: ok = kernelArith<FlatKernel::Div>(r, y, r); break;
+            }
+        }
+        if (ok) {
+            out.setReal(r);
+            return true;
+        }
+    }
+    return node.tryEval(ev, out);
+}
+
+template<int op1>
+FlatKernel::Run chainFor(int op2)
+{
+    static const FlatKernel::Run kRuns[] = {
+        kernelChain<op1, FlatKernel::Add>, kernelChain<op1, FlatKernel::Sub>, kernelChain<op1, FlatKernel::Mul>,
+        kernelChain<op1, FlatKernel::Div>, kernelChain<op1, FlatKernel::Eq>,  kernelChain<op1, FlatKernel::Ne>,
+        kernelChain<op1, FlatKernel::Ge>,  kernelChain<op1, FlatKernel::Le>,  kernelChain<op1, FlatKernel::Gt>,
+        kernelChain<op1, FlatKernel::Lt>,
+    };
+    return kRuns[op2];
+}
+
+// The two shapes over slots (see FlatKernel::slot); false for any other
+// code.
+bool buildSlotKernel(FlatPlan &plan, const std::vector<tidenvariable *> &vars)
+{
+    FlatKernel &k = plan.kernel;
+    const std::vector<PlanInstr> &code = plan.code;
+    if (vars.size() > size_t(FlatKernel::kVars))
+        return false;
+    k.vars = uint8_t(vars.size());
+    for (size_t i = 0; i < vars.size(); ++i) {
+        k.var[i] = vars[i];
+        const uint64_t sk = (plan.sig >> (2 * i)) & 3;
+        k.kind[i] = sk == kSigReal ? EvalKind::Double : sk == kSigInt32 ? EvalKind::Integer : EvalKind::Int64;
+    }
+    int used = k.vars;
+    bool room = true;
+    auto constant = [&](double v) -> uint8_t {
+        if (used >= FlatKernel::kSlots) {
+            room = false;
+            return 0;
+        }
+        k.slot[used] = v;
+        return uint8_t(used++);
+    };
+    // An operation on a variable loaded first (load) or on what comes
+    // before: its op and the slot of its right operand.
+    auto operation = [&](const PlanInstr &in, bool load, int &op, uint8_t &right) {
+        const FC c = FC(in.op / 2);
+        const bool withK = (c >= FC::AddK && c <= FC::DivK) || (c >= FC::EqK && c <= FC::LtK);
+        const bool withV = (c >= FC::AddV && c <= FC::DivV) || (c >= FC::EqV && c <= FC::LtV);
+        if ((!withK && !withV) || bool(in.op & 1) != load)
+            return false;
+        right = withK ? constant(in.k) : uint8_t(in.index);
+        const bool compare = c >= FC::EqK;
+        op = compare ? int(FlatKernel::Eq) + int(c) - (withK ? int(FC::EqK) : int(FC::EqV))
+                     : int(c) - (withK ? int(FC::AddK) : int(FC::AddV));
+        return room;
+    };
+    auto isEnd = [&code](size_t i) { return FC(code[i].op / 2) == FC::End; };
+    if (code.size() == 3 && isEnd(2) && code[0].target < 0 && code[1].target < 0) {
+        int op1, op2;
+        if (!operation(code[0], true, op1, k.y) || op1 >= FlatKernel::Eq || !operation(code[1], false, op2, k.z))
+            return false;
+        k.x = uint8_t(code[0].src);
+        using R = FlatKernel::Run (*)(int);
+        static const R kChains[] = {chainFor<FlatKernel::Add>, chainFor<FlatKernel::Sub>, chainFor<FlatKernel::Mul>,
+                                    chainFor<FlatKernel::Div>};
+        k.run = kChains[op1](op2);
+        return true;
+    }
+    if (code.size() == 5 && plan.result == FlatPlan::Real && code[0].target == 3 && isEnd(2) && isEnd(4)
+        && code[1].target < 0 && code[3].target < 0) {
+        int cmp;
+        if (!operation(code[0], true, cmp, k.y) || cmp < FlatKernel::Eq)
+            return false;
+        k.x = uint8_t(code[0].src);
+        for (int i = 0; i < 2; ++i) {
+            const PlanInstr &in = code[i == 0 ? 1 : 3];
+            FlatKernel::Branch &b = k.branch[i];
+            const FC c = FC(in.op / 2);
+            if (c == FC::PushK || c == FC::PushV) {
+                b.x = c == FC::PushK ? constant(in.k) : uint8_t(in.index);
+                b.single = true;
+            } else {
+                int op;
+                if (!operation(in, true, op, b.y) || op >= FlatKernel::Eq)
+                    return false;
+                b.x = uint8_t(in.src);
+                b.op = FlatKernel::Op(op);
+                b.single = false;
+            }
+            if (!room)
+                return false;
+        }
+        static const FlatKernel::Run kIifs[] = {kernelIif<FlatKernel::Eq>, kernelIif<FlatKernel::Ne>,
+                                                kernelIif<FlatKernel::Ge>, kernelIif<FlatKernel::Le>,
+                                                kernelIif<FlatKernel::Gt>, kernelIif<FlatKernel::Lt>};
+        k.run = kIifs[cmp - FlatKernel::Eq];
+        return true;
+    }
+    return false;
+}
+
 // The kernel of a plan whose code is one operation of a variable with a
-// constant or a variable (see FlatKernel); none for any other code.
+// constant or a variable, or one of the two shapes over slots (see
+// FlatKernel); none for any other code.
 void buildKernel(FlatPlan &plan, const std::vector<tidenvariable *> &vars)
 {
     FlatKernel &k = plan.kernel;
     k = FlatKernel();
     const std::vector<PlanInstr> &code = plan.code;
+    if (plan.result != FlatPlan::Integer && plan.safe < 0 && buildSlotKernel(plan, vars))
+        return;
+    k = FlatKernel();
     if (plan.result == FlatPlan::Integer || code.size() != 2 || FC(code[1].op / 2) != FC::End || !(code[0].op & 1)
         || code[0].target >= 0 || code[0].src != 0)
         return;

@@ -1046,6 +1046,18 @@ TEST(EvaluatorComponent, FastPathMatchesTheTreeRowByRow)
         {"iif(v.a, 1, 2)", EvalValue::boolean(true), unset},
         {"iif(v.a >= 0, v.b / 0, v.b)", EvalValue::real(1), EvalValue::int32(6)},
         {"iif(v.a > 10, v.b, v.b * 2)", EvalValue::text("x"), EvalValue::int32(1)},
+        {"iif(v.a >= 0, v.b / v.a, v.b)", EvalValue::real(0), EvalValue::real(3)},
+        {"iif(v.a < v.b, 0.5, v.b - 1.5)", EvalValue::real(1), EvalValue::real(2)},
+        {"iif(v.a < v.b, 0.5, v.b - 1.5)", EvalValue::real(2), EvalValue::integer(2)},
+        {"iif(v.a <> v.b, v.a * 2.5, 1.5)", EvalValue::real(std::nan("")), EvalValue::real(1)},
+        {"iif(v.a = v.b, v.a + 0.5, v.b * -1.0)", EvalValue::real(0), EvalValue::real(-0.0)},
+        // two operations in a row: a product, then a constant or a comparison
+        {"v.a / v.b + 1", EvalValue::real(1), EvalValue::real(0)},
+        {"(v.a - v.b) / v.b", EvalValue::real(1), EvalValue::real(0)},
+        {"(v.a - v.b) / v.a", EvalValue::real(-2), EvalValue::integer(3)},
+        {"v.a * v.b >= 100", EvalValue::integer(10), EvalValue::real(10)},
+        {"v.a * v.b < 100", EvalValue::real(std::nan("")), EvalValue::real(10)},
+        {"v.a * 0.5 - v.b", EvalValue::int32(-3), EvalValue::real(-1.5)},
     };
     // Between the row's runs: a double and a 32-bit integer, then two 64-bit
     // integers (whose plan then meets the row's values).
