@@ -1051,6 +1051,7 @@ TEST(EvaluatorComponent, FastPathMatchesTheTreeRowByRow)
         {"iif(v.a < v.b, 0.5, v.b - 1.5)", EvalValue::real(2), EvalValue::integer(2)},
         {"iif(v.a <> v.b, v.a * 2.5, 1.5)", EvalValue::real(std::nan("")), EvalValue::real(1)},
         {"iif(v.a = v.b, v.a + 0.5, v.b * -1.0)", EvalValue::real(0), EvalValue::real(-0.0)},
+        {"iif(v.a > 0, -v.b, v.b * 2)", EvalValue::real(1), EvalValue::real(4)},
         // two operations in a row: a product, then a constant or a comparison
         {"v.a / v.b + 1", EvalValue::real(1), EvalValue::real(0)},
         {"(v.a - v.b) / v.b", EvalValue::real(1), EvalValue::real(0)},
