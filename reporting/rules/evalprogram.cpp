@@ -358,12 +358,16 @@ struct PlanInstr {
 
 class FlatNode;
 
-// The plan of a rule's most common shape, one double operation or
-// comparison of a variable with a constant or a variable (v.qty >= 100,
-// v.price * 0.9), run as a function of its own without the plan's code.
-// The variables are read as the plan's reads do; whatever the kernel does
-// not cover when it runs (another kind, a getter, an integer beyond 2^53,
-// a division by zero) goes to the plan's code.
+// A plan of a rule's most common shapes run as a function of its own,
+// without the plan's code: one double operation or comparison of a
+// variable with a constant or a variable (v.qty >= 100, v.price * 0.9),
+// two in a row (v.qty * v.price + 1), or an iif of such (iif(v.qty > 10,
+// v.price * 0.9, v.price)). Only plans without integer operations and with
+// a double or truth result have one, so every value is a double exactly as
+// the plan's code computes it. The variables are read as the plan's reads
+// do; whatever the kernel does not cover when it runs (another kind, a
+// getter, an integer beyond 2^53, a division by zero) goes to the plan's
+// code.
 struct FlatKernel {
     // Add..Div, then Eq..Lt (the order of the flat codes)
     enum Op : uint8_t { Add, Sub, Mul, Div, Eq, Ne, Ge, Le, Gt, Lt };
@@ -373,9 +377,9 @@ struct FlatKernel {
     tidenvariable *b = nullptr;  // the right operand, or none for k
     EvalKind akind = EvalKind::Double, bkind = EvalKind::Double;
     double k = 0;
-    // Two more shapes over slots (the plan's variables, read at each run,
-    // then the constants): (x op y) op z, and iif(x cmp y, one, other)
-    // where a branch is a value or one operation of a variable.
+    // The two other shapes work over slots (the plan's variables, read at
+    // each run, then the constants): (x op y) op z, and iif(x cmp y, one,
+    // other) where a branch is a value or one operation of a variable.
     static constexpr int kVars = 4, kSlots = 8;
     uint8_t vars = 0;
     tidenvariable *var[kVars] = {};
