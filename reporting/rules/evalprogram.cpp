@@ -392,6 +392,23 @@ struct FlatKernel {
         bool single = true;  // slot x alone
     };
     Branch branch[2];
+    // Integer code without jumps, run on 64-bit integers while every
+    // integer variable is within the plan's safe magnitude (each value then
+    // stays within 32 bits, as the plan's unchecked code knows): steps on
+    // the slots of islot (the variables, then the constants).
+    enum IntOp : uint8_t { IPush, IAdd, ISub, IMul, IAddS, ISubS, IMulS, INeg, IEnd };
+    struct IntStep {
+        IntOp op;
+        uint8_t slot;  // the operand of IPush and I...S
+    };
+    static constexpr int kIntSteps = 16, kIntDepth = 8;
+    uint8_t steps = 0;
+    IntStep step[kIntSteps];
+    mutable int64_t islot[kSlots] = {};
+    int64_t safe = 0;
+    // The kind of the result: 64-bit where a 64-bit variable reaches it.
+    EvalKind intkind = EvalKind::Integer;
+    uint8_t first = 0;  // the slot the code starts with (its first push)
 };
 
 struct FlatPlan {
@@ -1434,14 +1451,149 @@ bool buildSlotKernel(FlatPlan &plan, const std::vector<tidenvariable *> &vars)
     return false;
 }
 
+bool kernelInteger(const FlatNode &node, const FlatKernel &k, tkelvocustomevaluator *ev, EvalValue &out)
+{
+    for (int i = 0; i < k.vars; ++i) {
+        tidenvariable *const v = k.var[i];
+        if (v->ongetvalue || v->value.kind() != k.kind[i])
+            return node.tryEval(ev, out);
+        const int64_t x = v->value.rawInt();
+        if (!(x >= -k.safe && x <= k.safe))
+            return node.tryEval(ev, out);
+        k.islot[i] = x;
+        v->evaluator = ev;
+    }
+    // Threaded, in the order of FlatKernel::IntOp; the steps end with IEnd.
+    static const void *const kOps[] = {&&push, &&add, &&sub, &&mul, &&adds, &&subs, &&muls, &&neg, &&end};
+    int64_t st[FlatKernel::kIntDepth];
+    int sp = 0;
+    const int64_t *const slot = k.islot;
+    int64_t acc = slot[k.first];
+    const FlatKernel::IntStep *s = k.step;
+#define INT_NEXT                                                                                                   \
+    ++s;                                                                                                           \
+    goto *kOps[s->op]
+    goto *kOps[s->op];
+push:
+    st[sp++] = acc;
+    acc = slot[s->slot];
+    INT_NEXT;
+add:
+    acc = st[--sp] + acc;
+    INT_NEXT;
+sub:
+    acc = st[--sp] - acc;
+    INT_NEXT;
+mul:
+    acc = st[--sp] * acc;
+    INT_NEXT;
+adds:
+    acc += slot[s->slot];
+    INT_NEXT;
+subs:
+    acc -= slot[s->slot];
+    INT_NEXT;
+muls:
+    acc *= slot[s->slot];
+    INT_NEXT;
+neg:
+    acc = -acc;
+    INT_NEXT;
+end:
+#undef INT_NEXT
+    out.setInt64(acc, k.intkind);
+    return true;
+}
+
+// The integer kernel of a plan with an integer result and unchecked code
+// without jumps; false for any other plan.
+bool buildIntKernel(FlatPlan &plan, const std::vector<tidenvariable *> &vars)
+{
+    FlatKernel &k = plan.kernel;
+    if (plan.result != FlatPlan::Integer || plan.safe < 0 || vars.size() > size_t(FlatKernel::kVars))
+        return false;
+    k.vars = uint8_t(vars.size());
+    for (size_t i = 0; i < vars.size(); ++i) {
+        k.var[i] = vars[i];
+        const uint64_t sk = (plan.sig >> (2 * i)) & 3;
+        if (sk == kSigReal)
+            return false;
+        k.kind[i] = sk == kSigInt32 ? EvalKind::Integer : EvalKind::Int64;
+    }
+    k.safe = int64_t(plan.safe);
+    int used = k.vars, depth = 0;
+    auto add = [&k](FlatKernel::IntOp op, int slot) {
+        if (k.steps >= FlatKernel::kIntSteps)
+            return false;
+        k.step[k.steps++] = {op, uint8_t(slot)};
+        return true;
+    };
+    auto constant = [&](double v) -> int {
+        if (used >= FlatKernel::kSlots)
+            return -1;
+        k.islot[used] = int64_t(v);
+        return used++;
+    };
+    for (const PlanInstr &in : plan.fast) {
+        const FC c = FC(in.op / 2);
+        if (c == FC::End)
+            break;
+        if (in.target >= 0)
+            return false;
+        if (in.wide)
+            k.intkind = EvalKind::Int64;
+        if ((in.op & 1) && (!add(FlatKernel::IPush, in.src) || ++depth > FlatKernel::kIntDepth - 1))
+            return false;
+        bool ok;
+        switch (c) {
+        case FC::PushK: {
+            const int at = constant(in.k);
+            ok = at >= 0 && add(FlatKernel::IPush, at) && ++depth <= FlatKernel::kIntDepth - 1;
+            break;
+        }
+        case FC::PushV: ok = add(FlatKernel::IPush, in.index) && ++depth <= FlatKernel::kIntDepth - 1; break;
+        case FC::AddU: ok = add(FlatKernel::IAdd, 0); --depth; break;
+        case FC::SubU: ok = add(FlatKernel::ISub, 0); --depth; break;
+        case FC::MulU: ok = add(FlatKernel::IMul, 0); --depth; break;
+        case FC::AddKU: case FC::SubKU: case FC::MulKU: {
+            const int at = constant(in.k);
+            ok = at >= 0
+                 && add(c == FC::AddKU ? FlatKernel::IAddS : c == FC::SubKU ? FlatKernel::ISubS : FlatKernel::IMulS, at);
+            break;
+        }
+        case FC::AddVU: case FC::SubVU: case FC::MulVU:
+            ok = add(c == FC::AddVU ? FlatKernel::IAddS : c == FC::SubVU ? FlatKernel::ISubS : FlatKernel::IMulS,
+                     in.index);
+            break;
+        case FC::NegI: ok = add(FlatKernel::INeg, 0); break;
+        default: ok = false; break;  // jumps, comparisons, checked or double code
+        }
+        if (!ok)
+            return false;
+    }
+    if (!add(FlatKernel::IEnd, 0))
+        return false;
+    // The first push starts the code: nothing lies below it.
+    if (k.step[0].op != FlatKernel::IPush)
+        return false;
+    k.first = k.step[0].slot;
+    std::copy(k.step + 1, k.step + k.steps, k.step);
+    --k.steps;
+    k.run = kernelInteger;
+    return true;
+}
+
 // The kernel of a plan whose code is one operation of a variable with a
-// constant or a variable, or one of the two shapes over slots (see
-// FlatKernel); none for any other code.
+// constant or a variable, one of the two shapes over slots, or integer
+// code without jumps (see FlatKernel); none for any other code.
 void buildKernel(FlatPlan &plan, const std::vector<tidenvariable *> &vars)
 {
     FlatKernel &k = plan.kernel;
     k = FlatKernel();
     const std::vector<PlanInstr> &code = plan.code;
+    if (buildIntKernel(plan, vars))
+        return;
+    k = FlatKernel();
     if (plan.result != FlatPlan::Integer && plan.safe < 0 && buildSlotKernel(plan, vars))
         return;
     k = FlatKernel();
