@@ -992,6 +992,15 @@ TEST(EvaluatorComponent, FastPathMatchesTheTreeRowByRow)
         {"v.a * 3 + v.a * v.a - 7", EvalValue::integer(46340), unset},
         {"v.a * 3 + v.a * v.a - 7", EvalValue::integer(3037000500LL), unset},
         {"v.a * v.b + 1", EvalValue::integer(big / 2), EvalValue::real(2)},
+        // integer code long enough to need many steps and constants
+        {"v.a * 2 + v.a * 3 + v.a * 4 + v.a * 5 + v.a * 6 + v.a * 7 + v.a * 8 + v.a * 9 - v.b",
+         EvalValue::int32(-11), EvalValue::integer(4)},
+        {"v.a * v.b - v.a * v.b + v.a * v.b - v.b * v.a + v.a * v.a - v.b * v.b + v.a * v.b - v.b",
+         EvalValue::int32(12), EvalValue::int32(-5)},
+        {"-(v.a - v.b) * (v.b - v.a) * (v.a + v.b)", EvalValue::integer(3), EvalValue::integer(-4)},
+        // integer iif: its condition (with "and") decides
+        {"iif(v.a > 0 and v.b > 0, v.a * 2, v.b + 1)", EvalValue::int32(3), EvalValue::int32(-4)},
+        {"iif(v.a > 0, v.a * 2, v.b + 1)", EvalValue::int32(-3), EvalValue::integer(4)},
         // division by zero, of integers and of doubles
         {"v.a / v.b", EvalValue::int32(5), EvalValue::int32(0)},
         {"v.a / 0", EvalValue::real(2.5), unset},
