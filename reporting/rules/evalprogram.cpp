@@ -405,6 +405,7 @@ struct FlatKernel {
     uint8_t steps = 0;
     IntStep step[kIntSteps];
     mutable int64_t islot[kSlots] = {};
+    mutable int64_t istack[kIntDepth] = {};
     int64_t safe = 0;
     // The kind of the result: 64-bit where a 64-bit variable reaches it.
     EvalKind intkind = EvalKind::Integer;
@@ -1451,21 +1452,25 @@ bool buildSlotKernel(FlatPlan &plan, const std::vector<tidenvariable *> &vars)
     return false;
 }
 
+// NV variables (0: as many as the kernel has).
+template<int NV>
 bool kernelInteger(const FlatNode &node, const FlatKernel &k, tkelvocustomevaluator *ev, EvalValue &out)
 {
-    for (int i = 0; i < k.vars; ++i) {
+    const int nv = NV > 0 ? NV : k.vars;
+    for (int i = 0; i < nv; ++i) {
         tidenvariable *const v = k.var[i];
         if (v->ongetvalue || v->value.kind() != k.kind[i])
             return node.tryEval(ev, out);
         const int64_t x = v->value.rawInt();
-        if (!(x >= -k.safe && x <= k.safe))
+        // -safe <= x <= safe, in one unsigned comparison
+        if (uint64_t(x) + uint64_t(k.safe) > uint64_t(k.safe) * 2)
             return node.tryEval(ev, out);
         k.islot[i] = x;
         v->evaluator = ev;
     }
     // Threaded, in the order of FlatKernel::IntOp; the steps end with IEnd.
     static const void *const kOps[] = {&&push, &&add, &&sub, &&mul, &&adds, &&subs, &&muls, &&neg, &&end};
-    int64_t st[FlatKernel::kIntDepth];
+    int64_t *const st = k.istack;
     int sp = 0;
     const int64_t *const slot = k.islot;
     int64_t acc = slot[k.first];
@@ -1579,7 +1584,7 @@ bool buildIntKernel(FlatPlan &plan, const std::vector<tidenvariable *> &vars)
     k.first = k.step[0].slot;
     std::copy(k.step + 1, k.step + k.steps, k.step);
     --k.steps;
-    k.run = kernelInteger;
+    k.run = k.vars == 1 ? kernelInteger<1> : k.vars == 2 ? kernelInteger<2> : kernelInteger<0>;
     return true;
 }
 
