@@ -998,6 +998,8 @@ TEST(EvaluatorComponent, FastPathMatchesTheTreeRowByRow)
         {"v.a * v.b - v.a * v.b + v.a * v.b - v.b * v.a + v.a * v.a - v.b * v.b + v.a * v.b - v.b",
          EvalValue::int32(12), EvalValue::int32(-5)},
         {"-(v.a - v.b) * (v.b - v.a) * (v.a + v.b)", EvalValue::integer(3), EvalValue::integer(-4)},
+        {"v.a * 3 - v.b * v.b", EvalValue::int32(7), EvalValue::int32(-2)},
+        {"v.a - v.b * (v.b - v.a)", EvalValue::integer(7), EvalValue::integer(-2)},
         // integer iif: its condition (with "and") decides
         {"iif(v.a > 0 and v.b > 0, v.a * 2, v.b + 1)", EvalValue::int32(3), EvalValue::int32(-4)},
         {"iif(v.a > 0, v.a * 2, v.b + 1)", EvalValue::int32(-3), EvalValue::integer(4)},
@@ -1093,6 +1095,44 @@ TEST(EvaluatorComponent, FastPathMatchesTheTreeRowByRow)
                          + ", " + describe(current[1]));
             expectSameOutcome(fast, tree);
         }
+    }
+}
+
+// Integer variables around the largest magnitude under which the code skips
+// its range checks, their kinds the same from one evaluation to the next
+// (so that the plan made for them runs, its kernel too, and meets values
+// on both sides of that magnitude): the operators' kind and value.
+TEST(EvaluatorComponent, IntegerPlanOfUnchangedKindsAroundItsSafeMagnitudeMatchesOperators)
+{
+    const char *const exprs[] = {
+        "v.a * v.a", "v.a * v.a + v.b", "v.a * 3 + v.a * v.a - 7", "-v.a * v.a", "(v.a - v.b) * 46341",
+        "v.a * 1000000", "v.a + v.a - v.b", "v.b - v.a * v.a", "2147483647 - v.a * v.b",
+    };
+    const int64_t pivots[] = {0, 1, 1290, 1291, 2147, 2148, 46340, 46341, 1073741823, 1073741824};
+    tkelvoevaluator fast, tree;
+    EvalValue current[2];
+    tidenvariable *fastVars[2];
+    const char *names[] = {"a", "b"};
+    for (int i = 0; i < 2; ++i) {
+        fastVars[i] = fast.addvariable(names[i], EvalValue::int32(1));
+        tree.addvariable(names[i], EvalValue::int32(1), tidenvariable::Getter([&current, i] { return current[i]; }));
+    }
+    for (const char *e : exprs) {
+        fast.setexpression(e);
+        tree.setexpression(e);
+        for (const bool wide : {false, true})
+            for (const int64_t p : pivots)
+                for (const int64_t a : {p - 1, p, p + 1, -p - 1, -p, -p + 1})
+                    for (const int64_t b : {int64_t(0), int64_t(-1), int64_t(3)}) {
+                        current[0] = wide ? EvalValue::integer(a) : EvalValue::int32(int32_t(a));
+                        current[1] = wide ? EvalValue::integer(b) : EvalValue::int32(int32_t(b));
+                        fastVars[0]->setvalue(current[0]);
+                        fastVars[1]->setvalue(current[1]);
+                        SCOPED_TRACE(std::string(e) + " with " + describe(current[0]) + ", " + describe(current[1]));
+                        expectSameOutcome(fast, tree);
+                        if (::testing::Test::HasFailure())
+                            return;
+                    }
     }
 }
 
