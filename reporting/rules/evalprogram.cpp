@@ -142,7 +142,9 @@ inline void applyInto(EvalValue &a, const EvalValue &b)
 // the integers' own rules (exact within 2^53, no signed zero): AddI..NegI;
 // the same where the plan knows every integer stays within 32 bits
 // (FlatPlan::safe), with no range check, only a 64-bit operand's width:
-// AddU..MulVU; End closes a plan's code.
+// AddU..MulVU; End closes a plan's code. A plan's hot code (FlatPlan::hot)
+// starts with the reads of its variables, ReadR..ReadLM, then SafeJump to
+// the unchecked code, and ends with the end of its result's kind, EndB..EndI.
 #define EVAL_FLAT_CODES(X)                                                                                         \
     X(PushK) X(PushV)                                                                                              \
     X(Add) X(Sub) X(Mul) X(Div) X(AddK) X(SubK) X(MulK) X(DivK) X(AddV) X(SubV) X(MulV) X(DivV)                   \
@@ -151,7 +153,7 @@ inline void applyInto(EvalValue &a, const EvalValue &b)
     X(Neg) X(Not) X(And) X(Or) X(JumpIfFalse) X(Jump)                                                              \
     X(AddI) X(SubI) X(MulI) X(AddKI) X(SubKI) X(MulKI) X(AddVI) X(SubVI) X(MulVI) X(NegI)                         \
     X(AddU) X(SubU) X(MulU) X(AddKU) X(SubKU) X(MulKU) X(AddVU) X(SubVU) X(MulVU)                                 \
-    X(End)
+    X(End) X(ReadR) X(ReadI) X(ReadL) X(ReadIM) X(ReadLM) X(SafeJump) X(EndB) X(EndR) X(EndI)
 struct EvalFlatCode {
 #define EVAL_FLAT_CODE(c) c,
     enum Code : uint8_t { EVAL_FLAT_CODES(EVAL_FLAT_CODE) };
@@ -354,6 +356,62 @@ struct PlanInstr {
     double k;
 };
 
+class FlatNode;
+
+// A plan of a rule's most common shapes run as a function of its own,
+// without the plan's code: one double operation or comparison of a
+// variable with a constant or a variable (v.qty >= 100, v.price * 0.9),
+// two in a row (v.qty * v.price + 1), or an iif of such (iif(v.qty > 10,
+// v.price * 0.9, v.price)). Only plans without integer operations and with
+// a double or truth result have one, so every value is a double exactly as
+// the plan's code computes it. The variables are read as the plan's reads
+// do; whatever the kernel does not cover when it runs (another kind, a
+// getter, an integer beyond 2^53, a division by zero) goes to the plan's
+// code.
+struct FlatKernel {
+    // Add..Div, then Eq..Lt (the order of the flat codes)
+    enum Op : uint8_t { Add, Sub, Mul, Div, Eq, Ne, Ge, Le, Gt, Lt };
+    using Run = bool (*)(const FlatNode &, const FlatKernel &, tkelvocustomevaluator *, EvalValue &);
+    Run run = nullptr;
+    tidenvariable *a = nullptr;
+    tidenvariable *b = nullptr;  // the right operand, or none for k
+    EvalKind akind = EvalKind::Double, bkind = EvalKind::Double;
+    double k = 0;
+    // The two other shapes work over slots (the plan's variables, read at
+    // each run, then the constants): (x op y) op z, and iif(x cmp y, one,
+    // other) where a branch is a value or one operation of a variable.
+    static constexpr int kVars = 4, kSlots = 8;
+    uint8_t vars = 0;
+    tidenvariable *var[kVars] = {};
+    EvalKind kind[kVars] = {};
+    mutable double slot[kSlots] = {};
+    uint8_t x = 0, y = 0, z = 0;
+    struct Branch {
+        uint8_t x = 0, y = 0;
+        Op op = Add;
+        bool single = true;  // slot x alone
+    };
+    Branch branch[2];
+    // Integer code without jumps, run on 64-bit integers while every
+    // integer variable is within the plan's safe magnitude (each value then
+    // stays within 32 bits, as the plan's unchecked code knows): steps on
+    // the slots of islot (the variables, then the constants).
+    enum IntOp : uint8_t { IPush, IAdd, ISub, IMul, IAddS, ISubS, IMulS, INeg, IEnd };
+    struct IntStep {
+        IntOp op;
+        uint8_t slot;  // the operand of IPush and I...S
+    };
+    static constexpr int kIntSteps = 16, kIntDepth = 8;
+    uint8_t steps = 0;
+    IntStep step[kIntSteps];
+    mutable int64_t islot[kSlots] = {};
+    mutable int64_t istack[kIntDepth] = {};
+    int64_t safe = 0;
+    // The kind of the result: 64-bit where a 64-bit variable reaches it.
+    EvalKind intkind = EvalKind::Integer;
+    uint8_t first = 0;  // the slot the code starts with (its first push)
+};
+
 struct FlatPlan {
     // Two bits per variable (kSig...); all ones never occurs.
     uint64_t sig = ~uint64_t(0);
@@ -365,7 +423,13 @@ struct FlatPlan {
     // same code without the range checks. Negative: never.
     double safe = -1;
     std::vector<PlanInstr> fast;
+    // What runs: the variables' reads, a jump to the unchecked code where
+    // safe allows it, the checked code, then the unchecked one.
+    std::vector<PlanInstr> hot;
+    FlatKernel kernel;  // run is none where the plan has no kernel
 };
+
+void buildKernel(FlatPlan &plan, const std::vector<tidenvariable *> &vars);
 
 constexpr uint64_t kSigReal = 0, kSigInt32 = 1, kSigInt64 = 2;
 
@@ -623,6 +687,41 @@ bool buildPlan(const EvalFlatCode &flat, uint64_t sig, FlatPlan &plan)
     return true;
 }
 
+// The hot code of a usable plan over nv variables (see FlatPlan::hot).
+void buildHot(FlatPlan &plan, size_t nv)
+{
+    const bool unchecked = plan.safe >= 0;
+    const FC end = plan.result == FlatPlan::Truth ? FC::EndB : plan.result == FlatPlan::Integer ? FC::EndI : FC::EndR;
+    std::vector<PlanInstr> &hot = plan.hot;
+    hot.clear();
+    for (size_t i = 0; i < nv; ++i) {
+        const uint64_t k = (plan.sig >> (2 * i)) & 3;
+        const FC read = k == kSigReal ? FC::ReadR
+                        : k == kSigInt32 ? (unchecked ? FC::ReadIM : FC::ReadI)
+                                         : (unchecked ? FC::ReadLM : FC::ReadL);
+        hot.push_back({uint16_t(int(read) * 2), 0, int(i), 0, -1, 0});
+    }
+    const size_t checkedAt = hot.size() + (unchecked ? 1 : 0);
+    const size_t fastAt = checkedAt + plan.code.size();
+    if (unchecked)
+        hot.push_back({uint16_t(int(FC::SafeJump) * 2), 0, 0, 0, int(fastAt), plan.safe});
+    auto append = [&hot, end](const std::vector<PlanInstr> &code, size_t at) {
+        for (PlanInstr in : code) {
+            const FC c = FC(in.op / 2);
+            if (c == FC::Jump || c == FC::JumpIfFalse)
+                in.index += int(at);
+            if (in.target >= 0)
+                in.target += int(at);
+            if (c == FC::End)
+                in.op = uint16_t(int(end) * 2 + (in.op & 1));
+            hot.push_back(in);
+        }
+    };
+    append(plan.code, checkedAt);
+    if (unchecked)
+        append(plan.fast, fastAt);
+}
+
 class FlatNode final : public EvalNode
 {
 public:
@@ -631,8 +730,15 @@ public:
 
     void eval(EvalRun &run, EvalValue &out) const override
     {
-        if (!tryEval(run.ev, out))
+        if (!evalFast(run.ev, out))
             m_tree->eval(run, out);
+    }
+    // The hot plan's kernel where it has one, else its code (tryEval).
+    bool evalFast(tkelvocustomevaluator *ev, EvalValue &out) const
+    {
+        if (const FlatKernel *k = m_kernel)
+            return k->run(*this, *k, ev, out);
+        return tryEval(ev, out);
     }
     // The syntax-only pass reads the variables and computes nothing: for
     // plain variables that is marking them with the evaluator.
@@ -647,47 +753,31 @@ public:
 
     // Writes the result into out and returns true, or leaves out alone and
     // returns false when the tree has to decide.
+    //
+    // The plan of the last mix of kinds runs at once: its code reads the
+    // variables itself, each read checking that the variable still holds
+    // the kind the plan was made for (and no getter). When one does not,
+    // the mix is looked at anew and the plan for it chosen.
     bool tryEval(tkelvocustomevaluator *ev, EvalValue &out) const
     {
-        tidenvariable *const *vars = m_code.vars.data();
-        const size_t nv = m_code.vars.size();
-        double vv[kFlatStack];
-        uint64_t sig = 0;
-        double most = 0;  // the largest magnitude of an integer variable
-        for (size_t i = 0; i < nv; ++i) {
-            tidenvariable *v = vars[i];
-            if (v->ongetvalue)
-                return false;
-            v->evaluator = ev;
-            const EvalValue &x = v->value;
-            switch (x.kind()) {
-            case EvalKind::Double: vv[i] = x.rawDouble(); break;
-            case EvalKind::Int64:
-                if (!(x.rawInt() > -int64_t(kExact) && x.rawInt() < int64_t(kExact)))
-                    return false;
-                vv[i] = double(x.rawInt());
-                sig |= kSigInt64 << (2 * i);
-                most = std::max(most, std::fabs(vv[i]));
-                break;
-            case EvalKind::Integer:
-                vv[i] = double(x.rawInt());
-                sig |= kSigInt32 << (2 * i);
-                most = std::max(most, std::fabs(vv[i]));
-                break;
-            default: return false;
+        const FlatPlan *plan = m_hot;
+        if (!plan) {
+            switch (choosePlan()) {
+            case Choice::Tree: return false;
+            case Choice::Typed: return readTyped(ev, out);
+            case Choice::Plan: plan = m_hot; break;
             }
         }
-        const FlatPlan &plan = m_plans[0].sig == sig ? m_plans[0] : planFor(sig);
-        if (!plan.usable)
-            return tryTyped(vv, sig, out);
+        tidenvariable *const *const vars = m_code.vars.data();
+        double vv[kFlatStack];
+        double most = 0;  // the largest magnitude of an integer variable
         // The plan's code runs here, not in a function of its own: every
         // number a double, the integer codes keeping the integers' rules;
         // wide tells whether an integer result has become 64-bit. Its end
         // writes the result, of the plan's kind, into out (the value and
         // its width never leave the registers). A division by zero or an
         // integer beyond 2^53 goes to the typed loop, out untouched.
-        const PlanInstr *const code = most <= plan.safe ? plan.fast.data() : plan.code.data();
-        const FlatPlan::Result kind = plan.result;
+        const PlanInstr *code = plan->hot.data();
         bool wide = false;
         // Threaded: each operation jumps straight to the next one's body
         // through the table, indexed by PlanInstr::op, in the order of the codes.
@@ -829,13 +919,59 @@ public:
         PLAN_CASE(AddVU) PLAN_UNCHECKED(acc + vv[pc->index]) PLAN_NEXT;
         PLAN_CASE(SubVU) PLAN_UNCHECKED(acc - vv[pc->index]) PLAN_NEXT;
         PLAN_CASE(MulVU) PLAN_UNCHECKED(acc * vv[pc->index] + 0.0) PLAN_NEXT;
-        PLAN_CASE(End)
-            switch (kind) {
-            case FlatPlan::Truth: out.setBool(acc != 0); break;
-            case FlatPlan::Real: out.setReal(acc); break;
-            case FlatPlan::Integer: out.setInt64(int64_t(acc), wide ? EvalKind::Int64 : EvalKind::Integer); break;
+        PLAN_CASE(End) return true;  // never reached: the hot code ends with its own kind's end
+        // The variables' reads at the start of the hot code: the kind the
+        // plan was made for, no getter; an integer's magnitude is noted
+        // where the code has an unchecked variant (the ...M reads).
+#define PLAN_READ(kindcode)                                                                                        \
+    tidenvariable *const v = vars[pc->index];                                                                      \
+    if (v->ongetvalue || v->value.kind() != (kindcode))                                                            \
+        goto miss;                                                                                                 \
+    v->evaluator = ev;
+        PLAN_CASE(ReadR) {
+            PLAN_READ(EvalKind::Double)
+            vv[pc->index] = v->value.rawDouble();
+            PLAN_NEXT;
+        }
+        PLAN_CASE(ReadI) {
+            PLAN_READ(EvalKind::Integer)
+            vv[pc->index] = double(v->value.rawInt());
+            PLAN_NEXT;
+        }
+        PLAN_CASE(ReadL) {
+            PLAN_READ(EvalKind::Int64)
+            const int64_t x = v->value.rawInt();
+            if (!(x > -int64_t(kExact) && x < int64_t(kExact)))
+                goto miss;
+            vv[pc->index] = double(x);
+            PLAN_NEXT;
+        }
+        PLAN_CASE(ReadIM) {
+            PLAN_READ(EvalKind::Integer)
+            vv[pc->index] = double(v->value.rawInt());
+            most = std::max(most, std::fabs(vv[pc->index]));
+            PLAN_NEXT;
+        }
+        PLAN_CASE(ReadLM) {
+            PLAN_READ(EvalKind::Int64)
+            const int64_t x = v->value.rawInt();
+            if (!(x > -int64_t(kExact) && x < int64_t(kExact)))
+                goto miss;
+            vv[pc->index] = double(x);
+            most = std::max(most, std::fabs(vv[pc->index]));
+            PLAN_NEXT;
+        }
+#undef PLAN_READ
+        // Every integer variable small enough: the code without range checks.
+        PLAN_CASE(SafeJump)
+            if (most <= pc->k) {
+                pc = code + pc->target;
+                PLAN_GO;
             }
-            return true;
+            PLAN_NEXT;
+        PLAN_CASE(EndB) out.setBool(acc != 0); return true;
+        PLAN_CASE(EndR) out.setReal(acc); return true;
+        PLAN_CASE(EndI) out.setInt64(int64_t(acc), wide ? EvalKind::Int64 : EvalKind::Integer); return true;
 #undef PLAN_GO
 #undef PLAN_NEXT
 #undef PLAN_CASE
@@ -843,10 +979,75 @@ public:
 #undef PLAN_INT
 #undef PLAN_UNCHECKED
     typed:
-        return tryTyped(vv, sig, out);
+        return tryTyped(vv, plan->sig, out);
+    miss:
+        // Another mix of kinds (or a getter, or an integer beyond 2^53).
+        switch (choosePlan()) {
+        case Choice::Tree: return false;
+        case Choice::Typed: return readTyped(ev, out);
+        case Choice::Plan: break;
+        }
+        plan = m_hot;
+        code = plan->hot.data();
+        most = 0;
+        wide = false;
+        pc = code;
+        goto *kLabels[pc->op];
     }
 
 private:
+    enum class Choice : uint8_t { Tree, Typed, Plan };
+    // The kinds the variables hold now: the plan for them becomes the hot
+    // one (Plan), or there is none for the mix (Typed), or the tree decides
+    // (a getter, another kind, an integer beyond 2^53).
+    [[gnu::noinline]] Choice choosePlan() const
+    {
+        setHot(nullptr);
+        uint64_t sig = 0;
+        for (size_t i = 0; i < m_code.vars.size(); ++i) {
+            const tidenvariable *v = m_code.vars[i];
+            if (v->ongetvalue)
+                return Choice::Tree;
+            const EvalValue &x = v->value;
+            switch (x.kind()) {
+            case EvalKind::Double: break;
+            case EvalKind::Int64:
+                if (!(x.rawInt() > -int64_t(kExact) && x.rawInt() < int64_t(kExact)))
+                    return Choice::Tree;
+                sig |= kSigInt64 << (2 * i);
+                break;
+            case EvalKind::Integer: sig |= kSigInt32 << (2 * i); break;
+            default: return Choice::Tree;
+            }
+        }
+        const FlatPlan &plan = planFor(sig);
+        if (!plan.usable) {
+            m_typedSig = sig;
+            return Choice::Typed;
+        }
+        setHot(&plan);
+        return Choice::Plan;
+    }
+
+    void setHot(const FlatPlan *plan) const
+    {
+        m_hot = plan;
+        m_kernel = plan && plan->kernel.run ? &plan->kernel : nullptr;
+    }
+
+    // A mix without a plan: the variables read as they are, then the typed
+    // loop (choosePlan found them all readable).
+    [[gnu::noinline]] bool readTyped(tkelvocustomevaluator *ev, EvalValue &out) const
+    {
+        double vv[kFlatStack];
+        for (size_t i = 0; i < m_code.vars.size(); ++i) {
+            tidenvariable *v = m_code.vars[i];
+            v->evaluator = ev;
+            vv[i] = v->value.kind() == EvalKind::Double ? v->value.rawDouble() : double(v->value.rawInt());
+        }
+        return tryTyped(vv, m_typedSig, out);
+    }
+
     // A division by zero (its result is an integer 0) or a mix without a
     // plan: the typed loop, which follows every value's kind.
     [[gnu::noinline]] bool tryTyped(const double *vv, uint64_t sig, EvalValue &out) const
@@ -879,11 +1080,16 @@ private:
             return m_plans[1];
         FlatPlan &slot = m_plans[m_nextPlan];
         m_nextPlan ^= 1;
+        if (m_hot == &slot)
+            setHot(nullptr);
         slot = FlatPlan();
         slot.sig = sig;
         if (!buildPlan(m_code, sig, slot)) {
             slot.code.clear();
             slot.usable = false;
+        } else {
+            buildHot(slot, m_code.vars.size());
+            buildKernel(slot, m_code.vars);
         }
         return slot;
     }
@@ -998,7 +1204,436 @@ private:
     EvalNodePtr m_tree;
     mutable FlatPlan m_plans[2];
     mutable int m_nextPlan = 0;
+    // The plan tryEval starts with (the last mix's), and the mix readTyped
+    // runs with.
+    mutable const FlatPlan *m_hot = nullptr;
+    mutable const FlatKernel *m_kernel = nullptr;  // m_hot's, where it has one
+    mutable uint64_t m_typedSig = 0;
 };
+
+// ---------------------------------------------------------------- kernels
+
+// Reads a variable that must hold kind K (no getter, an integer within
+// 2^53) as a double.
+template<EvalKind K>
+inline bool kernelRead(tidenvariable *v, tkelvocustomevaluator *ev, double &x)
+{
+    if (v->ongetvalue || v->value.kind() != K)
+        return false;
+    if constexpr (K == EvalKind::Double) {
+        x = v->value.rawDouble();
+    } else {
+        const int64_t i = v->value.rawInt();
+        if constexpr (K == EvalKind::Int64)
+            if (!(i > -int64_t(kExact) && i < int64_t(kExact)))
+                return false;
+        x = double(i);
+    }
+    v->evaluator = ev;
+    return true;
+}
+
+inline bool kernelReadAny(tidenvariable *v, EvalKind kind, tkelvocustomevaluator *ev, double &x)
+{
+    switch (kind) {
+    case EvalKind::Double: return kernelRead<EvalKind::Double>(v, ev, x);
+    case EvalKind::Int64: return kernelRead<EvalKind::Int64>(v, ev, x);
+    default: return kernelRead<EvalKind::Integer>(v, ev, x);
+    }
+}
+
+// x op y into out as the plan's code gives it; false for a division by
+// zero (its result is an integer).
+template<int op>
+inline bool kernelResult(double x, double y, EvalValue &out)
+{
+    if constexpr (op == FlatKernel::Add)
+        out.setReal(x + y);
+    else if constexpr (op == FlatKernel::Sub)
+        out.setReal(x - y);
+    else if constexpr (op == FlatKernel::Mul)
+        out.setReal(x * y);
+    else if constexpr (op == FlatKernel::Div) {
+        if (y == 0)
+            return false;
+        out.setReal(x / y);
+    } else {
+        out.setBool(flatCompare<op - FlatKernel::Eq>(x, y) != 0);
+    }
+    return true;
+}
+
+// A variable of kind K op the constant.
+template<int op, EvalKind K>
+bool kernelConstant(const FlatNode &node, const FlatKernel &k, tkelvocustomevaluator *ev, EvalValue &out)
+{
+    double x;
+    if (kernelRead<K>(k.a, ev, x) && kernelResult<op>(x, k.k, out))
+        return true;
+    return node.tryEval(ev, out);
+}
+
+// A variable op a variable.
+template<int op>
+bool kernelVariable(const FlatNode &node, const FlatKernel &k, tkelvocustomevaluator *ev, EvalValue &out)
+{
+    double x, y;
+    if (kernelReadAny(k.a, k.akind, ev, x) && kernelReadAny(k.b, k.bkind, ev, y) && kernelResult<op>(x, y, out))
+        return true;
+    return node.tryEval(ev, out);
+}
+
+template<int op>
+FlatKernel::Run kernelFor(bool constant, EvalKind kind)
+{
+    if (!constant)
+        return kernelVariable<op>;
+    switch (kind) {
+    case EvalKind::Double: return kernelConstant<op, EvalKind::Double>;
+    case EvalKind::Int64: return kernelConstant<op, EvalKind::Int64>;
+    default: return kernelConstant<op, EvalKind::Integer>;
+    }
+}
+
+inline bool kernelReadSlots(const FlatKernel &k, tkelvocustomevaluator *ev)
+{
+    for (int i = 0; i < k.vars; ++i)
+        if (!kernelReadAny(k.var[i], k.kind[i], ev, k.slot[i]))
+            return false;
+    return true;
+}
+
+// x op y for an arithmetic op (Add..Div); false for a division by zero.
+template<int op>
+inline bool kernelArith(double x, double y, double &r)
+{
+    if constexpr (op == FlatKernel::Add)
+        r = x + y;
+    else if constexpr (op == FlatKernel::Sub)
+        r = x - y;
+    else if constexpr (op == FlatKernel::Mul)
+        r = x * y;
+    else {
+        if (y == 0)
+            return false;
+        r = x / y;
+    }
+    return true;
+}
+
+// (x op1 y) op2 z.
+template<int op1, int op2>
+bool kernelChain(const FlatNode &node, const FlatKernel &k, tkelvocustomevaluator *ev, EvalValue &out)
+{
+    double r;
+    if (kernelReadSlots(k, ev) && kernelArith<op1>(k.slot[k.x], k.slot[k.y], r)
+        && kernelResult<op2>(r, k.slot[k.z], out))
+        return true;
+    return node.tryEval(ev, out);
+}
+
+// iif(x cmp y, one, other).
+template<int cmp>
+bool kernelIif(const FlatNode &node, const FlatKernel &k, tkelvocustomevaluator *ev, EvalValue &out)
+{
+    if (kernelReadSlots(k, ev)) {
+        const FlatKernel::Branch &b = k.branch[flatCompare<cmp - FlatKernel::Eq>(k.slot[k.x], k.slot[k.y]) != 0 ? 0 : 1];
+        double r = k.slot[b.x];
+        bool ok = true;
+        if (!b.single) {
+            const double y = k.slot[b.y];
+            switch (b.op) {
+            case FlatKernel::Add: r += y; break;
+            case FlatKernel::Sub: r -= y; break;
+            case FlatKernel::Mul: r *= y; break;
+            default: ok = kernelArith<FlatKernel::Div>(r, y, r); break;
+            }
+        }
+        if (ok) {
+            out.setReal(r);
+            return true;
+        }
+    }
+    return node.tryEval(ev, out);
+}
+
+template<int op1>
+FlatKernel::Run chainFor(int op2)
+{
+    static const FlatKernel::Run kRuns[] = {
+        kernelChain<op1, FlatKernel::Add>, kernelChain<op1, FlatKernel::Sub>, kernelChain<op1, FlatKernel::Mul>,
+        kernelChain<op1, FlatKernel::Div>, kernelChain<op1, FlatKernel::Eq>,  kernelChain<op1, FlatKernel::Ne>,
+        kernelChain<op1, FlatKernel::Ge>,  kernelChain<op1, FlatKernel::Le>,  kernelChain<op1, FlatKernel::Gt>,
+        kernelChain<op1, FlatKernel::Lt>,
+    };
+    return kRuns[op2];
+}
+
+// The two shapes over slots (see FlatKernel::slot); false for any other
+// code.
+bool buildSlotKernel(FlatPlan &plan, const std::vector<tidenvariable *> &vars)
+{
+    FlatKernel &k = plan.kernel;
+    const std::vector<PlanInstr> &code = plan.code;
+    if (vars.size() > size_t(FlatKernel::kVars))
+        return false;
+    k.vars = uint8_t(vars.size());
+    for (size_t i = 0; i < vars.size(); ++i) {
+        k.var[i] = vars[i];
+        const uint64_t sk = (plan.sig >> (2 * i)) & 3;
+        k.kind[i] = sk == kSigReal ? EvalKind::Double : sk == kSigInt32 ? EvalKind::Integer : EvalKind::Int64;
+    }
+    int used = k.vars;
+    bool room = true;
+    auto constant = [&](double v) -> uint8_t {
+        if (used >= FlatKernel::kSlots) {
+            room = false;
+            return 0;
+        }
+        k.slot[used] = v;
+        return uint8_t(used++);
+    };
+    // An operation on a variable loaded first (load) or on what comes
+    // before: its op and the slot of its right operand.
+    auto operation = [&](const PlanInstr &in, bool load, int &op, uint8_t &right) {
+        const FC c = FC(in.op / 2);
+        const bool withK = (c >= FC::AddK && c <= FC::DivK) || (c >= FC::EqK && c <= FC::LtK);
+        const bool withV = (c >= FC::AddV && c <= FC::DivV) || (c >= FC::EqV && c <= FC::LtV);
+        if ((!withK && !withV) || bool(in.op & 1) != load)
+            return false;
+        right = withK ? constant(in.k) : uint8_t(in.index);
+        const bool compare = c >= FC::EqK;
+        op = compare ? int(FlatKernel::Eq) + int(c) - (withK ? int(FC::EqK) : int(FC::EqV))
+                     : int(c) - (withK ? int(FC::AddK) : int(FC::AddV));
+        return room;
+    };
+    auto isEnd = [&code](size_t i) { return FC(code[i].op / 2) == FC::End; };
+    if (code.size() == 3 && isEnd(2) && code[0].target < 0 && code[1].target < 0) {
+        int op1, op2;
+        if (!operation(code[0], true, op1, k.y) || op1 >= FlatKernel::Eq || !operation(code[1], false, op2, k.z))
+            return false;
+        k.x = uint8_t(code[0].src);
+        using R = FlatKernel::Run (*)(int);
+        static const R kChains[] = {chainFor<FlatKernel::Add>, chainFor<FlatKernel::Sub>, chainFor<FlatKernel::Mul>,
+                                    chainFor<FlatKernel::Div>};
+        k.run = kChains[op1](op2);
+        return true;
+    }
+    if (code.size() == 5 && plan.result == FlatPlan::Real && code[0].target == 3 && isEnd(2) && isEnd(4)
+        && code[1].target < 0 && code[3].target < 0) {
+        int cmp;
+        if (!operation(code[0], true, cmp, k.y) || cmp < FlatKernel::Eq)
+            return false;
+        k.x = uint8_t(code[0].src);
+        for (int i = 0; i < 2; ++i) {
+            const PlanInstr &in = code[i == 0 ? 1 : 3];
+            FlatKernel::Branch &b = k.branch[i];
+            const FC c = FC(in.op / 2);
+            if (c == FC::PushK || c == FC::PushV) {
+                b.x = c == FC::PushK ? constant(in.k) : uint8_t(in.index);
+                b.single = true;
+            } else {
+                int op;
+                if (!operation(in, true, op, b.y) || op >= FlatKernel::Eq)
+                    return false;
+                b.x = uint8_t(in.src);
+                b.op = FlatKernel::Op(op);
+                b.single = false;
+            }
+            if (!room)
+                return false;
+        }
+        static const FlatKernel::Run kIifs[] = {kernelIif<FlatKernel::Eq>, kernelIif<FlatKernel::Ne>,
+                                                kernelIif<FlatKernel::Ge>, kernelIif<FlatKernel::Le>,
+                                                kernelIif<FlatKernel::Gt>, kernelIif<FlatKernel::Lt>};
+        k.run = kIifs[cmp - FlatKernel::Eq];
+        return true;
+    }
+    return false;
+}
+
+// NV variables (0: as many as the kernel has).
+template<int NV>
+bool kernelInteger(const FlatNode &node, const FlatKernel &k, tkelvocustomevaluator *ev, EvalValue &out)
+{
+    const int nv = NV > 0 ? NV : k.vars;
+    for (int i = 0; i < nv; ++i) {
+        tidenvariable *const v = k.var[i];
+        if (v->ongetvalue || v->value.kind() != k.kind[i])
+            return node.tryEval(ev, out);
+        const int64_t x = v->value.rawInt();
+        // -safe <= x <= safe, in one unsigned comparison
+        if (uint64_t(x) + uint64_t(k.safe) > uint64_t(k.safe) * 2)
+            return node.tryEval(ev, out);
+        k.islot[i] = x;
+        v->evaluator = ev;
+    }
+    // Threaded, in the order of FlatKernel::IntOp; the steps end with IEnd.
+    static const void *const kOps[] = {&&push, &&add, &&sub, &&mul, &&adds, &&subs, &&muls, &&neg, &&end};
+    int64_t *const st = k.istack;
+    int sp = 0;
+    const int64_t *const slot = k.islot;
+    int64_t acc = slot[k.first];
+    const FlatKernel::IntStep *s = k.step;
+#define INT_NEXT                                                                                                   \
+    ++s;                                                                                                           \
+    goto *kOps[s->op]
+    goto *kOps[s->op];
+push:
+    st[sp++] = acc;
+    acc = slot[s->slot];
+    INT_NEXT;
+add:
+    acc = st[--sp] + acc;
+    INT_NEXT;
+sub:
+    acc = st[--sp] - acc;
+    INT_NEXT;
+mul:
+    acc = st[--sp] * acc;
+    INT_NEXT;
+adds:
+    acc += slot[s->slot];
+    INT_NEXT;
+subs:
+    acc -= slot[s->slot];
+    INT_NEXT;
+muls:
+    acc *= slot[s->slot];
+    INT_NEXT;
+neg:
+    acc = -acc;
+    INT_NEXT;
+end:
+#undef INT_NEXT
+    out.setInt64(acc, k.intkind);
+    return true;
+}
+
+// The integer kernel of a plan with an integer result and unchecked code
+// without jumps; false for any other plan.
+bool buildIntKernel(FlatPlan &plan, const std::vector<tidenvariable *> &vars)
+{
+    FlatKernel &k = plan.kernel;
+    if (plan.result != FlatPlan::Integer || plan.safe < 0 || vars.size() > size_t(FlatKernel::kVars))
+        return false;
+    k.vars = uint8_t(vars.size());
+    for (size_t i = 0; i < vars.size(); ++i) {
+        k.var[i] = vars[i];
+        const uint64_t sk = (plan.sig >> (2 * i)) & 3;
+        if (sk == kSigReal)
+            return false;
+        k.kind[i] = sk == kSigInt32 ? EvalKind::Integer : EvalKind::Int64;
+    }
+    k.safe = int64_t(plan.safe);
+    int used = k.vars, depth = 0;
+    auto add = [&k](FlatKernel::IntOp op, int slot) {
+        if (k.steps >= FlatKernel::kIntSteps)
+            return false;
+        k.step[k.steps++] = {op, uint8_t(slot)};
+        return true;
+    };
+    auto constant = [&](double v) -> int {
+        if (used >= FlatKernel::kSlots)
+            return -1;
+        k.islot[used] = int64_t(v);
+        return used++;
+    };
+    for (const PlanInstr &in : plan.fast) {
+        const FC c = FC(in.op / 2);
+        if (c == FC::End)
+            break;
+        if (in.target >= 0)
+            return false;
+        if (in.wide)
+            k.intkind = EvalKind::Int64;
+        if ((in.op & 1) && (!add(FlatKernel::IPush, in.src) || ++depth > FlatKernel::kIntDepth - 1))
+            return false;
+        bool ok;
+        switch (c) {
+        case FC::PushK: {
+            const int at = constant(in.k);
+            ok = at >= 0 && add(FlatKernel::IPush, at) && ++depth <= FlatKernel::kIntDepth - 1;
+            break;
+        }
+        case FC::PushV: ok = add(FlatKernel::IPush, in.index) && ++depth <= FlatKernel::kIntDepth - 1; break;
+        case FC::AddU: ok = add(FlatKernel::IAdd, 0); --depth; break;
+        case FC::SubU: ok = add(FlatKernel::ISub, 0); --depth; break;
+        case FC::MulU: ok = add(FlatKernel::IMul, 0); --depth; break;
+        case FC::AddKU: case FC::SubKU: case FC::MulKU: {
+            const int at = constant(in.k);
+            ok = at >= 0
+                 && add(c == FC::AddKU ? FlatKernel::IAddS : c == FC::SubKU ? FlatKernel::ISubS : FlatKernel::IMulS, at);
+            break;
+        }
+        case FC::AddVU: case FC::SubVU: case FC::MulVU:
+            ok = add(c == FC::AddVU ? FlatKernel::IAddS : c == FC::SubVU ? FlatKernel::ISubS : FlatKernel::IMulS,
+                     in.index);
+            break;
+        case FC::NegI: ok = add(FlatKernel::INeg, 0); break;
+        default: ok = false; break;  // jumps, comparisons, checked or double code
+        }
+        if (!ok)
+            return false;
+    }
+    if (!add(FlatKernel::IEnd, 0))
+        return false;
+    // The first push starts the code: nothing lies below it.
+    if (k.step[0].op != FlatKernel::IPush)
+        return false;
+    k.first = k.step[0].slot;
+    std::copy(k.step + 1, k.step + k.steps, k.step);
+    --k.steps;
+    k.run = k.vars == 1 ? kernelInteger<1> : k.vars == 2 ? kernelInteger<2> : kernelInteger<0>;
+    return true;
+}
+
+// The kernel of a plan whose code is one operation of a variable with a
+// constant or a variable, one of the two shapes over slots, or integer
+// code without jumps (see FlatKernel); none for any other code.
+void buildKernel(FlatPlan &plan, const std::vector<tidenvariable *> &vars)
+{
+    FlatKernel &k = plan.kernel;
+    k = FlatKernel();
+    const std::vector<PlanInstr> &code = plan.code;
+    if (buildIntKernel(plan, vars))
+        return;
+    k = FlatKernel();
+    if (plan.result != FlatPlan::Integer && plan.safe < 0 && buildSlotKernel(plan, vars))
+        return;
+    k = FlatKernel();
+    if (plan.result == FlatPlan::Integer || code.size() != 2 || FC(code[1].op / 2) != FC::End || !(code[0].op & 1)
+        || code[0].target >= 0 || code[0].src != 0)
+        return;
+    const FC c = FC(code[0].op / 2);
+    const bool withK = (c >= FC::AddK && c <= FC::DivK) || (c >= FC::EqK && c <= FC::LtK);
+    const bool withV = (c >= FC::AddV && c <= FC::DivV) || (c >= FC::EqV && c <= FC::LtV);
+    if (!withK && !withV)
+        return;
+    if (vars.size() != (withK || code[0].index == 0 ? 1u : 2u) || (withV && code[0].index > 1))
+        return;
+    auto kindOf = [&plan](int i) {
+        const uint64_t sk = (plan.sig >> (2 * i)) & 3;
+        return sk == kSigReal ? EvalKind::Double : sk == kSigInt32 ? EvalKind::Integer : EvalKind::Int64;
+    };
+    k.a = vars[0];
+    k.akind = kindOf(0);
+    if (withV) {
+        k.b = vars[size_t(code[0].index)];
+        k.bkind = kindOf(code[0].index);
+    }
+    k.k = code[0].k;
+    const bool compare = c >= FC::EqK;
+    const int op = compare ? int(FlatKernel::Eq) + int(c) - (withK ? int(FC::EqK) : int(FC::EqV))
+                           : int(c) - (withK ? int(FC::AddK) : int(FC::AddV));
+    using R = FlatKernel::Run (*)(bool, EvalKind);
+    static const R kFor[] = {
+        kernelFor<FlatKernel::Add>, kernelFor<FlatKernel::Sub>, kernelFor<FlatKernel::Mul>, kernelFor<FlatKernel::Div>,
+        kernelFor<FlatKernel::Eq>,  kernelFor<FlatKernel::Ne>,  kernelFor<FlatKernel::Ge>,  kernelFor<FlatKernel::Le>,
+        kernelFor<FlatKernel::Gt>,  kernelFor<FlatKernel::Lt>,
+    };
+    k.run = kFor[op](withK, k.akind);
+}
 
 void optimize(EvalNodePtr &slot)
 {
@@ -1879,7 +2514,7 @@ std::shared_ptr<EvalProgram> EvalProgram::compile(tkelvocustomevaluator *ev, con
 
 bool evalflat(const EvalProgram &program, tkelvocustomevaluator *ev, EvalValue &out)
 {
-    return static_cast<const FlatNode *>(program.root.get())->tryEval(ev, out);
+    return static_cast<const FlatNode *>(program.root.get())->evalFast(ev, out);
 }
 
 }  // namespace rules

@@ -65,15 +65,16 @@ public:
         return *this;
     }
     ~EvalValue() = default;
-    void setInt64(int64_t v, EvalKind k = EvalKind::Int64)
+    [[gnu::always_inline]] void setInt64(int64_t v, EvalKind k = EvalKind::Int64)
     {
         if (hasHeap())
             m_s = QString();
         m_kind = k;
         m_i = v;
     }
-    // Makes the value the double v (cheap when it holds no text).
-    void setReal(double v)
+    // Makes the value the double v (cheap when it holds no text; always
+    // inlined, the evaluator's results are written with these).
+    [[gnu::always_inline]] void setReal(double v)
     {
         if (hasHeap())
             m_s = QString();
@@ -81,7 +82,7 @@ public:
         m_d = v;
     }
 
-    void setBool(bool b)
+    [[gnu::always_inline]] void setBool(bool b)
     {
         if (hasHeap())
             m_s = QString();

@@ -960,6 +960,182 @@ TEST(EvaluatorComponent, IntegerResultsAroundTheUncheckedRangeMatchOperators)
     }
 }
 
+// A table of rules, each evaluated by the fast code (plain variables set by
+// name, as document lines set them) and by the operators' tree (the same
+// values through getters): three times over with the row's values, then
+// with the variables of other kinds, each time followed by the row's values
+// again.
+// The first run chooses a plan, the next ones start with it (and its
+// kernel, for one operation of a variable), the change of kind makes the
+// fast code choose again; each gives the tree's value and kind, or its
+// error.
+TEST(EvaluatorComponent, FastPathMatchesTheTreeRowByRow)
+{
+    const int64_t big = int64_t(1) << 53;
+    const EvalValue unset;
+    struct Row {
+        const char *expr;
+        EvalValue a, b;
+    };
+    const Row rows[] = {
+        // integer overflow edges: 32 bits, 2^53, 64 bits
+        {"v.a + v.b", EvalValue::int32(2147483647), EvalValue::int32(1)},
+        {"v.a - v.b", EvalValue::int32(-2147483647 - 1), EvalValue::int32(1)},
+        {"v.a * 2", EvalValue::int32(1073741824), unset},
+        {"-v.a", EvalValue::int32(-2147483647 - 1), unset},
+        {"v.a * v.b", EvalValue::integer(94906265), EvalValue::integer(94906266)},
+        {"v.a + 1", EvalValue::integer(big - 2), unset},
+        {"v.a + 1", EvalValue::integer(big - 1), unset},
+        {"v.a + 1", EvalValue::integer(big), unset},
+        {"v.a * v.b", EvalValue::integer(INT64_MAX), EvalValue::integer(2)},
+        {"v.a - v.b", EvalValue::integer(INT64_MIN), EvalValue::integer(1)},
+        {"v.a * 3 + v.a * v.a - 7", EvalValue::integer(46340), unset},
+        {"v.a * 3 + v.a * v.a - 7", EvalValue::integer(3037000500LL), unset},
+        {"v.a * v.b + 1", EvalValue::integer(big / 2), EvalValue::real(2)},
+        // integer code long enough to need many steps and constants
+        {"v.a * 2 + v.a * 3 + v.a * 4 + v.a * 5 + v.a * 6 + v.a * 7 + v.a * 8 + v.a * 9 - v.b",
+         EvalValue::int32(-11), EvalValue::integer(4)},
+        {"v.a * v.b - v.a * v.b + v.a * v.b - v.b * v.a + v.a * v.a - v.b * v.b + v.a * v.b - v.b",
+         EvalValue::int32(12), EvalValue::int32(-5)},
+        {"-(v.a - v.b) * (v.b - v.a) * (v.a + v.b)", EvalValue::integer(3), EvalValue::integer(-4)},
+        {"v.a * 3 - v.b * v.b", EvalValue::int32(7), EvalValue::int32(-2)},
+        {"v.a - v.b * (v.b - v.a)", EvalValue::integer(7), EvalValue::integer(-2)},
+        // integer iif: its condition (with "and") decides
+        {"iif(v.a > 0 and v.b > 0, v.a * 2, v.b + 1)", EvalValue::int32(3), EvalValue::int32(-4)},
+        {"iif(v.a > 0, v.a * 2, v.b + 1)", EvalValue::int32(-3), EvalValue::integer(4)},
+        // division by zero, of integers and of doubles
+        {"v.a / v.b", EvalValue::int32(5), EvalValue::int32(0)},
+        {"v.a / 0", EvalValue::real(2.5), unset},
+        {"v.a / v.b", EvalValue::real(0), EvalValue::real(0)},
+        {"v.a / v.b", EvalValue::real(-1), EvalValue::integer(0)},
+        {"v.a / v.b * 2.5", EvalValue::real(1), EvalValue::real(-0.0)},
+        {"v.a / 4", EvalValue::integer(10), unset},
+        // comparisons of integers with doubles, and of doubles
+        {"v.a >= 100", EvalValue::integer(100), unset},
+        {"v.a >= 100", EvalValue::int32(99), unset},
+        {"v.a >= 100", EvalValue::real(99.999), unset},
+        {"v.a >= 100", EvalValue::integer(big + 1), unset},
+        {"v.a > v.b", EvalValue::integer(3), EvalValue::real(2.5)},
+        {"v.a = v.b", EvalValue::integer(big + 1), EvalValue::integer(big)},
+        {"v.a = v.b", EvalValue::integer(big), EvalValue::real(9007199254740992.0)},
+        // beyond 2^53 both: equal as doubles, not as integers
+        {"v.a = v.b", EvalValue::integer(big + 3), EvalValue::integer(big + 4)},
+        {"v.a >= v.b", EvalValue::integer(big + 3), EvalValue::integer(big + 4)},
+        {"v.a < 2.5", EvalValue::int32(2), unset},
+        {"v.a <> v.b", EvalValue::real(std::nan("")), EvalValue::real(std::nan(""))},
+        {"v.a = v.b", EvalValue::real(std::nan("")), EvalValue::real(std::nan(""))},
+        {"v.a <= v.a", EvalValue::real(-0.0), unset},
+        {"v.a = 0", EvalValue::real(-0.0), unset},
+        {"v.b > v.a", EvalValue::int32(7), EvalValue::integer(7)},
+        {"v.a * v.a", EvalValue::real(-1.5), unset},
+        {"v.a - 0.5", EvalValue::int32(3), unset},
+        // texts, truth values, dates and amounts
+        {"v.a >= 100", EvalValue::text("150"), unset},
+        {"v.a + v.b", EvalValue::text("ab"), EvalValue::text("cd")},
+        {"v.a * 2", EvalValue::text("x"), unset},
+        {"v.a > v.b", EvalValue::text("b"), EvalValue::text("a")},
+        {"v.a + 1", EvalValue::boolean(true), unset},
+        {"v.a >= 1", EvalValue::boolean(true), unset},
+        {"v.a + 1", EvalValue::date(45000.5), unset},
+        {"v.a >= 100", EvalValue::currency(100), unset},
+        {"v.a * 0.9", EvalValue::currency(12.5), unset},
+        // Null and variables never given a value
+        {"v.a >= 100", EvalValue::null(), unset},
+        {"v.a + 1", unset, unset},
+        {"v.a * v.b", EvalValue::null(), EvalValue::real(2)},
+        {"v.a = v.b", unset, unset},
+        // iif with each kind of branch
+        {"iif(v.a > 10, v.b * 0.9, v.b)", EvalValue::real(12), EvalValue::real(100)},
+        {"iif(v.a > 10, v.b * 0.9, v.b)", EvalValue::integer(3), EvalValue::real(100)},
+        {"iif(v.a > 10, v.a * v.b * 0.9, v.a * v.b)", EvalValue::integer(11), EvalValue::real(2.5)},
+        {"iif(v.a > 10, v.a * v.b, v.b)", EvalValue::int32(11), EvalValue::int32(5)},
+        {"iif(v.a > 10, v.b, 2.5)", EvalValue::int32(3), EvalValue::int32(4)},
+        {"iif(v.a > 10, 'more', 'less')", EvalValue::int32(11), unset},
+        {"iif(v.a > 10, v.a > v.b, v.b < 0)", EvalValue::real(3), EvalValue::real(-1)},
+        {"iif(v.a > 10, v.b, 'none')", EvalValue::int32(3), EvalValue::int32(4)},
+        {"iif(v.a > 10, Null, v.b)", EvalValue::int32(11), EvalValue::real(1)},
+        {"iif(v.a, 1, 2)", EvalValue::boolean(true), unset},
+        {"iif(v.a >= 0, v.b / 0, v.b)", EvalValue::real(1), EvalValue::int32(6)},
+        {"iif(v.a > 10, v.b, v.b * 2)", EvalValue::text("x"), EvalValue::int32(1)},
+        {"iif(v.a >= 0, v.b / v.a, v.b)", EvalValue::real(0), EvalValue::real(3)},
+        {"iif(v.a < v.b, 0.5, v.b - 1.5)", EvalValue::real(1), EvalValue::real(2)},
+        {"iif(v.a < v.b, 0.5, v.b - 1.5)", EvalValue::real(2), EvalValue::integer(2)},
+        {"iif(v.a <> v.b, v.a * 2.5, 1.5)", EvalValue::real(std::nan("")), EvalValue::real(1)},
+        {"iif(v.a = v.b, v.a + 0.5, v.b * -1.0)", EvalValue::real(0), EvalValue::real(-0.0)},
+        {"iif(v.a > 0, -v.b, v.b * 2)", EvalValue::real(1), EvalValue::real(4)},
+        // two operations in a row: a product, then a constant or a comparison
+        {"v.a / v.b + 1", EvalValue::real(1), EvalValue::real(0)},
+        {"(v.a - v.b) / v.b", EvalValue::real(1), EvalValue::real(0)},
+        {"(v.a - v.b) / v.a", EvalValue::real(-2), EvalValue::integer(3)},
+        {"v.a * v.b >= 100", EvalValue::integer(10), EvalValue::real(10)},
+        {"v.a * v.b < 100", EvalValue::real(std::nan("")), EvalValue::real(10)},
+        {"v.a * 0.5 - v.b", EvalValue::int32(-3), EvalValue::real(-1.5)},
+    };
+    // Between the row's runs: a double and a 32-bit integer, then two 64-bit
+    // integers (whose plan then meets the row's values).
+    const EvalValue other[2][2] = {{EvalValue::real(7.5), EvalValue::int32(3)},
+                                   {EvalValue::integer(5), EvalValue::integer(6)}};
+    tkelvoevaluator fast, tree;
+    EvalValue current[2];
+    const QString names[2] = {QStringLiteral("a"), QStringLiteral("b")};
+    for (int i = 0; i < 2; ++i) {
+        fast.addvariable(names[i], EvalValue::int32(0));
+        tree.addvariable(names[i], EvalValue::int32(0), tidenvariable::Getter([&current, i] { return current[i]; }));
+    }
+    for (const Row &row : rows) {
+        fast.setexpression(row.expr);
+        tree.setexpression(row.expr);
+        for (int run = 0; run < 7; ++run) {
+            const EvalValue *set = run == 3 ? other[0] : run == 5 ? other[1] : nullptr;
+            current[0] = set ? set[0] : row.a;
+            current[1] = set ? set[1] : row.b;
+            fast.setvariable(names[0], current[0]);
+            fast.setvariable(names[1], current[1]);
+            SCOPED_TRACE(std::string(row.expr) + " run " + std::to_string(run) + " with " + describe(current[0])
+                         + ", " + describe(current[1]));
+            expectSameOutcome(fast, tree);
+        }
+    }
+}
+
+// Integer variables around the largest magnitude under which the code skips
+// its range checks, their kinds the same from one evaluation to the next
+// (so that the plan made for them runs, its kernel too, and meets values
+// on both sides of that magnitude): the operators' kind and value.
+TEST(EvaluatorComponent, IntegerPlanOfUnchangedKindsAroundItsSafeMagnitudeMatchesOperators)
+{
+    const char *const exprs[] = {
+        "v.a * v.a", "v.a * v.a + v.b", "v.a * 3 + v.a * v.a - 7", "-v.a * v.a", "(v.a - v.b) * 46341",
+        "v.a * 1000000", "v.a + v.a - v.b", "v.b - v.a * v.a", "2147483647 - v.a * v.b",
+    };
+    const int64_t pivots[] = {0, 1, 1290, 1291, 2147, 2148, 46340, 46341, 1073741823, 1073741824};
+    tkelvoevaluator fast, tree;
+    EvalValue current[2];
+    tidenvariable *fastVars[2];
+    const char *names[] = {"a", "b"};
+    for (int i = 0; i < 2; ++i) {
+        fastVars[i] = fast.addvariable(names[i], EvalValue::int32(1));
+        tree.addvariable(names[i], EvalValue::int32(1), tidenvariable::Getter([&current, i] { return current[i]; }));
+    }
+    for (const char *e : exprs) {
+        fast.setexpression(e);
+        tree.setexpression(e);
+        for (const bool wide : {false, true})
+            for (const int64_t p : pivots)
+                for (const int64_t a : {p - 1, p, p + 1, -p - 1, -p, -p + 1})
+                    for (const int64_t b : {int64_t(0), int64_t(-1), int64_t(3)}) {
+                        current[0] = wide ? EvalValue::integer(a) : EvalValue::int32(int32_t(a));
+                        current[1] = wide ? EvalValue::integer(b) : EvalValue::int32(int32_t(b));
+                        fastVars[0]->setvalue(current[0]);
+                        fastVars[1]->setvalue(current[1]);
+                        SCOPED_TRACE(std::string(e) + " with " + describe(current[0]) + ", " + describe(current[1]));
+                        expectSameOutcome(fast, tree);
+                        if (::testing::Test::HasFailure())
+                            return;
+                    }
+    }
+}
+
 // Setting by name finds each of many names again, also after the names it
 // remembered last were pushed out by others.
 TEST(EvaluatorComponent, SettingByNameFindsEveryName)
