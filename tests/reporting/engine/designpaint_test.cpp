@@ -340,6 +340,37 @@ TEST(DesignPaint, MultiTableTablesOneUnderTheOther)
     EXPECT_DOUBLE_EQ(t1->Footer_RowValues.row(0)->cell(1)->Position(), 30);
 }
 
+// The sample's record shows when it fits between the table's header and
+// footer in the content area, which already ends above the report footer.
+TEST(DesignPaint, MultiTableSampleRecordFitsAboveTheReportFooter)
+{
+    Data d;
+    d.add("apple", 1, 1);
+    TKelvo kelvo;
+    kelvo.setDataSources(&d.sources);
+    auto page = std::make_unique<TxoPage>();
+    page->report = &kelvo;
+    TxoMultiTableReport r(page.get());
+    r.rect = {0, 0, 400, 84};  // four rows of 21: the last the report footer's
+    const double row = 21 / r.pixelperunit();
+    bandrow(r.Report_Footer_RowValues, "RF", "x");
+    r.Report_Footer_Height = row;
+    TxoTable *t = r.addtable();
+    bandrow(t->Header_RowValues, "T-H", "x");
+    TxoTabulators *data = bandrow(t->Data_RowValues, "", "x");
+    data->setDataSource("dsitems");
+    data->cell(0)->setDataField("name");
+    d.ds.first();
+    bandrow(t->Footer_RowValues, "T-F", "x");
+    t->Header_Height = t->Footer_Height = row;
+
+    const Painted p = paint(r, "design-multitable-footer");
+    EXPECT_EQ(p.topof("T-H"), 0);
+    EXPECT_EQ(p.topof("apple"), 21);
+    EXPECT_EQ(p.topof("T-F"), 42);
+    EXPECT_EQ(p.topof("RF"), 63);
+}
+
 // ------------------------------------------------------------ master-detail
 
 TEST(DesignPaint, MasterDetailSampleShowsTheDetailsOfTheMasterInView)
