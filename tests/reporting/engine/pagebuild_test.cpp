@@ -543,14 +543,15 @@ TEST(SimpleReport, ZebraBandsByHeightStepAndStart)
 }
 
 // A cell that looks its field up in a buffer finds the buffer's row whose
-// key equals the field: text keys by their text, number keys by number.
+// key equals the field: text keys by their text, number keys by number
+// (the quantity 2 finds the key "02").
 TEST(SimpleReport, LookupCellsFindTheRowOfTheirKey)
 {
     kit::DataSet units{QStringLiteral("sqlunits")};
     units.addField(QStringLiteral("key"), kit::FieldType::String, 20);
     units.addField(QStringLiteral("label"), kit::FieldType::String, 20);
     units.open();
-    for (const auto &[k, v] : {std::pair{"Ink", "bottle"}, std::pair{"Pen", "piece"}, std::pair{"2", "two"},
+    for (const auto &[k, v] : {std::pair{"Ink", "bottle"}, std::pair{"Pen", "piece"}, std::pair{"02", "two"},
                                std::pair{"1", "one"}}) {
         units.append();
         units.fieldByName(QStringLiteral("key"))->setValue(QString::fromLatin1(k));

@@ -195,6 +195,7 @@ TEST(TemplateFile, CountsAndScalesPastWhatAnOutputCanTakeAreRefused)
         {chart("Shadow_Depth = 2147483647"), "Error : Invalid property value: TxoChartContent.Shadow_Depth"},
         {chart("Legend_Size = -4294967096"), "Error : Invalid property value: TxoChartContent.Legend_Size"},
         // a kind given by its number: one of the names' numbers, no other
+        {chart("ChartType = 0"), ""},
         {chart("ChartType = 2"), ""},
         {chart("ChartType = 3"), "Error : Invalid property value: TxoChartContent.ChartType"},
         {chart("ChartType = -1"), "Error : Invalid property value: TxoChartContent.ChartType"},
