@@ -386,8 +386,9 @@ void TxoMultiTableReport::paintcontent(kit::Canvas &canvas, const RectI &c)
         TxoTable &t = *table(ti);
         currenttable = ti;
         const int keepcounter = t.recordcounter;
+        // The content area already ends above the report footer, so only
+        // the table's own footer is kept free under the sample record.
         const RectI a{0, c.y + offset, c.cx, t.TableHeight > 0 ? px(t.TableHeight) : c.cy - offset};
-        const int RF = Report_Footer_RowValues.count() > 0 && t.TableHeight <= 0 ? px(Report_Footer_Height) : 0;
         const int CF = t.Footer_RowValues.count() > 0 ? px(t.Footer_Height) : 0;
         int used = 0;
         // The header shows whatever its print setting, so that it can be
@@ -401,7 +402,7 @@ void TxoMultiTableReport::paintcontent(kit::Canvas &canvas, const RectI &c)
             used = std::max(used, limit);
         }
         TxoTabulators *first = t.firstdatarow();
-        if (first && !first->rowateof() && used + t.Data_RowValues.totalheight() <= a.cy - RF - CF) {
+        if (first && !first->rowateof() && used + t.Data_RowValues.totalheight() <= a.cy - CF) {
             ++t.recordcounter;
             for (int i = 0; i < t.Data_RowValues.count(); ++i) {
                 TxoTabulators *row = t.Data_RowValues.row(i);

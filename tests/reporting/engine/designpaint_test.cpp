@@ -340,6 +340,45 @@ TEST(DesignPaint, MultiTableTablesOneUnderTheOther)
     EXPECT_DOUBLE_EQ(t1->Footer_RowValues.row(0)->cell(1)->Position(), 30);
 }
 
+// The sample's record shows when it fits between the table's header and
+// footer in the content area, which already ends above the report footer;
+// one row less and the record is left out, the footer under the header.
+TEST(DesignPaint, MultiTableSampleRecordFitsAboveTheReportFooter)
+{
+    struct Case {
+        int height;  // rows of 21, the last the report footer's
+        int record, footer;
+    };
+    for (const Case &c : {Case{84, 21, 42}, Case{63, -1, 21}}) {
+        SCOPED_TRACE(c.height);
+        Data d;
+        d.add("apple", 1, 1);
+        TKelvo kelvo;
+        kelvo.setDataSources(&d.sources);
+        auto page = std::make_unique<TxoPage>();
+        page->report = &kelvo;
+        TxoMultiTableReport r(page.get());
+        r.rect = {0, 0, 400, c.height};
+        const double row = 21 / r.pixelperunit();
+        bandrow(r.Report_Footer_RowValues, "RF", "x");
+        r.Report_Footer_Height = row;
+        TxoTable *t = r.addtable();
+        bandrow(t->Header_RowValues, "T-H", "x");
+        TxoTabulators *data = bandrow(t->Data_RowValues, "", "x");
+        data->setDataSource("dsitems");
+        data->cell(0)->setDataField("name");
+        d.ds.first();
+        bandrow(t->Footer_RowValues, "T-F", "x");
+        t->Header_Height = t->Footer_Height = row;
+
+        const Painted p = paint(r, "design-multitable-footer");
+        EXPECT_EQ(p.topof("T-H"), 0);
+        EXPECT_EQ(p.topof("apple"), c.record);
+        EXPECT_EQ(p.topof("T-F"), c.footer);
+        EXPECT_EQ(p.topof("RF"), c.height - 21);
+    }
+}
+
 // ------------------------------------------------------------ master-detail
 
 TEST(DesignPaint, MasterDetailSampleShowsTheDetailsOfTheMasterInView)

@@ -282,6 +282,42 @@ TEST(GroupReport, PageEndsReportFooterAndSumsWithoutAHeader)
     }
 }
 
+// While the report is built, the datasets its rows show are held still
+// (their controls off), also one shown only by a row of a single cell; a
+// row without cells names no dataset. After the build they are free again.
+TEST(GroupReport, TheDatasetsOfItsRowsAreHeldStillDuringTheBuild)
+{
+    struct Case {
+        const char *name;
+        bool cell;  // the column header row keeps its one cell
+        bool held;
+    };
+    const Case cases[] = {{"a row of one cell", true, true}, {"a row without cells", false, false}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        GroupList g({QStringLiteral("name")});
+        g.d.add(QStringLiteral("apple"), 1, 1);
+        Data other;
+        other.add(QStringLiteral("x"), 1, 1);
+        tkelvodatasource source(QStringLiteral("dsother"), &other.ds);
+        g.d.sources.adddatasource(&source);
+        TxoTabulators *header = g.content().GroupData_DataHeader();
+        header->setDataSource(QStringLiteral("dsother"));
+        if (!c.cell)
+            header->clearcells();
+        ASSERT_EQ(header->count(), c.cell ? 1 : 0);
+        bool items = false, held = false;
+        g.kelvo.onbeforebuild = [&](TKelvo &) {
+            items = g.d.ds.controlsDisabled();
+            held = other.ds.controlsDisabled();
+        };
+        g.run();
+        EXPECT_TRUE(items);
+        EXPECT_EQ(held, c.held);
+        EXPECT_FALSE(other.ds.controlsDisabled());
+    }
+}
+
 TEST(GroupReport, TemplateFileRoundTrip)
 {
     GroupList g({QStringLiteral("name"), QStringLiteral("qty")});

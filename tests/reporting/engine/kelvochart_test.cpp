@@ -40,6 +40,8 @@ public:
         double fontheight = 0;
         double rotation = 0;
         bool brush = false;
+        bool closed = false;  // a polyline joined back to its start
+        bool pie = false;     // an arc filled to the centre, not as a chord
         QVector<QPointF> points;
     };
     std::vector<Op> ops;
@@ -72,7 +74,12 @@ public:
     void clearClip() override {}
     void translate(double, double) override {}
     void drawLine(const QPointF &a, const QPointF &b) override { add("line", QRectF(a, b)).points = {a, b}; }
-    void drawPolyline(const QVector<QPointF> &p, bool) override { add("polyline", {}).points = p; }
+    void drawPolyline(const QVector<QPointF> &p, bool closed) override
+    {
+        Op &o = add("polyline", {});
+        o.points = p;
+        o.closed = closed;
+    }
     void drawLineSegments(const QVector<QPointF> &) override {}
     void drawRect(const QRectF &r) override { add("rect", r); }
     void drawEllipse(const QPointF &c, double w, double h) override { add("ellipse", {}, c, w, h); }
@@ -81,13 +88,21 @@ public:
     void fillRect(const QRectF &r) override { add("fillrect", r); }
     void fillPolygon(const QVector<QPointF> &p) override { add("fillpolygon", {}).points = p; }
     void fillEllipse(const QPointF &c, double w, double h) override { add("fillellipse", {}, c, w, h); }
-    void fillArc(const QPointF &c, double w, double h, double start, double extent, bool) override
+    void fillArc(const QPointF &c, double w, double h, double start, double extent, bool pie) override
     {
         Op &o = add("fillarc", {}, c, w, h);
         o.start = start;
         o.extent = extent;
+        o.pie = pie;
     }
-    void drawString(const QPointF &, const QString &) override {}
+    // Text from a baseline point (turned text comes this way).
+    void drawString(const QPointF &baseline, const QString &text) override
+    {
+        Op &o = add("string", {});
+        o.points = {baseline};
+        o.text = text;
+        o.color = font.color;
+    }
     kit::TextExtents textExtents(const QString &text) override
     {
         kit::TextExtents e;
@@ -588,6 +603,8 @@ TEST(ChartDrawing, ValueTextsWithPercentages)
         {pvShowPercentOnly, 25, 75, "25"},
         {pvShowPercent, 25, 75, "25 (" + kit::formatFloat(25.0, "0.0%") + ")"},
         {pvShowPercent, 0, 75, "0 (0.0%)"},
+        {pvShowPercent, 1, 3, "1 (" + kit::formatFloat(25.0, "0.0%") + ")"},
+        {pvShowPercent, 0.25, 0.75, "0.25 (" + kit::formatFloat(25.0, "0.0%") + ")"},
         {pvShowPercent | pvShowPercentOnly, 25, 75, kit::formatFloat(25.0, "0.0%")},
         {pvShowPercent | pvShowPercentOnly, 0, 0, "0.0%"},
     };
@@ -620,6 +637,292 @@ TEST(ChartDrawing, ScaleMultipliesFontsAndLegendButNotMargins)
     ASSERT_NE(title, texts.end());
     EXPECT_EQ(title->fontheight, 28);
     EXPECT_EQ(title->rect.topLeft(), QPointF(10, 10));
+}
+
+// A chart with no title, legend, axis captions or value texts. With Y
+// labels of three characters (4 px each at size 8) the plot of a 600 x 400
+// rectangle runs from 29 to 566 across and from 10 down to the X axis at
+// 378 (see BarsStandOnTheAxisScaledToTheRange).
+void plain(TxoCustomChart &c)
+{
+    c.Legend_Show = false;
+    c.ChartCaption.clear();
+    c.X_AxisCaption.clear();
+    c.Y_AxisCaption.clear();
+    c.ShowValue = false;
+}
+
+// The X of every tick under the X axis: a line from 4 below it up to it.
+std::multiset<double> xticks(const RecordingCanvas &cv, double axis)
+{
+    std::multiset<double> out;
+    for (const auto &o : cv.of("line"))
+        if (o.points[0].y() == axis + 4 && o.points[1].y() == axis && o.points[0].x() == o.points[1].x())
+            out.insert(o.points[0].x());
+    return out;
+}
+
+// X values to scale: the scale runs from 0 to the largest X (here the
+// first, 100) over the plot's 537 pixels, 5.37 a unit; Y 250 fills the 368.
+// X 100 -> 537, 20 -> 107.4 -> 107, 40 -> 214.8 -> 215, from the left at 29.
+// Y 250 -> 368, 100 -> 147.2 -> 147, 50 -> 73.6 -> 74, 200 -> 294.4 -> 294.
+TEST(ChartDrawing, XValuesToScalePlaceTicksBarsAndPoints)
+{
+    const double xs[] = {566, 136, 244, 136};
+    const double hs[] = {368, 147, 74, 294};
+    for (chartty type : {ctBar, ctLine}) {
+        SCOPED_TRACE(kChartNames[int(type)]);
+        TxoCustomChart chart;
+        fill(chart, {"100", "20", "40", "20"}, {{250, 100, 50, 200}});
+        plain(chart);
+        chart.ShowValue = type == ctLine;
+        chart.setX_LabelAsValue(true);
+        chart.series().series(0)->BackColor = 0x0000aa;
+        chart.series().series(0)->LineColor = 0x0000bb;
+        chart.ChartType = type;
+        RecordingCanvas cv;
+        chart.paintchart(cv, {0, 0, 600, 400});
+
+        EXPECT_EQ(xticks(cv, 378), std::multiset<double>(std::begin(xs), std::end(xs)));
+        const auto outlines = cv.of("polyline", 0x0000bb);
+        if (type == ctBar) {
+            // A bar 6 wide centred on its X, its outline open at the axis.
+            const auto bars = cv.of("fillrect", 0x0000aa);
+            ASSERT_EQ(bars.size(), 4u);
+            ASSERT_EQ(outlines.size(), 4u);
+            for (size_t i = 0; i < 4; ++i) {
+                SCOPED_TRACE(i);
+                const QRectF box(xs[i] - 3, 378 - hs[i], 6, hs[i]);
+                EXPECT_EQ(bars[i].rect, box);
+                EXPECT_EQ(outlines[i].points,
+                          (QVector<QPointF>{box.bottomLeft(), box.topLeft(), box.topRight(), box.bottomRight()}));
+                EXPECT_FALSE(outlines[i].closed);
+            }
+            continue;
+        }
+        // One open line through the points from left to right; the two
+        // points at X 20 in the order of the data.
+        ASSERT_EQ(outlines.size(), 1u);
+        EXPECT_EQ(outlines[0].points,
+                  (QVector<QPointF>{{136, 378 - 147}, {136, 378 - 294}, {244, 378 - 74}, {566, 378 - 368}}));
+        EXPECT_FALSE(outlines[0].closed);
+        // Each value's text just above its point, centred: 5 px a
+        // character at the series' size 10, 10 high (the Y labels beside
+        // them are of size 8).
+        struct Label {
+            QString text;
+            QRectF box;
+        };
+        const Label labels[] = {{"250", {566 - 7.5, 0, 15, 10}},
+                                {"100", {136 - 7.5, 221, 15, 10}},
+                                {"50", {244 - 5, 294, 10, 10}},
+                                {"200", {136 - 7.5, 74, 15, 10}}};
+        const auto texts = cv.of("text");
+        for (const Label &l : labels) {
+            SCOPED_TRACE(l.text.toStdString());
+            auto it = std::find_if(texts.begin(), texts.end(),
+                                   [&](const auto &o) { return o.text == l.text && o.fontheight == 10; });
+            ASSERT_NE(it, texts.end());
+            EXPECT_EQ(it->rect, l.box);
+        }
+    }
+}
+
+// X labels as categories: a tick at the right end of each slot of 268
+// (537 / 2 rounded to even), at 29 + 268 and 29 + 536. With depth 5 the
+// floor runs from 4 left of the Y axis to 4 right of the plot's end (566)
+// and the back wall from 4 above the plot's top to 4 below the axis, each
+// drawn back 5 right and 5 up.
+TEST(ChartDrawing, CategoryTicksAndTheWallsOfDepth)
+{
+    const colorty shade = 0x0a0b0c;
+    TxoCustomChart chart;
+    fill(chart, {"a", "b"}, {{100, 250}});
+    plain(chart);
+    chart.Shadow_Depth = 5;
+    chart.Shadow_Color = shade;
+    RecordingCanvas cv;
+    chart.paintchart(cv, {0, 0, 600, 400});
+    EXPECT_EQ(xticks(cv, 378), (std::multiset<double>{297, 565}));
+    const auto walls = cv.of("fillpolygon", shade);
+    ASSERT_EQ(walls.size(), 2u);
+    EXPECT_EQ(walls[0].points, (QVector<QPointF>{{25, 378}, {570, 378}, {575, 373}, {30, 373}}));
+    EXPECT_EQ(walls[1].points, (QVector<QPointF>{{29, 6}, {29, 382}, {34, 377}, {34, 1}}));
+}
+
+// The Y caption reads upwards in the band left of the Y labels: the band
+// is 12 wide (the caption's size) from x 10, as high as the plot (368 from
+// y 10); the text starts 3 left of the band's right edge, centred on its
+// height: "Units" is 5 x 6 = 30 long, so from y 10 + (368 + 30) / 2 = 209.
+TEST(ChartDrawing, TheYCaptionReadsUpwardsCentredInItsBand)
+{
+    TxoCustomChart chart;
+    fill(chart, {"a", "b"}, {{100, 250}});
+    plain(chart);
+    chart.Y_AxisCaption = QStringLiteral("Units");
+    chart.series().series(0)->BackColor = 0x0000aa;
+    RecordingCanvas cv;
+    chart.paintchart(cv, {0, 0, 600, 400});
+    const auto strings = cv.of("string");
+    ASSERT_EQ(strings.size(), 1u);
+    EXPECT_EQ(strings[0].text, "Units");
+    EXPECT_EQ(strings[0].rotation, M_PI / 2);
+    EXPECT_EQ(strings[0].points, (QVector<QPointF>{{19, 209}}));
+    // The plot moves right by the band: the first bar starts at 41 + 6.
+    const auto bars = cv.of("fillrect", 0x0000aa);
+    EXPECT_TRUE(std::any_of(bars.begin(), bars.end(), [](const auto &o) { return o.rect.left() == 47; }));
+}
+
+// Values all below 1 scale from 0 to the largest: 0.5 fills the plot and
+// the labels step by 0.05. The labels "0.05" .. "0.50" are 4 x 4 + 3 = 19
+// wide, so the plot starts at 10 + 19 + 4 = 33 and is 533 wide; the slot
+// is 266 (266.5 rounded to even) and the bar (533 - 12 x 2) / 2 = 254.5,
+// so 254.
+TEST(ChartDrawing, ValuesBelowOneScaleFromNothingToTheLargest)
+{
+    TxoCustomChart chart;
+    fill(chart, {"a", "b"}, {{0.2, 0.5}});
+    plain(chart);
+    chart.Y_AxisLabel()->setformat(QStringLiteral("0.00"));
+    chart.series().series(0)->BackColor = 0x0000aa;
+    RecordingCanvas cv;
+    chart.paintchart(cv, {0, 0, 600, 400});
+    for (int i = 1; i <= 10; ++i)
+        EXPECT_TRUE(cv.texts().contains(kit::formatFloat(0.05 * i, "0.00"))) << i;
+    EXPECT_FALSE(cv.texts().contains("1.00"));
+    const auto bars = cv.of("fillrect", 0x0000aa);
+    ASSERT_EQ(bars.size(), 2u);
+    EXPECT_EQ(bars[0].rect, QRectF(39, 378 - 147, 254, 147));  // 0.2 x 368 / 0.5 = 147.2
+    EXPECT_EQ(bars[1].rect, QRectF(39 + 266, 10, 254, 368));
+}
+
+// A legend entry that does not fit the band's width is left out, and so
+// is every one after it. The left band is 196 wide; an entry needs 2 + 18
+// (symbol and gap) + its text: 44 characters of 4 px (size 8) end on the
+// band's edge and fit, 45 do not.
+TEST(ChartDrawing, LegendEntriesWiderThanTheBandAreLeftOut)
+{
+    struct Case {
+        const char *name;
+        std::vector<int> lengths;
+        int shown;  // the first ones drawn
+    };
+    const Case cases[] = {
+        {"to the edge", {44}, 1},
+        {"one past the edge", {45}, 0},
+        {"the ones after a wide one", {1, 45, 1}, 1},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        TxoCustomChart chart;
+        fill(chart, {"a", "b"}, std::vector<std::vector<double>>(c.lengths.size(), {1, 2}));
+        chart.Legend_Position = lpLeft;
+        QStringList labels;
+        for (size_t i = 0; i < c.lengths.size(); ++i) {
+            TChartItemsY *s = chart.series().series(int(i));
+            s->Font_Size = 8;
+            s->LabelLegend = QString(c.lengths[i], QChar('A' + int(i)));
+            labels << s->LabelLegend;
+        }
+        RecordingCanvas cv;
+        chart.paintchart(cv, {0, 0, 600, 400});
+        for (int i = 0; i < labels.size(); ++i)
+            EXPECT_EQ(cv.texts().contains(labels[i]), i < c.shown) << i;
+    }
+}
+
+// Pies in their grid: each in a square cell of the smaller side, the
+// spare width or height split on both sides of it, the grid centred in
+// the plot. The plot of a W x H rectangle (title 14 + 20, no legend) is at
+// 14, 44, W - 48 wide and H - 58 high. Five pies:
+// 800 x 400: 3 columns of 752 / 3 = 250 (2 left over: 1 each side), 2 rows
+//   of 171: squares of 171, 79 spare across (39 before); at 14 + 1 + 39 + 2
+//   + 250 a column, 44 + 2 + 171 a row; 167 across (4 less).
+// 400 x 801: 2 columns of 176, 3 rows of 743 / 3 = 247 (1 above): squares
+//   of 176, 71 spare down (35 above); at 14 + 2 + 176 a column,
+//   44 + 1 + 35 + 2 + 247 a row; 172 across.
+// Value texts inside the slices leave the pies as they are; outside, each
+// pie gives up the widest text's width (5 for "1" and "2") on every side.
+TEST(ChartDrawing, PiesSitCentredInTheCellsOfTheirGrid)
+{
+    struct Case {
+        int width, height;
+        valueposty values;
+        std::vector<QPointF> corners;
+        double size;
+    };
+    const Case cases[] = {
+        {800, 400, vpInside, {{56, 46}, {306, 46}, {556, 46}, {56, 217}, {306, 217}}, 167},
+        {400, 801, vpInside, {{16, 82}, {192, 82}, {16, 329}, {192, 329}, {16, 576}}, 172},
+        {800, 400, vpOutside, {{61, 51}, {311, 51}, {561, 51}, {61, 222}, {311, 222}}, 157},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(testing::Message() << c.width << "x" << c.height << " values " << int(c.values));
+        TxoCustomChart chart;
+        fill(chart, {"a", "b"}, std::vector<std::vector<double>>(5, {1, 2}));
+        chart.ChartType = ctPie;
+        chart.Legend_Show = false;
+        chart.ValuePosition = c.values;
+        RecordingCanvas cv;
+        chart.paintchart(cv, {0, 0, c.width, c.height});
+        const auto circles = cv.of("ellipse");
+        ASSERT_EQ(circles.size(), 5u);
+        for (size_t i = 0; i < 5; ++i)
+            EXPECT_EQ(circles[i].rect, QRectF(c.corners[i], QSizeF(c.size, c.size))) << i;
+    }
+}
+
+// One pie of 1 and 2 in 600 x 400: the plot is at 14, 44, 552 x 342; the
+// square of 342 centred across (105 on each side), 2 in, 338 across, so the
+// centre is at 290, 215 and the radius 169. The slices go 0..120 and
+// 120..360 degrees; each is edged by a line from the centre to its start
+// and one to its end; a pattern is laid on a white slice, both filled to
+// the centre. The labels sit centred at a quarter of the diameter (84.5)
+// out along the middle of their slice: at 60 degrees 42.25 -> 42 across
+// and 73.18 -> 73 up, at 240 degrees as far the other way; "a" is 5 x 10.
+TEST(ChartDrawing, PieSlicesAreEdgedFilledAndLabelledWhereTheirAnglesSay)
+{
+    TxoCustomChart chart;
+    fill(chart, {"a", "b"}, {{1, 2}});
+    chart.ChartType = ctPie;
+    chart.Legend_Show = false;
+    chart.ShowValue = false;
+    chart.series().series(0)->LineColor = 0x0000bb;
+    chart.series().series(0)->FillPattern = stb_hatchup4;
+    RecordingCanvas cv;
+    chart.paintchart(cv, {0, 0, 600, 400});
+
+    const QPointF centre(290, 215);
+    const double r = 169, third = 2 * M_PI / 3;
+    const auto fills = cv.of("fillarc");
+    ASSERT_EQ(fills.size(), 4u);
+    for (size_t i = 0; i < 4; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(fills[i].centre, centre);
+        EXPECT_EQ(fills[i].rect.width(), 2 * r);
+        EXPECT_TRUE(fills[i].pie);
+        EXPECT_EQ(fills[i].brush, i % 2 == 1);
+        EXPECT_EQ(fills[i].color, i % 2 == 0 ? cl_white : slicecolor(int(i / 2)));
+        EXPECT_NEAR(fills[i].start, i < 2 ? 0 : third, 1e-9);
+        EXPECT_NEAR(fills[i].extent, i < 2 ? third : 2 * third, 1e-9);
+    }
+    const auto edges = cv.of("line", 0x0000bb);
+    ASSERT_EQ(edges.size(), 4u);
+    const QPointF ends[] = {{290 + r, 215}, {290 - r / 2, 215 - r * std::sqrt(3.0) / 2},
+                            {290 - r / 2, 215 - r * std::sqrt(3.0) / 2}, {290 + r, 215}};
+    for (size_t i = 0; i < 4; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(edges[i].points[0], centre);
+        EXPECT_NEAR(edges[i].points[1].x(), ends[i].x(), 1e-9);
+        EXPECT_NEAR(edges[i].points[1].y(), ends[i].y(), 1e-9);
+    }
+    const auto texts = cv.of("text");
+    auto at = [&](const QString &t) {
+        auto it = std::find_if(texts.begin(), texts.end(), [&](const auto &o) { return o.text == t; });
+        return it == texts.end() ? QRectF() : it->rect;
+    };
+    EXPECT_EQ(at("a"), QRectF(290 + 42 - 2.5, 215 - 73 - 5, 5, 10));
+    EXPECT_EQ(at("b"), QRectF(290 - 42 - 2.5, 215 + 73 - 5, 5, 10));
 }
 
 TEST(ChartReport, PutsAFrozenChartOnThePageAboveTheReportFooter)
@@ -798,6 +1101,54 @@ TEST(ChartPicture, BarLineAndPieChartsToPng)
             EXPECT_GT(coloured, 500);
         }
     }
+}
+
+// A line over X values to scale (two points at X 20) and a patterned pie,
+// drawn into pictures to look at. Without title and legend the pie of a
+// 640 x 420 picture is centred at 310, 208 with radius 196 (the plot at
+// 14, 10, 592 x 396; the square of 396 centred across); the first slice
+// runs 0..120 degrees: near the centre at 60 degrees only its colour (and
+// the white under its pattern) shows, never the second slice's.
+TEST(ChartPicture, XValuesToScaleAndAPatternedPieToPng)
+{
+    const QString dir = qEnvironmentVariable("ZOMREL_SCREENSHOTS", QDir::tempPath());
+    QDir().mkpath(dir);
+    auto draw = [&](TxoCustomChart &chart, const char *name) {
+        QImage img(640, 420, QImage::Format_ARGB32);
+        img.fill(Qt::white);
+        {
+            QPainter p(&img);
+            QPainterCanvas cv(p);
+            chart.paintchart(cv, {0, 0, 640, 420});
+        }
+        EXPECT_TRUE(img.save(QStringLiteral("%1/%2.png").arg(dir, QString::fromLatin1(name))));
+        return img;
+    };
+    TxoCustomChart line;
+    fill(line, {"100", "20", "40", "20"}, {{250, 100, 50, 200}});
+    line.ChartType = ctLine;
+    line.setX_LabelAsValue(true);
+    line.series().series(0)->LineColor = 0x204070;
+    line.series().series(0)->LineWidth = 0.5;
+    draw(line, "chart-xvalues-line");
+
+    TxoCustomChart pie;
+    fill(pie, {"a", "b"}, {{1, 2}});
+    pie.ChartType = ctPie;
+    pie.ChartCaption.clear();
+    pie.Legend_Show = false;
+    pie.ShowValue = false;
+    pie.series().series(0)->FillPattern = stb_hatchup4;
+    const QImage img = draw(pie, "chart-pie-pattern");
+    const QPointF near(310 + 0.3 * 196 * std::cos(M_PI / 3), 208 - 0.3 * 196 * std::sin(M_PI / 3));
+    int first = 0, second = 0;
+    for (int y = int(near.y()) - 5; y < int(near.y()) + 5; ++y)
+        for (int x = int(near.x()) - 5; x < int(near.x()) + 5; ++x) {
+            first += img.pixel(x, y) == QColor(0xff, 0xb6, 0x94).rgb();
+            second += img.pixel(x, y) == QColor(0xcc, 0xd6, 0xe5).rgb();
+        }
+    EXPECT_GT(first, 10);
+    EXPECT_EQ(second, 0);
 }
 
 }  // namespace

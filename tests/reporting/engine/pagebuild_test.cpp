@@ -2,6 +2,8 @@
 // in-memory datasets.
 #include "enginetestutil.h"
 
+#include "kit/db/lookupbuffer.h"
+#include "reporting/engine/kelvolookupbuffers.h"
 #include "reporting/rules/kelvoengtexts.h"
 
 #include <QDir>
@@ -421,6 +423,16 @@ TEST(SimpleReport, TheFillerCarriesTheColumnLinesDownToTheFoot)
         EXPECT_EQ(t.left.end.y, foot);
         EXPECT_EQ(t.right.end.y, foot);
     }
+    // The filler's lines stand under the rows' own column lines.
+    const reptabinfoty &last = p.textrows[3];
+    ASSERT_EQ(last.tabs.size(), 3u);
+    for (size_t i = 0; i < 3; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(filler.tabs[i].left.start.x, last.tabs[i].left.start.x);
+        EXPECT_EQ(filler.tabs[i].right.start.x, last.tabs[i].right.start.x);
+    }
+    EXPECT_LT(filler.tabs[0].left.start.x, filler.tabs[1].left.start.x);
+    EXPECT_LT(filler.tabs[1].left.start.x, filler.tabs[2].left.start.x);
     EXPECT_EQ(p.textrows[5].tabs[0].textrect.y, foot);
 }
 
@@ -497,6 +509,101 @@ TEST(SimpleReport, ZebraBandsAndHiddenCells)
     EXPECT_TRUE(p.cellrects.empty()) << "a hidden cell draws not even its colour";
     EXPECT_EQ(p.textrows[1].tabs.size(), 3u);
     EXPECT_TRUE(p.textrows[1].tabs[1].text.isEmpty());
+}
+
+// Rows are shaded in bands of the height, one every step rows counted
+// from the start row; the bands go on the same way above the start row.
+TEST(SimpleReport, ZebraBandsByHeightStepAndStart)
+{
+    struct Case {
+        int height, step, start;
+        std::vector<int> shaded;
+    };
+    const Case cases[] = {
+        {1, 3, 1, {1, 4, 7}},
+        {2, 3, 3, {1, 3, 4, 6, 7}},  // row 1 is the second of the band before row 3
+        {1, 4, 6, {2, 6}},
+        {2, 4, 6, {2, 3, 6, 7}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(testing::Message() << c.height << " every " << c.step << " from " << c.start);
+        ItemList l;
+        for (int i = 0; i < 8; ++i)
+            l.d.add(QStringLiteral("i"), i, 1);
+        l.data->Zebra_Height = c.height;
+        l.data->Zebra_Step = c.step;
+        l.data->Zebra_Start = c.start;
+        l.sp.content().Footer_Options = 0;
+        run(l.kelvo, l.sp);
+        std::vector<int> shaded;
+        for (const auto &r : l.kelvo.metapages()[0].rowrects)
+            shaded.push_back((r.rect.y - 21) / 21 + 1);
+        EXPECT_EQ(shaded, c.shaded);
+    }
+}
+
+// A cell that looks its field up in a buffer finds the buffer's row whose
+// key equals the field: text keys by their text, number keys by number
+// (the quantity 2 finds the key "02").
+TEST(SimpleReport, LookupCellsFindTheRowOfTheirKey)
+{
+    kit::DataSet units{QStringLiteral("sqlunits")};
+    units.addField(QStringLiteral("key"), kit::FieldType::String, 20);
+    units.addField(QStringLiteral("label"), kit::FieldType::String, 20);
+    units.open();
+    for (const auto &[k, v] : {std::pair{"Ink", "bottle"}, std::pair{"Pen", "piece"}, std::pair{"02", "two"},
+                               std::pair{"1", "one"}}) {
+        units.append();
+        units.fieldByName(QStringLiteral("key"))->setValue(QString::fromLatin1(k));
+        units.fieldByName(QStringLiteral("label"))->setValue(QString::fromLatin1(v));
+        units.post();
+    }
+    kit::LookupBuffer buffer(QStringLiteral("units"));
+    buffer.setDataSet(&units, {QStringLiteral("key"), QStringLiteral("label")});
+    buffer.load();
+    tkelvolookupbuffers buffers;
+    buffers.add(&buffer);
+
+    ItemList l;
+    l.kelvo.setLookUpBuffers(&buffers);
+    l.d.add(QStringLiteral("Pen"), 1, 1);
+    l.d.add(QStringLiteral("Ink"), 2, 1);
+    l.d.add(QStringLiteral("Cap"), 1, 1);
+    for (int i : {0, 1}) {
+        TxoTabulatorItem *c = l.data->cell(i);
+        c->Lookup_KeyFieldNo = 0;
+        c->Lookup_ValueFieldNo = 1;
+        c->setLookup_Buffer(QStringLiteral("units"));
+    }
+    l.sp.content().Footer_Options = 0;
+    run(l.kelvo, l.sp);
+    const tmetapage &p = l.kelvo.metapages()[0];
+    ASSERT_GE(p.textrows.size(), 4u);
+    EXPECT_EQ(p.textrows[1].tabs[0].text, "piece");
+    EXPECT_EQ(p.textrows[1].tabs[1].text, "one");
+    EXPECT_EQ(p.textrows[2].tabs[0].text, "bottle");
+    EXPECT_EQ(p.textrows[2].tabs[1].text, "two");
+    EXPECT_EQ(p.textrows[3].tabs[0].text, "") << "no row of that key";
+}
+
+// The component's record, master and data numbers: -1 outside a build;
+// inside it those of the template being built, the first page's too: after
+// three records 3, no master, 3 data rows.
+TEST(SimpleReport, TheComponentsNumbersAreTheTemplatesDuringTheBuild)
+{
+    ItemList l;
+    for (int i = 0; i < 3; ++i)
+        l.d.add(QStringLiteral("item"), 1, 1);
+    EXPECT_EQ(l.kelvo.getrecordnumber(), -1);
+    EXPECT_EQ(l.kelvo.getmasternumber(), -1);
+    EXPECT_EQ(l.kelvo.getdatanumber(), -1);
+    std::vector<int> seen;
+    l.kelvo.onafterlastpage = [&](TxoPage &) {
+        seen = {l.kelvo.activepage, l.kelvo.getrecordnumber(), l.kelvo.getmasternumber(), l.kelvo.getdatanumber()};
+    };
+    run(l.kelvo, l.sp);
+    EXPECT_EQ(seen, (std::vector<int>{0, 3, 0, 3}));
+    EXPECT_EQ(l.kelvo.getrecordnumber(), -1);
 }
 
 TEST(SimpleReport, BarcodeCellsDrawAPictureInsteadOfTheirText)

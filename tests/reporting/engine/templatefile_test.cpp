@@ -194,6 +194,11 @@ TEST(TemplateFile, CountsAndScalesPastWhatAnOutputCanTakeAreRefused)
         {chart("Legend_Size = 10000001"), "Error : Invalid property value: TxoChartContent.Legend_Size"},
         {chart("Shadow_Depth = 2147483647"), "Error : Invalid property value: TxoChartContent.Shadow_Depth"},
         {chart("Legend_Size = -4294967096"), "Error : Invalid property value: TxoChartContent.Legend_Size"},
+        // a kind given by its number: one of the names' numbers, no other
+        {chart("ChartType = 0"), ""},
+        {chart("ChartType = 2"), ""},
+        {chart("ChartType = 3"), "Error : Invalid property value: TxoChartContent.ChartType"},
+        {chart("ChartType = -1"), "Error : Invalid property value: TxoChartContent.ChartType"},
         {labels("Colums = 1000"), ""},
         {labels("Rows = 1000"), ""},
         {labels("Colums = 1001"), "Error : Invalid property value: TxoLabelContent.Colums"},

@@ -168,6 +168,69 @@ TEST(TreeReport, NodesDetailsAndLevelFootersInTreeOrder)
     }
 }
 
+// In the first band too, HeaderTreeKey is the key of the node row being
+// printed, and TreeFooterValue2(cell, band) reads the band footer's cell:
+// cell 1 of band 0 is the band's sum.
+TEST(TreeReport, TheFirstBandsKeyAndFooterCellsAreReadInItsRows)
+{
+    TreeData d;
+    d.node(QStringLiteral("A"), QString());
+    d.node(QStringLiteral("A1"), QStringLiteral("A"));
+    d.item(QStringLiteral("A"), QStringLiteral("a"), 1);
+    d.item(QStringLiteral("A1"), QStringLiteral("b"), 2);
+    TreePage tp;
+    TxoTreeBand *b = tp.report->addband();
+    setupband(*b, 1);
+    addcell(*b->MasterHeader(), QString())->setExpression(QStringLiteral("'key ' + HeaderTreeKey"));
+    b->TreeFooter.row(0)->cell(0)->setExpression(QStringLiteral("TreeFooterValue2(1, 0)"));
+    TKelvo kelvo;
+    kelvo.setDataSources(&d.sources);
+    runtree(kelvo, tp);
+    EXPECT_EQ(alltexts(kelvo).join('\n').toStdString(),
+              QStringList({"A\tkey A", "Item\tAmount", "a\t1\t1", "A1\tkey A1", "Item\tAmount", "b\t2\t1",
+                           "Total A1\t2", "Total A\t3", "All\t3", "3"})
+                  .join('\n')
+                  .toStdString());
+}
+
+// A node row that ends a page leaves its detail header for the next page,
+// where the details follow it: a header never stands below the page's end.
+// One row more and the header fits at the page's foot; its details go on
+// under it again on the next page.
+TEST(TreeReport, ADetailHeaderThatDoesNotFitGoesToTheNextPage)
+{
+    const QStringList first = {"A", "Item\tAmount", "a1\t1\t1", "a2\t2\t2", "Total A\t3", "B"};
+    const QStringList next = {"Item\tAmount", "b1\t5\t1", "Total B\t5", "All\t8", "end 0"};
+    struct Case {
+        int rows;  // of 21 pixels a page
+        std::vector<QStringList> pages;
+    };
+    const Case cases[] = {{6, {first, next}}, {7, {first + QStringList{"Item\tAmount"}, next}}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.rows);
+        TreeData d;
+        d.node(QStringLiteral("A"), QString());
+        d.node(QStringLiteral("B"), QString());
+        d.item(QStringLiteral("A"), QStringLiteral("a1"), 1);
+        d.item(QStringLiteral("A"), QStringLiteral("a2"), 2);
+        d.item(QStringLiteral("B"), QStringLiteral("b1"), 5);
+        TreePage tp(21 * c.rows);
+        setupband(*tp.report->addband(), 1);
+        TKelvo kelvo;
+        kelvo.setDataSources(&d.sources);
+        runtree(kelvo, tp);
+        std::vector<QStringList> pages;
+        for (const tmetapage &p : kelvo.metapages()) {
+            pages.push_back(p.texts());
+            for (int top : rowtops(p))
+                EXPECT_LE(top + 21, 21 * c.rows) << "page " << pages.size();
+        }
+        ASSERT_EQ(pages.size(), c.pages.size());
+        for (size_t i = 0; i < pages.size(); ++i)
+            EXPECT_EQ(pages[i].join('\n').toStdString(), c.pages[i].join('\n').toStdString()) << "page " << i + 1;
+    }
+}
+
 TEST(TreeReport, RowsAreIndentedByLevel)
 {
     TreeData d;
