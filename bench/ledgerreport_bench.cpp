@@ -1,8 +1,8 @@
 // The ledger reports over a large journal: 200,000 approved lines over a
 // thousand days on twelve accounts. One account's ledger for one month
 // (lines and opening balance) beside a bare select of its lines; the
-// balance sheet at the end of that month (every group of its three
-// sections, as the window runs it) and the cash flow statement's sums of
+// balance sheet at the end of that month (its three sections, each read
+// once for all its groups, as the window runs it) and the cash flow statement's sums of
 // the month, each beside one grouped sum per account of the month's lines.
 // Each is measured with the months kept and with none kept (every earlier
 // line), and again at ten times the lines over the same days: the kept
@@ -168,8 +168,8 @@ std::vector<reports::tledgeraccount> chartof(bool kept)
     return accounts;
 }
 
-// As the window runs it: each section's statement for every group of its
-// category, the retained-earnings accounts of both divisions.
+// As the window runs it: each section's group list and one statement for
+// all its groups, the retained-earnings accounts of both divisions.
 int balancesheetof(bool kept)
 {
     const std::vector<reports::tledgeraccount> accounts = chartof(kept);
@@ -180,14 +180,10 @@ int balancesheetof(bool kept)
     using S = reports::tbalancesection;
     int rows = 0;
     for (const auto &[section, category] : {std::pair{S::asset, 0}, {S::liability, 1}, {S::capital, 2}}) {
-        const reports::tsqlandparams statement = reports::balancesheetsql(
+        idsof(reports::accountgroupsql(category));
+        rows += readall(reports::balancesheetsql(
             r, section, asof, false, section == S::capital ? retained : std::vector<reports::tretainedaccount>{},
-            accounts);
-        for (const QString &group : idsof(reports::accountgroupsql(category))) {
-            reports::tsqlandparams s = statement;
-            s.params << qMakePair(QStringLiteral("pid"), QVariant(group));
-            rows += readall(s);
-        }
+            accounts));
     }
     return rows;
 }
@@ -342,11 +338,9 @@ int main(int argc, char **argv)
     plan("bare select", bareledger());
     {
         balancesheet();
-        reports::tsqlandparams asset =
-            reports::balancesheetsql(march(), reports::tbalancesection::asset,
-                                     QDateTime(QDate(2026, 3, 31), QTime(23, 59, 59)), false, {}, chartof(true));
-        asset.params << qMakePair(QStringLiteral("pid"), QVariant(QStringLiteral("AR")));
-        plan("balance sheet, one asset group", asset);
+        plan("balance sheet, the assets",
+             reports::balancesheetsql(march(), reports::tbalancesection::asset,
+                                      QDateTime(QDate(2026, 3, 31), QTime(23, 59, 59)), false, {}, chartof(true)));
         plan("cash flow sums", reports::cashflowsumssql(march(), chartof(true)));
         plan("grouped sum per account", baremonthsums());
     }

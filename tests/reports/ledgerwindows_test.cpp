@@ -131,12 +131,8 @@ TEST_F(LedgerWindowTest, NoneOfTheFiveWritesTheJournalAndTheRetainedAccountIsACa
     EXPECT_EQ(w->wdate->time(), QTime(23, 59, 59, 999));
     w->listedit(treportfilter::division)->setText(QStringLiteral("HO;BR"));
     w->btnprocess_onexecute(false);
-    kit::SqlQuery *capital = w->extra(QStringLiteral("sqlcapital"));
-    capital->close();
-    capital->setParam(QStringLiteral("pid"), QStringLiteral("EQ"));
-    capital->open();
     // RE1 has no line: its row is the year's profit of HO and BR (150 + 80).
-    EXPECT_EQ(rows(capital, {"id", "balance"}), QStringList{"RE1/230"});
+    EXPECT_EQ(rows(w->localset(QStringLiteral("sqlcapital")), {"pid", "id", "balance"}), QStringList{"EQ/RE1/230"});
     EXPECT_EQ(journal(), before);
 }
 
