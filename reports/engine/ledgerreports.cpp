@@ -159,19 +159,48 @@ QString keptboundary(treportsql &q, const QString &account, const QString &month
            q.bind(account) + QStringLiteral("),date'1000-01-01'))");
 }
 
-// For each account, its kept months before its boundary: one condition per
-// account, or'ed, so that each account's range on its index is bounded.
-// With `from` (a first day) the months start there.
+// The kept months of the accounts before their boundaries: those before
+// the earlier of `month` and the account's keptbefore, joined in the same
+// statement as the lines' bounds are read (an account without a kept row
+// keeps none). With `from` (a first day) the months start there.
 QString keptmonths(treportsql &q, const QStringList &accounts, const QString &month, const QString &from)
 {
     if (accounts.isEmpty())
         return QStringLiteral("1=0");
-    QStringList parts;
-    for (const QString &a : accounts)
-        parts << QStringLiteral("(m.accountid=") + q.bind(a) +
-                     (from.isEmpty() ? QString() : QStringLiteral(" and m.month>=") + q.bind(from)) +
-                     QStringLiteral(" and m.month<") + keptboundary(q, a, month) + QLatin1Char(')');
-    return parts.size() == 1 ? parts.front() : QLatin1Char('(') + parts.join(QStringLiteral(" or ")) + QLatin1Char(')');
+    return q.inlist(QStringLiteral("m.accountid"), accounts) +
+           (from.isEmpty() ? QString() : QStringLiteral(" and m.month>=") + q.bind(from)) +
+           QStringLiteral(" and m.month<least(cast(") + q.bind(month) + QStringLiteral(" as date),k.keptbefore)");
+}
+
+// The select of the accounts' kept months (see keptandlines).
+QString keptmonthsselect(treportsql &q, const treportrequest &r, const tjournalscope &s, const QStringList &accounts,
+                         const QString &month, const QString &from, const QString &columns, const QString &groupby)
+{
+    q.where(keptmonths(q, accounts, month, from));
+    treportcolumns c;
+    c.division = "m.division";
+    if (s.owndivisions)
+        q.where(q.inlist(QStringLiteral("m.division"), s.divisions));
+    else
+        addfilterconditions(q, r, c);
+    return QStringLiteral("select ") + columns +
+           QStringLiteral(" from journalmonth m join journalmonthkept k on k.accountid=m.accountid where ") +
+           q.takewhere().join(QStringLiteral(" and ")) +
+           (groupby.isEmpty() ? QString() : QStringLiteral(" group by m.") + groupby);
+}
+
+// The select of one account's lines in the scope, from `lower` on when
+// given (a bound of jtdate).
+QString accountlinesselect(treportsql &q, const treportrequest &r, const tjournalscope &s, const QString &account,
+                           const QString &lower, const QString &columns, const QString &groupby)
+{
+    q.where(QStringLiteral("j.accountid=") + q.bind(account));
+    if (!lower.isEmpty())
+        q.where(QStringLiteral("j.jtdate>=") + lower);
+    addjournalscope(q, r, s);
+    return QStringLiteral("select ") + columns + journalfrom(s) + QStringLiteral(" where ") +
+           q.takewhere().join(QStringLiteral(" and ")) +
+           (groupby.isEmpty() ? QString() : QStringLiteral(" group by j.") + groupby);
 }
 
 // The kept sums of some accounts beside their later lines, joined by
@@ -186,27 +215,9 @@ QString keptandlines(treportsql &q, const treportrequest &r, const tjournalscope
                      const QString &month, const QString &from,
                      const std::function<QString(const QString &alias)> &columns, const QString &groupby)
 {
-    const QString grouped = groupby.isEmpty() ? QString() : QStringLiteral(" group by m.") + groupby;
-    q.where(keptmonths(q, accounts, month, from));
-    {
-        treportcolumns c;
-        c.division = "m.division";
-        if (s.owndivisions)
-            q.where(q.inlist(QStringLiteral("m.division"), s.divisions));
-        else
-            addfilterconditions(q, r, c);
-    }
-    QStringList parts{QStringLiteral("select ") + columns(QStringLiteral("m")) +
-                      QStringLiteral(" from journalmonth m where ") + q.takewhere().join(QStringLiteral(" and ")) +
-                      grouped};
-    const QString linesgrouped = groupby.isEmpty() ? QString() : QStringLiteral(" group by j.") + groupby;
-    for (const QString &a : accounts) {
-        q.where(QStringLiteral("j.accountid=") + q.bind(a));
-        q.where(QStringLiteral("j.jtdate>=") + keptboundary(q, a, month));
-        addjournalscope(q, r, s);
-        parts << QStringLiteral("select ") + columns(QStringLiteral("j")) + journalfrom(s) + QStringLiteral(" where ") +
-                     q.takewhere().join(QStringLiteral(" and ")) + linesgrouped;
-    }
+    QStringList parts{keptmonthsselect(q, r, s, accounts, month, from, columns(QStringLiteral("m")), groupby)};
+    for (const QString &a : accounts)
+        parts << accountlinesselect(q, r, s, a, keptboundary(q, a, month), columns(QStringLiteral("j")), groupby);
     return parts.join(QStringLiteral(" union all "));
 }
 
@@ -516,35 +527,42 @@ const std::vector<tcashflowline> &cashflowlines()
 
 tsqlandparams cashflowsumssql(const treportrequest &r, const std::vector<tledgeraccount> &accounts)
 {
-    // One pass over the lines up to the later of the two bounds (a reversed
-    // period reads its lines too: its changes come out negated); the months
-    // each account keeps before the earlier bound count to both balances.
+    // The months each account keeps before the earlier of the two bounds
+    // count to both balances, and so do its lines from its boundary up to
+    // that bound; its lines between the bounds to the closing balance and
+    // the period, or, in a reversed period, to the opening balance alone
+    // (its changes come out negated, the period empty).
     treportsql q;
-    tjournalscope s;
-    s.toexclusive = true;
     const QDateTime first = daystart(r.date1), after = dayafter(r.date2);
-    s.to = std::max(first, after);
-    const QString f = q.bind(moment(first)), a = q.bind(moment(after));
+    const QDateTime lower = std::min(first, after), upper = std::max(first, after);
     QStringList ids;
     for (const tledgeraccount &account : accounts)
         ids << account.id;
-    const QString month = monthday(std::min(first, after).date());
-    const QString both = keptandlines(
-        q, r, s, ids, month, {},
-        [&](const QString &alias) {
-            if (alias == QLatin1String("m"))
-                return QStringLiteral("m.accountid,sum(m.debit-m.credit) as opening,sum(m.debit-m.credit) as "
-                                      "closing,0e0 as period");
-            return QStringLiteral("j.accountid,sum(case when j.jtdate<%1 then j.debit-j.credit else 0 end),"
-                                  "sum(case when j.jtdate<%2 then j.debit-j.credit else 0 end),"
-                                  "sum(case when j.jtdate>=%1 and j.jtdate<%2 then j.credit-j.debit else 0 end)")
-                .arg(f, a);
-        },
-        QStringLiteral("accountid"));
+    const QString month = monthday(lower.date());
+    tjournalscope before;
+    before.to = lower;
+    before.toexclusive = true;
+    tjournalscope between;
+    between.from = lower;
+    between.to = upper;
+    between.toexclusive = true;
+    const QString moved = first < after ? QStringLiteral("j.accountid,0e0,sum(j.debit-j.credit),sum(j.credit-j.debit)")
+                                        : QStringLiteral("j.accountid,sum(j.debit-j.credit),0e0,0e0");
+    QStringList parts{keptmonthsselect(q, r, before, ids, month, {},
+                                       QStringLiteral("m.accountid,sum(m.debit-m.credit) as opening,sum(m.debit-"
+                                                      "m.credit) as closing,0e0 as period"),
+                                       QStringLiteral("accountid"))};
+    for (const QString &a : ids) {
+        parts << accountlinesselect(q, r, before, a, keptboundary(q, a, month),
+                                    QStringLiteral("j.accountid,sum(j.debit-j.credit),sum(j.debit-j.credit),0e0"),
+                                    QStringLiteral("accountid"));
+        parts << accountlinesselect(q, r, between, a, {}, moved, QStringLiteral("accountid"));
+    }
     return {QStringLiteral("select a.accounttype,sum(x.opening) as opening,sum(x.closing) as closing,sum(x.period) "
                            "as period from (") +
-                both + QStringLiteral(") x join account a on a.id=x.accountid group by a.accounttype order by "
-                                      "a.accounttype"),
+                parts.join(QStringLiteral(" union all ")) +
+                QStringLiteral(") x join account a on a.id=x.accountid group by a.accounttype order by "
+                               "a.accounttype"),
             q.params()};
 }
 
