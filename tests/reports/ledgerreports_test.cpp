@@ -387,6 +387,9 @@ TEST_F(LedgerReportTest, TheCashFlowOfASmallCompanyEndsWithItsCashAndAReversedPe
     ledgerline(raw(), "C4", "2026-03-31 10:00:00", "6201", 100, 0, "HO");
     ledgerline(raw(), "C4", "2026-03-31 10:00:00", "1101", 0, 100, "HO");
     ledgerline(raw(), "C5", "2026-03-15 10:00:00", "1201", 999, 0, "HO", 0); // not approved
+    // the period's first moment belongs to the period, once
+    ledgerline(raw(), "C6", "2026-03-01 00:00:00", "1201", 40, 0, "HO");
+    ledgerline(raw(), "C6", "2026-03-01 00:00:00", "1101", 0, 40, "HO");
     auto text = [](const char *key) { return QString::fromLatin1(key); };
     const treportrequest r = period(QDate(2026, 3, 1), QDate(2026, 3, 31));
     const reports::tcashflowsums sums = cashsums(r);
@@ -395,10 +398,11 @@ TEST_F(LedgerReportTest, TheCashFlowOfASmallCompanyEndsWithItsCashAndAReversedPe
     EXPECT_EQ(rows[0].component, QStringLiteral("str_profitlosscur"));
     EXPECT_DOUBLE_EQ(rows[0].value, 400.0);
     EXPECT_EQ(rows[1].component, QStringLiteral("str_increase str_tradereceivable"));
-    EXPECT_DOUBLE_EQ(rows[1].value, -200.0);
+    EXPECT_DOUBLE_EQ(rows[1].value, -240.0);
     const double opening = reports::openingcash(sums);
     EXPECT_DOUBLE_EQ(opening, 1000.0);
-    EXPECT_DOUBLE_EQ(opening + rows[0].value + rows[1].value, 1200.0);
+    EXPECT_DOUBLE_EQ(opening + rows[0].value + rows[1].value, 1160.0);
+    EXPECT_DOUBLE_EQ(reports::closingcash(sums), 1160.0);
 
     // Reversed: the lines between the two days come out negated, the profit is empty.
     const auto back = reports::cashflowrows(cashsums(period(QDate(2026, 3, 31), QDate(2026, 3, 1))), text);
