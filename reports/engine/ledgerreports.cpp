@@ -150,13 +150,15 @@ QString monthday(const QDate &d) { return QDate(d.year(), d.month(), 1).toString
 // Where an account's kept months end for a sum before `month` (a first
 // day): the earlier of that month and the account's keptbefore, read in
 // the statement itself (a scalar subquery, which the server reads first
-// and bounds the range with), so the months and the lines of one
+// and bounds the range with; the whole bound inside it, so that each line
+// is compared with the one value), so the months and the lines of one
 // statement agree with one another.
 QString keptboundary(treportsql &q, const QString &account, const QString &month)
 {
-    return QStringLiteral("least(cast(") + q.bind(month) +
-           QStringLiteral(" as date),coalesce((select keptbefore from journalmonthkept where accountid=") +
-           q.bind(account) + QStringLiteral("),date'1000-01-01'))");
+    return QStringLiteral("(select least(cast(") + q.bind(month) +
+           QStringLiteral(" as date),coalesce(max(keptbefore),date'1000-01-01')) from journalmonthkept where "
+                          "accountid=") +
+           q.bind(account) + QLatin1Char(')');
 }
 
 // The kept months of the accounts before their boundaries: those before
