@@ -1,15 +1,16 @@
 // The ledger reports over a large journal: 200,000 approved lines over a
 // thousand days on twelve accounts. One account's ledger for one month
 // (lines and opening balance) beside a bare select of its lines; the
-// balance sheet at the end of that month (every group of its three
-// sections, as the window runs it) and the cash flow statement's sums of
+// balance sheet at the end of that month (its three sections, each read
+// once for all its groups, as the window runs it) and the cash flow statement's sums of
 // the month, each beside one grouped sum per account of the month's lines.
 // Each is measured with the months kept and with none kept (every earlier
 // line), and again at ten times the lines over the same days: the kept
 // months should hold each ratio to its bare read near the one of the smaller
 // journal (medians of three rounds; aim: the larger ratio at most 1.2 times
 // the smaller).
-// Both sides' rows are counted and printed at both sizes; the bench fails
+// Both sides' rows are counted and printed at both sizes, with their client
+// and server CPU a run; the bench fails
 // when a side reads fewer rows than the journal gives it or the sides'
 // counts differ otherwise than declared. ZOMREL_BENCH_LINES=N makes the
 // journal N lines long (a small run to try the bench itself).
@@ -18,6 +19,7 @@
 // The first lines print the plans (the account and date index should serve)
 // and the ratios (aims: ledger below 2, cash flow below 3).
 #include "app/companyconnection.h"
+#include "bench/benchledger.h"
 #include "bench/benchplan.h"
 #include "bench/benchrows.h"
 #include "ledger/journal/journalmonths.h"
@@ -168,8 +170,8 @@ std::vector<reports::tledgeraccount> chartof(bool kept)
     return accounts;
 }
 
-// As the window runs it: each section's statement for every group of its
-// category, the retained-earnings accounts of both divisions.
+// As the window runs it: each section's group list and one statement for
+// all its groups, the retained-earnings accounts of both divisions.
 int balancesheetof(bool kept)
 {
     const std::vector<reports::tledgeraccount> accounts = chartof(kept);
@@ -180,14 +182,10 @@ int balancesheetof(bool kept)
     using S = reports::tbalancesection;
     int rows = 0;
     for (const auto &[section, category] : {std::pair{S::asset, 0}, {S::liability, 1}, {S::capital, 2}}) {
-        const reports::tsqlandparams statement = reports::balancesheetsql(
+        idsof(reports::accountgroupsql(category));
+        rows += readall(reports::balancesheetsql(
             r, section, asof, false, section == S::capital ? retained : std::vector<reports::tretainedaccount>{},
-            accounts);
-        for (const QString &group : idsof(reports::accountgroupsql(category))) {
-            reports::tsqlandparams s = statement;
-            s.params << qMakePair(QStringLiteral("pid"), QVariant(group));
-            rows += readall(s);
-        }
+            accounts));
     }
     return rows;
 }
@@ -233,27 +231,39 @@ void plan(const char *what, const reports::tsqlandparams &s)
     printplan(env().conn.get(), what, s.sql, s.params);
 }
 
-// Both sides alternately, so a busy machine weighs on both alike.
-double ratio(int (*a)(), int (*b)())
+// Both sides alternately, so a busy machine weighs on both alike: the
+// wall times' ratio, and each side's client and server CPU a run.
+struct tround {
+    double wall;
+    zbench::tsidetimes a, b;
+};
+tround ratio(int (*a)(), int (*b)())
 {
-    double ta = 0, tb = 0;
+    tround out{};
     for (int k = 0; k < 10; ++k)
         for (int side = 0; side < 2; ++side) {
             const bool first = (side == 0) == (k % 2 == 0);
-            const double t0 = wallNow();
+            zbench::tsidetimes &t = first ? out.a : out.b;
+            const double w0 = wallNow(), c0 = zbench::clientcpu(), s0 = zbench::servercpu();
             first ? a() : b();
-            (first ? ta : tb) += wallNow() - t0;
+            t.wall += wallNow() - w0;
+            t.client += (zbench::clientcpu() - c0) / 10;
+            t.server += (zbench::servercpu() - s0) / 10;
         }
-    return ta / tb;
+    out.wall = out.a.wall / out.b.wall;
+    return out;
 }
 
-double median3(int (*a)(), int (*b)())
+// The median round by its wall ratio, its CPU printed for both sides.
+double median3(const char *what, int (*a)(), int (*b)())
 {
-    double r[3];
-    for (double &x : r)
+    tround r[3];
+    for (tround &x : r)
         x = ratio(a, b);
-    std::sort(r, r + 3);
-    return r[1];
+    std::sort(r, r + 3, [](const tround &x, const tround &y) { return x.wall < y.wall; });
+    std::printf("  %s: the report %.2f ms client CPU, %.2f ms server CPU a run; the bare read %.2f ms, %.2f ms\n",
+                what, r[1].a.client * 1000, r[1].a.server * 1000, r[1].b.client * 1000, r[1].b.server * 1000);
+    return r[1].wall;
 }
 
 struct tsizeratios {
@@ -269,11 +279,12 @@ tsizeratios sizeratios(const char *what, int lines, int (*kept)(), int (*fromlin
     const int rows = kept(); // the first read keeps the months
     const int barerows = bareread();
     check(std::to_string(lines) + " lines: " + what + ", the months kept", rows, barerows, lines);
-    const double k = median3(kept, bareread);
+    const std::string at = std::to_string(lines) + " lines: " + what;
+    const double k = median3((at + ", the months kept").c_str(), kept, bareread);
     e.raw->exec("delete from journalmonthkept");
     check(std::to_string(lines) + " lines: " + what + ", from every earlier line", fromlines(), barerows, lines);
     e.raw->exec("delete from journalmonthkept");
-    const double f = median3(fromlines, bareread);
+    const double f = median3((at + ", from every earlier line").c_str(), fromlines, bareread);
     kept();
     std::printf("%d lines: %s / %s: %.2f with the months kept, %.2f from every earlier line (medians of three "
                 "rounds)\n",
@@ -342,11 +353,9 @@ int main(int argc, char **argv)
     plan("bare select", bareledger());
     {
         balancesheet();
-        reports::tsqlandparams asset =
-            reports::balancesheetsql(march(), reports::tbalancesection::asset,
-                                     QDateTime(QDate(2026, 3, 31), QTime(23, 59, 59)), false, {}, chartof(true));
-        asset.params << qMakePair(QStringLiteral("pid"), QVariant(QStringLiteral("AR")));
-        plan("balance sheet, one asset group", asset);
+        plan("balance sheet, the assets",
+             reports::balancesheetsql(march(), reports::tbalancesection::asset,
+                                      QDateTime(QDate(2026, 3, 31), QTime(23, 59, 59)), false, {}, chartof(true)));
         plan("cash flow sums", reports::cashflowsumssql(march(), chartof(true)));
         plan("grouped sum per account", baremonthsums());
     }

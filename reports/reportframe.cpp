@@ -1056,6 +1056,8 @@ void treportframefo::btnprocess_onexecute(bool run)
     for (size_t i = 0; i < locals_.size(); ++i) {
         if (def_.locals[i].once || !def_.locals[i].fill)
             continue;
+        // every run fills the whole set, whatever a detail showed of it
+        locals_[i]->setFiltered(false);
         locals_[i]->close();
         locals_[i]->open();
         def_.locals[i].fill(ctx, *locals_[i]);

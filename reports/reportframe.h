@@ -10,6 +10,7 @@
 #include "kit/widgets/dateedit.h"
 #include "reports/engine/reportsql.h"
 
+#include <any>
 #include <array>
 #include <functional>
 #include <map>
@@ -102,6 +103,9 @@ struct treportrun {
     std::vector<std::pair<QString, QVariant>> variables;
     // The connection the statements run on (null where there is none).
     kit::tmysqlconnection *connection = nullptr;
+    // What one step read or worked out for the later ones of the same run,
+    // by name.
+    std::map<QString, std::any> kept = {};
 };
 
 // A query besides the main one, rebuilt on every run; a detail among them

@@ -11,8 +11,20 @@ void requerydataset(kit::DataSet *ds, const QString &param, const QVariant &valu
     if (!ds)
         return;
     auto *q = qobject_cast<kit::SqlQuery *>(ds);
-    if (!q)
-        throw kit::DataSetError(ds->name() + QStringLiteral(": parameter '%1' not found").arg(param));
+    if (!q) {
+        // A set of the window's own holds the details of every master
+        // record: those whose field of the parameter's name holds the key.
+        kit::Field *f = ds->findField(param);
+        if (!f || !ds->active())
+            throw kit::DataSetError(ds->name() + QStringLiteral(": parameter '%1' not found").arg(param));
+        ds->OnFilterRecord = [f, value](kit::DataSet &, bool &accept) { accept = f->value() == value; };
+        if (ds->filtered())
+            ds->refilter();
+        else
+            ds->setFiltered(true);
+        ds->first();
+        return;
+    }
     ds->close();
     q->setParam(param, value);
     ds->open();

@@ -95,8 +95,10 @@ private:
 
 namespace kelvo {
 
-// Gives the query behind `ds` the parameter value and reads it again (a
-// dataset without such a parameter raises the kit's error).
+// Gives the query behind `ds` the parameter value and reads it again; a
+// dataset that is not a query shows the records whose field named as the
+// parameter holds the value (one without such a parameter or field raises
+// the kit's error).
 void requerydataset(kit::DataSet *ds, const QString &param, const QVariant &value);
 
 }  // namespace kelvo

@@ -150,65 +150,77 @@ QString monthday(const QDate &d) { return QDate(d.year(), d.month(), 1).toString
 // Where an account's kept months end for a sum before `month` (a first
 // day): the earlier of that month and the account's keptbefore, read in
 // the statement itself (a scalar subquery, which the server reads first
-// and bounds the range with), so the months and the lines of one
+// and bounds the range with; the whole bound inside it, so that each line
+// is compared with the one value), so the months and the lines of one
 // statement agree with one another.
 QString keptboundary(treportsql &q, const QString &account, const QString &month)
 {
-    return QStringLiteral("least(cast(") + q.bind(month) +
-           QStringLiteral(" as date),coalesce((select keptbefore from journalmonthkept where accountid=") +
-           q.bind(account) + QStringLiteral("),date'1000-01-01'))");
+    return QStringLiteral("(select least(cast(") + q.bind(month) +
+           QStringLiteral(" as date),coalesce(max(keptbefore),date'1000-01-01')) from journalmonthkept where "
+                          "accountid=") +
+           q.bind(account) + QLatin1Char(')');
 }
 
-// For each account, its kept months before its boundary (journalmonth "m")
-// or its lines from the boundary on (journaltrans "j"): one condition per
-// account, or'ed, so that each account's range on its index is bounded.
-// With `from` (a first day) the months start there; the lines' own start
-// is the scope's.
-QString keptsplit(treportsql &q, const QStringList &accounts, const QString &month, bool months,
-                  const QString &from = {})
+// The kept months of the accounts before their boundaries: those before
+// the earlier of `month` and the account's keptbefore, joined in the same
+// statement as the lines' bounds are read (an account without a kept row
+// keeps none). With `from` (a first day) the months start there.
+QString keptmonths(treportsql &q, const QStringList &accounts, const QString &month, const QString &from)
 {
     if (accounts.isEmpty())
         return QStringLiteral("1=0");
-    QStringList parts;
-    for (const QString &a : accounts)
-        parts << (months ? QStringLiteral("(m.accountid=") + q.bind(a) +
-                               (from.isEmpty() ? QString() : QStringLiteral(" and m.month>=") + q.bind(from)) +
-                               QStringLiteral(" and m.month<")
-                         : QStringLiteral("(j.accountid=") + q.bind(a) + QStringLiteral(" and j.jtdate>=")) +
-                     keptboundary(q, a, month) + QLatin1Char(')');
-    return parts.size() == 1 ? parts.front() : QLatin1Char('(') + parts.join(QStringLiteral(" or ")) + QLatin1Char(')');
+    return q.inlist(QStringLiteral("m.accountid"), accounts) +
+           (from.isEmpty() ? QString() : QStringLiteral(" and m.month>=") + q.bind(from)) +
+           QStringLiteral(" and m.month<least(cast(") + q.bind(month) + QStringLiteral(" as date),k.keptbefore)");
 }
 
-// The kept sums of some accounts beside their later lines, as two selects
-// joined by "union all": the months each account keeps before `month`
-// (those before the earlier of its keptbefore and `month`) read from
-// journalmonth "m", its lines from there on up to the scope's end read
-// from journaltrans "j". `split` gives the accounts' condition on either
-// side (keptsplit, or several of them); `columns` the select list of
-// either side ("m" or "j"); with `peraccount` each side is grouped by
-// account.
-QString keptandlines(treportsql &q, const treportrequest &r, const tjournalscope &s,
-                     const std::function<QString(bool months)> &split,
-                     const std::function<QString(const QString &alias)> &columns, bool peraccount)
+// The select of the accounts' kept months (see keptandlines).
+QString keptmonthsselect(treportsql &q, const treportrequest &r, const tjournalscope &s, const QStringList &accounts,
+                         const QString &month, const QString &from, const QString &columns, const QString &groupby)
 {
-    q.where(split(true));
-    {
-        treportcolumns c;
-        c.division = "m.division";
-        if (s.owndivisions)
-            q.where(q.inlist(QStringLiteral("m.division"), s.divisions));
-        else
-            addfilterconditions(q, r, c);
-    }
-    const QString kept = QStringLiteral("select ") + columns(QStringLiteral("m")) +
-                         QStringLiteral(" from journalmonth m where ") + q.takewhere().join(QStringLiteral(" and ")) +
-                         (peraccount ? QStringLiteral(" group by m.accountid") : QString());
-    q.where(split(false));
+    q.where(keptmonths(q, accounts, month, from));
+    treportcolumns c;
+    c.division = "m.division";
+    if (s.owndivisions)
+        q.where(q.inlist(QStringLiteral("m.division"), s.divisions));
+    else
+        addfilterconditions(q, r, c);
+    return QStringLiteral("select ") + columns +
+           QStringLiteral(" from journalmonth m join journalmonthkept k on k.accountid=m.accountid where ") +
+           q.takewhere().join(QStringLiteral(" and ")) +
+           (groupby.isEmpty() ? QString() : QStringLiteral(" group by m.") + groupby);
+}
+
+// The select of one account's lines in the scope, from `lower` on when
+// given (a bound of jtdate).
+QString accountlinesselect(treportsql &q, const treportrequest &r, const tjournalscope &s, const QString &account,
+                           const QString &lower, const QString &columns, const QString &groupby)
+{
+    q.where(QStringLiteral("j.accountid=") + q.bind(account));
+    if (!lower.isEmpty())
+        q.where(QStringLiteral("j.jtdate>=") + lower);
     addjournalscope(q, r, s);
-    const QString lines = QStringLiteral("select ") + columns(QStringLiteral("j")) + journalfrom(s) +
-                          QStringLiteral(" where ") + q.takewhere().join(QStringLiteral(" and ")) +
-                          (peraccount ? QStringLiteral(" group by j.accountid") : QString());
-    return kept + QStringLiteral(" union all ") + lines;
+    return QStringLiteral("select ") + columns + journalfrom(s) + QStringLiteral(" where ") +
+           q.takewhere().join(QStringLiteral(" and ")) +
+           (groupby.isEmpty() ? QString() : QStringLiteral(" group by j.") + groupby);
+}
+
+// The kept sums of some accounts beside their later lines, joined by
+// "union all": the months each account keeps before `month` (those before
+// the earlier of its keptbefore and `month`, from `from` on when given)
+// read from journalmonth "m" in one select, its lines from there on up to
+// the scope's end read from journaltrans "j" in a select of its own, so
+// that each line is tested against its own account's bounds alone.
+// `columns` gives the select list of either side ("m" or "j"); with a
+// `groupby` column ("accountid", "division") each select is grouped by it.
+QString keptandlines(treportsql &q, const treportrequest &r, const tjournalscope &s, const QStringList &accounts,
+                     const QString &month, const QString &from,
+                     const std::function<QString(const QString &alias)> &columns, const QString &groupby)
+{
+    QStringList parts{keptmonthsselect(q, r, s, accounts, month, from, columns(QStringLiteral("m")), groupby)};
+    for (const QString &a : accounts)
+        parts << accountlinesselect(q, r, s, a, keptboundary(q, a, month), columns(QStringLiteral("j")), groupby);
+    return parts.join(QStringLiteral(" union all "));
 }
 
 } // namespace
@@ -232,11 +244,11 @@ tsqlandparams ledgeropeningsql(const treportrequest &r, const QString &account, 
     s.account.clear();
     const QString month = monthday(r.date1);
     const QString both = keptandlines(
-        q, r, s, [&](bool months) { return keptsplit(q, {account}, month, months); },
+        q, r, s, {account}, month, {},
         [&](const QString &alias) {
             return QStringLiteral("sum(") + balanceexpression(sign, alias) + QStringLiteral(") as v");
         },
-        false);
+        {});
     return {QStringLiteral("select sum(v) as balance from (") + both + QStringLiteral(") x"), q.params()};
 }
 
@@ -328,83 +340,84 @@ tsqlandparams balancesheetsql(const treportrequest &r, tbalancesection section, 
     const tbalancesign sign =
         section == tbalancesection::asset ? tbalancesign::debitcredit : tbalancesign::creditdebit;
     const int category = section == tbalancesection::asset ? 0 : section == tbalancesection::liability ? 1 : 2;
-    // The section's accounts group by group: the statement runs for one
-    // group at a time (the parameter "pid"), and the server, comparing the
-    // bound group with each, keeps only that group's accounts and ranges.
-    std::vector<std::pair<QString, QStringList>> groups;
-    for (const tledgeraccount &a : accounts) {
-        if (a.category != category)
-            continue;
-        auto it = std::find_if(groups.begin(), groups.end(), [&](const auto &g) { return g.first == a.group; });
-        if (it == groups.end())
-            groups.push_back({a.group, {a.id}});
-        else
-            it->second << a.id;
-    }
+    // Every account of the section's groups, each bounding its own range.
+    QStringList ids;
+    for (const tledgeraccount &a : accounts)
+        if (a.category == category)
+            ids << a.id;
     const QString month = monthday(asof.date());
-    auto split = [&](bool months) {
-        QStringList parts;
-        for (const auto &[group, ids] : groups)
-            parts << QStringLiteral("(:pid=") + q.bind(group) + QStringLiteral(" and ") +
-                         keptsplit(q, ids, month, months) + QLatin1Char(')');
-        return parts.isEmpty() ? QStringLiteral("1=0")
-                               : QLatin1Char('(') + parts.join(QStringLiteral(" or ")) + QLatin1Char(')');
-    };
     tjournalscope s;
     s.to = asof;
     const QString both = keptandlines(
-        q, r, s, split,
+        q, r, s, ids, month, {},
         [&](const QString &alias) {
             return alias + QStringLiteral(".accountid,sum(") + balanceexpression(sign, alias) +
                    QStringLiteral(") as v");
         },
-        true);
+        QStringLiteral("accountid"));
     // An account with no line up to the moment has no kept month either,
     // and gives no row.
-    const QString lines = QStringLiteral("select account.id,account.name,sum(b.v) as balance from account join (") +
-                          both + QStringLiteral(") b on b.accountid=account.id where account.accountgroup=:pid "
-                                                "group by account.id");
+    const QString lines = QStringLiteral("select account.accountgroup,account.id,account.name,sum(b.v) as balance "
+                                         "from account join (") +
+                          both + QStringLiteral(") b on b.accountid=account.id group by account.id");
     if (section != tbalancesection::capital) {
         tsqlandparams out{lines, q.params()};
         if (withoutzero)
             out.sql += QStringLiteral(" having sum(b.v)<>0");
-        out.sql += QStringLiteral(" order by account.id");
+        out.sql += QStringLiteral(" order by account.accountgroup,account.id");
         return out;
     }
-    // The accounts' own lines, then each retained-earnings account with the
-    // profit of its divisions in the as-of year (the revenue and expense
-    // accounts' kept months of the year, then their lines), read once for
-    // the account.
+    // The accounts' own lines, then the retained-earnings accounts of the
+    // capital groups, each with the profit of its divisions in the as-of
+    // year (the revenue and expense accounts' kept months of the year, then
+    // their lines, read once for every such division and summed by
+    // division), listed also without a line.
     QString text = lines;
-    const QDateTime yearstart(QDate(asof.date().year(), 1, 1), QTime(0, 0, 0));
-    QStringList results;
-    for (const tledgeraccount &a : accounts)
-        if (a.accountcategory == 3 || a.accountcategory == 4)
-            results << a.id;
-    const QString yearmonth = monthday(yearstart.date());
+    QStringList retainedids, divisions;
+    QString accountof;
     for (const tretainedaccount &ra : retained) {
+        if (std::none_of(accounts.begin(), accounts.end(),
+                         [&](const tledgeraccount &a) { return a.id == ra.account && a.category == category; }))
+            continue;
+        retainedids << ra.account;
+        for (const QString &d : ra.divisions) {
+            divisions << d;
+            accountof += QStringLiteral(" when ") + q.bind(d) + QStringLiteral(" then ") + q.bind(ra.account);
+        }
+    }
+    if (!retainedids.isEmpty()) {
+        const QDateTime yearstart(QDate(asof.date().year(), 1, 1), QTime(0, 0, 0));
+        QStringList results;
+        for (const tledgeraccount &a : accounts)
+            if (a.accountcategory == 3 || a.accountcategory == 4)
+                results << a.id;
         q.takewhere();
         tjournalscope p;
         p.from = yearstart;
         p.to = asof;
         p.owndivisions = true;
-        p.divisions = ra.divisions;
-        const QString profit =
-            QStringLiteral("select coalesce(sum(v),0) from (") +
-            keptandlines(
-                q, r, p, [&](bool months) { return keptsplit(q, results, month, months, yearmonth); },
+        p.divisions = divisions;
+        auto profit = [&] {
+            return keptandlines(
+                q, r, p, results, month, monthday(yearstart.date()),
                 [](const QString &alias) {
-                    return QStringLiteral("sum(") + alias + QStringLiteral(".credit-") + alias +
+                    return alias + QStringLiteral(".division,sum(") + alias + QStringLiteral(".credit-") + alias +
                            QStringLiteral(".debit) as v");
                 },
-                false) +
-            QStringLiteral(") p");
-        text += QStringLiteral(" union all select ra.id,ra.name,(") + profit +
-                QStringLiteral(") from account ra where ra.accountgroup=:pid and ra.id=") + q.bind(ra.account);
+                QStringLiteral("division"));
+        };
+        const QString byaccount = divisions.isEmpty() ? QStringLiteral("select null as account,0e0 as v")
+                                                      : QStringLiteral("select case d.division") + accountof +
+                                                            QStringLiteral(" end as account,d.v from (") + profit() +
+                                                            QStringLiteral(") d");
+        text += QStringLiteral(" union all select ra.accountgroup,ra.id,ra.name,coalesce(sum(p.v),0) from account ra "
+                               "left join (") +
+                byaccount + QStringLiteral(") p on p.account=ra.id where ") + q.inlist(QStringLiteral("ra.id"), retainedids) +
+                QStringLiteral(" group by ra.id");
     }
     tsqlandparams out;
-    out.sql = QStringLiteral("select id,name,sum(balance) as balance from (") + text +
-              QStringLiteral(") b group by id,name order by id");
+    out.sql = QStringLiteral("select accountgroup,id,name,sum(balance) as balance from (") + text +
+              QStringLiteral(") b group by accountgroup,id,name order by accountgroup,id");
     out.params = q.params();
     return out;
 }
@@ -516,35 +529,42 @@ const std::vector<tcashflowline> &cashflowlines()
 
 tsqlandparams cashflowsumssql(const treportrequest &r, const std::vector<tledgeraccount> &accounts)
 {
-    // One pass over the lines up to the later of the two bounds (a reversed
-    // period reads its lines too: its changes come out negated); the months
-    // each account keeps before the earlier bound count to both balances.
+    // The months each account keeps before the earlier of the two bounds
+    // count to both balances, and so do its lines from its boundary up to
+    // that bound; its lines between the bounds to the closing balance and
+    // the period, or, in a reversed period, to the opening balance alone
+    // (its changes come out negated, the period empty).
     treportsql q;
-    tjournalscope s;
-    s.toexclusive = true;
     const QDateTime first = daystart(r.date1), after = dayafter(r.date2);
-    s.to = std::max(first, after);
-    const QString f = q.bind(moment(first)), a = q.bind(moment(after));
+    const QDateTime lower = std::min(first, after), upper = std::max(first, after);
     QStringList ids;
     for (const tledgeraccount &account : accounts)
         ids << account.id;
-    const QString month = monthday(std::min(first, after).date());
-    const QString both = keptandlines(
-        q, r, s, [&](bool months) { return keptsplit(q, ids, month, months); },
-        [&](const QString &alias) {
-            if (alias == QLatin1String("m"))
-                return QStringLiteral("m.accountid,sum(m.debit-m.credit) as opening,sum(m.debit-m.credit) as "
-                                      "closing,0e0 as period");
-            return QStringLiteral("j.accountid,sum(case when j.jtdate<%1 then j.debit-j.credit else 0 end),"
-                                  "sum(case when j.jtdate<%2 then j.debit-j.credit else 0 end),"
-                                  "sum(case when j.jtdate>=%1 and j.jtdate<%2 then j.credit-j.debit else 0 end)")
-                .arg(f, a);
-        },
-        true);
+    const QString month = monthday(lower.date());
+    tjournalscope before;
+    before.to = lower;
+    before.toexclusive = true;
+    tjournalscope between;
+    between.from = lower;
+    between.to = upper;
+    between.toexclusive = true;
+    const QString moved = first < after ? QStringLiteral("j.accountid,0e0,sum(j.debit-j.credit),sum(j.credit-j.debit)")
+                                        : QStringLiteral("j.accountid,sum(j.debit-j.credit),0e0,0e0");
+    QStringList parts{keptmonthsselect(q, r, before, ids, month, {},
+                                       QStringLiteral("m.accountid,sum(m.debit-m.credit) as opening,sum(m.debit-"
+                                                      "m.credit) as closing,0e0 as period"),
+                                       QStringLiteral("accountid"))};
+    for (const QString &a : ids) {
+        parts << accountlinesselect(q, r, before, a, keptboundary(q, a, month),
+                                    QStringLiteral("j.accountid,sum(j.debit-j.credit),sum(j.debit-j.credit),0e0"),
+                                    QStringLiteral("accountid"));
+        parts << accountlinesselect(q, r, between, a, {}, moved, QStringLiteral("accountid"));
+    }
     return {QStringLiteral("select a.accounttype,sum(x.opening) as opening,sum(x.closing) as closing,sum(x.period) "
                            "as period from (") +
-                both + QStringLiteral(") x join account a on a.id=x.accountid group by a.accounttype order by "
-                                      "a.accounttype"),
+                parts.join(QStringLiteral(" union all ")) +
+                QStringLiteral(") x join account a on a.id=x.accountid group by a.accounttype order by "
+                               "a.accounttype"),
             q.params()};
 }
 

@@ -106,15 +106,16 @@ std::vector<tretainedaccount> retainedaccounts(const QStringList &divisions,
                                                const std::map<QString, QString> &retainedof);
 
 // The balance sheet's accounts of one section at a moment (`asof`,
-// inclusive): for the group bound by "pid", grouped per account. Assets read
-// debit less credit, liabilities and capital credit less debit; `withoutzero`
-// drops assets and liabilities whose sum is 0. The capital section adds to
-// each retained-earnings account the profit of its divisions from the first
-// of the as-of year up to the moment (the accounts of `accounts` of
-// categories 3 and 4), and lists the account with its profit also when it
-// has no line. The accounts are those of `accounts` whose
-// group is of the section's category; each reads its kept months before the
-// as-of month and its lines from there on.
+// inclusive), for every group of the section's category at once: rows
+// "accountgroup", "id", "name", "balance", one per account, ordered by group
+// and account. Assets read debit less credit, liabilities and capital credit
+// less debit; `withoutzero` drops assets and liabilities whose sum is 0. The
+// capital section adds to each retained-earnings account of a capital group
+// the profit of its divisions from the first of the as-of year up to the
+// moment (the accounts of `accounts` of categories 3 and 4), and lists the
+// account with its profit also when it has no line. The accounts are those
+// of `accounts` whose group is of the section's category; each reads its
+// kept months before the as-of month and its lines from there on.
 enum class tbalancesection { asset, liability, capital };
 tsqlandparams balancesheetsql(const treportrequest &r, tbalancesection section, const QDateTime &asof,
                               bool withoutzero, const std::vector<tretainedaccount> &retained,

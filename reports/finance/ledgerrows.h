@@ -13,7 +13,8 @@ const treportdef &repgeneralledgerdef();
 // Every account of the chart for the statements that name them one by one,
 // the months closed since an account's last sums summed first (each in a
 // transaction of its own, before the report's reads); an empty division box
-// is read into its ids once.
+// is read into its ids once. Read once a run: the later steps of the run
+// take the same chart.
 std::vector<reports::tledgeraccount> keptledgeraccounts(treportrun &run);
 // Assets, liabilities and capital as of a moment, the retained-earnings
 // accounts carrying the year's profit.

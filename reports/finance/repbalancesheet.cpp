@@ -10,6 +10,8 @@
 #include "kit/db/dataset.h"
 #include "kit/db/field.h"
 
+#include <any>
+
 namespace {
 
 using F = treportfilter;
@@ -40,38 +42,43 @@ std::vector<reports::tretainedaccount> retained(const reports::treportrequest &r
 }
 
 template <int category> reports::tsqlandparams groupof(treportrun &) { return reports::accountgroupsql(category); }
-template <S section> reports::tsqlandparams accounts(treportrun &run)
+
+// One statement per section for all its groups: the set holds every
+// group's accounts, the group in "pid", the key the template's detail
+// takes from its master row; the section's total kept for the line that
+// sets the liabilities and the capital against the total assets.
+template <S section> void accounts(treportrun &run, kit::DataSet &ds)
 {
     const reports::treportrequest &r = run.request;
     QDateTime asof = r.asof;
     asof.setTime(QTime(asof.time().hour(), asof.time().minute(), asof.time().second()));
     const std::vector<reports::tledgeraccount> chart = keptledgeraccounts(run);
-    return reports::balancesheetsql(run.request, section, asof, r.choice == 1,
-                                    section == S::capital ? retained(r) : std::vector<reports::tretainedaccount>{},
-                                    chart);
+    const QList<QStringList> rows = run.read(reports::balancesheetsql(
+        run.request, section, asof, r.choice == 1,
+        section == S::capital ? retained(r) : std::vector<reports::tretainedaccount>{}, chart));
+    double total = 0;
+    for (const QStringList &row : rows) {
+        ds.append();
+        ds.fieldByName(QStringLiteral("pid"))->setAsString(row.value(0));
+        ds.fieldByName(QStringLiteral("id"))->setAsString(row.value(1));
+        ds.fieldByName(QStringLiteral("name"))->setAsString(row.value(2));
+        ds.fieldByName(QStringLiteral("balance"))->setAsFloat(row.value(3).toDouble());
+        ds.post();
+        total += row.value(3).toDouble();
+    }
+    if (section != S::asset) {
+        auto &sum = run.kept[QStringLiteral("liabilitiescapital")];
+        sum = (sum.has_value() ? std::any_cast<double>(sum) : 0.0) + total;
+    }
 }
 
-// The liabilities and the capital as the sheet lists them, group by group,
-// for the line that sets them against the total assets.
+// The liabilities and the capital as the sheet lists them.
 void filltotals(treportrun &run, kit::DataSet &ds)
 {
-    const struct {
-        int category;
-        S section;
-    } sides[] = {{1, S::liability}, {2, S::capital}};
-    double total = 0;
-    for (const auto &side : sides) {
-        const reports::tsqlandparams statement =
-            side.section == S::liability ? accounts<S::liability>(run) : accounts<S::capital>(run);
-        for (const QStringList &group : run.read(reports::accountgroupsql(side.category))) {
-            reports::tsqlandparams s = statement;
-            s.params << qMakePair(QStringLiteral("pid"), QVariant(group.value(0)));
-            for (const QStringList &row : run.read(s))
-                total += row.value(2).toDouble();
-        }
-    }
+    const auto it = run.kept.find(QStringLiteral("liabilitiescapital"));
     ds.append();
-    ds.fieldByName(QStringLiteral("liabilitiescapital"))->setValue(total);
+    ds.fieldByName(QStringLiteral("liabilitiescapital"))
+        ->setValue(it == run.kept.end() ? 0.0 : std::any_cast<double>(it->second));
     ds.post();
 }
 
@@ -86,12 +93,15 @@ const treportdef &repbalancesheetdef()
         d.maindatasource = "dsAccountGroup";
         d.listsql = divisions;
         d.extras = {{"sqlassetgroup", "dsAssetGroup", groupof<0>},
-                    {"sqlasset", "dsAsset", accounts<S::asset>},
                     {"sqlliabilitygroup", "dsLiabilityGroup", groupof<1>},
-                    {"sqlliability", "dsLiability", accounts<S::liability>},
-                    {"sqlcapitalgroup", "dsCapitalGroup", groupof<2>},
-                    {"sqlcapital", "dsCapital", accounts<S::capital>}};
-        d.locals = {{"sqltotals", "dsTotals", {{"liabilitiescapital", kit::FieldType::Float}}, filltotals}};
+                    {"sqlcapitalgroup", "dsCapitalGroup", groupof<2>}};
+        using T = kit::FieldType;
+        const std::vector<std::pair<const char *, T>> fields{
+            {"pid", T::String}, {"id", T::String}, {"name", T::String}, {"balance", T::Float}};
+        d.locals = {{"sqlasset", "dsAsset", fields, accounts<S::asset>},
+                    {"sqlliability", "dsLiability", fields, accounts<S::liability>},
+                    {"sqlcapital", "dsCapital", fields, accounts<S::capital>},
+                    {"sqltotals", "dsTotals", {{"liabilitiescapital", T::Float}}, filltotals}};
         d.templatechoices = {{"str_headdetwithzero", "report/BalanceSheet1"},
                              {"str_headdetwithoutzero", "report/BalanceSheet2"},
                              {"str_headeronly", "report/BalanceSheet3"}};

@@ -50,6 +50,9 @@ bool opening(treportrun &run)
 
 std::vector<reports::tledgeraccount> keptledgeraccounts(treportrun &run)
 {
+    const QString name = QStringLiteral("ledgeraccounts");
+    if (const auto it = run.kept.find(name); it != run.kept.end())
+        return std::any_cast<const std::vector<reports::tledgeraccount> &>(it->second);
     const QDate today = QDate::currentDate();
     std::vector<reports::tledgeraccount> accounts =
         reports::ledgeraccountsof(run.read(reports::ledgeraccountssql(journalmonths::keptuntil(today))));
@@ -58,6 +61,7 @@ std::vector<reports::tledgeraccount> keptledgeraccounts(treportrun &run)
             if (a.unkept)
                 journalmonths::fill(*run.connection, a.id, today);
     readdivisions(run);
+    run.kept[name] = accounts;
     return accounts;
 }
 

@@ -79,11 +79,18 @@ protected:
                                 q->field(3)->asString(), q->field(4)->asString()};
         return reports::ledgeraccountsof(rows);
     }
+    // One group's rows of a section's statement, the group bound as "pid".
+    static reports::tsqlandparams ofgroup(reports::tsqlandparams s)
+    {
+        s.sql = QStringLiteral("select id,name,balance from (") + s.sql +
+                QStringLiteral(") s where accountgroup=:pid order by id");
+        return s;
+    }
     reports::tsqlandparams balancesheet(const treportrequest &r, reports::tbalancesection section,
                                         const QDateTime &asof, bool withoutzero,
                                         const std::vector<reports::tretainedaccount> &retained)
     {
-        return reports::balancesheetsql(r, section, asof, withoutzero, retained, chart());
+        return ofgroup(reports::balancesheetsql(r, section, asof, withoutzero, retained, chart()));
     }
     reports::tcashflowsums cashsums(const treportrequest &r)
     {
@@ -234,6 +241,16 @@ TEST_F(LedgerReportTest, TheBalanceSheetAddsEachRetainedAccountsYearProfitOnceAn
     EXPECT_EQ(assets(false, "CA"), QStringList{"1101/10"});
     EXPECT_EQ(assets(false, "AR"), QStringList{"1201/0"});
     EXPECT_EQ(assets(true, "AR"), QStringList{});
+    // One statement gives every group of the section, by group and account;
+    // a retained account outside the capital groups is no capital row.
+    auto section = [&](S s, bool withoutzero, const std::vector<reports::tretainedaccount> &ra) {
+        return rows(*open(reports::balancesheetsql(r, s, asof, withoutzero, ra, chart())),
+                    {"accountgroup", "id", "balance"});
+    };
+    EXPECT_EQ(section(S::asset, false, {}), (QStringList{"AR/1201/0", "CA/1101/10"}));
+    EXPECT_EQ(section(S::asset, true, {}), QStringList{"CA/1101/10"});
+    EXPECT_EQ(section(S::liability, false, {}), QStringList{});
+    EXPECT_EQ(section(S::capital, false, {{"2101", {"HO"}}, {"RE2", {"XX"}}}), (QStringList{"EQ/RE1/200", "EQ/RE2/250"}));
     // The order of the divisions does not move a profit to another account.
     const auto reversed = reports::retainedaccounts({"XX", "BR", "HO"}, {{"HO", "RE1"}, {"BR", "RE1"}, {"XX", "RE2"}});
     EXPECT_EQ(rows(*open(balancesheet(r, S::capital, asof, false, reversed), QStringLiteral("EQ")),
@@ -370,6 +387,9 @@ TEST_F(LedgerReportTest, TheCashFlowOfASmallCompanyEndsWithItsCashAndAReversedPe
     ledgerline(raw(), "C4", "2026-03-31 10:00:00", "6201", 100, 0, "HO");
     ledgerline(raw(), "C4", "2026-03-31 10:00:00", "1101", 0, 100, "HO");
     ledgerline(raw(), "C5", "2026-03-15 10:00:00", "1201", 999, 0, "HO", 0); // not approved
+    // the period's first moment belongs to the period, once
+    ledgerline(raw(), "C6", "2026-03-01 00:00:00", "1201", 40, 0, "HO");
+    ledgerline(raw(), "C6", "2026-03-01 00:00:00", "1101", 0, 40, "HO");
     auto text = [](const char *key) { return QString::fromLatin1(key); };
     const treportrequest r = period(QDate(2026, 3, 1), QDate(2026, 3, 31));
     const reports::tcashflowsums sums = cashsums(r);
@@ -378,10 +398,11 @@ TEST_F(LedgerReportTest, TheCashFlowOfASmallCompanyEndsWithItsCashAndAReversedPe
     EXPECT_EQ(rows[0].component, QStringLiteral("str_profitlosscur"));
     EXPECT_DOUBLE_EQ(rows[0].value, 400.0);
     EXPECT_EQ(rows[1].component, QStringLiteral("str_increase str_tradereceivable"));
-    EXPECT_DOUBLE_EQ(rows[1].value, -200.0);
+    EXPECT_DOUBLE_EQ(rows[1].value, -240.0);
     const double opening = reports::openingcash(sums);
     EXPECT_DOUBLE_EQ(opening, 1000.0);
-    EXPECT_DOUBLE_EQ(opening + rows[0].value + rows[1].value, 1200.0);
+    EXPECT_DOUBLE_EQ(opening + rows[0].value + rows[1].value, 1160.0);
+    EXPECT_DOUBLE_EQ(reports::closingcash(sums), 1160.0);
 
     // Reversed: the lines between the two days come out negated, the profit is empty.
     const auto back = reports::cashflowrows(cashsums(period(QDate(2026, 3, 31), QDate(2026, 3, 1))), text);
@@ -485,8 +506,8 @@ protected:
         using S = reports::tbalancesection;
         std::string out;
         for (const auto &[section, group] : {std::pair{S::asset, "CA"}, {S::liability, "AP"}, {S::capital, "EQ"}}) {
-            auto q = open(reports::balancesheetsql(r, section, QDateTime(c.date1, QTime(0, 0)), false, retained,
-                                                   accounts),
+            auto q = open(ofgroup(reports::balancesheetsql(r, section, QDateTime(c.date1, QTime(0, 0)), false,
+                                                           retained, accounts)),
                           QString::fromLatin1(group));
             for (q->first(); !q->eof(); q->next())
                 out += q->fieldByName(QStringLiteral("id"))->asString().toStdString() + '/' +

@@ -34,6 +34,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 
+#include <algorithm>
 #include <cstdlib>
 #include <string>
 
@@ -130,12 +131,8 @@ TEST_F(LedgerWindowTest, NoneOfTheFiveWritesTheJournalAndTheRetainedAccountIsACa
     EXPECT_EQ(w->wdate->time(), QTime(23, 59, 59, 999));
     w->listedit(treportfilter::division)->setText(QStringLiteral("HO;BR"));
     w->btnprocess_onexecute(false);
-    kit::SqlQuery *capital = w->extra(QStringLiteral("sqlcapital"));
-    capital->close();
-    capital->setParam(QStringLiteral("pid"), QStringLiteral("EQ"));
-    capital->open();
     // RE1 has no line: its row is the year's profit of HO and BR (150 + 80).
-    EXPECT_EQ(rows(capital, {"id", "balance"}), QStringList{"RE1/230"});
+    EXPECT_EQ(rows(w->localset(QStringLiteral("sqlcapital")), {"pid", "id", "balance"}), QStringList{"EQ/RE1/230"});
     EXPECT_EQ(journal(), before);
 }
 
@@ -408,6 +405,82 @@ TEST_F(LedgerWindowTest, TheStatementsPrintTheirTotalsAndTheSheetBalances)
             EXPECT_TRUE(rows.contains(QString::fromLatin1(line))) << line << "\n" << rows.toStdString();
         EXPECT_DOUBLE_EQ(variable(*w, "EndingBalance"), 220.0);
     }
+}
+
+// Every group of each section with its accounts, over two divisions with
+// their own retained-earnings accounts, as printed; by hand, as of 31 March
+// 2026 (besides J1: receivable 100 and cash 50 against sales 150, HO):
+//   HO 2025-12-20 cash 1000 / capital 1000; BR 2025-11-10 receivable 400 /
+//   capital 400 (last year's: no profit of this year); HO 2026-02-10
+//   receivable 300 / sales 300; BR 2026-02-15 office 120 / cash 120; HO
+//   2026-03-20 deposit 80 / payable 80; HO petty cash 25 in and out (nets
+//   0); HO 2026-04-02 cash 999 / sales 999 (after the moment).
+// Assets: the header group AS has no account; Cash 1101 1000 - 120 + 50 =
+// 930, petty cash 1102 0; Receivables 1201 400 + 300 + 100 = 800, deposit
+// 1202 80: 1810. Liabilities: LI none, AP 2101 80. Capital: 3101 1400, RE1
+// HO's profit of 2026 300 + 150 = 450, RE2 BR's -120: 1730; with the
+// liabilities 1810. The cash flow of March: profit 150, receivables up
+// 100, deposit up 80, payables up 80: cash 930 - 50 = 880 at the start.
+TEST_F(LedgerWindowTest, TheSheetPrintsEveryGroupOfEachSectionOverTwoDivisionsWithTheirOwnRetainedAccounts)
+{
+    raw().exec("update division set retainedearningacc='RE2' where id='BR'");
+    raw().exec("insert into account (id,name,accountgroup,accountcategory,accounttype) values "
+               "('1102','Petty cash','CA',0,1)");
+    ledgerline(raw(), "P1", "2025-12-20 10:00:00", "1101", 1000, 0, "HO");
+    ledgerline(raw(), "P1", "2025-12-20 10:00:00", "3101", 0, 1000, "HO");
+    ledgerline(raw(), "P2", "2025-11-10 10:00:00", "1201", 400, 0, "BR");
+    ledgerline(raw(), "P2", "2025-11-10 10:00:00", "3101", 0, 400, "BR");
+    ledgerline(raw(), "P3", "2026-02-10 10:00:00", "1201", 300, 0, "HO");
+    ledgerline(raw(), "P3", "2026-02-10 10:00:00", "4101", 0, 300, "HO");
+    ledgerline(raw(), "P4", "2026-02-15 10:00:00", "6201", 120, 0, "BR");
+    ledgerline(raw(), "P4", "2026-02-15 10:00:00", "1101", 0, 120, "BR");
+    ledgerline(raw(), "P5", "2026-03-20 10:00:00", "1202", 80, 0, "HO");
+    ledgerline(raw(), "P5", "2026-03-20 10:00:00", "2101", 0, 80, "HO");
+    ledgerline(raw(), "P6", "2026-03-21 10:00:00", "1102", 25, 0, "HO");
+    ledgerline(raw(), "P7", "2026-03-22 10:00:00", "1102", 0, 25, "HO");
+    ledgerline(raw(), "P8", "2026-04-02 10:00:00", "1101", 999, 0, "HO");
+    ledgerline(raw(), "P8", "2026-04-02 10:00:00", "4101", 0, 999, "HO");
+    const QString pdf = appdir.path() + QStringLiteral("/sheet.pdf");
+    const std::string before = journal();
+    auto w = open(repbalancesheetdef());
+    w->wdate->setDateTime(QDateTime(QDate(2026, 3, 31), QTime(0, 0)));
+    w->listedit(treportfilter::division)->setText(QStringLiteral("HO;BR"));
+    // Each page's rows in print order, the printing moment left out.
+    auto page = [](const char *section, const QStringList &rows) {
+        return QStringList{"My Company", QStringLiteral("BALANCE SHEET - ") + QString::fromLatin1(section),
+                           "As of 31-03-2026 23:59   HO;BR"} +
+               rows;
+    };
+    const QStringList assets{"AR\tReceivables", "Account\tName\tBalance", "1201\tReceivable\t800.00",
+                             "1202\tDeposit\t80.00", "AS\tAssets", "CA\tCash", "Account\tName\tBalance",
+                             "1101\tCash\t930.00"};
+    const QStringList rest = page("Liabilities", {"AP\tPayables", "Account\tName\tBalance", "2101\tPayable\t80.00",
+                                                  "LI\tLiabilities", "Total liabilities\t80.00"}) +
+                             page("Capital", {"EQ\tCapital", "Account\tName\tBalance", "3101\tCapital\t1,400.00",
+                                              "RE1\tRetained 1\t450.00", "RE2\tRetained 2\t-120.00",
+                                              "Total capital\t1,730.00", "TOTAL LIABILITIES AND CAPITAL\t1,810.00"});
+    const struct {
+        int choice;
+        QStringList rows;
+    } cases[] = {
+        {0, page("Assets", assets + QStringList{"1102\tPetty cash\t0.00", "TOTAL ASSETS\t1,810.00"}) + rest},
+        {1, page("Assets", assets + QStringList{"TOTAL ASSETS\t1,810.00"}) + rest},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.choice);
+        w->wfilter->setCurrentIndex(c.choice);
+        w->btnprocess_onexecute(false);
+        EXPECT_TRUE(messages.isEmpty()) << messages.join(u'\n').toStdString();
+        QStringList rows = printedrows(*w, pdf);
+        rows.removeIf([](const QString &r) { return r.startsWith(QStringLiteral("Printed ")); });
+        EXPECT_EQ(rows, c.rows) << rows.join('\n').toStdString();
+    }
+    EXPECT_EQ(journal(), before);
+    auto cf = open(repcashflowdef());
+    cf->listedit(treportfilter::division)->setText(QStringLiteral("HO;BR"));
+    cf->btnprocess_onexecute(false);
+    EXPECT_DOUBLE_EQ(variable(*cf, "BeginningBalanceCash"), 880.0);
+    EXPECT_DOUBLE_EQ(variable(*cf, "EndingBalanceCash"), 930.0);
 }
 
 // The profit and loss to a moment: J1's sale of 150 at 09:00 on 5 March

@@ -12,17 +12,26 @@ namespace {
 
 using namespace enginetest;
 
+// The orders with their lines: the detail a query read again for each
+// order, or (`inmemory`) one set holding every order's lines, its field
+// "orderid" named as the detail's parameter.
 struct Orders {
     kit::DataSet orders{QStringLiteral("sqlorders")};
     ParamQuery lines{QStringLiteral("sqllines"), QStringLiteral("orderid"),
                      {QStringLiteral("orderid"), QStringLiteral("product"), QStringLiteral("qty")}};
+    kit::DataSet alllines{QStringLiteral("alllines")};
     tkelvodatasource ordersource{QStringLiteral("dsorders"), &orders};
-    tkelvodatasource linesource{QStringLiteral("dslines"), &lines};
+    tkelvodatasource linesource;
     rules::tkelvodatasources sources;
-    Orders()
+    explicit Orders(bool inmemory = false)
+        : linesource(QStringLiteral("dslines"), inmemory ? static_cast<kit::DataSet *>(&alllines) : &lines)
     {
         orders.addField(QStringLiteral("id"), kit::FieldType::String, 20);
         orders.open();
+        alllines.addField(QStringLiteral("orderid"), kit::FieldType::String, 40);
+        alllines.addField(QStringLiteral("product"), kit::FieldType::String, 40);
+        alllines.addField(QStringLiteral("qty"), kit::FieldType::Integer);
+        alllines.open();
         sources.adddatasource(&ordersource);
         sources.adddatasource(&linesource);
     }
@@ -31,8 +40,14 @@ struct Orders {
         orders.append();
         orders.fieldByName(QStringLiteral("id"))->setValue(id);
         orders.post();
-        for (int i = 1; i <= lines_; ++i)
+        for (int i = 1; i <= lines_; ++i) {
             lines.addrow({id, QStringLiteral("%1-p%2").arg(id).arg(i), i});
+            alllines.append();
+            alllines.fieldByName(QStringLiteral("orderid"))->setValue(id);
+            alllines.fieldByName(QStringLiteral("product"))->setValue(QStringLiteral("%1-p%2").arg(id).arg(i));
+            alllines.fieldByName(QStringLiteral("qty"))->setValue(i);
+            alllines.post();
+        }
     }
 };
 
@@ -118,17 +133,19 @@ TEST(MasterDetailReport, MastersWithTheirDetailsAndSums)
          {{"A\t1", "Product\tQty", "A-p1\t1\t1/2", "A-p2\t2\t2/2", "A-p3\t3\t3/2", "Sum\t6\tA-p3", "B\t2"},
           {"Product\tQty", "B-p1\t1\t1/3", "Sum\t1\tB-p1"}}},
     };
-    for (const Case &c : cases) {
-        SCOPED_TRACE(c.name);
-        Orders o;
-        for (const auto &[id, n] : c.orders)
-            o.order(id, n);
-        MdPage mp(c.height);
-        const std::vector<QStringList> pages = buildpages(o, mp);
-        ASSERT_EQ(pages.size(), c.pages.size());
-        for (size_t i = 0; i < pages.size(); ++i)
-            EXPECT_EQ(pages[i].join('\n').toStdString(), c.pages[i].join('\n').toStdString()) << "page " << i + 1;
-    }
+    for (const Case &c : cases)
+        for (const bool inmemory : {false, true}) {
+            SCOPED_TRACE(c.name);
+            SCOPED_TRACE(inmemory ? "every order's lines in one set" : "the lines read again for each order");
+            Orders o(inmemory);
+            for (const auto &[id, n] : c.orders)
+                o.order(id, n);
+            MdPage mp(c.height);
+            const std::vector<QStringList> pages = buildpages(o, mp);
+            ASSERT_EQ(pages.size(), c.pages.size());
+            for (size_t i = 0; i < pages.size(); ++i)
+                EXPECT_EQ(pages[i].join('\n').toStdString(), c.pages[i].join('\n').toStdString()) << "page " << i + 1;
+        }
 }
 
 TEST(MasterDetailReport, ReportFooterFollowsOnTheLastPage)
