@@ -12,6 +12,7 @@
 #include "kit/widgets/dbgrid.h"
 #include "dataentry/qvdbbuttons.h"
 #include "reports/reportframe.h"
+#include "tests/support/userlogin.h"
 #include "tests/walks/programwalk.h"
 
 #include <QComboBox>
@@ -37,6 +38,17 @@ struct tbought {
 
 class FixedAssetWalk : public ztest::ProgramWalk {
 protected:
+    void SetUp() override
+    {
+        ProgramWalk::SetUp();
+        clerk = QStringLiteral("fxa") + QString::number(::getpid());
+    }
+    void TearDown() override
+    {
+        ProgramWalk::TearDown();
+        dropaccount(clerk);
+    }
+    QString clerk, clerkpw = QStringLiteral("Fxa#2026pw");
     std::string said() { return s(messages.join(u'\n')); }
     // A journal as "account:debit:credit", by account.
     std::string journal(const std::string &id)
@@ -644,6 +656,107 @@ TEST_F(FixedAssetWalk, ThePurchaseDialogsNumberFollowsItsDivisionAndGoesBackUnus
     EXPECT_TRUE(shown) << "no purchase dialog";
     EXPECT_EQ(counter("HO"), ho);
     EXPECT_EQ(value("select count(*) from fixedasset"), "0");
+}
+
+// The run as a clerk who draws no journal numbers ("100013" off), on the
+// working date 31 January its window opens at. Straight line, no salvage:
+// the till stand of 1,200 over one year and the van of 6,000 over five
+// years each take 100 a month; the shelving bought on the run date waits for
+// February; the cable of 0.75 (a book value that truncates to 0) is taken
+// out of use by the computation, before anything is saved. The number is
+// looked at before the question: none typed, or one a journal holds,
+// refuses the save with the focus in the number and nothing asked; No to
+// the question writes nothing. Saved: one record an asset on the expense
+// account, and one journal line an account in the order the accounts came,
+// each with the name of the asset that made it (16.001 credit 100, 53.001
+// debit 200, 16.002 credit 100). February's run with a memo typed: 16.001
+// credit 200, 53.001 debit 300, 16.002 credit 100, the memo on every line;
+// the month run once.
+TEST_F(FixedAssetWalk, AClerkTypesTheNumberWhichIsCheckedBeforeTheQuestionAndEachAccountIsBookedOnce)
+{
+    exec("update company set currentdate='2026-01-31'");
+    start();
+    tfrmfixedassetfo *w = registerwindow();
+    ASSERT_NE(w, nullptr);
+    messages.clear();
+    ASSERT_NO_FATAL_FAILURE(pickgroup(w, "Equipment"));
+    buy(w, {"E1", "Till stand", QDate(2026, 1, 10), "1200", "1", nullptr, "11.001", QDate(2026, 1, 10)});
+    buy(w, {"E2", "Shelving", QDate(2026, 1, 31), "2400", "2", nullptr, "11.001", QDate(2026, 1, 31)});
+    buy(w, {"E3", "Cable", QDate(2026, 1, 10), "0.75", "1", nullptr, "11.001", QDate(2026, 1, 10)});
+    ASSERT_NO_FATAL_FAILURE(pickgroup(w, "Vehicles"));
+    buy(w, {"V1", "Delivery van", QDate(2026, 1, 10), "6000", "5", nullptr, "11.001", QDate(2026, 1, 10)});
+    ASSERT_EQ(value("select group_concat(concat(a.id,':',0e0+round(c.debit,2)) order by a.id) from fixedasset a "
+                    "join depreciationrecords c on c.id=a.id"),
+              "E1:1200,E2:2400,E3:0.75,V1:6000")
+        << said();
+    const std::string used = value("select journalid from depreciationrecords where id='E1'");
+
+    ztest::saveprogramuser(frmoptionsfo->wmysql, user, clerk, clerkpw, {{QStringLiteral("100013"), Q("False")}});
+    ASSERT_TRUE(relogin(clerk, clerkpw)) << said();
+    tfrmdepreciationfo *r = runwindow();
+    ASSERT_NE(r, nullptr);
+    EXPECT_EQ(r->wdate->date(), QDate(2026, 1, 31));
+    EXPECT_EQ(compute(r, QDate(2026, 1, 31)), "E1:1,200.00:100.00 V1:6,000.00:100.00") << said();
+    EXPECT_EQ(value("select group_concat(concat(id,':',active) order by id) from fixedasset"),
+              "E1:1,E2:1,E3:0,V1:1");
+
+    auto credits = [&] { return value("select count(*) from depreciationrecords where credit>0"); };
+    // no number, then one the purchase's journal holds: said before any
+    // question, the focus in the number
+    struct trefused {
+        const char *typed;
+        QString said;
+    } refused[] = {{"", getstr(Q("str_transid")) + u' ' + getstr(Q("str_notblank"))},
+                   {used.c_str(), getstr(Q("str_duplicatekey")) + u' ' + QString::fromStdString(used)}};
+    for (const trefused &t : refused) {
+        SCOPED_TRACE(t.typed);
+        if (*t.typed)
+            type(r->wjtid, Q(t.typed));
+        messages.clear();
+        answer = QMessageBox::Yes;
+        click(r->btnsave);
+        EXPECT_EQ(said(), s(t.said));
+        EXPECT_EQ(QApplication::focusWidget(), r->wjtid);
+        EXPECT_TRUE(r->btnsave->isEnabled());
+        EXPECT_EQ(credits(), "0");
+    }
+    // No to the question
+    type(r->wjtid, Q("DEP-JAN"));
+    messages.clear();
+    answer = QMessageBox::No;
+    click(r->btnsave);
+    EXPECT_EQ(said(), s(getstr(Q("str_askdeprec"))));
+    EXPECT_EQ(credits(), "0");
+    EXPECT_EQ(saverun(r), "DEP-JAN");
+    booked("DEP-JAN", "16.001:0:100 16.002:0:100 53.001:200:0");
+    EXPECT_EQ(value("select group_concat(concat_ws(':',id,transdate,0e0+debit,0e0+credit,accountid,usercreate) "
+                    "order by id) from depreciationrecords where journalid='DEP-JAN'"),
+              "E1:2026-01-31:0:100:53.001:" + s(clerk) + ",V1:2026-01-31:0:100:53.001:" + s(clerk));
+    const std::string named = s(getstr(Q("str_depreciation")));
+    auto lines = [&](const char *jtid) {
+        return value(std::string("select group_concat(concat_ws(':',accountid,0e0+debit,0e0+credit,memo,division,"
+                                 "usercreate) order by id separator '|') from journaltrans where jtid='") +
+                     jtid + "'");
+    };
+    EXPECT_EQ(lines("DEP-JAN"), "16.001:0:100:" + named + " Till stand:HO:" + s(clerk) + "|53.001:200:0:" + named +
+                                    " Till stand:HO:" + s(clerk) + "|16.002:0:100:" + named + " Delivery van:HO:" +
+                                    s(clerk));
+    EXPECT_TRUE(r->btnprint->isEnabled());
+
+    // February, with a memo: the shelving joins in
+    type(r->wmemo, Q("February run"));
+    EXPECT_EQ(compute(r, QDate(2026, 2, 15)), "E1:1,100.00:100.00 E2:2,400.00:100.00 V1:5,900.00:100.00") << said();
+    type(r->wjtid, Q("DEP-FEB"));
+    EXPECT_EQ(saverun(r), "DEP-FEB");
+    booked("DEP-FEB", "16.001:0:200 16.002:0:100 53.001:300:0");
+    EXPECT_EQ(lines("DEP-FEB"), "16.001:0:200:February run:HO:" + s(clerk) + "|53.001:300:0:February run:HO:" +
+                                    s(clerk) + "|16.002:0:100:February run:HO:" + s(clerk));
+    // the month once
+    messages.clear();
+    typedate(r, r->wdate, QDate(2026, 2, 28));
+    click(r->brnprocess);
+    EXPECT_EQ(messages, QStringList{getstr(Q("str_deprecprocessed"))});
+    EXPECT_EQ(credits(), "5");
 }
 
 } // namespace
