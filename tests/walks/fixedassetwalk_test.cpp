@@ -751,6 +751,10 @@ TEST_F(FixedAssetWalk, AClerkTypesTheNumberWhichIsCheckedBeforeTheQuestionAndEac
     booked("DEP-FEB", "16.001:0:200 16.002:0:100 53.001:300:0");
     EXPECT_EQ(lines("DEP-FEB"), "16.001:0:200:February run:HO:" + s(clerk) + "|53.001:300:0:February run:HO:" +
                                     s(clerk) + "|16.002:0:100:February run:HO:" + s(clerk));
+    // the list printed with its number, division and date
+    const QString printed = printtopdf(r->btnprint, QStringLiteral("walk-depreciation-feb"));
+    for (const char *shown : {"DEP-FEB", "HO", "15-02-2026", "Till stand", "Shelving", "Delivery van", "5,900.00", "300.00"})
+        EXPECT_TRUE(printed.contains(Q(shown))) << shown << "\n" << s(printed);
     // the month once
     messages.clear();
     typedate(r, r->wdate, QDate(2026, 2, 28));
