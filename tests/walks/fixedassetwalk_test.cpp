@@ -763,4 +763,117 @@ TEST_F(FixedAssetWalk, AClerkTypesTheNumberWhichIsCheckedBeforeTheQuestionAndEac
     EXPECT_EQ(credits(), "5");
 }
 
+// A write-off by a clerk who draws no journal numbers. The printer of 3,000
+// over one year (250 a month) depreciated on 31 January has a book value of
+// 2,750; the dialog opens at the working date (20 March) with that book
+// value as the price and no gain or loss. A price of nothing shows a loss of
+// 2,750. Saved without a number: the question, then the number refused with
+// the focus in it; dated before January's depreciation: refused naming the
+// day it may not precede; numbered and dated 20 March: the asset out of use,
+// its disposal record of 2,750 on the counter account, and the journal
+// 11.001 0 / 16.001 debit 250 / 15.001 credit 3,000 / 42.005 debit 2,750,
+// every line with the sale's text and the asset's name.
+TEST_F(FixedAssetWalk, AClerkWritesAnAssetOffAtNothingUnderTheNumberHeTypes)
+{
+    exec("update company set currentdate='2026-03-20'");
+    start();
+    tfrmfixedassetfo *w = registerwindow();
+    ASSERT_NE(w, nullptr);
+    messages.clear();
+    ASSERT_NO_FATAL_FAILURE(pickgroup(w, "Equipment"));
+    buy(w, {"W1", "Old printer", QDate(2026, 1, 5), "3000", "1", nullptr, "11.001", QDate(2026, 1, 5)});
+    ASSERT_EQ(value("select count(*) from fixedasset where id='W1'"), "1") << said();
+    tfrmdepreciationfo *r = runwindow();
+    ASSERT_NE(r, nullptr);
+    EXPECT_EQ(compute(r, QDate(2026, 1, 31)), "W1:3,000.00:250.00") << said();
+    saverun(r);
+
+    ztest::saveprogramuser(frmoptionsfo->wmysql, user, clerk, clerkpw, {{QStringLiteral("100013"), Q("False")}});
+    ASSERT_TRUE(relogin(clerk, clerkpw)) << said();
+    w = registerwindow();
+    ASSERT_NE(w, nullptr);
+    ASSERT_NO_FATAL_FAILURE(pickgroup(w, "Equipment"));
+    ASSERT_NO_FATAL_FAILURE(pickasset(w, "W1"));
+    struct tstep {
+        const char *jtid; // nullptr: left as it is
+        QDate date;
+        std::string said;
+        const char *focus;
+    };
+    const std::vector<tstep> steps = {
+        {nullptr, QDate(2026, 3, 20), s(getstr(Q("str_transid")) + u' ' + getstr(Q("str_notblank"))), "wjtid"},
+        {"WO-1", QDate(2026, 1, 20), s(getstr(Q("str_disposaldate"))), "wdate"}, // and the date
+        {"WO-1", QDate(2026, 3, 20), "", nullptr},
+    };
+    struct tseen {
+        QString price, book, gain, date, jtid, gainafter, focus;
+        bool open = false;
+    } seen;
+    bool shown = false;
+    size_t step = 0;
+    onmodal([&](QWidget &d) {
+        if (d.objectName() != QLatin1String("frmdelassetfo"))
+            return false;
+        shown = true;
+        auto *price = d.findChild<QDoubleSpinBox *>(Q("wprice"));
+        auto *date = d.findChild<kit::DateEdit *>(Q("wdate"));
+        auto *jtid = d.findChild<QLineEdit *>(Q("wjtid"));
+        seen.price = price->text();
+        seen.book = d.findChild<QLabel *>(Q("wcurrvalue"))->text();
+        seen.gain = d.findChild<QLabel *>(Q("wgainloss"))->text();
+        seen.date = date->date().toString(Qt::ISODate);
+        seen.jtid = jtid->text();
+        typetab(&d, price, "0");
+        seen.gainafter = d.findChild<QLabel *>(Q("wgainloss"))->text();
+        typetab(&d, d.findChild<QLineEdit *>(Q("waccount")), "11.001");
+        for (; step < steps.size(); ++step) {
+            const tstep &t = steps[step];
+            SCOPED_TRACE(step);
+            if (t.jtid)
+                typetab(&d, jtid, t.jtid);
+            typedate(&d, date, t.date);
+            messages.clear();
+            answer = QMessageBox::Yes;
+            for (QPushButton *b : d.findChildren<QPushButton *>())
+                if (b->text() == getlabel(Q("lbl_save")))
+                    click(b);
+            if (!t.focus)
+                break;
+            const std::string told = s(getstr(Q("str_sellfixedasset"))) + "\n" + t.said;
+            EXPECT_EQ(said().substr(0, told.size()), told);
+            EXPECT_LE(said().size(), told.size() + 12) << said();
+            QWidget *f = QApplication::focusWidget();
+            EXPECT_TRUE(f && (f->objectName() == Q(t.focus) || f->parentWidget()->objectName() == Q(t.focus)))
+                << (f ? s(f->objectName()) : std::string("no focus"));
+            EXPECT_EQ(value("select concat(active,'|',count(*)) from fixedasset a join depreciationrecords c on "
+                            "c.id=a.id where a.id='W1' group by a.id"),
+                      "1|2");
+        }
+        seen.open = d.isVisible();
+        if (d.isVisible())
+            static_cast<QDialog &>(d).reject();
+        return true;
+    });
+    click(w->btnremove);
+    ASSERT_TRUE(shown) << "no disposal dialog";
+    EXPECT_EQ(s(seen.price), "2,750.00");
+    EXPECT_EQ(s(seen.book), "2,750.00");
+    EXPECT_EQ(s(seen.gain), "0.00");
+    EXPECT_EQ(s(seen.date), "2026-03-20");
+    EXPECT_EQ(s(seen.jtid), "");
+    EXPECT_EQ(s(seen.gainafter), "-2,750.00");
+    EXPECT_FALSE(seen.open) << said();
+
+    EXPECT_EQ(value("select active from fixedasset where id='W1'"), "0");
+    EXPECT_EQ(value("select group_concat(concat_ws(':',transdate,0e0+debit,0e0+credit,accountid,usercreate)) from "
+                    "depreciationrecords where journalid='WO-1'"),
+              "2026-03-20:0:2750:11.001:" + s(clerk));
+    EXPECT_EQ(value("select round(sum(debit-credit),2) from depreciationrecords where id='W1'"), "0.00");
+    booked("WO-1", "11.001:0:0 15.001:0:3000 16.001:250:0 42.005:2750:0");
+    const std::string memo = s(getstr(Q("str_sales"))) + " Old printer";
+    EXPECT_EQ(value("select group_concat(distinct concat_ws(':',memo,division,usercreate,date(jtdate))) from "
+                    "journaltrans where jtid='WO-1'"),
+              memo + ":HO:" + s(clerk) + ":2026-03-20");
+}
+
 } // namespace
