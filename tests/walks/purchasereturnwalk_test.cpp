@@ -394,6 +394,28 @@ TEST_F(PurchaseReturnWalk, WithoutAnInvoiceTheLotsGoBackOldestFirstEachAtItsOwnC
     EXPECT_EQ(value("select count(*) from journaltrans j join purchase p on p.purchaseid=j.jtid where j.jtid='" + id +
                     "' and j.jtdate=timestamp(p.purchasedate,p.purchasetime)"),
               "4");
+
+    // a single coffee back against the invoice: out of its lot at 24,000,
+    // 2,640 tax, 26,640 off what is owed
+    ASSERT_NO_FATAL_FAILURE(begin(w));
+    typetab(w, w->wdivision, "HO");
+    typetab(w, w->wsupplierid, "V0001");
+    if (!w->wperinvoice->isChecked()) {
+        activate(w->wperinvoice);
+        w->wperinvoice->setFocus();
+        QTest::keyClick(w->wperinvoice, Qt::Key_Space);
+        QApplication::processEvents();
+    }
+    ASSERT_TRUE(w->wperinvoice->isChecked());
+    ASSERT_NO_FATAL_FAILURE(pickinvoice(w, invoice, true));
+    EXPECT_EQ(lines(w->wgrid, "returnqty"), "P0005:7") << said();
+    ASSERT_TRUE(typecell(w->wgrid, 0, "returnqty", Q("1")));
+    key(w, Qt::Key_Escape);
+    ASSERT_NO_FATAL_FAILURE(save(w));
+    const std::string one = s(w->docmodule()->documentid());
+    EXPECT_EQ(stockrows(one), "P0005:0:1:24000:" + invoice + ":2");
+    booked(one, "13.001:0:24000 21.002:26640:0 21.004:0:2640");
+    EXPECT_EQ(lot(invoice, "P0005"), 6);
 }
 
 // Two boxes of rice requested: ordered from the request, each box priced
