@@ -275,11 +275,18 @@ void tfrmdepreciationfo::btnsave_execute()
         }
         wjtid->setText(n.number);
     }
+    // the number before the question: none, or one already used, is said
+    // with the focus in it and nothing asked
+    const std::map<QString, QWidget *> fields{{QStringLiteral("jtid"), wjtid}};
+    if (!engine().checkrunnumber(wjtid->text())) {
+        tfrmfixedassetfo::tell(engine().result(), fields);
+        return;
+    }
     if (!askyesnosound(getstr(QStringLiteral("str_askdeprec")), getcaption(QStringLiteral("cap_confirmation")),
                        QMessageBox::Yes))
         return;
     if (!engine().saverun(computeddivision_, computeddate_, wjtid->text(), wmemo->text(), rows_)) {
-        tfrmfixedassetfo::tell(engine().result());
+        tfrmfixedassetfo::tell(engine().result(), fields);
         return;
     }
     // the amounts as saved (an asset disposed of meanwhile got none)

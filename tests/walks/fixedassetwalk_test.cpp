@@ -12,6 +12,7 @@
 #include "kit/widgets/dbgrid.h"
 #include "dataentry/qvdbbuttons.h"
 #include "reports/reportframe.h"
+#include "tests/support/userlogin.h"
 #include "tests/walks/programwalk.h"
 
 #include <QComboBox>
@@ -37,6 +38,19 @@ struct tbought {
 
 class FixedAssetWalk : public ztest::ProgramWalk {
 protected:
+    void SetUp() override
+    {
+        ProgramWalk::SetUp();
+        clerk = QStringLiteral("fxa") + QString::number(::getpid());
+        clerk2 = clerk + QStringLiteral("b");
+    }
+    void TearDown() override
+    {
+        ProgramWalk::TearDown();
+        dropaccount(clerk);
+        dropaccount(clerk2);
+    }
+    QString clerk, clerk2, clerkpw = QStringLiteral("Fxa#2026pw");
     std::string said() { return s(messages.join(u'\n')); }
     // A journal as "account:debit:credit", by account.
     std::string journal(const std::string &id)
@@ -644,6 +658,430 @@ TEST_F(FixedAssetWalk, ThePurchaseDialogsNumberFollowsItsDivisionAndGoesBackUnus
     EXPECT_TRUE(shown) << "no purchase dialog";
     EXPECT_EQ(counter("HO"), ho);
     EXPECT_EQ(value("select count(*) from fixedasset"), "0");
+}
+
+// The run as a clerk who draws no journal numbers ("100013" off), on the
+// working date 31 January its window opens at. Straight line, no salvage:
+// the till stand of 1,200 over one year and the van of 6,000 over five
+// years each take 100 a month; the shelving bought on the run date waits for
+// February; the cable of 0.75 (a book value that truncates to 0) is taken
+// out of use by the computation, before anything is saved. The number is
+// looked at before the question: none typed, or one a journal holds,
+// refuses the save with the focus in the number and nothing asked; No to
+// the question writes nothing. Saved: one record an asset on the expense
+// account, and one journal line an account in the order the accounts came,
+// each with the name of the asset that made it (16.001 credit 100, 53.001
+// debit 200, 16.002 credit 100). February's run with a memo typed: 16.001
+// credit 200, 53.001 debit 300, 16.002 credit 100, the memo on every line;
+// the month run once.
+TEST_F(FixedAssetWalk, AClerkTypesTheNumberWhichIsCheckedBeforeTheQuestionAndEachAccountIsBookedOnce)
+{
+    exec("update company set currentdate='2026-01-31'");
+    start();
+    tfrmfixedassetfo *w = registerwindow();
+    ASSERT_NE(w, nullptr);
+    messages.clear();
+    ASSERT_NO_FATAL_FAILURE(pickgroup(w, "Equipment"));
+    buy(w, {"E1", "Till stand", QDate(2026, 1, 10), "1200", "1", nullptr, "11.001", QDate(2026, 1, 10)});
+    buy(w, {"E2", "Shelving", QDate(2026, 1, 31), "2400", "2", nullptr, "11.001", QDate(2026, 1, 31)});
+    buy(w, {"E3", "Cable", QDate(2026, 1, 10), "0.75", "1", nullptr, "11.001", QDate(2026, 1, 10)});
+    ASSERT_NO_FATAL_FAILURE(pickgroup(w, "Vehicles"));
+    buy(w, {"V1", "Delivery van", QDate(2026, 1, 10), "6000", "5", nullptr, "11.001", QDate(2026, 1, 10)});
+    ASSERT_EQ(value("select group_concat(concat(a.id,':',0e0+round(c.debit,2)) order by a.id) from fixedasset a "
+                    "join depreciationrecords c on c.id=a.id"),
+              "E1:1200,E2:2400,E3:0.75,V1:6000")
+        << said();
+    const std::string used = value("select journalid from depreciationrecords where id='E1'");
+
+    ztest::saveprogramuser(frmoptionsfo->wmysql, user, clerk, clerkpw, {{QStringLiteral("100013"), Q("False")}});
+    ASSERT_TRUE(relogin(clerk, clerkpw)) << said();
+    tfrmdepreciationfo *r = runwindow();
+    ASSERT_NE(r, nullptr);
+    EXPECT_EQ(r->wdate->date(), QDate(2026, 1, 31));
+    EXPECT_EQ(compute(r, QDate(2026, 1, 31)), "E1:1,200.00:100.00 V1:6,000.00:100.00") << said();
+    EXPECT_EQ(value("select group_concat(concat(id,':',active) order by id) from fixedasset"),
+              "E1:1,E2:1,E3:0,V1:1");
+
+    auto credits = [&] { return value("select count(*) from depreciationrecords where credit>0"); };
+    // no number, then one the purchase's journal holds: said before any
+    // question, the focus in the number
+    struct trefused {
+        const char *typed;
+        QString said;
+    } refused[] = {{"", getstr(Q("str_transid")) + u' ' + getstr(Q("str_notblank"))},
+                   {used.c_str(), getstr(Q("str_duplicatekey")) + u' ' + QString::fromStdString(used)}};
+    for (const trefused &t : refused) {
+        SCOPED_TRACE(t.typed);
+        if (*t.typed)
+            type(r->wjtid, Q(t.typed));
+        messages.clear();
+        answer = QMessageBox::Yes;
+        click(r->btnsave);
+        EXPECT_EQ(said(), s(t.said));
+        EXPECT_EQ(QApplication::focusWidget(), r->wjtid);
+        EXPECT_TRUE(r->btnsave->isEnabled());
+        EXPECT_EQ(credits(), "0");
+    }
+    // No to the question
+    type(r->wjtid, Q("DEP-JAN"));
+    messages.clear();
+    answer = QMessageBox::No;
+    click(r->btnsave);
+    EXPECT_EQ(said(), s(getstr(Q("str_askdeprec"))));
+    EXPECT_EQ(credits(), "0");
+    EXPECT_EQ(saverun(r), "DEP-JAN");
+    booked("DEP-JAN", "16.001:0:100 16.002:0:100 53.001:200:0");
+    EXPECT_EQ(value("select group_concat(concat_ws(':',id,transdate,0e0+debit,0e0+credit,accountid,usercreate) "
+                    "order by id) from depreciationrecords where journalid='DEP-JAN'"),
+              "E1:2026-01-31:0:100:53.001:" + s(clerk) + ",V1:2026-01-31:0:100:53.001:" + s(clerk));
+    const std::string named = s(getstr(Q("str_depreciation")));
+    auto lines = [&](const char *jtid) {
+        return value(std::string("select group_concat(concat_ws(':',accountid,0e0+debit,0e0+credit,memo,division,"
+                                 "usercreate) order by id separator '|') from journaltrans where jtid='") +
+                     jtid + "'");
+    };
+    EXPECT_EQ(lines("DEP-JAN"), "16.001:0:100:" + named + " Till stand:HO:" + s(clerk) + "|53.001:200:0:" + named +
+                                    " Till stand:HO:" + s(clerk) + "|16.002:0:100:" + named + " Delivery van:HO:" +
+                                    s(clerk));
+    EXPECT_TRUE(r->btnprint->isEnabled());
+
+    // February, with a memo: the shelving joins in
+    type(r->wmemo, Q("February run"));
+    EXPECT_EQ(compute(r, QDate(2026, 2, 15)), "E1:1,100.00:100.00 E2:2,400.00:100.00 V1:5,900.00:100.00") << said();
+    type(r->wjtid, Q("DEP-FEB"));
+    EXPECT_EQ(saverun(r), "DEP-FEB");
+    booked("DEP-FEB", "16.001:0:200 16.002:0:100 53.001:300:0");
+    EXPECT_EQ(lines("DEP-FEB"), "16.001:0:200:February run:HO:" + s(clerk) + "|53.001:300:0:February run:HO:" +
+                                    s(clerk) + "|16.002:0:100:February run:HO:" + s(clerk));
+    // the list printed with its number, division and date
+    const QString printed = printtopdf(r->btnprint, QStringLiteral("walk-depreciation-feb"));
+    for (const char *shown : {"DEP-FEB", "HO", "15-02-2026", "Till stand", "Shelving", "Delivery van", "5,900.00", "300.00"})
+        EXPECT_TRUE(printed.contains(Q(shown))) << shown << "\n" << s(printed);
+    // the month once
+    messages.clear();
+    typedate(r, r->wdate, QDate(2026, 2, 28));
+    click(r->brnprocess);
+    EXPECT_EQ(messages, QStringList{getstr(Q("str_deprecprocessed"))});
+    EXPECT_EQ(credits(), "5");
+}
+
+// A write-off by a clerk who draws no journal numbers. The printer of 3,000
+// over one year (250 a month) depreciated on 31 January has a book value of
+// 2,750; the dialog opens at the working date (20 March) with that book
+// value as the price and no gain or loss. A price of nothing shows a loss of
+// 2,750. Saved without a number: the question, then the number refused with
+// the focus in it; dated before January's depreciation: refused naming the
+// day it may not precede; numbered and dated on that day, 31 January: the
+// asset out of use, its disposal record of 2,750 on the counter account, and
+// the journal 11.001 0 / 16.001 debit 250 / 15.001 credit 3,000 / 42.005
+// debit 2,750, every line with the sale's text and the asset's name.
+TEST_F(FixedAssetWalk, AClerkWritesAnAssetOffAtNothingUnderTheNumberHeTypes)
+{
+    exec("update company set currentdate='2026-03-20'");
+    start();
+    tfrmfixedassetfo *w = registerwindow();
+    ASSERT_NE(w, nullptr);
+    messages.clear();
+    ASSERT_NO_FATAL_FAILURE(pickgroup(w, "Equipment"));
+    buy(w, {"W1", "Old printer", QDate(2026, 1, 5), "3000", "1", nullptr, "11.001", QDate(2026, 1, 5)});
+    ASSERT_EQ(value("select count(*) from fixedasset where id='W1'"), "1") << said();
+    tfrmdepreciationfo *r = runwindow();
+    ASSERT_NE(r, nullptr);
+    EXPECT_EQ(compute(r, QDate(2026, 1, 31)), "W1:3,000.00:250.00") << said();
+    saverun(r);
+
+    ztest::saveprogramuser(frmoptionsfo->wmysql, user, clerk, clerkpw, {{QStringLiteral("100013"), Q("False")}});
+    ASSERT_TRUE(relogin(clerk, clerkpw)) << said();
+    w = registerwindow();
+    ASSERT_NE(w, nullptr);
+    ASSERT_NO_FATAL_FAILURE(pickgroup(w, "Equipment"));
+    ASSERT_NO_FATAL_FAILURE(pickasset(w, "W1"));
+    struct tstep {
+        const char *jtid; // nullptr: left as it is
+        QDate date;
+        std::string said;
+        const char *focus;
+    };
+    const std::vector<tstep> steps = {
+        {nullptr, QDate(2026, 3, 20), s(getstr(Q("str_transid")) + u' ' + getstr(Q("str_notblank"))), "wjtid"},
+        {"WO-1", QDate(2026, 1, 20), s(getstr(Q("str_disposaldate"))), "wdate"}, // and the date
+        {"WO-1", QDate(2026, 1, 31), "", nullptr}, // the day of its last depreciation
+    };
+    struct tseen {
+        QString price, book, gain, date, jtid, gainafter, focus;
+        bool open = false;
+    } seen;
+    bool shown = false;
+    size_t step = 0;
+    onmodal([&](QWidget &d) {
+        if (d.objectName() != QLatin1String("frmdelassetfo"))
+            return false;
+        shown = true;
+        auto *price = d.findChild<QDoubleSpinBox *>(Q("wprice"));
+        auto *date = d.findChild<kit::DateEdit *>(Q("wdate"));
+        auto *jtid = d.findChild<QLineEdit *>(Q("wjtid"));
+        seen.price = price->text();
+        seen.book = d.findChild<QLabel *>(Q("wcurrvalue"))->text();
+        seen.gain = d.findChild<QLabel *>(Q("wgainloss"))->text();
+        seen.date = date->date().toString(Qt::ISODate);
+        seen.jtid = jtid->text();
+        typetab(&d, price, "0");
+        seen.gainafter = d.findChild<QLabel *>(Q("wgainloss"))->text();
+        typetab(&d, d.findChild<QLineEdit *>(Q("waccount")), "11.001");
+        for (; step < steps.size(); ++step) {
+            const tstep &t = steps[step];
+            SCOPED_TRACE(step);
+            if (t.jtid)
+                typetab(&d, jtid, t.jtid);
+            typedate(&d, date, t.date);
+            messages.clear();
+            answer = QMessageBox::Yes;
+            for (QPushButton *b : d.findChildren<QPushButton *>())
+                if (b->text() == getlabel(Q("lbl_save")))
+                    click(b);
+            if (!t.focus)
+                break;
+            const std::string told = s(getstr(Q("str_sellfixedasset"))) + "\n" + t.said;
+            EXPECT_EQ(said().substr(0, told.size()), told);
+            EXPECT_LE(said().size(), told.size() + 12) << said();
+            QWidget *f = QApplication::focusWidget();
+            EXPECT_TRUE(f && (f->objectName() == Q(t.focus) || f->parentWidget()->objectName() == Q(t.focus)))
+                << (f ? s(f->objectName()) : std::string("no focus"));
+            EXPECT_EQ(value("select concat(active,'|',count(*)) from fixedasset a join depreciationrecords c on "
+                            "c.id=a.id where a.id='W1' group by a.id"),
+                      "1|2");
+        }
+        seen.open = d.isVisible();
+        if (d.isVisible())
+            static_cast<QDialog &>(d).reject();
+        return true;
+    });
+    click(w->btnremove);
+    ASSERT_TRUE(shown) << "no disposal dialog";
+    EXPECT_EQ(s(seen.price), "2,750.00");
+    EXPECT_EQ(s(seen.book), "2,750.00");
+    EXPECT_EQ(s(seen.gain), "0.00");
+    EXPECT_EQ(s(seen.date), "2026-03-20");
+    EXPECT_EQ(s(seen.jtid), "");
+    EXPECT_EQ(s(seen.gainafter), "-2,750.00");
+    EXPECT_FALSE(seen.open) << said();
+
+    EXPECT_EQ(value("select active from fixedasset where id='W1'"), "0");
+    EXPECT_EQ(value("select group_concat(concat_ws(':',transdate,0e0+debit,0e0+credit,accountid,usercreate)) from "
+                    "depreciationrecords where journalid='WO-1'"),
+              "2026-01-31:0:2750:11.001:" + s(clerk));
+    EXPECT_EQ(value("select round(sum(debit-credit),2) from depreciationrecords where id='W1'"), "0.00");
+    booked("WO-1", "11.001:0:0 15.001:0:3000 16.001:250:0 42.005:2750:0");
+    const std::string memo = s(getstr(Q("str_sales"))) + " Old printer";
+    EXPECT_EQ(value("select group_concat(distinct concat_ws(':',memo,division,usercreate,date(jtdate))) from "
+                    "journaltrans where jtid='WO-1'"),
+              memo + ":HO:" + s(clerk) + ":2026-01-31");
+}
+
+// A purchase typed by a clerk who draws no journal numbers, on the working
+// date 10 February, into the vehicles group (straight line). The id of an
+// asset already held is refused and the box keeps what it held; a life of 0
+// gives a rate of 0 and the save names the life; the rate 25 typed gives a
+// life of 4; the cost typed again puts a typed salvage back to 0; a booked
+// value above the cost falls back to it; an account not in the chart is
+// told and its name cleared; no number refuses the save with the focus in
+// it. Saved: the asset at cost 80,000, life 4, rate 25, salvage 5,000,
+// booked at 70,000; its record debits 70,000 on the booking date; the
+// journal 15.002 debit 70,000 / 11.001 credit 70,000, with the purchase's
+// text and the asset's name.
+TEST_F(FixedAssetWalk, AClerksPurchaseIsCheckedBoxByBoxAndBookedAtAValueNotAboveItsCost)
+{
+    exec("update company set currentdate='2026-02-10'");
+    start();
+    tfrmfixedassetfo *w = registerwindow();
+    ASSERT_NE(w, nullptr);
+    ASSERT_NO_FATAL_FAILURE(pickgroup(w, "Vehicles"));
+    buy(w, {"V0", "Old van", QDate(2026, 1, 5), "50000", "5", nullptr, "11.001", QDate(2026, 1, 5)});
+    ASSERT_EQ(value("select count(*) from fixedasset where id='V0'"), "1") << said();
+
+    ztest::saveprogramuser(frmoptionsfo->wmysql, user, clerk, clerkpw, {{QStringLiteral("100013"), Q("False")}});
+    ASSERT_TRUE(relogin(clerk, clerkpw)) << said();
+    w = registerwindow();
+    ASSERT_NE(w, nullptr);
+    ASSERT_NO_FATAL_FAILURE(pickgroup(w, "Vehicles"));
+    struct tseen {
+        std::string duplicate, idafter, date, jtid, lifesaid, lifefocus, rate, life, salvage, booked, above, notfound,
+            name, jtidsaid, jtidfocus;
+        bool open = false;
+    } seen;
+    bool shown = false;
+    auto focused = [] {
+        QWidget *f = QApplication::focusWidget();
+        while (f && f->objectName().isEmpty())
+            f = f->parentWidget();
+        return f ? s(f->objectName()) : std::string();
+    };
+    onmodal([&](QWidget &d) {
+        if (d.objectName() != QLatin1String("frmaddassetfo"))
+            return false;
+        shown = true;
+        auto box = [&](const char *name) { return d.findChild<QDoubleSpinBox *>(Q(name)); };
+        auto *id = d.findChild<QLineEdit *>(Q("wdetid"));
+        QPushButton *save = nullptr;
+        for (QPushButton *b : d.findChildren<QPushButton *>())
+            if (b->text() == getlabel(Q("lbl_save")))
+                save = b;
+        messages.clear();
+        typetab(&d, id, "V0");
+        seen.duplicate = said();
+        seen.idafter = s(id->text());
+        typetab(&d, id, "V2");
+        typetab(&d, d.findChild<QLineEdit *>(Q("wdetname")), "Pick-up");
+        typedate(&d, d.findChild<kit::DateEdit *>(Q("wacqdate")), QDate(2026, 2, 1));
+        seen.date = s(d.findChild<kit::DateEdit *>(Q("wdate"))->date().toString(Qt::ISODate));
+        seen.jtid = s(d.findChild<QLineEdit *>(Q("wjtid"))->text());
+        typetab(&d, box("wcost"), "90000");
+        typetab(&d, box("wusefullife"), "0");
+        messages.clear();
+        click(save);
+        seen.lifesaid = said();
+        seen.lifefocus = focused();
+        typetab(&d, box("wrate"), "25");
+        seen.rate = s(box("wrate")->text());
+        seen.life = s(box("wusefullife")->text());
+        typetab(&d, box("wsalvage"), "10000");
+        typetab(&d, box("wcost"), "80000");
+        seen.salvage = s(box("wsalvage")->text());
+        seen.booked = s(box("wcurrent")->text());
+        typetab(&d, box("wcurrent"), "95000");
+        seen.above = s(box("wcurrent")->text());
+        typetab(&d, box("wcurrent"), "70000");
+        typetab(&d, box("wsalvage"), "5000");
+        messages.clear();
+        typetab(&d, d.findChild<QLineEdit *>(Q("waccount")), "99.999");
+        seen.notfound = said();
+        typetab(&d, d.findChild<QLineEdit *>(Q("waccount")), "11.001");
+        QString name;
+        for (QLabel *l : d.findChildren<QLabel *>())
+            if (l->text().contains(Q("Cash")) || l->text().contains(Q("Kas")))
+                name = l->text();
+        seen.name = s(name);
+        messages.clear();
+        click(save);
+        seen.jtidsaid = said();
+        seen.jtidfocus = focused();
+        typetab(&d, d.findChild<QLineEdit *>(Q("wjtid")), "FA-2");
+        messages.clear();
+        click(save);
+        seen.open = d.isVisible();
+        if (d.isVisible())
+            static_cast<QDialog &>(d).reject();
+        return true;
+    });
+    click(w->btnadd);
+    ASSERT_TRUE(shown) << "no purchase dialog";
+    EXPECT_EQ(seen.duplicate, s(getstr(Q("str_duplicatekey"))) + " V0");
+    EXPECT_EQ(seen.idafter, "");
+    EXPECT_EQ(seen.date, "2026-02-10");
+    EXPECT_EQ(seen.jtid, "");
+    EXPECT_EQ(seen.lifesaid, s(getstr(Q("str_notzero"))));
+    EXPECT_EQ(seen.lifefocus, "wusefullife");
+    EXPECT_EQ(seen.rate, "25.0000");
+    EXPECT_EQ(seen.life, "4.00");
+    EXPECT_EQ(seen.salvage, "0.00");
+    EXPECT_EQ(seen.booked, "80,000.00");
+    EXPECT_EQ(seen.above, "80,000.00");
+    EXPECT_EQ(seen.notfound, "99.999 " + s(getstr(Q("str_notfound"))));
+    EXPECT_FALSE(seen.name.empty());
+    EXPECT_EQ(seen.jtidsaid, s(getstr(Q("str_transid")) + u' ' + getstr(Q("str_notblank"))));
+    EXPECT_EQ(seen.jtidfocus, "wjtid");
+    EXPECT_FALSE(seen.open) << said();
+
+    EXPECT_EQ(value("select concat_ws('|',fagroup,division,acquisitiondate,0e0+cost,0e0+usefullife,"
+                    "0e0+depreciationrate,0e0+salvagevalue,0e0+currentvalue,active,usercreate) from fixedasset "
+                    "where id='V2'"),
+              "VEHICLE|HO|2026-02-01|80000|4|25|5000|70000|1|" + s(clerk));
+    EXPECT_EQ(value("select group_concat(concat_ws(':',transdate,0e0+debit,0e0+credit,accountid,journalid,usercreate)) "
+                    "from depreciationrecords where id='V2'"),
+              "2026-02-10:70000:0:11.001:FA-2:" + s(clerk));
+    booked("FA-2", "11.001:0:70000 15.002:70000:0");
+    EXPECT_EQ(value("select group_concat(distinct concat_ws(':',memo,division,usercreate,date(jtdate))) from "
+                    "journaltrans where jtid='FA-2'"),
+              s(getstr(Q("str_purchase"))) + " Pick-up:HO:" + s(clerk) + ":2026-02-10");
+}
+
+// The register as two clerks see it. One held to the vehicles group
+// ("106001" = VEHICLE) sees that group alone, in the list and in the
+// purchase dialog's drop-down, and the vehicle's asset only. One without the
+// right to change the register ("106003" off) sees both groups but gets no
+// purchase nor disposal dialog and no row of the groups or assets changes;
+// the asset's history still opens.
+TEST_F(FixedAssetWalk, TheGroupsAClerkMaySeeAndTheRightToChangeTheRegister)
+{
+    start();
+    tfrmfixedassetfo *w = registerwindow();
+    ASSERT_NE(w, nullptr);
+    ASSERT_NO_FATAL_FAILURE(pickgroup(w, "Equipment"));
+    buy(w, {"E1", "Till stand", QDate(2026, 1, 10), "1200", "1", nullptr, "11.001", QDate(2026, 1, 10)});
+    ASSERT_NO_FATAL_FAILURE(pickgroup(w, "Vehicles"));
+    buy(w, {"V1", "Delivery van", QDate(2026, 1, 10), "6000", "5", nullptr, "11.001", QDate(2026, 1, 10)});
+    ASSERT_EQ(value("select group_concat(id order by id) from fixedasset"), "E1,V1") << said();
+    const std::string before = value("select group_concat(concat_ws(':',id,name,active) order by id) from fixedasset");
+    auto grouplist = [&](tfrmfixedassetfo *r) { return s(gridrows(r->gridgroup)); };
+
+    // held to the vehicles
+    ztest::saveprogramuser(frmoptionsfo->wmysql, user, clerk, clerkpw, {{QStringLiteral("106001"), Q("VEHICLE")}});
+    ztest::saveprogramuser(frmoptionsfo->wmysql, user, clerk2, clerkpw, {{QStringLiteral("106003"), Q("False")}});
+    ASSERT_TRUE(relogin(clerk, clerkpw)) << said();
+    w = registerwindow();
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(w->gridgroup->model()->rowCount(), 1) << grouplist(w);
+    EXPECT_NE(grouplist(w).find("Vehicles"), std::string::npos) << grouplist(w);
+    EXPECT_EQ(grouplist(w).find("Equipment"), std::string::npos) << grouplist(w);
+    ASSERT_NO_FATAL_FAILURE(pickgroup(w, "Vehicles"));
+    EXPECT_EQ(w->wgrid->model()->rowCount(), 1) << s(gridrows(w->wgrid));
+    QStringList offered;
+    bool shown = false;
+    onmodal([&](QWidget &d) {
+        if (d.objectName() != QLatin1String("frmaddassetfo"))
+            return false;
+        shown = true;
+        auto *groups = d.findChild<QComboBox *>(Q("wlistgroup"));
+        for (int i = 0; groups && i < groups->count(); ++i)
+            offered << groups->itemData(i).toString();
+        for (QPushButton *b : d.findChildren<QPushButton *>())
+            if (b->text() == getlabel(Q("lbl_close")))
+                click(b);
+        if (d.isVisible())
+            static_cast<QDialog &>(d).reject();
+        return true;
+    });
+    click(w->btnadd);
+    EXPECT_TRUE(shown) << "no purchase dialog";
+    EXPECT_EQ(s(offered.join(u',')), "VEHICLE");
+
+    // without the right to change it
+    ASSERT_TRUE(relogin(clerk2, clerkpw)) << said();
+    w = registerwindow();
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(w->gridgroup->model()->rowCount(), 2) << grouplist(w);
+    ASSERT_NO_FATAL_FAILURE(pickgroup(w, "Vehicles"));
+    ASSERT_NO_FATAL_FAILURE(pickasset(w, "V1"));
+    shown = false;
+    onmodal([&](QWidget &d) {
+        if (d.objectName() != QLatin1String("frmaddassetfo") && d.objectName() != QLatin1String("frmdelassetfo"))
+            return false;
+        shown = true;
+        static_cast<QDialog &>(d).reject();
+        return true;
+    });
+    messages.clear();
+    click(w->btnadd);
+    click(w->btnremove);
+    EXPECT_FALSE(shown) << "a dialog that changes the register opened";
+    // the bars change nothing
+    click(w->wbuttonsdetail->button(dbb_new));
+    click(w->wbuttonsgroup->button(dbb_new));
+    answer = QMessageBox::Yes;
+    click(w->wbuttonsdetail->button(dbb_delete));
+    EXPECT_EQ(value("select group_concat(concat_ws(':',id,name,active) order by id) from fixedasset"), before);
+    EXPECT_EQ(value("select count(*) from fixedassetgroup"), "2");
+    EXPECT_FALSE(history(w).empty());
 }
 
 } // namespace

@@ -336,6 +336,88 @@ TEST_F(PurchaseReturnWalk, WithoutAnInvoiceTheOldestLotThatHoldsAnyGoesBack)
     EXPECT_EQ(lot(invoice, "P0005"), 2);
 }
 
+// Without an invoice the return walks the lots oldest first: ten coffees
+// bought at 24,000 after the opening lot of fifty at 25,000, forty-five
+// sold, so the opening lot holds five and the invoice's ten. Eight sent back
+// at the 23,000 the supplier credits: five out of the opening lot and three
+// out of the invoice's, the older first, 5 x 25,000 + 3 x 24,000 = 197,000
+// off the stock; the supplier credits 184,000 and 11 % tax, 20,240; the
+// 13,000 the goods cost above the credit is lost on the payable's gain or
+// loss account; no invoice owes anything, so the 204,240 is paid back.
+TEST_F(PurchaseReturnWalk, WithoutAnInvoiceTheLotsGoBackOldestFirstEachAtItsOwnCost)
+{
+    exec("update product set minimum=0 where id='P0005'");
+    exec("update productmanagement set minimum=0 where productid='P0005'");
+    start();
+    const std::string invoice = purchase("P0005", "10", "24000");
+    ASSERT_FALSE(invoice.empty()) << said();
+    ASSERT_FALSE(sale("C0002", "P0005", "45").empty()) << said();
+    ASSERT_EQ(lot("I/IN-000001", "P0005"), 5);
+    ASSERT_EQ(lot(invoice, "P0005"), 10);
+
+    tfrmpurchasefo *w = purchasewindow("purchase|purchasereturn", "frmpurchasereturnfo");
+    ASSERT_NE(w, nullptr) << said();
+    kit::DataSet *l = w->module().sqlpurchasedetail;
+    ASSERT_NO_FATAL_FAILURE(begin(w));
+    typetab(w, w->wdivision, "HO");
+    typetab(w, w->wsupplierid, "V0001");
+    activate(w->wperinvoice);
+    w->wperinvoice->setFocus();
+    QTest::keyClick(w->wperinvoice, Qt::Key_Space);
+    QApplication::processEvents();
+    ASSERT_FALSE(w->wperinvoice->isChecked());
+    newline(w->wgrid);
+    ASSERT_TRUE(typecell(w->wgrid, l->currentDisplayRow(), "productid", Q("P0005"))) << said();
+    ASSERT_TRUE(typecell(w->wgrid, l->currentDisplayRow(), "returnqty", Q("8")));
+    ASSERT_TRUE(typecell(w->wgrid, l->currentDisplayRow(), "price", Q("23000")));
+    key(w, Qt::Key_Escape);
+    messages.clear();
+    barkey(w, Qt::Key_F3);
+    EXPECT_FALSE(w->lastsaveok());
+    EXPECT_TRUE(messages.contains(getstr(Q("str_paidreturn")))) << said();
+    kit::DataSet *pay = w->module().sqlpaymentdetail;
+    ASSERT_EQ(pay->recordCount(), 1) << said();
+    EXPECT_DOUBLE_EQ(pay->fieldByName(Q("credit"))->asFloat(), 204240);
+    ASSERT_NO_FATAL_FAILURE(save(w));
+    const std::string id = s(w->docmodule()->documentid());
+    EXPECT_EQ(stockrows(id), "P0005:0:5:25000:I/IN-000001:2 P0005:0:3:24000:" + invoice + ":2");
+    booked(id, "11.001:204240:0 13.001:0:197000 21.004:0:20240 42.004:13000:0");
+    EXPECT_EQ(value("select concat(0e0+returnqty,':',0e0+returntax,':',0e0+netamount) from purchasedetail where "
+                    "purchaseid='" + id + "'"),
+              "8:20240:204240");
+    EXPECT_EQ(lot("I/IN-000001", "P0005"), 0);
+    EXPECT_EQ(lot(invoice, "P0005"), 7);
+    // one journal line an account, each dated and placed as the return
+    EXPECT_EQ(value("select concat(count(*),':',count(distinct accountid),':',group_concat(distinct division),':',"
+                    "count(distinct jtdate)) from journaltrans where jtid='" + id + "'"),
+              "4:4:HO:1");
+    EXPECT_EQ(value("select count(*) from journaltrans j join purchase p on p.purchaseid=j.jtid where j.jtid='" + id +
+                    "' and j.jtdate=timestamp(p.purchasedate,p.purchasetime)"),
+              "4");
+
+    // a single coffee back against the invoice: out of its lot at 24,000,
+    // 2,640 tax, 26,640 off what is owed
+    ASSERT_NO_FATAL_FAILURE(begin(w));
+    typetab(w, w->wdivision, "HO");
+    typetab(w, w->wsupplierid, "V0001");
+    if (!w->wperinvoice->isChecked()) {
+        activate(w->wperinvoice);
+        w->wperinvoice->setFocus();
+        QTest::keyClick(w->wperinvoice, Qt::Key_Space);
+        QApplication::processEvents();
+    }
+    ASSERT_TRUE(w->wperinvoice->isChecked());
+    ASSERT_NO_FATAL_FAILURE(pickinvoice(w, invoice, true));
+    EXPECT_EQ(lines(w->wgrid, "returnqty"), "P0005:7") << said();
+    ASSERT_TRUE(typecell(w->wgrid, 0, "returnqty", Q("1")));
+    key(w, Qt::Key_Escape);
+    ASSERT_NO_FATAL_FAILURE(save(w));
+    const std::string one = s(w->docmodule()->documentid());
+    EXPECT_EQ(stockrows(one), "P0005:0:1:24000:" + invoice + ":2");
+    booked(one, "13.001:0:24000 21.002:26640:0 21.004:0:2640");
+    EXPECT_EQ(lot(invoice, "P0005"), 6);
+}
+
 // Two boxes of rice requested: ordered from the request, each box priced
 // at the product's cost of 60,000 a bag times the twelve to the box:
 // 720,000, 1,440,000 for the two. Asked

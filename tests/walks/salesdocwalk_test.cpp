@@ -1488,4 +1488,90 @@ TEST_F(SalesRowsWalk, APaymentTypedBelowZeroIsRefusedAndTheRowKeepsWhatItHeld)
     EXPECT_EQ(value("select paidinfull from sales where salesid='" + id + "'"), "0");
 }
 
+// An invoice that a later return and a later payment name, deleted by F5.
+// Two bags of rice to Toko Makmur at the level-2 70,000 and 11 % tax:
+// 155,400 owed, two bags out of the head office's stock. A return of one
+// bag and a payment of 50,000 stand on it, with their stock row and
+// journals (their rows as their own windows write them). F5 asks, naming
+// the return and the payment under their headings; No keeps everything.
+// F5 and Yes: the invoice's lines, stock and journal go, and so do the
+// return's lines, stock and journal and the payment's rows and journal; one
+// audit row gives the total as the window shows it; the rice the invoice and
+// the return moved is as it was before either.
+TEST_F(SalesDocWalk, AnInvoiceDeletedTakesTheReturnAndThePaymentThatNameItOnceTheQuestionIsAnsweredYes)
+{
+    start();
+    tfrmsalestransfo *w = invoicewindow();
+    ASSERT_NE(w, nullptr);
+    auto stock = [&] {
+        return value("select " + n("sum(invin-invout)") + " from inventory where productid='P0001' and division='HO'");
+    };
+    const std::string before = stock();
+    const std::string id = begin(w, "C0002");
+    ASSERT_FALSE(id.empty()) << s(messages.join(u'\n'));
+    firstline(w->wgrid);
+    ASSERT_TRUE(cell(w, "productid", "P0001"));
+    ASSERT_TRUE(cell(w, "salesqty", "2"));
+    save(w);
+    ASSERT_EQ(lines(id), "P0001|2|70000|140000||0|1|15400|155400");
+    ASSERT_EQ(stock(), std::to_string(std::stoi(before) - 2));
+    ASSERT_TRUE(balanced(id));
+
+    exec("insert into sales (salesid,salesidref,salesdate,salestime,kind,customerid,division,usercreate) values "
+         "('RT-W1','" + id + "',curdate(),'11:00:00',1,'C0002','HO','" + s(user) + "')");
+    exec("insert into salesdetail (salesid,salesidref,transdate,productid,salesqty,unit,price,grossamount,netamount,"
+         "departement) values ('RT-W1','" + id + "',now(),'P0001',1,'PCS',70000,70000,77700,'WH')");
+    exec("insert into inventory (transid,transdate,division,departement,supplier,productid,invin,invout,invvalue,"
+         "reference,datereference,transtype) select 'RT-W1',now(),division,departement,supplier,productid,1,0,"
+         "invvalue,reference,datereference,4 from inventory where transid='" + id + "' limit 1");
+    exec("insert into salespayments (salesid,salesidref,transdate,debit,accepted,paymenttype,kind) values "
+         "('PAY-W1','" + id + "',now(),50000,1,1,0)");
+    exec("insert into journaltrans (jtid,jtdate,accountid,debit,credit,division) values "
+         "('RT-W1',now(),'41.003',70000,0,'HO'),('RT-W1',now(),'21.004',7700,0,'HO'),"
+         "('RT-W1',now(),'12.001',0,77700,'HO'),('PAY-W1',now(),'11.001',50000,0,'HO'),"
+         "('PAY-W1',now(),'12.001',0,50000,'HO')");
+    ASSERT_EQ(stock(), std::to_string(std::stoi(before) - 1));
+
+    const std::string rows = "select concat((select count(*) from sales where salesid in ('" + id + "','RT-W1')),'|',"
+                             "(select count(*) from salesdetail where salesid in ('" + id + "','RT-W1')),'|',"
+                             "(select count(*) from salespayments where salesid in ('" + id + "','PAY-W1')),'|',"
+                             "(select count(*) from inventory where transid in ('" + id + "','RT-W1')),'|',"
+                             "(select count(*) from journaltrans where jtid in ('" + id + "','RT-W1','PAY-W1')))";
+    const std::string kept = value(rows);
+    // the bar's own question answered Yes, the one naming the later
+    // transactions as the step says
+    QMessageBox::StandardButton linked = QMessageBox::No;
+    kit::setdialoghook([&](kit::BoxKind, const QString &text, const QString &) {
+        messages << text;
+        return text.startsWith(getstr(Q("str_confirmlinkedtrans"))) ? linked : QMessageBox::Yes;
+    });
+    for (const QMessageBox::StandardButton a : {QMessageBox::No, QMessageBox::Yes}) {
+        SCOPED_TRACE(a == QMessageBox::Yes ? "yes" : "no");
+        messages.clear();
+        linked = a;
+        barkey(w, Qt::Key_F5);
+        QApplication::processEvents();
+        QString question;
+        for (const QString &m : messages)
+            if (m.startsWith(getstr(Q("str_confirmlinkedtrans"))))
+                question = m;
+        EXPECT_FALSE(question.isEmpty()) << s(messages.join(u'\n'));
+        for (const QString &part : {getstr(Q("str_salesreturn")) + u':', Q("RT-W1, "),
+                                    getstr(Q("str_receivablepayment")) + u':', Q("PAY-W1, ")})
+            EXPECT_TRUE(question.contains(part)) << s(part) << "\n" << s(question);
+        if (a == QMessageBox::No) {
+            EXPECT_EQ(value(rows), kept);
+            EXPECT_EQ(stock(), std::to_string(std::stoi(before) - 1));
+            EXPECT_EQ(value("select count(*) from logtransactions where fromtransaction=10 and summary like "
+                            "'DELETE TRANSACTION%'"),
+                      "0");
+        }
+    }
+    EXPECT_EQ(value(rows), "0|0|0|0|0") << s(messages.join(u'\n'));
+    EXPECT_EQ(stock(), before);
+    EXPECT_EQ(value("select group_concat(summary) from logtransactions where fromtransaction=10 and summary like "
+                    "'DELETE TRANSACTION%'"),
+              "DELETE TRANSACTION => ID:" + id + "; CUSTOMER:C0002; TOTAL:155,400.0");
+}
+
 } // namespace

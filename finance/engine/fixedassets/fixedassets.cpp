@@ -671,6 +671,21 @@ bool tfixedassets::computerun(const QString &division, const QDate &date, std::v
     return done;
 }
 
+bool tfixedassets::checkrunnumber(const QString &typed)
+{
+    result_ = {};
+    const QString jtid = typed.trimmed();
+    if (jtid.isEmpty())
+        return refuse2(QStringLiteral("str_transid"), QStringLiteral("str_notblank"), QStringLiteral("jtid"));
+    try {
+        if (numberused(jtid))
+            return refuse(QStringLiteral("str_duplicatekey"), jtid, QStringLiteral("jtid"));
+    } catch (const kit::DatabaseError &e) {
+        return refuse(QStringLiteral("str_rollbackmsg"), QString::fromUtf8(e.what()));
+    }
+    return true;
+}
+
 bool tfixedassets::saverun(const QString &division, const QDate &date, const QString &typed, const QString &memo,
                            std::vector<tdeprecrow> &rows)
 {

@@ -202,6 +202,11 @@ public:
     // month already has a run ("str_deprecprocessed"). Assets whose book
     // value is below 1 are taken out of use at once (and not listed).
     bool computerun(const QString &division, const QDate &date, std::vector<tdeprecrow> &rows);
+    // The journal number a run is to be saved under, looked at before its
+    // question is asked: none ("str_transid" "str_notblank") and one already
+    // used ("str_duplicatekey") are refused, the focus on "jtid". The save
+    // looks again under the division's lock.
+    bool checkrunnumber(const QString &typed);
     // Saves the listed amounts above 0 as records and one journal under
     // `jtid`; `memo` (empty: the text of "str_depreciation" and the asset's
     // name) on every line. The listed assets are read again under their
