@@ -1,9 +1,11 @@
 // The options window opened from the main menu and changed by the keys:
 // the number and date formats chosen there show in the sales invoice
 // opened after, and the confirmations ticked or cleared there are asked or
-// not by the windows opened after; its OK and Cancel ask first.
+// not by the windows opened after; its OK and Cancel ask first; the main
+// window's caption follows its caption option and the company record saved.
 #include "app/langtexts.h"
 #include "dataentry/dbtoolstext.h"
+#include "masterdata/company.h"
 #include "masterdata/masterframe.h"
 #include "sales/frmsalestrans.h"
 #include "tests/walks/programwalk.h"
@@ -251,6 +253,57 @@ TEST_F(OptionsWalk, TheConfirmationsTickedInTheOptionsAreAskedAndClearedOnesAreN
         QApplication::processEvents();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
+}
+
+// The main window's caption shows the company's motto after the login,
+// its name once that option is clicked, and the custom text once it is
+// typed (the custom option alone changes nothing). A new name and motto
+// typed into the company window and saved by OK show at once: the name
+// beside the logo, the motto in the caption whatever the option says; at
+// the next login the caption follows the option again.
+TEST_F(OptionsWalk, TheCompanySavedInItsWindowShowsItsNameAndMottoAtOnceWhateverTheCaptionOption)
+{
+    start();
+    ASSERT_FALSE(HasFatalFailure());
+    const QString name = QString::fromStdString(value("select name from company"));
+    const QString motto = QString::fromStdString(value("select motto from company"));
+    ASSERT_FALSE(motto.isEmpty());
+    EXPECT_EQ(s(main->wcompanyslogan->text()), s(motto));
+    EXPECT_EQ(s(main->wcompanyname->text()), s(name));
+
+    openoptions(3);
+    ASSERT_FALSE(HasFatalFailure());
+    auto click = [](QAbstractButton *b) {
+        activate(b);
+        QTest::mouseClick(b, Qt::LeftButton, {}, QPoint(6, b->height() / 2));
+        QApplication::processEvents();
+        EXPECT_TRUE(b->isChecked()) << s(b->objectName());
+    };
+    click(frmoptionsfo->wcompanyname);
+    EXPECT_EQ(s(main->wcompanyslogan->text()), s(name));
+    click(frmoptionsfo->wcustom);
+    EXPECT_EQ(s(main->wcompanyslogan->text()), s(name));
+    typetab(frmoptionsfo, frmoptionsfo->wcustomtext, "A week of good sales");
+    EXPECT_EQ(s(main->wcompanyslogan->text()), "A week of good sales");
+    okoptions();
+
+    auto *co = openmenu<tfrmcompanyfo>("general|company");
+    ASSERT_NE(co, nullptr) << s(messages.join(u'\n'));
+    typetab(co, co->findChild<QLineEdit *>(Q("wname")), "PT Walk Sejahtera");
+    typetab(co, co->findChild<QLineEdit *>(Q("wmotto")), "Always on time");
+    messages.clear();
+    answer = QMessageBox::Ok;
+    activate(co->btnok);
+    QTest::mouseClick(co->btnok, Qt::LeftButton);
+    QApplication::processEvents();
+    EXPECT_EQ(value("select concat(name,'|',motto) from company"), "PT Walk Sejahtera|Always on time")
+        << s(messages.join(u'\n'));
+    EXPECT_EQ(s(main->wcompanyname->text()), "PT Walk Sejahtera");
+    EXPECT_EQ(s(main->wcompanyslogan->text()), "Always on time");
+
+    ASSERT_TRUE(relogin(user, password)) << s(messages.join(u'\n'));
+    EXPECT_EQ(s(main->wcompanyslogan->text()), "A week of good sales");
+    EXPECT_EQ(s(main->wcompanyname->text()), "PT Walk Sejahtera");
 }
 
 } // namespace
