@@ -116,8 +116,8 @@ TEST_F(OptionsWalk, TheInvoicesAmountsAndDateShowInTheFormatsChosenInTheOptions)
     EXPECT_EQ(s(frmoptionsfo->wformdispdate->currentText()), "dd-mm-yyyy");
 
     struct tcase {
-        const char *format, *net;
-    } cases[] = {{"#,##0.0", "155,400.0"}, {"#,##0.00", "155,400.00"}, {"#,##0", "155,400"}};
+        const char *format, *net, *early;
+    } cases[] = {{"#,##0.0", "155,400.0", "2.0"}, {"#,##0.00", "155,400.00", "2.00"}, {"#,##0", "155,400", "2"}};
     for (const tcase &c : cases) {
         SCOPED_TRACE(c.format);
         openoptions(1);
@@ -157,6 +157,11 @@ TEST_F(OptionsWalk, TheInvoicesAmountsAndDateShowInTheFormatsChosenInTheOptions)
         ASSERT_TRUE(w->lastsaveok()) << s(messages.join(u'\n'));
         EXPECT_EQ(value("select round(sum(netamount),2) from salesdetail where salesid='" + id + "'"), "155400.00");
         EXPECT_EQ(s(w->wsalesnet->text()), c.net);
+        // a box of a whole number takes no real-number format: the 30 days
+        // of the customer's terms stay whole, the 2% early discount beside
+        // them takes it
+        EXPECT_EQ(s(w->wduedays->text()), "30");
+        EXPECT_EQ(s(w->wearlydiscvalue->text()), c.early);
         answer = QMessageBox::Yes;
         static_cast<kit::DockForm *>(w)->closeform();
         QApplication::processEvents();
@@ -304,6 +309,102 @@ TEST_F(OptionsWalk, TheCompanySavedInItsWindowShowsItsNameAndMottoAtOnceWhatever
     ASSERT_TRUE(relogin(user, password)) << s(messages.join(u'\n'));
     EXPECT_EQ(s(main->wcompanyslogan->text()), "A week of good sales");
     EXPECT_EQ(s(main->wcompanyname->text()), "PT Walk Sejahtera");
+}
+
+// The edit confirmation ticked in the options: typing into a payment type
+// of the list asks first, and No leaves the row as it was; Yes takes the
+// text, and the row's other cells are typed into without a second question
+// (a No to one would have dropped the first cell's text). New records inserted at the cursor: F1 on the first payment type
+// starts the new row there, where by default it comes after the last.
+TEST_F(OptionsWalk, TheEditQuestionAndTheNewRowsPlaceFollowTheOptions)
+{
+    start();
+    ASSERT_FALSE(HasFatalFailure());
+    const QString edit = dbtoolstext(dbt_editrecord);
+    struct tcase {
+        bool insert;
+        int firstnewrow; // -1: after the last
+    } cases[] = {{false, -1}, {true, 0}};
+    for (const tcase &c : cases) {
+        SCOPED_TRACE(c.insert ? "inserted" : "appended");
+        openoptions(0);
+        ASSERT_FALSE(HasFatalFailure());
+        turn(frmoptionsfo->wconfirmedit, c.insert);
+        QRadioButton *mode = c.insert ? frmoptionsfo->winsertrecord : frmoptionsfo->wappendrecord;
+        activate(mode);
+        QTest::mouseClick(mode, Qt::LeftButton, {}, QPoint(6, mode->height() / 2));
+        QApplication::processEvents();
+        ASSERT_TRUE(mode->isChecked());
+        okoptions();
+
+        auto *p = openmenu<tmasterframefo>("general|payments");
+        ASSERT_NE(p, nullptr) << s(messages.join(u'\n'));
+        kit::DataSet *q = p->wgrid->dataSet();
+        const int rows = p->wgrid->model()->rowCount();
+        ASSERT_TRUE(clickrow(p->wgrid, Q("Bank transfer")));
+        const int at = q->currentDisplayRow();
+        const char *text = c.insert ? "Telegraphic" : "Wire";
+        const std::string stored = "select description from paymenttype where id=2", before = value(stored);
+        if (c.insert) {
+            // F2 on the cell asks first; No opens no editor and leaves the row
+            int column = -1;
+            for (int k = 0; k < p->wgrid->columnCountDefined(); ++k)
+                if (p->wgrid->column(k).field == QLatin1String("description"))
+                    column = k;
+            ASSERT_TRUE(clickcell(p->wgrid, at, column));
+            messages.clear();
+            answer = QMessageBox::No;
+            QTest::keyClick(p->wgrid, Qt::Key_F2);
+            QApplication::processEvents();
+            EXPECT_EQ(messages, QStringList{edit});
+            EXPECT_FALSE(q->editing());
+            EXPECT_EQ(value(stored), before);
+        }
+        // Yes asks once for the row; another cell of the row being edited
+        // asks nothing more, so no answer there can drop what was typed
+        messages.clear();
+        answer = QMessageBox::Yes;
+        ASSERT_TRUE(typecell(p->wgrid, at, "description", Q(text)));
+        EXPECT_EQ(messages, c.insert ? QStringList{edit} : QStringList{}) << s(messages.join(u'|'));
+        answer = QMessageBox::No;
+        {
+            // the name cell double-clicked, typed over and left by Return
+            int column = -1;
+            for (int k = 0; k < p->wgrid->columnCountDefined(); ++k)
+                if (p->wgrid->column(k).field == QLatin1String("name"))
+                    column = k;
+            ASSERT_GE(column, 0);
+            const QModelIndex cell = p->wgrid->model()->index(at, column);
+            p->wgrid->scrollTo(cell);
+            QTest::mouseDClick(p->wgrid->viewport(), Qt::LeftButton, {}, p->wgrid->visualRect(cell).center());
+            QApplication::processEvents();
+            QWidget *editor = QApplication::focusWidget();
+            ASSERT_TRUE(editor && editor != p->wgrid && p->wgrid->isAncestorOf(editor)) << s(messages.join(u'|'));
+            QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
+            QTest::keyClicks(editor, Q(c.insert ? "Bank wire" : "Bank transfer"));
+            QTest::keyClick(editor, Qt::Key_Return);
+            QApplication::processEvents();
+        }
+        EXPECT_EQ(messages, c.insert ? QStringList{edit} : QStringList{}) << s(messages.join(u'|'));
+        EXPECT_TRUE(q->editing());
+        answer = QMessageBox::Yes;
+        barkey(p, Qt::Key_F3);
+        EXPECT_EQ(value("select concat(name,'|',description) from paymenttype where id=2"),
+                  std::string(c.insert ? "Bank wire|" : "Bank transfer|") + text)
+            << s(messages.join(u'\n'));
+
+        ASSERT_TRUE(clickrow(p->wgrid, Q("Cash")));
+        ASSERT_EQ(q->currentDisplayRow(), 0);
+        barkey(p, Qt::Key_F1);
+        ASSERT_EQ(q->state(), kit::DataSetState::Insert) << s(messages.join(u'\n'));
+        EXPECT_EQ(q->currentDisplayRow(), c.firstnewrow < 0 ? rows : c.firstnewrow);
+        answer = QMessageBox::Yes;
+        barkey(p, Qt::Key_F4);
+        EXPECT_FALSE(q->editing());
+        EXPECT_EQ(p->wgrid->model()->rowCount(), rows);
+        p->close();
+        QApplication::processEvents();
+    }
 }
 
 } // namespace
