@@ -172,10 +172,13 @@ void removeformathooks()
 bool updatewidgetformats(QWidget *widget, const toptionformats &formats)
 {
     if (auto *e = qobject_cast<kit::DbNumberEdit *>(widget)) {
-        // An editor of whole numbers is no real-number editor.
-        if (const kit::Field *f = e->link().field())
-            if (f->type() == kit::FieldType::Integer || f->type() == kit::FieldType::LargeInt)
-                return false;
+        // An editor of whole numbers is no real-number editor. One whose
+        // dataset is not open yet cannot tell: it keeps no format of its
+        // own, and its text follows its field's kind through the options
+        // (a real number in their format, a whole number as it is).
+        const kit::Field *f = e->link().field();
+        if (!f || f->type() == kit::FieldType::Integer || f->type() == kit::FieldType::LargeInt)
+            return false;
         if (e->editFormat().isEmpty())
             e->setEditFormat(formats.editreal);
         if (e->displayFormat().isEmpty())

@@ -258,6 +258,9 @@ void tfrmoptionsfo::builddatasets()
     sqlcompany->setAutoCommitRetaining(true);
     sqlcompany->AfterOpen = [this](kit::DataSet &) { sqlcompany_AfterOpen(); };
     sqlcompany->AfterClose = [this](kit::DataSet &) { sqlcompany_AfterClose(); };
+    // The company window saves the record through this dataset: its new
+    // name and motto go to the main window as soon as they are written.
+    sqlcompany->AfterAutoApply = [this](kit::DataSet &) { sqlcompany_afterapplyupdate(); };
     sqluser = query("sqluser", "SELECT id,name,description FROM users");
     lbUsers = new kit::LookupBuffer(QStringLiteral("lbUsers"), this);
     lbUsers->setDataSet(sqluser, {QStringLiteral("id"), QStringLiteral("name"), QStringLiteral("description")});

@@ -594,8 +594,12 @@ bool tqvdbbutton::runedit(bool askfirst)
     if (abortaction)
         return false;
     if (dataset_) {
+        // Asked only as the record goes into edit: a record already in edit
+        // (a second cell of the row double-clicked) is not asked about
+        // again, where a No would cancel what was typed into it.
+        const bool entering = !dataset_->editing();
         dataset_->edit();
-        if (askfirst && dataset_->state() == kit::DataSetState::Edit && hasoption(dbo_confirmedit) &&
+        if (askfirst && entering && dataset_->state() == kit::DataSetState::Edit && hasoption(dbo_confirmedit) &&
             !confirmedit()) {
             dataset_->cancel();
             return false;

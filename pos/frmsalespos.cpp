@@ -147,8 +147,13 @@ tfrmsalesposfo::tfrmsalesposfo(QWidget *parent) : tdocframefo(parent)
         kelvo::TKelvo *r = printer_ ? printer_->TKelvo1 : report();
         if (!r)
             return;
+        tuniversalprinter &p = r->printer();
+        // The test is a job on the receipt printer, as a printed receipt is,
+        // whatever output the report made last (before the first receipt
+        // the printer is still set to a file, which opens no drawer).
+        const outputtypety was = p.outputformat();
+        p.setoutputformat(cai_GDIPrinter);
         try {
-            tuniversalprinter &p = r->printer();
             p.begindoc();
             if (p.rawmode())
                 p.writerawline(QStringLiteral("-"));
@@ -156,6 +161,7 @@ tfrmsalesposfo::tfrmsalesposfo(QWidget *parent) : tdocframefo(parent)
         } catch (const std::exception &e) {
             showmessagesound(QString::fromUtf8(e.what()), {}, 1);
         }
+        p.setoutputformat(was);
     };
     frmfindsalesid2fo = new tfrmfindsalesid2fo(connection(), transaction(), this);
     frmfindsalesid2fo->hide();

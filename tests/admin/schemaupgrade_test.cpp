@@ -925,6 +925,92 @@ TEST_F(OldDatabase, AnOldCompanyWithItsDocumentsKeepsEveryRowThroughTheUpgrade)
     EXPECT_EQ(raw().value("select concat_ws('|',qty,cogs) from productassemble"), "12.5|156.25");
 }
 
+// The steps that rewrite stored values, each on rows made for it in a
+// company as old as 4.1.44 (every later step to run), worked by hand:
+// 4.1.45 gives each stock transfer the account of its own journal lines;
+// 4.1.46 every division the exchange-rate account chosen; 4.1.71 every
+// rental reservation the user's default payment type ("009002" = 2); 4.2.9
+// numbers the down payments of every division from 0; 4.3.5 starts each
+// party's and group's gain and loss account at its receivable or payable
+// one; 4.3.23 accepts a purchase or sales payment only where an accepted
+// giro of kind 1 matches its document, reference, type, amount less its
+// discount, payment reference and kind, and a payable or receivable payment
+// where an accepted giro of kind 1 names it; 4.4.10 keeps every journal and
+// journal line approved.
+TEST_F(OldDatabase, TheStepsThatRewriteStoredValuesWriteWhatIsWorkedByHand)
+{
+    freshUtf8Company(utf8Demo());
+    makeOld({4, 1, 44}, "4.1.44");
+    raw().exec("SET FOREIGN_KEY_CHECKS = 0");
+    raw().exec("insert into inventorymoving (id,fromdivision,todivision) values ('MV-1','HO','HO'),('MV-2','HO','HO')");
+    raw().exec("insert into journaltrans (jtid,accountid,debit,credit) values ('MV-1','13.001',100,0),"
+               "('MV-1','13.001',0,100),('MV-2','11.002',5,0),('MV-2','11.002',0,5)");
+    raw().exec("insert into productrentreserv (productrentid,customerid) values ('R1','C0001'),('R2','C0002')");
+    raw().exec("update customer set receivableacc='11.002' where id='C0001'");
+    raw().exec("update supplier set payableacc='11.002' where id='V0001'");
+    // purchase payments: 1 settled by its giro; 2 its giro not accepted; 3 an
+    // amount the giro does not hold (1,000 against 900); 4 a giro of kind 0
+    for (const char *side : {"purchase", "sales"}) {
+        const std::string doc = side, giro = doc == "purchase" ? "suppliergiro" : "customergiro";
+        raw().exec("insert into " + doc + "payments (" + doc + "id," + doc +
+                   "idref,paymenttype,debit,discountvalue,refpayment,kind,accepted) values "
+                   "('G-1','G-1',4,1000,100,'R-1',1,0),('G-2','G-2',4,1000,100,'R-2',1,0),"
+                   "('G-3','G-3',4,1000,0,'R-3',1,0),('G-4','G-4',4,1000,100,'R-4',0,0)");
+        raw().exec("insert into " + giro +
+                   " (transid,transidref,paymenttype,giroout,paymentref,kind,accepted) values "
+                   "('G-1','G-1',4,900,'R-1',1,1),('G-2','G-2',4,900,'R-2',1,0),('G-3','G-3',4,900,'R-3',1,1),"
+                   "('G-4','G-4',4,900,'R-4',0,1),('P-1','',4,50,'',1,1),('P-2','',4,50,'',1,0),"
+                   "('P-3','',4,50,'',0,1)");
+    }
+    for (const char *t : {"payablepayment", "receivablepayment"})
+        raw().exec(std::string("insert into ") + t +
+                   " (transid,paymenttype,amount,accepted) values ('P-1',4,50,0),('P-2',4,50,0),('P-3',4,50,0)");
+    raw().exec("SET FOREIGN_KEY_CHECKS = 1");
+
+    zadmin::UpgradeContext ctx = testerContext();
+    ctx.chooseexchangerateaccount = [] { return QStringLiteral("11.001"); };
+    ctx.getuserconfig = [](const QString &id) { return id == QLatin1String("009002") ? QStringLiteral("2") : QString(); };
+    ctx.updatelanguagefiles = [](const std::function<QStringList(const QString &)> &) {};
+    ASSERT_EQ(zadmin::versiongate(*conn, ctx).outcome, Outcome::upgraded);
+    EXPECT_EQ(version(), "4.5.23");
+
+    struct Case {
+        const char *step, *sql, *expected;
+    } cases[] = {
+        {"4.1.45", "select group_concat(id,':',accountid order by id) from inventorymoving", "MV-1:13.001,MV-2:11.002"},
+        {"4.1.46", "select group_concat(distinct exchangerateacc) from division", "11.001"},
+        {"4.1.71", "select group_concat(productrentid,':',paymenttype order by productrentid) from productrentreserv",
+         "R1:2,R2:2"},
+        {"4.2.9",
+         "select group_concat(distinct concat_ws('|',frmsupplierdpid,frmcustomerdpid,supplierdpidno,customerdpidno))"
+         " from division",
+         "I/PD-%0:6.6d|I/SD-%0:6.6d|0|0"},
+        {"4.3.5", "select concat(sum(gainlossreceivableacc<>receivableacc),' ',"
+                  "max(if(id='C0001',gainlossreceivableacc,''))) from customer",
+         "0 11.002"},
+        {"4.3.5", "select concat(sum(gainlosspayableacc<>payableacc),' ',max(if(id='V0001',gainlosspayableacc,'')))"
+                  " from supplier",
+         "0 11.002"},
+        {"4.3.5", "select sum(gainlossreceivableacc<>receivableacc) from customergroup", "0"},
+        {"4.3.5", "select sum(gainlosspayableacc<>payableacc) from suppliergroup", "0"},
+        {"4.3.23", "select group_concat(purchaseid,':',accepted order by purchaseid) from purchasepayments where "
+                   "purchaseid like 'G-%'",
+         "G-1:1,G-2:0,G-3:0,G-4:0"},
+        {"4.3.23", "select group_concat(salesid,':',accepted order by salesid) from salespayments where "
+                   "salesid like 'G-%'",
+         "G-1:1,G-2:0,G-3:0,G-4:0"},
+        {"4.3.23", "select group_concat(transid,':',accepted order by transid) from payablepayment", "P-1:1,P-2:0,P-3:0"},
+        {"4.3.23", "select group_concat(transid,':',accepted order by transid) from receivablepayment",
+         "P-1:1,P-2:0,P-3:0"},
+        {"4.4.10", "select concat(count(*)>0,' ',sum(approved<>1)) from journaltrans", "1 0"},
+        {"4.4.10", "select concat(count(*)>0,' ',sum(approved<>1)) from journal", "1 0"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::string(c.step) + " " + c.sql);
+        EXPECT_EQ(raw().value(c.sql), c.expected);
+    }
+}
+
 TEST_F(OldDatabase, FailingStepStopsAtTheLastRecordedVersion)
 {
     struct Case {

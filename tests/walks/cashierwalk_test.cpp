@@ -364,4 +364,44 @@ TEST_F(CashierWalk, ACashSaleGivesChangeAndItsReceiptAndAHeldSaleComesBack)
     EXPECT_EQ(pos->state(), tposstate::idle);
 }
 
+// The drawer button of the till's options (F12) opens the cash drawer
+// through the receipt printer as its settings say, also before any receipt
+// was printed: a raw job of its own, begun as a receipt is (the printer's
+// initialisation and its code page), a "-" and its line feed, then, at its
+// end, the cut and the drawer kick (the receipt printer cuts when it
+// finishes and opens the drawer after the job); no sale is touched.
+TEST_F(CashierWalk, TheDrawerButtonOfTheOptionsOpensTheDrawerThroughTheReceiptPrinter)
+{
+    ztest::tprinterdouble printer;
+    ASSERT_TRUE(printer.ready());
+    {
+        QFile sta(appdir.filePath(QStringLiteral("config/frmsalespos.sta")));
+        ASSERT_TRUE(sta.open(QIODevice::WriteOnly));
+        sta.write(QByteArray("[TKelvo1]\nOSPrinter_PrinterName=") + printer.device().toLocal8Bit() + "\n");
+    }
+    const std::string sales = [&] {
+        ztest::RawConnection raw(db.toStdString());
+        return raw.value("select count(*) from sales");
+    }();
+    tfrmsalesposfo *pos = openpos();
+    ASSERT_NE(pos, nullptr) << s(messages.join(u'\n'));
+    bool clicked = false;
+    whenmodal([&](QWidget *modal) {
+        auto *options = qobject_cast<tfrmoptionsposfo *>(modal);
+        if (!options)
+            return;
+        activate(options->btnopencd);
+        QTest::mouseClick(options->btnopencd, Qt::LeftButton);
+        QApplication::processEvents();
+        clicked = true;
+        QTest::keyClick(options->btnopencd, Qt::Key_Escape);
+    });
+    key(pos, Qt::Key_F12);
+    ASSERT_TRUE(clicked) << s(messages.join(u'\n'));
+    activate(pos);
+    EXPECT_EQ(printer.received(), ztest::receiptstart + "-\n" + ztest::receiptend) << s(messages.join(u'\n'));
+    ztest::RawConnection raw(db.toStdString());
+    EXPECT_EQ(raw.value("select count(*) from sales"), sales);
+}
+
 } // namespace

@@ -1,0 +1,410 @@
+// The options window opened from the main menu and changed by the keys:
+// the number and date formats chosen there show in the sales invoice
+// opened after, and the confirmations ticked or cleared there are asked or
+// not by the windows opened after; its OK and Cancel ask first; the main
+// window's caption follows its caption option and the company record saved.
+#include "app/langtexts.h"
+#include "dataentry/dbtoolstext.h"
+#include "masterdata/company.h"
+#include "masterdata/masterframe.h"
+#include "sales/frmsalestrans.h"
+#include "tests/walks/programwalk.h"
+
+#include <QRadioButton>
+
+namespace {
+
+std::string s(const QString &q) { return q.toStdString(); }
+QString Q(const char *t) { return QString::fromLatin1(t); }
+
+class OptionsWalk : public ztest::ProgramWalk {
+protected:
+    // General > Options: the window docked and shown, its page `page`
+    // clicked on its tab.
+    void openoptions(int page)
+    {
+        QAction *entry = main->mainmenu()->find(Q("general|options"));
+        ASSERT_TRUE(entry && entry->isEnabled());
+        entry->trigger();
+        QApplication::processEvents();
+        ASSERT_TRUE(frmoptionsfo->isVisible());
+        clicktab(frmoptionsfo->tpagecontrol, page);
+    }
+    // The options' OK clicked and its question answered OK: the window
+    // goes.
+    void okoptions()
+    {
+        messages.clear();
+        answer = QMessageBox::Ok;
+        activate(frmoptionsfo->btnok);
+        QTest::mouseClick(frmoptionsfo->btnok, Qt::LeftButton);
+        QApplication::processEvents();
+        EXPECT_EQ(messages, QStringList{getstr(Q("str_saveconfirm"))});
+        EXPECT_FALSE(frmoptionsfo->isVisible());
+    }
+    // A format picked in its drop-down by the keys: Up or Down until the
+    // box shows it (Home moves in the box's own text, which can be typed).
+    static void pickformat(QComboBox *box, const char *format)
+    {
+        const int at = box->findText(Q(format));
+        ASSERT_GE(at, 0) << format;
+        activate(box);
+        box->setFocus();
+        const Qt::Key way = at < box->currentIndex() ? Qt::Key_Up : Qt::Key_Down;
+        for (int i = 0; i < box->count() && box->currentIndex() != at; ++i)
+            QTest::keyClick(box, way);
+        QApplication::processEvents();
+        EXPECT_EQ(s(box->currentText()), format);
+    }
+    // A switch of the options turned by Space where it is not as wanted.
+    static void turn(QAbstractButton *box, bool on)
+    {
+        activate(box);
+        box->setFocus();
+        if (box->isChecked() != on)
+            QTest::keyClick(box, Qt::Key_Space);
+        QApplication::processEvents();
+        EXPECT_EQ(box->isChecked(), on) << s(box->objectName());
+    }
+    // A new sales invoice by the keys: F1, the head office, Toko Makmur,
+    // two bags of rice (70,000 each at its level 2, 11% tax on top).
+    tfrmsalestransfo *newinvoice()
+    {
+        auto *w = qobject_cast<tfrmsalestransfo *>(docwindow("sales|sales", "frmsalesfo"));
+        EXPECT_NE(w, nullptr) << s(messages.join(u'\n'));
+        if (!w)
+            return nullptr;
+        barkey(w, Qt::Key_F1);
+        EXPECT_TRUE(w->module().sqlsales->editing()) << s(messages.join(u'\n'));
+        type(w->wdivision, Q("HO"));
+        key(w, Qt::Key_Tab);
+        type(w->wcustomerid, Q("C0002"));
+        key(w, Qt::Key_Tab);
+        firstline(w->wgrid);
+        EXPECT_TRUE(typecell(w->wgrid, 0, "productid", Q("P0001")));
+        EXPECT_TRUE(typecell(w->wgrid, 0, "salesqty", Q("2")));
+        clickcell(w->wgrid, 0); // the line's cell editor left
+        return w;
+    }
+    static QString monthday(const QDate &d)
+    {
+        static const char *const months[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
+                                             "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+        return QStringLiteral("%1-%2-%3")
+            .arg(d.day(), 2, 10, QLatin1Char('0'))
+            .arg(QLatin1String(months[d.month() - 1]))
+            .arg(d.year() % 100, 2, 10, QLatin1Char('0'));
+    }
+};
+
+// The invoice's net, by hand 2 x 70,000 = 140,000 plus 11% = 155,400, is
+// shown in the number format the options hold when the invoice is entered:
+// "#,##0.0" at the first start, "#,##0.00" and "#,##0" once chosen by the
+// keys; the stored amount is the same under each. The date box of an
+// invoice window opened after "dd-mmm-yy" was chosen shows the day so.
+// The options' Cancel asks before it closes, OK too; what was changed
+// before a Cancel stays.
+TEST_F(OptionsWalk, TheInvoicesAmountsAndDateShowInTheFormatsChosenInTheOptions)
+{
+    start();
+    ASSERT_FALSE(HasFatalFailure());
+    const QString title = main->windowTitle();
+    openoptions(1);
+    ASSERT_FALSE(HasFatalFailure());
+    EXPECT_EQ(s(main->windowTitle()), s(title + Q(" - [Options]")));
+    EXPECT_EQ(s(frmoptionsfo->wformdispreal->currentText()), "#,##0.0");
+    EXPECT_EQ(s(frmoptionsfo->wformdispdate->currentText()), "dd-mm-yyyy");
+
+    struct tcase {
+        const char *format, *net, *early;
+    } cases[] = {{"#,##0.0", "155,400.0", "2.0"}, {"#,##0.00", "155,400.00", "2.00"}, {"#,##0", "155,400", "2"}};
+    for (const tcase &c : cases) {
+        SCOPED_TRACE(c.format);
+        openoptions(1);
+        ASSERT_FALSE(HasFatalFailure());
+        pickformat(frmoptionsfo->wformdispreal, c.format);
+        if (c.format == cases[2].format)
+            pickformat(frmoptionsfo->wformdispdate, "dd-mmm-yy");
+        // Cancel asks; No keeps the window, Yes closes it with the format kept
+        messages.clear();
+        answer = QMessageBox::No;
+        QTest::mouseClick(frmoptionsfo->btncancel, Qt::LeftButton);
+        QApplication::processEvents();
+        EXPECT_EQ(messages, QStringList{getstr(Q("str_closeform"))});
+        EXPECT_TRUE(frmoptionsfo->isVisible());
+        answer = QMessageBox::Yes;
+        QTest::mouseClick(frmoptionsfo->btncancel, Qt::LeftButton);
+        QApplication::processEvents();
+        EXPECT_FALSE(frmoptionsfo->isVisible());
+        EXPECT_EQ(s(frmoptionsfo->wformdispreal->currentText()), c.format);
+        // OK asks too; Cancel in its box keeps the window
+        openoptions(1);
+        ASSERT_FALSE(HasFatalFailure());
+        messages.clear();
+        answer = QMessageBox::Cancel;
+        QTest::mouseClick(frmoptionsfo->btnok, Qt::LeftButton);
+        QApplication::processEvents();
+        EXPECT_TRUE(frmoptionsfo->isVisible());
+        okoptions();
+
+        tfrmsalestransfo *w = newinvoice();
+        ASSERT_NE(w, nullptr);
+        ASSERT_FALSE(HasFatalFailure());
+        const std::string id = s(w->module().sqlsales->fieldByName(Q("salesid"))->asString());
+        messages.clear();
+        answer = QMessageBox::Yes;
+        barkey(w, Qt::Key_F3);
+        ASSERT_TRUE(w->lastsaveok()) << s(messages.join(u'\n'));
+        EXPECT_EQ(value("select round(sum(netamount),2) from salesdetail where salesid='" + id + "'"), "155400.00");
+        EXPECT_EQ(s(w->wsalesnet->text()), c.net);
+        // a box of a whole number takes no real-number format: the 30 days
+        // of the customer's terms stay whole, the 2% early discount beside
+        // them takes it
+        EXPECT_EQ(s(w->wduedays->text()), "30");
+        EXPECT_EQ(s(w->wearlydiscvalue->text()), c.early);
+        answer = QMessageBox::Yes;
+        static_cast<kit::DockForm *>(w)->closeform();
+        QApplication::processEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    // the last invoice window was opened after "dd-mmm-yy" was chosen
+    tfrmsalestransfo *w = qobject_cast<tfrmsalestransfo *>(docwindow("sales|sales", "frmsalesfo"));
+    ASSERT_NE(w, nullptr);
+    barkey(w, Qt::Key_F1);
+    EXPECT_EQ(s(w->wdate->text()), s(monthday(w->module().sqlsales->fieldByName(Q("salesdate"))->asDate())));
+}
+
+// Save, delete and cancel confirmations cleared in the options: a payment
+// type typed into its list is saved by F3 and deleted by F5 with no
+// question, and an invoice begun is dropped by F4 with none. Ticked again,
+// the windows opened after ask each: No keeps the row unsaved, the row
+// saved and the invoice being entered; Yes saves, deletes and drops.
+TEST_F(OptionsWalk, TheConfirmationsTickedInTheOptionsAreAskedAndClearedOnesAreNot)
+{
+    start();
+    ASSERT_FALSE(HasFatalFailure());
+    const std::string invoices = value("select count(*) from sales");
+    const QString save = dbtoolstext(dbt_savechanges), remove = dbtoolstext(dbt_deleterecord),
+                  cancel = dbtoolstext(dbt_cancelchanges);
+    for (bool ask : {false, true}) {
+        SCOPED_TRACE(ask ? "asked" : "not asked");
+        openoptions(0);
+        ASSERT_FALSE(HasFatalFailure());
+        turn(frmoptionsfo->wconfirmsave, ask);
+        turn(frmoptionsfo->wconfirmdelete, ask);
+        turn(frmoptionsfo->wconfirmcancel, ask);
+        okoptions();
+
+        auto *p = openmenu<tmasterframefo>("general|payments");
+        ASSERT_NE(p, nullptr) << s(messages.join(u'\n'));
+        kit::DataSet *q = p->wgrid->dataSet();
+        const int rows = p->wgrid->model()->rowCount();
+        barkey(p, Qt::Key_F1);
+        ASSERT_EQ(q->state(), kit::DataSetState::Insert) << s(messages.join(u'\n'));
+        const int row = q->currentDisplayRow();
+        ASSERT_TRUE(typecell(p->wgrid, row, "id", Q("77")));
+        ASSERT_TRUE(typecell(p->wgrid, row, "name", Q("Voucher")));
+        const std::string stored = "select count(*) from paymenttype where id=77";
+        messages.clear();
+        if (ask) {
+            answer = QMessageBox::No;
+            barkey(p, Qt::Key_F3);
+            EXPECT_EQ(messages, QStringList{save});
+            EXPECT_EQ(value(stored), "0");
+            EXPECT_TRUE(q->editing());
+            messages.clear();
+        }
+        answer = QMessageBox::Yes;
+        barkey(p, Qt::Key_F3);
+        EXPECT_EQ(messages, ask ? QStringList{save} : QStringList{});
+        EXPECT_EQ(value(stored), "1") << s(messages.join(u'\n'));
+        EXPECT_EQ(p->wgrid->model()->rowCount(), rows + 1);
+
+        ASSERT_TRUE(clickrow(p->wgrid, Q("Voucher")));
+        messages.clear();
+        if (ask) {
+            answer = QMessageBox::No;
+            barkey(p, Qt::Key_F5);
+            EXPECT_EQ(messages, QStringList{remove});
+            EXPECT_EQ(value(stored), "1");
+            messages.clear();
+        }
+        answer = QMessageBox::Yes;
+        barkey(p, Qt::Key_F5);
+        EXPECT_EQ(messages, ask ? QStringList{remove} : QStringList{});
+        EXPECT_EQ(value(stored), "0");
+        EXPECT_EQ(p->wgrid->model()->rowCount(), rows);
+        p->close();
+        QApplication::processEvents();
+
+        tfrmsalestransfo *w = newinvoice();
+        ASSERT_NE(w, nullptr);
+        ASSERT_FALSE(HasFatalFailure());
+        messages.clear();
+        if (ask) {
+            answer = QMessageBox::No;
+            barkey(w, Qt::Key_F4);
+            EXPECT_EQ(messages, QStringList{cancel});
+            EXPECT_TRUE(w->module().sqlsales->editing());
+            EXPECT_EQ(w->wgrid->model()->rowCount(), 1);
+            messages.clear();
+        }
+        answer = QMessageBox::Yes;
+        barkey(w, Qt::Key_F4);
+        EXPECT_EQ(messages, ask ? QStringList{cancel} : QStringList{});
+        EXPECT_FALSE(w->module().sqlsales->editing());
+        EXPECT_EQ(value("select count(*) from sales"), invoices);
+        static_cast<kit::DockForm *>(w)->closeform();
+        QApplication::processEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+}
+
+// The main window's caption shows the company's motto after the login,
+// its name once that option is clicked, and the custom text once it is
+// typed (the custom option alone changes nothing). A new name and motto
+// typed into the company window and saved by OK show at once: the name
+// beside the logo, the motto in the caption whatever the option says; at
+// the next login the caption follows the option again.
+TEST_F(OptionsWalk, TheCompanySavedInItsWindowShowsItsNameAndMottoAtOnceWhateverTheCaptionOption)
+{
+    start();
+    ASSERT_FALSE(HasFatalFailure());
+    const QString name = QString::fromStdString(value("select name from company"));
+    const QString motto = QString::fromStdString(value("select motto from company"));
+    ASSERT_FALSE(motto.isEmpty());
+    EXPECT_EQ(s(main->wcompanyslogan->text()), s(motto));
+    EXPECT_EQ(s(main->wcompanyname->text()), s(name));
+
+    openoptions(3);
+    ASSERT_FALSE(HasFatalFailure());
+    auto click = [](QAbstractButton *b) {
+        activate(b);
+        QTest::mouseClick(b, Qt::LeftButton, {}, QPoint(6, b->height() / 2));
+        QApplication::processEvents();
+        EXPECT_TRUE(b->isChecked()) << s(b->objectName());
+    };
+    click(frmoptionsfo->wcompanyname);
+    EXPECT_EQ(s(main->wcompanyslogan->text()), s(name));
+    click(frmoptionsfo->wcustom);
+    EXPECT_EQ(s(main->wcompanyslogan->text()), s(name));
+    typetab(frmoptionsfo, frmoptionsfo->wcustomtext, "A week of good sales");
+    EXPECT_EQ(s(main->wcompanyslogan->text()), "A week of good sales");
+    okoptions();
+
+    auto *co = openmenu<tfrmcompanyfo>("general|company");
+    ASSERT_NE(co, nullptr) << s(messages.join(u'\n'));
+    typetab(co, co->findChild<QLineEdit *>(Q("wname")), "PT Walk Sejahtera");
+    typetab(co, co->findChild<QLineEdit *>(Q("wmotto")), "Always on time");
+    messages.clear();
+    answer = QMessageBox::Ok;
+    activate(co->btnok);
+    QTest::mouseClick(co->btnok, Qt::LeftButton);
+    QApplication::processEvents();
+    EXPECT_EQ(value("select concat(name,'|',motto) from company"), "PT Walk Sejahtera|Always on time")
+        << s(messages.join(u'\n'));
+    EXPECT_EQ(s(main->wcompanyname->text()), "PT Walk Sejahtera");
+    EXPECT_EQ(s(main->wcompanyslogan->text()), "Always on time");
+
+    ASSERT_TRUE(relogin(user, password)) << s(messages.join(u'\n'));
+    EXPECT_EQ(s(main->wcompanyslogan->text()), "A week of good sales");
+    EXPECT_EQ(s(main->wcompanyname->text()), "PT Walk Sejahtera");
+}
+
+// The edit confirmation ticked in the options: typing into a payment type
+// of the list asks first, and No leaves the row as it was; Yes takes the
+// text, and the row's other cells are typed into without a second question
+// (a No to one would have dropped the first cell's text). New records inserted at the cursor: F1 on the first payment type
+// starts the new row there, where by default it comes after the last.
+TEST_F(OptionsWalk, TheEditQuestionAndTheNewRowsPlaceFollowTheOptions)
+{
+    start();
+    ASSERT_FALSE(HasFatalFailure());
+    const QString edit = dbtoolstext(dbt_editrecord);
+    struct tcase {
+        bool insert;
+        int firstnewrow; // -1: after the last
+    } cases[] = {{false, -1}, {true, 0}};
+    for (const tcase &c : cases) {
+        SCOPED_TRACE(c.insert ? "inserted" : "appended");
+        openoptions(0);
+        ASSERT_FALSE(HasFatalFailure());
+        turn(frmoptionsfo->wconfirmedit, c.insert);
+        QRadioButton *mode = c.insert ? frmoptionsfo->winsertrecord : frmoptionsfo->wappendrecord;
+        activate(mode);
+        QTest::mouseClick(mode, Qt::LeftButton, {}, QPoint(6, mode->height() / 2));
+        QApplication::processEvents();
+        ASSERT_TRUE(mode->isChecked());
+        okoptions();
+
+        auto *p = openmenu<tmasterframefo>("general|payments");
+        ASSERT_NE(p, nullptr) << s(messages.join(u'\n'));
+        kit::DataSet *q = p->wgrid->dataSet();
+        const int rows = p->wgrid->model()->rowCount();
+        ASSERT_TRUE(clickrow(p->wgrid, Q("Bank transfer")));
+        const int at = q->currentDisplayRow();
+        const char *text = c.insert ? "Telegraphic" : "Wire";
+        const std::string stored = "select description from paymenttype where id=2", before = value(stored);
+        if (c.insert) {
+            // F2 on the cell asks first; No opens no editor and leaves the row
+            int column = -1;
+            for (int k = 0; k < p->wgrid->columnCountDefined(); ++k)
+                if (p->wgrid->column(k).field == QLatin1String("description"))
+                    column = k;
+            ASSERT_TRUE(clickcell(p->wgrid, at, column));
+            messages.clear();
+            answer = QMessageBox::No;
+            QTest::keyClick(p->wgrid, Qt::Key_F2);
+            QApplication::processEvents();
+            EXPECT_EQ(messages, QStringList{edit});
+            EXPECT_FALSE(q->editing());
+            EXPECT_EQ(value(stored), before);
+        }
+        // Yes asks once for the row; another cell of the row being edited
+        // asks nothing more, so no answer there can drop what was typed
+        messages.clear();
+        answer = QMessageBox::Yes;
+        ASSERT_TRUE(typecell(p->wgrid, at, "description", Q(text)));
+        EXPECT_EQ(messages, c.insert ? QStringList{edit} : QStringList{}) << s(messages.join(u'|'));
+        answer = QMessageBox::No;
+        {
+            // the name cell double-clicked, typed over and left by Return
+            int column = -1;
+            for (int k = 0; k < p->wgrid->columnCountDefined(); ++k)
+                if (p->wgrid->column(k).field == QLatin1String("name"))
+                    column = k;
+            ASSERT_GE(column, 0);
+            const QModelIndex cell = p->wgrid->model()->index(at, column);
+            p->wgrid->scrollTo(cell);
+            QTest::mouseDClick(p->wgrid->viewport(), Qt::LeftButton, {}, p->wgrid->visualRect(cell).center());
+            QApplication::processEvents();
+            QWidget *editor = QApplication::focusWidget();
+            ASSERT_TRUE(editor && editor != p->wgrid && p->wgrid->isAncestorOf(editor)) << s(messages.join(u'|'));
+            QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
+            QTest::keyClicks(editor, Q(c.insert ? "Bank wire" : "Bank transfer"));
+            QTest::keyClick(editor, Qt::Key_Return);
+            QApplication::processEvents();
+        }
+        EXPECT_EQ(messages, c.insert ? QStringList{edit} : QStringList{}) << s(messages.join(u'|'));
+        EXPECT_TRUE(q->editing());
+        answer = QMessageBox::Yes;
+        barkey(p, Qt::Key_F3);
+        EXPECT_EQ(value("select concat(name,'|',description) from paymenttype where id=2"),
+                  std::string(c.insert ? "Bank wire|" : "Bank transfer|") + text)
+            << s(messages.join(u'\n'));
+
+        ASSERT_TRUE(clickrow(p->wgrid, Q("Cash")));
+        ASSERT_EQ(q->currentDisplayRow(), 0);
+        barkey(p, Qt::Key_F1);
+        ASSERT_EQ(q->state(), kit::DataSetState::Insert) << s(messages.join(u'\n'));
+        EXPECT_EQ(q->currentDisplayRow(), c.firstnewrow < 0 ? rows : c.firstnewrow);
+        answer = QMessageBox::Yes;
+        barkey(p, Qt::Key_F4);
+        EXPECT_FALSE(q->editing());
+        EXPECT_EQ(p->wgrid->model()->rowCount(), rows);
+        p->close();
+        QApplication::processEvents();
+    }
+}
+
+} // namespace
