@@ -360,7 +360,7 @@ QString salesgroupsnsql(const tdocfamily &f)
                               "a.productid");
     return QStringLiteral("select a.productid,product.name as productname,a.unit,a.taxid,a.departement,"
                           "a.servicedoerid,group_concat(a.snproduct separator ',') as snproduct,"
-                          "group_concat(date_format(a.expireddate,'%Y/%m/%d%') separator ',') as expireddate,"
+                          "group_concat(date_format(a.expireddate,'%Y/%m/%d') separator ',') as expireddate,"
                           "sum(a.") +
            t(f.qtycolumn) +
            QStringLiteral(") as salesqty,avg(a.price) as price,sum(a.grossamount) as grossamount,"

@@ -116,6 +116,17 @@ TEST_P(SalesModeRow, RowMatchesItsKindAndOpensOnTheSchema)
     doc.sqlsalesgroup->open();
     doc.sqlSalesGroupSN->setParam(QStringLiteral("pid"), QString());
     doc.sqlSalesGroupSN->open();
+
+    // the grouped serial numbers' expiry dates as dates, nothing after them
+    raw().exec("set session sql_mode=''");
+    raw().exec(std::string("insert into ") + f.detailtable + " (" + f.detailidcolumn +
+               ",productid,snproduct,expireddate) values ('ZSN1','P1','SN-1','2027-03-31')");
+    doc.sqlSalesGroupSN->close();
+    doc.sqlSalesGroupSN->setParam(QStringLiteral("pid"), QStringLiteral("ZSN1"));
+    doc.sqlSalesGroupSN->open();
+    ASSERT_EQ(doc.sqlSalesGroupSN->recordCount(), 1);
+    EXPECT_EQ(s(doc.sqlSalesGroupSN->fieldByName(QStringLiteral("expireddate"))->asString()), "2027/03/31");
+    EXPECT_EQ(s(doc.sqlSalesGroupSN->fieldByName(QStringLiteral("snproduct"))->asString()), "SN-1");
 }
 
 INSTANTIATE_TEST_SUITE_P(Modes, SalesModeRow, ::testing::ValuesIn(expected));
