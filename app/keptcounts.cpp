@@ -37,11 +37,13 @@ void change(kit::tmysqlconnection &connection, const QString &headertable, const
     QString values;
     QStringList divisions;
     for (const auto &[key, n] : delta) {
-        if (n == 0 || !kept(headertable, key.first)) // (a table of kept() only: its name a plain word)
+        // (only a table kept() names reaches the text: a plain word)
+        if (n == 0 || !kept(headertable, key.first))
             continue;
-        values += (values.isEmpty() ? QString() : QStringLiteral(",")) + QStringLiteral("('") + headertable + QStringLiteral("',") +
-                  QString::number(key.first) + QStringLiteral(",:pdivision") + QString::number(divisions.size()) +
-                  QStringLiteral(",connection_id()%16,") + QString::number(n) + QLatin1Char(')');
+        values += (values.isEmpty() ? QString() : QStringLiteral(",")) + QStringLiteral("('") + headertable +
+                  QStringLiteral("',") + QString::number(key.first) + QStringLiteral(",:pdivision") +
+                  QString::number(divisions.size()) + QStringLiteral(",connection_id()%16,") + QString::number(n) +
+                  QLatin1Char(')');
         divisions << key.second;
     }
     if (values.isEmpty())
