@@ -5,6 +5,7 @@
 #include "admin/sqltokens.h"
 #include "admin/userrights.h"
 #include "app/keptbalances.h"
+#include "app/keptcounts.h"
 #include "ledger/journal/journalmonths.h"
 #include "app/version.h"
 #include "kit/db/mysqlconnection.h"
@@ -505,6 +506,10 @@ void tconsolidationimport::run(const QString &filename, const std::function<void
             if (tables.contains(QString::fromLatin1(keptbalances::tablesof(side).kept)))
                 for (const QByteArray &sql : keptbalances::repairsql(side))
                     c.execute(sql);
+        // and the documents counted again
+        if (tables.contains(QString::fromLatin1(keptcounts::table())))
+            for (const QByteArray &sql : keptcounts::fillsql())
+                c.execute(sql);
         // the journal's month sums, counted again by the next reads
         if (tables.contains(QStringLiteral("journalmonthkept")))
             for (const QByteArray &sql : journalmonths::clearsql())

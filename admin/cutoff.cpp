@@ -9,6 +9,7 @@
 #include "app/dmcustomerbalance.h"
 #include "app/dmsupplierbalance.h"
 #include "app/keptbalances.h"
+#include "app/keptcounts.h"
 #include "ledger/journal/journalmonths.h"
 #include "app/logtransactions.h"
 #include "ledger/journal/journallines.h"
@@ -576,6 +577,11 @@ void tcutoffrun::run(const std::function<void(tcutoffphase, double)> &progress)
     for (keptbalances::tside side : {keptbalances::tside::sales, keptbalances::tside::purchase})
         for (const QByteArray &sql : keptbalances::repairsql(side))
             dst_.execute(sql);
+    // and the documents counted (the table made where the current database
+    // has none yet)
+    dst_.execute(keptcounts::createsql());
+    for (const QByteArray &sql : keptcounts::fillsql())
+        dst_.execute(sql);
     // and the journal's month sums, counted again by the next reads
     for (const QByteArray &sql : journalmonths::clearsql())
         dst_.execute(sql);

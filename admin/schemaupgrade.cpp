@@ -503,6 +503,7 @@ VersionGateResult versiongate(kit::tmysqlconnection &connection, const UpgradeCo
         addlookupindexes(connection);
         addstocklots(connection);
         addkeptbalances(connection, false);
+        addkeptcounts(connection, false);
         addjournalmonths(connection, false);
         addsavewitness(connection);
         addmissingcolumns(connection);
@@ -516,6 +517,7 @@ VersionGateResult versiongate(kit::tmysqlconnection &connection, const UpgradeCo
     addlookupindexes(connection);
     addstocklots(connection);
     addkeptbalances(connection, true);
+    addkeptcounts(connection, true);
     addjournalmonths(connection, true);
     addsavewitness(connection);
     addcompanyaccounts(connection);

@@ -430,7 +430,7 @@ const QStringList &backuptables()
             "salesorderdetail salesorderextratax salesorderrewarddetail salesorderexpensesdetail salesorderpayments "
             "salesorderpoint servicedoercommrules servicedoerdetail shipping trexpenses trproduct trrevenues "
             "rentproductstatus rentproductgroup rentproduct rentproducttrans customerguide productrentreserv "
-            "discountdays holidays suppliergiro customergiro inventory stocklot salesbalance purchasebalance journalmonth journalmonthkept payablepayment "
+            "discountdays holidays suppliergiro customergiro inventory stocklot salesbalance purchasebalance documentcount journalmonth journalmonthkept payablepayment "
             "payableadjust receivableadjust "
             "inventoryadjust inventoryadjustdetail inventorymoving inventorymovingdetail productpackage "
             "productassemble productassembledetail productdisassemble productdisassembledetail purchaseconsign "
@@ -717,6 +717,7 @@ void restoredatabase(kit::tmysqlconnection &c, const QString &filename, const QS
             });
         // the amounts kept with the documents, from the rows restored
         zadmin::addkeptbalances(c, true);
+        zadmin::addkeptcounts(c, true);
         zadmin::addjournalmonths(c, true);
         // the table of the accounts the company made, for a company's users
         // (a backup holds none: the routines mark them again once the

@@ -1,5 +1,6 @@
 #include "admin/upgradesteps.h"
 #include "app/keptbalances.h"
+#include "app/keptcounts.h"
 #include "ledger/journal/journalmonths.h"
 #include "ledger/stock/stocklots.h"
 #include "kit/db/mysqlapi.h"
@@ -1597,6 +1598,24 @@ void addkeptbalances(kit::tmysqlconnection &connection, bool everything)
     }
 }
 
+void addkeptcounts(kit::tmysqlconnection &connection, bool everything)
+{
+    auto count = [&connection](const QByteArray &sql) { return firstnumber(connection, sql); };
+    const kit::ChangeLogOff logoff(connection); // the copies count their own
+    try {
+        if (count("select count(*) from information_schema.tables where table_schema=database() and "
+                  "table_name='sales'") != 1)
+            return;
+        connection.executeDirect(QString::fromLatin1(keptcounts::createsql()));
+        if (!everything && !(count("select exists(select 1 from documentcount)") == 0 &&
+                             count("select exists(select 1 from sales where kind in (0,1,3))") == 1))
+            return;
+        inonetransaction(connection, keptcounts::fillsql());
+    } catch (const std::exception &e) {
+        qInfo() << "kept document counts not made:" << e.what();
+    }
+}
+
 void addjournalmonths(kit::tmysqlconnection &connection, bool everything)
 {
     const kit::ChangeLogOff logoff(connection); // the copies keep their own
@@ -1743,6 +1762,13 @@ QStringList repairsdue(kit::tmysqlconnection &connection)
                      firstnumber(connection, QByteArray("select exists(select 1 from ") + t.header + " where kind in " +
                                                  t.kinds + ')') == 1)
                 due << QLatin1String(t.kept) + QStringLiteral(" rows");
+        }
+        if (seestable(connection, "sales")) {
+            if (!seestable(connection, "documentcount"))
+                due << QStringLiteral("documentcount");
+            else if (firstnumber(connection, "select exists(select 1 from documentcount)") == 0 &&
+                     firstnumber(connection, "select exists(select 1 from sales where kind in (0,1,3))") == 1)
+                due << QStringLiteral("documentcount rows");
         }
         if (seestable(connection, "journaltrans"))
             for (const char *table : {"journalmonth", "journalmonthkept"})

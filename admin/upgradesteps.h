@@ -122,6 +122,12 @@ void addstocklots(kit::tmysqlconnection &connection);
 // (an upgrade, which also mends amounts an older version or a hand left
 // wrong). A failure is logged, never raised.
 void addkeptbalances(kit::tmysqlconnection &connection, bool everything);
+// The number of document headers kept per table, kind and division
+// (app/keptcounts.h): made where missing and counted from the headers where
+// empty beside counted headers; with everything, counted again (an upgrade,
+// which also mends counts an older version or a hand left wrong). A failure
+// is logged, never raised.
+void addkeptcounts(kit::tmysqlconnection &connection, bool everything);
 // The month sums of the journal (ledger/journal/journalmonths.h): made where
 // missing; with everything emptied (an upgrade or a restore: lines written
 // without them), to be filled again by the next reads. A failure is logged,

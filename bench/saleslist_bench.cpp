@@ -7,18 +7,21 @@
 // the page) beside a bare read of the page's rows, at 100,000 invoices and at
 // ten times as many, medians of three rounds (ZOMREL_BENCH_NOGROWTH=1 leaves
 // it out). The page box shows the newest page's number and the newest page
-// holds what is left over the full pages, so the count stays: it follows
-// the invoices, where the page's rows do not.
-// Both sides' rows (and the count) are printed at both sizes; the bench
-// fails when they are not a full page and the invoices' count.
+// holds what is left over the full pages: the count is the one kept with
+// the invoices, read in a few rows however many there are.
+// Both sides' rows (and the count, beside a count(*) of the invoices) and
+// CPU are printed at both sizes; the bench fails when they are not a full
+// page and the invoices' count.
 // ZOMREL_BENCH_INVOICES=N starts at N invoices (a small run to try the
 // bench itself).
 // Needs the test server: run through
 //   scripts/mariadb start DIR; ZOMREL_TEST_DB_DIR=DIR build/bench/saleslist_bench
 #include "app/companyconnection.h"
+#include "bench/benchledger.h"
 #include "bench/benchrows.h"
 #include "dataentry/dbpagedlist.h"
 #include "dataentry/qvdbbuttons.h"
+#include "kit/db/field.h"
 #include "kit/db/mysqlconnection.h"
 #include "kit/db/sqlquery.h"
 #include "kit/db/sqltransaction.h"
@@ -78,6 +81,8 @@ Env &env(int invoices = kInvoices)
                 "interval (seq div " + std::to_string(perday) + ") day,sec_to_time(28800+(seq%" +
                 std::to_string(perday) + ")*30000/" + std::to_string(perday) + "),if(seq>" + std::to_string(invoices) +
                 ",1+seq%2,0),'C1','HO','memo','','','','' from seq_1_to_" + std::to_string(invoices + 20000));
+    // (the test connection counts the headers it wrote, as the upgrade
+    // counts those of a database made before the count was kept)
     e.raw->exec("analyze table sales");
     e.conn = std::make_unique<kit::tmysqlconnection>(QStringLiteral("wmysql"));
     ztest::opencompany(*e.conn, e.db->name());
@@ -161,7 +166,7 @@ double wallNow() { return std::chrono::duration<double>(std::chrono::steady_cloc
 
 // The newest page opened as the window opens it, against its rows read
 // bare (the reversed order's first rows); the medians of three rounds of
-// three alternating runs each.
+// ten alternating runs each.
 std::pair<double, double> newestpage(Env &e)
 {
     twindowlist w(e);
@@ -179,17 +184,44 @@ std::pair<double, double> newestpage(Env &e)
     const std::string what = "sales list's newest page at " + std::to_string(e.invoices) + " invoices";
     benchrows::sides(what.c_str(), w.header.recordCount(), bare.recordCount(), kRowsPerPage);
     benchrows::side(what.c_str(), "the count", w.list.total(), e.invoices);
-    std::array<double, 3> a{}, b{};
+    // the page count against the count of the invoices' own rows
+    kit::SqlQuery counted(QStringLiteral("sqlcounted"), e.conn.get());
+    counted.setSql(QStringLiteral("select count(*) from sales where kind=0"));
+    counted.open();
+    const qint64 rows = counted.field(0)->asLargeInt();
+    std::printf("%s: the page count's total %lld, a count(*) of the invoices %lld%s\n", what.c_str(),
+                static_cast<long long>(w.list.total()), static_cast<long long>(rows),
+                w.list.total() == rows ? "" : "  DIFFERENT");
+    if (w.list.total() != rows)
+        throw std::runtime_error("the page count differs from the invoices' count");
+    // (ten runs a side and round, so that the server's CPU, counted in its
+    // clock ticks, sums to more than a few of them)
+    constexpr int kRuns = 10;
+    std::array<zbench::tsidetimes, 3> a{}, b{};
     for (int k = 0; k < 3; ++k)
-        for (int n = 0; n < 6; ++n) {
+        for (int n = 0; n < 2 * kRuns; ++n) {
             const bool first = (n % 2 == 0) == (k % 2 == 0);
-            const double t0 = wallNow();
+            const double t0 = wallNow(), c0 = zbench::clientcpu(), s0 = zbench::servercpu();
             first ? window() : plain();
-            (first ? a : b)[size_t(k)] += (wallNow() - t0) / 3;
+            zbench::tsidetimes &t = (first ? a : b)[size_t(k)];
+            t.wall += (wallNow() - t0) / kRuns;
+            t.client += (zbench::clientcpu() - c0) / kRuns;
+            t.server += (zbench::servercpu() - s0) / kRuns;
         }
-    std::sort(a.begin(), a.end());
-    std::sort(b.begin(), b.end());
-    return {a[1], b[1]};
+    const auto median = [](std::array<zbench::tsidetimes, 3> r, double zbench::tsidetimes::*m) {
+        std::array<double, 3> v{r[0].*m, r[1].*m, r[2].*m};
+        std::sort(v.begin(), v.end());
+        return v[1];
+    };
+    const auto mean = [](std::array<zbench::tsidetimes, 3> r, double zbench::tsidetimes::*m) {
+        return (r[0].*m + r[1].*m + r[2].*m) / 3;
+    };
+    using T = zbench::tsidetimes;
+    std::printf("%s: CPU per open, client %.3f ms / bare %.3f ms (medians), server %.3f ms / bare %.3f ms (means "
+                "of all rounds, in the server's clock ticks)\n",
+                what.c_str(), median(a, &T::client) * 1e3, median(b, &T::client) * 1e3, mean(a, &T::server) * 1e3,
+                mean(b, &T::server) * 1e3);
+    return {median(a, &T::wall), median(b, &T::wall)};
 }
 
 void growth()
@@ -204,8 +236,10 @@ void growth()
                     sizes[k], window * 1e3, plain * 1e3, ratio[k]);
     }
     std::printf("sales list's newest page: ratio at ten times the invoices / ratio today %.2f / %.2f = %.2f (aim 1.2 "
-                "at most; the count the page box shows follows the invoices)%s\n",
+                "at most)%s\n",
                 ratio[1], ratio[0], ratio[1] / ratio[0], ratio[1] / ratio[0] <= 1.2 ? "" : "  OVER THE AIM");
+    std::printf("sales list's newest page at %d invoices: ratio %.2f to the bare page (aim 2 at most)%s\n", sizes[1],
+                ratio[1], ratio[1] <= 2 ? "" : "  OVER THE AIM");
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 
 #include "app/dmcustomerbalance.h"
 #include "app/keptbalances.h"
+#include "app/keptcounts.h"
 #include "app/logtransactions.h"
 #include "app/productquery.h"
 #include "ledger/stock/fifostock.h"
@@ -327,6 +328,9 @@ bool tsalesdocmodule::deletedocument(const QString &total)
 void tsalesdocmodule::deletelines(const QString &id)
 {
     const tdocfamily &f = *mode_.family;
+    // the headers it deletes (its returns with it), for their counts
+    deletingcounts_ =
+        keptcounts::stored(*conn_, L(f.headertable), L(f.idcolumn), QStringList{id} + deleting_.returns);
     deletingdocuments_ = keptbalances::documentsof(
         *conn_, keptbalances::tside::sales,
         QStringList{id} + deleting_.returns + deleting_.payments + deleting_.expenses);
@@ -441,6 +445,7 @@ void tsalesdocmodule::deleteheader(const QString &id)
 {
     tdocmodule::deleteheader(id);
     keptbalances::keep(*conn_, keptbalances::tside::sales, deletingdocuments_);
+    keptcounts::change(*conn_, L(mode_.family->headertable), deletingcounts_, {});
 }
 
 bool tsalesdocmodule::deletechecks()

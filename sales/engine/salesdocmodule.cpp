@@ -2,6 +2,7 @@
 #include "sales/engine/stockcheck.h"
 
 #include "app/dmcustomerbalance.h"
+#include "app/keptcounts.h"
 #include "app/logtransactions.h"
 #include "app/productquery.h"
 #include "app/texthelpers.h"
@@ -254,26 +255,35 @@ tsalesdocmodule::tlistconditions tsalesdocmodule::listconditions() const
 {
     tlistconditions c;
     QStringList terms;
-    if (!(mode_.listsused && righton(salesright(mode_, mode_.usedlistitem))))
+    if (!(mode_.listsused && righton(salesright(mode_, mode_.usedlistitem)))) {
+        c.kind = mode_.listkind;
         terms << QStringLiteral("kind=%1").arg(mode_.listkind);
+    }
     if (!righton(salesright(mode_, "002"))) {
+        c.ownonly = true;
         terms << QStringLiteral("(usercreate=:puser or useredit=:puser)");
         c.binds.insert(QStringLiteral("puser"), ctx_.userid);
     }
     if (righton(QStringLiteral("003003"))) {
-        const QString in = inlist(QStringLiteral("division"), listright(QStringLiteral("003002")),
-                                  QStringLiteral("pdivision"), c.binds);
-        if (!in.isEmpty())
-            terms << in;
+        c.divisions = inlist(QStringLiteral("division"), listright(QStringLiteral("003002")),
+                             QStringLiteral("pdivision"), c.binds);
+        if (!c.divisions.isEmpty())
+            terms << c.divisions;
     }
     if (!terms.isEmpty())
         c.where = QStringLiteral(" where ") + terms.join(QStringLiteral(" and "));
     return c;
 }
 
+// A list of one kind of every user's documents reads the count kept with
+// the documents; the user's own documents are counted.
 QString tsalesdocmodule::countsql() const
 {
-    return QStringLiteral("select count(*) as total from ") + L(mode_.family->headertable) + listconditions().where;
+    const tlistconditions c = listconditions();
+    const QString table = L(mode_.family->headertable);
+    if (c.kind >= 0 && !c.ownonly && keptcounts::kept(table, c.kind))
+        return keptcounts::countsql(table, c.kind, c.divisions);
+    return QStringLiteral("select count(*) as total from ") + table + c.where;
 }
 
 QString tsalesdocmodule::listsql() const

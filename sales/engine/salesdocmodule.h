@@ -113,6 +113,9 @@ public:
     struct tlistconditions {
         QString where;
         QVariantMap binds;
+        int kind = -1;      // the one kind listed, or -1 for every kind
+        bool ownonly = false; // only the user's own documents
+        QString divisions;  // the division condition, or empty for all
     };
     tlistconditions listconditions() const;
     QString countsql() const;
@@ -549,6 +552,7 @@ private:
     std::unique_ptr<tsaverun, tsaverunend> run_; // the save under way
     tlinkedtransactions deleting_;   // what the delete under way takes with it
     QStringList deletingdocuments_;  // the documents its rows belonged to
+    std::map<std::pair<int, QString>, qint64> deletingcounts_; // its headers by kind and division
     bool saveinvoice(tsaverun &run);
     bool releaseinvoicestock(tsaverun &run);
     bool takeinvoicestock(tsaverun &run);

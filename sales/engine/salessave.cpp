@@ -10,6 +10,7 @@
 
 #include "app/dmcustomerbalance.h"
 #include "app/keptbalances.h"
+#include "app/keptcounts.h"
 #include "app/langtexts.h"
 #include "app/logtransactions.h"
 #include "ledger/journal/journallines.h"
@@ -107,6 +108,9 @@ struct tsaverun {
     bool ownrowsgone = false;
     bool periodchecked = false;
     int salesmantocustomer = -1; // -1: not read yet
+    // the saved header's kind and division as stored, read before the
+    // datasets write it: its count moves when they change
+    keptcounts::tcounts counted;
 };
 
 void tsalesdocmodule::tsaverunend::operator()(tsaverun *run) const { delete run; }
@@ -350,12 +354,18 @@ bool tsalesdocmodule::saveothers()
     if (!run_->applied)
         applydatasets();
     updatedefaultsalesman(run_->salesmantocustomer);
+    // Last, so that the count's row is held only till the commit.
+    keptcounts::change(*conn_, L(mode_.family->headertable), run_->counted,
+                       {{{static_cast<int>(num(sqlsales, "kind")), str(sqlsales, "division")}, 1}});
     return true;
 }
 
 void tsalesdocmodule::applydatasets()
 {
     step("apply");
+    if (editingsaved())
+        run_->counted = keptcounts::stored(*conn_, L(mode_.family->headertable), L(mode_.family->idcolumn),
+                                           {run_->oldid.isEmpty() ? run_->id : run_->oldid});
     stamping_ = true;
     sqlsalesdetail->setParam(QStringLiteral("psalesid"), run_->id);
     sqlsales->applyUpdates();

@@ -901,10 +901,11 @@ TEST_F(OldDatabase, AnOldCompanyWithItsDocumentsKeepsEveryRowThroughTheUpgrade)
         kept.insert(row.substr(0, row.find('|', row.find('|') + 1)));
     // What the steps rewrite by design: the version, the rights, the salary
     // kinds (4.1.32 empties the salary records and writes the kinds anew),
-    // the monthly totals (built again from the journal lines), the moment
-    // of a row's last change, and an assembly's quantities (below).
-    const std::set<std::string> rewritten{"version",  "userconfigrules", "usersconfig",     "salaries",
-                                          "salariesrecord", "journalmonth", "journalmonthkept"};
+    // the monthly totals (built again from the journal lines), the
+    // documents' counts (counted again from the headers), the moment of a
+    // row's last change, and an assembly's quantities (below).
+    const std::set<std::string> rewritten{"version",        "userconfigrules", "usersconfig",      "salaries",
+                                          "salariesrecord", "journalmonth",    "journalmonthkept", "documentcount"};
     const std::set<std::string> repaired{"productassemble|cogs", "productassembledetail|qty",
                                          "productassembledetail|subtotal"};
     int compared = 0;

@@ -6,9 +6,12 @@
 #include "finance/journalassert.h"
 #include "salesfixture.h"
 
+#include "dataentry/dbpagedlist.h"
+#include "dataentry/qvdbbuttons.h"
 #include "kit/db/mysqlconnection.h"
 #include "kit/db/saveretry.h"
 #include "kit/db/statementhook.h"
+#include "support/ledgerchecks.h"
 
 #include <algorithm>
 #include <chrono>
@@ -141,6 +144,39 @@ protected:
         ASSERT_TRUE(doc->postline()) << why();
         doc->getsummary();
     }
+    // The invoice list of every user's documents (of `division` alone when
+    // given) as its bar pages it at one row a page: "total, pages / a
+    // count(*) of the invoices it lists", read through the count kept with
+    // the invoices.
+    std::string listed(const char *division = nullptr)
+    {
+        const auto rights = rights_;
+        rights_[QStringLiteral("053002")] = true;
+        if (division) {
+            rights_[QStringLiteral("003003")] = true;
+            rights_[QStringLiteral("003002")] = QString::fromLatin1(division);
+        }
+        const tsalesdocmodule::tlistconditions c = doc->listconditions();
+        const QString countsql = doc->countsql(), listsql = doc->listsql();
+        rights_ = rights;
+        EXPECT_NE(countsql.indexOf(QStringLiteral("documentcount")), -1) << s(countsql);
+        kit::SqlQuery count(QStringLiteral("sqlcount"), &conn), header(QStringLiteral("sqlheader"), &conn);
+        tdbpagedlist list(count, header);
+        tqvdbbutton bar;
+        bar.setrowperpage(1);
+        list.open(bar, countsql, listsql, [&c](kit::SqlQuery &q) {
+            for (auto it = c.binds.begin(); it != c.binds.end(); ++it)
+                q.setParam(it.key(), it.value());
+        });
+        return std::to_string(list.total()) + ", " + std::to_string(bar.pagecount()) + " / " +
+               raw().value(std::string("select count(*) from sales where kind=0") +
+                           (division ? std::string(" and division='") + division + "'" : std::string()));
+    }
+    // What listed() shows for n invoices.
+    static std::string invoices(int n)
+    {
+        return std::to_string(n) + ", " + std::to_string(std::max(n, 1)) + " / " + std::to_string(n);
+    }
     static int indexof(const std::vector<QByteArray> &statements, const QByteArray &what)
     {
         const auto c = std::find(statements.begin(), statements.end(), what);
@@ -186,9 +222,11 @@ TEST_F(SalesFault, TheConnectionLostBeforeEachStatementOfASaveOrDeleteIsWholeOrN
         EXPECT_EQ(left().substr(0, saved.size()), saved);
         EXPECT_EQ(stockleft(), "37");
         EXPECT_TRUE(balancedentry(raw(), id));
+        EXPECT_EQ(listed(), invoices(1)); // the invoice counted once
         ASSERT_TRUE(remove()) << why();
         ASSERT_EQ(left(), "0/0/0/0/0");
         ASSERT_EQ(stockleft(), "40");
+        EXPECT_EQ(listed(), invoices(0));
     }
     for (int nth = 1; nth <= static_cast<int>(removed.size()); ++nth) {
         SCOPED_TRACE("delete killed before " + std::to_string(nth) + ": " +
@@ -205,10 +243,12 @@ TEST_F(SalesFault, TheConnectionLostBeforeEachStatementOfASaveOrDeleteIsWholeOrN
             EXPECT_EQ(s(doc->message()), "str_rollbackmsg");
             EXPECT_EQ(left().substr(0, saved.size()), saved); // all of it still there
             EXPECT_EQ(stockleft(), "37");
+            EXPECT_EQ(listed(), invoices(1));
             ASSERT_TRUE(remove()) << why();
         }
         EXPECT_EQ(left(), "0/0/0/0/0");
         EXPECT_EQ(stockleft(), "40");
+        EXPECT_EQ(listed(), invoices(0));
     }
 }
 
@@ -266,6 +306,81 @@ TEST_F(SalesFault, ACommitRefusedAsADeadlockIsSavedAgainOnceAndALostAnswerIsNot)
     EXPECT_EQ(left().substr(0, 8), "1/1/1/1/");
     EXPECT_EQ(stockleft(), "39");
     EXPECT_TRUE(balancedentry(raw(), id));
+}
+
+// The invoices' count kept by their saves and deletes: after each the list's
+// total and page count are those of a count(*) of the invoices, of every
+// division and of each; a deadlock on the count's row is saved again once.
+TEST_F(SalesFault, TheListsPageCountFollowsEverySaveEditAndDelete)
+{
+    raw().exec("insert into division (id,description,isgroup,frmsalesid,salesidno,retainedearningacc,"
+               "exchangerateacc) values ('BR','Branch',0,'BR-%0:4.4d',7,'31.002','42.004')");
+    for (const char *place : {"'BR',''", "'BR','WH'"})
+        raw().exec(std::string("insert into inventory (transid,transdate,division,departement,supplier,productid,"
+                               "snproduct,invin,invout,invvalue,reference,datereference,transtype) values ('PUR2',"
+                               "now()-interval 2 day,") +
+                   place + ",'','P1','',40,0,600,'PUR2','2026010100000002',1)");
+    open(1, false, {{QStringLiteral("053018"), true}, {QStringLiteral("053024"), true}});
+    QString first, second;
+    const auto id = [this] { return doc->sqlsales->fieldByName(QStringLiteral("salesid"))->asString(); };
+    const auto refuseonce = [this](const QByteArray &start) {
+        auto done = std::make_shared<bool>(false);
+        hook([this, done, start](const QByteArray &sql) {
+            if (*done || !sql.startsWith(start))
+                return;
+            *done = true;
+            throw kit::emysqlerror(&conn, QStringLiteral("Error executing query: Deadlock found"),
+                                   QStringLiteral("Deadlock found when trying to get lock; try restarting transaction"),
+                                   1213, QStringLiteral("40001"));
+        });
+    };
+    struct Step {
+        const char *name;
+        std::function<void()> run;
+        int all, ho, br;
+    };
+    const Step steps[] = {
+        {"a new invoice", [&] { document(); ASSERT_TRUE(doc->save()) << why(); first = id(); }, 1, 1, 0},
+        {"another, its count's row refused once as a deadlock",
+         [&] {
+             document();
+             refuseonce("insert into documentcount");
+             const quint64 retries = kit::saveretries();
+             ASSERT_TRUE(doc->save()) << why();
+             hook(nullptr);
+             EXPECT_EQ(kit::saveretries() - retries, 1u);
+             second = id();
+         },
+         2, 2, 0},
+        {"edited in its division", [&] { setqty(2); ASSERT_TRUE(doc->save()) << why(); }, 2, 2, 0},
+        {"moved to another division",
+         [&] {
+             doc->startedit();
+             doc->sqlsales->edit();
+             ASSERT_EQ(doc->choosedivision(QStringLiteral("BR")), tentry::ok) << why();
+             ASSERT_TRUE(doc->save()) << why();
+             EXPECT_EQ(raw().value("select division from sales where salesid='" + s(second) + "'"), "BR");
+         },
+         2, 1, 1},
+        {"the moved one deleted", [&] { ASSERT_TRUE(remove()) << why(); }, 1, 1, 0},
+        {"the first deleted",
+         [&] {
+             ASSERT_TRUE(doc->sqlsales->locate(QStringLiteral("salesid"), first));
+             ASSERT_TRUE(remove()) << why();
+         },
+         0, 0, 0},
+    };
+    for (const Step &k : steps) {
+        SCOPED_TRACE(k.name);
+        k.run();
+        EXPECT_EQ(listed(), invoices(k.all));
+        EXPECT_EQ(listed("HO"), invoices(k.ho));
+        EXPECT_EQ(listed("BR"), invoices(k.br));
+        EXPECT_EQ(ztest::keptcountsdiffering(raw()), std::vector<std::string>{});
+    }
+    // a user who sees only his own documents is counted by the count query
+    rights_[QStringLiteral("053002")] = false;
+    EXPECT_EQ(doc->countsql().indexOf(QStringLiteral("documentcount")), -1) << s(doc->countsql());
 }
 
 TEST_F(SalesFault, AnEditWhoseCommitAnswerIsLostIsToldAsSavedOnceAndReadAgain)

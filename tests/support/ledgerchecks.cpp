@@ -1,6 +1,7 @@
 #include "support/ledgerchecks.h"
 
 #include "app/keptbalances.h"
+#include "app/keptcounts.h"
 #include "ledger/journal/journalmonths.h"
 
 #include <gtest/gtest.h>
@@ -144,6 +145,30 @@ void checkjournalmonths(RawConnection &c, const std::function<bool(const std::ve
     }
     EXPECT_TRUE(wrong.empty()) << "kept journal months that differ from their lines (account division month: kept "
                                   "debit credit / from the lines):\n"
+                               << lines(wrong);
+}
+
+std::vector<std::string> keptcountsdiffering(RawConnection &c)
+{
+    if (!hastable(c, keptcounts::table()))
+        return {};
+    return c.column(keptcounts::differingsql().toStdString() + " limit 10");
+}
+
+void checkkeptcounts(RawConnection &c, const std::function<bool(const std::vector<std::string> &)> &wrote)
+{
+    std::vector<std::string> wrong;
+    try {
+        if (!wrote({"sales", keptcounts::table()}))
+            return;
+        wrong = keptcountsdiffering(c);
+    } catch (const std::exception &e) {
+        if (!databasegone(c)) // (else a test that took its database away)
+            ADD_FAILURE() << "the check at the end of the case failed: " << e.what();
+        return;
+    }
+    EXPECT_TRUE(wrong.empty()) << "kept document counts that differ from the headers (table kind division: kept / "
+                                  "counted):\n"
                                << lines(wrong);
 }
 

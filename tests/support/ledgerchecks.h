@@ -43,6 +43,13 @@ std::vector<std::string> journalmonthsdiffering(RawConnection &c);
 // journal lines or the month sums.
 void checkjournalmonths(RawConnection &c, const std::function<bool(const std::vector<std::string> &)> &wrote);
 
+// The kept document counts (app/keptcounts.h) the headers contradict (at
+// most ten); empty where the database has no such table.
+std::vector<std::string> keptcountsdiffering(RawConnection &c);
+// That check as a test failure, made only when `wrote` says the case wrote
+// the headers or the counts.
+void checkkeptcounts(RawConnection &c, const std::function<bool(const std::vector<std::string> &)> &wrote);
+
 // For a test whose own hand-written rows are unbalanced on purpose (a
 // damaged journal it repairs or refuses): the journal check of this test
 // is skipped. The next test is checked again.

@@ -535,6 +535,7 @@ void CompanyDbTest::TearDown()
         };
         checkkeptbalances(raw(), wrote);
         checkjournalmonths(raw(), wrote);
+        checkkeptcounts(raw(), wrote);
     }
     DbTest::TearDown();
 }

@@ -4,6 +4,7 @@
 #include "ledgerchecks.h"
 
 #include "app/keptbalances.h"
+#include "app/keptcounts.h"
 #include "ledger/journal/journalmonths.h"
 #include "ledger/stock/stocklots.h"
 #include "kit/db/mysqlapi.h"
@@ -249,6 +250,29 @@ void refillkept(MYSQL *m_, keptbalances::tside side)
             api.mysql_free_result(r);
     }
 }
+// Whether a statement writes sales headers by hand; one that writes the
+// kept counts as well stands for counts of the test's own making.
+bool headerwrites(const std::string &sql)
+{
+    static const std::regex write(
+        R"(\b(insert\s+(ignore\s+)?into|replace\s+into|update|delete\s+from|truncate(\s+table)?)\s+`?sales\b(?!\.))",
+        std::regex::icase);
+    static const std::regex counts(R"(\bdocumentcount\b)", std::regex::icase);
+    return std::regex_search(sql, write) && !std::regex_search(sql, counts);
+}
+
+// The headers counted again, as their writers count them (where the
+// database has the table).
+void refillcounts(MYSQL *m_)
+{
+    const auto &api = kit::mysqlapi();
+    for (const QByteArray &step : keptcounts::fillsql()) {
+        if (api.mysql_real_query(m_, step.constData(), static_cast<unsigned long>(step.size())) != 0) {
+            stepfailed(m_, step.toStdString(), {keptcounts::table()});
+            return;
+        }
+    }
+}
 // Whether a statement writes journal lines by hand; one that writes the
 // month sums as well stands for sums of the test's own making.
 bool journalwrites(const std::string &sql)
@@ -310,6 +334,9 @@ void RawConnection::exec(const std::string &sql)
         if (sides & 2)
             refillkept(m_, keptbalances::tside::purchase);
     }
+    // Headers written by hand are counted again.
+    if (headerwrites(sql))
+        refillcounts(m_);
     // Journal lines written by hand are summed again when next read.
     if (journalwrites(sql))
         clearmonths(m_);

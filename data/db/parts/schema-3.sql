@@ -64,6 +64,17 @@ CREATE TABLE salesbalance (
   KEY lastdate (lastdate)
 ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;
 
+-- The number of sales headers of kinds 0, 1 and 3 per kind and division,
+-- summed over the slots the writers' connections add to.
+CREATE TABLE documentcount (
+  headertable char(30) NOT NULL DEFAULT '',
+  kind int NOT NULL DEFAULT 0,
+  division char(10) NOT NULL DEFAULT '',
+  slot int NOT NULL DEFAULT 0,
+  total bigint NOT NULL DEFAULT 0,
+  PRIMARY KEY (headertable,kind,division,slot)
+) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;
+
 CREATE TABLE salesdetail (
   transid bigint(20) NOT NULL AUTO_INCREMENT,
   transdate datetime DEFAULT NULL,

@@ -1,0 +1,59 @@
+#include "app/keptcounts.h"
+
+#include "kit/db/field.h"
+#include "kit/db/mysqlconnection.h"
+#include "kit/db/sqlquery.h"
+
+namespace keptcounts {
+
+tcounts stored(kit::tmysqlconnection &connection, const QString &headertable, const QString &idcolumn,
+               const QStringList &ids)
+{
+    tcounts out;
+    if (!kepttable(headertable) || ids.isEmpty())
+        return out;
+    QString in;
+    for (int i = 0; i < ids.size(); ++i)
+        in += (i ? QStringLiteral(",:k") : QStringLiteral(":k")) + QString::number(i);
+    kit::SqlQuery q(QStringLiteral("sqlkeptcount"), &connection);
+    q.setSql(QStringLiteral("select kind,division from ") + headertable + QStringLiteral(" where ") + idcolumn +
+             QStringLiteral(" in (") + in + QStringLiteral(") for update"));
+    for (int i = 0; i < ids.size(); ++i)
+        q.setParam(QStringLiteral("k") + QString::number(i), ids.at(i));
+    q.open();
+    for (q.first(); !q.eof(); q.next()) {
+        const int kind = q.field(0)->asInteger();
+        if (kept(headertable, kind))
+            ++out[{kind, q.field(1)->asString()}];
+    }
+    return out;
+}
+
+void change(kit::tmysqlconnection &connection, const QString &headertable, const tcounts &from, const tcounts &to)
+{
+    tcounts delta = to;
+    for (const auto &[key, n] : from)
+        delta[key] -= n;
+    QString values;
+    QStringList divisions;
+    for (const auto &[key, n] : delta) {
+        // (only a table kept() names reaches the text: a plain word)
+        if (n == 0 || !kept(headertable, key.first))
+            continue;
+        values += (values.isEmpty() ? QString() : QStringLiteral(",")) + QStringLiteral("('") + headertable +
+                  QStringLiteral("',") + QString::number(key.first) + QStringLiteral(",:pdivision") +
+                  QString::number(divisions.size()) + QStringLiteral(",connection_id()%16,") + QString::number(n) +
+                  QLatin1Char(')');
+        divisions << key.second;
+    }
+    if (values.isEmpty())
+        return;
+    kit::SqlQuery q(QStringLiteral("sqlkeptcount"), &connection);
+    q.setSql(QStringLiteral("insert into documentcount (headertable,kind,division,slot,total) values ") + values +
+             QStringLiteral(" on duplicate key update total=total+values(total)"));
+    for (int i = 0; i < divisions.size(); ++i)
+        q.setParam(QStringLiteral("pdivision") + QString::number(i), divisions.at(i));
+    q.execSql();
+}
+
+} // namespace keptcounts
