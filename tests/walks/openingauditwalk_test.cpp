@@ -800,4 +800,184 @@ TEST_F(OpeningAuditWalk, TheCustomersHistoryStartsFromTheOpeningInvoicesBeforeIt
     EXPECT_TRUE(text.contains(Q("1,234,567.00"))) << s(text);
 }
 
+
+// Opening stock numbered by the division's counter: a New cancelled gives
+// its number back; a product typed takes the store's cost where the store
+// has one, else its own, and neither an unknown id nor a service is taken.
+// Once a sale drew from it the document is opened again: it cannot be
+// deleted nor cut below what was sold, and a new cost reaches the sale.
+TEST_F(OpeningAuditWalk, OpeningStockFromTheCounterOnceSoldIsNeitherDeletedNorCutAndItsNewCostReachesTheSale)
+{
+    const char *product = "insert into product (id,aliasid,name,productgroup,category,groupunit,defunit,costprice,"
+                          "netpurchase,salesprice1,isactive,supplier,taxtype,inventoryacc,cogsacc,taxacc,salesacc,"
+                          "salesdiscacc,salesreturnacc,consignrevenueacc,consignexpenseacc) values ";
+    exec(std::string(product) +
+         "('OPN01','','Opening kettle','ELEC',0,'PCS','PCS',25000,25000,40000,1,'V0001',0,'13.001','51.001',"
+         "'21.004','41.001','41.002','41.003','41.004','51.002'),"
+         "('OPN02','','Opening iron','ELEC',0,'PCS','PCS',20000,20000,30000,1,'V0002',0,'13.001','51.001',"
+         "'21.004','41.001','41.002','41.003','41.004','51.002'),"
+         "('OPN09','','Opening repair','ELEC',1,'PCS','PCS',0,0,5000,1,'V0001',0,'13.001','51.001',"
+         "'21.004','41.001','41.002','41.003','41.004','51.002')");
+    // the head office's warehouse keeps its own cost of the iron
+    exec("insert into productmanagement (id,divisionid,departementid,productid,costprice) values "
+         "('HO-WH-OPN02','HO','WH','OPN02',14000)");
+    const auto counter = [this] { return value("select inventoryidno from division where id='HO'"); };
+    start();
+    auto *os = openmenu<tfrminventorybalancefo>("product|inventorybalance");
+    ASSERT_NE(os, nullptr) << s(messages.join(u'\n'));
+    choose(os->wdivision, "HO");
+    const int before = std::stoi(counter());
+    click(os->btncreate);
+    const std::string drawn = s(os->wtransid->text());
+    ASSERT_FALSE(drawn.empty()) << s(messages.join(u'\n'));
+    EXPECT_EQ(std::stoi(counter()), before + 1);
+    // cancelled while it holds the last number drawn: the number goes back
+    answer = QMessageBox::Yes;
+    click(os->btncancel);
+    EXPECT_EQ(std::stoi(counter()), before) << s(messages.join(u'\n'));
+    EXPECT_TRUE(os->btncreate->isEnabled());
+    EXPECT_FALSE(os->btnsave->isEnabled());
+    // the number the counter gives next is used by a stock row of another
+    // kind: refused, the counter stays moved on; the next New draws again
+    exec("insert into inventory (transid,transdate,division,departement,productid,invin,invvalue,reference,"
+         "transtype) values ('" + drawn + "',now(),'HO','WH','OPN02',1,20000,'" + drawn + "',1)");
+    messages.clear();
+    click(os->btncreate);
+    EXPECT_TRUE(messages.join(u'|').contains(getstr(Q("str_transidexists")))) << s(messages.join(u'|'));
+    EXPECT_EQ(std::stoi(counter()), before + 1);
+    EXPECT_TRUE(os->btncreate->isEnabled());
+    EXPECT_FALSE(os->btnsave->isEnabled());
+    exec("delete from inventory where transid='" + drawn + "'");
+    click(os->btncreate);
+    const std::string id = s(os->wtransid->text());
+    EXPECT_NE(id, drawn);
+    EXPECT_EQ(std::stoi(counter()), before + 2);
+    choose(os->wdepartement, "WH");
+
+    // an unknown id and a service are refused, each with its message
+    firstline(os->wgrid);
+    messages.clear();
+    typecell(os->wgrid, 0, "productid", Q("NOSUCH1"));
+    EXPECT_TRUE(messages.join(u'|').contains(getstr(Q("str_productnotfound")))) << s(messages.join(u'|'));
+    messages.clear();
+    typecell(os->wgrid, 0, "productid", Q("OPN09"));
+    EXPECT_TRUE(messages.join(u'|').contains(getstr(Q("str_servicecantcounted")))) << s(messages.join(u'|'));
+    // the kettle at its own cost, 25,000, and its supplier; the iron at
+    // the warehouse's 14,000, not its own 20,000
+    ASSERT_TRUE(typecell(os->wgrid, 0, "productid", Q("OPN01")));
+    kit::DataSet *rows = os->wgrid->dataSet();
+    EXPECT_EQ(rows->fieldByName(Q("invvalue"))->asFloat(), 25000);
+    EXPECT_EQ(s(rows->fieldByName(Q("supplier"))->asString()), "V0001");
+    ASSERT_TRUE(typecell(os->wgrid, 0, "invin", Q("5")));
+    newline(os->wgrid);
+    ASSERT_TRUE(typecell(os->wgrid, 1, "productid", Q("OPN02")));
+    EXPECT_EQ(rows->fieldByName(Q("invvalue"))->asFloat(), 14000);
+    EXPECT_EQ(s(rows->fieldByName(Q("supplier"))->asString()), "V0002");
+    ASSERT_TRUE(typecell(os->wgrid, 1, "invin", Q("2")));
+    type(os->waccountid, Q("31.001"));
+    key(os, Qt::Key_Return);
+    // a quantity below zero would bring stock in out of nothing: the save
+    // is refused naming the product, nothing written
+    ASSERT_TRUE(typecell(os->wgrid, 0, "invin", Q("-1")));
+    newline(os->wgrid);
+    messages.clear();
+    click(os->btnsave);
+    EXPECT_TRUE(os->btnsave->isEnabled());
+    EXPECT_TRUE(messages.join(u'|').contains(getstr(Q("str_qtynegative")))) << s(messages.join(u'|'));
+    EXPECT_EQ(value("select count(*) from inventory where transid='" + id + "'"), "0");
+    EXPECT_EQ(value("select count(*) from journaltrans where jtid='" + id + "'"), "0");
+    ASSERT_TRUE(typecell(os->wgrid, 0, "invin", Q("5")));
+    messages.clear();
+    click(os->btnsave);
+    ASSERT_FALSE(os->btnsave->isEnabled()) << s(messages.join(u'\n'));
+    EXPECT_EQ(rows->recordCount(), 2);
+    // 5 x 25,000 + 2 x 14,000 = 125,000 + 28,000 = 153,000
+    EXPECT_EQ(journal(id), "13.001 D153000 C0, 31.001 D0 C153000");
+    EXPECT_EQ(value("select group_concat(concat(id,':',round(costprice),':',round(netpurchase),':',supplier) order by "
+                    "id) from product where id in ('OPN01','OPN02')"),
+              "OPN01:25000:25000:V0001,OPN02:14000:14000:V0002");
+
+    // three kettles sold at the head office by keys: they come from the
+    // opening lot, at its 25,000
+    auto *w = openmenu<tfrmsalestransfo>("sales|sales");
+    ASSERT_NE(w, nullptr) << s(messages.join(u'\n'));
+    kit::SqlQuery *h = w->module().sqlsales;
+    activate(w);
+    w->setFocus();
+    key(w, Qt::Key_F1);
+    ASSERT_TRUE(h->editing()) << s(messages.join(u'\n'));
+    EXPECT_EQ(s(h->fieldByName(Q("division"))->asString()), "HO");
+    type(w->wcustomerid, Q("C0002"));
+    key(w, Qt::Key_Tab);
+    newline(w->wgrid);
+    kit::DataSet *lines = w->module().sqlsalesdetail;
+    ASSERT_TRUE(typecell(w->wgrid, lines->currentDisplayRow(), "productid", Q("OPN01")));
+    ASSERT_TRUE(typecell(w->wgrid, lines->currentDisplayRow(), "salesqty", Q("3")));
+    activate(w);
+    w->setFocus();
+    key(w, Qt::Key_F3);
+    ASSERT_TRUE(w->lastsaveok()) << s(messages.join(u'\n'));
+    const std::string sale = s(h->fieldByName(Q("salesid"))->asString());
+    ASSERT_FALSE(sale.empty());
+    EXPECT_EQ(value("select concat(0e0+sum(invout),'@',0e0+min(invvalue),':',min(reference)) from inventory where "
+                    "transid='" + sale + "'"),
+              "3@25000:" + id);
+
+    // the opening stock opened again by its number, in the window opened
+    // anew (one that saved a document shows the next one read only): the
+    // opening is logged
+    ASSERT_NO_FATAL_FAILURE(closewindow(os, os->btnclose));
+    os = openmenu<tfrminventorybalancefo>("product|inventorybalance");
+    ASSERT_NE(os, nullptr) << s(messages.join(u'\n'));
+    rows = os->wgrid->dataSet();
+    answerprompt(QString::fromStdString(id));
+    click(os->btnrefresh);
+    ASSERT_EQ(rows->recordCount(), 2) << s(messages.join(u'\n'));
+    EXPECT_EQ(value("select count(*) from logtransactions where fromtransaction=28 and summary like "
+                    "'EDIT TRANSACTION => ID:" + id + ";%'"),
+              "1");
+    // deleting it is refused, naming the sale; nothing goes
+    messages.clear();
+    answer = QMessageBox::Yes;
+    click(os->btndelete);
+    EXPECT_TRUE(messages.join(u'|').contains(getstr(Q("str_confirmlinkedtrans2")))) << s(messages.join(u'|'));
+    EXPECT_TRUE(messages.join(u'|').contains(QString::fromStdString(sale))) << s(messages.join(u'|'));
+    EXPECT_EQ(value("select count(*) from inventory where transid='" + id + "'"), "2");
+    EXPECT_EQ(journal(id), "13.001 D153000 C0, 31.001 D0 C153000");
+    // cut to two kettles, fewer than the three sold: refused, naming the sale
+    int kettles = -1;
+    for (int r = 0; r < 2; ++r)
+        if (os->wgrid->model()->index(r, 0).data().toString() == Q("OPN01"))
+            kettles = r;
+    ASSERT_GE(kettles, 0) << s(ztest::ProgramWalk::gridrows(os->wgrid));
+    ASSERT_TRUE(typecell(os->wgrid, kettles, "invin", Q("2")));
+    type(os->waccountid, Q("31.001"));
+    key(os, Qt::Key_Return);
+    messages.clear();
+    click(os->btnsave);
+    EXPECT_TRUE(os->btnsave->isEnabled());
+    EXPECT_TRUE(messages.join(u'|').contains(QString::fromStdString(sale))) << s(messages.join(u'|'));
+    EXPECT_EQ(value("select 0e0+sum(invin) from inventory where transid='" + id + "' and productid='OPN01'"), "5");
+    // back to five at a cost of 26,000: saved; the lot is worth 5 x 26,000
+    // = 130,000, the iron 28,000, and the three sold cost 3 x 1,000 = 3,000
+    // more, taken off the stock account into the cost of sales
+    ASSERT_TRUE(typecell(os->wgrid, kettles, "invin", Q("5")));
+    ASSERT_TRUE(typecell(os->wgrid, kettles, "invvalue", Q("26000")));
+    messages.clear();
+    click(os->btnsave);
+    ASSERT_FALSE(os->btnsave->isEnabled()) << s(messages.join(u'\n'));
+    EXPECT_EQ(value("select concat(0e0+sum(invout),'@',0e0+min(invvalue)) from inventory where transid='" + sale + "'"),
+              "3@26000");
+    EXPECT_EQ(value("select concat(round(sum(debit)),':',round(sum(credit))) from journaltrans where "
+                    "jtid='" + id + "' and accountid='31.001'"),
+              "0:158000");
+    EXPECT_EQ(value("select round(sum(debit)-sum(credit)) from journaltrans where accountid='51.001' and "
+                    "(jtid='" + id + "' or jtid='" + sale + "')"),
+              "78000");
+    EXPECT_EQ(value("select round(sum(debit)-sum(credit)) from journaltrans where accountid='13.001' and "
+                    "(jtid='" + id + "' or jtid='" + sale + "')"),
+              "80000");
+    EXPECT_EQ(value("select round(costprice) from product where id='OPN01'"), "26000");
+}
+
 } // namespace
