@@ -713,7 +713,16 @@ topeningbalanceframe::topeningbalanceframe(const topeningside &side, QWidget *pa
     };
     bind(side.partyfield, [this](const QString &v) { return module_->enterparty(v); });
     bind(side.personfield, [this](const QString &v) { return module_->enterperson(v); });
-    bind("transid", [this](const QString &v) { return module_->enternumber(v); });
+    // an invoice number already used is refused before the cell takes it
+    rows->fieldByName(QStringLiteral("transid"))->onsetvalue = [this](kit::Field &f, QVariant &v, bool &accept) {
+        const QString typed = v.toString().trimmed();
+        if (typed.isEmpty() || typed == f.asString().trimmed())
+            return;
+        if (module_->enternumber(typed) == tdocentry::refused) {
+            tell();
+            accept = false;
+        }
+    };
     buildfoot(top, rows);
 
     connect(wcurrency, &QComboBox::activated, this, &topeningbalanceframe::wcurrency_ondataentered);

@@ -933,9 +933,10 @@ TEST_F(OpeningAuditWalk, OpeningStockFromTheCounterOnceSoldIsNeitherDeletedNorCu
     answerprompt(QString::fromStdString(id));
     click(os->btnrefresh);
     ASSERT_EQ(rows->recordCount(), 2) << s(messages.join(u'\n'));
-    EXPECT_EQ(value("select count(*) from logtransactions where fromtransaction=28 and summary like "
+    // with the totals of the document opened (2 rows, 7 pieces, 153,000)
+    EXPECT_EQ(value("select group_concat(summary) from logtransactions where fromtransaction=28 and summary like "
                     "'EDIT TRANSACTION => ID:" + id + ";%'"),
-              "1");
+              "EDIT TRANSACTION => ID:" + id + "; ITEM COUNT:2; QTY:7.0; VALUE:153,000.0");
     // deleting it is refused, naming the sale; nothing goes
     messages.clear();
     answer = QMessageBox::Yes;
@@ -978,6 +979,106 @@ TEST_F(OpeningAuditWalk, OpeningStockFromTheCounterOnceSoldIsNeitherDeletedNorCu
                     "(jtid='" + id + "' or jtid='" + sale + "')"),
               "80000");
     EXPECT_EQ(value("select round(costprice) from product where id='OPN01'"), "26000");
+}
+
+
+// An opening balance whose invoice a collective payment paid in full: an
+// id or an invoice number already used is refused at once; opened again,
+// the paid invoice cannot take another amount, and saved with the other
+// invoice raised it keeps the mark its payment gave it (marking it open
+// again would have the customer owe what he paid).
+TEST_F(OpeningAuditWalk, AnOpeningInvoicePaidInFullKeepsItsAmountAndItsMarkWhenTheBalanceIsSavedAgain)
+{
+    start();
+    auto *ob = newbalance<tfrmcustomerbalancefo>("sales|customerbalance", "OB-P1");
+    ASSERT_NE(ob, nullptr);
+    choose(ob->wdivision, "HO");
+    invoicerow(ob->wgrid, 0, "C0002", "OBP-1", nullptr, nullptr, "500000");
+    invoicerow(ob->wgrid, 1, "C0003", "OBP-2", nullptr, nullptr, "300000");
+    type(ob->waccountid, Q("31.001"));
+    key(ob, Qt::Key_Return);
+    messages.clear();
+    click(ob->btnsave);
+    ASSERT_FALSE(ob->btnsave->isEnabled()) << s(messages.join(u'\n'));
+    EXPECT_EQ(journal("OB-P1"), "12.001 D800000 C0, 31.001 D0 C800000");
+
+    // New with the id of that balance: refused, nothing made
+    messages.clear();
+    answerprompt(Q("OB-P1"));
+    click(ob->btncreate);
+    EXPECT_TRUE(messages.join(u'|').contains(getstr(Q("str_transidexists")))) << s(messages.join(u'|'));
+    EXPECT_FALSE(ob->btnsave->isEnabled());
+    EXPECT_EQ(value("select count(*) from beginbalsales where transid='OB-P1'"), "1");
+    // a new balance cannot take an invoice number already used
+    answerprompt(Q("OB-P2"));
+    click(ob->btncreate);
+    ASSERT_TRUE(ob->btnsave->isEnabled()) << s(messages.join(u'\n'));
+    firstline(ob->wgrid);
+    ASSERT_TRUE(typecell(ob->wgrid, 0, "customerid", Q("C0002")));
+    messages.clear();
+    typecell(ob->wgrid, 0, "transid", Q("OBP-1"));
+    EXPECT_TRUE(messages.join(u'|').contains(getstr(Q("str_transidexists")))) << s(messages.join(u'|'));
+    EXPECT_TRUE(ob->wgrid->dataSet()->fieldByName(Q("transid"))->asString().isEmpty());
+    answer = QMessageBox::Yes;
+    click(ob->btncancel);
+    EXPECT_EQ(value("select count(*) from beginbalsales where transid='OB-P2'"), "0");
+
+    // the first customer pays his 500,000 in full in a collective run, the
+    // second is left out
+    auto *mass = openmenu<tmassreceivablefo>("sales|massreceivable");
+    ASSERT_NE(mass, nullptr) << s(messages.join(u'\n'));
+    choose(mass->wdivision, "HO");
+    click(mass->btnprocess);
+    ASSERT_EQ(mass->wgrid->rowCount(), 2) << s(messages.join(u'\n'));
+    ASSERT_EQ(s(mass->wgrid->item(0, 1)->text()), "C0002");
+    EXPECT_EQ(s(mass->wgrid->item(0, 4)->text()), "500,000.0");
+    toggletick(mass->wgrid, 1);
+    EXPECT_EQ(s(mass->wpayment->text()), "500,000.0");
+    messages.clear();
+    activate(mass);
+    click(mass->btnsave);
+    const std::string pay = value("select transid from receivablepayment where customerid='C0002'");
+    ASSERT_FALSE(pay.empty()) << s(messages.join(u'\n'));
+    EXPECT_EQ(value("select group_concat(concat(salesid,':',paidinfull) order by salesid) from sales where salesid "
+                    "like 'OBP-%'"),
+              "OBP-1:1,OBP-2:0");
+
+    // opened again in a fresh window: the paid invoice raised to 600,000 is
+    // refused naming the payment, nothing changes
+    ASSERT_NO_FATAL_FAILURE(closewindow(ob, ob->btnclose));
+    ob = openmenu<tfrmcustomerbalancefo>("sales|customerbalance");
+    ASSERT_NE(ob, nullptr) << s(messages.join(u'\n'));
+    answerprompt(Q("OB-P1"));
+    click(ob->btnrefresh);
+    ASSERT_EQ(ob->wgrid->dataSet()->recordCount(), 2) << s(messages.join(u'\n'));
+    const int paid = rowof(ob->wgrid, "transid", "OBP-1"), open = rowof(ob->wgrid, "transid", "OBP-2");
+    ASSERT_GE(paid, 0);
+    ASSERT_GE(open, 0);
+    ASSERT_TRUE(typecell(ob->wgrid, paid, "balance", Q("600000")));
+    type(ob->waccountid, Q("31.001"));
+    key(ob, Qt::Key_Return);
+    messages.clear();
+    click(ob->btnsave);
+    EXPECT_TRUE(ob->btnsave->isEnabled());
+    EXPECT_TRUE(messages.join(u'|').contains(getstr(Q("str_confirmlinkedtrans2")))) << s(messages.join(u'|'));
+    EXPECT_TRUE(messages.join(u'|').contains(QString::fromStdString(pay))) << s(messages.join(u'|'));
+    EXPECT_EQ(value("select group_concat(0e0+debit order by salesid) from salesexpensesdetail where salesid like "
+                    "'OBP-%'"),
+              "500000,300000");
+    EXPECT_EQ(journal("OB-P1"), "12.001 D800000 C0, 31.001 D0 C800000");
+    // the paid one back at 500,000, the open one raised to 350,000: saved;
+    // 500,000 + 350,000 = 850,000; the paid one stays paid, the other open
+    ASSERT_TRUE(typecell(ob->wgrid, paid, "balance", Q("500000")));
+    ASSERT_TRUE(typecell(ob->wgrid, open, "balance", Q("350000")));
+    messages.clear();
+    click(ob->btnsave);
+    ASSERT_FALSE(ob->btnsave->isEnabled()) << s(messages.join(u'\n'));
+    EXPECT_EQ(journal("OB-P1"), "12.001 D850000 C0, 31.001 D0 C850000");
+    EXPECT_TRUE(balanced("OB-P1"));
+    EXPECT_EQ(value("select group_concat(concat(salesid,':',paidinfull,':',0e0+(select sum(debit) from "
+                    "salesexpensesdetail e where e.salesid=sales.salesid)) order by salesid) from sales where salesid "
+                    "like 'OBP-%'"),
+              "OBP-1:1:500000,OBP-2:0:350000");
 }
 
 } // namespace
