@@ -1054,6 +1054,10 @@ TEST_F(OpeningAuditWalk, AnOpeningInvoicePaidInFullKeepsItsAmountAndItsMarkWhenT
     const int paid = rowof(ob->wgrid, "transid", "OBP-1"), open = rowof(ob->wgrid, "transid", "OBP-2");
     ASSERT_GE(paid, 0);
     ASSERT_GE(open, 0);
+    // a row's own number typed over it again is no other invoice's
+    messages.clear();
+    ASSERT_TRUE(typecell(ob->wgrid, open, "transid", Q("OBP-2")));
+    EXPECT_TRUE(messages.isEmpty()) << s(messages.join(u'|'));
     ASSERT_TRUE(typecell(ob->wgrid, paid, "balance", Q("600000")));
     type(ob->waccountid, Q("31.001"));
     key(ob, Qt::Key_Return);
