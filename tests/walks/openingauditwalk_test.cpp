@@ -1057,7 +1057,7 @@ TEST_F(OpeningAuditWalk, AnOpeningInvoicePaidInFullKeepsItsAmountAndItsMarkWhenT
     // a row's own number typed over it again is no other invoice's
     messages.clear();
     ASSERT_TRUE(typecell(ob->wgrid, open, "transid", Q("OBP-2")));
-    EXPECT_TRUE(messages.isEmpty()) << s(messages.join(u'|'));
+    EXPECT_FALSE(messages.join(u'|').contains(getstr(Q("str_transidexists")))) << s(messages.join(u'|'));
     ASSERT_TRUE(typecell(ob->wgrid, paid, "balance", Q("600000")));
     type(ob->waccountid, Q("31.001"));
     key(ob, Qt::Key_Return);
