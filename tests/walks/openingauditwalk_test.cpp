@@ -859,9 +859,11 @@ TEST_F(OpeningAuditWalk, OpeningStockFromTheCounterOnceSoldIsNeitherDeletedNorCu
     messages.clear();
     typecell(os->wgrid, 0, "productid", Q("NOSUCH1"));
     EXPECT_TRUE(messages.join(u'|').contains(getstr(Q("str_productnotfound")))) << s(messages.join(u'|'));
+    EXPECT_TRUE(os->wgrid->dataSet()->fieldByName(Q("productid"))->asString().isEmpty());
     messages.clear();
     typecell(os->wgrid, 0, "productid", Q("OPN09"));
     EXPECT_TRUE(messages.join(u'|').contains(getstr(Q("str_servicecantcounted")))) << s(messages.join(u'|'));
+    EXPECT_TRUE(os->wgrid->dataSet()->fieldByName(Q("productid"))->asString().isEmpty());
     // the kettle at its own cost, 25,000, and its supplier; the iron at
     // the warehouse's 14,000, not its own 20,000
     ASSERT_TRUE(typecell(os->wgrid, 0, "productid", Q("OPN01")));
