@@ -854,16 +854,23 @@ TEST_F(OpeningAuditWalk, OpeningStockFromTheCounterOnceSoldIsNeitherDeletedNorCu
     EXPECT_EQ(std::stoi(counter()), before + 2);
     choose(os->wdepartement, "WH");
 
-    // an unknown id and a service are refused, each with its message
+    // an unknown id and a service are refused, each with its message; a
+    // product's id emptied again is taken
     firstline(os->wgrid);
+    ASSERT_TRUE(typecell(os->wgrid, 0, "productid", Q("OPN01")));
+    ASSERT_FALSE(os->wgrid->dataSet()->fieldByName(Q("productname"))->asString().isEmpty());
+    messages.clear();
+    ASSERT_TRUE(typecell(os->wgrid, 0, "productid", Q(" ")));
+    EXPECT_TRUE(os->wgrid->dataSet()->fieldByName(Q("productname"))->asString().isEmpty());
+    EXPECT_FALSE(messages.join(u'|').contains(getstr(Q("str_productnotfound")))) << s(messages.join(u'|'));
     messages.clear();
     typecell(os->wgrid, 0, "productid", Q("NOSUCH1"));
     EXPECT_TRUE(messages.join(u'|').contains(getstr(Q("str_productnotfound")))) << s(messages.join(u'|'));
-    EXPECT_TRUE(os->wgrid->dataSet()->fieldByName(Q("productid"))->asString().isEmpty());
+    EXPECT_TRUE(os->wgrid->dataSet()->fieldByName(Q("productid"))->asString().trimmed().isEmpty());
     messages.clear();
     typecell(os->wgrid, 0, "productid", Q("OPN09"));
     EXPECT_TRUE(messages.join(u'|').contains(getstr(Q("str_servicecantcounted")))) << s(messages.join(u'|'));
-    EXPECT_TRUE(os->wgrid->dataSet()->fieldByName(Q("productid"))->asString().isEmpty());
+    EXPECT_TRUE(os->wgrid->dataSet()->fieldByName(Q("productid"))->asString().trimmed().isEmpty());
     // the kettle at its own cost, 25,000, and its supplier; the iron at
     // the warehouse's 14,000, not its own 20,000
     ASSERT_TRUE(typecell(os->wgrid, 0, "productid", Q("OPN01")));
