@@ -1094,4 +1094,85 @@ TEST_F(OpeningAuditWalk, AnOpeningInvoicePaidInFullKeepsItsAmountAndItsMarkWhenT
               "OBP-1:1:500000,OBP-2:0:350000");
 }
 
+
+// A collective run groups the invoices by their bill-to customer while the
+// customer box picks them by their own customer; it counts what was sold,
+// returned and paid up to the as-of day, each invoice at its own rates, and
+// pays only the ticked rows above nothing.
+TEST_F(OpeningAuditWalk, ACollectiveRunGroupsByTheBillToAndPaysOnlyWhatIsOwedAsOfTheDay)
+{
+    exec("insert into customer (id,name,customergroup,country,activeuntil,isactive,receivableacc,salesdiscacc,"
+         "gainlossreceivableacc,rewardacc,downpaymentacc) values "
+         "('C0009','Settled shop','GENERAL','ID','9999-12-31',1,'12.001','41.002','42.004','52.002','21.003')");
+    struct tinvoice {
+        const char *id, *customer, *billto, *currency;
+        int daysago;
+        double rate, qty, returned, price, tax;
+    };
+    const tinvoice invoices[] = {
+        {"MR-1", "C0002", "C0003", "IDR", 5, 1, 1, 0, 100000, 10000}, // 110,000, 30,000 of it paid
+        {"MR-2", "C0003", "C0003", "IDR", 3, 1, 1, 0, 50000, 0},      // 50,000
+        {"MR-3", "C0002", "C0002", "USD", 2, 15500, 1, 0, 10, 0},     // 10 dollars: 155,000
+        {"MR-4", "C0002", "C0002", "IDR", -1, 1, 1, 0, 70000, 0},     // tomorrow: after the day
+        {"MR-5", "C0009", "C0009", "IDR", 4, 1, 1, 1, 20000, 0},      // sold and brought back: 0
+    };
+    for (const tinvoice &i : invoices) {
+        const std::string day = "current_date - interval " + std::to_string(i.daysago) + " day";
+        exec(std::string("insert into sales (salesid,salesidref,kind,customerid,billto,division,salesdate,salestime,"
+                         "currtrans,ratedefault,rateused,duedays) values ('") + i.id + "','" + i.id + "',0,'" +
+             i.customer + "','" + i.billto + "','HO'," + day + ",'00:00:00','" + i.currency + "'," +
+             std::to_string(i.rate) + ",1,30)");
+        exec(std::string("insert into salesdetail (salesid,salesidref,transdate,salesqty,returnqty,price,grossamount,"
+                         "valuedisc,salestax,returntax) values ('") + i.id + "','" + i.id + "'," + day + "," +
+             std::to_string(i.qty) + "," + std::to_string(i.returned) + "," + std::to_string(i.price) + "," +
+             std::to_string(i.price) + ",0," + std::to_string(i.tax) + ",0)");
+    }
+    // 30,000 accepted on MR-1; a giro of 20,000 not yet cleared counts nothing
+    exec("insert into salespayments (salesid,salesidref,transdate,debit,paymenttype,kind,accepted,currtrans,ratedefault,"
+         "rateused) values ('MR-1','MR-1',current_date - interval 4 day,30000,1,0,1,'IDR',1,1),"
+         "('MR-1','MR-1',current_date - interval 4 day,20000,1,0,0,'IDR',1,1)");
+    start();
+    auto *mass = openmenu<tmassreceivablefo>("sales|massreceivable");
+    ASSERT_NE(mass, nullptr) << s(messages.join(u'\n'));
+    choose(mass->wdivision, "HO");
+    const auto listed = [mass] {
+        std::string out;
+        for (int r = 0; r < mass->wgrid->rowCount(); ++r)
+            out += (r ? ", " : "") + s(mass->wgrid->item(r, 1)->text()) + " " + s(mass->wgrid->item(r, 4)->text());
+        return out;
+    };
+    click(mass->btnprocess);
+    // MR-1 is the hotel's to pay (its bill-to), 110,000 - 30,000 = 80,000,
+    // with its own 50,000: 130,000; the shop's dollars 10 x 15,500 =
+    // 155,000, tomorrow's 70,000 not yet; the settled shop 0
+    EXPECT_EQ(listed(), "C0003 130,000.0, C0002 155,000.0, C0009 0.0");
+    EXPECT_EQ(s(mass->wsumbalance->text()), "285,000.0");
+    // the customer box picks by the invoice's own customer: the shop's two
+    // invoices, one of them the hotel's to pay
+    type(mass->wCustomer, Q("C0002"));
+    click(mass->btnprocess);
+    EXPECT_EQ(listed(), "C0003 80,000.0, C0002 155,000.0");
+    mass->wCustomer->clear();
+    click(mass->btnprocess);
+    ASSERT_EQ(mass->wgrid->rowCount(), 3);
+    // the shop left out; the hotel and the settled shop ticked: only the
+    // hotel is paid, 130,000 over its two invoices
+    toggletick(mass->wgrid, 1);
+    EXPECT_EQ(s(mass->wpayment->text()), "130,000.0");
+    messages.clear();
+    activate(mass);
+    click(mass->btnsave);
+    EXPECT_EQ(value("select group_concat(concat(customerid,' ',round(amount)) order by customerid) from "
+                    "receivablepayment"),
+              "C0003 130000")
+        << s(messages.join(u'\n'));
+    EXPECT_EQ(value("select group_concat(concat(salesid,':',paidinfull) order by salesid) from sales where salesid "
+                    "like 'MR-%'"),
+              "MR-1:1,MR-2:1,MR-3:0,MR-4:0,MR-5:0");
+    EXPECT_EQ(mass->wgrid->item(0, 0)->checkState(), Qt::Unchecked);
+    EXPECT_EQ(mass->wgrid->item(2, 0)->checkState(), Qt::Checked);
+    const std::string pay = value("select transid from receivablepayment limit 1");
+    EXPECT_TRUE(balanced(pay));
+}
+
 } // namespace
