@@ -1153,6 +1153,17 @@ TEST_F(OpeningAuditWalk, ACollectiveRunGroupsByTheBillToAndPaysOnlyWhatIsOwedAsO
     click(mass->btnprocess);
     EXPECT_EQ(listed(), "C0003 80,000.0, C0002 155,000.0");
     mass->wCustomer->clear();
+    // as of three days ago, owing more than nothing: the hotel's two
+    // invoices (the second of that very day); the dollars came later, the
+    // settled shop owes nothing
+    typedate(mass, mass->wdate, QDate::currentDate().addDays(-3));
+    choose(mass->wamtdebt, ">");
+    EXPECT_TRUE(mass->wdebtvalue->isVisible());
+    type(mass->wdebtvalue, Q("0"));
+    click(mass->btnprocess);
+    EXPECT_EQ(listed(), "C0003 130,000.0");
+    pickrow(mass->wamtdebt, 0);
+    typedate(mass, mass->wdate, QDate::currentDate());
     click(mass->btnprocess);
     ASSERT_EQ(mass->wgrid->rowCount(), 3);
     // the shop left out; the hotel and the settled shop ticked: only the
@@ -1173,6 +1184,13 @@ TEST_F(OpeningAuditWalk, ACollectiveRunGroupsByTheBillToAndPaysOnlyWhatIsOwedAsO
     EXPECT_EQ(mass->wgrid->item(2, 0)->checkState(), Qt::Checked);
     const std::string pay = value("select transid from receivablepayment limit 1");
     EXPECT_TRUE(balanced(pay));
+    // listed again: the hotel's invoices, paid in full today, owe nothing;
+    // as of three days ago they are left out, being paid in full after it
+    click(mass->btnprocess);
+    EXPECT_EQ(listed(), "C0003 0.0, C0002 155,000.0, C0009 0.0");
+    typedate(mass, mass->wdate, QDate::currentDate().addDays(-3));
+    click(mass->btnprocess);
+    EXPECT_EQ(listed(), "C0009 0.0");
 }
 
 } // namespace
