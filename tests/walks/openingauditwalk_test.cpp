@@ -1127,6 +1127,9 @@ TEST_F(OpeningAuditWalk, ACollectiveRunGroupsByTheBillToAndPaysOnlyWhatIsOwedAsO
              std::to_string(i.qty) + "," + std::to_string(i.returned) + "," + std::to_string(i.price) + "," +
              std::to_string(i.price) + ",0," + std::to_string(i.tax) + ",0)");
     }
+    // an extra tax of 5,000 on MR-2
+    exec("insert into salesextratax (transdate,salesid,salesidref,productid,salesqty,grossamount,taxid,salestax) "
+         "values (current_date - interval 3 day,'MR-2','MR-2','P0001',1,50000,1,5000)");
     // 30,000 accepted on MR-1; a giro of 20,000 not yet cleared counts nothing
     exec("insert into salespayments (salesid,salesidref,transdate,debit,paymenttype,kind,accepted,currtrans,ratedefault,"
          "rateused) values ('MR-1','MR-1',current_date - interval 4 day,30000,1,0,1,'IDR',1,1),"
@@ -1143,10 +1146,10 @@ TEST_F(OpeningAuditWalk, ACollectiveRunGroupsByTheBillToAndPaysOnlyWhatIsOwedAsO
     };
     click(mass->btnprocess);
     // MR-1 is the hotel's to pay (its bill-to), 110,000 - 30,000 = 80,000,
-    // with its own 50,000: 130,000; the shop's dollars 10 x 15,500 =
+    // with its own 50,000 and 5,000 of extra tax: 135,000; the shop's dollars 10 x 15,500 =
     // 155,000, tomorrow's 70,000 not yet; the settled shop 0
-    EXPECT_EQ(listed(), "C0003 130,000.0, C0002 155,000.0, C0009 0.0");
-    EXPECT_EQ(s(mass->wsumbalance->text()), "285,000.0");
+    EXPECT_EQ(listed(), "C0003 135,000.0, C0002 155,000.0, C0009 0.0");
+    EXPECT_EQ(s(mass->wsumbalance->text()), "290,000.0");
     // the customer box picks by the invoice's own customer: the shop's two
     // invoices, one of them the hotel's to pay
     type(mass->wCustomer, Q("C0002"));
@@ -1161,21 +1164,21 @@ TEST_F(OpeningAuditWalk, ACollectiveRunGroupsByTheBillToAndPaysOnlyWhatIsOwedAsO
     EXPECT_TRUE(mass->wdebtvalue->isVisible());
     type(mass->wdebtvalue, Q("0"));
     click(mass->btnprocess);
-    EXPECT_EQ(listed(), "C0003 130,000.0");
+    EXPECT_EQ(listed(), "C0003 135,000.0");
     pickrow(mass->wamtdebt, 0);
     typedate(mass, mass->wdate, QDate::currentDate());
     click(mass->btnprocess);
     ASSERT_EQ(mass->wgrid->rowCount(), 3);
     // the shop left out; the hotel and the settled shop ticked: only the
-    // hotel is paid, 130,000 over its two invoices
+    // hotel is paid, 135,000 over its two invoices
     toggletick(mass->wgrid, 1);
-    EXPECT_EQ(s(mass->wpayment->text()), "130,000.0");
+    EXPECT_EQ(s(mass->wpayment->text()), "135,000.0");
     messages.clear();
     activate(mass);
     click(mass->btnsave);
     EXPECT_EQ(value("select group_concat(concat(customerid,' ',round(amount)) order by customerid) from "
                     "receivablepayment"),
-              "C0003 130000")
+              "C0003 135000")
         << s(messages.join(u'\n'));
     EXPECT_EQ(value("select group_concat(concat(salesid,':',paidinfull) order by salesid) from sales where salesid "
                     "like 'MR-%'"),
