@@ -1196,4 +1196,67 @@ TEST_F(OpeningAuditWalk, ACollectiveRunGroupsByTheBillToAndPaysOnlyWhatIsOwedAsO
     EXPECT_EQ(listed(), "C0009 0.0");
 }
 
+
+// A down payment needs its customer and an amount before it is saved; once
+// a sale used part of it, its delete is refused naming the sale and nothing
+// goes; with the use gone it is deleted with its journal.
+TEST_F(OpeningAuditWalk, ADownPaymentASaleUsedIsNotDeletedAndOneWithoutCustomerOrAmountIsNotSaved)
+{
+    start();
+    auto *dp = openmenu<tfrmdownpaymentfo>("sales|customerdp");
+    ASSERT_NE(dp, nullptr) << s(messages.join(u'\n'));
+    barkey(dp, Qt::Key_F1);
+    ASSERT_TRUE(dp->module().sqlheader->editing()) << s(messages.join(u'\n'));
+    if (s(dp->module().documentid()).empty())
+        choose(dp->wdivision, "HO");
+    const std::string id = s(dp->module().documentid());
+    ASSERT_FALSE(id.empty()) << s(messages.join(u'\n'));
+    // the user's default customer taken out of its box
+    activate(dp->wpartyid);
+    dp->wpartyid->setFocus();
+    QTest::keyClick(dp->wpartyid, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(dp->wpartyid, Qt::Key_Delete);
+    key(dp, Qt::Key_Tab);
+    type(dp->wdebit, Q("500"));
+    key(dp, Qt::Key_Tab);
+    messages.clear();
+    barkey(dp, Qt::Key_F3);
+    EXPECT_TRUE(messages.join(u'|').contains(getstr(Q("str_notblank")))) << s(messages.join(u'|'));
+    EXPECT_TRUE(dp->module().sqlheader->editing());
+    type(dp->wpartyid, Q("C0002"));
+    key(dp, Qt::Key_Tab);
+    type(dp->wdebit, Q("0"));
+    key(dp, Qt::Key_Tab);
+    messages.clear();
+    barkey(dp, Qt::Key_F3);
+    EXPECT_TRUE(messages.join(u'|').contains(getstr(Q("str_dpnotblank")))) << s(messages.join(u'|'));
+    EXPECT_TRUE(dp->module().sqlheader->editing());
+    EXPECT_EQ(value("select count(*) from customerdp where id='" + id + "'"), "0");
+    type(dp->wdebit, Q("500"));
+    key(dp, Qt::Key_Tab);
+    messages.clear();
+    barkey(dp, Qt::Key_F3);
+    ASSERT_FALSE(dp->module().sqlheader->editing()) << s(messages.join(u'\n'));
+    EXPECT_EQ(journal(id), "11.001 D500 C0, 21.003 D0 C500");
+
+    // a sale takes 120 of it
+    exec("update customerdp set transdate=transdate - interval 1 hour where id='" + id + "'");
+    exec("insert into customerdp (id,division,customerid,transdate,paymenttype,kind,debit,credit,printed,currtrans) "
+         "select 'I/SJ-W9',division,customerid,transdate + interval 1 minute,paymenttype,1,0,120,1,currtrans from "
+         "customerdp where id='" + id + "'");
+    messages.clear();
+    answer = QMessageBox::Yes;
+    barkey(dp, Qt::Key_F5);
+    EXPECT_TRUE(messages.join(u'|').contains(getstr(Q("str_confirmlinkedtrans2")))) << s(messages.join(u'|'));
+    EXPECT_TRUE(messages.join(u'|').contains(Q("I/SJ-W9"))) << s(messages.join(u'|'));
+    EXPECT_EQ(value("select count(*) from customerdp where id='" + id + "' and kind=0"), "1");
+    EXPECT_EQ(journal(id), "11.001 D500 C0, 21.003 D0 C500");
+    // the sale's use gone: deleted, with both lines
+    exec("delete from customerdp where id='I/SJ-W9'");
+    messages.clear();
+    barkey(dp, Qt::Key_F5);
+    EXPECT_EQ(value("select count(*) from customerdp where id='" + id + "'"), "0") << s(messages.join(u'\n'));
+    EXPECT_EQ(value("select count(*) from journaltrans where jtid='" + id + "'"), "0");
+}
+
 } // namespace
