@@ -485,8 +485,19 @@ tfrminventorybalancefo::tfrminventorybalancefo(QWidget *parent) : topeningframe(
     kit::SqlQuery *rows = module_->sqlinventorybalance;
     buildgrid(top, rows, std::move(cols), {1, 7, 9});
     // a product typed into the row fills it, or is refused with the module's text
+    // before the cell takes it
     rows->AfterOpen = [this](kit::DataSet &ds) {
-        ds.fieldByName(QStringLiteral("productid"))->ondataentered = [this](kit::Field &f) {
+        kit::Field *product = ds.fieldByName(QStringLiteral("productid"));
+        product->onsetvalue = [this](kit::Field &f, QVariant &v, bool &accept) {
+            const QString typed = v.toString().trimmed();
+            if (typed.isEmpty() || typed == f.asString().trimmed())
+                return;
+            if (module_->checkproduct(typed) != tdocentry::ok) {
+                tell();
+                accept = false;
+            }
+        };
+        product->ondataentered = [this](kit::Field &f) {
             if (module_->enterproduct(f.asString()) != tdocentry::ok && !f.asString().isEmpty())
                 tell();
         };
@@ -713,7 +724,16 @@ topeningbalanceframe::topeningbalanceframe(const topeningside &side, QWidget *pa
     };
     bind(side.partyfield, [this](const QString &v) { return module_->enterparty(v); });
     bind(side.personfield, [this](const QString &v) { return module_->enterperson(v); });
-    bind("transid", [this](const QString &v) { return module_->enternumber(v); });
+    // an invoice number already used is refused before the cell takes it
+    rows->fieldByName(QStringLiteral("transid"))->onsetvalue = [this](kit::Field &f, QVariant &v, bool &accept) {
+        const QString typed = v.toString().trimmed();
+        if (typed.isEmpty() || typed == f.asString().trimmed())
+            return;
+        if (module_->enternumber(typed) == tdocentry::refused) {
+            tell();
+            accept = false;
+        }
+    };
     buildfoot(top, rows);
 
     connect(wcurrency, &QComboBox::activated, this, &topeningbalanceframe::wcurrency_ondataentered);

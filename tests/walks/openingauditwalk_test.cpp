@@ -800,4 +800,463 @@ TEST_F(OpeningAuditWalk, TheCustomersHistoryStartsFromTheOpeningInvoicesBeforeIt
     EXPECT_TRUE(text.contains(Q("1,234,567.00"))) << s(text);
 }
 
+
+// Opening stock numbered by the division's counter: a New cancelled gives
+// its number back; a product typed takes the store's cost where the store
+// has one, else its own, and neither an unknown id nor a service is taken.
+// Once a sale drew from it the document is opened again: it cannot be
+// deleted nor cut below what was sold, and a new cost reaches the sale.
+TEST_F(OpeningAuditWalk, OpeningStockFromTheCounterOnceSoldIsNeitherDeletedNorCutAndItsNewCostReachesTheSale)
+{
+    const char *product = "insert into product (id,aliasid,name,productgroup,category,groupunit,defunit,costprice,"
+                          "netpurchase,salesprice1,isactive,supplier,taxtype,inventoryacc,cogsacc,taxacc,salesacc,"
+                          "salesdiscacc,salesreturnacc,consignrevenueacc,consignexpenseacc) values ";
+    exec(std::string(product) +
+         "('OPN01','','Opening kettle','ELEC',0,'PCS','PCS',25000,25000,40000,1,'V0001',0,'13.001','51.001',"
+         "'21.004','41.001','41.002','41.003','41.004','51.002'),"
+         "('OPN02','','Opening iron','ELEC',0,'PCS','PCS',20000,20000,30000,1,'V0002',0,'13.001','51.001',"
+         "'21.004','41.001','41.002','41.003','41.004','51.002'),"
+         "('OPN09','','Opening repair','ELEC',1,'PCS','PCS',0,0,5000,1,'V0001',0,'13.001','51.001',"
+         "'21.004','41.001','41.002','41.003','41.004','51.002')");
+    // the head office's warehouse keeps its own cost of the iron
+    exec("insert into productmanagement (id,divisionid,departementid,productid,costprice) values "
+         "('HO-WH-OPN02','HO','WH','OPN02',14000)");
+    const auto counter = [this] { return value("select inventoryidno from division where id='HO'"); };
+    start();
+    auto *os = openmenu<tfrminventorybalancefo>("product|inventorybalance");
+    ASSERT_NE(os, nullptr) << s(messages.join(u'\n'));
+    choose(os->wdivision, "HO");
+    const int before = std::stoi(counter());
+    click(os->btncreate);
+    const std::string drawn = s(os->wtransid->text());
+    ASSERT_FALSE(drawn.empty()) << s(messages.join(u'\n'));
+    EXPECT_EQ(std::stoi(counter()), before + 1);
+    // cancelled while it holds the last number drawn: the number goes back
+    answer = QMessageBox::Yes;
+    click(os->btncancel);
+    EXPECT_EQ(std::stoi(counter()), before) << s(messages.join(u'\n'));
+    EXPECT_TRUE(os->btncreate->isEnabled());
+    EXPECT_FALSE(os->btnsave->isEnabled());
+    // the number the counter gives next is used by a stock row of another
+    // kind: refused, the counter stays moved on; the next New draws again
+    exec("insert into inventory (transid,transdate,division,departement,productid,invin,invvalue,reference,"
+         "transtype) values ('" + drawn + "',now(),'HO','WH','OPN02',1,20000,'" + drawn + "',1)");
+    messages.clear();
+    click(os->btncreate);
+    EXPECT_TRUE(messages.join(u'|').contains(getstr(Q("str_transidexists")))) << s(messages.join(u'|'));
+    EXPECT_EQ(std::stoi(counter()), before + 1);
+    EXPECT_TRUE(os->btncreate->isEnabled());
+    EXPECT_FALSE(os->btnsave->isEnabled());
+    exec("delete from inventory where transid='" + drawn + "'");
+    click(os->btncreate);
+    const std::string id = s(os->wtransid->text());
+    EXPECT_NE(id, drawn);
+    EXPECT_EQ(std::stoi(counter()), before + 2);
+    choose(os->wdepartement, "WH");
+
+    // an unknown id and a service are refused, each with its message; a
+    // product's id emptied again is taken
+    firstline(os->wgrid);
+    ASSERT_TRUE(typecell(os->wgrid, 0, "productid", Q("OPN01")));
+    ASSERT_FALSE(os->wgrid->dataSet()->fieldByName(Q("productname"))->asString().isEmpty());
+    messages.clear();
+    ASSERT_TRUE(typecell(os->wgrid, 0, "productid", Q(" ")));
+    EXPECT_TRUE(os->wgrid->dataSet()->fieldByName(Q("productname"))->asString().isEmpty());
+    EXPECT_FALSE(messages.join(u'|').contains(getstr(Q("str_productnotfound")))) << s(messages.join(u'|'));
+    messages.clear();
+    typecell(os->wgrid, 0, "productid", Q("NOSUCH1"));
+    EXPECT_TRUE(messages.join(u'|').contains(getstr(Q("str_productnotfound")))) << s(messages.join(u'|'));
+    EXPECT_TRUE(os->wgrid->dataSet()->fieldByName(Q("productid"))->asString().trimmed().isEmpty());
+    messages.clear();
+    typecell(os->wgrid, 0, "productid", Q("OPN09"));
+    EXPECT_TRUE(messages.join(u'|').contains(getstr(Q("str_servicecantcounted")))) << s(messages.join(u'|'));
+    EXPECT_TRUE(os->wgrid->dataSet()->fieldByName(Q("productid"))->asString().trimmed().isEmpty());
+    // the kettle at its own cost, 25,000, and its supplier; the iron at
+    // the warehouse's 14,000, not its own 20,000
+    ASSERT_TRUE(typecell(os->wgrid, 0, "productid", Q("OPN01")));
+    kit::DataSet *rows = os->wgrid->dataSet();
+    EXPECT_EQ(rows->fieldByName(Q("invvalue"))->asFloat(), 25000);
+    EXPECT_EQ(s(rows->fieldByName(Q("supplier"))->asString()), "V0001");
+    ASSERT_TRUE(typecell(os->wgrid, 0, "invin", Q("5")));
+    newline(os->wgrid);
+    ASSERT_TRUE(typecell(os->wgrid, 1, "productid", Q("OPN02")));
+    EXPECT_EQ(rows->fieldByName(Q("invvalue"))->asFloat(), 14000);
+    EXPECT_EQ(s(rows->fieldByName(Q("supplier"))->asString()), "V0002");
+    ASSERT_TRUE(typecell(os->wgrid, 1, "invin", Q("2")));
+    type(os->waccountid, Q("31.001"));
+    key(os, Qt::Key_Return);
+    // a quantity below zero would bring stock in out of nothing: the save
+    // is refused naming the product, nothing written
+    ASSERT_TRUE(typecell(os->wgrid, 0, "invin", Q("-1")));
+    newline(os->wgrid);
+    messages.clear();
+    click(os->btnsave);
+    EXPECT_TRUE(os->btnsave->isEnabled());
+    EXPECT_TRUE(messages.join(u'|').contains(getstr(Q("str_qtynegative")))) << s(messages.join(u'|'));
+    EXPECT_EQ(value("select count(*) from inventory where transid='" + id + "'"), "0");
+    EXPECT_EQ(value("select count(*) from journaltrans where jtid='" + id + "'"), "0");
+    ASSERT_TRUE(typecell(os->wgrid, 0, "invin", Q("5")));
+    messages.clear();
+    click(os->btnsave);
+    ASSERT_FALSE(os->btnsave->isEnabled()) << s(messages.join(u'\n'));
+    EXPECT_EQ(rows->recordCount(), 2);
+    // 5 x 25,000 + 2 x 14,000 = 125,000 + 28,000 = 153,000
+    EXPECT_EQ(journal(id), "13.001 D153000 C0, 31.001 D0 C153000");
+    EXPECT_EQ(value("select group_concat(concat(id,':',round(costprice),':',round(netpurchase),':',supplier) order by "
+                    "id) from product where id in ('OPN01','OPN02')"),
+              "OPN01:25000:25000:V0001,OPN02:14000:14000:V0002");
+
+    // three kettles sold at the head office by keys: they come from the
+    // opening lot, at its 25,000
+    auto *w = openmenu<tfrmsalestransfo>("sales|sales");
+    ASSERT_NE(w, nullptr) << s(messages.join(u'\n'));
+    kit::SqlQuery *h = w->module().sqlsales;
+    activate(w);
+    w->setFocus();
+    key(w, Qt::Key_F1);
+    ASSERT_TRUE(h->editing()) << s(messages.join(u'\n'));
+    EXPECT_EQ(s(h->fieldByName(Q("division"))->asString()), "HO");
+    type(w->wcustomerid, Q("C0002"));
+    key(w, Qt::Key_Tab);
+    newline(w->wgrid);
+    kit::DataSet *lines = w->module().sqlsalesdetail;
+    ASSERT_TRUE(typecell(w->wgrid, lines->currentDisplayRow(), "productid", Q("OPN01")));
+    ASSERT_TRUE(typecell(w->wgrid, lines->currentDisplayRow(), "salesqty", Q("3")));
+    activate(w);
+    w->setFocus();
+    key(w, Qt::Key_F3);
+    ASSERT_TRUE(w->lastsaveok()) << s(messages.join(u'\n'));
+    const std::string sale = s(h->fieldByName(Q("salesid"))->asString());
+    ASSERT_FALSE(sale.empty());
+    EXPECT_EQ(value("select concat(0e0+sum(invout),'@',0e0+min(invvalue),':',min(reference)) from inventory where "
+                    "transid='" + sale + "'"),
+              "3@25000:" + id);
+
+    // the opening stock opened again by its number, in the window opened
+    // anew (one that saved a document shows the next one read only): the
+    // opening is logged
+    ASSERT_NO_FATAL_FAILURE(closewindow(os, os->btnclose));
+    os = openmenu<tfrminventorybalancefo>("product|inventorybalance");
+    ASSERT_NE(os, nullptr) << s(messages.join(u'\n'));
+    rows = os->wgrid->dataSet();
+    answerprompt(QString::fromStdString(id));
+    click(os->btnrefresh);
+    ASSERT_EQ(rows->recordCount(), 2) << s(messages.join(u'\n'));
+    // with the totals of the document opened (2 rows, 7 pieces, 153,000)
+    EXPECT_EQ(value("select group_concat(summary) from logtransactions where fromtransaction=28 and summary like "
+                    "'EDIT TRANSACTION => ID:" + id + ";%'"),
+              "EDIT TRANSACTION => ID:" + id + "; ITEM COUNT:2; QTY:7.0; VALUE:153,000.0");
+    // deleting it is refused, naming the sale; nothing goes
+    messages.clear();
+    answer = QMessageBox::Yes;
+    click(os->btndelete);
+    EXPECT_TRUE(messages.join(u'|').contains(getstr(Q("str_confirmlinkedtrans2")))) << s(messages.join(u'|'));
+    EXPECT_TRUE(messages.join(u'|').contains(QString::fromStdString(sale))) << s(messages.join(u'|'));
+    EXPECT_EQ(value("select count(*) from inventory where transid='" + id + "'"), "2");
+    EXPECT_EQ(journal(id), "13.001 D153000 C0, 31.001 D0 C153000");
+    // cut to two kettles, fewer than the three sold: refused, naming the sale
+    int kettles = -1;
+    for (int r = 0; r < 2; ++r)
+        if (os->wgrid->model()->index(r, 0).data().toString() == Q("OPN01"))
+            kettles = r;
+    ASSERT_GE(kettles, 0) << s(ztest::ProgramWalk::gridrows(os->wgrid));
+    ASSERT_TRUE(typecell(os->wgrid, kettles, "invin", Q("2")));
+    type(os->waccountid, Q("31.001"));
+    key(os, Qt::Key_Return);
+    messages.clear();
+    click(os->btnsave);
+    EXPECT_TRUE(os->btnsave->isEnabled());
+    EXPECT_TRUE(messages.join(u'|').contains(QString::fromStdString(sale))) << s(messages.join(u'|'));
+    EXPECT_EQ(value("select 0e0+sum(invin) from inventory where transid='" + id + "' and productid='OPN01'"), "5");
+    // back to five at a cost of 26,000: saved; the lot is worth 5 x 26,000
+    // = 130,000, the iron 28,000, and the three sold cost 3 x 1,000 = 3,000
+    // more, taken off the stock account into the cost of sales
+    ASSERT_TRUE(typecell(os->wgrid, kettles, "invin", Q("5")));
+    ASSERT_TRUE(typecell(os->wgrid, kettles, "invvalue", Q("26000")));
+    messages.clear();
+    click(os->btnsave);
+    ASSERT_FALSE(os->btnsave->isEnabled()) << s(messages.join(u'\n'));
+    EXPECT_EQ(value("select concat(0e0+sum(invout),'@',0e0+min(invvalue)) from inventory where transid='" + sale + "'"),
+              "3@26000");
+    EXPECT_EQ(value("select concat(round(sum(debit)),':',round(sum(credit))) from journaltrans where "
+                    "jtid='" + id + "' and accountid='31.001'"),
+              "0:158000");
+    EXPECT_EQ(value("select round(sum(debit)-sum(credit)) from journaltrans where accountid='51.001' and "
+                    "(jtid='" + id + "' or jtid='" + sale + "')"),
+              "78000");
+    EXPECT_EQ(value("select round(sum(debit)-sum(credit)) from journaltrans where accountid='13.001' and "
+                    "(jtid='" + id + "' or jtid='" + sale + "')"),
+              "80000");
+    EXPECT_EQ(value("select round(costprice) from product where id='OPN01'"), "26000");
+}
+
+
+// An opening balance whose invoice a collective payment paid in full: an
+// id or an invoice number already used is refused at once; opened again,
+// the paid invoice cannot take another amount, and saved with the other
+// invoice raised it keeps the mark its payment gave it (marking it open
+// again would have the customer owe what he paid).
+TEST_F(OpeningAuditWalk, AnOpeningInvoicePaidInFullKeepsItsAmountAndItsMarkWhenTheBalanceIsSavedAgain)
+{
+    start();
+    auto *ob = newbalance<tfrmcustomerbalancefo>("sales|customerbalance", "OB-P1");
+    ASSERT_NE(ob, nullptr);
+    choose(ob->wdivision, "HO");
+    invoicerow(ob->wgrid, 0, "C0002", "OBP-1", nullptr, nullptr, "500000");
+    invoicerow(ob->wgrid, 1, "C0003", "OBP-2", nullptr, nullptr, "300000");
+    type(ob->waccountid, Q("31.001"));
+    key(ob, Qt::Key_Return);
+    messages.clear();
+    click(ob->btnsave);
+    ASSERT_FALSE(ob->btnsave->isEnabled()) << s(messages.join(u'\n'));
+    EXPECT_EQ(journal("OB-P1"), "12.001 D800000 C0, 31.001 D0 C800000");
+
+    // New with the id of that balance: refused, nothing made
+    messages.clear();
+    answerprompt(Q("OB-P1"));
+    click(ob->btncreate);
+    EXPECT_TRUE(messages.join(u'|').contains(getstr(Q("str_transidexists")))) << s(messages.join(u'|'));
+    EXPECT_FALSE(ob->btnsave->isEnabled());
+    EXPECT_EQ(value("select count(*) from beginbalsales where transid='OB-P1'"), "1");
+    // a new balance cannot take an invoice number already used
+    answerprompt(Q("OB-P2"));
+    click(ob->btncreate);
+    ASSERT_TRUE(ob->btnsave->isEnabled()) << s(messages.join(u'\n'));
+    firstline(ob->wgrid);
+    ASSERT_TRUE(typecell(ob->wgrid, 0, "customerid", Q("C0002")));
+    messages.clear();
+    typecell(ob->wgrid, 0, "transid", Q("OBP-1"));
+    EXPECT_TRUE(messages.join(u'|').contains(getstr(Q("str_transidexists")))) << s(messages.join(u'|'));
+    EXPECT_TRUE(ob->wgrid->dataSet()->fieldByName(Q("transid"))->asString().isEmpty());
+    answer = QMessageBox::Yes;
+    click(ob->btncancel);
+    EXPECT_EQ(value("select count(*) from beginbalsales where transid='OB-P2'"), "0");
+
+    // the first customer pays his 500,000 in full in a collective run, the
+    // second is left out
+    auto *mass = openmenu<tmassreceivablefo>("sales|massreceivable");
+    ASSERT_NE(mass, nullptr) << s(messages.join(u'\n'));
+    choose(mass->wdivision, "HO");
+    click(mass->btnprocess);
+    ASSERT_EQ(mass->wgrid->rowCount(), 2) << s(messages.join(u'\n'));
+    ASSERT_EQ(s(mass->wgrid->item(0, 1)->text()), "C0002");
+    EXPECT_EQ(s(mass->wgrid->item(0, 4)->text()), "500,000.0");
+    toggletick(mass->wgrid, 1);
+    EXPECT_EQ(s(mass->wpayment->text()), "500,000.0");
+    messages.clear();
+    activate(mass);
+    click(mass->btnsave);
+    const std::string pay = value("select transid from receivablepayment where customerid='C0002'");
+    ASSERT_FALSE(pay.empty()) << s(messages.join(u'\n'));
+    EXPECT_EQ(value("select group_concat(concat(salesid,':',paidinfull) order by salesid) from sales where salesid "
+                    "like 'OBP-%'"),
+              "OBP-1:1,OBP-2:0");
+
+    // opened again in a fresh window: the paid invoice raised to 600,000 is
+    // refused naming the payment, nothing changes
+    ASSERT_NO_FATAL_FAILURE(closewindow(ob, ob->btnclose));
+    ob = openmenu<tfrmcustomerbalancefo>("sales|customerbalance");
+    ASSERT_NE(ob, nullptr) << s(messages.join(u'\n'));
+    answerprompt(Q("OB-P1"));
+    click(ob->btnrefresh);
+    ASSERT_EQ(ob->wgrid->dataSet()->recordCount(), 2) << s(messages.join(u'\n'));
+    const int paid = rowof(ob->wgrid, "transid", "OBP-1"), open = rowof(ob->wgrid, "transid", "OBP-2");
+    ASSERT_GE(paid, 0);
+    ASSERT_GE(open, 0);
+    // a row's own number typed over it again is no other invoice's
+    messages.clear();
+    ASSERT_TRUE(typecell(ob->wgrid, open, "transid", Q("OBP-2")));
+    EXPECT_FALSE(messages.join(u'|').contains(getstr(Q("str_transidexists")))) << s(messages.join(u'|'));
+    ASSERT_TRUE(typecell(ob->wgrid, paid, "balance", Q("600000")));
+    type(ob->waccountid, Q("31.001"));
+    key(ob, Qt::Key_Return);
+    messages.clear();
+    click(ob->btnsave);
+    EXPECT_TRUE(ob->btnsave->isEnabled());
+    EXPECT_TRUE(messages.join(u'|').contains(getstr(Q("str_confirmlinkedtrans2")))) << s(messages.join(u'|'));
+    EXPECT_TRUE(messages.join(u'|').contains(QString::fromStdString(pay))) << s(messages.join(u'|'));
+    EXPECT_EQ(value("select group_concat(0e0+debit order by salesid) from salesexpensesdetail where salesid like "
+                    "'OBP-%'"),
+              "500000,300000");
+    EXPECT_EQ(journal("OB-P1"), "12.001 D800000 C0, 31.001 D0 C800000");
+    // the paid one back at 500,000, the open one raised to 350,000: saved;
+    // 500,000 + 350,000 = 850,000; the paid one stays paid, the other open
+    ASSERT_TRUE(typecell(ob->wgrid, paid, "balance", Q("500000")));
+    ASSERT_TRUE(typecell(ob->wgrid, open, "balance", Q("350000")));
+    messages.clear();
+    click(ob->btnsave);
+    ASSERT_FALSE(ob->btnsave->isEnabled()) << s(messages.join(u'\n'));
+    EXPECT_EQ(journal("OB-P1"), "12.001 D850000 C0, 31.001 D0 C850000");
+    EXPECT_TRUE(balanced("OB-P1"));
+    EXPECT_EQ(value("select group_concat(concat(salesid,':',paidinfull,':',0e0+(select sum(debit) from "
+                    "salesexpensesdetail e where e.salesid=sales.salesid)) order by salesid) from sales where salesid "
+                    "like 'OBP-%'"),
+              "OBP-1:1:500000,OBP-2:0:350000");
+}
+
+
+// A collective run groups the invoices by their bill-to customer while the
+// customer box picks them by their own customer; it counts what was sold,
+// returned and paid up to the as-of day, each invoice at its own rates, and
+// pays only the ticked rows above nothing.
+TEST_F(OpeningAuditWalk, ACollectiveRunGroupsByTheBillToAndPaysOnlyWhatIsOwedAsOfTheDay)
+{
+    exec("insert into customer (id,name,customergroup,country,activeuntil,isactive,receivableacc,salesdiscacc,"
+         "gainlossreceivableacc,rewardacc,downpaymentacc) values "
+         "('C0009','Settled shop','GENERAL','ID','9999-12-31',1,'12.001','41.002','42.004','52.002','21.003')");
+    struct tinvoice {
+        const char *id, *customer, *billto, *currency;
+        int daysago;
+        double rate, qty, returned, price, tax;
+    };
+    const tinvoice invoices[] = {
+        {"MR-1", "C0002", "C0003", "IDR", 5, 1, 1, 0, 100000, 10000}, // 110,000, 30,000 of it paid
+        {"MR-2", "C0003", "C0003", "IDR", 3, 1, 1, 0, 50000, 0},      // 50,000
+        {"MR-3", "C0002", "C0002", "USD", 2, 15500, 1, 0, 10, 0},     // 10 dollars: 155,000
+        {"MR-4", "C0002", "C0002", "IDR", -1, 1, 1, 0, 70000, 0},     // tomorrow: after the day
+        {"MR-5", "C0009", "C0009", "IDR", 4, 1, 1, 1, 20000, 0},      // sold and brought back: 0
+    };
+    for (const tinvoice &i : invoices) {
+        const std::string day = "current_date - interval " + std::to_string(i.daysago) + " day";
+        exec(std::string("insert into sales (salesid,salesidref,kind,customerid,billto,division,salesdate,salestime,"
+                         "currtrans,ratedefault,rateused,duedays) values ('") + i.id + "','" + i.id + "',0,'" +
+             i.customer + "','" + i.billto + "','HO'," + day + ",'00:00:00','" + i.currency + "'," +
+             std::to_string(i.rate) + ",1,30)");
+        exec(std::string("insert into salesdetail (salesid,salesidref,transdate,salesqty,returnqty,price,grossamount,"
+                         "valuedisc,salestax,returntax) values ('") + i.id + "','" + i.id + "'," + day + "," +
+             std::to_string(i.qty) + "," + std::to_string(i.returned) + "," + std::to_string(i.price) + "," +
+             std::to_string(i.price) + ",0," + std::to_string(i.tax) + ",0)");
+    }
+    // an extra tax of 5,000 on MR-2
+    exec("insert into salesextratax (transdate,salesid,salesidref,productid,salesqty,grossamount,taxid,salestax) "
+         "values (current_date - interval 3 day,'MR-2','MR-2','P0001',1,50000,1,5000)");
+    // 30,000 accepted on MR-1; a giro of 20,000 not yet cleared counts nothing
+    exec("insert into salespayments (salesid,salesidref,transdate,debit,paymenttype,kind,accepted,currtrans,ratedefault,"
+         "rateused) values ('MR-1','MR-1',current_date - interval 4 day,30000,1,0,1,'IDR',1,1),"
+         "('MR-1','MR-1',current_date - interval 4 day,20000,1,0,0,'IDR',1,1)");
+    start();
+    auto *mass = openmenu<tmassreceivablefo>("sales|massreceivable");
+    ASSERT_NE(mass, nullptr) << s(messages.join(u'\n'));
+    choose(mass->wdivision, "HO");
+    const auto listed = [mass] {
+        std::string out;
+        for (int r = 0; r < mass->wgrid->rowCount(); ++r)
+            out += (r ? ", " : "") + s(mass->wgrid->item(r, 1)->text()) + " " + s(mass->wgrid->item(r, 4)->text());
+        return out;
+    };
+    click(mass->btnprocess);
+    // MR-1 is the hotel's to pay (its bill-to), 110,000 - 30,000 = 80,000,
+    // with its own 50,000 and 5,000 of extra tax: 135,000; the shop's dollars 10 x 15,500 =
+    // 155,000, tomorrow's 70,000 not yet; the settled shop 0
+    EXPECT_EQ(listed(), "C0003 135,000.0, C0002 155,000.0, C0009 0.0");
+    EXPECT_EQ(s(mass->wsumbalance->text()), "290,000.0");
+    // the customer box picks by the invoice's own customer: the shop's two
+    // invoices, one of them the hotel's to pay
+    type(mass->wCustomer, Q("C0002"));
+    click(mass->btnprocess);
+    EXPECT_EQ(listed(), "C0003 80,000.0, C0002 155,000.0");
+    mass->wCustomer->clear();
+    // as of three days ago, owing more than nothing: the hotel's two
+    // invoices (the second of that very day); the dollars came later, the
+    // settled shop owes nothing
+    typedate(mass, mass->wdate, QDate::currentDate().addDays(-3));
+    choose(mass->wamtdebt, ">");
+    EXPECT_TRUE(mass->wdebtvalue->isVisible());
+    type(mass->wdebtvalue, Q("0"));
+    click(mass->btnprocess);
+    EXPECT_EQ(listed(), "C0003 135,000.0");
+    pickrow(mass->wamtdebt, 0);
+    typedate(mass, mass->wdate, QDate::currentDate());
+    click(mass->btnprocess);
+    ASSERT_EQ(mass->wgrid->rowCount(), 3);
+    // the shop left out; the hotel and the settled shop ticked: only the
+    // hotel is paid, 135,000 over its two invoices
+    toggletick(mass->wgrid, 1);
+    EXPECT_EQ(s(mass->wpayment->text()), "135,000.0");
+    messages.clear();
+    activate(mass);
+    click(mass->btnsave);
+    EXPECT_EQ(value("select group_concat(concat(customerid,' ',round(amount)) order by customerid) from "
+                    "receivablepayment"),
+              "C0003 135000")
+        << s(messages.join(u'\n'));
+    EXPECT_EQ(value("select group_concat(concat(salesid,':',paidinfull) order by salesid) from sales where salesid "
+                    "like 'MR-%'"),
+              "MR-1:1,MR-2:1,MR-3:0,MR-4:0,MR-5:0");
+    EXPECT_EQ(mass->wgrid->item(0, 0)->checkState(), Qt::Unchecked);
+    EXPECT_EQ(mass->wgrid->item(2, 0)->checkState(), Qt::Checked);
+    const std::string pay = value("select transid from receivablepayment limit 1");
+    EXPECT_TRUE(balanced(pay));
+    // listed again: the hotel's invoices, paid in full today, owe nothing;
+    // as of three days ago they are left out, being paid in full after it
+    click(mass->btnprocess);
+    EXPECT_EQ(listed(), "C0003 0.0, C0002 155,000.0, C0009 0.0");
+    typedate(mass, mass->wdate, QDate::currentDate().addDays(-3));
+    click(mass->btnprocess);
+    EXPECT_EQ(listed(), "C0009 0.0");
+}
+
+
+// A down payment needs its customer and an amount before it is saved; once
+// a sale used part of it, its delete is refused naming the sale and nothing
+// goes; with the use gone it is deleted with its journal.
+TEST_F(OpeningAuditWalk, ADownPaymentASaleUsedIsNotDeletedAndOneWithoutCustomerOrAmountIsNotSaved)
+{
+    start();
+    auto *dp = openmenu<tfrmdownpaymentfo>("sales|customerdp");
+    ASSERT_NE(dp, nullptr) << s(messages.join(u'\n'));
+    barkey(dp, Qt::Key_F1);
+    ASSERT_TRUE(dp->module().sqlheader->editing()) << s(messages.join(u'\n'));
+    if (s(dp->module().documentid()).empty())
+        choose(dp->wdivision, "HO");
+    const std::string id = s(dp->module().documentid());
+    ASSERT_FALSE(id.empty()) << s(messages.join(u'\n'));
+    // the user's default customer taken out of its box
+    activate(dp->wpartyid);
+    dp->wpartyid->setFocus();
+    QTest::keyClick(dp->wpartyid, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(dp->wpartyid, Qt::Key_Delete);
+    key(dp, Qt::Key_Tab);
+    type(dp->wdebit, Q("500"));
+    key(dp, Qt::Key_Tab);
+    messages.clear();
+    barkey(dp, Qt::Key_F3);
+    EXPECT_TRUE(messages.join(u'|').contains(getstr(Q("str_notblank")))) << s(messages.join(u'|'));
+    EXPECT_TRUE(dp->module().sqlheader->editing());
+    type(dp->wpartyid, Q("C0002"));
+    key(dp, Qt::Key_Tab);
+    type(dp->wdebit, Q("0"));
+    key(dp, Qt::Key_Tab);
+    messages.clear();
+    barkey(dp, Qt::Key_F3);
+    EXPECT_TRUE(messages.join(u'|').contains(getstr(Q("str_dpnotblank")))) << s(messages.join(u'|'));
+    EXPECT_TRUE(dp->module().sqlheader->editing());
+    EXPECT_EQ(value("select count(*) from customerdp where id='" + id + "'"), "0");
+    type(dp->wdebit, Q("500"));
+    key(dp, Qt::Key_Tab);
+    messages.clear();
+    barkey(dp, Qt::Key_F3);
+    ASSERT_FALSE(dp->module().sqlheader->editing()) << s(messages.join(u'\n'));
+    EXPECT_EQ(journal(id), "11.001 D500 C0, 21.003 D0 C500");
+
+    // a sale takes 120 of it
+    exec("update customerdp set transdate=transdate - interval 1 hour where id='" + id + "'");
+    exec("insert into customerdp (id,division,customerid,transdate,paymenttype,kind,debit,credit,printed,currtrans) "
+         "select 'I/SJ-W9',division,customerid,transdate + interval 1 minute,paymenttype,1,0,120,1,currtrans from "
+         "customerdp where id='" + id + "'");
+    messages.clear();
+    answer = QMessageBox::Yes;
+    barkey(dp, Qt::Key_F5);
+    EXPECT_TRUE(messages.join(u'|').contains(getstr(Q("str_confirmlinkedtrans2")))) << s(messages.join(u'|'));
+    EXPECT_TRUE(messages.join(u'|').contains(Q("I/SJ-W9"))) << s(messages.join(u'|'));
+    EXPECT_EQ(value("select count(*) from customerdp where id='" + id + "' and kind=0"), "1");
+    EXPECT_EQ(journal(id), "11.001 D500 C0, 21.003 D0 C500");
+    // the sale's use gone: deleted, with both lines
+    exec("delete from customerdp where id='I/SJ-W9'");
+    messages.clear();
+    barkey(dp, Qt::Key_F5);
+    EXPECT_EQ(value("select count(*) from customerdp where id='" + id + "'"), "0") << s(messages.join(u'\n'));
+    EXPECT_EQ(value("select count(*) from journaltrans where jtid='" + id + "'"), "0");
+}
+
 } // namespace

@@ -356,6 +356,22 @@ void topeningstock::rowcheck(kit::DataSet &ds)
     }
 }
 
+tdocentry topeningstock::checkproduct(const QString &typed)
+{
+    result_ = {};
+    const QString id = typed.trimmed();
+    if (id.isEmpty())
+        return tdocentry::empty;
+    sqlfindproduct->close();
+    sqlfindproduct->setParam(QStringLiteral("pid"), id);
+    sqlfindproduct->open();
+    if (sqlfindproduct->isEmpty())
+        return refuse(QStringLiteral("str_productnotfound"), id), tdocentry::notfound;
+    if (static_cast<int>(num(sqlfindproduct, "category")) == 1)
+        return refuse(QStringLiteral("str_servicecantcounted"), id), tdocentry::refused;
+    return tdocentry::ok;
+}
+
 tdocentry topeningstock::enterproduct(const QString &typed, bool importing)
 {
     result_ = {};

@@ -93,6 +93,9 @@ public:
     // cost above 0). notfound ("str_productnotfound") for an unknown or
     // inactive product, refused ("str_servicecantcounted") for a service.
     tdocentry enterproduct(const QString &text, bool importing = false);
+    // Whether a typed product may be taken into a row (an active stock
+    // product, by id or alias); a refusal leaves its text in result().
+    tdocentry checkproduct(const QString &text);
     // A row appended with its values and posted (an import, Synchron, a
     // test); false when the product was refused or the row check refused it.
     bool addrow(const QString &productid, double qty, double cost = -1, const QString &supplier = {},
