@@ -962,6 +962,21 @@ TEST_F(PrinterTest, ChosenPagesAndCopiesReachEveryOutput)
                                                            "Page 1\n\x0cPage 3\n\x0c"));
         EXPECT_TRUE(p.printed());
     }
+    // No selection: every page once, the last the report's own last.
+    {
+        const QString dev = device("lp2");
+        tuniversalprinter p;
+        p.setoutputformat(cai_GDIPrinter);
+        p.setrawmode(true);
+        p.setraw_printercode(rpcEpson);
+        p.setraw_continuespage(false);
+        p.setraw_linesperpage(20);
+        p.setprintername(dev.toStdString());
+        EXPECT_EQ(p.pagesequence(4), (std::vector<int>{0, 1, 2, 3}));
+        p.printmetapages(report);
+        EXPECT_EQ(readfile(dev).toStdString(), std::string("\x1b@\x1b" "C\x14"
+                                                           "Page 1\n\x0cPage 2\n\x0cPage 3\n\x0cPage 4\n\x0c"));
+    }
     // A receipt printer's report saved to a file is painted, not raw text.
     for (const outputtypety format : {cai_PDF, cai_PNG}) {
         tuniversalprinter p;
