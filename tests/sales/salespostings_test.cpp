@@ -265,6 +265,44 @@ TEST(SalesPostings, EveryCaseBalancesWithTheExpectedNets)
          },
          {{"41.001", -1500}, {"11.001", 600}, {"12.001", 900}, {"51.001", 700}},
          0},
+        {"a line taken back with an included tax: revenue and tax go to the other sides",
+         [] { return invoice({line(-110, 0, 0, incl10)}, -110); },
+         {{"41.001", 110 - 10}, {"21.002", 10}, {"12.001", -110}},
+         3},
+        {"a reward out of a consigned lot: consignment revenue against the supplier",
+         [] {
+             tpostdocument d = invoice({line(1000)}, 1000);
+             tpostreward w;
+             w.taxacc = A("21.002");
+             w.grossamount = 110;
+             w.tax = ttaxrate{0, false};
+             w.lots = {consignedlot(1, 60)};
+             d.rewards = {w};
+             return d;
+         },
+         {{"41.005", 60}, {"21.001", -60}, {"52.001", 0}, {"13.001", 0}, {"21.002", 0}},
+         0},
+        {"an order's down payment given back on the invoice credits the customer's down payment",
+         [] { return invoice({line(1000)}, 1000, {payment(-200, true, 2)}); },
+         {{"21.003", -200}, {"11.001", 0}, {"12.001", 1200}, {"41.001", -1000}},
+         3},
+        {"an extra tax held in the price comes out of the product's revenue",
+         [] {
+             tpostdocument d = invoice({line(1000)}, 1000);
+             tpostextratax x;
+             x.salesacc = A("41.001");
+             x.taxacc = A("21.004");
+             x.grossamount = 110;
+             x.tax = incl10;
+             d.extrataxes = {x};
+             return d;
+         },
+         {{"41.001", -1000 + 10}, {"21.004", -10}, {"12.001", 1000}},
+         3},
+        {"an accepted payment of 0 posts nothing, not its discount nor its charge",
+         [] { return invoice({line(1000)}, 1000, {payment(0, true, 0, 0, 10, 5)}); },
+         {{"41.002", 0}, {"52.004", 0}, {"11.001", 0}, {"12.001", 1000}},
+         2},
         {"an order: an accepted payment is the customer's down payment",
          [] {
              tpostdocument d = invoice({line(1000)}, 1000, {payment(400, true, 0, 0, 10, 5)});
