@@ -303,6 +303,25 @@ TEST(SalesPostings, EveryCaseBalancesWithTheExpectedNets)
          [] { return invoice({line(1000)}, 1000, {payment(0, true, 0, 0, 10, 5)}); },
          {{"41.002", 0}, {"52.004", 0}, {"11.001", 0}, {"12.001", 1000}},
          2},
+        {"in dollars at 2: the line's and the document's discount and a payment's discount and charge",
+         [] {
+             tpostdocument d = invoice({line(1000, 100)}, 850, {payment(850, true, 0, 0, 20, 15)});
+             d.valuedisc2 = 50;
+             d.factor = 2;
+             return d;
+         },
+         {{"41.001", -2000}, {"41.003", 200}, {"41.004", 100}, {"41.002", 40}, {"52.004", -30},
+          {"11.001", (850 - 20 + 15) * 2}, {"12.001", 0}},
+         0},
+        {"in dollars at 2: a surcharge on the document",
+         [] {
+             tpostdocument d = invoice({line(1000)}, 1020);
+             d.valuedisc2 = -20;
+             d.factor = 2;
+             return d;
+         },
+         {{"41.001", -2000}, {"41.004", -40}, {"12.001", 2040}},
+         3},
         {"an order: an accepted payment is the customer's down payment",
          [] {
              tpostdocument d = invoice({line(1000)}, 1000, {payment(400, true, 0, 0, 10, 5)});
