@@ -322,6 +322,23 @@ TEST(SalesPostings, EveryCaseBalancesWithTheExpectedNets)
          },
          {{"41.001", -2000}, {"41.004", -40}, {"12.001", 2040}},
          3},
+        {"a payment below one with its discount is a payment, not a refund",
+         [] { return invoice({line(10)}, 10, {payment(0.5, true, 0, 0, 0.1)}); },
+         {{"11.001", 0.5 - 0.1}, {"41.002", 0.1}, {"12.001", 9.5}, {"41.001", -10}},
+         4},
+        {"an extra tax of one",
+         [] {
+             tpostdocument d = invoice({line(1000)}, 1001);
+             tpostextratax x;
+             x.salesacc = A("41.001");
+             x.taxacc = A("21.004");
+             x.salestax = 1;
+             x.tax = vat11;
+             d.extrataxes = {x};
+             return d;
+         },
+         {{"21.004", -1}, {"41.001", -1000}, {"12.001", 1001}},
+         3},
         {"an order: an accepted payment is the customer's down payment",
          [] {
              tpostdocument d = invoice({line(1000)}, 1000, {payment(400, true, 0, 0, 10, 5)});
