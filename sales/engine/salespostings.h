@@ -16,7 +16,8 @@
 //   customer owes the giro's amount less the discount); on orders such a
 //   giro posts nothing until it is cleared;
 // - a receivable or header discount below 0 goes to the other side instead
-//   of being dropped.
+//   of being dropped, and so do a line, its tax and a payment below 0 (goods
+//   taken back or money paid out on the invoice).
 #include "ledger/journal/journallines.h"
 #include "sales/engine/salestotals.h"
 

@@ -252,6 +252,23 @@ TEST_F(SalesPayments, ARowOfARemovedPaymentTypeIsRefusedAtSave)
     EXPECT_EQ(raw().value("select count(*) from salespayments"), "0");
 }
 
+// So is a charge of an expense type removed after it was typed: its
+// amount is in the total the customer owes and has no account to go to.
+TEST_F(SalesPayments, AChargeOfARemovedExpenseTypeIsRefusedAtSave)
+{
+    nofk("insert into salesexpenses (id,name,salesexpacc) values (9,'Delivery','41.009')");
+    invoice(1);
+    doc->newexpense();
+    doc->sqlexpensesdetail->fieldByName(QStringLiteral("salesexpid"))->setValue(9);
+    doc->sqlexpensesdetail->fieldByName(QStringLiteral("debit"))->setValue(100);
+    doc->sqlexpensesdetail->post();
+    raw().exec("delete from salesexpenses where id=9");
+    EXPECT_FALSE(doc->save());
+    EXPECT_EQ(s(doc->message()), "str_notfound");
+    EXPECT_EQ(raw().value("select count(*) from journaltrans"), "0");
+    EXPECT_EQ(raw().value("select count(*) from salesexpensesdetail"), "0");
+}
+
 TEST_F(SalesPayments, RowsWithoutTypeOrAmountAreNotPosted)
 {
     invoice(1);

@@ -265,6 +265,80 @@ TEST(SalesPostings, EveryCaseBalancesWithTheExpectedNets)
          },
          {{"41.001", -1500}, {"11.001", 600}, {"12.001", 900}, {"51.001", 700}},
          0},
+        {"a line taken back with an included tax: revenue and tax go to the other sides",
+         [] { return invoice({line(-110, 0, 0, incl10)}, -110); },
+         {{"41.001", 110 - 10}, {"21.002", 10}, {"12.001", -110}},
+         3},
+        {"a reward out of a consigned lot: consignment revenue against the supplier",
+         [] {
+             tpostdocument d = invoice({line(1000)}, 1000);
+             tpostreward w;
+             w.taxacc = A("21.002");
+             w.grossamount = 110;
+             w.tax = ttaxrate{0, false};
+             w.lots = {consignedlot(1, 60)};
+             d.rewards = {w};
+             return d;
+         },
+         {{"41.005", 60}, {"21.001", -60}, {"52.001", 0}, {"13.001", 0}, {"21.002", 0}},
+         0},
+        {"an order's down payment given back on the invoice credits the customer's down payment",
+         [] { return invoice({line(1000)}, 1000, {payment(-200, true, 2)}); },
+         {{"21.003", -200}, {"11.001", 0}, {"12.001", 1200}, {"41.001", -1000}},
+         3},
+        {"an extra tax held in the price comes out of the product's revenue",
+         [] {
+             tpostdocument d = invoice({line(1000)}, 1000);
+             tpostextratax x;
+             x.salesacc = A("41.001");
+             x.taxacc = A("21.004");
+             x.grossamount = 110;
+             x.tax = incl10;
+             d.extrataxes = {x};
+             return d;
+         },
+         {{"41.001", -1000 + 10}, {"21.004", -10}, {"12.001", 1000}},
+         3},
+        {"an accepted payment of 0 posts nothing, not its discount nor its charge",
+         [] { return invoice({line(1000)}, 1000, {payment(0, true, 0, 0, 10, 5)}); },
+         {{"41.002", 0}, {"52.004", 0}, {"11.001", 0}, {"12.001", 1000}},
+         2},
+        {"in dollars at 2: the line's and the document's discount and a payment's discount and charge",
+         [] {
+             tpostdocument d = invoice({line(1000, 100)}, 850, {payment(850, true, 0, 0, 20, 15)});
+             d.valuedisc2 = 50;
+             d.factor = 2;
+             return d;
+         },
+         {{"41.001", -2000}, {"41.003", 200}, {"41.004", 100}, {"41.002", 40}, {"52.004", -30},
+          {"11.001", (850 - 20 + 15) * 2}, {"12.001", 0}},
+         0},
+        {"in dollars at 2: a surcharge on the document",
+         [] {
+             tpostdocument d = invoice({line(1000)}, 1020);
+             d.valuedisc2 = -20;
+             d.factor = 2;
+             return d;
+         },
+         {{"41.001", -2000}, {"41.004", -40}, {"12.001", 2040}},
+         3},
+        {"a payment below one with its discount is a payment, not a refund",
+         [] { return invoice({line(10)}, 10, {payment(0.5, true, 0, 0, 0.1)}); },
+         {{"11.001", 0.5 - 0.1}, {"41.002", 0.1}, {"12.001", 9.5}, {"41.001", -10}},
+         4},
+        {"an extra tax of one",
+         [] {
+             tpostdocument d = invoice({line(1000)}, 1001);
+             tpostextratax x;
+             x.salesacc = A("41.001");
+             x.taxacc = A("21.004");
+             x.salestax = 1;
+             x.tax = vat11;
+             d.extrataxes = {x};
+             return d;
+         },
+         {{"21.004", -1}, {"41.001", -1000}, {"12.001", 1001}},
+         3},
         {"an order: an accepted payment is the customer's down payment",
          [] {
              tpostdocument d = invoice({line(1000)}, 1000, {payment(400, true, 0, 0, 10, 5)});
