@@ -148,6 +148,23 @@ TEST(MasterDetailReport, MastersWithTheirDetailsAndSums)
         }
 }
 
+// A detail set of the window's own that is closed cannot give a master's
+// details: the build says so by the parameter's name rather than printing
+// the master without them.
+TEST(MasterDetailReport, AnOwnDetailSetThatIsClosedIsRefusedByTheParametersName)
+{
+    Orders o(true);
+    o.order(QStringLiteral("A"), 2);
+    o.alllines.close();
+    MdPage mp(720);
+    try {
+        buildpages(o, mp);
+        ADD_FAILURE() << "built";
+    } catch (const std::exception &e) {
+        EXPECT_NE(std::string(e.what()).find("parameter 'orderid' not found"), std::string::npos) << e.what();
+    }
+}
+
 TEST(MasterDetailReport, ReportFooterFollowsOnTheLastPage)
 {
     Orders o;
