@@ -407,4 +407,58 @@ TEST_F(OptionsWalk, TheEditQuestionAndTheNewRowsPlaceFollowTheOptions)
     }
 }
 
+// A new document in a document window goes where the options say: after
+// the list's last document by default, at the cursor (the last document,
+// where the list opens) once "insert" is chosen; the saved invoice keeps
+// its place either way and the new one is cancelled.
+TEST_F(OptionsWalk, ANewDocumentGoesAfterTheListsLastOrAtItsCursorAsTheOptionsSay)
+{
+    start();
+    ASSERT_FALSE(HasFatalFailure());
+    {
+        tfrmsalestransfo *w = newinvoice();
+        ASSERT_NE(w, nullptr);
+        ASSERT_FALSE(HasFatalFailure());
+        answer = QMessageBox::Yes;
+        barkey(w, Qt::Key_F3);
+        ASSERT_FALSE(w->module().sqlsales->editing()) << s(messages.join(u'\n'));
+        static_cast<kit::DockForm *>(w)->closeform();
+        QApplication::processEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    ASSERT_EQ(value("select count(*) from sales"), "1");
+    const std::string saved = value("select salesid from sales");
+    struct tcase {
+        bool insert;
+        int newrow;
+    } cases[] = {{false, 1}, {true, 0}, {false, 1}};
+    for (const tcase &c : cases) {
+        SCOPED_TRACE(c.insert ? "inserted" : "appended");
+        openoptions(0);
+        ASSERT_FALSE(HasFatalFailure());
+        QRadioButton *mode = c.insert ? frmoptionsfo->winsertrecord : frmoptionsfo->wappendrecord;
+        activate(mode);
+        QTest::mouseClick(mode, Qt::LeftButton, {}, QPoint(6, mode->height() / 2));
+        QApplication::processEvents();
+        ASSERT_TRUE(mode->isChecked());
+        okoptions();
+
+        auto *w = qobject_cast<tfrmsalestransfo *>(docwindow("sales|sales", "frmsalesfo"));
+        ASSERT_NE(w, nullptr) << s(messages.join(u'\n'));
+        kit::SqlQuery *h = w->module().sqlsales;
+        ASSERT_EQ(h->currentDisplayRow(), 0);
+        EXPECT_EQ(s(h->fieldByName(Q("salesid"))->asString()), saved);
+        barkey(w, Qt::Key_F1);
+        ASSERT_TRUE(h->editing()) << s(messages.join(u'\n'));
+        EXPECT_EQ(h->currentDisplayRow(), c.newrow);
+        answer = QMessageBox::Yes;
+        barkey(w, Qt::Key_F4);
+        EXPECT_FALSE(h->editing());
+        EXPECT_EQ(value("select group_concat(salesid) from sales"), saved);
+        static_cast<kit::DockForm *>(w)->closeform();
+        QApplication::processEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+}
+
 } // namespace
