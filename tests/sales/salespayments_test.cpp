@@ -239,17 +239,28 @@ TEST_F(SalesPayments, ReferenceDialogForChequeTransferAndGiroOnly)
 }
 
 // A row whose payment type was removed after it was typed cannot be posted
-// anywhere: the save is refused, naming the type, and writes nothing.
+// anywhere: the save of an invoice, and of an order taking a down payment,
+// is refused, naming the type, and writes nothing.
 TEST_F(SalesPayments, ARowOfARemovedPaymentTypeIsRefusedAtSave)
 {
     nofk("insert into paymenttype (id,name,paymentacc,kind) select 9,'Voucher',paymentacc,0 from paymenttype "
          "where id=1");
-    invoice(1);
-    ASSERT_DOUBLE_EQ(enterpayment(9, 400), 400);
-    raw().exec("delete from paymenttype where id=9");
-    EXPECT_FALSE(doc->save());
-    EXPECT_EQ(s(doc->message()), "str_notfound");
-    EXPECT_EQ(raw().value("select count(*) from salespayments"), "0");
+    for (int mode : {1, 0}) {
+        SCOPED_TRACE(mode);
+        open(mode, false, {{QStringLiteral("053018"), true}, {QStringLiteral("009002"), 1}});
+        startdocument();
+        if (mode == 0) // the fixture's division draws no order numbers
+            doc->sqlsales->fieldByName(QStringLiteral("salesid"))->setAsString(QStringLiteral("SO9"));
+        addline("P2", 1);
+        ASSERT_DOUBLE_EQ(enterpayment(9, 400), 400);
+        raw().exec("delete from paymenttype where id=9");
+        EXPECT_FALSE(doc->save());
+        EXPECT_EQ(s(doc->message()), "str_notfound");
+        EXPECT_EQ(raw().value("select count(*) from salespayments"), "0");
+        EXPECT_EQ(raw().value("select count(*) from journaltrans"), "0");
+        nofk("insert into paymenttype (id,name,paymentacc,kind) select 9,'Voucher',paymentacc,0 from paymenttype "
+             "where id=1");
+    }
 }
 
 // So is a charge of an expense type removed after it was typed: its
