@@ -19,6 +19,9 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QRegularExpression>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QToolBar>
 
 namespace {
 
@@ -100,6 +103,55 @@ protected:
             QTest::qWait(20);
         ASSERT_TRUE(menu->isVisible());
         QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(entry).center());
+    }
+    // The long invoice typed into a new sales document and saved, then
+    // F6, "Preview" chosen in the print box and No to the tax invoice
+    // question: the preview shown docked, its page field holding the focus
+    // as it comes up.
+    kelvo::TPreviewForm *previewlonginvoice()
+    {
+        start();
+        auto *w = openmenu<tfrmsalestransfo>("sales|sales");
+        EXPECT_NE(w, nullptr) << s(messages.join(u'\n'));
+        if (!w)
+            return nullptr;
+        kit::SqlQuery *l = w->module().sqlsalesdetail;
+        barkey(w, Qt::Key_F1);
+        typetab(w, w->wdivision, "HO");
+        typetab(w, w->wcustomerid, "C0002");
+        for (int i = 1; i <= kLines; ++i) {
+            newline(w->wgrid);
+            EXPECT_TRUE(typecell(w->wgrid, l->currentDisplayRow(), "productid", Q(line(i).product))) << i;
+            EXPECT_TRUE(typecell(w->wgrid, l->currentDisplayRow(), "salesqty", QString::number(line(i).qty))) << i;
+        }
+        barkey(w, Qt::Key_F3);
+        EXPECT_TRUE(w->lastsaveok()) << s(messages.join(u'\n'));
+        realboxes(true);
+        const auto no = [](QWidget &modal) {
+            auto *box = qobject_cast<QMessageBox *>(&modal);
+            if (!box)
+                return false;
+            answerbox(*box, false);
+            return true;
+        };
+        print(w, {printbox("Preview"), no});
+        realboxes(false);
+        kelvo::TPreviewForm *preview = nullptr;
+        for (auto *top : QApplication::allWidgets())
+            if (auto *f = qobject_cast<kelvo::TPreviewForm *>(top); f && f->isVisible())
+                preview = f;
+        EXPECT_NE(preview, nullptr) << s(seen.join(u' '));
+        return preview;
+    }
+    // What the modal windows `steps` take while `act` runs (the keys or
+    // clicks that bring them up), every one of them taken.
+    void under(const std::function<void()> &act, std::deque<std::function<bool(QWidget &)>> steps)
+    {
+        const qsizetype wanted = seen.size() + qsizetype(steps.size());
+        script(std::move(steps), 300);
+        act();
+        settle();
+        EXPECT_EQ(seen.size(), wanted) << s(seen.join(u' '));
     }
 };
 
@@ -319,6 +371,246 @@ TEST_F(InvoicePagesWalk, SalesByProductGroupAddsUpEachGroupAndTheWhole)
     const QImage page(shots[0]);
     EXPECT_GT(page.width(), 500);
     EXPECT_GT(page.height(), 500);
+}
+
+} // namespace
+
+namespace {
+
+using kelvo::TPreviewForm;
+
+// The preview of the two-page invoice driven by its keys, its menus and
+// its boxes: paging within the two pages, the page field and the go-to
+// dialog taking only a page that is there, the zoom keys, menu and box
+// sizing the page (595 x 842 points: A4 at 72 an inch, inside a frame of
+// one pixel), a page change bringing the box's zoom back, scrolling on
+// past the bottom of a page by the keys turning to the next, the help
+// items, and Exit.
+TEST_F(InvoicePagesWalk, ThePreviewPagesAndZoomsByItsKeysAndTakesOnlyPagesThatAreThere)
+{
+    TPreviewForm *p = previewlonginvoice();
+    ASSERT_NE(p, nullptr);
+    kelvo::tpreview *v = p->tpreview1;
+    ASSERT_EQ(p->callpage->value(), 2);
+    ASSERT_EQ(p->cpage->value(), 1);
+    EXPECT_EQ(p->windowTitle().isEmpty(), false);
+    EXPECT_DOUBLE_EQ(v->zoom(), 1.25);
+    EXPECT_EQ(p->cbzoom->currentText(), Q("125 %"));
+    // 595 x 1.25 = 743.75, 842 x 1.25 = 1052.5 (to the even 1052)
+    EXPECT_EQ(v->size(), QSize(746, 1054));
+    const auto at = [&](const char *what, int page) {
+        SCOPED_TRACE(what);
+        EXPECT_EQ(p->cpage->value(), page);
+        EXPECT_EQ(v->activepage(), page - 1);
+    };
+
+    // the page keys, within the pages
+    activate(p);
+    p->tscrollbox1->setFocus();
+    const struct {
+        const char *name;
+        Qt::Key k;
+        int page;
+    } moves[] = {
+        {"Ctrl+PageUp on page 1", Qt::Key_PageUp, 1}, {"Ctrl+PageDown", Qt::Key_PageDown, 2},
+        {"Ctrl+PageDown on the last", Qt::Key_PageDown, 2}, {"Ctrl+Home", Qt::Key_Home, 1},
+        {"Ctrl+End", Qt::Key_End, 2}, {"Ctrl+PageUp", Qt::Key_PageUp, 1},
+    };
+    for (const auto &m : moves) {
+        key(p, m.k, Qt::ControlModifier);
+        at(m.name, m.page);
+    }
+    // the buttons, by the mouse
+    const QList<QAction *> b = p->ttoolbar1->actions();
+    ASSERT_EQ(b.size(), 4);
+    const auto button = [&](int i) {
+        QTest::mouseClick(p->ttoolbar1->widgetForAction(b[i]), Qt::LeftButton);
+        QApplication::processEvents();
+    };
+    button(2);
+    at("next button", 2);
+    button(2);
+    at("next button on the last", 2);
+    button(0);
+    at("first button", 1);
+    button(1);
+    at("previous button on the first", 1);
+    button(3);
+    at("last button", 2);
+
+    // the page field: a page that is there is shown as it is typed; what
+    // is no page is refused key by key (the minus, the letters, the 9s
+    // past the last page), and a field left empty shows its page again
+    const struct {
+        const char *typed;
+        int page;
+        const char *shown;
+    } pages[] = {
+        {"1", 1, "1"}, {"x", 1, "1"}, {"2", 2, "2"}, {"-1", 1, "1"}, {"99", 1, "1"}, {"2", 2, "2"}, {"", 2, "2"},
+    };
+    for (const auto &t : pages) {
+        SCOPED_TRACE(std::string("typed \"") + t.typed + "\"");
+        type(p->cpage, Q(t.typed));
+        if (!*t.typed)
+            QTest::keyClick(p->cpage, Qt::Key_Backspace);
+        key(p, Qt::Key_Tab);
+        EXPECT_EQ(p->cpage->text(), Q(t.shown));
+        at("the page field", t.page);
+    }
+
+    // Pages > Go to... (Ctrl+G): its box starts at 1 and takes 1 to 2; a
+    // key outside them is refused, so Return takes the 1 it holds; Cancel
+    // changes nothing
+    const struct {
+        const char *typed;
+        QDialogButtonBox::StandardButton close;
+        int page;
+    } gotos[] = {
+        {"2", QDialogButtonBox::NoButton, 2}, {"9", QDialogButtonBox::NoButton, 1},
+        {"2", QDialogButtonBox::Ok, 2},       {"-x", QDialogButtonBox::NoButton, 1},
+        {"2", QDialogButtonBox::Ok, 2},       {"1", QDialogButtonBox::Cancel, 2},
+    };
+    for (const auto &g : gotos) {
+        SCOPED_TRACE(std::string("go to \"") + g.typed + "\"");
+        QString caption, prompt, start;
+        under([&] { key(p, Qt::Key_G, Qt::ControlModifier); },
+              {[&](QWidget &m) {
+                   auto *d = qobject_cast<QInputDialog *>(&m);
+                   if (!d)
+                       return false;
+                   caption = d->windowTitle();
+                   prompt = d->labelText();
+                   // its number box, which has the focus once it is up
+                   auto *box = d->findChild<QSpinBox *>();
+                   if (!box)
+                       return false;
+                   start = box->text();
+                   activate(d);
+                   EXPECT_TRUE(QTest::qWaitFor([box] { return box->hasFocus(); }, 2000));
+                   QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier);
+                   QTest::keyClicks(box, Q(g.typed));
+                   if (g.close == QDialogButtonBox::NoButton)
+                       QTest::keyClick(box, Qt::Key_Return);
+                   else
+                       QTest::mouseClick(d->findChild<QDialogButtonBox *>()->button(g.close), Qt::LeftButton);
+                   return true;
+               }});
+        EXPECT_EQ(caption, Q("Goto Page"));
+        EXPECT_EQ(prompt, Q("Goto page : "));
+        EXPECT_EQ(start, Q("1"));
+        at("after the go-to box", g.page);
+    }
+
+    // the zoom keys of the Zoom menu; a page change brings back the zoom
+    // box's 125 %
+    const struct {
+        Qt::Key k;
+        double zoom;
+        QSize size;
+    } zooms[] = {
+        {Qt::Key_1, 0.5, {300, 423}},    // 297.5 to the even 298, 421
+        {Qt::Key_7, 0.75, {448, 634}},   // 446.25, 631.5 to the even 632
+        {Qt::Key_0, 1.0, {597, 844}},
+        {Qt::Key_2, 2.0, {1192, 1686}},
+    };
+    for (const auto &z : zooms) {
+        SCOPED_TRACE(z.zoom);
+        key(p, z.k, Qt::ControlModifier);
+        EXPECT_DOUBLE_EQ(v->zoom(), z.zoom);
+        EXPECT_EQ(v->size(), z.size);
+    }
+    key(p, Qt::Key_Home, Qt::ControlModifier);
+    at("Ctrl+Home", 1);
+    EXPECT_DOUBLE_EQ(v->zoom(), 1.25) << "the box's zoom again";
+    // the menu's 175 %, which has no key: 1041.25, 1473.5 to the even 1474
+    clickmenu(p->tmainmenu1, p->mnuzoom, p->mnuzoomitems.value(5));
+    EXPECT_EQ(p->mnuzoomitems.value(5)->text(), Q("175 %"));
+    EXPECT_DOUBLE_EQ(v->zoom(), 1.75);
+    EXPECT_EQ(v->size(), QSize(1043, 1476));
+    // the zoom box: its last entry, "200 %", picked by the keys in its
+    // list; a letter or a minus typed there picks nothing else
+    const auto pickzoom = [&](std::vector<Qt::Key> keys) {
+        activate(p);
+        QTest::mouseClick(p->cbzoom, Qt::LeftButton);
+        QAbstractItemView *list = p->cbzoom->view();
+        ASSERT_TRUE(QTest::qWaitFor([list] { return list->isVisible(); }, 3000));
+        for (Qt::Key k : keys)
+            QTest::keyClick(list, k);
+        QApplication::processEvents();
+    };
+    pickzoom({Qt::Key_End, Qt::Key_Return});
+    EXPECT_EQ(p->cbzoom->currentText(), Q("200 %"));
+    EXPECT_DOUBLE_EQ(v->zoom(), 2.0);
+    key(p, Qt::Key_1, Qt::ControlModifier);
+    pickzoom({Qt::Key_X, Qt::Key_Minus, Qt::Key_Return});
+    EXPECT_EQ(p->cbzoom->currentText(), Q("200 %"));
+    EXPECT_DOUBLE_EQ(v->zoom(), 2.0);
+    QStringList entries;
+    for (int i = 0; i < p->cbzoom->count(); ++i)
+        entries << p->cbzoom->itemText(i);
+    EXPECT_EQ(entries.join(u','), Q("50 %,75 %,100 %,125 %,150 %,200 %"));
+
+    // At 200 % page 1 is taller than the view: PageDown scrolls it down to
+    // its bottom, and one more shows page 2 from its top; the arrow keys
+    // likewise at the top of page 2 go back to page 1, at its bottom.
+    activate(p);
+    p->tscrollbox1->setFocus();
+    QScrollBar *bar = p->tscrollbox1->verticalScrollBar();
+    ASSERT_GT(bar->maximum(), 0);
+    for (int i = 0; i < 20 && bar->value() < bar->maximum(); ++i)
+        key(p, Qt::Key_PageDown);
+    ASSERT_EQ(bar->value(), bar->maximum());
+    at("scrolled to the bottom of page 1", 1);
+    key(p, Qt::Key_PageDown);
+    at("PageDown at the bottom", 2);
+    EXPECT_EQ(bar->value(), bar->minimum());
+    key(p, Qt::Key_Down);
+    at("Down in page 2", 2);
+    EXPECT_GT(bar->value(), bar->minimum());
+    key(p, Qt::Key_Up);
+    EXPECT_EQ(bar->value(), bar->minimum());
+    key(p, Qt::Key_Up);
+    at("Up at the top of page 2", 1);
+    EXPECT_EQ(bar->value(), bar->maximum());
+    key(p, Qt::Key_Down);
+    at("Down at the bottom of page 1", 2);
+    ztest::screenshot(p, Q("walk-preview-200"));
+
+    // Help > Help says there is none; Help > About shows the engine's box
+    QString said;
+    realboxes(true);
+    under([&] { clickmenu(p->tmainmenu1, p->mnuhelp, p->mnuhelphelp); },
+          {[&](QWidget &m) {
+               auto *box = qobject_cast<QMessageBox *>(&m);
+               if (!box)
+                   return false;
+               said = box->text();
+               modalkey(*box, Qt::Key_Return);
+               return true;
+           }});
+    realboxes(false);
+    EXPECT_EQ(said, Q("Help not yet created!"));
+    QStringList about;
+    under([&] { clickmenu(p->tmainmenu1, p->mnuhelp, p->mnuhelpabout); },
+          {[&](QWidget &m) {
+               if (!qobject_cast<kelvo::tfrmaboutfo *>(&m))
+                   return false;
+               about << m.windowTitle();
+               if (auto *tabs = m.findChild<QTabWidget *>())
+                   for (int i = 0; i < tabs->count(); ++i)
+                       about << tabs->tabText(i);
+               activate(&m);
+               QTest::keyClick(&m, Qt::Key_C, Qt::AltModifier);
+               return true;
+           }});
+    EXPECT_EQ(about.join(u','), Q("About Kelvo,About,Contributors,Special Thanks,Licence"));
+
+    // Report > Exit closes it
+    QPointer<TPreviewForm> open(p);
+    clickmenu(p->tmainmenu1, p->mnurep, p->mnurepexit);
+    QApplication::processEvents();
+    EXPECT_TRUE(!open || open->isclosed());
+    EXPECT_TRUE(!open || !open->isVisible());
 }
 
 } // namespace
