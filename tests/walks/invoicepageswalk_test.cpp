@@ -18,6 +18,7 @@
 #include <QMessageBox>
 #include <QMenu>
 #include <QMenuBar>
+#include <QRadioButton>
 #include <QRegularExpression>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -149,6 +150,8 @@ protected:
     {
         const qsizetype wanted = seen.size() + qsizetype(steps.size());
         script(std::move(steps), 300);
+        QTimer watchdog; // a box left up fails the walk instead of holding it
+        watchstuck(watchdog);
         act();
         settle();
         EXPECT_EQ(seen.size(), wanted) << s(seen.join(u' '));
@@ -611,6 +614,165 @@ TEST_F(InvoicePagesWalk, ThePreviewPagesAndZoomsByItsKeysAndTakesOnlyPagesThatAr
     QApplication::processEvents();
     EXPECT_TRUE(!open || open->isclosed());
     EXPECT_TRUE(!open || !open->isVisible());
+}
+
+} // namespace
+
+namespace {
+
+// The preview's text search on the two-page invoice, as the user runs it:
+// Ctrl+F, the text typed into the find box, its options by their keys
+// (Alt+S case, Alt+W whole word, Alt+C the current page only), Return;
+// every "Find again?" answered by Return (Yes, its default) or Escape
+// (No). Each question comes with the page of the match shown and the
+// match's text in the highlight. Then the pages saved from its Report
+// menu.
+TEST_F(InvoicePagesWalk, ThePreviewFindsTextByItsKeysAndSavesWhatItShows)
+{
+    TPreviewForm *p = previewlonginvoice();
+    ASSERT_NE(p, nullptr);
+    kelvo::tpreview *v = p->tpreview1;
+    QLineEdit *h = v->highlight();
+    ASSERT_NE(h, nullptr);
+    QStringList notes;       // each box of a search: its text, the page, the highlighted text
+    QStringList history;     // the find box's earlier texts, as it came up last
+    const auto note = [&](const QString &text) {
+        notes << text + QStringLiteral(" p%1").arg(p->cpage->value()) +
+                     (h->isVisibleTo(v) ? QStringLiteral(" [%1]").arg(h->text()) : QString());
+    };
+    const auto findbox = [&](const QString &text, std::vector<Qt::Key> alts, bool ok, bool currentpage = false) {
+        return [&, text, alts, ok, currentpage](QWidget &m) {
+            auto *d = qobject_cast<kelvo::tfindtextdialogfo *>(&m);
+            if (!d)
+                return false;
+            EXPECT_EQ(d->windowTitle(), Q("Find Text"));
+            history.clear();
+            for (int i = 0; i < d->findtext->count(); ++i)
+                history << d->findtext->itemText(i);
+            activate(d);
+            QLineEdit *edit = d->findtext->lineEdit();
+            EXPECT_TRUE(QTest::qWaitFor([edit] { return edit->hasFocus(); }, 2000)) << "the text box first";
+            QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
+            if (text.isEmpty())
+                QTest::keyClick(edit, Qt::Key_Backspace);
+            QTest::keyClicks(edit, text);
+            // a button's key presses it for a moment, then clicks it
+            for (Qt::Key k : alts) {
+                QTest::keyClick(QApplication::focusWidget(), k, Qt::AltModifier);
+                auto *b = qobject_cast<QAbstractButton *>(QApplication::focusWidget());
+                EXPECT_TRUE(b && QTest::qWaitFor([b] { return !b->isDown(); }, 3000)) << "Alt+" << char(k);
+            }
+            // (Alt+C is also Cancel's: the current page is clicked)
+            if (currentpage) {
+                QTest::mouseClick(d->currentpage, Qt::LeftButton, {}, QPoint(8, d->currentpage->height() / 2));
+                EXPECT_TRUE(d->currentpage->isChecked());
+                d->findtext->setFocus();
+            }
+            QTest::keyClick(QApplication::focusWidget(), ok ? Qt::Key_Return : Qt::Key_Escape);
+            QApplication::processEvents();
+            EXPECT_FALSE(d->isVisible()) << "the find box stays open after " << (ok ? "Return" : "Escape");
+            return true;
+        };
+    };
+    const auto reply = [&](bool yes) {
+        return [&, yes](QWidget &m) {
+            auto *box = qobject_cast<QMessageBox *>(&m);
+            if (!box)
+                return false;
+            note(box->text());
+            if (box->text() == Q("Find again?") && h->text() == Q("TOTAL"))
+                ztest::screenshot(p, Q("walk-preview-found"));
+            modalkey(*box, yes ? Qt::Key_Return : Qt::Key_Escape);
+            return true;
+        };
+    };
+    const QString longtext(300, u'x');
+    const struct {
+        const char *name;
+        QString text;
+        std::vector<Qt::Key> alts;
+        int from;                 // the page shown before
+        std::vector<bool> answers; // to each box after the find box
+        QStringList boxes;
+        bool ok = true;
+        bool currentpage = false;
+    } searches[] = {
+        {"TOTAL, case sensitive", Q("TOTAL"), {Qt::Key_S}, 1, {true, true},
+         {"Find again? p2 [TOTAL]", "Text not found again! p2 [TOTAL]"}},
+        {"total ignoring case, No to the second", Q("total"), {}, 1, {true, false},
+         {"Find again? p2 [Subtotal]", "Find again? p2 [TOTAL]"}},
+        {"total, whole words", Q("total"), {Qt::Key_W}, 1, {true, true},
+         {"Find again? p2 [TOTAL]", "Text not found again! p2 [TOTAL]"}},
+        {"total, case sensitive: Subtotal's only", Q("total"), {Qt::Key_S}, 1, {true, true},
+         {"Find again? p2 [Subtotal]", "Text not found again! p2 [Subtotal]"}},
+        {"Total, case sensitive: none", Q("Total"), {Qt::Key_S}, 1, {true}, {"Text not found! p1"}},
+        {"er on the last page only: twice in one text", Q("er"), {}, 2, {true, true, true, true},
+         {"Find again? p2 [Mineral water 600 ml]", "Find again? p2 [Mineral water 600 ml]",
+          "Find again? p2 [Other expenses]", "Text not found again! p2 [Other expenses]"}, true, true},
+        // the first page only, which is not the last: nothing said
+        {"TOTAL on the first page only", Q("TOTAL"), {}, 1, {}, {}, true, true},
+        {"a minus", Q("-"), {}, 1, {false}, {"Find again? p1 [I/SI-000001]"}},
+        {"nothing typed", QString(), {}, 1, {}, {}},
+        {"300 letters", longtext, {}, 2, {true}, {"Text not found! p2"}},
+        {"Escape in the find box", Q("TOTAL"), {}, 1, {}, {}, false},
+    };
+    realboxes(true);
+    for (const auto &c : searches) {
+        SCOPED_TRACE(c.name);
+        notes.clear();
+        activate(p);
+        p->tscrollbox1->setFocus();
+        if (c.from == 1)
+            key(p, Qt::Key_Home, Qt::ControlModifier);
+        else
+            key(p, Qt::Key_End, Qt::ControlModifier);
+        ASSERT_EQ(p->cpage->value(), c.from);
+        std::deque<std::function<bool(QWidget &)>> steps{findbox(c.text, c.alts, c.ok, c.currentpage)};
+        for (bool yes : c.answers)
+            steps.push_back(reply(yes));
+        under([&] { key(p, Qt::Key_F, Qt::ControlModifier); }, steps);
+        EXPECT_EQ(s(notes.join(u'|')), s(c.boxes.join(u'|')));
+    }
+    // the find box offered the texts searched before, the last first,
+    // each once
+    EXPECT_EQ(s(history.mid(0, 5).join(u'|')), s(QStringList{longtext, "-", "TOTAL", "er", "Total"}.join(u'|')));
+
+    // the Find menu's entry asks the same
+    notes.clear();
+    under([&] { clickmenu(p->tmainmenu1, p->mnufind, p->mnufindtext); },
+          {findbox(Q("Subtotal"), {}, true), reply(true), reply(true)});
+    EXPECT_EQ(s(notes.join(u'|')), "Find again? p2 [Subtotal]|Text not found again! p2 [Subtotal]");
+    EXPECT_EQ(p->mnufindtext->text(), Q("&Text in pages"));
+    realboxes(false);
+
+    // Report > Save to PDF and Save to Text: the file named in the save
+    // box holds both pages
+    const struct {
+        QAction *entry;
+        const char *suffix;
+    } saves[] = {{p->mnureppdf, "pdf"}, {p->mnureptext, "csv"}};
+    for (const auto &sv : saves) {
+        SCOPED_TRACE(sv.suffix);
+        const QString out = appdir.filePath(Q("walk-preview.") + Q(sv.suffix));
+        under([&] { clickmenu(p->tmainmenu1, p->mnurep, sv.entry); },
+              {[out](QWidget &m) { return savebox(m, out); }});
+        ASSERT_TRUE(QFile::exists(out)) << s(messages.join(u'\n'));
+        keep(out);
+        QString text;
+        if (QByteArray(sv.suffix) == "pdf") {
+            text = pdftext(out);
+            EXPECT_EQ(text.split(u'\f', Qt::SkipEmptyParts).size(), 2);
+        } else {
+            QFile f(out);
+            ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+            text = QString::fromUtf8(f.readAll());
+        }
+        std::cout << s(text.left(400)) << "\n";
+        EXPECT_TRUE(text.contains(Q("SALES INVOICE")));
+        EXPECT_TRUE(text.contains(Q("Mineral water 600 ml")));
+        EXPECT_TRUE(text.contains(Q("TOTAL")));
+        EXPECT_TRUE(text.contains(Q("234,600.00")));
+    }
 }
 
 } // namespace
