@@ -636,9 +636,14 @@ TEST_F(InvoicePagesWalk, ThePreviewFindsTextByItsKeysAndSavesWhatItShows)
     ASSERT_NE(h, nullptr);
     QStringList notes;       // each box of a search: its text, the page, the highlighted text
     QStringList history;     // the find box's earlier texts, as it came up last
+    // (a highlight the view does not show whole is noted "out of sight")
     const auto note = [&](const QString &text) {
+        QWidget *view = p->tscrollbox1->viewport();
+        const bool seenwhole =
+            view->rect().contains(QRect(h->mapTo(view, QPoint(0, 0)), h->size()));
         notes << text + QStringLiteral(" p%1").arg(p->cpage->value()) +
-                     (h->isVisibleTo(v) ? QStringLiteral(" [%1]").arg(h->text()) : QString());
+                     (h->isVisibleTo(v) ? QStringLiteral(" [%1]").arg(h->text()) : QString()) +
+                     (h->isVisibleTo(v) && !seenwhole ? QStringLiteral(" out of sight") : QString());
     };
     const auto findbox = [&](const QString &text, std::vector<Qt::Key> alts, bool ok, bool currentpage = false) {
         return [&, text, alts, ok, currentpage](QWidget &m) {
