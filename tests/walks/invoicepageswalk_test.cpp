@@ -9,6 +9,8 @@
 // worked out from the prices the customer pays.
 #include "kit/db/field.h"
 #include "kit/db/sqlquery.h"
+#include "kit/widgets/dbgrid.h"
+#include "masterdata/masterframe.h"
 #include "reporting/engine/kelvopreviewform.h"
 #include "reports/reportframe.h"
 #include "sales/frmsalestrans.h"
@@ -778,6 +780,83 @@ TEST_F(InvoicePagesWalk, ThePreviewFindsTextByItsKeysAndSavesWhatItShows)
         EXPECT_TRUE(text.contains(Q("TOTAL")));
         EXPECT_TRUE(text.contains(Q("234,600.00")));
     }
+}
+
+} // namespace
+
+namespace {
+
+// The shipment column of the sales by division and shipment report looks
+// each invoice's shipment id up in the report window's shipments buffer
+// (its rows 0 "Pick-up", 1 "Delivery"): the two invoices typed, which
+// start at shipment 0, print "Pick-up" both; once Pick-up is deleted in
+// its window the key is in the buffer no more and they print no shipment
+// (not the buffer's first row, now "Delivery").
+TEST_F(InvoicePagesWalk, TheShipmentColumnPrintsEachInvoicesShipmentByNameAndNothingForAGoneOne)
+{
+    start();
+    auto *w = openmenu<tfrmsalestransfo>("sales|sales");
+    ASSERT_NE(w, nullptr) << s(messages.join(u'\n'));
+    kit::SqlQuery *h = w->module().sqlsales;
+    kit::SqlQuery *l = w->module().sqlsalesdetail;
+    QStringList ids;
+    for (int i = 0; i < 2; ++i) {
+        barkey(w, Qt::Key_F1);
+        ASSERT_TRUE(h->editing()) << s(messages.join(u'\n'));
+        typetab(w, w->wdivision, "HO");
+        ids << h->fieldByName(Q("salesid"))->asString();
+        typetab(w, w->wcustomerid, "C0002");
+        newline(w->wgrid);
+        ASSERT_TRUE(typecell(w->wgrid, l->currentDisplayRow(), "productid", Q("P0003")));
+        ASSERT_TRUE(typecell(w->wgrid, l->currentDisplayRow(), "salesqty", Q("1")));
+        barkey(w, Qt::Key_F3);
+        ASSERT_TRUE(w->lastsaveok()) << s(messages.join(u'\n'));
+    }
+    const std::string in = "('" + s(ids.join(Q("','"))) + "')";
+    ASSERT_EQ(value("select group_concat(shipment order by salesid) from sales where salesid in " + in), "0,0");
+
+    // each invoice's line of the report, with the shipment it prints; the
+    // report window closed after it (Escape), so the next run reads the
+    // shipments anew
+    const auto shipments = [&](const char *name) {
+        auto *r = openmenu<treportframefo>("sales|reports|repsalestransactiondivshipment");
+        for (treportframefo *f : main->findChildren<treportframefo *>())
+            if (std::string(f->def().unit) == "repsalestransactiondivshipment" && f->isVisible())
+                r = f;
+        EXPECT_NE(r, nullptr);
+        if (!r)
+            return QStringList();
+        const QString text = printtopdf(r->btnprocess, Q(name));
+        QStringList out;
+        for (const QString &id : ids)
+            for (const QString &line : text.split(u'\n'))
+                if (line.contains(id)) {
+                    out << id + Q(":") +
+                               (line.contains(Q("Pick-up"))    ? Q("Pick-up")
+                                : line.contains(Q("Delivery")) ? Q("Delivery")
+                                                               : Q("none"));
+                    break;
+                }
+        QPointer<treportframefo> open(r);
+        activate(r);
+        r->setFocus();
+        key(r, Qt::Key_Escape);
+        EXPECT_TRUE(!open || !open->isVisible()) << "the report window stays open";
+        return out;
+    };
+    EXPECT_EQ(s(shipments("walk-shipments").join(u' ')), s(QStringList{ids[0] + ":Pick-up", ids[1] + ":Pick-up"}.join(u' ')));
+
+    // Pick-up deleted in its window: its row clicked, F5, Yes to the question
+    auto *sh = openmenu<tmasterframefo>("general|shipments");
+    ASSERT_NE(sh, nullptr) << s(messages.join(u'\n'));
+    kit::DataSet *q = sh->wgrid->dataSet();
+    ASSERT_TRUE(clickrow(sh->wgrid, Q("Pick-up")));
+    ASSERT_EQ(q->fieldByName(Q("id"))->asInteger(), 0);
+    realboxes(true);
+    under([&] { barkey(sh, Qt::Key_F5); }, {question(true)});
+    realboxes(false);
+    ASSERT_EQ(value("select group_concat(name order by id) from shipments"), "Delivery") << s(asked.join(u'\n'));
+    EXPECT_EQ(s(shipments("walk-shipments-gone").join(u' ')), s(QStringList{ids[0] + ":none", ids[1] + ":none"}.join(u' ')));
 }
 
 } // namespace
