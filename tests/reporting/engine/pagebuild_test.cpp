@@ -649,6 +649,54 @@ TEST(SimpleReport, LookupCellsTakeAKeysFirstRowAndAKindsEmptyValueWithoutOne)
     EXPECT_EQ(row(3), "|0|") << "no row of that key";
 }
 
+// What a found row holds is read as the cell's kind: a null real prints
+// nothing, a date column is a date (through the cell's date picture); a
+// value column the buffer does not have is a failed look-up, which prints
+// nothing whatever the kind.
+TEST(SimpleReport, LookupCellsReadNullsDatesAndMissingColumnsAsNothingOrTheirValue)
+{
+    kit::DataSet rows{QStringLiteral("sqlrows")};
+    rows.addField(QStringLiteral("key"), kit::FieldType::String, 20);
+    rows.addField(QStringLiteral("weight"), kit::FieldType::Float);
+    rows.addField(QStringLiteral("since"), kit::FieldType::Date);
+    rows.open();
+    rows.append();
+    rows.fieldByName(QStringLiteral("key"))->setValue(QStringLiteral("Pen"));
+    rows.fieldByName(QStringLiteral("since"))->setValue(QDate(2026, 3, 9));
+    rows.post();  // no weight
+    kit::LookupBuffer buffer(QStringLiteral("rows"));
+    buffer.setDataSet(&rows, {QStringLiteral("key"), QStringLiteral("weight"), QStringLiteral("since")});
+    buffer.load();
+    tkelvolookupbuffers buffers;
+    buffers.add(&buffer);
+
+    ItemList l;
+    l.kelvo.setLookUpBuffers(&buffers);
+    l.d.add(QStringLiteral("Pen"), 1, 1);
+    const struct {
+        int column;
+        lookupkindty kind;
+        const char *format;
+    } cells[] = {{1, lk_Float, "#,##0.00"}, {2, lk_Date, "dd/mm/yyyy"}, {7, lk_Integer, ""}};
+    for (int i = 0; i < 3; ++i) {
+        TxoTabulatorItem *c = l.data->cell(i);
+        c->setDataField(QStringLiteral("name"));
+        c->Lookup_KeyFieldNo = 0;
+        c->Lookup_ValueFieldNo = cells[i].column;
+        c->Lookup_ValueType = cells[i].kind;
+        c->Format = QString::fromLatin1(cells[i].format);
+        c->setLookup_Buffer(QStringLiteral("rows"));
+    }
+    l.sp.content().Footer_Options = 0;
+    run(l.kelvo, l.sp);
+    const tmetapage &p = l.kelvo.metapages()[0];
+    ASSERT_GE(p.textrows.size(), 2u);
+    QStringList t;
+    for (const tabinfoty &e : p.textrows[1].tabs)
+        t << e.text;
+    EXPECT_EQ(t.join(u'|').toStdString(), "|09-03-2026|");  // the date separator of the regional settings
+}
+
 // The component's record, master and data numbers: -1 outside a build;
 // inside it those of the template being built, the first page's too: after
 // three records 3, no master, 3 data rows.
