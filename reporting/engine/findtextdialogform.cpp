@@ -2,6 +2,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCompleter>
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -48,6 +49,11 @@ tfindtextdialogfo::tfindtextdialogfo(QWidget *parent) : QDialog(parent)
     findtext->setObjectName(QStringLiteral("findtext"));
     findtext->setEditable(true);
     findtext->setInsertPolicy(QComboBox::NoInsert);
+    // An earlier text is offered as the user types, but only in the letters
+    // typed: "total" must not become an earlier "TOTAL" for a search that
+    // minds the case.
+    if (QCompleter *c = findtext->completer())
+        c->setCaseSensitivity(Qt::CaseSensitive);
     findtext->setMinimumWidth(220);
     form->addRow(QStringLiteral("Text"), findtext);
     casesensitive = new QCheckBox(QStringLiteral("Case &Sensitive"), tgroupbox1);

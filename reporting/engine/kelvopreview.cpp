@@ -6,6 +6,7 @@
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QScrollArea>
 
 namespace kelvo {
 
@@ -274,6 +275,18 @@ void tpreview::showhighlight(const tabinfoty &entry, const RectI &rect)
     m_highlight->setText(entry.text);
     m_highlight->show();
     m_highlight->raise();
+    // A text found or clicked is brought into the view the page scrolls in,
+    // so the user sees what the search asks about.
+    for (QWidget *w = parentWidget(); w; w = w->parentWidget())
+        if (auto *area = qobject_cast<QScrollArea *>(w)) {
+            QWidget *content = area->widget();
+            if (content && (content == this || content->isAncestorOf(this))) {
+                // the whole highlight, not only its text cursor
+                const QRect g(m_highlight->mapTo(content, QPoint(0, 0)), m_highlight->size());
+                area->ensureVisible(g.center().x(), g.center().y(), (g.width() + 1) / 2, (g.height() + 1) / 2);
+            }
+            break;
+        }
     m_highlight->setFocus();
     m_highlight->selectAll();
 }

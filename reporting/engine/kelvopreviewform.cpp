@@ -225,6 +225,20 @@ tkelvopreviewfo::tkelvopreviewfo(QWidget *parent) : kit::DockForm(parent)
     top->addWidget(tscrollbox1, 1);
     tscrollbox1->viewport()->installEventFilter(this);
     tscrollbox1->verticalScrollBar()->installEventFilter(this);
+    // The scroll bar's steps (the page and arrow keys of the scroll box,
+    // the bar's own buttons and its track) follow the same rule as the
+    // wheel: at the end of a page they turn to the neighbouring one. The
+    // step still moves the bar afterwards, to where the rule put it.
+    connect(tscrollbox1->verticalScrollBar(), &QAbstractSlider::actionTriggered, this, [this](int action) {
+        int direction = 0;
+        if (action == QAbstractSlider::SliderSingleStepAdd || action == QAbstractSlider::SliderPageStepAdd)
+            direction = 1;
+        else if (action == QAbstractSlider::SliderSingleStepSub || action == QAbstractSlider::SliderPageStepSub)
+            direction = -1;
+        QScrollBar *bar = tscrollbox1->verticalScrollBar();
+        if (direction != 0 && tscrollbox1_onbeforeevent(direction))
+            bar->setSliderPosition(bar->value());
+    });
 
     tpreview1->onpagereposition = [this](tpreview &) { tpreview1_onpagereposition(); };
     tpreview1->onfileopened = [this](tpreview &) { tpreview1_onfileopened(); };

@@ -263,6 +263,59 @@ TEST(PreviewWindow, ScrollingOnAtTheEndOfAPageTurnsToTheNeighbour)
     EXPECT_EQ(f->cpage->value(), 1);
 }
 
+// The scroll bar's own steps follow the same rule: the page keys of the
+// view and the bar's arrows at the end of a page turn to the neighbour;
+// a step inside the page only scrolls.
+TEST(PreviewWindow, TheScrollBarsStepsAtTheEndOfAPageTurnToTheNeighbour)
+{
+    PreviewRun r;
+    TPreviewForm *f = r.form();
+    ASSERT_NE(f, nullptr);
+    r.panel.show();
+    f->cbzoom->setCurrentIndex(5);  // 200 %
+    f->btnnext_onexecute();
+    QApplication::processEvents();
+    QScrollBar *bar = f->tscrollbox1->verticalScrollBar();
+    ASSERT_GT(bar->maximum(), bar->singleStep());
+    const struct {
+        const char *name;
+        QAbstractSlider::SliderAction step;
+        int from;      // 0 the top, 1 the middle, 2 the bottom of page 2
+        int page;
+        int to;        // where the bar is after it
+    } steps[] = {
+        {"page down in the middle", QAbstractSlider::SliderPageStepAdd, 1, 2, -1},
+        {"page down at the bottom", QAbstractSlider::SliderPageStepAdd, 2, 3, 0},
+        {"arrow down at the bottom", QAbstractSlider::SliderSingleStepAdd, 2, 3, 0},
+        {"arrow up at the top", QAbstractSlider::SliderSingleStepSub, 0, 1, 2},
+        {"page up at the top", QAbstractSlider::SliderPageStepSub, 0, 1, 2},
+        {"page up in the middle", QAbstractSlider::SliderPageStepSub, 1, 2, -1},
+        {"a move of the thumb at the bottom", QAbstractSlider::SliderMove, 2, 2, 2},
+    };
+    for (const auto &s : steps) {
+        SCOPED_TRACE(s.name);
+        f->cpage->setValue(2);
+        const int at[] = {bar->minimum(), bar->maximum() / 2, bar->maximum()};
+        bar->setValue(at[s.from]);
+        bar->triggerAction(s.step);
+        EXPECT_EQ(f->cpage->value(), s.page);
+        if (s.to >= 0)
+            EXPECT_EQ(bar->value(), s.to == 0 ? bar->minimum() : bar->maximum());
+        else
+            EXPECT_NE(bar->value(), at[s.from]) << "it scrolled";
+    }
+    // no page before the first, none after the last
+    f->btnfirst_onexecute();
+    bar->setValue(bar->minimum());
+    bar->triggerAction(QAbstractSlider::SliderPageStepSub);
+    EXPECT_EQ(f->cpage->value(), 1);
+    f->btnlast_onexecute();
+    bar->setValue(bar->maximum());
+    bar->triggerAction(QAbstractSlider::SliderPageStepAdd);
+    EXPECT_EQ(f->cpage->value(), r.kelvo.metapagecount());
+    EXPECT_EQ(bar->value(), bar->maximum());
+}
+
 TEST(PreviewWindow, PrintAndSaveFollowTheComponentsRights)
 {
     PreviewRun r;

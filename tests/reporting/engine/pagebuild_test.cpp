@@ -586,6 +586,117 @@ TEST(SimpleReport, LookupCellsFindTheRowOfTheirKey)
     EXPECT_EQ(p.textrows[3].tabs[0].text, "") << "no row of that key";
 }
 
+// A key the buffer holds twice gives its first row's value; a key it does
+// not hold gives the kind's empty value: no text, 0 for a whole number, no
+// real (nothing printed, whatever the format). Each cell looks up the
+// item's name, reading another column of the buffer.
+TEST(SimpleReport, LookupCellsTakeAKeysFirstRowAndAKindsEmptyValueWithoutOne)
+{
+    kit::DataSet units{QStringLiteral("sqlunits")};
+    units.addField(QStringLiteral("key"), kit::FieldType::String, 20);
+    units.addField(QStringLiteral("label"), kit::FieldType::String, 20);
+    units.addField(QStringLiteral("count"), kit::FieldType::Integer);
+    units.addField(QStringLiteral("weight"), kit::FieldType::Float);
+    units.open();
+    const struct {
+        const char *key, *label;
+        int count;
+        double weight;
+    } rows[] = {{"Pen", "piece", 3, 2.5}, {"Ink", "bottle", 7, 0.25}, {"Pen", "box", 9, 9}};
+    for (const auto &r : rows) {
+        units.append();
+        units.fieldByName(QStringLiteral("key"))->setValue(QString::fromLatin1(r.key));
+        units.fieldByName(QStringLiteral("label"))->setValue(QString::fromLatin1(r.label));
+        units.fieldByName(QStringLiteral("count"))->setValue(r.count);
+        units.fieldByName(QStringLiteral("weight"))->setValue(r.weight);
+        units.post();
+    }
+    kit::LookupBuffer buffer(QStringLiteral("Units"));
+    buffer.setDataSet(&units, {QStringLiteral("key"), QStringLiteral("label"), QStringLiteral("count"),
+                               QStringLiteral("weight")});
+    buffer.load();
+    tkelvolookupbuffers buffers;
+    buffers.add(&buffer);
+
+    ItemList l;
+    l.kelvo.setLookUpBuffers(&buffers);
+    for (const char *name : {"Pen", "Ink", "Cap"})
+        l.d.add(QString::fromLatin1(name), 1, 1);
+    const struct {
+        int column;
+        lookupkindty kind;
+    } cells[] = {{1, lk_Text}, {2, lk_Integer}, {3, lk_Float}};
+    for (int i = 0; i < 3; ++i) {
+        TxoTabulatorItem *c = l.data->cell(i);
+        c->setDataField(QStringLiteral("name"));
+        c->Lookup_KeyFieldNo = 0;
+        c->Lookup_ValueFieldNo = cells[i].column;
+        c->Lookup_ValueType = cells[i].kind;
+        c->setLookup_Buffer(QStringLiteral("UNITS"));  // the name in other letters
+    }
+    l.sp.content().Footer_Options = 0;
+    run(l.kelvo, l.sp);
+    const tmetapage &p = l.kelvo.metapages()[0];
+    ASSERT_GE(p.textrows.size(), 4u);
+    const auto row = [&](size_t r) {
+        QStringList t;
+        for (const tabinfoty &e : p.textrows[r].tabs)
+            t << e.text;
+        return t.join(u'|').toStdString();
+    };
+    EXPECT_EQ(row(1), "piece|3|2.50") << "the first of Pen's two rows";
+    EXPECT_EQ(row(2), "bottle|7|0.25");
+    EXPECT_EQ(row(3), "|0|") << "no row of that key";
+}
+
+// What a found row holds is read as the cell's kind: a null real prints
+// nothing, a date column is a date (through the cell's date picture); a
+// value column the buffer does not have is a failed look-up, which prints
+// nothing whatever the kind.
+TEST(SimpleReport, LookupCellsReadNullsDatesAndMissingColumnsAsNothingOrTheirValue)
+{
+    kit::DataSet rows{QStringLiteral("sqlrows")};
+    rows.addField(QStringLiteral("key"), kit::FieldType::String, 20);
+    rows.addField(QStringLiteral("weight"), kit::FieldType::Float);
+    rows.addField(QStringLiteral("since"), kit::FieldType::Date);
+    rows.open();
+    rows.append();
+    rows.fieldByName(QStringLiteral("key"))->setValue(QStringLiteral("Pen"));
+    rows.fieldByName(QStringLiteral("since"))->setValue(QDate(2026, 3, 9));
+    rows.post();  // no weight
+    kit::LookupBuffer buffer(QStringLiteral("rows"));
+    buffer.setDataSet(&rows, {QStringLiteral("key"), QStringLiteral("weight"), QStringLiteral("since")});
+    buffer.load();
+    tkelvolookupbuffers buffers;
+    buffers.add(&buffer);
+
+    ItemList l;
+    l.kelvo.setLookUpBuffers(&buffers);
+    l.d.add(QStringLiteral("Pen"), 1, 1);
+    const struct {
+        int column;
+        lookupkindty kind;
+        const char *format;
+    } cells[] = {{1, lk_Float, "#,##0.00"}, {2, lk_Date, "dd/mm/yyyy"}, {7, lk_Integer, ""}};
+    for (int i = 0; i < 3; ++i) {
+        TxoTabulatorItem *c = l.data->cell(i);
+        c->setDataField(QStringLiteral("name"));
+        c->Lookup_KeyFieldNo = 0;
+        c->Lookup_ValueFieldNo = cells[i].column;
+        c->Lookup_ValueType = cells[i].kind;
+        c->Format = QString::fromLatin1(cells[i].format);
+        c->setLookup_Buffer(QStringLiteral("rows"));
+    }
+    l.sp.content().Footer_Options = 0;
+    run(l.kelvo, l.sp);
+    const tmetapage &p = l.kelvo.metapages()[0];
+    ASSERT_GE(p.textrows.size(), 2u);
+    QStringList t;
+    for (const tabinfoty &e : p.textrows[1].tabs)
+        t << e.text;
+    EXPECT_EQ(t.join(u'|').toStdString(), "|09-03-2026|");  // the date separator of the regional settings
+}
+
 // The component's record, master and data numbers: -1 outside a build;
 // inside it those of the template being built, the first page's too: after
 // three records 3, no master, 3 data rows.
