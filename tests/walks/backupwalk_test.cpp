@@ -11,6 +11,8 @@
 #include "tests/walks/programwalk.h"
 
 #include <QCheckBox>
+#include <QComboBox>
+#include <QTabWidget>
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
@@ -244,23 +246,35 @@ TEST_F(BackupWalk, AFileHoldingMoreThanABackupIsRefusedBeforeAnyOfItRuns)
     const std::string target = "ztbh" + std::to_string(::getpid());
     made.push_back(target);
     const QByteArray cq = "`" + QByteArray::fromStdString(company) + "`";
+    // The file's own lines, and so the number of the first line after them.
+    const qint64 after = whole.count('\n') + 1;
     struct tcase {
         const char *what;
         QByteArray text;
         const char *key;
+        qint64 line; // where the refused statement begins
     } const cases[] = {
-        {"the company's database dropped at the end", whole + "drop database " + cq + ";\r\n", "str_backupstatement"},
+        {"the company's database dropped at the end", whole + "drop database " + cq + ";\r\n", "str_backupstatement",
+         after},
         {"a row taken from another database", whole + "insert into religions (id,name) select 1,user from mysql.user;\r\n",
-         "str_backupstatement"},
+         "str_backupstatement", after},
         {"a second statement behind a row",
          whole + "insert into religions (id,name) values \r\n(4242,'x'); delete from customer;\r\n",
-         "str_backupstatement"},
+         "str_backupstatement", after + 1},
+        // a semicolon followed by a blank ends no line: the next line's
+        // statement is read with it, and refused on its own line
+        {"a statement on the line after a semicolon and a blank",
+         whole + "insert into religions (id,name) values (4245,'z'); \r\ndrop database " + cq + ";\r\n",
+         "str_backupstatement", after + 1},
         {"an insert into a table of another database",
-         "insert into " + cq + ".religions (id,name) values \r\n(4243,'y');\r\n" + whole, "str_backupstatement"},
+         "insert into " + cq + ".religions (id,name) values \r\n(4243,'y');\r\n" + whole, "str_backupstatement", 1},
         {"a table on another storage", "CREATE TABLE `religions` (`id` int) ENGINE=CONNECT;\r\n",
-         "str_backupstatement"},
-        {"the last statement without its semicolon", whole.left(whole.size() - 3) + "\r\n", "str_backupdamaged"},
-        {"a text left open", "insert into religions (id,name) values \r\n(4244,'open);\r\n", "str_backupdamaged"},
+         "str_backupstatement", 1},
+        {"the last statement without its semicolon", whole.left(whole.size() - 3) + "\r\n", "str_backupdamaged",
+         whole.left(whole.lastIndexOf(";\r\n", whole.size() - 4) + 3).count('\n') + 1},
+        {"the last line without its line end", whole + "insert into religions (id,name) values (4246,'w');",
+         "str_backupdamaged", after},
+        {"a text left open", "insert into religions (id,name) values \r\n(4244,'open);\r\n", "str_backupdamaged", 1},
     };
     clicktab(w->ttabwidget1, 1);
     type(w->wfilerestore, file);
@@ -285,11 +299,12 @@ TEST_F(BackupWalk, AFileHoldingMoreThanABackupIsRefusedBeforeAnyOfItRuns)
         withadministrator([&] { click(w->btnrestore); });
         ASSERT_EQ(messages.size(), 1) << s(messages.join(u'\n'));
         EXPECT_TRUE(messages.first().startsWith(getstr(Q(k.key)))) << s(messages.first().left(300));
-        EXPECT_TRUE(messages.first().contains(Q("hostile.sql"))) << s(messages.first().left(300));
+        EXPECT_TRUE(messages.first().contains(QStringLiteral("hostile.sql (line %1)").arg(k.line)))
+            << s(messages.first().left(300));
         EXPECT_FALSE(schemaexists(target));
     }
     EXPECT_EQ(fingerprint(company), before);
-    EXPECT_EQ(value("select count(*) from religions where id between 4242 and 4244"), "0");
+    EXPECT_EQ(value("select count(*) from religions where id between 4242 and 4246"), "0");
     EXPECT_EQ(value("select count(*) from logtransactions where summary like 'RESTORE%'"), "0");
 
     // An empty file makes an empty database and is a success.
@@ -340,6 +355,95 @@ TEST_F(BackupWalk, TheWindowKeepsItsFileNamesAndBoxesButNotTheDatabaseName)
     EXPECT_TRUE(w->wgenerallog->isChecked());
     EXPECT_FALSE(w->wlogtrans->isChecked());
     EXPECT_EQ(s(w->wdatabase->text()), "");
+}
+
+} // namespace
+
+namespace {
+
+// The database creation that the login window's "Create database" button
+// opens, before anyone logs in: a name the server already has is refused on
+// Connect, as are the server's own databases in any letter case; the
+// templates' Next waits for the connection; Close makes nothing and brings
+// the login back with the name that Connect accepted.
+TEST_F(BackupWalk, TheCreationWizardRefusesANameTheServerHasAndItsPagesWaitForTheConnection)
+{
+    start();
+    answer = QMessageBox::Yes;
+    QAction *entry = main->mainmenu()->find(Q("general|logout"));
+    ASSERT_NE(entry, nullptr);
+    entry->trigger();
+    QApplication::processEvents();
+    QWidget *login = frmloginfo.data();
+    ASSERT_TRUE(login && login->isVisible());
+    const std::string fresh = "ztbc" + std::to_string(::getpid());
+    made.push_back(fresh);
+    const auto &sp = ztest::serverParams();
+    bool driven = false;
+    QObject looking;
+    onmodal(
+        [&](QWidget &d) {
+            auto *wdatabase = d.findChild<QLineEdit *>(Q("wdatabase"));
+            if (!wdatabase)
+                return false;
+            driven = true;
+            auto *tabs = d.findChild<QTabWidget *>(Q("ttabwidget1"));
+            auto *connect = d.findChild<QPushButton *>(Q("btnconnect"));
+            auto *status = d.findChild<QCheckBox *>(Q("wconnectstatus"));
+            auto *next = d.findChild<QPushButton *>(Q("btnnext"));
+            auto *prev = d.findChild<QPushButton *>(Q("btnprev"));
+            type(d.findChild<QLineEdit *>(Q("wuser")), QString::fromStdString(sp.user));
+            type(d.findChild<QLineEdit *>(Q("wpassword")), QString::fromStdString(sp.password));
+            EXPECT_FALSE(prev->isEnabled());
+            EXPECT_FALSE(tabs->isTabEnabled(1));
+            // Next before any connection: the templates' page shows, its
+            // Next waits for Connect; Previous goes back.
+            click(next);
+            EXPECT_EQ(tabs->currentIndex(), 1);
+            EXPECT_TRUE(prev->isEnabled());
+            EXPECT_FALSE(next->isEnabled());
+            click(prev);
+            EXPECT_EQ(tabs->currentIndex(), 0);
+            EXPECT_FALSE(prev->isEnabled());
+
+            struct {
+                QString name, message;
+            } const refused[] = {
+                {db, getstr(Q("str_dbexists")) + db},
+                {Q("Information_Schema"), getstr(Q("str_dbnameinvalid")) + Q("Information_Schema")},
+                {Q("mYsQl"), getstr(Q("str_dbnameinvalid")) + Q("mYsQl")},
+                {Q("-"), getstr(Q("str_dbnameinvalid")) + Q("-")},
+            };
+            for (const auto &r : refused) {
+                SCOPED_TRACE(s(r.name));
+                type(wdatabase, r.name);
+                messages.clear();
+                click(connect);
+                EXPECT_EQ(s(messages.join(u'\n')), s(r.message));
+                EXPECT_FALSE(status->isChecked());
+                EXPECT_EQ(s(status->text()), s(getstr(Q("str_dbnotconnected"))));
+            }
+            type(wdatabase, QString::fromStdString(fresh));
+            messages.clear();
+            click(connect);
+            EXPECT_EQ(s(messages.join(u'\n')), "");
+            EXPECT_TRUE(status->isChecked());
+            EXPECT_EQ(s(status->text()), s(getstr(Q("str_dbconnected"))));
+            click(next);
+            EXPECT_EQ(tabs->currentIndex(), 1);
+            EXPECT_TRUE(next->isEnabled());
+            click(d.findChild<QPushButton *>(Q("btnclose")));
+            return true;
+        },
+        100, &looking);
+    click(login->findChild<QPushButton *>(Q("btncreate")));
+    ASSERT_TRUE(driven);
+    QApplication::processEvents();
+    EXPECT_FALSE(schemaexists(fresh));
+    ASSERT_TRUE(login->isVisible());
+    EXPECT_EQ(s(login->findChild<QComboBox *>(Q("wdatabase"))->currentText()), fresh);
+    EXPECT_EQ(value("select count(*) from information_schema.schemata where schema_name='" + db.toStdString() + "'"),
+              "1");
 }
 
 } // namespace
