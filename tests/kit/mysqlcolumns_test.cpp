@@ -225,6 +225,53 @@ TEST_P(ColumnsTest, ADecimalReadsToItsFourthDecimal)
     }
 }
 
+// The small integer columns read as 32-bit values up to both ends of that
+// range; an unsigned int beyond it (the schema has them) keeps its value.
+// A decimal's field takes the column's own precision and scale; a text
+// column asked for as a string is a string of no fixed size.
+TEST_P(ColumnsTest, IntegersToTheEndsOfTheirRangeAndAColumnsOwnPrecision)
+{
+    raw().exec("create table e (id int primary key, ti tinyint, si smallint, i int, iu int unsigned,"
+               " d102 decimal(10,2), tx text) default charset=utf8");
+    raw().exec("insert into e values (1, -128, -32768, -2147483648, 4294967295, -12345678.91, 'memo'),"
+               " (2, 127, 32767, 2147483647, 2147483648, 0.01, '')");
+    SqlQuery q(QStringLiteral("sqle"), &conn);
+    q.setMemoAsString(true);
+    q.setSql(QStringLiteral("select * from e order by id"));
+    q.open();
+    struct tcase {
+        const char *field;
+        QVariant first, second;
+    } const cases[] = {
+        {"ti", int(-128), int(127)},
+        {"si", int(-32768), int(32767)},
+        {"i", int(-2147483647 - 1), int(2147483647)},
+        {"iu", qlonglong(4294967295LL), qlonglong(2147483648LL)},
+    };
+    for (const tcase &c : cases) {
+        SCOPED_TRACE(c.field);
+        kit::Field *f = q.fieldByName(QString::fromLatin1(c.field));
+        EXPECT_EQ(f->type(), FieldType::Integer);
+        q.first();
+        EXPECT_EQ(f->value(), c.first);
+        EXPECT_EQ(f->value().typeId(), c.first.typeId());
+        q.next();
+        EXPECT_EQ(f->value(), c.second);
+        EXPECT_EQ(f->value().typeId(), c.second.typeId());
+    }
+    kit::Field *d = q.fieldByName(QStringLiteral("d102"));
+    EXPECT_EQ(d->type(), FieldType::FixedPoint);
+    EXPECT_EQ(d->precision(), 10);
+    EXPECT_EQ(d->size(), 10);
+    EXPECT_EQ(d->scale(), 2);
+    q.first();
+    EXPECT_EQ(d->asFloat(), -12345678.91);
+    kit::Field *tx = q.fieldByName(QStringLiteral("tx"));
+    EXPECT_EQ(tx->type(), FieldType::String);
+    EXPECT_EQ(tx->size(), 0);
+    EXPECT_EQ(tx->asString(), QStringLiteral("memo"));
+}
+
 INSTANTIATE_TEST_SUITE_P(Modes, ColumnsTest, ::testing::Values(false, true),
                          [](const auto &info) { return info.param ? "prepared" : "text"; });
 
