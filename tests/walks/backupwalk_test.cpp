@@ -277,6 +277,19 @@ TEST_F(BackupWalk, AFileHoldingMoreThanABackupIsRefusedBeforeAnyOfItRuns)
         {"a text left open", "insert into religions (id,name) values \r\n(4244,'open);\r\n", "str_backupdamaged", 1},
     };
     clicktab(w->ttabwidget1, 1);
+    // The restore's file box: empty, then a folder, not a file.
+    type(w->wdatabase, QString::fromStdString(target));
+    type(w->wfilerestore, {});
+    messages.clear();
+    click(w->btnrestore);
+    EXPECT_EQ(s(messages.join(u'\n')), s(getstr(Q("str_filenotempty"))));
+    EXPECT_TRUE(w->wfilerestore->hasFocus());
+    type(w->wfilerestore, appdir.path());
+    messages.clear();
+    withadministrator([&] { click(w->btnrestore); });
+    ASSERT_EQ(messages.size(), 1);
+    EXPECT_NE(s(messages.first()), s(getstr(Q("str_restoredbsuccess"))));
+    EXPECT_FALSE(schemaexists(target));
     type(w->wfilerestore, file);
     for (const char *bad : {"-", "-1", "x-"}) {
         SCOPED_TRACE(bad);
