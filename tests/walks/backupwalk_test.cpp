@@ -339,6 +339,16 @@ TEST_F(BackupWalk, TheWindowKeepsItsFileNamesAndBoxesButNotTheDatabaseName)
     start();
     auto *w = openmenu<tfrmmaintenancefo>("general|maintenance");
     ASSERT_NE(w, nullptr) << s(messages.join(u'\n'));
+    // Its texts from the language file.
+    EXPECT_EQ(s(w->windowTitle()), s(getcaption(Q("cap_maintenance"))));
+    const std::pair<int, const char *> tabs[] = {{0, "lbl_backup"}, {1, "lbl_restore"}, {2, "lbl_editdb"}};
+    for (const auto &[tab, key] : tabs)
+        EXPECT_EQ(s(w->ttabwidget1->tabText(tab)), s(getlabel(Q(key)))) << key;
+    EXPECT_EQ(s(w->btnbackup->text()), s(getlabel(Q("lbl_startprocess"))));
+    EXPECT_EQ(s(w->btnrestore->text()), s(getlabel(Q("lbl_startprocess"))));
+    for (const char *name : {"lblbackupfile", "lblrestorefile"})
+        EXPECT_EQ(s(w->findChild<QLabel *>(Q(name))->text()), s(getlabel(Q("lbl_backupfilename")))) << name;
+    EXPECT_EQ(s(w->findChild<QLabel *>(Q("lbldatabase"))->text()), s(getlabel(Q("lbl_databasename"))));
     const QString backup = appdir.filePath(Q("kept-b.sql")), restore = appdir.filePath(Q("kept-r.sql"));
     clicktab(w->ttabwidget1, 0);
     type(w->wfilebackup, backup);
