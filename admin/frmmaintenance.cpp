@@ -154,6 +154,7 @@ tfrmmaintenancefo::tfrmmaintenancefo(QWidget *parent) : tdockform(parent)
     wbbar->setObjectName(QStringLiteral("wbbar"));
     wbbar->setRange(0, 100);
     wbbar->setValue(0);
+    wbbar->setFormat(QStringLiteral(" %p%"));
     bf->addRow(wgenerallog);
     bf->addRow(wlogtrans);
     bf->addRow(btnbackup);
@@ -177,6 +178,7 @@ tfrmmaintenancefo::tfrmmaintenancefo(QWidget *parent) : tdockform(parent)
     wrbar->setObjectName(QStringLiteral("wrbar"));
     wrbar->setRange(0, 100);
     wrbar->setValue(0);
+    wrbar->setFormat(QStringLiteral(" %p%"));
     QFont bold = wrbar->font();
     bold.setBold(true);
     wrbar->setFont(bold);

@@ -139,6 +139,7 @@ TEST_F(BackupWalk, ARestoredBackupHoldsEveryTableOfTheCompanyAndTheLogRowsOnlyWh
     click(w->btnbackup);
     ASSERT_EQ(s(messages.join(u'\n')), s(getstr(Q("str_backupsuccess"))));
     EXPECT_EQ(w->wbbar->value(), 100);
+    EXPECT_EQ(s(w->wbbar->text()), " 100%");
 
     const std::string target = "ztbw" + std::to_string(::getpid());
     made.push_back(target);
@@ -150,6 +151,7 @@ TEST_F(BackupWalk, ARestoredBackupHoldsEveryTableOfTheCompanyAndTheLogRowsOnlyWh
     ASSERT_FALSE(messages.isEmpty());
     ASSERT_EQ(s(messages.last()), s(getstr(Q("str_restoredbsuccess")))) << s(messages.join(u'\n'));
     EXPECT_EQ(w->wrbar->value(), 100);
+    EXPECT_EQ(s(w->wrbar->text()), " 100%");
     // Every table, every row, every value.
     EXPECT_EQ(fingerprint(target), before);
 
