@@ -154,6 +154,7 @@ tfrmmaintenancefo::tfrmmaintenancefo(QWidget *parent) : tdockform(parent)
     wbbar->setObjectName(QStringLiteral("wbbar"));
     wbbar->setRange(0, 100);
     wbbar->setValue(0);
+    wbbar->setFormat(QStringLiteral(" %p%"));
     bf->addRow(wgenerallog);
     bf->addRow(wlogtrans);
     bf->addRow(btnbackup);
@@ -177,6 +178,7 @@ tfrmmaintenancefo::tfrmmaintenancefo(QWidget *parent) : tdockform(parent)
     wrbar->setObjectName(QStringLiteral("wrbar"));
     wrbar->setRange(0, 100);
     wrbar->setValue(0);
+    wrbar->setFormat(QStringLiteral(" %p%"));
     QFont bold = wrbar->font();
     bold.setBold(true);
     wrbar->setFont(bold);
@@ -327,9 +329,14 @@ tfrmmaintenancefo::tfrmmaintenancefo(QWidget *parent) : tdockform(parent)
     cv->addStretch(1);
     connect(btncutoff, &QPushButton::clicked, this, [this] { btncustoff_onexecute(); });
 
+    btncancel = new QPushButton(this);
+    btncancel->setObjectName(QStringLiteral("btncancel"));
     auto *lay = new QVBoxLayout(this);
     lay->setContentsMargins(2, 2, 2, 2);
     lay->addWidget(ttabwidget1, 1);
+    lay->addWidget(btncancel, 0, Qt::AlignRight);
+    connect(btncancel, &QPushButton::clicked, this, [this] { tdockform::closeform(); });
+    bindactionbutton(btncancel, QStringLiteral("actclose"));
 
     connect(btnbackup, &QPushButton::clicked, this, [this] { btnbackup_onexecute(); });
     connect(btnrestore, &QPushButton::clicked, this, [this] { btnrestore_onexecute(); });
@@ -360,7 +367,9 @@ tfrmmaintenancefo::tfrmmaintenancefo(QWidget *parent) : tdockform(parent)
     frmmaintenancefo_onloaded();
 }
 
-tfrmmaintenancefo::~tfrmmaintenancefo() = default;
+// The state file is a child made after the boxes it keeps: it is written
+// here, while they are still there.
+tfrmmaintenancefo::~tfrmmaintenancefo() { tstatfile1->writeBeforeDestroy(); }
 
 bool tfrmmaintenancefo::right(const char *id) const
 {
@@ -382,6 +391,10 @@ void tfrmmaintenancefo::updatelang()
             l->setText(getlabel(QString::fromLatin1(key)));
     btnbackup->setText(getlabel(QStringLiteral("lbl_startprocess")));
     btnrestore->setText(getlabel(QStringLiteral("lbl_startprocess")));
+    // The close button shows the shared close action's caption.
+    const QAction *close =
+        frmoptionsfo && frmoptionsfo->actions() ? frmoptionsfo->actions()->action(QStringLiteral("actclose")) : nullptr;
+    btncancel->setText(close ? close->text() : getlabel(QStringLiteral("lbl_close")));
     btnshow->setText(getlabel(QStringLiteral("lbl_showdatafromtables")));
     btnexecute->setText(getlabel(QStringLiteral("lbl_executesql")));
     btnapply->setText(getlabel(QStringLiteral("lbl_applychanges")));

@@ -44,6 +44,7 @@ public:
     QLineEdit *wfilebackup = nullptr, *wfilerestore = nullptr, *wdatabase = nullptr;
     QCheckBox *wgenerallog = nullptr, *wlogtrans = nullptr;
     QPushButton *btnbackup = nullptr, *btnrestore = nullptr;
+    QPushButton *btncancel = nullptr; // the close action: asks, then closes
     QProgressBar *wbbar = nullptr, *wrbar = nullptr;
     QComboBox *wtables = nullptr;
     QPushButton *btnshow = nullptr, *btnexecute = nullptr, *btnapply = nullptr;

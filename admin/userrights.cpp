@@ -1107,6 +1107,10 @@ QStringList takeinrestoredcompany(kit::tmysqlconnection &c)
     // The company's databases are those the routines already there knew (a
     // database restored over itself keeps its routines), never what the
     // restored rows say: no other database is looked at or changed.
+    // A database without users (restored from an empty file) has nobody
+    // to take in.
+    if (queryrows(c, "show tables like 'users'").empty())
+        return {};
     installaccountroutines(c, companychain(c));
     return grantcompanyusers(c);
 }

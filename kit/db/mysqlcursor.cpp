@@ -105,13 +105,65 @@ QTime readTime(const char *p, unsigned long len, unsigned long at)
     return QTime(h, mi, s, millis(p, len, at + 8));
 }
 
-double roundFixed(double v) { return static_cast<double>(std::llround(v * 10000.0)) / 10000.0; }
+// (From 2^53 / 10000 up a double has no fourth decimal to round, and the
+// ten-thousandths would leave a 64-bit integer.)
+double roundFixed(double v)
+{
+    return std::fabs(v) >= 9.0e14 ? v : static_cast<double>(std::llround(v * 10000.0)) / 10000.0;
+}
+
+// A decimal text to four decimals from its own digits: the integer part and
+// four decimals read exactly as ten-thousandths, the fifth decimal rounding
+// the fourth (half away from zero, as the server rounds decimals). Through a double first, a large value's
+// fourth decimal would be rounded from a binary neighbour of the text.
+// Any character other than a digit, a sign or an exponent letter is the
+// decimal separator, as for floating-point texts; a text of another shape
+// (an exponent, more than 14 integer digits) is read as a double.
+double readFixed(const char *p, unsigned long len)
+{
+    const char *b = p, *e = p + len;
+    bool negative = false;
+    if (b < e && (*b == '+' || *b == '-'))
+        negative = *b++ == '-';
+    qint64 units = 0;
+    int integerdigits = 0, scale = 0;
+    bool digits = false, point = false, roundup = false, past = false;
+    for (const char *c = b; c < e; ++c) {
+        if (*c >= '0' && *c <= '9') {
+            digits = true;
+            if (!point) {
+                if (++integerdigits > 14)
+                    return roundFixed(readFloat(p, len));
+                units = units * 10 + (*c - '0');
+            } else if (scale < 4) {
+                units = units * 10 + (*c - '0');
+                ++scale;
+            } else if (!past) {
+                roundup = *c >= '5';
+                past = true;
+            }
+        } else if (!point && *c != '+' && *c != '-' && *c != 'e' && *c != 'E') {
+            point = true;
+        } else {
+            return roundFixed(readFloat(p, len)); // raises for a malformed text
+        }
+    }
+    if (!digits)
+        return roundFixed(readFloat(p, len));
+    for (; scale < 4; ++scale)
+        units *= 10;
+    if (roundup)
+        ++units;
+    if (units == 0)
+        return 0.0;
+    return static_cast<double>(negative ? -units : units) / 10000.0;
+}
 
 } // namespace
 
 qint64 readColumnInt(const char *p, unsigned long len) { return readInt(p, len); }
 double readColumnFloat(const char *p, unsigned long len) { return readFloat(p, len); }
-double readColumnFixed(const char *p, unsigned long len) { return roundFixed(readFloat(p, len)); }
+double readColumnFixed(const char *p, unsigned long len) { return readFixed(p, len); }
 QDate readColumnDate(const char *p, unsigned long len) { return readDate(p, len); }
 
 bool convertColumnText(const char *p, unsigned long len, const FieldDef &def, QVariant &out)
@@ -136,7 +188,7 @@ bool convertColumnText(const char *p, unsigned long len, const FieldDef &def, QV
         out = QVariant(readFloat(p, len));
         break;
     case FieldType::FixedPoint:
-        out = QVariant(roundFixed(readFloat(p, len)));
+        out = QVariant(readFixed(p, len));
         break;
     case FieldType::Date:
         out = QVariant(readDate(p, len));
@@ -540,10 +592,9 @@ void tmysqlcursor::bindResult()
             b.buffer = &c->i;
             b.is_unsigned = (f->flags & UNSIGNED_FLAG) ? 1 : 0;
             break;
+        // (decimals come as their text, read as in text mode: see readFixed)
         case MYSQL_TYPE_FLOAT:
         case MYSQL_TYPE_DOUBLE:
-        case MYSQL_TYPE_DECIMAL:
-        case MYSQL_TYPE_NEWDECIMAL:
             b.buffer_type = MYSQL_TYPE_DOUBLE;
             b.buffer = &c->f;
             break;
@@ -639,7 +690,11 @@ bool tmysqlcursor::loadField(int field, QVariant &out)
         out = QVariant(c.f);
         return true;
     case FieldType::FixedPoint:
-        out = QVariant(roundFixed(c.f));
+        if (rb.buffer_type == MYSQL_TYPE_STRING)
+            out = QVariant(readFixed(c.buffer.constData(),
+                                     std::min(c.length, static_cast<unsigned long>(c.buffer.size()))));
+        else
+            out = QVariant(roundFixed(c.f));
         return true;
     case FieldType::Date:
     case FieldType::Time:

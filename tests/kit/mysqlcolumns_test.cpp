@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <clocale>
+#include <cstring>
 
 namespace {
 
@@ -109,6 +110,168 @@ TEST_P(ColumnsTest, ShowStatementsReturnRows)
     EXPECT_EQ(idx[0].fields, QStringList{QStringLiteral("id")});
 }
 
+// Each kind of value goes to the server through a parameter (bound in
+// prepared mode, an escaped literal in text mode), is stored as the column
+// keeps it, and reads back as the same value: quotes and backslashes in a
+// text, an empty text apart from NULL, bytes with a zero and a quote, the
+// extremes of the integers, a double's last bit, a decimal's fourth
+// decimal, dates before 1970, a time, a moment with its milliseconds.
+TEST_P(ColumnsTest, ValuesWrittenThroughParametersAreStoredAndReadBackAsTheyWere)
+{
+    raw().exec("create table w (id int primary key, s varchar(40), e varchar(10), m text, b blob, i int,"
+               " ll bigint, f double, x decimal(15,4), d date, t time, dt datetime, dm datetime(3))"
+               " default charset=utf8");
+    const QString text = QStringLiteral("O'Brien \\ \"q\" -- ;\\n");
+    const QString memo = QStringLiteral("line1\r\nline2;\n\u00e9 \u6f22\u5b57 \\' end");
+    const QByteArray bytes("\x00'\\\xff\r\n", 6);
+    const qint64 big = 9007199254740993LL; // not a double: 2^53 + 1
+    struct tvalue {
+        const char *param;
+        QVariant value;
+        const char *stored; // as the server keeps it (hex for texts and bytes)
+    };
+    const tvalue values[] = {
+        {"ps", text, nullptr},
+        {"pe", QString(QLatin1String("")), ""},
+        {"pm", memo, nullptr},
+        {"pb", bytes, "00275CFF0D0A"},
+        {"pi", int(-2147483647 - 1), "-2147483648"},
+        {"pll", qlonglong(big), "9007199254740993"},
+        {"pf", 0.1 + 0.2, "0.30000000000000004"},
+        {"px", 0.0001, "0.0001"},
+        {"pd", QDate(1969, 12, 31), "1969-12-31"},
+        {"pt", QTime(23, 59, 58), "23:59:58"},
+        {"pdt", QDateTime(QDate(1900, 1, 1), QTime(0, 0, 1)), "1900-01-01 00:00:01"},
+        {"pdm", QDateTime(QDate(1950, 6, 15), QTime(7, 8, 9, 250)), "1950-06-15 07:08:09.250"},
+    };
+    SqlQuery ins(QStringLiteral("sqlw"), &conn);
+    ins.setSql(QStringLiteral("insert into w values (1,:ps,:pe,:pm,:pb,:pi,:pll,:pf,:px,:pd,:pt,:pdt,:pdm)"));
+    for (const tvalue &v : values)
+        ins.setParam(QString::fromLatin1(v.param), v.value);
+    ins.execSql();
+    // A second row of nothing but NULLs.
+    SqlQuery nul(QStringLiteral("sqlw"), &conn);
+    nul.setSql(QStringLiteral("insert into w values (2,:ps,:pe,:pm,:pb,:pi,:pll,:pf,:px,:pd,:pt,:pdt,:pdm)"));
+    for (const tvalue &v : values)
+        nul.setParam(QString::fromLatin1(v.param), QVariant());
+    nul.execSql();
+
+    EXPECT_EQ(raw().value("select concat_ws('|', s=_utf8'O\\'Brien \\\\ \"q\" -- ;\\\\n', e='', e is null,"
+                          " hex(b), i, ll, f=0.1e0+0.2e0, x, d, t, dt, dm) from w where id=1"),
+              "1|1|0|00275CFF0D0A|-2147483648|9007199254740993|1|0.0001|1969-12-31|23:59:58|"
+              "1900-01-01 00:00:01|1950-06-15 07:08:09.250");
+    EXPECT_EQ(raw().value("select concat(isnull(s),isnull(e),isnull(m),isnull(b),isnull(i),isnull(ll),isnull(f),"
+                          "isnull(x),isnull(d),isnull(t),isnull(dt),isnull(dm)) from w where id=2"),
+              "111111111111");
+
+    SqlQuery q(QStringLiteral("sqlr"), &conn);
+    q.setSql(QStringLiteral("select * from w order by id"));
+    q.open();
+    ASSERT_EQ(q.recordCount(), 2);
+    const std::pair<const char *, QVariant> back[] = {
+        {"s", text},
+        {"e", QString(QLatin1String(""))},
+        {"m", memo},
+        {"b", bytes},
+        {"i", int(-2147483647 - 1)},
+        {"ll", qlonglong(big)},
+        {"f", 0.1 + 0.2},
+        {"x", 0.0001},
+        {"d", QDate(1969, 12, 31)},
+        {"t", QTime(23, 59, 58)},
+        {"dt", QDateTime(QDate(1900, 1, 1), QTime(0, 0, 1))},
+        {"dm", QDateTime(QDate(1950, 6, 15), QTime(7, 8, 9, 250))},
+    };
+    for (const auto &[name, value] : back) {
+        SCOPED_TRACE(name);
+        kit::Field *f = q.fieldByName(QString::fromLatin1(name));
+        ASSERT_NE(f, nullptr);
+        EXPECT_FALSE(f->isNull());
+        EXPECT_EQ(f->value(), value) << f->value().toString().toStdString();
+    }
+    EXPECT_EQ(q.fieldByName(QStringLiteral("e"))->asString(), QString());
+    q.next();
+    for (const auto &[name, value] : back) {
+        SCOPED_TRACE(name);
+        EXPECT_TRUE(q.fieldByName(QString::fromLatin1(name))->isNull());
+    }
+}
+
+// The fixed-point field keeps four decimals, rounded from the decimal's
+// own digits on either side of zero: a large value read through a double
+// first (123456789012.345649 is 123456789012.34564...) would round its
+// fourth decimal up. The column's own scale and the largest values it
+// holds come back to the last digit.
+TEST_P(ColumnsTest, ADecimalReadsToItsFourthDecimal)
+{
+    raw().exec("create table x (id int primary key, a decimal(20,6), b decimal(15,4))");
+    raw().exec("insert into x values (1, 0.000051, 99999999999.9999), (2, -0.000049, -99999999999.9999),"
+               " (3, 2.999951, 0.0001), (4, -1.234549, -0.0001), (5, 123456789012.345649, 0),"
+               " (6, 1.000151, 0.0005), (7, -98765432109.876549, 12345678901.2345)");
+    SqlQuery q(QStringLiteral("sqlx"), &conn);
+    q.setSql(QStringLiteral("select a, b from x order by id"));
+    q.open();
+    const std::pair<double, double> cases[] = {
+        {0.0001, 99999999999.9999}, {0.0, -99999999999.9999}, {3.0, 0.0001},
+        {-1.2345, -0.0001},         {123456789012.3456, 0.0}, {1.0002, 0.0005},
+        {-98765432109.8765, 12345678901.2345},
+    };
+    for (const auto &[a, b] : cases) {
+        SCOPED_TRACE(a);
+        ASSERT_FALSE(q.eof());
+        EXPECT_EQ(q.fieldByName(QStringLiteral("a"))->asFloat(), a);
+        EXPECT_EQ(q.fieldByName(QStringLiteral("b"))->asFloat(), b);
+        q.next();
+    }
+}
+
+// The small integer columns read as 32-bit values up to both ends of that
+// range; an unsigned int beyond it (the schema has them) keeps its value.
+// A decimal's field takes the column's own precision and scale; a text
+// column asked for as a string is a string of no fixed size.
+TEST_P(ColumnsTest, IntegersToTheEndsOfTheirRangeAndAColumnsOwnPrecision)
+{
+    raw().exec("create table e (id int primary key, ti tinyint, si smallint, i int, iu int unsigned,"
+               " d102 decimal(10,2), tx text) default charset=utf8");
+    raw().exec("insert into e values (1, -128, -32768, -2147483648, 4294967295, -12345678.91, 'memo'),"
+               " (2, 127, 32767, 2147483647, 2147483648, 0.01, '')");
+    SqlQuery q(QStringLiteral("sqle"), &conn);
+    q.setMemoAsString(true);
+    q.setSql(QStringLiteral("select * from e order by id"));
+    q.open();
+    struct tcase {
+        const char *field;
+        QVariant first, second;
+    } const cases[] = {
+        {"ti", int(-128), int(127)},
+        {"si", int(-32768), int(32767)},
+        {"i", int(-2147483647 - 1), int(2147483647)},
+        {"iu", qlonglong(4294967295LL), qlonglong(2147483648LL)},
+    };
+    for (const tcase &c : cases) {
+        SCOPED_TRACE(c.field);
+        kit::Field *f = q.fieldByName(QString::fromLatin1(c.field));
+        EXPECT_EQ(f->type(), FieldType::Integer);
+        q.first();
+        EXPECT_EQ(f->value(), c.first);
+        EXPECT_EQ(f->value().typeId(), c.first.typeId());
+        q.next();
+        EXPECT_EQ(f->value(), c.second);
+        EXPECT_EQ(f->value().typeId(), c.second.typeId());
+    }
+    kit::Field *d = q.fieldByName(QStringLiteral("d102"));
+    EXPECT_EQ(d->type(), FieldType::FixedPoint);
+    EXPECT_EQ(d->precision(), 10);
+    EXPECT_EQ(d->size(), 10);
+    EXPECT_EQ(d->scale(), 2);
+    q.first();
+    EXPECT_EQ(d->asFloat(), -12345678.91);
+    kit::Field *tx = q.fieldByName(QStringLiteral("tx"));
+    EXPECT_EQ(tx->type(), FieldType::String);
+    EXPECT_EQ(tx->size(), 0);
+    EXPECT_EQ(tx->asString(), QStringLiteral("memo"));
+}
+
 INSTANTIATE_TEST_SUITE_P(Modes, ColumnsTest, ::testing::Values(false, true),
                          [](const auto &info) { return info.param ? "prepared" : "text"; });
 
@@ -129,6 +292,31 @@ TEST(ColumnText, NumbersReadTheSameWhateverTheDecimalSeparator)
     ASSERT_TRUE(kit::convertColumnText("-1.23456", 8, fx, v));
     EXPECT_EQ(v.toDouble(), -1.2346);
     EXPECT_THROW(kit::convertColumnText("1.2.3", 5, fl, v), kit::DatabaseError);
+    // A fixed-point field from the decimal's digits (whatever the separator).
+    const std::pair<const char *, double> fixed[] = {
+        {"0.000051", 0.0001},
+        {"-0.000049", 0.0},
+        {"2.00005", 2.0001}, // half away from zero
+        {"-2,00005", -2.0001},
+        {"+3", 3.0},
+        {"7.", 7.0},
+        {".5", 0.5},
+        {"123456789012.345649", 123456789012.3456},
+        {"-98765432109.876549", -98765432109.8765},
+        {"99999999999999.9999", 99999999999999.9999},
+        {"1.5e3", 1500.0},
+        {"12345678901234567.89", 12345678901234567.89},
+        {"-1e300", -1e300},
+    };
+    for (const auto &[text, value] : fixed) {
+        SCOPED_TRACE(text);
+        ASSERT_TRUE(kit::convertColumnText(text, unsigned(std::strlen(text)), fx, v));
+        EXPECT_EQ(v.toDouble(), value);
+    }
+    for (const char *bad : {"", "-", "1.2.3", "1-2", "x1.2"}) {
+        SCOPED_TRACE(bad);
+        EXPECT_THROW(kit::convertColumnText(bad, unsigned(std::strlen(bad)), fx, v), kit::DatabaseError);
+    }
     std::setlocale(LC_NUMERIC, saved.c_str());
 }
 
