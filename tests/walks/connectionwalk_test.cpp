@@ -133,6 +133,24 @@ TEST_F(ConnectionWalkShard, DISABLED_TheServerStoppedAndStartedAgainUnderTheBran
     EXPECT_EQ(value("select name from productbrand where id='BACK'"), "Typed before a restart");
     EXPECT_EQ(value("select count(*) from productbrand where id in ('AWAY','BACK')"), "2");
     EXPECT_EQ(value("select group_concat(id order by id) from productbrand where id not in ('AWAY','BACK')"), brands);
+    // Refused while away, then cancelled by F4: the row is dropped from the
+    // list, New is offered again, and nothing of it is saved once the
+    // server is back.
+    ASSERT_NO_FATAL_FAILURE(typebrand(w, "DROP", "Typed and dropped"));
+    ASSERT_TRUE(server("stop", serverdir()));
+    messages.clear();
+    save(w);
+    ASSERT_EQ(messages.size(), 2) << s(messages.join(u'\n'));
+    ASSERT_NE(gridrows(w->wgrid).indexOf(Q("DROP:Typed and dropped")), -1) << s(gridrows(w->wgrid));
+    messages.clear();
+    barkey(w, Qt::Key_F4);
+    EXPECT_EQ(gridrows(w->wgrid).indexOf(Q("DROP")), -1) << s(gridrows(w->wgrid));
+    EXPECT_FALSE(q->updatesPending());
+    EXPECT_FALSE(w->wbuttonsdetail->enabledbuttons().contains(dbb_save));
+    EXPECT_TRUE(w->wbuttonsdetail->enabledbuttons().contains(dbb_new));
+    ASSERT_TRUE(server("start", serverdir()));
+    EXPECT_EQ(value("select count(*) from productbrand where id='DROP'"), "0");
+
     // the list shows both, read again on the new session
     barkey(w, Qt::Key_F5);
     EXPECT_NE(ztest::ProgramWalk::gridrows(w->wgrid).indexOf(Q("AWAY:Typed while away")), -1)
