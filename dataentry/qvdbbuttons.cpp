@@ -638,9 +638,12 @@ void tqvdbbutton::docancel()
     if (abortaction)
         return;
     if (dataset_) {
-        if (refused_ && !dataset_->editing())
+        // A change begun on a refused row goes first; the rows themselves
+        // go at the next Cancel.
+        if (refused_ && !dataset_->editing()) {
             dataset_->cancelUpdates();
-        refused_ = false;
+            refused_ = false;
+        }
         dataset_->cancel();
     }
     fire(events_cancel_onafterexecute);

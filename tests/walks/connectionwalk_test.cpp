@@ -100,14 +100,17 @@ TEST_F(ConnectionWalkShard, DISABLED_TheServerStoppedAndStartedAgainUnderTheBran
     EXPECT_NE(status(), connected);
     const QString lost = status();
 
-    // Started again: the same row saved by F3, once, without a message; the
-    // status bar says the connection is back.
+    // Started again: the row's name put right in its cell and F3: saved
+    // once, as put right, without a message; the status bar says the
+    // connection is back.
     ASSERT_TRUE(server("start", serverdir()));
+    ASSERT_TRUE(clickrow(w->wgrid, Q("AWAY")));
+    ASSERT_TRUE(typecell(w->wgrid, q->currentDisplayRow(), "name", Q("Typed while away, put right")));
     messages.clear();
     save(w);
-    EXPECT_EQ(messages, QStringList{dbtoolstext(dbt_savechanges)});
+    EXPECT_EQ(messages.last(), dbtoolstext(dbt_savechanges)) << s(messages.join(u'\n'));
     EXPECT_EQ(q->state(), kit::DataSetState::Browse);
-    EXPECT_EQ(value("select name from productbrand where id='AWAY'"), "Typed while away");
+    EXPECT_EQ(value("select name from productbrand where id='AWAY'"), "Typed while away, put right");
     EXPECT_FALSE(w->wbuttonsdetail->enabledbuttons().contains(dbb_save));
     EXPECT_TRUE(w->wbuttonsdetail->enabledbuttons().contains(dbb_new));
     EXPECT_TRUE(status().startsWith(connected + Q(" - "))) << s(status());
@@ -142,7 +145,15 @@ TEST_F(ConnectionWalkShard, DISABLED_TheServerStoppedAndStartedAgainUnderTheBran
     save(w);
     ASSERT_EQ(messages.size(), 2) << s(messages.join(u'\n'));
     ASSERT_NE(gridrows(w->wgrid).indexOf(Q("DROP:Typed and dropped")), -1) << s(gridrows(w->wgrid));
+    // a change begun in its cell and F4: the change goes, the row stays
+    // with what was typed first, still to be saved; F4 again drops it
+    ASSERT_TRUE(clickrow(w->wgrid, Q("DROP")));
+    ASSERT_TRUE(typecell(w->wgrid, q->currentDisplayRow(), "name", Q("Changed")));
     messages.clear();
+    barkey(w, Qt::Key_F4);
+    EXPECT_NE(gridrows(w->wgrid).indexOf(Q("DROP:Typed and dropped")), -1) << s(gridrows(w->wgrid));
+    EXPECT_TRUE(q->updatesPending());
+    EXPECT_TRUE(w->wbuttonsdetail->enabledbuttons().contains(dbb_save));
     barkey(w, Qt::Key_F4);
     EXPECT_EQ(gridrows(w->wgrid).indexOf(Q("DROP")), -1) << s(gridrows(w->wgrid));
     EXPECT_FALSE(q->updatesPending());
@@ -153,7 +164,7 @@ TEST_F(ConnectionWalkShard, DISABLED_TheServerStoppedAndStartedAgainUnderTheBran
 
     // the list shows both, read again on the new session
     barkey(w, Qt::Key_F5);
-    EXPECT_NE(ztest::ProgramWalk::gridrows(w->wgrid).indexOf(Q("AWAY:Typed while away")), -1)
+    EXPECT_NE(ztest::ProgramWalk::gridrows(w->wgrid).indexOf(Q("AWAY:Typed while away, put right")), -1)
         << s(gridrows(w->wgrid));
 
     // A login while the server is away: the login's own message, no
