@@ -485,7 +485,11 @@ void tqvdbbutton::updatebuttonstate()
 {
     if (destroying_)
         return;
-    setenablebuttons(dbbuttonsenabled(dblinkstate(dataset_, noedit_), existingbuttons()));
+    tdblinkstate s = dblinkstate(dataset_, noedit_);
+    refused_ = refused_ && s.active && dataset_->updatesPending();
+    if (refused_)
+        s.editing = true;
+    setenablebuttons(dbbuttonsenabled(s, existingbuttons()));
 }
 
 // A browsed record that enters edit state outside the bar's own actions
@@ -633,8 +637,15 @@ void tqvdbbutton::docancel()
     fire(events_cancel_onbeforeexecute);
     if (abortaction)
         return;
-    if (dataset_)
+    if (dataset_) {
+        // A change begun on a refused row goes first; the rows themselves
+        // go at the next Cancel.
+        if (refused_ && !dataset_->editing()) {
+            dataset_->cancelUpdates();
+            refused_ = false;
+        }
         dataset_->cancel();
+    }
     fire(events_cancel_onafterexecute);
     abortaction = false;
     updatebuttonstate();
@@ -670,11 +681,20 @@ bool tqvdbbutton::runsave(bool askfirst)
         return false;
     if (dataset_) {
         try {
-            dataset_->post();
+            if (refused_ && !dataset_->editing())
+                dataset_->applyPending();
+            else
+                dataset_->post();
         } catch (const kit::SilentAbort &) {
             // The post was refused by its own check, which has said why:
             // the row stays as typed, nothing after the save runs.
             return false;
+        } catch (const kit::DatabaseError &) {
+            // Refused by the database as it was written at once: what was
+            // typed stays in the cache, to be saved again or cancelled.
+            refused_ = dataset_->autoApply() && dataset_->updatesPending();
+            updatebuttonstate();
+            throw;
         }
     }
     abortaction = false;

@@ -422,6 +422,10 @@ private:
     std::vector<QMetaObject::Connection> datasetconnections_;
     bool noedit_ = false;
     bool wasediting_ = false;
+    // The database refused the bar's save of its auto-applied dataset (the
+    // server away): the rows wait in the cache, and Save writes them, Cancel
+    // drops them.
+    bool refused_ = false;
     int inaction_ = 0; // > 0 while one of the bar's own actions runs
     bool destroying_ = false;
 

@@ -780,6 +780,9 @@ void tfrmproductfo::checkbeforepost(kit::DataSet &ds)
     if (now == rememberedunit_)
         return;
     showmessagesound(getstr(QStringLiteral("str_changeunit")), getcaption(QStringLiteral("cap_warning")), 1);
+    // No is the default here, not "no default at all": a box of this kit
+    // always has a focused button that Return presses, and the careful
+    // answer is the one Return should give.
     if (!askyesnosound(getstr(QStringLiteral("str_changeunitwarn")), getcaption(QStringLiteral("cap_warning")),
                        QMessageBox::No))
         kit::abortAction(); // stays in edit with the new unit; the next save asks again

@@ -932,6 +932,13 @@ void DataSet::remove()
     afterChange();
 }
 
+void DataSet::applyPending()
+{
+    checkActive("apply");
+    if (!editing()) // (a record being edited writes them at its post)
+        afterChange();
+}
+
 void DataSet::afterChange()
 {
     if (!autoapply_ || !updatesPending())

@@ -103,6 +103,9 @@ public:
     int pendingCount() const;
     void applyUpdates();
     void cancelUpdates(); // drops the cache, records back as last read
+    // With auto-apply: writes what a refused write left in the cache (a row
+    // posted while the server was away), as the next post would.
+    void applyPending();
     bool autoApply() const { return autoapply_; }
     void setAutoApply(bool on) { autoapply_ = on; } // apply at every post and delete
     // The rows a query reads come in the opposite order (a list's page read

@@ -621,6 +621,9 @@ tcomponentpallete::tcomponentpallete(QWidget *parent) : QToolBar(parent), m_grou
     m_group->setExclusionPolicy(QActionGroup::ExclusionPolicy::ExclusiveOptional);
     registerreportpalette();
     tcomponentclasslist &list = componentclasses();
+    // Each button names its kind in text: the program ships no pictures
+    // for the kinds, so the icon index the class list keeps for them
+    // (their own or the default) draws nothing here.
     for (int i = 0; i < list.count(); ++i) {
         const ClassInfo *cls = list.classitem(i)->classtype;
         QString label = cls->name;

@@ -10,6 +10,7 @@
 #include "kit/widgets/dateedit.h"
 #include "reports/finance/dmanalysis.h"
 #include "reports/finance/frmanalysiscenter.h"
+#include "reporting/engine/kelvochart.h"
 #include "tests/walks/programwalk.h"
 
 #include <QLabel>
@@ -18,6 +19,7 @@
 #include <QTabWidget>
 
 #include <cmath>
+#include <set>
 
 namespace {
 
@@ -348,6 +350,70 @@ TEST_F(AnalysisFiguresWalk, TheRankingVisitsAndChequesAddUpAsWorkedByHand)
     EXPECT_TRUE(messages.isEmpty()) << s(messages.join(u'\n'));
     EXPECT_EQ(s(g.sumcount->text()), "2");
     EXPECT_EQ(s(chartrows(chart)), "Earlier:0 -21:0 -14:0 -7:2000 0:1000 7:0 14:0 21:0 Later:0");
+}
+
+// The receivables chart of WK as the person sees it (16,000, 12,000, 0,
+// 2,000, 1,000, 0, 32,000, 0 and 64,000 in its nine periods): a click on
+// it turns bars into lines, lines into a pie, the pie into bars again; its
+// type box sets the kind as well. The pie gives the six periods that hold
+// an amount the first six slice colours in turn (the empty periods take
+// none), and no seventh.
+TEST_F(AnalysisFiguresWalk, TheReceivablesChartTurnsBarsLinesAndPieAtEachClick)
+{
+    start();
+    auto *w = openmenu<tfrmanalysiscenterfo>("accounting|analysiscenter");
+    ASSERT_NE(w, nullptr) << s(messages.join(u'\n'));
+    type(w->wdivision, Q("WK"));
+    key(w, Qt::Key_Tab);
+    clicktab(w->ttabwidget1, 2);
+    ASSERT_TRUE(w->computed(2));
+    tscheduletab &r = w->schedule(reports::tanalysisside::receivable);
+    ASSERT_EQ(s(chartrows(w->module->chart(reports::tanalysisside::receivable))),
+              "Earlier:16000 -21:12000 -14:0 -7:2000 0:1000 7:0 14:32000 21:0 Later:64000");
+    kelvo::TKelvoChart *chart = r.chart.chart;
+    ASSERT_TRUE(chart && chart->isVisible());
+    // the colours a picture of the chart holds
+    auto colours = [chart](const char *name) {
+        const QImage img = chart->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        ztest::screenshot(chart, QString::fromLatin1(name));
+        std::set<QRgb> out;
+        for (int y = 0; y < img.height(); ++y)
+            for (int x = 0; x < img.width(); ++x)
+                out.insert(img.pixel(x, y) & 0xffffff);
+        return out;
+    };
+    const QRgb slices[] = {qRgb(255, 182, 148), qRgb(204, 214, 229), qRgb(82, 211, 165), qRgb(255, 155, 106),
+                           qRgb(108, 150, 202), qRgb(255, 195, 57),  qRgb(111, 160, 222), qRgb(255, 100, 90)};
+    auto holds = [](const std::set<QRgb> &c, QRgb rgb) { return c.count(rgb & 0xffffff) > 0; };
+    auto click = [&] {
+        QTest::mouseClick(chart, Qt::LeftButton, {}, chart->rect().center());
+        QApplication::processEvents();
+    };
+    EXPECT_EQ(chart->Chart()->ChartType, kelvo::ctBar);
+    const std::set<QRgb> bars = colours("walk-chart-bars");
+    click();
+    EXPECT_EQ(chart->Chart()->ChartType, kelvo::ctLine);
+    const std::set<QRgb> line = colours("walk-chart-line");
+    click();
+    EXPECT_EQ(chart->Chart()->ChartType, kelvo::ctPie);
+    const std::set<QRgb> pie = colours("walk-chart-pie");
+    // the three pictures differ, the pie's in its slice colours
+    EXPECT_NE(bars, line);
+    EXPECT_NE(line, pie);
+    for (int i = 0; i < 6; ++i)
+        EXPECT_TRUE(holds(pie, slices[i])) << "slice colour " << i;
+    EXPECT_FALSE(holds(pie, slices[6])) << "a seventh slice colour: an empty period took one";
+    EXPECT_FALSE(holds(pie, slices[7]));
+    click();
+    EXPECT_EQ(chart->Chart()->ChartType, kelvo::ctBar);
+    EXPECT_EQ(colours("walk-chart-bars-again"), bars);
+    // the type box: Pie chosen by the keys
+    activate(r.chart.type);
+    r.chart.type->setFocus();
+    pickrow(r.chart.type, 2);
+    EXPECT_EQ(r.chart.type->currentText(), Q("Pie"));
+    EXPECT_EQ(chart->Chart()->ChartType, kelvo::ctPie);
+    EXPECT_EQ(colours("walk-chart-pie-chosen"), pie);
 }
 
 } // namespace

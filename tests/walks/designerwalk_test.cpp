@@ -8,6 +8,7 @@
 // message and changes nothing. A clerk without the design right gets the
 // engine's refusal and no designer.
 #include "kit/widgets/dockpanel.h"
+#include "reporting/designer/compdesignintf.h"
 #include "reporting/designer/frmreportoptions.h"
 #include "reporting/designer/kelvodesign.h"
 #include "reporting/rules/frmevaldialog.h"
@@ -26,6 +27,9 @@
 #include <QTableWidget>
 #include <QToolButton>
 #include <QTreeWidget>
+
+#include <map>
+#include <set>
 
 #include <unistd.h>
 
@@ -406,6 +410,101 @@ TEST_F(DesignerWalk, ATemplateChangedInTheDesignerIsSavedOpenedAgainAndPrinted)
     EXPECT_FALSE(text.contains(QStringLiteral("CUSTOMER BALANCE BY SALESMAN"))) << s(text);
     EXPECT_TRUE(text.contains(QStringLiteral("I/SI-W00001"))) << s(text);
     EXPECT_TRUE(text.contains(QStringLiteral("700,000"))) << s(text);
+}
+
+// The file name box of the report's dialog: it shows the template's name;
+// another name typed there (left with Tab) is the report's at once, in the
+// template's folder, even when the dialog is then cancelled (the window
+// names its own template again at its next run). Designing a template that
+// is not there asks whether to make a new report: No opens nothing; Yes
+// opens the designer on one new page, named Page1, with the file's name,
+// and Ctrl+S writes it there.
+TEST_F(DesignerWalk, ANameTypedInTheDialogIsTheReportsAtOnceAndAMissingOneIsMadeOnYes)
+{
+    start();
+    treportframefo *w = balancewindow();
+    ASSERT_NE(w, nullptr) << s(messages.join(u'\n'));
+    const QString other = appdir.filePath(QStringLiteral("report/WalkBalance.kvo"));
+    ASSERT_FALSE(QFile::exists(other));
+    // F7; `act` run on the dialog, after the name its box shows is kept
+    QString shown;
+    auto f7 = [&](const std::function<void(QWidget &)> &act) {
+        bool seen = false;
+        shown.clear();
+        onmodal([&](QWidget &modal) {
+            auto *box = modal.findChild<QLineEdit *>(QStringLiteral("wfilename"));
+            if (!box || !modal.findChild<QComboBox *>(QStringLiteral("cactions")))
+                return false;
+            shown = box->text();
+            seen = true;
+            act(modal);
+            return true;
+        }, 100, w);
+        activate(w);
+        w->setFocus();
+        key(w, Qt::Key_F7);
+        for (int i = 0; i < 100 && !seen; ++i)
+            QTest::qWait(30);
+        settle();
+        EXPECT_TRUE(seen) << "no report dialog";
+    };
+    f7([&](QWidget &modal) {
+        auto *box = modal.findChild<QLineEdit *>(QStringLiteral("wfilename"));
+        activate(&modal);
+        box->setFocus();
+        box->selectAll();
+        QTest::keyClicks(box, QStringLiteral("WalkBalance.kvo"));
+        QTest::keyClick(box, Qt::Key_Tab);
+        QTest::mouseClick(modal.findChild<QPushButton *>(QStringLiteral("btncancel")), Qt::LeftButton);
+    });
+    EXPECT_EQ(s(shown), "CustomerBalance-EN.kvo");
+    EXPECT_EQ(s(w->TKelvo1->FileName()), s(other));
+    EXPECT_EQ(kelvo::reportdesigner(*w->TKelvo1), nullptr);
+    EXPECT_FALSE(QFile::exists(other));
+    f7([&](QWidget &modal) {
+        activate(&modal);
+        QTest::mouseClick(modal.findChild<QPushButton *>(QStringLiteral("btncancel")), Qt::LeftButton);
+    });
+    EXPECT_EQ(s(shown), "CustomerBalance-EN.kvo");
+
+    // the template gone from the program's folder
+    ASSERT_TRUE(QFile::remove(templatefile()));
+
+    // designed: not there, asked; No opens nothing
+    answer = QMessageBox::No;
+    messages.clear();
+    bool chosen = false;
+    auto designit = [&](QWidget &modal) {
+        ASSERT_TRUE(chooseaction(modal, "Design Report", &chosen) && chosen);
+        QTest::mouseClick(modal.findChild<QPushButton *>(QStringLiteral("btnok")), Qt::LeftButton);
+    };
+    f7(designit);
+    EXPECT_EQ(messages, QStringList{QStringLiteral("Report file not found!\rCreate new report?")});
+    kelvo::TKelvoDesigner *d = kelvo::reportdesigner(*w->TKelvo1);
+    EXPECT_TRUE(!d || !d->isVisible());
+    EXPECT_FALSE(QFile::exists(templatefile()));
+
+    // Yes: a new report of one page, saved to the name by Ctrl+S
+    answer = QMessageBox::Yes;
+    messages.clear();
+    f7(designit);
+    EXPECT_EQ(messages.size(), 1) << s(messages.join(u'\n'));
+    d = kelvo::reportdesigner(*w->TKelvo1);
+    ASSERT_TRUE(d && d->isVisible()) << s(messages.join(u'\n'));
+    EXPECT_EQ(s(d->frepfilename->text()), s(templatefile()));
+    ASSERT_EQ(d->cpaper->surface().pagecount(), 1);
+    EXPECT_EQ(s(d->cpaper->surface().page(0)->objectname), "Page1");
+    EXPECT_EQ(d->cpaper->surface().page(0)->templatecount(), 0);
+    shot("walk-designer-new-report");
+    activate(d->cpaper);
+    QTest::keyClick(d->cpaper, Qt::Key_S, Qt::ControlModifier);
+    QApplication::processEvents();
+    ASSERT_TRUE(QFile::exists(templatefile())) << s(messages.join(u'\n'));
+    const QString saved = readall(templatefile());
+    EXPECT_TRUE(saved.contains(QStringLiteral("Page1"))) << s(saved.left(300));
+    EXPECT_FALSE(saved.contains(QStringLiteral("CUSTOMER BALANCE BY SALESMAN")));
+    EXPECT_FALSE(d->bsave->isEnabled());
+    EXPECT_FALSE(QFile::exists(other));
 }
 
 TEST_F(DesignerWalk, AClerkWithoutTheDesignRightGetsNoDesigner)
@@ -887,6 +986,36 @@ TEST_F(ReportKindsWalk, ALabelSheetHoldsTwoInvoicesAcrossAndTheThirdOnTheNextPag
         << s(pages[0]);
     EXPECT_FALSE(pages[0].contains(QStringLiteral("W00002")));
     EXPECT_EQ(s(pages[1].simplified()), "I/SI-W00002 500,000.00");
+}
+
+// The palette's buttons name their kinds (the palette shows no pictures);
+// the kinds with an icon of their own (simple, group, tree and chart
+// reports) each keep a different one, the rest (master-detail, multi-table,
+// letter and label reports) the default one.
+TEST_F(ReportKindsWalk, ThePalettesKindsWithoutAnIconOfTheirOwnShowTheDefaultOne)
+{
+    kelvo::TKelvoDesigner *d = newreport("TxoLabelReport");
+    ASSERT_NE(d, nullptr);
+    QStringList shown;
+    std::map<QString, int> icon;
+    const kelvo::tcomponentclasslist &list = kelvo::componentclasses();
+    for (QAction *a : d->tcomponentpallete1->actions()) {
+        if (a->toolTip().isEmpty())
+            continue;
+        shown << a->text();
+        const auto *cls = reinterpret_cast<const kelvo::ClassInfo *>(a->data().value<quintptr>());
+        ASSERT_GE(list.classindex(cls), 0) << s(a->toolTip());
+        icon[a->toolTip()] = list.classitem(list.classindex(cls))->icon;
+    }
+    EXPECT_EQ(s(shown.join(u' ')), "Simple MasterDetail MultiTable Group Tree Chart Letter Label");
+    for (const char *none : {"TxoMasterDetailReport", "TxoMultiTableReport", "TxoLetterReport", "TxoLabelReport"})
+        EXPECT_EQ(icon[Q(none)], 0) << none;
+    std::set<int> own;
+    for (const char *c : {"TxoSimpleReport", "TxoGroupReport", "TxoTreeReport", "TxoChartReport"}) {
+        EXPECT_GT(icon[Q(c)], 0) << c;
+        own.insert(icon[Q(c)]);
+    }
+    EXPECT_EQ(own.size(), 4u);
 }
 
 // A letter of three rows of 10 mm in a block of 25 mm: 10 mm is round(28.35)
