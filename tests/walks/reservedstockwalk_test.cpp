@@ -7,6 +7,7 @@
 #include "app/langtexts.h"
 #include "dataentry/frmfinddocument.h"
 #include "dataentry/frmreqauhority.h"
+#include "dataentry/paymentref.h"
 #include "finance/journalassert.h"
 #include "kit/db/field.h"
 #include "kit/db/sqlquery.h"
@@ -14,6 +15,7 @@
 #include "tests/support/userlogin.h"
 #include "tests/walks/programwalk.h"
 
+#include <QCheckBox>
 #include <QLineEdit>
 #include <QPushButton>
 
@@ -119,6 +121,49 @@ protected:
     {
         ztest::RawConnection raw(db.toStdString());
         return ztest::balancedentry(raw, id);
+    }
+
+    // The payments page by Ctrl+6, a row started (Down on the last row
+    // starts the next) and its type typed; a giro's reference dialog, once
+    // up, takes the reference and the amount, its accepted mark cleared, OK.
+    void pay(tfrmsalestransfo *w, const char *paytype, const char *amount, const char *giro = nullptr)
+    {
+        kit::DbGrid *g = w->wgridpayments;
+        kit::DataSet *p = w->module().sqlpaymentdetail;
+        key(w, Qt::Key_6, Qt::ControlModifier);
+        QApplication::processEvents();
+        if (p->isEmpty() && !p->editing()) {
+            activate(g);
+            QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, QPoint(20, 10));
+            QApplication::processEvents();
+        } else {
+            clickcell(g, p->displayRowCount() - 1, 1);
+            QTest::keyClick(g, Qt::Key_Down);
+            QApplication::processEvents();
+        }
+        const int row = p->currentDisplayRow();
+        if (!giro) {
+            EXPECT_TRUE(typecell(g, row, "paymenttype", Q(paytype)));
+            EXPECT_TRUE(typecell(g, row, "debit", Q(amount)));
+            return;
+        }
+        bool seen = false;
+        QObject step;
+        whenup(step, [&] {
+            auto *d = qobject_cast<tpaymentreffo *>(QApplication::activeModalWidget());
+            activate(d);
+            seen = true;
+            type(d->wmemo, Q(giro));
+            QTest::keyClick(d->wmemo, Qt::Key_Tab);
+            type(d->wvalue, Q(amount));
+            QTest::keyClick(d->wvalue, Qt::Key_Tab);
+            d->waccepted->setFocus();
+            QTest::keyClick(d->waccepted, Qt::Key_Space);
+            QTest::mouseClick(d->tbutton1, Qt::LeftButton);
+        }, [] { return qobject_cast<tpaymentreffo *>(QApplication::activeModalWidget()); });
+        EXPECT_TRUE(typecell(g, row, "paymenttype", Q(paytype)));
+        settle();
+        EXPECT_TRUE(seen) << "no reference dialog";
     }
 
     QString clerk;
@@ -264,6 +309,120 @@ TEST_F(ReservedStockWalk, TwoOrdersReserveOldestFirstAndTheInvoiceTakingBothSell
     EXPECT_EQ(stock(orders.at(0)), ordered[0].stock);
     EXPECT_EQ(stock(orders.at(1)), ordered[1].stock);
     EXPECT_EQ(lots(), "I/PI-W00000:0.0001 I/IN-W00001:0 I/PI-W00003:0 I/PI-W00002:27");
+}
+
+// An invoice with reward goods, paid partly from the customer's down payment
+// and partly by a giro not yet cleared, saved, saved again with other
+// amounts, and deleted. Toko Makmur has 50,000 paid down; a rule gives 2
+// pieces of tea with every line of tea. Worked by hand:
+// - 5 pieces at 5,000 = 25,000; the line takes 5 of the opening lot at
+//   1,000 (the 0.0001 left before it is no stock): 5,000 (D 51.001, C
+//   13.001); the 2 given take 2 more of it, code 12: 2,000 on the
+//   customer's reward account (D 52.002, C 13.001);
+// - 10,000 from the down payment (D 21.003) and a giro of 15,000 not yet
+//   cleared: the giro is still owed, 15,000 on the receivable (D 12.001);
+//   the giro waits in the customer's giros (15,000 in, nothing out, not
+//   accepted, no accepted date); the down payment's use is one movement of
+//   10,000 out of it (kind 1, printed), 40,000 left;
+// - saved again with 12,000 from the down payment and the giro 13,000: the
+//   same one movement, of 12,000 (38,000 left), under the edit's memo and
+//   naming the editor, one giro of 13,000, 13,000 owed;
+// - deleted: the movement and the giro go with the stock and the journal;
+//   50,000 paid down again.
+TEST_F(ReservedStockWalk, RewardGoodsAGiroNotYetClearedAndADownPaymentUsedAreWrittenOnceAndGoWithTheInvoice)
+{
+    exec("insert into customerdp (id,division,customerid,transdate,paymenttype,kind,debit,credit,printed,currtrans,"
+         "ratedefault,rateused) values ('DP-W1','HO','C0002',now() - interval 1 day,5,0,50000,0,1,'IDR',1,1)");
+    exec("insert into salesproductrewardrules (id,description,displayname,category,formula,productid,unit,"
+         "departement) values (1,'Tea','Tea',0,'2','TEA01','PCS','WH')");
+    exec("update product set salesproductrewardrules='1' where id='TEA01'");
+    exec("update customer set salesproductrewardrules='1' where id='C0002'");
+    start();
+    if (HasFatalFailure())
+        return;
+    asclerk();
+    if (HasFatalFailure())
+        return;
+    auto *w = openmenu<tfrmsalestransfo>("sales|sales");
+    ASSERT_NE(w, nullptr) << s(messages.join(u'\n'));
+    w->approval().runmodal = [](tfrmreqauhorityfo &) { return 0; };
+    kit::SqlQuery *h = w->module().sqlsales;
+    kit::SqlQuery *l = w->module().sqlsalesdetail;
+    const std::string id = begin(w, "10:00:00", "RS-SI2");
+    ASSERT_FALSE(id.empty());
+    typetab(w, w->wmemo, "Tea for the shop");
+    firstline(w->wgrid);
+    ASSERT_TRUE(cell(w->wgrid, l, "productid", Q("TEA01")));
+    ASSERT_TRUE(cell(w->wgrid, l, "salesqty", Q("5")));
+    // out of the lines: the rules give the reward goods
+    activate(w->wsalesmanid);
+    QTest::mouseClick(w->wsalesmanid, Qt::LeftButton);
+    QApplication::processEvents();
+    kit::DataSet *r = w->module().sqlRewardDetail;
+    ASSERT_EQ(r->displayRowCount(), 1);
+    pay(w, "5", "10000");
+    pay(w, "4", "15000", "GIRO-7");
+    key(w, Qt::Key_1, Qt::ControlModifier);
+    messages.clear();
+    ASSERT_TRUE(save(w)) << s(messages.join(u'\n'));
+    EXPECT_EQ(stock(id), "5@1000:I/IN-W00001:3 2@1000:I/IN-W00001:12");
+    EXPECT_EQ(value("select 0e0+cogs from salesdetail where salesid='" + id + "'"), "5000");
+    const std::string day = value("select date_format(salesdate,'%Y-%m-%d') from sales where salesid='" + id + "'");
+    struct tsaved {
+        const char *journal, *giro, *dp, *left;
+        std::string memo;
+    };
+    const auto check = [&](const tsaved &k, const std::string &editor) {
+        EXPECT_EQ(journal(id), k.journal);
+        if (*k.journal)
+            EXPECT_TRUE(balanced(id)) << journal(id);
+        EXPECT_EQ(value("select ifnull(group_concat(concat_ws('|',transid,transidref,date_format(transdate,'%Y-%m-%d "
+                        "%H:%i'),ifnull(accepteddate,'-'),customerid,paymenttype,kind,0e0+giroout,0e0+giroin,"
+                        "paymentref,currtrans,0e0+ratedefault,0e0+rateused,division,accepted) separator ' '),'') "
+                        "from customergiro where transid='" + id + "'"),
+                  k.giro ? id + "|" + id + "|" + day + " 10:00|-|C0002|4|0|0|" + k.giro + "|GIRO-7|IDR|15500|15500|HO|0"
+                         : std::string());
+        EXPECT_EQ(value("select ifnull(group_concat(concat_ws('|',division,customerid,date_format(transdate,"
+                        "'%Y-%m-%d %H:%i:%s'),paymenttype,kind,0e0+debit,0e0+credit,memo,printed,currtrans,"
+                        "0e0+ratedefault,0e0+rateused,usercreate,useredit) separator ' '),'') from customerdp where "
+                        "id='" + id + "'"),
+                  k.dp ? "HO|C0002|" + day + " 00:00:00|5|1|0|" + k.dp + "|" + k.memo + "|1|IDR|15500|15500|" + s(clerk) + "|" +
+                             editor
+                       : std::string());
+        EXPECT_EQ(value("select 0e0+sum(debit-credit) from customerdp where customerid='C0002' and paymenttype=5"),
+                  k.left);
+    };
+    check({"12.001:15000:0 13.001:0:7000 21.003:10000:0 41.001:0:25000 51.001:5000:0 52.002:2000:0", "15000",
+           "10000", "40000", "Tea for the shop"},
+          "");
+
+    // saved again with other amounts: the giro and the movement written anew
+    messages.clear();
+    barkey(w, Qt::Key_F2);
+    ASSERT_TRUE(h->editing()) << s(messages.join(u'\n'));
+    typetab(w, w->wmemoedit, "Paid otherwise");
+    kit::DbGrid *g = w->wgridpayments;
+    key(w, Qt::Key_6, Qt::ControlModifier);
+    QApplication::processEvents();
+    ASSERT_EQ(g->model()->rowCount(), 2);
+    // the giro lowered first: the payments are held within the invoice
+    ASSERT_TRUE(typecell(g, 1, "debit", Q("13000")));
+    ASSERT_TRUE(typecell(g, 0, "debit", Q("12000")));
+    key(w, Qt::Key_1, Qt::ControlModifier);
+    ASSERT_TRUE(save(w)) << s(messages.join(u'\n'));
+    EXPECT_EQ(stock(id), "5@1000:I/IN-W00001:3 2@1000:I/IN-W00001:12");
+    check({"12.001:13000:0 13.001:0:7000 21.003:12000:0 41.001:0:25000 51.001:5000:0 52.002:2000:0", "13000",
+           "12000", "38000", "Paid otherwise"},
+          s(clerk));
+
+    // deleted: everything it wrote goes
+    messages.clear();
+    barkey(w, Qt::Key_F5);
+    QApplication::processEvents();
+    EXPECT_EQ(value("select count(*) from sales where salesid='" + id + "'"), "0") << s(messages.join(u'\n'));
+    EXPECT_EQ(stock(id), "");
+    check({"", nullptr, nullptr, "50000", ""}, "");
+    EXPECT_EQ(lots(), "I/PI-W00000:0.0001 I/IN-W00001:10 I/PI-W00003:5 I/PI-W00002:30");
 }
 
 } // namespace
