@@ -12,12 +12,14 @@
 #include "kit/db/field.h"
 #include "kit/db/sqlquery.h"
 #include "sales/frmsalestrans.h"
+#include "sales/returns/frmsalesreturn.h"
 #include "tests/support/userlogin.h"
 #include "tests/walks/programwalk.h"
 
 #include <QCheckBox>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTableView>
 
 namespace {
 
@@ -75,7 +77,7 @@ protected:
     {
         return typecell(grid, lines->currentDisplayRow(), field, text);
     }
-    // F1, the head office, Toko Makmur and the time; numbered by hand where
+    // F1, the head office, Toko Makmur and the time (when given); numbered by hand where
     // the clerk has no automatic numbers. The document's number.
     std::string begin(tfrmsalestransfo *w, const char *time, const char *number)
     {
@@ -85,8 +87,10 @@ protected:
         EXPECT_TRUE(h->editing()) << s(messages.join(u'\n'));
         typetab(w, w->wdivision, "HO");
         typetab(w, w->wcustomerid, "C0002");
-        typetab(w, w->wtime, time);
-        EXPECT_EQ(s(h->fieldByName(Q("salestime"))->asTime().toString(Q("HH:mm:ss"))), time);
+        if (time) {
+            typetab(w, w->wtime, time);
+            EXPECT_EQ(s(h->fieldByName(Q("salestime"))->asTime().toString(Q("HH:mm:ss"))), time);
+        }
         if (auto *box = w->findChild<QLineEdit *>(Q("wtransid")); box && !box->isReadOnly() && box->text().isEmpty())
             typetab(w, box, number);
         return s(h->fieldByName(Q("salesid"))->asString());
@@ -423,6 +427,109 @@ TEST_F(ReservedStockWalk, RewardGoodsAGiroNotYetClearedAndADownPaymentUsedAreWri
     EXPECT_EQ(stock(id), "");
     check({"", nullptr, nullptr, "50000", ""}, "");
     EXPECT_EQ(lots(), "I/PI-W00000:0.0001 I/IN-W00001:10 I/PI-W00003:5 I/PI-W00002:30");
+}
+
+// Goods brought back against the invoice go back into the lots it took, the
+// one taken last first, and keep their place there: the next sale takes
+// them before younger stock. Worked by hand:
+// - the invoice at eleven, twelve pieces: the 10 at 1,000 and 2 of
+//   V0001's at 1,200 (the lot of V0002 entered at the same moment comes
+//   after it); cost 12,400, sold at 60,000;
+// - four brought back against it: 2 into V0001's lot at 1,200, then 2 into
+//   the opening lot at 1,000, code 4; 4,400 back on stock (D 13.001, C
+//   51.001), 20,000 off the receivable (D 41.003, C 12.001);
+// - a sale of 3 after the return: the 2 back in the opening lot at 1,000,
+//   then 1 at 1,200: 3,200.
+TEST_F(ReservedStockWalk, GoodsBroughtBackGoIntoTheLotsTheInvoiceTookAndAreSoldFromThereFirst)
+{
+    start();
+    if (HasFatalFailure())
+        return;
+    asclerk();
+    if (HasFatalFailure())
+        return;
+    auto *w = openmenu<tfrmsalestransfo>("sales|sales");
+    ASSERT_NE(w, nullptr) << s(messages.join(u'\n'));
+    w->approval().runmodal = [](tfrmreqauhorityfo &) { return 0; };
+    kit::SqlQuery *l = w->module().sqlsalesdetail;
+    const auto sell = [&](const char *time, const char *number, const char *qty, const char *unit) {
+        const std::string id = begin(w, time, number);
+        firstline(w->wgrid);
+        EXPECT_TRUE(cell(w->wgrid, l, "productid", Q("TEA01")));
+        if (unit) {
+            EXPECT_TRUE(cell(w->wgrid, l, "unit", Q(unit)));
+        }
+        EXPECT_TRUE(cell(w->wgrid, l, "salesqty", Q(qty)));
+        EXPECT_TRUE(save(w)) << s(messages.join(u'\n'));
+        return id;
+    };
+    const std::string invoice = sell("11:00:00", "RS-SI3", "12", nullptr);
+    ASSERT_FALSE(invoice.empty());
+    EXPECT_EQ(stock(invoice), "10@1000:I/IN-W00001:3 2@1200:I/PI-W00003:3");
+    EXPECT_EQ(journal(invoice), "12.001:60000:0 13.001:0:12400 41.001:0:60000 51.001:12400:0");
+    w->close();
+    QApplication::processEvents();
+
+    auto *r = qobject_cast<tfrmsalesreturnfo *>(docwindow("sales|salesreturn", "frmsalesreturnfo"));
+    ASSERT_NE(r, nullptr) << s(messages.join(u'\n'));
+    r->approval().runmodal = [](tfrmreqauhorityfo &) { return 0; };
+    messages.clear();
+    barkey(r, Qt::Key_F1);
+    ASSERT_TRUE(r->docmodule()->header()->editing()) << s(messages.join(u'\n'));
+    typetab(r, r->wdivision, "HO");
+    typetab(r, r->wcustomerid, "C0002");
+    if (auto *box = r->findChild<QLineEdit *>(Q("wtransid")); box && !box->isReadOnly() && box->text().isEmpty())
+        typetab(r, box, "RS-SR1");
+    ASSERT_TRUE(r->wperinvoice->isChecked());
+    // the invoice picked in the sale finder its button shows, its lines
+    // filled in
+    bool picked = false;
+    {
+        QObject step;
+        whenup(step, [&] {
+            auto *f = qobject_cast<tfrmfinddocumentfo *>(QApplication::activeModalWidget());
+            activate(f);
+            type(f->wfind, QString::fromStdString(invoice));
+            auto *list = f->findChild<QTableView *>(Q("gridauthor"));
+            picked = list && clickrow(list, QString::fromStdString(invoice));
+            if (f->wautofill && !f->wautofill->isChecked()) {
+                f->wautofill->setFocus();
+                QTest::keyClick(f->wautofill, Qt::Key_Space);
+            }
+            QTest::mouseClick(f->btnok, Qt::LeftButton);
+            if (f->isVisible())
+                f->reject();
+        }, [] { return qobject_cast<tfrmfinddocumentfo *>(QApplication::activeModalWidget()); });
+        activate(r);
+        QTest::mouseClick(r->btnsalesidref, Qt::LeftButton);
+        settle();
+    }
+    ASSERT_TRUE(picked) << invoice << " not listed";
+    activate(r);
+    ASSERT_TRUE(typecell(r->wgrid, 0, "returnqty", Q("4")));
+    key(r, Qt::Key_Escape);
+    messages.clear();
+    barkey(r, Qt::Key_F3);
+    ASSERT_TRUE(r->lastsaveok() && !r->docmodule()->header()->editing()) << s(messages.join(u'\n'));
+    const std::string back = s(r->docmodule()->documentid());
+    EXPECT_EQ(value("select group_concat(concat(0e0+invin,'@',0e0+invvalue,':',reference,':',supplier,':',"
+                    "datereference,':',transtype) order by id separator ' ') from inventory where transid='" + back +
+                    "'"),
+              "2@1200:I/PI-W00003:V0001:2026010536000000:4 2@1000:I/IN-W00001:V0001:2026010232400000:4");
+    EXPECT_EQ(journal(back), "12.001:0:20000 13.001:4400:0 41.003:20000:0 51.001:0:4400");
+    EXPECT_TRUE(balanced(back)) << journal(back);
+    EXPECT_EQ(lots(), "I/PI-W00000:0.0001 I/IN-W00001:2 I/PI-W00003:5 I/PI-W00002:30");
+    r->close();
+    QApplication::processEvents();
+
+    w = openmenu<tfrmsalestransfo>("sales|sales");
+    ASSERT_NE(w, nullptr) << s(messages.join(u'\n'));
+    w->approval().runmodal = [](tfrmreqauhorityfo &) { return 0; };
+    l = w->module().sqlsalesdetail;
+    const std::string later = sell(nullptr, "RS-SI4", "3", nullptr);
+    ASSERT_FALSE(later.empty());
+    EXPECT_EQ(stock(later), "2@1000:I/IN-W00001:3 1@1200:I/PI-W00003:3");
+    EXPECT_EQ(journal(later), "12.001:15000:0 13.001:0:3200 41.001:0:15000 51.001:3200:0");
 }
 
 } // namespace
