@@ -54,10 +54,11 @@ protected:
         exec("update company set salesordertoinventory=1");
         // the head office makes the salesman of a sale the customer's own
         exec("update division set updlastsalesmanidtocust=1 where id='HO'");
-        // "keep the orders open?" answered No, every other question Yes
+        // "keep the orders open?" answered No (Yes while `keeporders`),
+        // every other question Yes
         kit::setdialoghook([this](kit::BoxKind, const QString &text, const QString &) {
             messages << text;
-            return text == getstr(Q("str_reuseorder")) ? QMessageBox::No : QMessageBox::Yes;
+            return text == getstr(Q("str_reuseorder")) && !keeporders ? QMessageBox::No : QMessageBox::Yes;
         });
     }
     void TearDown() override
@@ -170,6 +171,7 @@ protected:
         EXPECT_TRUE(seen) << "no reference dialog";
     }
 
+    bool keeporders = false;
     QString clerk;
     const QString clerkpw = QStringLiteral("clerk 1");
 };
@@ -530,6 +532,58 @@ TEST_F(ReservedStockWalk, GoodsBroughtBackGoIntoTheLotsTheInvoiceTookAndAreSoldF
     ASSERT_FALSE(later.empty());
     EXPECT_EQ(stock(later), "2@1000:I/IN-W00001:3 1@1200:I/PI-W00003:3");
     EXPECT_EQ(journal(later), "12.001:15000:0 13.001:0:3200 41.001:0:15000 51.001:3200:0");
+}
+
+// The company closes every order an invoice takes over, and its orders take
+// no stock: the order of 6 pieces reserves nothing; the invoice taking it
+// asks nothing (the user would keep it open), the order is used, and the
+// invoice takes the 6 itself: the 0.0001 left is no stock, so 6 of the
+// opening lot at 1,000, 6,000 (D 51.001, C 13.001), sold at 30,000.
+TEST_F(ReservedStockWalk, TheCompanyClosesTheOrdersAnInvoiceTakesWithoutAsking)
+{
+    exec("update company set salesordertoinventory=0,locksalesorder=1");
+    keeporders = true;
+    start();
+    if (HasFatalFailure())
+        return;
+    asclerk();
+    if (HasFatalFailure())
+        return;
+    auto *order = openmenu<tfrmsalestransfo>("sales|salesorder");
+    ASSERT_NE(order, nullptr) << s(messages.join(u'\n'));
+    order->approval().runmodal = [](tfrmreqauhorityfo &) { return 0; };
+    const std::string ordered = begin(order, "08:00:00", "RS-SO3");
+    ASSERT_FALSE(ordered.empty());
+    newline(order->wgrid);
+    ASSERT_TRUE(cell(order->wgrid, order->module().sqlsalesdetail, "productid", Q("TEA01")));
+    ASSERT_TRUE(cell(order->wgrid, order->module().sqlsalesdetail, "salesqty", Q("6")));
+    ASSERT_TRUE(save(order)) << s(messages.join(u'\n'));
+    EXPECT_EQ(stock(ordered), "");
+    order->close();
+    QApplication::processEvents();
+
+    auto *w = openmenu<tfrmsalestransfo>("sales|sales");
+    ASSERT_NE(w, nullptr) << s(messages.join(u'\n'));
+    w->approval().runmodal = [](tfrmreqauhorityfo &) { return 0; };
+    const std::string id = begin(w, "09:00:00", "RS-SI5");
+    ASSERT_FALSE(id.empty());
+    auto *box = w->findChild<QLineEdit *>(Q("worderid"));
+    ASSERT_NE(box, nullptr);
+    auto picked = std::make_shared<bool>(false);
+    pickfound(QString::fromStdString(ordered), picked);
+    activate(box);
+    QTest::mouseClick(box, Qt::LeftButton);
+    QTest::keyClick(box, Qt::Key_Return);
+    settle();
+    activate(w);
+    ASSERT_TRUE(*picked) << "no order finder";
+    ASSERT_EQ(s(box->text()), ordered);
+    messages.clear();
+    ASSERT_TRUE(save(w)) << s(messages.join(u'\n'));
+    EXPECT_EQ(messages.count(getstr(Q("str_reuseorder"))), 0) << s(messages.join(u'\n'));
+    EXPECT_EQ(value("select kind from salesorder where salesid='" + ordered + "'"), "1");
+    EXPECT_EQ(stock(id), "6@1000:I/IN-W00001:3");
+    EXPECT_EQ(journal(id), "12.001:30000:0 13.001:0:6000 41.001:0:30000 51.001:6000:0");
 }
 
 } // namespace
