@@ -536,7 +536,8 @@ TEST_F(ReservedStockWalk, GoodsBroughtBackGoIntoTheLotsTheInvoiceTookAndAreSoldF
 
 // The company closes every order an invoice takes over, and its orders take
 // no stock: the order of 6 pieces reserves nothing; the invoice taking it
-// asks nothing (the user would keep it open), the order is used, and the
+// keeps its product, asks nothing (the user would keep it open), the order
+// is used, and the
 // invoice takes the 6 itself: the 0.0001 left is no stock, so 6 of the
 // opening lot at 1,000, 6,000 (D 51.001, C 13.001), sold at 30,000.
 TEST_F(ReservedStockWalk, TheCompanyClosesTheOrdersAnInvoiceTakesWithoutAsking)
@@ -578,6 +579,17 @@ TEST_F(ReservedStockWalk, TheCompanyClosesTheOrdersAnInvoiceTakesWithoutAsking)
     activate(w);
     ASSERT_TRUE(*picked) << "no order finder";
     ASSERT_EQ(s(box->text()), ordered);
+    // the order's product cannot be typed over: F2 on its cell opens no
+    // editor
+    int product = -1;
+    for (int c = 0; c < w->wgrid->columnCountDefined(); ++c)
+        if (w->wgrid->column(c).field == QLatin1String("productid"))
+            product = c;
+    ASSERT_TRUE(clickcell(w->wgrid, 0, product));
+    QTest::keyClick(w->wgrid, Qt::Key_F2);
+    QApplication::processEvents();
+    EXPECT_EQ(QApplication::focusWidget(), w->wgrid);
+    EXPECT_EQ(s(w->module().sqlsalesdetail->fieldByName(Q("productid"))->asString()), "TEA01");
     messages.clear();
     ASSERT_TRUE(save(w)) << s(messages.join(u'\n'));
     EXPECT_EQ(messages.count(getstr(Q("str_reuseorder"))), 0) << s(messages.join(u'\n'));
