@@ -103,6 +103,7 @@ tsalescontext makecontext()
     c.salesordertoinventory = companyvalue("salesordertoinventory").toInt() != 0;
     c.protectbeforepurchase = companyvalue("protectbeforepurchase").toInt() != 0;
     c.salesordercredit = companyvalue("salesordercredit").toInt() != 0;
+    c.locksalesorder = companyvalue("locksalesorder").toInt() != 0;
     c.generallog = companyvalue("general_log").toInt() != 0;
     return c;
 }

@@ -197,6 +197,40 @@ protected:
     int sales_ = 0;
 };
 
+// Two lines of one consigned good in one consignment-sold input share what
+// the consignment has open: 10 placed, 6 on the first line, the second
+// typed as 6 is lowered to the 4 left.
+TEST_F(ConsignSales, TwoLinesOfOneConsignedGoodShareWhatIsOpen)
+{
+    const std::string sc = placed(10);
+    tsalescontext c;
+    static_cast<tdoccontext &>(c) = context();
+    c.defcurrency = Q("IDR");
+    c.setvariable = [](const QString &, const QVariant &) {};
+    salesdoc = std::make_unique<tsalesdocmodule>(*salestransmode(1, true), &conn, trans.get(), c);
+    tsalesdocmodule &m = *salesdoc;
+    m.openlists();
+    m.openlist();
+    m.newdocument();
+    m.choosedivision(Q("HO"));
+    m.sqlsales->fieldByName(Q("salesid"))->setAsString(Q("INV1"));
+    m.sqlsales->fieldByName(Q("customerid"))->setAsString(Q("C1"));
+    m.entercustomer();
+    m.sqlsales->fieldByName(Q("orderid"))->setAsString(Q(sc.c_str()));
+    ASSERT_EQ(m.takeoverconsignment(true), ttakeoverstatus::done);
+    m.sqlsalesdetail->first();
+    m.sqlsalesdetail->edit();
+    m.enterqty(6, true);
+    ASSERT_TRUE(m.postline()) << s(m.message());
+    m.newline();
+    QString code = Q("P2");
+    ASSERT_EQ(m.checkproduct(code), tentry::ok);
+    ASSERT_EQ(m.enterproduct(code), tentry::ok);
+    m.enterqty(6, true);
+    m.limitlinestock();
+    EXPECT_DOUBLE_EQ(m.sqlsalesdetail->fieldByName(Q("salesqty"))->asFloat(), 4);
+}
+
 TEST_F(ConsignSales, PlaceSellTakeBackAndDelete)
 {
     // 10 placed at 12: the goods stay in stock, no journal

@@ -259,17 +259,26 @@ TEST_F(StockTest, GoodsHeldAtThePlaceStayAndOnlyTheRestIsTaken)
         const char *reference;
         tfifostatus status;
         double cost, missing;
+        double already = 0; // what the document's earlier lines took of A
     } cases[] = {
         // 16 - 4 held = 12 free: 10 x 1 + 2 x 2 = 14
         {"the 12 free, oldest first", 12, 4, "", tfifostatus::ok, 14, 0},
         {"one beyond the 12 free", 13, 4, "", tfifostatus::shortage, 0, 1},
         {"more held than in stock: the whole need is missing", 1, 20, "", tfifostatus::shortage, 0, 1},
+        {"a single piece held stays too", 16, 1, "", tfifostatus::shortage, 0, 1},
         // B's 6 - 4 held = 2 free
         {"of lot B only", 3, 4, "B", tfifostatus::shortage, 0, 1},
+        {"of lot B only, nothing held: 2 x 2", 2, 0, "B", tfifostatus::ok, 4, 0},
+        // 8 of A taken by an earlier line: 2 + 6 - 4 held = 4 free, A's 2 at
+        // 1 and 2 of B at 2
+        {"after an earlier line's take", 4, 4, "", tfifostatus::ok, 6, 0, 8},
+        {"one beyond what an earlier line's take leaves", 5, 4, "", tfifostatus::shortage, 0, 1, 8},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
         tfifolots taken;
+        if (c.already > 0)
+            taken.take(place(), ledger->lots(place(), QString()).at(0), c.already);
         tfifoneed n = need(c.qty);
         n.held = c.held;
         n.reference = QString::fromLatin1(c.reference);
@@ -277,7 +286,7 @@ TEST_F(StockTest, GoodsHeldAtThePlaceStayAndOnlyTheRestIsTaken)
         EXPECT_EQ(out.status, c.status);
         EXPECT_NEAR(out.cost, c.cost, 1e-9);
         EXPECT_NEAR(out.missing, c.missing, 1e-9);
-        EXPECT_EQ(taken.empty(), c.status != tfifostatus::ok);
+        EXPECT_EQ(taken.empty(), c.status != tfifostatus::ok && c.already == 0);
     }
 }
 

@@ -170,6 +170,30 @@ TEST_F(StockCheck, TheSaveRefusesWhatTheLinesTogetherLack)
 // Goods kept by serial number: a line without a serial counts only the
 // pieces without one, as the save takes them, and the save's refusal of
 // such a line names the serials in stock to choose from.
+// With serial numbers kept, a line without one still leaves the stock the
+// product must keep (10 on hand, 3 kept: 7); a line without a store room
+// takes nothing.
+TEST_F(StockCheck, SerialsKeptOrNoStoreRoomTheLineIsHeldToWhatItMayTake)
+{
+    lotin("L1", "2026010100000001", 10, 500);
+    raw().exec("update product set minimum=3 where id='P1'");
+    openmode(1);
+    doc->context().usesnproduct = true;
+    startdocument();
+    const auto [kept, said] = limited("P1", 10);
+    EXPECT_DOUBLE_EQ(kept, 7);
+    EXPECT_EQ(said, "str_qtyadjusted");
+
+    addline("P1", 1);
+    doc->sqlsalesdetail->last();
+    doc->sqlsalesdetail->edit();
+    doc->sqlsalesdetail->fieldByName(QStringLiteral("departement"))->setAsString(QString());
+    doc->enterqty(2, true);
+    doc->limitlinestock();
+    EXPECT_DOUBLE_EQ(f(doc->sqlsalesdetail, "salesqty"), 0);
+    EXPECT_EQ(s(doc->message()), "str_qtyadjusted");
+}
+
 TEST_F(StockCheck, ALineWithoutASerialCountsThePiecesWithoutOne)
 {
     raw().exec("set foreign_key_checks=0");
