@@ -7,6 +7,7 @@
 #include "app/langtexts.h"
 #include "dataentry/frmfinddocument.h"
 #include "dataentry/frmreqauhority.h"
+#include "dataentry/paymentref.h"
 #include "finance/journalassert.h"
 #include "kit/db/field.h"
 #include "kit/db/sqlquery.h"
@@ -416,6 +417,169 @@ TEST_F(PurchaseReturnWalk, WithoutAnInvoiceTheLotsGoBackOldestFirstEachAtItsOwnC
     EXPECT_EQ(stockrows(one), "P0005:0:1:24000:" + invoice + ":2");
     booked(one, "13.001:0:24000 21.002:26640:0 21.004:0:2640");
     EXPECT_EQ(lot(invoice, "P0005"), 6);
+}
+
+// A purchase on every page sent back against its invoice, as the finder's
+// fill-in takes it over. Bought: two boxes of rice at 720,000 a box
+// (twelve bags of 60,000) with 11 % tax, 1,440,000 and 158,400; 40,000
+// off the whole; two coffees given free at 25,000 with their 5,500 tax;
+// 30,000 of freight; 5 points; bought by E001, delivered; nothing paid:
+// 1,593,900 owed. The opening hundred bags and six of the invoice's sold,
+// its lot holds 18 bags. Taken over: the invoice's purchaser, discount and
+// shipment; one and a half boxes (the 18 bags, in the line's unit), the two
+// coffees with their tax, the freight and the points. The return comes to
+// 1,080,000 + 118,800 - 40,000 + 30,000 + 5,500 = 1,194,300, of which
+// 194,300 is refunded by a giro not yet cleared. Journal: 13.001 credited
+// 18 x 60,000 + 50,000 = 1,130,000; 21.004 118,800 + 5,500 = 124,300;
+// 53.002 30,000; debited the reward 42.003 50,000, the discount 42.002
+// 40,000 and the payable 21.002 1,000,000 + 194,300 = 1,194,300. Stock: 18
+// bags out of the invoice's lot at 60,000 (goods), two coffees out of its
+// free lot at 25,000 (reward goods). The giro row holds the 194,300; the
+// invoice, owed 1,593,900, is not settled.
+TEST_F(PurchaseReturnWalk, AReturnOfAPurchaseOnEveryPageTakesEachPartBackAndRefundsByAGiro)
+{
+    exec("update product set minimum=0 where id in ('P0001','P0005')");
+    exec("update productmanagement set minimum=0 where productid in ('P0001','P0005')");
+    start();
+    tfrmpurchasefo *p = purchasewindow("purchase|purchase", "frmpurchasefo");
+    ASSERT_NE(p, nullptr) << said();
+    ASSERT_NO_FATAL_FAILURE(begin(p));
+    typetab(p, p->wdivision, "HO");
+    typetab(p, p->wsupplierid, "V0001");
+    typetab(p, p->wpurchaserid, "E001");
+    // delivered: stepped to in the shipment list by Down
+    kit::Field *ship = p->module().sqlpurchase->fieldByName(Q("shipment"));
+    activate(p->wshipment);
+    p->wshipment->setFocus();
+    for (int i = 0; i < p->wshipment->count() && (ship->isNull() || ship->asInteger() != 1); ++i)
+        QTest::keyClick(p->wshipment, Qt::Key_Down);
+    ASSERT_EQ(ship->asInteger(), 1);
+    newline(p->wgrid);
+    kit::DataSet *pl = p->module().sqlpurchasedetail;
+    ASSERT_TRUE(typecell(p->wgrid, pl->currentDisplayRow(), "productid", Q("P0001"))) << said();
+    ASSERT_TRUE(typecell(p->wgrid, pl->currentDisplayRow(), "unit", Q("BOX"))) << said();
+    ASSERT_TRUE(typecell(p->wgrid, pl->currentDisplayRow(), "purchaseqty", Q("2")));
+    ASSERT_TRUE(typecell(p->wgrid, pl->currentDisplayRow(), "price", Q("720000")));
+    key(p, Qt::Key_Escape);
+    typetab(p, p->wvaluedisc2, "40000");
+    activate(p);
+    key(p, Qt::Key_2, Qt::ControlModifier);
+    ASSERT_EQ(p->wpages->currentWidget(), p->wgridreward);
+    kit::DataSet *pr = p->module().sqlRewardDetail;
+    if (pr->recordCount() == 0)
+        firstline(p->wgridreward);
+    ASSERT_TRUE(typecell(p->wgridreward, pr->currentDisplayRow(), "productid", Q("P0005"))) << said();
+    ASSERT_TRUE(typecell(p->wgridreward, pr->currentDisplayRow(), "purchaseqty", Q("2")));
+    ASSERT_TRUE(typecell(p->wgridreward, pr->currentDisplayRow(), "price", Q("25000")));
+    key(p, Qt::Key_Escape);
+    type(p->wpurchasepoint, Q("5"));
+    key(p, Qt::Key_Return);
+    activate(p);
+    key(p, Qt::Key_3, Qt::ControlModifier);
+    ASSERT_EQ(p->wpages->currentWidget(), p->wgridexpenses);
+    kit::DataSet *pe = p->module().sqlexpensesdetail;
+    if (pe->recordCount() == 0)
+        firstline(p->wgridexpenses);
+    ASSERT_TRUE(typecell(p->wgridexpenses, 0, "purchaseexpid", Q("1")));
+    ASSERT_TRUE(typecell(p->wgridexpenses, pe->currentDisplayRow(), "debit", Q("30000")));
+    key(p, Qt::Key_Escape);
+    ASSERT_NO_FATAL_FAILURE(save(p));
+    const std::string invoice = s(p->docmodule()->documentid());
+    EXPECT_EQ(s(p->wpurchasenet->text()), "1,593,900.0");
+    ASSERT_EQ(value("select concat(purchaser,':',shipment,':',0e0+purchasevaluedisc) from purchase where "
+                    "purchaseid='" + invoice + "'"),
+              "E001:1:40000");
+    ASSERT_EQ(value("select group_concat(concat(productid,':',0e0+invin,':',0e0+invvalue,':',transtype) order by "
+                    "transtype) from inventory where transid='" + invoice + "'"),
+              "P0001:24:60000:1,P0005:2:25000:11");
+    ASSERT_FALSE(sale("C0002", "P0001", "106").empty()) << said();
+    ASSERT_EQ(lot(invoice, "P0001"), 18);
+
+    tfrmpurchasefo *w = purchasewindow("purchase|purchasereturn", "frmpurchasereturnfo");
+    ASSERT_NE(w, nullptr) << said();
+    kit::DataSet *l = w->module().sqlpurchasedetail;
+    ASSERT_NO_FATAL_FAILURE(begin(w));
+    typetab(w, w->wdivision, "HO");
+    typetab(w, w->wsupplierid, "V0001");
+    ASSERT_NO_FATAL_FAILURE(pickinvoice(w, invoice, true));
+    kit::SqlQuery *h = w->module().sqlpurchase;
+    EXPECT_EQ(s(w->wpurchaserid->text()), "E001");
+    EXPECT_EQ(h->fieldByName(Q("shipment"))->asInteger(), 1);
+    EXPECT_EQ(s(w->wvaluedisc2->text()), "40,000.0");
+    EXPECT_EQ(s(w->winvoicebalance->text()), "1,593,900.0");
+    EXPECT_EQ(lines(w->wgrid, "returnqty"), "P0001:1.5") << said();
+    EXPECT_EQ(s(l->fieldByName(Q("unit"))->asString()), "BOX");
+    EXPECT_DOUBLE_EQ(l->fieldByName(Q("price"))->asFloat(), 720000);
+    EXPECT_EQ(lines(w->wgridreward, "returnqty"), "P0005:2");
+    kit::DataSet *rw = w->module().sqlRewardDetail;
+    EXPECT_DOUBLE_EQ(rw->fieldByName(Q("returntax"))->asFloat(), 5500);
+    kit::DataSet *ex = w->module().sqlexpensesdetail;
+    ASSERT_EQ(ex->recordCount(), 1);
+    EXPECT_DOUBLE_EQ(ex->fieldByName(Q("credit"))->asFloat(), 30000);
+    EXPECT_EQ(s(w->wpurchasepoint->text()), "5.0");
+    EXPECT_EQ(s(w->wpurchasenet->text()), "1,194,300.0") << said();
+    // the giro refund, its reference dialog answered: not yet cleared
+    activate(w);
+    key(w, Qt::Key_5, Qt::ControlModifier); // a return has no page of terms
+    ASSERT_EQ(w->wpages->currentWidget(), w->wgridpayments);
+    kit::DataSet *pay = w->module().sqlpaymentdetail;
+    if (pay->recordCount() == 0)
+        firstline(w->wgridpayments);
+    bool seen = false;
+    {
+        QObject step;
+        whenup(step, [&] {
+            auto *d = qobject_cast<tpaymentrefbase *>(QApplication::activeModalWidget());
+            if (!d)
+                return;
+            seen = true;
+            activate(d);
+            type(d->wmemo, Q("GIRO-RET-1"));
+            QTest::keyClick(d->wmemo, Qt::Key_Tab);
+            type(d->wvalue, Q("194300"));
+            QTest::keyClick(d->wvalue, Qt::Key_Tab);
+            if (d->waccepted->isChecked()) {
+                d->waccepted->setFocus();
+                QTest::keyClick(d->waccepted, Qt::Key_Space);
+            }
+            QTest::mouseClick(d->tbutton1, Qt::LeftButton);
+            if (d->isVisible())
+                d->reject();
+        });
+        ASSERT_TRUE(typecell(w->wgridpayments, 0, "paymenttype", Q("4"))) << said();
+        QApplication::processEvents();
+    }
+    ASSERT_TRUE(seen) << "no reference dialog";
+    key(w, Qt::Key_Escape);
+    EXPECT_EQ(s(w->wpayable->text()), "1,000,000.0") << said();
+    ASSERT_NO_FATAL_FAILURE(save(w));
+    const std::string id = s(w->docmodule()->documentid());
+    booked(id, "13.001:0:1130000 21.002:1194300:0 21.004:0:124300 42.002:40000:0 42.003:50000:0 53.002:0:30000");
+    EXPECT_EQ(stockrows(id), "P0001:0:18:60000:" + invoice + ":2 P0005:0:2:25000:" + invoice + ":13");
+    EXPECT_EQ(value("select concat(productid,':',0e0+returnqty,':',unit,':',0e0+returntax,':',purchaseidref) from "
+                    "purchasedetail where purchaseid='" + id + "'"),
+              "P0001:1.5:BOX:118800:" + invoice);
+    EXPECT_EQ(value("select concat(productid,':',0e0+returnqty,':',0e0+returntax,':',purchaseidref) from "
+                    "purchaserewarddetail where purchaseid='" + id + "'"),
+              "P0005:2:5500:" + invoice);
+    EXPECT_EQ(value("select concat(purchaseexpid,':',0e0+credit,':',0e0+debit,':',purchaseidref) from "
+                    "purchaseexpensesdetail where purchaseid='" + id + "'"),
+              "1:30000:0:" + invoice);
+    EXPECT_EQ(value("select concat(0e0+qtyout,':',0e0+qtyin,':',supplier,':',purchaseidref) from purchasepoint where "
+                    "purchaseid='" + id + "'"),
+              "5:0:V0001:" + invoice);
+    EXPECT_EQ(value("select concat(0e0+credit,':',accepted,':',paymenttype,':',refpayment) from purchasepayments "
+                    "where purchaseid='" + id + "'"),
+              "194300:0:4:GIRO-RET-1");
+    EXPECT_EQ(value("select concat(transidref,':',supplierid,':',0e0+giroin,':',0e0+giroout,':',accepted,':',"
+                    "paymentref,':',division) from suppliergiro where transid='" + id + "'"),
+              invoice + ":V0001:194300:0:0:GIRO-RET-1:HO");
+    EXPECT_EQ(value("select concat(0e0+returnvaluedisc,':',purchaser,':',shipment,':',kind) from purchase where "
+                    "purchaseid='" + id + "'"),
+              "40000:E001:1:1");
+    EXPECT_EQ(paidmark(invoice).substr(0, 1), "0");
+    EXPECT_EQ(lot(invoice, "P0001"), 0);
+    EXPECT_EQ(lot(invoice, "P0005"), 0);
 }
 
 // Two boxes of rice requested: ordered from the request, each box priced
