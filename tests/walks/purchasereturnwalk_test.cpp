@@ -582,6 +582,202 @@ TEST_F(PurchaseReturnWalk, AReturnOfAPurchaseOnEveryPageTakesEachPartBackAndRefu
     EXPECT_EQ(lot(invoice, "P0005"), 0);
 }
 
+// What taking an invoice over refuses. Ten coffees bought at 24,000 and all
+// ten sent back: the invoice owes nothing more and has nothing left to send
+// back. Its number typed into a return of the other supplier is refused
+// with the not-found message, the box emptied, the supplier kept and the
+// lines still shut. Chosen in the finder for its own supplier it gives no
+// line; a coffee typed into a line is refused as not on the invoice, and
+// the save asks for a product. A second invoice of four coffees: two lines
+// of three at the 10,000 the supplier credits, each within the four, are
+// refused together at the save as two above what is left, and nothing is
+// stored; the second cut to one, the four go back: 96,000 off the stock
+// against 40,000 and 4,400 tax off what is owed, 56,000 lost.
+TEST_F(PurchaseReturnWalk, AnInvoiceOfAnotherSupplierOrWithNothingLeftAndMoreThanIsLeftAreRefused)
+{
+    exec("update product set minimum=0 where id='P0005'");
+    exec("update productmanagement set minimum=0 where productid='P0005'");
+    start();
+    const std::string invoice = purchase("P0005", "10", "24000");
+    ASSERT_FALSE(invoice.empty()) << said();
+    const std::string four = purchase("P0005", "4", "24000");
+    ASSERT_FALSE(four.empty()) << said();
+    tfrmpurchasefo *w = purchasewindow("purchase|purchasereturn", "frmpurchasereturnfo");
+    ASSERT_NE(w, nullptr) << said();
+    kit::DataSet *l = w->module().sqlpurchasedetail;
+    kit::SqlQuery *h = w->module().sqlpurchase;
+    ASSERT_NO_FATAL_FAILURE(begin(w));
+    typetab(w, w->wdivision, "HO");
+    typetab(w, w->wsupplierid, "V0001");
+    ASSERT_NO_FATAL_FAILURE(pickinvoice(w, invoice, true));
+    ASSERT_EQ(lines(w->wgrid, "returnqty"), "P0005:10") << said();
+    ASSERT_NO_FATAL_FAILURE(save(w));
+    const std::string all = s(w->docmodule()->documentid());
+    ASSERT_EQ(paidmark(invoice).substr(0, 1), "1");
+
+    // another supplier's return: the invoice typed is refused
+    ASSERT_NO_FATAL_FAILURE(begin(w));
+    typetab(w, w->wdivision, "HO");
+    typetab(w, w->wsupplierid, "V0002");
+    messages.clear();
+    typetab(w, w->wpurchaseidref, invoice.c_str());
+    EXPECT_TRUE(messages.join(u'\n').contains(getstr(Q("str_purchaseinvoicenotfound")) + u' ' + Q(invoice)))
+        << said();
+    EXPECT_EQ(s(w->wpurchaseidref->text()), "");
+    EXPECT_EQ(s(h->fieldByName(Q("supplierid"))->asString()), "V0002");
+    EXPECT_FALSE(w->wgrid->editable()) << "the lines opened without an invoice";
+
+    // its own supplier's: nothing left on it
+    typetab(w, w->wsupplierid, "V0001");
+    ASSERT_NO_FATAL_FAILURE(pickinvoice(w, invoice, true));
+    EXPECT_EQ(lines(w->wgrid, "returnqty"), "") << said();
+    EXPECT_EQ(s(w->winvoicebalance->text()), "0.0");
+    ASSERT_TRUE(w->wgrid->editable());
+    newline(w->wgrid);
+    messages.clear();
+    typecell(w->wgrid, l->currentDisplayRow(), "productid", Q("P0005"));
+    EXPECT_TRUE(messages.join(u'\n').contains(getstr(Q("str_productnotmatch")) + Q(" P0005"))) << said();
+    EXPECT_EQ(s(l->fieldByName(Q("productid"))->asString()), "");
+    key(w, Qt::Key_Escape);
+    messages.clear();
+    barkey(w, Qt::Key_F3);
+    EXPECT_TRUE(h->editing());
+    EXPECT_TRUE(messages.join(u'\n').contains(getstr(Q("str_notblank")))) << said();
+    answer = QMessageBox::Yes;
+    barkey(w, Qt::Key_F4);
+    ASSERT_FALSE(h->editing()) << said();
+    EXPECT_EQ(value("select count(*) from purchase where kind=1"), "1");
+
+    // more than is left, over two lines
+    ASSERT_NO_FATAL_FAILURE(begin(w));
+    typetab(w, w->wdivision, "HO");
+    typetab(w, w->wsupplierid, "V0001");
+    ASSERT_NO_FATAL_FAILURE(pickinvoice(w, four, false));
+    EXPECT_EQ(lines(w->wgrid, "returnqty"), "") << "lines without the fill-in";
+    for (int i = 0; i < 2; ++i) {
+        newline(w->wgrid);
+        ASSERT_TRUE(typecell(w->wgrid, l->currentDisplayRow(), "productid", Q("P0005"))) << said();
+        ASSERT_TRUE(typecell(w->wgrid, l->currentDisplayRow(), "returnqty", Q("3")));
+        ASSERT_TRUE(typecell(w->wgrid, l->currentDisplayRow(), "price", Q("10000")));
+        key(w, Qt::Key_Escape);
+    }
+    ASSERT_EQ(lines(w->wgrid, "returnqty"), "P0005:3,P0005:3") << "each line within the four";
+    messages.clear();
+    barkey(w, Qt::Key_F3);
+    EXPECT_TRUE(messages.join(u'\n').contains(getstr(Q("str_purchasereturnexceeds")) + Q(" P0005 2"))) << said();
+    EXPECT_EQ(value("select count(*) from purchase where kind=1"), "1");
+    EXPECT_EQ(lot(four, "P0005"), 4);
+    ASSERT_TRUE(h->editing());
+    ASSERT_TRUE(typecell(w->wgrid, 1, "returnqty", Q("1")));
+    key(w, Qt::Key_Escape);
+    ASSERT_NO_FATAL_FAILURE(save(w));
+    const std::string id = s(w->docmodule()->documentid());
+    EXPECT_NE(id, all);
+    EXPECT_EQ(stockrows(id), "P0005:0:3:24000:" + four + ":2 P0005:0:1:24000:" + four + ":2");
+    EXPECT_EQ(lot(four, "P0005"), 0);
+    booked(id, "13.001:0:96000 21.002:44400:0 21.004:0:4400 42.004:56000:0");
+}
+
+// The finder's fill-in and the switch. An invoice of four coffees and five
+// points chosen with the fill-in gives its line and points; chosen again
+// without it, the header stays and the lines go, the points kept as they
+// were. Return in the reference box that holds a number opens no finder.
+// The switch turned off by Space puts the return's own number in the
+// reference and opens the lines; turned on again, the reference is
+// emptied and the lines shut until an invoice is taken.
+TEST_F(PurchaseReturnWalk, TheFindersFillInTheReturnKeyAndTheSwitchOfTheReference)
+{
+    start();
+    tfrmpurchasefo *p = purchasewindow("purchase|purchase", "frmpurchasefo");
+    ASSERT_NE(p, nullptr) << said();
+    ASSERT_NO_FATAL_FAILURE(begin(p));
+    typetab(p, p->wdivision, "HO");
+    typetab(p, p->wsupplierid, "V0001");
+    newline(p->wgrid);
+    kit::DataSet *pl = p->module().sqlpurchasedetail;
+    ASSERT_TRUE(typecell(p->wgrid, pl->currentDisplayRow(), "productid", Q("P0005"))) << said();
+    ASSERT_TRUE(typecell(p->wgrid, pl->currentDisplayRow(), "purchaseqty", Q("4")));
+    ASSERT_TRUE(typecell(p->wgrid, pl->currentDisplayRow(), "price", Q("24000")));
+    key(p, Qt::Key_Escape);
+    type(p->wpurchasepoint, Q("5"));
+    key(p, Qt::Key_Return);
+    ASSERT_NO_FATAL_FAILURE(save(p));
+    const std::string invoice = s(p->docmodule()->documentid());
+
+    tfrmpurchasefo *w = purchasewindow("purchase|purchasereturn", "frmpurchasereturnfo");
+    ASSERT_NE(w, nullptr) << said();
+    kit::SqlQuery *h = w->module().sqlpurchase;
+    ASSERT_NO_FATAL_FAILURE(begin(w));
+    // the branch chosen in the list by the arrow keys, then the head
+    // office: the branch's number given back, the head office's drawn
+    kit::Field *division = h->fieldByName(Q("division"));
+    for (const char *to : {"BR", "HO"}) {
+        activate(w->wdivision);
+        w->wdivision->setFocus();
+        for (int i = 0; i < 2 * w->wdivision->count() && division->asString() != Q(to); ++i)
+            key(w, i < w->wdivision->count() ? Qt::Key_Up : Qt::Key_Down);
+        key(w, Qt::Key_Tab);
+        ASSERT_EQ(s(division->asString()), to);
+    }
+    EXPECT_EQ(value("select concat(purchasereturnidno,':',(select purchasereturnidno from division where id='HO')) "
+                    "from division where id='BR'"),
+              "0:1");
+    const QString own = w->wtransid->text();
+    EXPECT_FALSE(own.isEmpty()) << "no number drawn for the head office";
+    typetab(w, w->wsupplierid, "V0001");
+    ASSERT_NO_FATAL_FAILURE(pickinvoice(w, invoice, true));
+    EXPECT_EQ(lines(w->wgrid, "returnqty"), "P0005:4") << said();
+    EXPECT_EQ(s(w->wpurchasepoint->text()), "5.0");
+    // the points typed down to two, then the invoice chosen without the fill-in
+    type(w->wpurchasepoint, Q("2"));
+    key(w, Qt::Key_Return);
+    ASSERT_EQ(s(w->wpurchasepoint->text()), "2.0");
+    ASSERT_NO_FATAL_FAILURE(pickinvoice(w, invoice, false));
+    EXPECT_EQ(lines(w->wgrid, "returnqty"), "");
+    EXPECT_EQ(s(h->fieldByName(Q("supplierid"))->asString()), "V0001");
+    EXPECT_EQ(s(w->wpurchasepoint->text()), "2.0") << "the points changed without the fill-in";
+    EXPECT_TRUE(w->wgrid->editable());
+
+    // Return in the box holding the number: no finder
+    bool finder = false;
+    {
+        QObject step;
+        onmodal([&](QWidget &modal) {
+            finder = finder || qobject_cast<tfrmfinddocumentfo *>(&modal);
+            if (finder)
+                qobject_cast<QDialog *>(&modal)->reject();
+            return finder;
+        }, 10, &step);
+        activate(w->wpurchaseidref);
+        w->wpurchaseidref->setFocus();
+        QTest::keyClick(w->wpurchaseidref, Qt::Key_Return);
+        QTest::qWait(400);
+    }
+    EXPECT_FALSE(finder) << "Return opened the finder over a number";
+    EXPECT_EQ(s(w->wpurchaseidref->text()), invoice);
+
+    // the switch off: the return's own number; on again: none, lines shut
+    activate(w->wperinvoice);
+    w->wperinvoice->setFocus();
+    QTest::keyClick(w->wperinvoice, Qt::Key_Space);
+    QApplication::processEvents();
+    ASSERT_FALSE(w->wperinvoice->isChecked());
+    EXPECT_EQ(s(h->fieldByName(Q("purchaseidref"))->asString()), s(own));
+    EXPECT_TRUE(w->wgrid->editable());
+    EXPECT_TRUE(w->wwarning->isVisible());
+    EXPECT_FALSE(w->wpages->isTabVisible(1)) << "the reward goods offered without an invoice";
+    QTest::keyClick(w->wperinvoice, Qt::Key_Space);
+    QApplication::processEvents();
+    ASSERT_TRUE(w->wperinvoice->isChecked());
+    EXPECT_EQ(s(h->fieldByName(Q("purchaseidref"))->asString()), "");
+    EXPECT_FALSE(w->wgrid->editable());
+    EXPECT_FALSE(w->wwarning->isVisible());
+    EXPECT_TRUE(w->wpages->isTabVisible(1));
+    answer = QMessageBox::Yes;
+    barkey(w, Qt::Key_F4);
+    EXPECT_FALSE(h->editing()) << said();
+}
+
 // Two boxes of rice requested: ordered from the request, each box priced
 // at the product's cost of 60,000 a bag times the twelve to the box:
 // 720,000, 1,440,000 for the two. Asked
