@@ -587,6 +587,18 @@ void tfrmpurchasefo::bindlines()
                 if (number)
                     v = module_->limitrewardreturnqty(typed);
             };
+        // what goes back is valued at its price and quantity, as bought
+        for (const char *name : {module_->qtycolumn(), "price", "taxid"})
+            if (kit::Field *f = ds.findField(L(name)))
+                f->ondataentered = [this](kit::Field &) {
+                    module_->calcreward();
+                    showtotals();
+                };
+        if (kit::Field *f = ds.findField(L(module_->taxcolumn())))
+            f->ondataentered = [this](kit::Field &) {
+                module_->rewardtaxtyped();
+                showtotals();
+            };
     };
     // the extra taxes: the product picked from the goods lines' bases, the
     // tax from the base and the tax chosen

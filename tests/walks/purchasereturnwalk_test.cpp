@@ -778,6 +778,74 @@ TEST_F(PurchaseReturnWalk, TheFindersFillInTheReturnKeyAndTheSwitchOfTheReferenc
     EXPECT_FALSE(h->editing()) << said();
 }
 
+// Reward goods sent back in part. Four bags of rice bought at 60,000 with
+// 11 % tax (266,400) and two coffees given free at 25,000 with their 5,500
+// tax: 271,900 owed. Taken over, the two coffees typed down to one: its
+// value 25,000 and tax 2,750 follow the quantity (letters and a number too
+// large typed first change nothing). Saved: one coffee out of the free lot;
+// 13.001 credited 240,000 for the rice and 25,000 for the coffee, 21.004
+// 26,400 + 2,750 = 29,150; the reward account 42.003 debited 25,000 and
+// the payable 266,400 + 2,750 = 269,150.
+TEST_F(PurchaseReturnWalk, RewardGoodsTypedDownAreValuedAtWhatGoesBack)
+{
+    start();
+    tfrmpurchasefo *p = purchasewindow("purchase|purchase", "frmpurchasefo");
+    ASSERT_NE(p, nullptr) << said();
+    ASSERT_NO_FATAL_FAILURE(begin(p));
+    typetab(p, p->wdivision, "HO");
+    typetab(p, p->wsupplierid, "V0001");
+    newline(p->wgrid);
+    kit::DataSet *pl = p->module().sqlpurchasedetail;
+    ASSERT_TRUE(typecell(p->wgrid, pl->currentDisplayRow(), "productid", Q("P0001"))) << said();
+    ASSERT_TRUE(typecell(p->wgrid, pl->currentDisplayRow(), "purchaseqty", Q("4")));
+    ASSERT_TRUE(typecell(p->wgrid, pl->currentDisplayRow(), "price", Q("60000")));
+    key(p, Qt::Key_Escape);
+    activate(p);
+    key(p, Qt::Key_2, Qt::ControlModifier);
+    kit::DataSet *pr = p->module().sqlRewardDetail;
+    if (pr->recordCount() == 0)
+        firstline(p->wgridreward);
+    ASSERT_TRUE(typecell(p->wgridreward, pr->currentDisplayRow(), "productid", Q("P0005"))) << said();
+    ASSERT_TRUE(typecell(p->wgridreward, pr->currentDisplayRow(), "purchaseqty", Q("2")));
+    ASSERT_TRUE(typecell(p->wgridreward, pr->currentDisplayRow(), "price", Q("25000")));
+    key(p, Qt::Key_Escape);
+    ASSERT_NO_FATAL_FAILURE(save(p));
+    const std::string invoice = s(p->docmodule()->documentid());
+    ASSERT_EQ(s(p->wpurchasenet->text()), "271,900.0");
+
+    tfrmpurchasefo *w = purchasewindow("purchase|purchasereturn", "frmpurchasereturnfo");
+    ASSERT_NE(w, nullptr) << said();
+    ASSERT_NO_FATAL_FAILURE(begin(w));
+    typetab(w, w->wdivision, "HO");
+    typetab(w, w->wsupplierid, "V0001");
+    ASSERT_NO_FATAL_FAILURE(pickinvoice(w, invoice, true));
+    ASSERT_EQ(lines(w->wgridreward, "returnqty"), "P0005:2") << said();
+    activate(w);
+    key(w, Qt::Key_2, Qt::ControlModifier);
+    ASSERT_EQ(w->wpages->currentWidget(), w->wgridreward);
+    kit::DataSet *rw = w->module().sqlRewardDetail;
+    for (const char *typed : {"abc", "99999999999999999999", "1"}) {
+        SCOPED_TRACE(typed);
+        ASSERT_TRUE(typecell(w->wgridreward, 0, "returnqty", Q(typed)));
+        key(w, Qt::Key_Escape);
+        const bool taken = std::string(typed) == "1";
+        EXPECT_DOUBLE_EQ(rw->fieldByName(Q("returnqty"))->asFloat(), taken ? 1 : 2);
+        EXPECT_DOUBLE_EQ(rw->fieldByName(Q("grossamount"))->asFloat(), taken ? 25000 : 50000);
+        EXPECT_DOUBLE_EQ(rw->fieldByName(Q("returntax"))->asFloat(), taken ? 2750 : 5500);
+        EXPECT_DOUBLE_EQ(rw->fieldByName(Q("netamount"))->asFloat(), taken ? 27750 : 55500);
+    }
+    activate(w);
+    key(w, Qt::Key_1, Qt::ControlModifier); // the reward line posted on leaving its page
+    EXPECT_EQ(s(w->wpurchasenet->text()), "269,150.0") << said();
+    ASSERT_NO_FATAL_FAILURE(save(w));
+    const std::string id = s(w->docmodule()->documentid());
+    booked(id, "13.001:0:265000 21.002:269150:0 21.004:0:29150 42.003:25000:0");
+    EXPECT_EQ(stockrows(id), "P0001:0:4:60000:" + invoice + ":2 P0005:0:1:25000:" + invoice + ":13");
+    EXPECT_EQ(value("select concat(0e0+returnqty,':',0e0+grossamount,':',0e0+returntax,':',0e0+netamount) from "
+                    "purchaserewarddetail where purchaseid='" + id + "'"),
+              "1:25000:2750:27750");
+}
+
 // Two boxes of rice requested: ordered from the request, each box priced
 // at the product's cost of 60,000 a bag times the twelve to the box:
 // 720,000, 1,440,000 for the two. Asked
