@@ -578,8 +578,15 @@ void tfrmpurchasefo::bindlines()
             bindrewards(ds);
             return;
         }
-        if (kit::Field *f = ds.findField(QStringLiteral("productid")))
+        if (kit::Field *f = ds.findField(QStringLiteral("productid"))) {
+            f->onsetvalue = [this](kit::Field &, QVariant &v, bool &accept) {
+                if (module_->acceptrewardproduct(v.toString().trimmed()) == tdocentry::refused) {
+                    message(messagetext());
+                    accept = false;
+                }
+            };
             f->ondataentered = [this](kit::Field &) { module_->fillreturnserial(true); };
+        }
         if (kit::Field *f = ds.findField(L(module_->qtycolumn())))
             f->onsetvalue = [this](kit::Field &, QVariant &v, bool &) {
                 bool number = false;

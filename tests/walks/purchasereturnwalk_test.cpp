@@ -782,7 +782,8 @@ TEST_F(PurchaseReturnWalk, TheFindersFillInTheReturnKeyAndTheSwitchOfTheReferenc
 // 11 % tax (266,400) and two coffees given free at 25,000 with their 5,500
 // tax: 271,900 owed. Taken over, the two coffees typed down to one: its
 // value 25,000 and tax 2,750 follow the quantity (letters and a number too
-// large typed first change nothing). Saved: one coffee out of the free lot;
+// large typed first change nothing); the rice typed as a reward is refused,
+// as the invoice did not give it. Saved: one coffee out of the free lot;
 // 13.001 credited 240,000 for the rice and 25,000 for the coffee, 21.004
 // 26,400 + 2,750 = 29,150; the reward account 42.003 debited 25,000 and
 // the payable 266,400 + 2,750 = 269,150.
@@ -834,6 +835,16 @@ TEST_F(PurchaseReturnWalk, RewardGoodsTypedDownAreValuedAtWhatGoesBack)
         EXPECT_DOUBLE_EQ(rw->fieldByName(Q("returntax"))->asFloat(), taken ? 2750 : 5500);
         EXPECT_DOUBLE_EQ(rw->fieldByName(Q("netamount"))->asFloat(), taken ? 27750 : 55500);
     }
+    // rice was bought on the invoice, not given: refused as a reward
+    clickcell(w->wgridreward, 0);
+    QTest::keyClick(w->wgridreward, Qt::Key_Down); // Down on the last line starts the next
+    QApplication::processEvents();
+    ASSERT_EQ(w->wgridreward->model()->rowCount(), 2) << said();
+    messages.clear();
+    typecell(w->wgridreward, rw->currentDisplayRow(), "productid", Q("P0001"));
+    EXPECT_TRUE(messages.join(u'\n').contains(getstr(Q("str_productnotmatch")) + Q(" P0001"))) << said();
+    EXPECT_EQ(s(rw->fieldByName(Q("productid"))->asString()), "");
+    key(w, Qt::Key_Escape);
     activate(w);
     key(w, Qt::Key_1, Qt::ControlModifier); // the reward line posted on leaving its page
     EXPECT_EQ(s(w->wpurchasenet->text()), "269,150.0") << said();
