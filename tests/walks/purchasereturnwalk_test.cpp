@@ -857,6 +857,141 @@ TEST_F(PurchaseReturnWalk, RewardGoodsTypedDownAreValuedAtWhatGoesBack)
               "1:25000:2750:27750");
 }
 
+// A return without an invoice dated the day before a sale that left the
+// opening lot of coffee two: the lot held fifty that day, but only two
+// are its own to send back, as the sale took the rest since. Two lines of
+// two and one, each within the two, are refused at the save as one
+// short, and nothing is stored; with the second line gone the two go
+// back, dated the day before: 50,000 off the stock against the 20,000
+// and 2,200 tax refunded in cash, 30,000 lost.
+TEST_F(PurchaseReturnWalk, AReturnDatedBeforeASaleTakesOnlyWhatTheSaleLeft)
+{
+    exec("update product set minimum=0 where id='P0005'");
+    exec("update productmanagement set minimum=0 where productid='P0005'");
+    start();
+    ASSERT_FALSE(sale("C0002", "P0005", "48").empty()) << said();
+    ASSERT_EQ(lot("I/IN-000001", "P0005"), 2);
+    tfrmpurchasefo *w = purchasewindow("purchase|purchasereturn", "frmpurchasereturnfo");
+    ASSERT_NE(w, nullptr) << said();
+    kit::DataSet *l = w->module().sqlpurchasedetail;
+    kit::SqlQuery *h = w->module().sqlpurchase;
+    ASSERT_NO_FATAL_FAILURE(begin(w));
+    typetab(w, w->wdivision, "HO");
+    typetab(w, w->wsupplierid, "V0001");
+    const QDate yesterday = QDate::currentDate().addDays(-1);
+    typedate(w, w->wdate, yesterday);
+    activate(w->wperinvoice);
+    w->wperinvoice->setFocus();
+    QTest::keyClick(w->wperinvoice, Qt::Key_Space);
+    QApplication::processEvents();
+    ASSERT_FALSE(w->wperinvoice->isChecked());
+    for (const char *qty : {"2", "1"}) {
+        newline(w->wgrid);
+        ASSERT_TRUE(typecell(w->wgrid, l->currentDisplayRow(), "productid", Q("P0005"))) << said();
+        ASSERT_TRUE(typecell(w->wgrid, l->currentDisplayRow(), "returnqty", Q(qty)));
+        ASSERT_TRUE(typecell(w->wgrid, l->currentDisplayRow(), "price", Q("10000")));
+        key(w, Qt::Key_Escape);
+    }
+    ASSERT_EQ(lines(w->wgrid, "returnqty"), "P0005:2,P0005:1");
+    // no invoice owes anything: the refund is put on a payment line first
+    messages.clear();
+    barkey(w, Qt::Key_F3);
+    if (messages.contains(getstr(Q("str_paidreturn")))) {
+        messages.clear();
+        barkey(w, Qt::Key_F3);
+    }
+    EXPECT_TRUE(messages.join(u'\n').contains(getstr(Q("str_stockshortage")))) << said();
+    EXPECT_TRUE(messages.join(u'\n').contains(Q("P0005 1"))) << said();
+    EXPECT_TRUE(h->editing());
+    EXPECT_EQ(value("select count(*) from purchase where kind=1"), "0");
+    EXPECT_EQ(value("select count(*) from inventory where transtype=2"), "0");
+    EXPECT_EQ(lot("I/IN-000001", "P0005"), 2);
+    // the second line taken out (Ctrl+Delete, its question answered Yes)
+    ASSERT_TRUE(clickcell(w->wgrid, 1));
+    answer = QMessageBox::Yes;
+    QTest::keyClick(w->wgrid, Qt::Key_Delete, Qt::ControlModifier);
+    QApplication::processEvents();
+    ASSERT_EQ(lines(w->wgrid, "returnqty"), "P0005:2") << said();
+    // the refund cut to the 22,200 the two come to, then saved
+    messages.clear();
+    barkey(w, Qt::Key_F3);
+    EXPECT_TRUE(messages.contains(getstr(Q("str_paidreturn")))) << said();
+    ASSERT_NO_FATAL_FAILURE(save(w));
+    const std::string id = s(w->docmodule()->documentid());
+    booked(id, "11.001:22200:0 13.001:0:50000 21.004:0:2200 42.004:30000:0");
+    EXPECT_EQ(stockrows(id), "P0005:0:2:25000:I/IN-000001:2");
+    EXPECT_EQ(value("select date(transdate) from inventory where transid='" + id + "'"),
+              s(yesterday.toString(Qt::ISODate)));
+    EXPECT_EQ(lot("I/IN-000001", "P0005"), 0);
+}
+
+// The return's own boxes typed wrong, per invoice: its discount off the
+// whole and its points. Letters and a number too large are refused with a
+// message and the box keeps what it held; points below zero are none; a
+// discount below zero is refused at the save with its message, nothing
+// stored, and the return saved once it is put right.
+TEST_F(PurchaseReturnWalk, TheDiscountAndPointBoxesOfAReturnRefuseWhatIsNoAmount)
+{
+    start();
+    tfrmpurchasefo *p = purchasewindow("purchase|purchase", "frmpurchasefo");
+    ASSERT_NE(p, nullptr) << said();
+    ASSERT_NO_FATAL_FAILURE(begin(p));
+    typetab(p, p->wdivision, "HO");
+    typetab(p, p->wsupplierid, "V0001");
+    newline(p->wgrid);
+    kit::DataSet *pl = p->module().sqlpurchasedetail;
+    ASSERT_TRUE(typecell(p->wgrid, pl->currentDisplayRow(), "productid", Q("P0005"))) << said();
+    ASSERT_TRUE(typecell(p->wgrid, pl->currentDisplayRow(), "purchaseqty", Q("4")));
+    ASSERT_TRUE(typecell(p->wgrid, pl->currentDisplayRow(), "price", Q("24000")));
+    key(p, Qt::Key_Escape);
+    type(p->wpurchasepoint, Q("5"));
+    key(p, Qt::Key_Return);
+    ASSERT_NO_FATAL_FAILURE(save(p));
+    const std::string invoice = s(p->docmodule()->documentid());
+
+    tfrmpurchasefo *w = purchasewindow("purchase|purchasereturn", "frmpurchasereturnfo");
+    ASSERT_NE(w, nullptr) << said();
+    kit::SqlQuery *h = w->module().sqlpurchase;
+    ASSERT_NO_FATAL_FAILURE(begin(w));
+    typetab(w, w->wdivision, "HO");
+    typetab(w, w->wsupplierid, "V0001");
+    ASSERT_NO_FATAL_FAILURE(pickinvoice(w, invoice, true));
+    ASSERT_EQ(s(w->wpurchasepoint->text()), "5.0");
+    const struct {
+        QLineEdit *box;
+        const char *typed, *shown;
+        bool told;
+    } cases[] = {
+        {w->wvaluedisc2, "abc", "0.0", true},
+        {w->wvaluedisc2, "99999999999999999999", "0.0", true},
+        {w->wvaluedisc2, "", "0.0", false},
+        {w->wpurchasepoint, "abc", "5.0", true},
+        {w->wpurchasepoint, "99999999999999999999", "5.0", true},
+        {w->wpurchasepoint, "-5", "0.0", false},
+        {w->wpurchasepoint, "", "0.0", false},
+        {w->wvaluedisc2, "-5", "-5.0", false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(s(c.box->objectName()) + " typed " + c.typed);
+        messages.clear();
+        type(c.box, Q(c.typed));
+        key(w, c.box == w->wpurchasepoint ? Qt::Key_Return : Qt::Key_Tab);
+        EXPECT_EQ(s(c.box->text()), c.shown);
+        EXPECT_EQ(!messages.isEmpty(), c.told) << said();
+    }
+    EXPECT_EQ(w->module().points(), 0);
+    messages.clear();
+    barkey(w, Qt::Key_F3);
+    EXPECT_TRUE(messages.contains(getstr(Q("str_discountnegative")))) << said();
+    EXPECT_TRUE(h->editing());
+    EXPECT_EQ(value("select count(*) from purchase where kind=1"), "0");
+    typetab(w, w->wvaluedisc2, "0");
+    ASSERT_NO_FATAL_FAILURE(save(w));
+    const std::string id = s(w->docmodule()->documentid());
+    booked(id, "13.001:0:96000 21.002:106560:0 21.004:0:10560");
+    EXPECT_EQ(value("select count(*) from purchasepoint where purchaseid='" + id + "'"), "0");
+}
+
 // Two boxes of rice requested: ordered from the request, each box priced
 // at the product's cost of 60,000 a bag times the twelve to the box:
 // 720,000, 1,440,000 for the two. Asked
