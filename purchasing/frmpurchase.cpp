@@ -578,14 +578,33 @@ void tfrmpurchasefo::bindlines()
             bindrewards(ds);
             return;
         }
-        if (kit::Field *f = ds.findField(QStringLiteral("productid")))
+        if (kit::Field *f = ds.findField(QStringLiteral("productid"))) {
+            f->onsetvalue = [this](kit::Field &, QVariant &v, bool &accept) {
+                if (module_->acceptrewardproduct(v.toString().trimmed()) == tdocentry::refused) {
+                    message(messagetext());
+                    accept = false;
+                }
+            };
             f->ondataentered = [this](kit::Field &) { module_->fillreturnserial(true); };
+        }
         if (kit::Field *f = ds.findField(L(module_->qtycolumn())))
             f->onsetvalue = [this](kit::Field &, QVariant &v, bool &) {
                 bool number = false;
                 const double typed = v.toDouble(&number);
                 if (number)
                     v = module_->limitrewardreturnqty(typed);
+            };
+        // what goes back is valued at its price and quantity, as bought
+        for (const char *name : {module_->qtycolumn(), "price", "taxid"})
+            if (kit::Field *f = ds.findField(L(name)))
+                f->ondataentered = [this](kit::Field &) {
+                    module_->calcreward();
+                    showtotals();
+                };
+        if (kit::Field *f = ds.findField(L(module_->taxcolumn())))
+            f->ondataentered = [this](kit::Field &) {
+                module_->rewardtaxtyped();
+                showtotals();
             };
     };
     // the extra taxes: the product picked from the goods lines' bases, the

@@ -278,6 +278,9 @@ public:
     // The reward quantity a return line may send back: no more than its
     // serial number's balance (a serial number not in the list: as typed).
     double limitrewardreturnqty(double qty);
+    // A return per invoice takes back as reward goods only what the invoice
+    // gave and no return has taken back yet.
+    tdocentry acceptrewardproduct(const QString &code);
     // The columns of the kind: quantity and tax of a line, amount of a
     // payment or expense, the header's discount, a point row's points.
     const char *qtycolumn() const { return qty_; }

@@ -197,6 +197,27 @@ tdocentry tpurchasedocmodule::takeoverinvoice(const QString &invoice, bool autof
     return tdocentry::ok;
 }
 
+tdocentry tpurchasedocmodule::acceptrewardproduct(const QString &code)
+{
+    clearresult();
+    const QString ref = str(sqlpurchase, "purchaseidref");
+    if (!pkind_.isreturn || !perinvoice_ || code.isEmpty())
+        return tdocentry::ok;
+    kit::SqlQuery q(QStringLiteral("sqlreturnreward"), conn_, trans_);
+    q.setSql(QStringLiteral("select productid from purchaserewarddetail where purchaseidref=:ppurchaseid and "
+                            "purchaseid<>:pexcept and productid=:pproduct group by productid "
+                            "having sum(purchaseqty-returnqty)>0"));
+    q.setParam(QStringLiteral("ppurchaseid"), ref);
+    q.setParam(QStringLiteral("pexcept"), str(sqlpurchase, "purchaseid"));
+    q.setParam(QStringLiteral("pproduct"), code);
+    q.open();
+    if (ref.isEmpty() || q.isEmpty()) {
+        refuse(QStringLiteral("str_productnotmatch"), code);
+        return tdocentry::refused;
+    }
+    return tdocentry::ok;
+}
+
 double tpurchasedocmodule::limitreturnqty(double qty)
 {
     kit::SqlQuery *d = sqlpurchasedetail;

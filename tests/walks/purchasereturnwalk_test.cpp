@@ -7,6 +7,7 @@
 #include "app/langtexts.h"
 #include "dataentry/frmfinddocument.h"
 #include "dataentry/frmreqauhority.h"
+#include "dataentry/paymentref.h"
 #include "finance/journalassert.h"
 #include "kit/db/field.h"
 #include "kit/db/sqlquery.h"
@@ -416,6 +417,579 @@ TEST_F(PurchaseReturnWalk, WithoutAnInvoiceTheLotsGoBackOldestFirstEachAtItsOwnC
     EXPECT_EQ(stockrows(one), "P0005:0:1:24000:" + invoice + ":2");
     booked(one, "13.001:0:24000 21.002:26640:0 21.004:0:2640");
     EXPECT_EQ(lot(invoice, "P0005"), 6);
+}
+
+// A purchase on every page sent back against its invoice, as the finder's
+// fill-in takes it over. Bought: two boxes of rice at 720,000 a box
+// (twelve bags of 60,000) with 11 % tax, 1,440,000 and 158,400; 40,000
+// off the whole; two coffees given free at 25,000 with their 5,500 tax;
+// 30,000 of freight; 5 points; bought by E001, delivered; nothing paid:
+// 1,593,900 owed. The opening hundred bags and six of the invoice's sold,
+// its lot holds 18 bags. Taken over: the invoice's purchaser, discount and
+// shipment; one and a half boxes (the 18 bags, in the line's unit), the two
+// coffees with their tax, the freight and the points. The return comes to
+// 1,080,000 + 118,800 - 40,000 + 30,000 + 5,500 = 1,194,300, of which
+// 194,300 is refunded by a giro not yet cleared. Journal: 13.001 credited
+// 18 x 60,000 + 50,000 = 1,130,000; 21.004 118,800 + 5,500 = 124,300;
+// 53.002 30,000; debited the reward 42.003 50,000, the discount 42.002
+// 40,000 and the payable 21.002 1,000,000 + 194,300 = 1,194,300. Stock: 18
+// bags out of the invoice's lot at 60,000 (goods), two coffees out of its
+// free lot at 25,000 (reward goods). The giro row holds the 194,300; the
+// invoice, owed 1,593,900, is not settled.
+TEST_F(PurchaseReturnWalk, AReturnOfAPurchaseOnEveryPageTakesEachPartBackAndRefundsByAGiro)
+{
+    exec("update product set minimum=0 where id in ('P0001','P0005')");
+    exec("update productmanagement set minimum=0 where productid in ('P0001','P0005')");
+    start();
+    tfrmpurchasefo *p = purchasewindow("purchase|purchase", "frmpurchasefo");
+    ASSERT_NE(p, nullptr) << said();
+    ASSERT_NO_FATAL_FAILURE(begin(p));
+    typetab(p, p->wdivision, "HO");
+    typetab(p, p->wsupplierid, "V0001");
+    typetab(p, p->wpurchaserid, "E001");
+    // delivered: stepped to in the shipment list by Down
+    kit::Field *ship = p->module().sqlpurchase->fieldByName(Q("shipment"));
+    activate(p->wshipment);
+    p->wshipment->setFocus();
+    for (int i = 0; i < p->wshipment->count() && (ship->isNull() || ship->asInteger() != 1); ++i)
+        QTest::keyClick(p->wshipment, Qt::Key_Down);
+    ASSERT_EQ(ship->asInteger(), 1);
+    newline(p->wgrid);
+    kit::DataSet *pl = p->module().sqlpurchasedetail;
+    ASSERT_TRUE(typecell(p->wgrid, pl->currentDisplayRow(), "productid", Q("P0001"))) << said();
+    ASSERT_TRUE(typecell(p->wgrid, pl->currentDisplayRow(), "unit", Q("BOX"))) << said();
+    ASSERT_TRUE(typecell(p->wgrid, pl->currentDisplayRow(), "purchaseqty", Q("2")));
+    ASSERT_TRUE(typecell(p->wgrid, pl->currentDisplayRow(), "price", Q("720000")));
+    key(p, Qt::Key_Escape);
+    typetab(p, p->wvaluedisc2, "40000");
+    activate(p);
+    key(p, Qt::Key_2, Qt::ControlModifier);
+    ASSERT_EQ(p->wpages->currentWidget(), p->wgridreward);
+    kit::DataSet *pr = p->module().sqlRewardDetail;
+    if (pr->recordCount() == 0)
+        firstline(p->wgridreward);
+    ASSERT_TRUE(typecell(p->wgridreward, pr->currentDisplayRow(), "productid", Q("P0005"))) << said();
+    ASSERT_TRUE(typecell(p->wgridreward, pr->currentDisplayRow(), "purchaseqty", Q("2")));
+    ASSERT_TRUE(typecell(p->wgridreward, pr->currentDisplayRow(), "price", Q("25000")));
+    key(p, Qt::Key_Escape);
+    type(p->wpurchasepoint, Q("5"));
+    key(p, Qt::Key_Return);
+    activate(p);
+    key(p, Qt::Key_3, Qt::ControlModifier);
+    ASSERT_EQ(p->wpages->currentWidget(), p->wgridexpenses);
+    kit::DataSet *pe = p->module().sqlexpensesdetail;
+    if (pe->recordCount() == 0)
+        firstline(p->wgridexpenses);
+    ASSERT_TRUE(typecell(p->wgridexpenses, 0, "purchaseexpid", Q("1")));
+    ASSERT_TRUE(typecell(p->wgridexpenses, pe->currentDisplayRow(), "debit", Q("30000")));
+    key(p, Qt::Key_Escape);
+    ASSERT_NO_FATAL_FAILURE(save(p));
+    const std::string invoice = s(p->docmodule()->documentid());
+    EXPECT_EQ(s(p->wpurchasenet->text()), "1,593,900.0");
+    ASSERT_EQ(value("select concat(purchaser,':',shipment,':',0e0+purchasevaluedisc) from purchase where "
+                    "purchaseid='" + invoice + "'"),
+              "E001:1:40000");
+    ASSERT_EQ(value("select group_concat(concat(productid,':',0e0+invin,':',0e0+invvalue,':',transtype) order by "
+                    "transtype) from inventory where transid='" + invoice + "'"),
+              "P0001:24:60000:1,P0005:2:25000:11");
+    ASSERT_FALSE(sale("C0002", "P0001", "106").empty()) << said();
+    ASSERT_EQ(lot(invoice, "P0001"), 18);
+
+    tfrmpurchasefo *w = purchasewindow("purchase|purchasereturn", "frmpurchasereturnfo");
+    ASSERT_NE(w, nullptr) << said();
+    kit::DataSet *l = w->module().sqlpurchasedetail;
+    ASSERT_NO_FATAL_FAILURE(begin(w));
+    typetab(w, w->wdivision, "HO");
+    typetab(w, w->wsupplierid, "V0001");
+    ASSERT_NO_FATAL_FAILURE(pickinvoice(w, invoice, true));
+    kit::SqlQuery *h = w->module().sqlpurchase;
+    EXPECT_EQ(s(w->wpurchaserid->text()), "E001");
+    EXPECT_EQ(h->fieldByName(Q("shipment"))->asInteger(), 1);
+    EXPECT_EQ(s(w->wvaluedisc2->text()), "40,000.0");
+    EXPECT_EQ(s(w->winvoicebalance->text()), "1,593,900.0");
+    EXPECT_EQ(lines(w->wgrid, "returnqty"), "P0001:1.5") << said();
+    EXPECT_EQ(s(l->fieldByName(Q("unit"))->asString()), "BOX");
+    EXPECT_DOUBLE_EQ(l->fieldByName(Q("price"))->asFloat(), 720000);
+    EXPECT_EQ(lines(w->wgridreward, "returnqty"), "P0005:2");
+    kit::DataSet *rw = w->module().sqlRewardDetail;
+    EXPECT_DOUBLE_EQ(rw->fieldByName(Q("returntax"))->asFloat(), 5500);
+    kit::DataSet *ex = w->module().sqlexpensesdetail;
+    ASSERT_EQ(ex->recordCount(), 1);
+    EXPECT_DOUBLE_EQ(ex->fieldByName(Q("credit"))->asFloat(), 30000);
+    EXPECT_EQ(s(w->wpurchasepoint->text()), "5.0");
+    EXPECT_EQ(s(w->wpurchasenet->text()), "1,194,300.0") << said();
+    // the giro refund, its reference dialog answered: not yet cleared
+    activate(w);
+    key(w, Qt::Key_5, Qt::ControlModifier); // a return has no page of terms
+    ASSERT_EQ(w->wpages->currentWidget(), w->wgridpayments);
+    kit::DataSet *pay = w->module().sqlpaymentdetail;
+    if (pay->recordCount() == 0)
+        firstline(w->wgridpayments);
+    bool seen = false;
+    {
+        QObject step;
+        whenup(step, [&] {
+            auto *d = qobject_cast<tpaymentrefbase *>(QApplication::activeModalWidget());
+            if (!d)
+                return;
+            seen = true;
+            activate(d);
+            type(d->wmemo, Q("GIRO-RET-1"));
+            QTest::keyClick(d->wmemo, Qt::Key_Tab);
+            type(d->wvalue, Q("194300"));
+            QTest::keyClick(d->wvalue, Qt::Key_Tab);
+            if (d->waccepted->isChecked()) {
+                d->waccepted->setFocus();
+                QTest::keyClick(d->waccepted, Qt::Key_Space);
+            }
+            QTest::mouseClick(d->tbutton1, Qt::LeftButton);
+            if (d->isVisible())
+                d->reject();
+        });
+        ASSERT_TRUE(typecell(w->wgridpayments, 0, "paymenttype", Q("4"))) << said();
+        QApplication::processEvents();
+    }
+    ASSERT_TRUE(seen) << "no reference dialog";
+    key(w, Qt::Key_Escape);
+    EXPECT_EQ(s(w->wpayable->text()), "1,000,000.0") << said();
+    ASSERT_NO_FATAL_FAILURE(save(w));
+    const std::string id = s(w->docmodule()->documentid());
+    booked(id, "13.001:0:1130000 21.002:1194300:0 21.004:0:124300 42.002:40000:0 42.003:50000:0 53.002:0:30000");
+    EXPECT_EQ(stockrows(id), "P0001:0:18:60000:" + invoice + ":2 P0005:0:2:25000:" + invoice + ":13");
+    EXPECT_EQ(value("select concat(productid,':',0e0+returnqty,':',unit,':',0e0+returntax,':',purchaseidref) from "
+                    "purchasedetail where purchaseid='" + id + "'"),
+              "P0001:1.5:BOX:118800:" + invoice);
+    EXPECT_EQ(value("select concat(productid,':',0e0+returnqty,':',0e0+returntax,':',purchaseidref) from "
+                    "purchaserewarddetail where purchaseid='" + id + "'"),
+              "P0005:2:5500:" + invoice);
+    EXPECT_EQ(value("select concat(purchaseexpid,':',0e0+credit,':',0e0+debit,':',purchaseidref) from "
+                    "purchaseexpensesdetail where purchaseid='" + id + "'"),
+              "1:30000:0:" + invoice);
+    EXPECT_EQ(value("select concat(0e0+qtyout,':',0e0+qtyin,':',supplier,':',purchaseidref) from purchasepoint where "
+                    "purchaseid='" + id + "'"),
+              "5:0:V0001:" + invoice);
+    EXPECT_EQ(value("select concat(0e0+credit,':',accepted,':',paymenttype,':',refpayment) from purchasepayments "
+                    "where purchaseid='" + id + "'"),
+              "194300:0:4:GIRO-RET-1");
+    EXPECT_EQ(value("select concat(transidref,':',supplierid,':',0e0+giroin,':',0e0+giroout,':',accepted,':',"
+                    "paymentref,':',division) from suppliergiro where transid='" + id + "'"),
+              invoice + ":V0001:194300:0:0:GIRO-RET-1:HO");
+    EXPECT_EQ(value("select concat(0e0+returnvaluedisc,':',purchaser,':',shipment,':',kind) from purchase where "
+                    "purchaseid='" + id + "'"),
+              "40000:E001:1:1");
+    EXPECT_EQ(paidmark(invoice).substr(0, 1), "0");
+    EXPECT_EQ(lot(invoice, "P0001"), 0);
+    EXPECT_EQ(lot(invoice, "P0005"), 0);
+}
+
+// What taking an invoice over refuses. Ten coffees bought at 24,000 and all
+// ten sent back: the invoice owes nothing more and has nothing left to send
+// back. Its number typed into a return of the other supplier is refused
+// with the not-found message, the box emptied, the supplier kept and the
+// lines still shut. Chosen in the finder for its own supplier it gives no
+// line; a coffee typed into a line is refused as not on the invoice, and
+// the save asks for a product. A second invoice of four coffees: two lines
+// of three at the 10,000 the supplier credits, each within the four, are
+// refused together at the save as two above what is left, and nothing is
+// stored; the second cut to one, the four go back: 96,000 off the stock
+// against 40,000 and 4,400 tax off what is owed, 56,000 lost.
+TEST_F(PurchaseReturnWalk, AnInvoiceOfAnotherSupplierOrWithNothingLeftAndMoreThanIsLeftAreRefused)
+{
+    exec("update product set minimum=0 where id='P0005'");
+    exec("update productmanagement set minimum=0 where productid='P0005'");
+    start();
+    const std::string invoice = purchase("P0005", "10", "24000");
+    ASSERT_FALSE(invoice.empty()) << said();
+    const std::string four = purchase("P0005", "4", "24000");
+    ASSERT_FALSE(four.empty()) << said();
+    tfrmpurchasefo *w = purchasewindow("purchase|purchasereturn", "frmpurchasereturnfo");
+    ASSERT_NE(w, nullptr) << said();
+    kit::DataSet *l = w->module().sqlpurchasedetail;
+    kit::SqlQuery *h = w->module().sqlpurchase;
+    ASSERT_NO_FATAL_FAILURE(begin(w));
+    typetab(w, w->wdivision, "HO");
+    typetab(w, w->wsupplierid, "V0001");
+    ASSERT_NO_FATAL_FAILURE(pickinvoice(w, invoice, true));
+    ASSERT_EQ(lines(w->wgrid, "returnqty"), "P0005:10") << said();
+    ASSERT_NO_FATAL_FAILURE(save(w));
+    const std::string all = s(w->docmodule()->documentid());
+    ASSERT_EQ(paidmark(invoice).substr(0, 1), "1");
+
+    // another supplier's return: the invoice typed is refused
+    ASSERT_NO_FATAL_FAILURE(begin(w));
+    typetab(w, w->wdivision, "HO");
+    typetab(w, w->wsupplierid, "V0002");
+    messages.clear();
+    typetab(w, w->wpurchaseidref, invoice.c_str());
+    EXPECT_TRUE(messages.join(u'\n').contains(getstr(Q("str_purchaseinvoicenotfound")) + u' ' + Q(invoice)))
+        << said();
+    EXPECT_EQ(s(w->wpurchaseidref->text()), "");
+    EXPECT_EQ(s(h->fieldByName(Q("supplierid"))->asString()), "V0002");
+    EXPECT_FALSE(w->wgrid->editable()) << "the lines opened without an invoice";
+
+    // its own supplier's: nothing left on it
+    typetab(w, w->wsupplierid, "V0001");
+    ASSERT_NO_FATAL_FAILURE(pickinvoice(w, invoice, true));
+    EXPECT_EQ(lines(w->wgrid, "returnqty"), "") << said();
+    EXPECT_EQ(s(w->winvoicebalance->text()), "0.0");
+    ASSERT_TRUE(w->wgrid->editable());
+    newline(w->wgrid);
+    messages.clear();
+    typecell(w->wgrid, l->currentDisplayRow(), "productid", Q("P0005"));
+    EXPECT_TRUE(messages.join(u'\n').contains(getstr(Q("str_productnotmatch")) + Q(" P0005"))) << said();
+    EXPECT_EQ(s(l->fieldByName(Q("productid"))->asString()), "");
+    key(w, Qt::Key_Escape);
+    messages.clear();
+    barkey(w, Qt::Key_F3);
+    EXPECT_TRUE(h->editing());
+    EXPECT_TRUE(messages.join(u'\n').contains(getstr(Q("str_notblank")))) << said();
+    answer = QMessageBox::Yes;
+    barkey(w, Qt::Key_F4);
+    ASSERT_FALSE(h->editing()) << said();
+    EXPECT_EQ(value("select count(*) from purchase where kind=1"), "1");
+
+    // more than is left, over two lines
+    ASSERT_NO_FATAL_FAILURE(begin(w));
+    typetab(w, w->wdivision, "HO");
+    typetab(w, w->wsupplierid, "V0001");
+    ASSERT_NO_FATAL_FAILURE(pickinvoice(w, four, false));
+    EXPECT_EQ(lines(w->wgrid, "returnqty"), "") << "lines without the fill-in";
+    for (int i = 0; i < 2; ++i) {
+        newline(w->wgrid);
+        ASSERT_TRUE(typecell(w->wgrid, l->currentDisplayRow(), "productid", Q("P0005"))) << said();
+        ASSERT_TRUE(typecell(w->wgrid, l->currentDisplayRow(), "returnqty", Q("3")));
+        ASSERT_TRUE(typecell(w->wgrid, l->currentDisplayRow(), "price", Q("10000")));
+        key(w, Qt::Key_Escape);
+    }
+    ASSERT_EQ(lines(w->wgrid, "returnqty"), "P0005:3,P0005:3") << "each line within the four";
+    messages.clear();
+    barkey(w, Qt::Key_F3);
+    EXPECT_TRUE(messages.join(u'\n').contains(getstr(Q("str_purchasereturnexceeds")) + Q(" P0005 2"))) << said();
+    EXPECT_EQ(value("select count(*) from purchase where kind=1"), "1");
+    EXPECT_EQ(lot(four, "P0005"), 4);
+    ASSERT_TRUE(h->editing());
+    ASSERT_TRUE(typecell(w->wgrid, 1, "returnqty", Q("1")));
+    key(w, Qt::Key_Escape);
+    ASSERT_NO_FATAL_FAILURE(save(w));
+    const std::string id = s(w->docmodule()->documentid());
+    EXPECT_NE(id, all);
+    EXPECT_EQ(stockrows(id), "P0005:0:3:24000:" + four + ":2 P0005:0:1:24000:" + four + ":2");
+    EXPECT_EQ(lot(four, "P0005"), 0);
+    booked(id, "13.001:0:96000 21.002:44400:0 21.004:0:4400 42.004:56000:0");
+}
+
+// The finder's fill-in and the switch. An invoice of four coffees and five
+// points chosen with the fill-in gives its line and points; chosen again
+// without it, the header stays and the lines go, the points kept as they
+// were. Return in the reference box that holds a number opens no finder.
+// The switch turned off by Space puts the return's own number in the
+// reference and opens the lines; turned on again, the reference is
+// emptied and the lines shut until an invoice is taken.
+TEST_F(PurchaseReturnWalk, TheFindersFillInTheReturnKeyAndTheSwitchOfTheReference)
+{
+    start();
+    tfrmpurchasefo *p = purchasewindow("purchase|purchase", "frmpurchasefo");
+    ASSERT_NE(p, nullptr) << said();
+    ASSERT_NO_FATAL_FAILURE(begin(p));
+    typetab(p, p->wdivision, "HO");
+    typetab(p, p->wsupplierid, "V0001");
+    newline(p->wgrid);
+    kit::DataSet *pl = p->module().sqlpurchasedetail;
+    ASSERT_TRUE(typecell(p->wgrid, pl->currentDisplayRow(), "productid", Q("P0005"))) << said();
+    ASSERT_TRUE(typecell(p->wgrid, pl->currentDisplayRow(), "purchaseqty", Q("4")));
+    ASSERT_TRUE(typecell(p->wgrid, pl->currentDisplayRow(), "price", Q("24000")));
+    key(p, Qt::Key_Escape);
+    type(p->wpurchasepoint, Q("5"));
+    key(p, Qt::Key_Return);
+    ASSERT_NO_FATAL_FAILURE(save(p));
+    const std::string invoice = s(p->docmodule()->documentid());
+
+    tfrmpurchasefo *w = purchasewindow("purchase|purchasereturn", "frmpurchasereturnfo");
+    ASSERT_NE(w, nullptr) << said();
+    kit::SqlQuery *h = w->module().sqlpurchase;
+    ASSERT_NO_FATAL_FAILURE(begin(w));
+    // the branch chosen in the list by the arrow keys, then the head
+    // office: the branch's number given back, the head office's drawn
+    kit::Field *division = h->fieldByName(Q("division"));
+    for (const char *to : {"BR", "HO"}) {
+        activate(w->wdivision);
+        w->wdivision->setFocus();
+        for (int i = 0; i < 2 * w->wdivision->count() && division->asString() != Q(to); ++i)
+            key(w, i < w->wdivision->count() ? Qt::Key_Up : Qt::Key_Down);
+        key(w, Qt::Key_Tab);
+        ASSERT_EQ(s(division->asString()), to);
+    }
+    EXPECT_EQ(value("select concat(purchasereturnidno,':',(select purchasereturnidno from division where id='HO')) "
+                    "from division where id='BR'"),
+              "0:1");
+    const QString own = w->wtransid->text();
+    EXPECT_FALSE(own.isEmpty()) << "no number drawn for the head office";
+    typetab(w, w->wsupplierid, "V0001");
+    ASSERT_NO_FATAL_FAILURE(pickinvoice(w, invoice, true));
+    EXPECT_EQ(lines(w->wgrid, "returnqty"), "P0005:4") << said();
+    EXPECT_EQ(s(w->wpurchasepoint->text()), "5.0");
+    // the points typed down to two, then the invoice chosen without the fill-in
+    type(w->wpurchasepoint, Q("2"));
+    key(w, Qt::Key_Return);
+    ASSERT_EQ(s(w->wpurchasepoint->text()), "2.0");
+    ASSERT_NO_FATAL_FAILURE(pickinvoice(w, invoice, false));
+    EXPECT_EQ(lines(w->wgrid, "returnqty"), "");
+    EXPECT_EQ(s(h->fieldByName(Q("supplierid"))->asString()), "V0001");
+    EXPECT_EQ(s(w->wpurchasepoint->text()), "2.0") << "the points changed without the fill-in";
+    EXPECT_TRUE(w->wgrid->editable());
+
+    // Return in the box holding the number: no finder
+    bool finder = false;
+    {
+        QObject step;
+        onmodal([&](QWidget &modal) {
+            finder = finder || qobject_cast<tfrmfinddocumentfo *>(&modal);
+            if (finder)
+                qobject_cast<QDialog *>(&modal)->reject();
+            return finder;
+        }, 10, &step);
+        activate(w->wpurchaseidref);
+        w->wpurchaseidref->setFocus();
+        QTest::keyClick(w->wpurchaseidref, Qt::Key_Return);
+        QTest::qWait(400);
+    }
+    EXPECT_FALSE(finder) << "Return opened the finder over a number";
+    EXPECT_EQ(s(w->wpurchaseidref->text()), invoice);
+
+    // the switch off: the return's own number; on again: none, lines shut
+    activate(w->wperinvoice);
+    w->wperinvoice->setFocus();
+    QTest::keyClick(w->wperinvoice, Qt::Key_Space);
+    QApplication::processEvents();
+    ASSERT_FALSE(w->wperinvoice->isChecked());
+    EXPECT_EQ(s(h->fieldByName(Q("purchaseidref"))->asString()), s(own));
+    EXPECT_TRUE(w->wgrid->editable());
+    EXPECT_TRUE(w->wwarning->isVisible());
+    EXPECT_FALSE(w->wpages->isTabVisible(1)) << "the reward goods offered without an invoice";
+    QTest::keyClick(w->wperinvoice, Qt::Key_Space);
+    QApplication::processEvents();
+    ASSERT_TRUE(w->wperinvoice->isChecked());
+    EXPECT_EQ(s(h->fieldByName(Q("purchaseidref"))->asString()), "");
+    EXPECT_FALSE(w->wgrid->editable());
+    EXPECT_FALSE(w->wwarning->isVisible());
+    EXPECT_TRUE(w->wpages->isTabVisible(1));
+    answer = QMessageBox::Yes;
+    barkey(w, Qt::Key_F4);
+    EXPECT_FALSE(h->editing()) << said();
+}
+
+// Reward goods sent back in part. Four bags of rice bought at 60,000 with
+// 11 % tax (266,400) and two coffees given free at 25,000 with their 5,500
+// tax: 271,900 owed. Taken over, the two coffees typed down to one: its
+// value 25,000 and tax 2,750 follow the quantity (letters and a number too
+// large typed first change nothing); the rice typed as a reward is refused,
+// as the invoice did not give it. Saved: one coffee out of the free lot;
+// 13.001 credited 240,000 for the rice and 25,000 for the coffee, 21.004
+// 26,400 + 2,750 = 29,150; the reward account 42.003 debited 25,000 and
+// the payable 266,400 + 2,750 = 269,150.
+TEST_F(PurchaseReturnWalk, RewardGoodsTypedDownAreValuedAtWhatGoesBack)
+{
+    start();
+    tfrmpurchasefo *p = purchasewindow("purchase|purchase", "frmpurchasefo");
+    ASSERT_NE(p, nullptr) << said();
+    ASSERT_NO_FATAL_FAILURE(begin(p));
+    typetab(p, p->wdivision, "HO");
+    typetab(p, p->wsupplierid, "V0001");
+    newline(p->wgrid);
+    kit::DataSet *pl = p->module().sqlpurchasedetail;
+    ASSERT_TRUE(typecell(p->wgrid, pl->currentDisplayRow(), "productid", Q("P0001"))) << said();
+    ASSERT_TRUE(typecell(p->wgrid, pl->currentDisplayRow(), "purchaseqty", Q("4")));
+    ASSERT_TRUE(typecell(p->wgrid, pl->currentDisplayRow(), "price", Q("60000")));
+    key(p, Qt::Key_Escape);
+    activate(p);
+    key(p, Qt::Key_2, Qt::ControlModifier);
+    kit::DataSet *pr = p->module().sqlRewardDetail;
+    if (pr->recordCount() == 0)
+        firstline(p->wgridreward);
+    ASSERT_TRUE(typecell(p->wgridreward, pr->currentDisplayRow(), "productid", Q("P0005"))) << said();
+    ASSERT_TRUE(typecell(p->wgridreward, pr->currentDisplayRow(), "purchaseqty", Q("2")));
+    ASSERT_TRUE(typecell(p->wgridreward, pr->currentDisplayRow(), "price", Q("25000")));
+    key(p, Qt::Key_Escape);
+    ASSERT_NO_FATAL_FAILURE(save(p));
+    const std::string invoice = s(p->docmodule()->documentid());
+    ASSERT_EQ(s(p->wpurchasenet->text()), "271,900.0");
+
+    tfrmpurchasefo *w = purchasewindow("purchase|purchasereturn", "frmpurchasereturnfo");
+    ASSERT_NE(w, nullptr) << said();
+    ASSERT_NO_FATAL_FAILURE(begin(w));
+    typetab(w, w->wdivision, "HO");
+    typetab(w, w->wsupplierid, "V0001");
+    ASSERT_NO_FATAL_FAILURE(pickinvoice(w, invoice, true));
+    ASSERT_EQ(lines(w->wgridreward, "returnqty"), "P0005:2") << said();
+    activate(w);
+    key(w, Qt::Key_2, Qt::ControlModifier);
+    ASSERT_EQ(w->wpages->currentWidget(), w->wgridreward);
+    kit::DataSet *rw = w->module().sqlRewardDetail;
+    for (const char *typed : {"abc", "99999999999999999999", "1"}) {
+        SCOPED_TRACE(typed);
+        ASSERT_TRUE(typecell(w->wgridreward, 0, "returnqty", Q(typed)));
+        key(w, Qt::Key_Escape);
+        const bool taken = std::string(typed) == "1";
+        EXPECT_DOUBLE_EQ(rw->fieldByName(Q("returnqty"))->asFloat(), taken ? 1 : 2);
+        EXPECT_DOUBLE_EQ(rw->fieldByName(Q("grossamount"))->asFloat(), taken ? 25000 : 50000);
+        EXPECT_DOUBLE_EQ(rw->fieldByName(Q("returntax"))->asFloat(), taken ? 2750 : 5500);
+        EXPECT_DOUBLE_EQ(rw->fieldByName(Q("netamount"))->asFloat(), taken ? 27750 : 55500);
+    }
+    // rice was bought on the invoice, not given: refused as a reward
+    clickcell(w->wgridreward, 0);
+    QTest::keyClick(w->wgridreward, Qt::Key_Down); // Down on the last line starts the next
+    QApplication::processEvents();
+    ASSERT_EQ(w->wgridreward->model()->rowCount(), 2) << said();
+    messages.clear();
+    typecell(w->wgridreward, rw->currentDisplayRow(), "productid", Q("P0001"));
+    EXPECT_TRUE(messages.join(u'\n').contains(getstr(Q("str_productnotmatch")) + Q(" P0001"))) << said();
+    EXPECT_EQ(s(rw->fieldByName(Q("productid"))->asString()), "");
+    key(w, Qt::Key_Escape);
+    activate(w);
+    key(w, Qt::Key_1, Qt::ControlModifier); // the reward line posted on leaving its page
+    EXPECT_EQ(s(w->wpurchasenet->text()), "269,150.0") << said();
+    ASSERT_NO_FATAL_FAILURE(save(w));
+    const std::string id = s(w->docmodule()->documentid());
+    booked(id, "13.001:0:265000 21.002:269150:0 21.004:0:29150 42.003:25000:0");
+    EXPECT_EQ(stockrows(id), "P0001:0:4:60000:" + invoice + ":2 P0005:0:1:25000:" + invoice + ":13");
+    EXPECT_EQ(value("select concat(0e0+returnqty,':',0e0+grossamount,':',0e0+returntax,':',0e0+netamount) from "
+                    "purchaserewarddetail where purchaseid='" + id + "'"),
+              "1:25000:2750:27750");
+}
+
+// A return without an invoice dated the day before a sale that left the
+// opening lot of coffee two: the lot held fifty that day, but only two
+// are its own to send back, as the sale took the rest since. Two lines of
+// two and one, each within the two, are refused at the save as one
+// short, and nothing is stored; with the second line gone the two go
+// back, dated the day before: 50,000 off the stock against the 20,000
+// and 2,200 tax refunded in cash, 30,000 lost.
+TEST_F(PurchaseReturnWalk, AReturnDatedBeforeASaleTakesOnlyWhatTheSaleLeft)
+{
+    exec("update product set minimum=0 where id='P0005'");
+    exec("update productmanagement set minimum=0 where productid='P0005'");
+    start();
+    ASSERT_FALSE(sale("C0002", "P0005", "48").empty()) << said();
+    ASSERT_EQ(lot("I/IN-000001", "P0005"), 2);
+    tfrmpurchasefo *w = purchasewindow("purchase|purchasereturn", "frmpurchasereturnfo");
+    ASSERT_NE(w, nullptr) << said();
+    kit::DataSet *l = w->module().sqlpurchasedetail;
+    kit::SqlQuery *h = w->module().sqlpurchase;
+    ASSERT_NO_FATAL_FAILURE(begin(w));
+    typetab(w, w->wdivision, "HO");
+    typetab(w, w->wsupplierid, "V0001");
+    const QDate yesterday = QDate::currentDate().addDays(-1);
+    typedate(w, w->wdate, yesterday);
+    activate(w->wperinvoice);
+    w->wperinvoice->setFocus();
+    QTest::keyClick(w->wperinvoice, Qt::Key_Space);
+    QApplication::processEvents();
+    ASSERT_FALSE(w->wperinvoice->isChecked());
+    for (const char *qty : {"2", "1"}) {
+        newline(w->wgrid);
+        ASSERT_TRUE(typecell(w->wgrid, l->currentDisplayRow(), "productid", Q("P0005"))) << said();
+        ASSERT_TRUE(typecell(w->wgrid, l->currentDisplayRow(), "returnqty", Q(qty)));
+        ASSERT_TRUE(typecell(w->wgrid, l->currentDisplayRow(), "price", Q("10000")));
+        key(w, Qt::Key_Escape);
+    }
+    ASSERT_EQ(lines(w->wgrid, "returnqty"), "P0005:2,P0005:1");
+    // no invoice owes anything: the refund is put on a payment line first
+    messages.clear();
+    barkey(w, Qt::Key_F3);
+    if (messages.contains(getstr(Q("str_paidreturn")))) {
+        messages.clear();
+        barkey(w, Qt::Key_F3);
+    }
+    EXPECT_TRUE(messages.join(u'\n').contains(getstr(Q("str_stockshortage")))) << said();
+    EXPECT_TRUE(messages.join(u'\n').contains(Q("P0005 1"))) << said();
+    EXPECT_TRUE(h->editing());
+    EXPECT_EQ(value("select count(*) from purchase where kind=1"), "0");
+    EXPECT_EQ(value("select count(*) from inventory where transtype=2"), "0");
+    EXPECT_EQ(lot("I/IN-000001", "P0005"), 2);
+    // the second line taken out (Ctrl+Delete, its question answered Yes)
+    ASSERT_TRUE(clickcell(w->wgrid, 1));
+    answer = QMessageBox::Yes;
+    QTest::keyClick(w->wgrid, Qt::Key_Delete, Qt::ControlModifier);
+    QApplication::processEvents();
+    ASSERT_EQ(lines(w->wgrid, "returnqty"), "P0005:2") << said();
+    // the refund cut to the 22,200 the two come to, then saved
+    messages.clear();
+    barkey(w, Qt::Key_F3);
+    EXPECT_TRUE(messages.contains(getstr(Q("str_paidreturn")))) << said();
+    ASSERT_NO_FATAL_FAILURE(save(w));
+    const std::string id = s(w->docmodule()->documentid());
+    booked(id, "11.001:22200:0 13.001:0:50000 21.004:0:2200 42.004:30000:0");
+    EXPECT_EQ(stockrows(id), "P0005:0:2:25000:I/IN-000001:2");
+    EXPECT_EQ(value("select date(transdate) from inventory where transid='" + id + "'"),
+              s(yesterday.toString(Qt::ISODate)));
+    EXPECT_EQ(lot("I/IN-000001", "P0005"), 0);
+}
+
+// The return's own boxes typed wrong, per invoice: its discount off the
+// whole and its points. Letters and a number too large are refused with a
+// message and the box keeps what it held; points below zero are none; a
+// discount below zero is refused at the save with its message, nothing
+// stored, and the return saved once it is put right.
+TEST_F(PurchaseReturnWalk, TheDiscountAndPointBoxesOfAReturnRefuseWhatIsNoAmount)
+{
+    start();
+    tfrmpurchasefo *p = purchasewindow("purchase|purchase", "frmpurchasefo");
+    ASSERT_NE(p, nullptr) << said();
+    ASSERT_NO_FATAL_FAILURE(begin(p));
+    typetab(p, p->wdivision, "HO");
+    typetab(p, p->wsupplierid, "V0001");
+    newline(p->wgrid);
+    kit::DataSet *pl = p->module().sqlpurchasedetail;
+    ASSERT_TRUE(typecell(p->wgrid, pl->currentDisplayRow(), "productid", Q("P0005"))) << said();
+    ASSERT_TRUE(typecell(p->wgrid, pl->currentDisplayRow(), "purchaseqty", Q("4")));
+    ASSERT_TRUE(typecell(p->wgrid, pl->currentDisplayRow(), "price", Q("24000")));
+    key(p, Qt::Key_Escape);
+    type(p->wpurchasepoint, Q("5"));
+    key(p, Qt::Key_Return);
+    ASSERT_NO_FATAL_FAILURE(save(p));
+    const std::string invoice = s(p->docmodule()->documentid());
+
+    tfrmpurchasefo *w = purchasewindow("purchase|purchasereturn", "frmpurchasereturnfo");
+    ASSERT_NE(w, nullptr) << said();
+    kit::SqlQuery *h = w->module().sqlpurchase;
+    ASSERT_NO_FATAL_FAILURE(begin(w));
+    typetab(w, w->wdivision, "HO");
+    typetab(w, w->wsupplierid, "V0001");
+    ASSERT_NO_FATAL_FAILURE(pickinvoice(w, invoice, true));
+    ASSERT_EQ(s(w->wpurchasepoint->text()), "5.0");
+    const struct {
+        QLineEdit *box;
+        const char *typed, *shown;
+        bool told;
+    } cases[] = {
+        {w->wvaluedisc2, "abc", "0.0", true},
+        {w->wvaluedisc2, "99999999999999999999", "0.0", true},
+        {w->wvaluedisc2, "", "0.0", false},
+        {w->wpurchasepoint, "abc", "5.0", true},
+        {w->wpurchasepoint, "99999999999999999999", "5.0", true},
+        {w->wpurchasepoint, "-5", "0.0", false},
+        {w->wpurchasepoint, "", "0.0", false},
+        {w->wvaluedisc2, "-5", "-5.0", false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(s(c.box->objectName()) + " typed " + c.typed);
+        messages.clear();
+        type(c.box, Q(c.typed));
+        key(w, c.box == w->wpurchasepoint ? Qt::Key_Return : Qt::Key_Tab);
+        EXPECT_EQ(s(c.box->text()), c.shown);
+        EXPECT_EQ(!messages.isEmpty(), c.told) << said();
+    }
+    EXPECT_EQ(w->module().points(), 0);
+    messages.clear();
+    barkey(w, Qt::Key_F3);
+    EXPECT_TRUE(messages.contains(getstr(Q("str_discountnegative")))) << said();
+    EXPECT_TRUE(h->editing());
+    EXPECT_EQ(value("select count(*) from purchase where kind=1"), "0");
+    typetab(w, w->wvaluedisc2, "0");
+    ASSERT_NO_FATAL_FAILURE(save(w));
+    const std::string id = s(w->docmodule()->documentid());
+    booked(id, "13.001:0:96000 21.002:106560:0 21.004:0:10560");
+    EXPECT_EQ(value("select count(*) from purchasepoint where purchaseid='" + id + "'"), "0");
 }
 
 // Two boxes of rice requested: ordered from the request, each box priced
