@@ -1008,9 +1008,9 @@ TEST_F(FixedAssetWalk, AClerksPurchaseIsCheckedBoxByBoxAndBookedAtAValueNotAbove
 // The register as two clerks see it. One held to the vehicles group
 // ("106001" = VEHICLE) sees that group alone, in the list and in the
 // purchase dialog's drop-down, and the vehicle's asset only. One without the
-// right to change the register ("106003" off) sees both groups but gets no
-// purchase nor disposal dialog and no row of the groups or assets changes;
-// the asset's history still opens.
+// right to change the register ("106003" off) sees both groups with the
+// purchase and disposal buttons off, gets neither dialog, and no row of the
+// groups or assets changes; the asset's history still opens.
 TEST_F(FixedAssetWalk, TheGroupsAClerkMaySeeAndTheRightToChangeTheRegister)
 {
     start();
@@ -1060,6 +1060,17 @@ TEST_F(FixedAssetWalk, TheGroupsAClerkMaySeeAndTheRightToChangeTheRegister)
     w = registerwindow();
     ASSERT_NE(w, nullptr);
     EXPECT_EQ(w->gridgroup->model()->rowCount(), 2) << grouplist(w);
+    ASSERT_NO_FATAL_FAILURE(pickgroup(w, "Vehicles"));
+    ASSERT_NO_FATAL_FAILURE(pickasset(w, "V1"));
+    // the buttons that would change it say so by being off; the history is
+    // only read
+    EXPECT_FALSE(w->btnadd->isEnabled());
+    EXPECT_FALSE(w->btnremove->isEnabled());
+    EXPECT_TRUE(w->btndeprec->isEnabled());
+    ASSERT_NO_FATAL_FAILURE(pickgroup(w, "Equipment"));
+    ASSERT_NO_FATAL_FAILURE(pickasset(w, "E1"));
+    EXPECT_FALSE(w->btnadd->isEnabled());
+    EXPECT_FALSE(w->btnremove->isEnabled());
     ASSERT_NO_FATAL_FAILURE(pickgroup(w, "Vehicles"));
     ASSERT_NO_FATAL_FAILURE(pickasset(w, "V1"));
     shown = false;
