@@ -305,7 +305,7 @@ void tfrmjournalfo::bindheader()
                 const QString typed = v.toString().trimmed();
                 if (typed.isEmpty() || typed == fl.asString() || !module_->sqljournal->editing())
                     return;
-                if (module_->sqljournal->state() == kit::DataSetState::Edit || module_->numberused(typed)) {
+                if (module_->editingsaved() || module_->numberused(typed)) {
                     message(getstr(QStringLiteral("str_transidexists")));
                     accept = false;
                 }

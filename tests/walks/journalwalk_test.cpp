@@ -16,6 +16,7 @@
 #include "kit/widgets/dbgrid.h"
 #include "masterdata/masterframe.h"
 #include "reports/finance/frmanalysiscenter.h"
+#include "tests/support/userlogin.h"
 #include "tests/walks/programwalk.h"
 
 #include <QLabel>
@@ -24,6 +25,10 @@
 #include <QTabWidget>
 #include <QToolButton>
 
+#include <iostream>
+
+#include <unistd.h>
+
 namespace {
 
 std::string s(const QString &q) { return q.toStdString(); }
@@ -31,6 +36,19 @@ QString Q(const char *t) { return QString::fromLatin1(t); }
 
 class JournalWalk : public ztest::ProgramWalk {
 protected:
+    void SetUp() override
+    {
+        ProgramWalk::SetUp();
+        clerk = QStringLiteral("jnl") + QString::number(::getpid());
+        clerk2 = clerk + QStringLiteral("b");
+    }
+    void TearDown() override
+    {
+        ProgramWalk::TearDown();
+        dropaccount(clerk);
+        dropaccount(clerk2);
+    }
+    QString clerk, clerk2, clerkpw = QStringLiteral("Jnl#2026pw");
     std::string said() { return s(messages.join(u'\n')); }
     static void click(QAbstractButton *b)
     {
@@ -247,6 +265,130 @@ TEST_F(JournalWalk, AJournalOutOfBalanceIsRefusedUntilItBalances)
     EXPECT_EQ(value("select group_concat(concat(accountid,':',0e0+debit,':',0e0+credit) order by accountid) from "
                     "journaltrans where jtid='" + id + "'"),
               "11.001:250000:0,31.001:0:250000");
+}
+
+// A clerk who types his journals' numbers ("100013" off), made in the
+// users window, types a journal box by box as he would get it wrong. Saved
+// at once it wants its number; a number another posting holds is refused
+// as used; letters in the date are refused and the date stays; an account
+// not in the chart is named as not found, its name and amounts cleared;
+// letters, a minus and a number too large leave the debit no amount below
+// 0 nor above what it may hold. Then 250,000 debited against 250,000.0001
+// and against 249,999.9999 (a balance of -0.0001 and 0.0001) is refused as
+// out of balance with nothing stored; against 250,000.00009 (-0.00009) it
+// balances, but the number typed is longer than the thirty characters a
+// number keeps and the memo longer than its hundred: the save is rolled
+// back with the database's words and the journal stays to be put right,
+// its number too (it was never stored). Put right, it is stored: the
+// header with its memo, the date and the clerk; two lines under the
+// number, at the header's date and time, of the division, approved, the
+// first with the memo the header had when the line began (a line's memo
+// kept to its hundred characters) and the second its own.
+TEST_F(JournalWalk, AClerkTypesAJournalBoxByBoxAndOnlyABalancedOneWithItsNumberIsStored)
+{
+    start();
+    ztest::saveprogramuser(frmoptionsfo->wmysql, user, clerk, clerkpw,
+                           {{QStringLiteral("100013"), Q("False")}, {QStringLiteral("100025"), Q("False")}});
+    ASSERT_TRUE(relogin(clerk, clerkpw)) << said();
+    auto *w = openmenu<tfrmjournalfo>("accounting|journal");
+    ASSERT_NE(w, nullptr) << said();
+    kit::SqlQuery *h = w->module().sqljournal;
+    auto stored = [&] {
+        return value("select concat((select count(*) from journal),'|',(select count(*) from journaltrans))");
+    };
+    const std::string before = stored();
+    const std::string taken = value("select jtid from journaltrans order by id limit 1");
+    ASSERT_FALSE(taken.empty());
+    auto number = [&] { return s(h->fieldByName(Q("jtid"))->asString()); };
+
+    messages.clear();
+    barkey(w, Qt::Key_F1);
+    ASSERT_TRUE(h->editing()) << said();
+    EXPECT_FALSE(w->wtransid->isReadOnly());
+    barkey(w, Qt::Key_F3);
+    EXPECT_TRUE(h->editing());
+    EXPECT_TRUE(messages.contains(getstr(Q("str_transid")) + u' ' + getstr(Q("str_notblank")))) << said();
+
+    messages.clear();
+    typetab(w, w->wtransid, taken.c_str());
+    EXPECT_EQ(number(), "");
+    EXPECT_TRUE(messages.contains(getstr(Q("str_transidexists")))) << said();
+    const std::string toolong(31, 'J');
+    typetab(w, w->wtransid, toolong.c_str());
+    EXPECT_EQ(number(), toolong);
+
+    const QDate date = h->fieldByName(Q("jtdate"))->asDate();
+    ASSERT_TRUE(date.isValid());
+    messages.clear();
+    typetab(w, w->wdate, "ab");
+    EXPECT_EQ(h->fieldByName(Q("jtdate"))->asDate(), date);
+    EXPECT_FALSE(messages.isEmpty()) << "letters in the date taken without a word";
+    typetab(w, w->wmemonew, std::string(101, 'm').c_str());
+
+    firstline(w->wgrid);
+    messages.clear();
+    ASSERT_TRUE(typecell(w->wgrid, 0, "accountid", Q("zz.999")));
+    EXPECT_TRUE(messages.contains(Q("zz.999") + getstr(Q("str_notfound")))) << said();
+    EXPECT_EQ(s(gridrows(w->wgrid)).substr(0, 16), "zz.999::0.0:0.0:");
+    ASSERT_TRUE(typecell(w->wgrid, 0, "accountid", Q("11.001")));
+    for (const char *wrong : {"abc", "-5", "99999999999999999999"}) {
+        SCOPED_TRACE(wrong);
+        messages.clear();
+        ASSERT_TRUE(typecell(w->wgrid, 0, "debit", Q(wrong)));
+        const double debit = w->module().sqljournaldetail->fieldByName(Q("debit"))->asFloat();
+        EXPECT_GE(debit, 0);
+        EXPECT_LT(debit, 1e15);
+    }
+    EXPECT_TRUE(messages.contains(getstr(Q("str_invalidnumber")))) << "a number too large taken without a word";
+    ASSERT_TRUE(typecell(w->wgrid, 0, "debit", Q("250000")));
+    newline(w->wgrid);
+    ASSERT_TRUE(typecell(w->wgrid, 1, "accountid", Q("31.001")));
+    ASSERT_TRUE(typecell(w->wgrid, 1, "credit", Q("1")));
+    ASSERT_TRUE(typecell(w->wgrid, 1, "memo", Q("paid in")));
+    // Return on the memo went on to a new line: Escape leaves its account
+    // cell, and again drops the line
+    for (int i = 0; i < 2; ++i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        QApplication::processEvents();
+    }
+    ASSERT_EQ(w->wgrid->model()->rowCount(), 2) << s(gridrows(w->wgrid));
+
+    for (const char *credit : {"250000.0001", "249999.9999"}) {
+        SCOPED_TRACE(credit);
+        ASSERT_TRUE(typecell(w->wgrid, 1, "credit", Q(credit)));
+        messages.clear();
+        answer = QMessageBox::Yes;
+        barkey(w, Qt::Key_F3);
+        EXPECT_TRUE(h->editing());
+        EXPECT_TRUE(messages.contains(getstr(Q("str_notbalance")))) << said();
+        EXPECT_EQ(stored(), before);
+    }
+    ASSERT_TRUE(typecell(w->wgrid, 1, "credit", Q("250000.00009")));
+    messages.clear();
+    barkey(w, Qt::Key_F3);
+    EXPECT_TRUE(h->editing());
+    EXPECT_TRUE(said().find(s(getstr(Q("str_rollbackmsg")))) != std::string::npos) << said();
+    EXPECT_EQ(stored(), before);
+
+    // put right: the number first, then the memo
+    messages.clear();
+    typetab(w, w->wtransid, "JV-0101");
+    EXPECT_EQ(number(), "JV-0101") << said();
+    typetab(w, w->wmemonew, "Owner's cash");
+    messages.clear();
+    barkey(w, Qt::Key_F3);
+    ASSERT_FALSE(h->editing()) << said();
+    EXPECT_EQ(value("select concat_ws('|',jtid,jtdate,memo,memoedit,division,printed,approved,usercreate) from "
+                    "journal where jtid='JV-0101'"),
+              "JV-0101|" + s(date.toString(Qt::ISODate)) + "|Owner's cash||HO|0|1|" + s(clerk));
+    const std::string moment = s(date.toString(Qt::ISODate)) + ' ' +
+                               value("select jttime from journal where jtid='JV-0101'");
+    EXPECT_EQ(value("select group_concat(concat_ws('|',accountid,0e0+debit,0e0+credit,memo,division,reftransaction,"
+                    "approved,usercreate,jtdate) order by accountid separator ' / ') from journaltrans where "
+                    "jtid='JV-0101'"),
+              "11.001|250000|0|" + std::string(100, 'm') + "|HO|JV-0101|1|" + s(clerk) + '|' + moment + " / 31.001|0|250000.00009|paid "
+              "in|HO|JV-0101|1|" + s(clerk) + '|' + moment);
+    EXPECT_EQ(value("select count(*) from journal where jtid like 'JJJ%'"), "0");
 }
 
 } // namespace
