@@ -8,6 +8,7 @@
 // journal and its lines in the database. And the ratios of the analysis
 // centre over journals typed, worked out by hand.
 #include "app/langtexts.h"
+#include "dataentry/frmreqauhority.h"
 #include "dataentry/qvdbbuttons.h"
 #include "finance/frmapprovejournal.h"
 #include "finance/frmjournal.h"
@@ -389,6 +390,132 @@ TEST_F(JournalWalk, AClerkTypesAJournalBoxByBoxAndOnlyABalancedOneWithItsNumberI
               "11.001|250000|0|" + std::string(100, 'm') + "|HO|JV-0101|1|" + s(clerk) + '|' + moment + " / 31.001|0|250000.00009|paid "
               "in|HO|JV-0101|1|" + s(clerk) + '|' + moment);
     EXPECT_EQ(value("select count(*) from journal where jtid like 'JJJ%'"), "0");
+}
+
+// The rights of the journal window, as two clerks made in the users window
+// hold them. The first journal is the office's own. A clerk who may edit
+// and delete only his own journals ("100004" and "100006" off) gets the
+// supervisor's dialog on F2 and on F5 for it: closed with Escape, nothing
+// is edited or deleted and no audit row is written. His own journal he
+// edits at once: the audit row names it with its sums as stored, a line
+// added while editing with its memo emptied takes the edit note, and the
+// save keeps the number and both old lines. F5 deletes it with its lines
+// and an audit row. A second clerk who may not see others' journals
+// ("100002" off) finds only his own in the list.
+TEST_F(JournalWalk, OthersJournalsWantASupervisorAClerksOwnAreEditedAndDeletedWithAuditRows)
+{
+    start();
+    auto *w = openmenu<tfrmjournalfo>("accounting|journal");
+    ASSERT_NE(w, nullptr) << said();
+    const std::string office = journal(w, "Owner's cash", "11.001", "31.001", "250000");
+    ASSERT_FALSE(office.empty()) << said();
+    const QString no = Q("False"), yes = Q("True");
+    ztest::saveprogramuser(frmoptionsfo->wmysql, user, clerk, clerkpw,
+                           {{QStringLiteral("100002"), yes}, {QStringLiteral("100003"), yes},
+                            {QStringLiteral("100004"), no}, {QStringLiteral("100005"), yes},
+                            {QStringLiteral("100006"), no}, {QStringLiteral("100025"), no}});
+    ztest::saveprogramuser(frmoptionsfo->wmysql, user, clerk2, clerkpw,
+                           {{QStringLiteral("100002"), no}, {QStringLiteral("100025"), no}});
+    ASSERT_TRUE(relogin(clerk, clerkpw)) << said();
+    w = openmenu<tfrmjournalfo>("accounting|journal");
+    ASSERT_NE(w, nullptr) << said();
+    kit::SqlQuery *h = w->module().sqljournal;
+    auto logs = [&] {
+        return value("select count(*) from logtransactions where userid='" + s(clerk) + "'");
+    };
+    auto pickjournal = [&](const std::string &id) {
+        return h->locate(Q("jtid"), QString::fromStdString(id));
+    };
+
+    // the office's journal: a supervisor is asked, and Escape refuses
+    ASSERT_TRUE(pickjournal(office));
+    QStringList asked;
+    for (Qt::Key k : {Qt::Key_F2, Qt::Key_F5}) {
+        SCOPED_TRACE(k);
+        QObject step;
+        whenup(step, [&] {
+            auto *d = qobject_cast<tfrmreqauhorityfo *>(QApplication::activeModalWidget());
+            asked << (d ? d->kind : QStringLiteral("another window"));
+            modalkey(*QApplication::activeModalWidget(), Qt::Key_Escape);
+        });
+        messages.clear();
+        answer = QMessageBox::Yes;
+        barkey(w, k);
+        EXPECT_FALSE(h->editing()) << said();
+    }
+    EXPECT_EQ(s(asked.join(u',')), "100004,100006");
+    EXPECT_EQ(value("select count(*) from journaltrans where jtid='" + office + "'"), "2");
+    EXPECT_EQ(logs(), "0");
+
+    // his own
+    const std::string own = journal(w, "Petty cash", "11.002", "11.001", "40000");
+    ASSERT_FALSE(own.empty()) << said();
+    ASSERT_TRUE(pickjournal(own));
+    asked.clear();
+    onmodal([&](QWidget &d) {
+        asked << d.metaObject()->className();
+        modalkey(d, Qt::Key_Escape);
+        return true;
+    }, 20, w);
+    barkey(w, Qt::Key_F2);
+    ASSERT_TRUE(h->editing()) << said();
+    EXPECT_TRUE(asked.isEmpty()) << s(asked.join(u','));
+    EXPECT_EQ(value("select summary from logtransactions where userid='" + s(clerk) + "'"),
+              "EDIT TRANSACTION => ID:" + own + "; DEBET:40000.00; CREDIT:40000.00; BALANCE:0.00");
+    EXPECT_TRUE(w->wmemoedit->isVisible());
+    typetab(w, w->wmemoedit, "float topped up");
+    newline(w->wgrid);
+    ASSERT_TRUE(typecell(w->wgrid, 2, "accountid", Q("11.002")));
+    ASSERT_TRUE(typecell(w->wgrid, 2, "debit", Q("1500")));
+    {
+        // the memo emptied: Backspace over what it held
+        ASSERT_TRUE(clickcell(w->wgrid, 2, 4));
+        QTest::keyClick(w->wgrid, Qt::Key_F2);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backspace);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QApplication::processEvents();
+        for (int i = 0; i < 2 && w->wgrid->model()->rowCount() > 3; ++i) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+            QApplication::processEvents();
+        }
+    }
+    newline(w->wgrid);
+    ASSERT_TRUE(typecell(w->wgrid, 3, "accountid", Q("11.001")));
+    ASSERT_TRUE(typecell(w->wgrid, 3, "credit", Q("1500")));
+    messages.clear();
+    answer = QMessageBox::Yes;
+    barkey(w, Qt::Key_F3);
+    ASSERT_FALSE(h->editing()) << said();
+    EXPECT_EQ(s(h->fieldByName(Q("jtid"))->asString()), own);
+    EXPECT_EQ(value("select group_concat(concat_ws(':',accountid,0e0+debit,0e0+credit,memo) order by id) from "
+                    "journaltrans where jtid='" + own + "'"),
+              "11.002:40000:0:Petty cash,11.001:0:40000:Petty cash,11.002:1500:0:float topped up,"
+              "11.001:0:1500:Petty cash");
+    EXPECT_EQ(value("select concat_ws('|',memo,memoedit,usercreate,useredit) from journal where jtid='" + own + "'"),
+              "Petty cash|float topped up|" + s(clerk) + "|" + s(clerk));
+
+    ASSERT_TRUE(pickjournal(own));
+    messages.clear();
+    answer = QMessageBox::Yes;
+    barkey(w, Qt::Key_F5);
+    EXPECT_EQ(value("select concat((select count(*) from journal where jtid='" + own + "'),'|',"
+                    "(select count(*) from journaltrans where jtid='" + own + "'))"),
+              "0|0")
+        << said();
+    EXPECT_EQ(value("select summary from logtransactions where userid='" + s(clerk) + "' and summary like 'DELETE%'"),
+              "DELETE TRANSACTION => ID:" + own + "; DEBET:41500.00; CREDIT:41500.00; BALANCE:0.00");
+    EXPECT_EQ(value("select count(*) from journal where jtid='" + office + "'"), "1");
+
+    // one who sees his own alone
+    ASSERT_TRUE(relogin(clerk2, clerkpw)) << said();
+    w = openmenu<tfrmjournalfo>("accounting|journal");
+    ASSERT_NE(w, nullptr) << said();
+    h = w->module().sqljournal;
+    EXPECT_FALSE(pickjournal(office));
+    const std::string his = journal(w, "Stamps", "52.001", "11.001", "12000");
+    ASSERT_FALSE(his.empty()) << said();
+    EXPECT_EQ(h->recordCount(), 1);
 }
 
 } // namespace
