@@ -17,10 +17,13 @@
 #include "kit/widgets/dbgrid.h"
 #include "masterdata/masterframe.h"
 #include "reports/finance/frmanalysiscenter.h"
+#include "reports/reportframe.h"
 #include "tests/support/userlogin.h"
 #include "tests/walks/programwalk.h"
 
 #include <QLabel>
+#include <QLocale>
+#include <QRegularExpression>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTabWidget>
@@ -81,6 +84,24 @@ protected:
             return {};
         return s(h->fieldByName(Q("jtid"))->asString());
     }
+    // A line of a printed statement: its words and its amount.
+    static bool printedline(const QString &text, const char *words, const QString &amount)
+    {
+        QStringList parts;
+        for (const QString &w : Q(words).split(u' ', Qt::SkipEmptyParts))
+            parts << QRegularExpression::escape(w);
+        return text.contains(QRegularExpression(QStringLiteral("(^|\\n)\\s*") + parts.join(QStringLiteral("\\s+")) +
+                                                QStringLiteral("\\s+") + QRegularExpression::escape(amount) +
+                                                QStringLiteral("\\s*(\\n|$)")));
+    }
+    // The net profit a printed statement shows (0 when it shows none).
+    static double net(const QString &text)
+    {
+        const QRegularExpressionMatch m =
+            QRegularExpression(QStringLiteral("NET PROFIT\\s+(-?[0-9,.]+)")).match(text);
+        return m.hasMatch() ? QString(m.captured(1)).remove(u',').toDouble() : 0;
+    }
+    static QString amount(double v) { return QLocale(QLocale::English).toString(v, 'f', 2); }
     static int column(kit::DbGrid *g, const char *field)
     {
         for (int c = 0; c < g->columnCountDefined(); ++c)
@@ -516,6 +537,74 @@ TEST_F(JournalWalk, OthersJournalsWantASupervisorAClerksOwnAreEditedAndDeletedWi
     const std::string his = journal(w, "Stamps", "52.001", "11.001", "12000");
     ASSERT_FALSE(his.empty()) << said();
     EXPECT_EQ(h->recordCount(), 1);
+}
+
+// What approval changes. A clerk whose journals need approval books
+// 70,000 of sales commissions paid in cash: the profit and loss of the
+// month, printed to a file and read back, leaves it out while it waits.
+// Approved in the list by a clerk made in the users window, the journal
+// and both lines are approved by him, and the statement printed again
+// shows the commissions and a net profit 70,000 lower.
+TEST_F(JournalWalk, AJournalWaitingIsLeftOutOfTheStatementsUntilItIsApproved)
+{
+    start();
+    const QString no = Q("False");
+    ztest::saveprogramuser(frmoptionsfo->wmysql, user, clerk, clerkpw, {{QStringLiteral("100025"), Q("True")}});
+    ztest::saveprogramuser(frmoptionsfo->wmysql, user, clerk2, clerkpw, {{QStringLiteral("100025"), no}});
+    auto statement = [&](const char *name) {
+        auto *r = openmenu<treportframefo>("accounting|profitloss");
+        EXPECT_NE(r, nullptr) << said();
+        if (!r)
+            return QString();
+        const QDate today = QDate::currentDate();
+        if (r->wdate1 && r->wdate1->isVisible()) {
+            typedate(r, r->wdate1, QDate(today.year(), today.month(), 1));
+            typedate(r, r->wdate2, today);
+        }
+        return printtopdf(Q(name), [&] {
+            activate(r);
+            r->setFocus();
+            key(r, Qt::Key_F7);
+        });
+    };
+    const QString before = statement("walk-journal-pl-before");
+
+    ASSERT_TRUE(relogin(clerk, clerkpw)) << said();
+    auto *w = openmenu<tfrmjournalfo>("accounting|journal");
+    ASSERT_NE(w, nullptr) << said();
+    const std::string id = journal(w, "Commissions", "52.001", "11.001", "70000");
+    ASSERT_FALSE(id.empty()) << said();
+    EXPECT_EQ(value("select concat((select approved from journal where jtid='" + id + "'),'|',"
+                    "(select group_concat(approved) from journaltrans where jtid='" + id + "'))"),
+              "0|0,0");
+    ASSERT_TRUE(relogin(clerk2, clerkpw)) << said();
+    const QString waiting = statement("walk-journal-pl-waiting");
+    EXPECT_FALSE(waiting.contains(Q("Sales commissions"))) << s(waiting);
+    EXPECT_EQ(net(waiting), net(before)) << s(waiting);
+
+    auto *a = openmenu<tfrmapprovejournalfo>("accounting|mnuapprovejournal");
+    ASSERT_NE(a, nullptr) << said();
+    {
+        const char *state = "1";
+        const int row = pick(a, id);
+        ASSERT_GE(row, 0);
+        messages.clear();
+        answer = QMessageBox::Yes;
+        click(a->wbuttonsdetail->button(dbb_edit));
+        ASSERT_TRUE(clickcell(a->wgrid, row, column(a->wgrid, "approved")));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+        QApplication::processEvents();
+        click(a->wbuttonsdetail->button(dbb_save));
+        EXPECT_EQ(value("select concat((select concat(approved,':',useredit) from journal where jtid='" + id +
+                        "'),'|',(select group_concat(concat(approved,':',useredit)) from journaltrans where jtid='" +
+                        id + "'))"),
+                  std::string(state) + ':' + s(clerk2) + '|' + state + ':' + s(clerk2) + ',' + state + ':' +
+                      s(clerk2))
+            << said();
+    }
+    const QString approved = statement("walk-journal-pl-approved");
+    EXPECT_TRUE(printedline(approved, "52.001 Sales commissions", "-70,000.00")) << s(approved);
+    EXPECT_TRUE(printedline(approved, "NET PROFIT", amount(net(before) - 70000))) << s(approved);
 }
 
 } // namespace
