@@ -330,6 +330,7 @@ TEST_F(JournalWalk, AClerkTypesAJournalBoxByBoxAndOnlyABalancedOneWithItsNumberI
     barkey(w, Qt::Key_F3);
     EXPECT_TRUE(h->editing());
     EXPECT_TRUE(messages.contains(getstr(Q("str_transid")) + u' ' + getstr(Q("str_notblank")))) << said();
+    EXPECT_EQ(QApplication::focusWidget(), w->wtransid) << "the number is not where the focus went";
 
     messages.clear();
     typetab(w, w->wtransid, taken.c_str());
