@@ -18,9 +18,12 @@
 #include "masterdata/masterframe.h"
 #include "reports/finance/frmanalysiscenter.h"
 #include "reports/reportframe.h"
+#include "reporting/engine/universalprinter.h"
+#include "support/keptprinter.h"
 #include "tests/support/userlogin.h"
 #include "tests/walks/programwalk.h"
 
+#include <QFile>
 #include <QLabel>
 #include <QLocale>
 #include <QRegularExpression>
@@ -608,4 +611,83 @@ TEST_F(JournalWalk, AJournalWaitingIsLeftOutOfTheStatementsUntilItIsApproved)
     EXPECT_TRUE(printedline(approved, "NET PROFIT", amount(net(before) - 70000))) << s(approved);
 }
 
+// A journal printed by a clerk who may not print one again ("100012"
+// off): F6, "Printer" chosen in the print box and OK; the shop's printer
+// gets the journal (its number, both accounts and 40,000 a side) and the
+// journal is marked printed, nothing asked. F6 again brings the
+// supervisor's dialog for the reprint right and the journal; Escape
+// refuses it, no print box follows and nothing more is printed.
+TEST_F(JournalWalk, AJournalPrintedOnceIsMarkedAndPrintedAgainOnlyWithASupervisor)
+{
+    start();
+    ztest::saveprogramuser(frmoptionsfo->wmysql, user, clerk, clerkpw,
+                           {{QStringLiteral("100012"), Q("False")}, {QStringLiteral("100010"), Q("True")},
+                            {QStringLiteral("100025"), Q("False")}});
+    ASSERT_TRUE(relogin(clerk, clerkpw)) << said();
+    auto *w = openmenu<tfrmjournalfo>("accounting|journal");
+    ASSERT_NE(w, nullptr) << said();
+    const std::string id = journal(w, "Petty cash", "11.002", "11.001", "40000");
+    ASSERT_FALSE(id.empty()) << said();
+    ASSERT_EQ(value("select printed from journal where jtid='" + id + "'"), "0");
+
+    auto printer = std::make_shared<ztest::KeptPrinter>();
+    struct Restore {
+        std::shared_ptr<PrintSystem> before;
+        ~Restore() { tuniversalprinter::setprintsystem(before); }
+    } restore{tuniversalprinter::setprintsystem(printer)};
+    seen.clear();
+    script({[](QWidget &modal) {
+        if (qobject_cast<tfrmreqauhorityfo *>(&modal)) { // not to be asked: left, the walk fails
+            activate(&modal);
+            modalkey(modal, Qt::Key_Escape);
+            return true;
+        }
+        if (qstrcmp(modal.metaObject()->className(), "kelvo::TKelvoDialog") != 0)
+            return false;
+        bool chosen = false;
+        EXPECT_TRUE(chooseaction(modal, "Printer", &chosen) && chosen);
+        QTest::mouseClick(modal.findChild<QPushButton *>(Q("btnok")), Qt::LeftButton);
+        return true;
+    }}, 200);
+    barkey(w, Qt::Key_F6);
+    settle();
+    activate(w);
+    EXPECT_EQ(seen, QStringList{Q("kelvo::TKelvoDialog")});
+    ASSERT_EQ(printer->jobs.size(), 1u) << said();
+    const QString sheet = appdir.filePath(Q("walk-journal-printer.pdf"));
+    {
+        QFile f(sheet);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(printer->jobs[0]);
+    }
+    const QString text = pdftext(sheet);
+    for (const QString &part : {QString::fromStdString(id), Q("11.002"), Q("11.001"), Q("40,000.00")})
+        EXPECT_TRUE(text.contains(part)) << s(part) << "\n" << s(text);
+    EXPECT_EQ(value("select printed from journal where jtid='" + id + "'"), "1");
+
+    seen.clear();
+    QString kind, reference;
+    const auto leave = [&](QWidget &modal) {
+        if (auto *d = qobject_cast<tfrmreqauhorityfo *>(&modal)) {
+            kind = d->kind;
+            reference = d->reference;
+        } else if (qstrcmp(modal.metaObject()->className(), "kelvo::TKelvoDialog") != 0) {
+            return false;
+        }
+        activate(&modal);
+        modalkey(modal, Qt::Key_Escape);
+        return true;
+    };
+    script({leave, leave}, 60);
+    barkey(w, Qt::Key_F6);
+    settle();
+    QTest::qWait(2000); // the print box, had it come, would be taken by now
+    settle();
+    EXPECT_EQ(seen, QStringList{Q("tfrmreqauhorityfo")});
+    EXPECT_EQ(s(kind), "100012");
+    EXPECT_EQ(s(reference), id);
+    EXPECT_EQ(printer->jobs.size(), 1u);
+}
+
 } // namespace
+
