@@ -415,6 +415,23 @@ TEST_F(JournalWalk, AClerkTypesAJournalBoxByBoxAndOnlyABalancedOneWithItsNumberI
               "11.001|250000|0|" + std::string(100, 'm') + "|HO|JV-0101|1|" + s(clerk) + '|' + moment + " / 31.001|0|250000.00009|paid "
               "in|HO|JV-0101|1|" + s(clerk) + '|' + moment);
     EXPECT_EQ(value("select count(*) from journal where jtid like 'JJJ%'"), "0");
+
+    // edited, the saved journal keeps its number: typed again it is taken
+    // without a word, another is refused
+    messages.clear();
+    answer = QMessageBox::Yes;
+    barkey(w, Qt::Key_F2);
+    ASSERT_TRUE(h->editing()) << said();
+    messages.clear();
+    typetab(w, w->wtransid, "JV-0101");
+    EXPECT_EQ(messages, QStringList{});
+    typetab(w, w->wtransid, "JV-0102");
+    EXPECT_EQ(number(), "JV-0101");
+    EXPECT_TRUE(messages.contains(getstr(Q("str_transidexists")))) << said();
+    answer = QMessageBox::Yes;
+    barkey(w, Qt::Key_F4);
+    EXPECT_FALSE(h->editing()) << said();
+    EXPECT_EQ(value("select count(*) from journaltrans where jtid='JV-0101'"), "2");
 }
 
 // The rights of the journal window, as two clerks made in the users window
