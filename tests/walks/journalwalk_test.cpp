@@ -441,8 +441,9 @@ TEST_F(JournalWalk, AClerkTypesAJournalBoxByBoxAndOnlyABalancedOneWithItsNumberI
 // is edited or deleted and no audit row is written. His own journal he
 // edits at once: the audit row names it with its sums as stored, a line
 // added while editing with its memo emptied takes the edit note, and the
-// save keeps the number and both old lines. F5 deletes it with its lines
-// and an audit row. A second clerk who may not see others' journals
+// save keeps the number and both old lines. Edited again and
+// cancelled, it stays the current journal and no number goes back. F5
+// deletes it with its lines and an audit row. A second clerk who may not see others' journals
 // ("100002" off) finds only his own in the list.
 TEST_F(JournalWalk, OthersJournalsWantASupervisorAClerksOwnAreEditedAndDeletedWithAuditRows)
 {
@@ -536,6 +537,19 @@ TEST_F(JournalWalk, OthersJournalsWantASupervisorAClerksOwnAreEditedAndDeletedWi
               "11.001:0:1500:Petty cash");
     EXPECT_EQ(value("select concat_ws('|',memo,memoedit,usercreate,useredit) from journal where jtid='" + own + "'"),
               "Petty cash|float topped up|" + s(clerk) + "|" + s(clerk));
+
+    // an edit cancelled gives no number back and stays on its journal
+    // (one more of his after it)
+    ASSERT_FALSE(journal(w, "Stamps", "52.001", "11.001", "12000").empty()) << said();
+    const std::string counter = value("select journalentryidno from division where id='HO'");
+    ASSERT_TRUE(pickjournal(own));
+    answer = QMessageBox::Yes;
+    barkey(w, Qt::Key_F2);
+    ASSERT_TRUE(h->editing()) << said();
+    barkey(w, Qt::Key_F4);
+    ASSERT_FALSE(h->editing()) << said();
+    EXPECT_EQ(value("select journalentryidno from division where id='HO'"), counter);
+    EXPECT_EQ(s(h->fieldByName(Q("jtid"))->asString()), own);
 
     ASSERT_TRUE(pickjournal(own));
     messages.clear();
