@@ -304,6 +304,9 @@ void tjournalmodule::givebacknumber()
         sqldivision->refresh();
 }
 
+// A number is used when a journal, a closing journal (one series per
+// division) or any posting's lines hold it: new lines under it would mix
+// with theirs.
 bool tjournalmodule::numberused(const QString &number) const
 {
     kit::SqlQuery q(QStringLiteral("sqlinvoiceno"), conn_, trans_);
