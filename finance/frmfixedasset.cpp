@@ -625,6 +625,8 @@ tfrmfixedassetfo::tfrmfixedassetfo(QWidget *parent) : tmasterframefo(fixedasset,
     connect(btnadd, &QPushButton::clicked, this, [this] { btnadd_execute(); });
     connect(btnremove, &QPushButton::clicked, this, [this] { btnremove_execute(); });
     connect(btndeprec, &QPushButton::clicked, this, [this] { btndeprec_execute(); });
+    // buying and disposing change the register: off without the right to
+    btnadd->setEnabled(editallowed());
     btnremove->setEnabled(false);
     btndeprec->setEnabled(false);
     detailquery()->AfterScroll = [this](kit::DataSet &) { updatebuttons(); };
@@ -690,8 +692,9 @@ void tfrmfixedassetfo::updatebuttons()
     if (!btnremove)
         return;
     const QString id = assetid();
+    btnadd->setEnabled(editallowed());
     btndeprec->setEnabled(!id.isEmpty());
-    btnremove->setEnabled(!id.isEmpty() && detailquery()->fieldByName(QStringLiteral("active"))->asInteger() == 1);
+    btnremove->setEnabled(editallowed() && !id.isEmpty() && detailquery()->fieldByName(QStringLiteral("active"))->asInteger() == 1);
 }
 
 void tfrmfixedassetfo::tell(const tfaresult &r)

@@ -28,7 +28,8 @@ public:
     void btnadd_execute();
     void btnremove_execute();
     void btndeprec_execute();
-    // Disposal for an active saved asset, history for any saved one.
+    // Disposal for an active saved asset, history for any saved one;
+    // purchase and disposal only with the right to change the register.
     void updatebuttons();
     // Shows a refusal or failure of the engine.
     static void tell(const tfaresult &r);

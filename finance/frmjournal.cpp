@@ -305,7 +305,7 @@ void tfrmjournalfo::bindheader()
                 const QString typed = v.toString().trimmed();
                 if (typed.isEmpty() || typed == fl.asString() || !module_->sqljournal->editing())
                     return;
-                if (module_->sqljournal->state() == kit::DataSetState::Edit || module_->numberused(typed)) {
+                if (module_->editingsaved() || module_->numberused(typed)) {
                     message(getstr(QStringLiteral("str_transidexists")));
                     accept = false;
                 }
@@ -332,6 +332,9 @@ void tfrmjournalfo::bindlines()
                 if (module_->enteraccount(fl.asString()) == tdocentry::notfound)
                     message(fl.asString() + getstr(QStringLiteral("str_notfound")));
             };
+        // no amount of a line is below 0, a credit no more than a debit: an
+        // amount goes on its own side (a minus typed is refused at once,
+        // not left for the line to be dropped later)
         for (const char *amount : {"debit", "credit"})
             if (kit::Field *f = ds.findField(L(amount)))
                 f->onsetvalue = [this](kit::Field &, QVariant &v, bool &accept) {

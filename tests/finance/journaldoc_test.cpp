@@ -194,6 +194,8 @@ TEST_F(Journals, ASaveWritesTheHeaderAndItsLinesThroughTheWriter)
     m.startedit();
     field(m, "memoedit", QStringLiteral("corrected"));
     EXPECT_EQ(m.enternumber(QStringLiteral("OTHER")), tdocentry::refused);
+    EXPECT_EQ(m.enternumber(id), tdocentry::ok); // its own number typed again
+    EXPECT_EQ(m.transid(), id);
     m.sqljournaldetail->first();
     m.sqljournaldetail->edit();
     m.sqljournaldetail->fieldByName(QStringLiteral("debit"))->setValue(1200.0);

@@ -1008,9 +1008,9 @@ TEST_F(FixedAssetWalk, AClerksPurchaseIsCheckedBoxByBoxAndBookedAtAValueNotAbove
 // The register as two clerks see it. One held to the vehicles group
 // ("106001" = VEHICLE) sees that group alone, in the list and in the
 // purchase dialog's drop-down, and the vehicle's asset only. One without the
-// right to change the register ("106003" off) sees both groups but gets no
-// purchase nor disposal dialog and no row of the groups or assets changes;
-// the asset's history still opens.
+// right to change the register ("106003" off) sees both groups with the
+// purchase and disposal buttons off, gets neither dialog, and no row of the
+// groups or assets changes; the asset's history still opens.
 TEST_F(FixedAssetWalk, TheGroupsAClerkMaySeeAndTheRightToChangeTheRegister)
 {
     start();
@@ -1062,6 +1062,17 @@ TEST_F(FixedAssetWalk, TheGroupsAClerkMaySeeAndTheRightToChangeTheRegister)
     EXPECT_EQ(w->gridgroup->model()->rowCount(), 2) << grouplist(w);
     ASSERT_NO_FATAL_FAILURE(pickgroup(w, "Vehicles"));
     ASSERT_NO_FATAL_FAILURE(pickasset(w, "V1"));
+    // the buttons that would change it say so by being off; the history is
+    // only read
+    EXPECT_FALSE(w->btnadd->isEnabled());
+    EXPECT_FALSE(w->btnremove->isEnabled());
+    EXPECT_TRUE(w->btndeprec->isEnabled());
+    ASSERT_NO_FATAL_FAILURE(pickgroup(w, "Equipment"));
+    ASSERT_NO_FATAL_FAILURE(pickasset(w, "E1"));
+    EXPECT_FALSE(w->btnadd->isEnabled());
+    EXPECT_FALSE(w->btnremove->isEnabled());
+    ASSERT_NO_FATAL_FAILURE(pickgroup(w, "Vehicles"));
+    ASSERT_NO_FATAL_FAILURE(pickasset(w, "V1"));
     shown = false;
     onmodal([&](QWidget &d) {
         if (d.objectName() != QLatin1String("frmaddassetfo") && d.objectName() != QLatin1String("frmdelassetfo"))
@@ -1084,4 +1095,71 @@ TEST_F(FixedAssetWalk, TheGroupsAClerkMaySeeAndTheRightToChangeTheRegister)
     EXPECT_FALSE(history(w).empty());
 }
 
+// The fixed asset report over a till of 6,000 (equipment) and a van of
+// 60,000 (vehicles), both bought on 10 January; the till sold on 10
+// February for 5,000 (its book value 6,000). Printed to a file and read
+// back: as of 1 March with inactive assets left out, the van alone at
+// 60,000; with them included the till too, at 0. As of 1 February the till
+// was still held: it is listed at 6,000 though inactive now. A cost above
+// 10,000 keeps the van alone; the empty operator hides its value box and
+// drops the condition.
+TEST_F(FixedAssetWalk, TheReportListsWhatWasHeldOnItsDateAndItsConditions)
+{
+    start();
+    tfrmfixedassetfo *w = registerwindow();
+    ASSERT_NE(w, nullptr);
+    ASSERT_NO_FATAL_FAILURE(pickgroup(w, "Equipment"));
+    buy(w, {"T1", "Counter till", QDate(2026, 1, 10), "6000", "5", nullptr, "11.001", QDate(2026, 1, 10)});
+    ASSERT_NO_FATAL_FAILURE(pickgroup(w, "Vehicles"));
+    buy(w, {"V7", "Box van", QDate(2026, 1, 10), "60000", "5", nullptr, "11.001", QDate(2026, 1, 10)});
+    ASSERT_NO_FATAL_FAILURE(pickgroup(w, "Equipment"));
+    ASSERT_NO_FATAL_FAILURE(pickasset(w, "T1"));
+    const tshown seen = dispose(w, "5000", "11.001", QDate(2026, 2, 10));
+    EXPECT_EQ(s(seen.bookvalue), "6,000.00");
+    ASSERT_EQ(value("select active from fixedasset where id='T1'"), "0") << said();
+
+    auto *rep = openmenu<treportframefo>("accounting|mnufa|mnureportfa");
+    ASSERT_NE(rep, nullptr) << said();
+    ASSERT_NE(rep->wstatus, nullptr);
+    QComboBox *op = rep->operatorlist(reports::ck_total);
+    QDoubleSpinBox *cost = rep->valueedit(reports::ck_total);
+    ASSERT_NE(op, nullptr);
+    ASSERT_NE(cost, nullptr);
+    EXPECT_FALSE(cost->isVisible());
+    // each asset's line: its book value last
+    auto bookvalue = [](const QString &text, const char *name) {
+        for (const QString &line : text.split(u'\n'))
+            if (line.contains(Q(name)))
+                return s(line.simplified().section(u' ', -1));
+        return std::string("not listed");
+    };
+    struct tcase {
+        QDate asof;
+        int status; // 1: inactive assets included
+        int costop; // the operator's row: 0 none, 2 ">"
+        const char *till, *van;
+    } cases[] = {
+        {QDate(2026, 3, 1), 0, 0, "not listed", "60,000.00"},
+        {QDate(2026, 3, 1), 1, 0, "0.00", "60,000.00"},
+        {QDate(2026, 2, 1), 0, 0, "6,000.00", "60,000.00"},
+        {QDate(2026, 2, 1), 0, 2, "not listed", "60,000.00"},
+        {QDate(2026, 2, 1), 0, 0, "6,000.00", "60,000.00"},
+    };
+    int n = 0;
+    for (const tcase &c : cases) {
+        SCOPED_TRACE(n);
+        typedate(rep, rep->wdate1, c.asof);
+        pickrow(rep->wstatus, c.status);
+        pickrow(op, c.costop);
+        EXPECT_EQ(cost->isVisible(), c.costop != 0);
+        if (c.costop) {
+            type(cost, Q("10000"));
+            key(rep, Qt::Key_Tab);
+        }
+        const QString text = printtopdf(rep->btnprocess, QStringLiteral("walk-fixedasset-report-%1").arg(n++));
+        EXPECT_EQ(bookvalue(text, "Counter till"), c.till) << s(text);
+        EXPECT_EQ(bookvalue(text, "Box van"), c.van) << s(text);
+    }
+}
 } // namespace
+

@@ -8,6 +8,7 @@
 // journal and its lines in the database. And the ratios of the analysis
 // centre over journals typed, worked out by hand.
 #include "app/langtexts.h"
+#include "dataentry/frmreqauhority.h"
 #include "dataentry/qvdbbuttons.h"
 #include "finance/frmapprovejournal.h"
 #include "finance/frmjournal.h"
@@ -16,13 +17,24 @@
 #include "kit/widgets/dbgrid.h"
 #include "masterdata/masterframe.h"
 #include "reports/finance/frmanalysiscenter.h"
+#include "reports/reportframe.h"
+#include "reporting/engine/universalprinter.h"
+#include "support/keptprinter.h"
+#include "tests/support/userlogin.h"
 #include "tests/walks/programwalk.h"
 
+#include <QFile>
 #include <QLabel>
+#include <QLocale>
+#include <QRegularExpression>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QToolButton>
+
+#include <iostream>
+
+#include <unistd.h>
 
 namespace {
 
@@ -31,6 +43,19 @@ QString Q(const char *t) { return QString::fromLatin1(t); }
 
 class JournalWalk : public ztest::ProgramWalk {
 protected:
+    void SetUp() override
+    {
+        ProgramWalk::SetUp();
+        clerk = QStringLiteral("jnl") + QString::number(::getpid());
+        clerk2 = clerk + QStringLiteral("b");
+    }
+    void TearDown() override
+    {
+        ProgramWalk::TearDown();
+        dropaccount(clerk);
+        dropaccount(clerk2);
+    }
+    QString clerk, clerk2, clerkpw = QStringLiteral("Jnl#2026pw");
     std::string said() { return s(messages.join(u'\n')); }
     static void click(QAbstractButton *b)
     {
@@ -62,6 +87,24 @@ protected:
             return {};
         return s(h->fieldByName(Q("jtid"))->asString());
     }
+    // A line of a printed statement: its words and its amount.
+    static bool printedline(const QString &text, const char *words, const QString &amount)
+    {
+        QStringList parts;
+        for (const QString &w : Q(words).split(u' ', Qt::SkipEmptyParts))
+            parts << QRegularExpression::escape(w);
+        return text.contains(QRegularExpression(QStringLiteral("(^|\\n)\\s*") + parts.join(QStringLiteral("\\s+")) +
+                                                QStringLiteral("\\s+") + QRegularExpression::escape(amount) +
+                                                QStringLiteral("\\s*(\\n|$)")));
+    }
+    // The net profit a printed statement shows (0 when it shows none).
+    static double net(const QString &text)
+    {
+        const QRegularExpressionMatch m =
+            QRegularExpression(QStringLiteral("NET PROFIT\\s+(-?[0-9,.]+)")).match(text);
+        return m.hasMatch() ? QString(m.captured(1)).remove(u',').toDouble() : 0;
+    }
+    static QString amount(double v) { return QLocale(QLocale::English).toString(v, 'f', 2); }
     static int column(kit::DbGrid *g, const char *field)
     {
         for (int c = 0; c < g->columnCountDefined(); ++c)
@@ -249,4 +292,433 @@ TEST_F(JournalWalk, AJournalOutOfBalanceIsRefusedUntilItBalances)
               "11.001:250000:0,31.001:0:250000");
 }
 
+// A clerk who types his journals' numbers ("100013" off), made in the
+// users window, types a journal box by box as he would get it wrong. Saved
+// at once it wants its number; a number another posting holds is refused
+// as used; letters in the date are refused and the date stays; an account
+// not in the chart is named as not found, its name and amounts cleared;
+// letters, a minus and a number too large leave the debit no amount below
+// 0 nor above what it may hold. Then 250,000 debited against 250,000.0001
+// and against 249,999.9999 (a balance of -0.0001 and 0.0001) is refused as
+// out of balance with nothing stored; against 250,000.00009 (-0.00009) it
+// balances, but the number typed is longer than the thirty characters a
+// number keeps and the memo longer than its hundred: the save is rolled
+// back with the database's words and the journal stays to be put right,
+// its number too (it was never stored). Put right, it is stored: the
+// header with its memo, the date and the clerk; two lines under the
+// number, at the header's date and time, of the division, approved, the
+// first with the memo the header had when the line began (a line's memo
+// kept to its hundred characters) and the second its own.
+TEST_F(JournalWalk, AClerkTypesAJournalBoxByBoxAndOnlyABalancedOneWithItsNumberIsStored)
+{
+    start();
+    ztest::saveprogramuser(frmoptionsfo->wmysql, user, clerk, clerkpw,
+                           {{QStringLiteral("100013"), Q("False")}, {QStringLiteral("100025"), Q("False")}});
+    ASSERT_TRUE(relogin(clerk, clerkpw)) << said();
+    auto *w = openmenu<tfrmjournalfo>("accounting|journal");
+    ASSERT_NE(w, nullptr) << said();
+    kit::SqlQuery *h = w->module().sqljournal;
+    auto stored = [&] {
+        return value("select concat((select count(*) from journal),'|',(select count(*) from journaltrans))");
+    };
+    const std::string before = stored();
+    const std::string taken = value("select jtid from journaltrans order by id limit 1");
+    ASSERT_FALSE(taken.empty());
+    auto number = [&] { return s(h->fieldByName(Q("jtid"))->asString()); };
+
+    messages.clear();
+    barkey(w, Qt::Key_F1);
+    ASSERT_TRUE(h->editing()) << said();
+    EXPECT_FALSE(w->wtransid->isReadOnly());
+    barkey(w, Qt::Key_F3);
+    EXPECT_TRUE(h->editing());
+    EXPECT_TRUE(messages.contains(getstr(Q("str_transid")) + u' ' + getstr(Q("str_notblank")))) << said();
+    EXPECT_EQ(QApplication::focusWidget(), w->wtransid) << "the number is not where the focus went";
+
+    messages.clear();
+    typetab(w, w->wtransid, taken.c_str());
+    EXPECT_EQ(number(), "");
+    EXPECT_TRUE(messages.contains(getstr(Q("str_transidexists")))) << said();
+    const std::string toolong(31, 'J');
+    typetab(w, w->wtransid, toolong.c_str());
+    EXPECT_EQ(number(), toolong);
+
+    const QDate date = h->fieldByName(Q("jtdate"))->asDate();
+    ASSERT_TRUE(date.isValid());
+    messages.clear();
+    typetab(w, w->wdate, "ab");
+    EXPECT_EQ(h->fieldByName(Q("jtdate"))->asDate(), date);
+    EXPECT_FALSE(messages.isEmpty()) << "letters in the date taken without a word";
+    typetab(w, w->wmemonew, std::string(101, 'm').c_str());
+
+    firstline(w->wgrid);
+    messages.clear();
+    ASSERT_TRUE(typecell(w->wgrid, 0, "accountid", Q("zz.999")));
+    EXPECT_TRUE(messages.contains(Q("zz.999") + getstr(Q("str_notfound")))) << said();
+    EXPECT_EQ(s(gridrows(w->wgrid)).substr(0, 16), "zz.999::0.0:0.0:");
+    ASSERT_TRUE(typecell(w->wgrid, 0, "accountid", Q("11.001")));
+    for (const char *wrong : {"abc", "-5", "99999999999999999999"}) {
+        SCOPED_TRACE(wrong);
+        messages.clear();
+        ASSERT_TRUE(typecell(w->wgrid, 0, "debit", Q(wrong)));
+        const double debit = w->module().sqljournaldetail->fieldByName(Q("debit"))->asFloat();
+        EXPECT_GE(debit, 0);
+        EXPECT_LT(debit, 1e15);
+    }
+    EXPECT_TRUE(messages.contains(getstr(Q("str_invalidnumber")))) << "a number too large taken without a word";
+    ASSERT_TRUE(typecell(w->wgrid, 0, "debit", Q("250000")));
+    newline(w->wgrid);
+    ASSERT_TRUE(typecell(w->wgrid, 1, "accountid", Q("31.001")));
+    ASSERT_TRUE(typecell(w->wgrid, 1, "credit", Q("1")));
+    ASSERT_TRUE(typecell(w->wgrid, 1, "memo", Q("paid in")));
+    // Return on the memo went on to a new line: Escape leaves its account
+    // cell, and again drops the line
+    for (int i = 0; i < 2; ++i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        QApplication::processEvents();
+    }
+    ASSERT_EQ(w->wgrid->model()->rowCount(), 2) << s(gridrows(w->wgrid));
+
+    for (const char *credit : {"250000.0001", "249999.9999"}) {
+        SCOPED_TRACE(credit);
+        ASSERT_TRUE(typecell(w->wgrid, 1, "credit", Q(credit)));
+        messages.clear();
+        answer = QMessageBox::Yes;
+        barkey(w, Qt::Key_F3);
+        EXPECT_TRUE(h->editing());
+        EXPECT_TRUE(messages.contains(getstr(Q("str_notbalance")))) << said();
+        EXPECT_EQ(stored(), before);
+    }
+    ASSERT_TRUE(typecell(w->wgrid, 1, "credit", Q("250000.00009")));
+    messages.clear();
+    barkey(w, Qt::Key_F3);
+    EXPECT_TRUE(h->editing());
+    EXPECT_TRUE(said().find(s(getstr(Q("str_rollbackmsg")))) != std::string::npos) << said();
+    EXPECT_EQ(stored(), before);
+
+    // put right: the number first, then the memo
+    messages.clear();
+    typetab(w, w->wtransid, "JV-0101");
+    EXPECT_EQ(number(), "JV-0101") << said();
+    typetab(w, w->wmemonew, "Owner's cash");
+    messages.clear();
+    barkey(w, Qt::Key_F3);
+    ASSERT_FALSE(h->editing()) << said();
+    EXPECT_EQ(value("select concat_ws('|',jtid,jtdate,memo,memoedit,division,printed,approved,usercreate) from "
+                    "journal where jtid='JV-0101'"),
+              "JV-0101|" + s(date.toString(Qt::ISODate)) + "|Owner's cash||HO|0|1|" + s(clerk));
+    const std::string moment = s(date.toString(Qt::ISODate)) + ' ' +
+                               value("select jttime from journal where jtid='JV-0101'");
+    EXPECT_EQ(value("select group_concat(concat_ws('|',accountid,0e0+debit,0e0+credit,memo,division,reftransaction,"
+                    "approved,usercreate,jtdate) order by accountid separator ' / ') from journaltrans where "
+                    "jtid='JV-0101'"),
+              "11.001|250000|0|" + std::string(100, 'm') + "|HO|JV-0101|1|" + s(clerk) + '|' + moment + " / 31.001|0|250000.00009|paid "
+              "in|HO|JV-0101|1|" + s(clerk) + '|' + moment);
+    EXPECT_EQ(value("select count(*) from journal where jtid like 'JJJ%'"), "0");
+
+    // edited, the saved journal keeps its number: typed again it is taken
+    // without a word, another is refused
+    messages.clear();
+    answer = QMessageBox::Yes;
+    barkey(w, Qt::Key_F2);
+    ASSERT_TRUE(h->editing()) << said();
+    messages.clear();
+    typetab(w, w->wtransid, "JV-0101");
+    EXPECT_EQ(messages, QStringList{});
+    typetab(w, w->wtransid, "JV-0102");
+    EXPECT_EQ(number(), "JV-0101");
+    EXPECT_TRUE(messages.contains(getstr(Q("str_transidexists")))) << said();
+    answer = QMessageBox::Yes;
+    barkey(w, Qt::Key_F4);
+    EXPECT_FALSE(h->editing()) << said();
+    EXPECT_EQ(value("select count(*) from journaltrans where jtid='JV-0101'"), "2");
+}
+
+// The rights of the journal window, as two clerks made in the users window
+// hold them. The first journal is the office's own. A clerk who may edit
+// and delete only his own journals ("100004" and "100006" off) gets the
+// supervisor's dialog on F2 and on F5 for it: closed with Escape, nothing
+// is edited or deleted and no audit row is written. His own journal he
+// edits at once: the audit row names it with its sums as stored, a line
+// added while editing with its memo emptied takes the edit note, and the
+// save keeps the number and both old lines. Edited again and
+// cancelled, it stays the current journal and no number goes back. F5
+// deletes it with its lines and an audit row. A second clerk who may not see others' journals
+// ("100002" off) finds only his own in the list.
+TEST_F(JournalWalk, OthersJournalsWantASupervisorAClerksOwnAreEditedAndDeletedWithAuditRows)
+{
+    start();
+    auto *w = openmenu<tfrmjournalfo>("accounting|journal");
+    ASSERT_NE(w, nullptr) << said();
+    const std::string office = journal(w, "Owner's cash", "11.001", "31.001", "250000");
+    ASSERT_FALSE(office.empty()) << said();
+    const QString no = Q("False"), yes = Q("True");
+    ztest::saveprogramuser(frmoptionsfo->wmysql, user, clerk, clerkpw,
+                           {{QStringLiteral("100002"), yes}, {QStringLiteral("100003"), yes},
+                            {QStringLiteral("100004"), no}, {QStringLiteral("100005"), yes},
+                            {QStringLiteral("100006"), no}, {QStringLiteral("100025"), no}});
+    ztest::saveprogramuser(frmoptionsfo->wmysql, user, clerk2, clerkpw,
+                           {{QStringLiteral("100002"), no}, {QStringLiteral("100025"), no}});
+    ASSERT_TRUE(relogin(clerk, clerkpw)) << said();
+    w = openmenu<tfrmjournalfo>("accounting|journal");
+    ASSERT_NE(w, nullptr) << said();
+    kit::SqlQuery *h = w->module().sqljournal;
+    auto logs = [&] {
+        return value("select count(*) from logtransactions where userid='" + s(clerk) + "'");
+    };
+    auto pickjournal = [&](const std::string &id) {
+        return h->locate(Q("jtid"), QString::fromStdString(id));
+    };
+
+    // the office's journal: a supervisor is asked, and Escape refuses
+    ASSERT_TRUE(pickjournal(office));
+    QStringList asked;
+    for (Qt::Key k : {Qt::Key_F2, Qt::Key_F5}) {
+        SCOPED_TRACE(k);
+        QObject step;
+        whenup(step, [&] {
+            auto *d = qobject_cast<tfrmreqauhorityfo *>(QApplication::activeModalWidget());
+            asked << (d ? d->kind : QStringLiteral("another window"));
+            modalkey(*QApplication::activeModalWidget(), Qt::Key_Escape);
+        });
+        messages.clear();
+        answer = QMessageBox::Yes;
+        barkey(w, k);
+        EXPECT_FALSE(h->editing()) << said();
+    }
+    EXPECT_EQ(s(asked.join(u',')), "100004,100006");
+    EXPECT_EQ(value("select count(*) from journaltrans where jtid='" + office + "'"), "2");
+    EXPECT_EQ(logs(), "0");
+
+    // his own
+    const std::string own = journal(w, "Petty cash", "11.002", "11.001", "40000");
+    ASSERT_FALSE(own.empty()) << said();
+    ASSERT_TRUE(pickjournal(own));
+    asked.clear();
+    onmodal([&](QWidget &d) {
+        asked << d.metaObject()->className();
+        modalkey(d, Qt::Key_Escape);
+        return true;
+    }, 20, w);
+    barkey(w, Qt::Key_F2);
+    ASSERT_TRUE(h->editing()) << said();
+    EXPECT_TRUE(asked.isEmpty()) << s(asked.join(u','));
+    EXPECT_EQ(value("select summary from logtransactions where userid='" + s(clerk) + "'"),
+              "EDIT TRANSACTION => ID:" + own + "; DEBET:40000.00; CREDIT:40000.00; BALANCE:0.00");
+    EXPECT_TRUE(w->wmemoedit->isVisible());
+    typetab(w, w->wmemoedit, "float topped up");
+    newline(w->wgrid);
+    ASSERT_TRUE(typecell(w->wgrid, 2, "accountid", Q("11.002")));
+    ASSERT_TRUE(typecell(w->wgrid, 2, "debit", Q("1500")));
+    {
+        // the memo emptied: Backspace over what it held
+        ASSERT_TRUE(clickcell(w->wgrid, 2, 4));
+        QTest::keyClick(w->wgrid, Qt::Key_F2);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backspace);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QApplication::processEvents();
+        for (int i = 0; i < 2 && w->wgrid->model()->rowCount() > 3; ++i) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+            QApplication::processEvents();
+        }
+    }
+    newline(w->wgrid);
+    ASSERT_TRUE(typecell(w->wgrid, 3, "accountid", Q("11.001")));
+    ASSERT_TRUE(typecell(w->wgrid, 3, "credit", Q("1500")));
+    messages.clear();
+    answer = QMessageBox::Yes;
+    barkey(w, Qt::Key_F3);
+    ASSERT_FALSE(h->editing()) << said();
+    EXPECT_EQ(s(h->fieldByName(Q("jtid"))->asString()), own);
+    EXPECT_EQ(value("select group_concat(concat_ws(':',accountid,0e0+debit,0e0+credit,memo) order by id) from "
+                    "journaltrans where jtid='" + own + "'"),
+              "11.002:40000:0:Petty cash,11.001:0:40000:Petty cash,11.002:1500:0:float topped up,"
+              "11.001:0:1500:Petty cash");
+    EXPECT_EQ(value("select concat_ws('|',memo,memoedit,usercreate,useredit) from journal where jtid='" + own + "'"),
+              "Petty cash|float topped up|" + s(clerk) + "|" + s(clerk));
+
+    // an edit cancelled gives no number back and stays on its journal
+    // (one more of his after it)
+    ASSERT_FALSE(journal(w, "Stamps", "52.001", "11.001", "12000").empty()) << said();
+    const std::string counter = value("select journalentryidno from division where id='HO'");
+    ASSERT_TRUE(pickjournal(own));
+    answer = QMessageBox::Yes;
+    barkey(w, Qt::Key_F2);
+    ASSERT_TRUE(h->editing()) << said();
+    barkey(w, Qt::Key_F4);
+    ASSERT_FALSE(h->editing()) << said();
+    EXPECT_EQ(value("select journalentryidno from division where id='HO'"), counter);
+    EXPECT_EQ(s(h->fieldByName(Q("jtid"))->asString()), own);
+
+    ASSERT_TRUE(pickjournal(own));
+    messages.clear();
+    answer = QMessageBox::Yes;
+    barkey(w, Qt::Key_F5);
+    EXPECT_EQ(value("select concat((select count(*) from journal where jtid='" + own + "'),'|',"
+                    "(select count(*) from journaltrans where jtid='" + own + "'))"),
+              "0|0")
+        << said();
+    EXPECT_EQ(value("select summary from logtransactions where userid='" + s(clerk) + "' and summary like 'DELETE%'"),
+              "DELETE TRANSACTION => ID:" + own + "; DEBET:41500.00; CREDIT:41500.00; BALANCE:0.00");
+    EXPECT_EQ(value("select count(*) from journal where jtid='" + office + "'"), "1");
+
+    // one who sees his own alone
+    ASSERT_TRUE(relogin(clerk2, clerkpw)) << said();
+    w = openmenu<tfrmjournalfo>("accounting|journal");
+    ASSERT_NE(w, nullptr) << said();
+    h = w->module().sqljournal;
+    EXPECT_FALSE(pickjournal(office));
+    const std::string his = journal(w, "Stamps", "52.001", "11.001", "12000");
+    ASSERT_FALSE(his.empty()) << said();
+    EXPECT_EQ(h->recordCount(), 1);
+}
+
+// What approval changes. A clerk whose journals need approval books
+// 70,000 of sales commissions paid in cash: the profit and loss of the
+// month, printed to a file and read back, leaves it out while it waits.
+// Approved in the list by a clerk made in the users window, the journal
+// and both lines are approved by him, and the statement printed again
+// shows the commissions and a net profit 70,000 lower.
+TEST_F(JournalWalk, AJournalWaitingIsLeftOutOfTheStatementsUntilItIsApproved)
+{
+    start();
+    const QString no = Q("False");
+    ztest::saveprogramuser(frmoptionsfo->wmysql, user, clerk, clerkpw, {{QStringLiteral("100025"), Q("True")}});
+    ztest::saveprogramuser(frmoptionsfo->wmysql, user, clerk2, clerkpw, {{QStringLiteral("100025"), no}});
+    auto statement = [&](const char *name) {
+        auto *r = openmenu<treportframefo>("accounting|profitloss");
+        EXPECT_NE(r, nullptr) << said();
+        if (!r)
+            return QString();
+        const QDate today = QDate::currentDate();
+        if (r->wdate1 && r->wdate1->isVisible()) {
+            typedate(r, r->wdate1, QDate(today.year(), today.month(), 1));
+            typedate(r, r->wdate2, today);
+        }
+        return printtopdf(Q(name), [&] {
+            activate(r);
+            r->setFocus();
+            key(r, Qt::Key_F7);
+        });
+    };
+    const QString before = statement("walk-journal-pl-before");
+
+    ASSERT_TRUE(relogin(clerk, clerkpw)) << said();
+    auto *w = openmenu<tfrmjournalfo>("accounting|journal");
+    ASSERT_NE(w, nullptr) << said();
+    const std::string id = journal(w, "Commissions", "52.001", "11.001", "70000");
+    ASSERT_FALSE(id.empty()) << said();
+    EXPECT_EQ(value("select concat((select approved from journal where jtid='" + id + "'),'|',"
+                    "(select group_concat(approved) from journaltrans where jtid='" + id + "'))"),
+              "0|0,0");
+    ASSERT_TRUE(relogin(clerk2, clerkpw)) << said();
+    const QString waiting = statement("walk-journal-pl-waiting");
+    EXPECT_FALSE(waiting.contains(Q("Sales commissions"))) << s(waiting);
+    EXPECT_EQ(net(waiting), net(before)) << s(waiting);
+
+    auto *a = openmenu<tfrmapprovejournalfo>("accounting|mnuapprovejournal");
+    ASSERT_NE(a, nullptr) << said();
+    {
+        const char *state = "1";
+        const int row = pick(a, id);
+        ASSERT_GE(row, 0);
+        messages.clear();
+        answer = QMessageBox::Yes;
+        click(a->wbuttonsdetail->button(dbb_edit));
+        ASSERT_TRUE(clickcell(a->wgrid, row, column(a->wgrid, "approved")));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+        QApplication::processEvents();
+        click(a->wbuttonsdetail->button(dbb_save));
+        EXPECT_EQ(value("select concat((select concat(approved,':',useredit) from journal where jtid='" + id +
+                        "'),'|',(select group_concat(concat(approved,':',useredit)) from journaltrans where jtid='" +
+                        id + "'))"),
+                  std::string(state) + ':' + s(clerk2) + '|' + state + ':' + s(clerk2) + ',' + state + ':' +
+                      s(clerk2))
+            << said();
+    }
+    const QString approved = statement("walk-journal-pl-approved");
+    EXPECT_TRUE(printedline(approved, "52.001 Sales commissions", "-70,000.00")) << s(approved);
+    EXPECT_TRUE(printedline(approved, "NET PROFIT", amount(net(before) - 70000))) << s(approved);
+}
+
+// A journal printed by a clerk who may not print one again ("100012"
+// off): F6, "Printer" chosen in the print box and OK; the shop's printer
+// gets the journal (its number, both accounts and 40,000 a side) and the
+// journal is marked printed, nothing asked. F6 again brings the
+// supervisor's dialog for the reprint right and the journal; Escape
+// refuses it, no print box follows and nothing more is printed.
+TEST_F(JournalWalk, AJournalPrintedOnceIsMarkedAndPrintedAgainOnlyWithASupervisor)
+{
+    start();
+    ztest::saveprogramuser(frmoptionsfo->wmysql, user, clerk, clerkpw,
+                           {{QStringLiteral("100012"), Q("False")}, {QStringLiteral("100010"), Q("True")},
+                            {QStringLiteral("100025"), Q("False")}});
+    ASSERT_TRUE(relogin(clerk, clerkpw)) << said();
+    auto *w = openmenu<tfrmjournalfo>("accounting|journal");
+    ASSERT_NE(w, nullptr) << said();
+    const std::string id = journal(w, "Petty cash", "11.002", "11.001", "40000");
+    ASSERT_FALSE(id.empty()) << said();
+    ASSERT_EQ(value("select printed from journal where jtid='" + id + "'"), "0");
+
+    auto printer = std::make_shared<ztest::KeptPrinter>();
+    struct Restore {
+        std::shared_ptr<PrintSystem> before;
+        ~Restore() { tuniversalprinter::setprintsystem(before); }
+    } restore{tuniversalprinter::setprintsystem(printer)};
+    seen.clear();
+    script({[](QWidget &modal) {
+        if (qobject_cast<tfrmreqauhorityfo *>(&modal)) { // not to be asked: left, the walk fails
+            activate(&modal);
+            modalkey(modal, Qt::Key_Escape);
+            return true;
+        }
+        if (qstrcmp(modal.metaObject()->className(), "kelvo::TKelvoDialog") != 0)
+            return false;
+        bool chosen = false;
+        EXPECT_TRUE(chooseaction(modal, "Printer", &chosen) && chosen);
+        QTest::mouseClick(modal.findChild<QPushButton *>(Q("btnok")), Qt::LeftButton);
+        return true;
+    }}, 200);
+    barkey(w, Qt::Key_F6);
+    settle();
+    activate(w);
+    EXPECT_EQ(seen, QStringList{Q("kelvo::TKelvoDialog")});
+    ASSERT_EQ(printer->jobs.size(), 1u) << said();
+    const QString sheet = appdir.filePath(Q("walk-journal-printer.pdf"));
+    {
+        QFile f(sheet);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(printer->jobs[0]);
+    }
+    const QString text = pdftext(sheet);
+    for (const QString &part : {QString::fromStdString(id), Q("11.002"), Q("11.001"), Q("40,000.00")})
+        EXPECT_TRUE(text.contains(part)) << s(part) << "\n" << s(text);
+    EXPECT_EQ(value("select printed from journal where jtid='" + id + "'"), "1");
+
+    seen.clear();
+    QString kind, reference;
+    const auto leave = [&](QWidget &modal) {
+        if (auto *d = qobject_cast<tfrmreqauhorityfo *>(&modal)) {
+            kind = d->kind;
+            reference = d->reference;
+        } else if (qstrcmp(modal.metaObject()->className(), "kelvo::TKelvoDialog") != 0) {
+            return false;
+        }
+        activate(&modal);
+        modalkey(modal, Qt::Key_Escape);
+        return true;
+    };
+    script({leave, leave}, 60);
+    barkey(w, Qt::Key_F6);
+    settle();
+    QTest::qWait(2000); // the print box, had it come, would be taken by now
+    settle();
+    EXPECT_EQ(seen, QStringList{Q("tfrmreqauhorityfo")});
+    EXPECT_EQ(s(kind), "100012");
+    EXPECT_EQ(s(reference), id);
+    EXPECT_EQ(printer->jobs.size(), 1u);
+}
+
 } // namespace
+

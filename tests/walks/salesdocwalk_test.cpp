@@ -1574,4 +1574,118 @@ TEST_F(SalesDocWalk, AnInvoiceDeletedTakesTheReturnAndThePaymentThatNameItOnceTh
               "DELETE TRANSACTION => ID:" + id + "; CUSTOMER:C0002; TOTAL:155,400.0");
 }
 
+// The delete of a saved invoice, sales order and quote by a clerk made in
+// the users window who may delete his own documents of the kind but not
+// another's. The head office's own document of each kind (one bag of rice
+// to Toko Makmur): F5 and the bar's Yes bring the supervisor's dialog for
+// the right on others' documents; Escape refuses it, and the document, its
+// lines, stock, journal and the audit log stay as they were. His own
+// document of the kind goes at F5 and Yes without the dialog, with its
+// lines, its stock and journal rows (an invoice's alone have any), and one
+// audit row for an invoice (code 10) and an order (code 8), none for a
+// quote.
+TEST_F(SalesDocWalk, AClerkDeletesHisOwnInvoicesOrdersAndQuotesButAnothersOnlyWithASupervisor)
+{
+    start();
+    struct tkind {
+        const char *path, *name, *header, *lines, *own, *others, *logcode;
+    } kinds[] = {
+        {"sales|sales", "frmsalestransfo", "sales", "salesdetail", "053005", "053006", "10"},
+        {"sales|salesorder", "frmsalesorderfo", "salesorder", "salesorderdetail", "051005", "051006", "8"},
+        {"sales|salesquote", "frmsalesquotefo", "salesquote", "salesquotedetail", "050005", "050006", nullptr},
+    };
+    auto window = [&](const tkind &k) {
+        auto *w = qobject_cast<tfrmsalestransfo *>(docwindow(k.path, k.name));
+        EXPECT_NE(w, nullptr) << k.path << " " << s(messages.join(u'\n'));
+        return w;
+    };
+    auto document = [&](const tkind &k) {
+        tfrmsalestransfo *w = window(k);
+        EXPECT_NE(w, nullptr) << s(messages.join(u'\n'));
+        if (!w)
+            return std::string();
+        messages.clear();
+        const std::string id = begin(w, "C0002");
+        firstline(w->wgrid);
+        EXPECT_TRUE(cell(w, "productid", "P0001"));
+        EXPECT_TRUE(cell(w, "salesqty", "1"));
+        answer = QMessageBox::Yes;
+        save(w);
+        return id;
+    };
+    auto rows = [&](const tkind &k, const std::string &id) {
+        return value(std::string("select concat((select count(*) from ") + k.header + " where salesid='" + id +
+                     "'),'|',(select count(*) from " + k.lines + " where salesid='" + id +
+                     "'),'|',(select count(*) from inventory where transid='" + id +
+                     "'),'|',(select count(*) from journaltrans where jtid='" + id + "'))");
+    };
+    std::vector<std::string> office;
+    for (const tkind &k : kinds) {
+        office.push_back(document(k));
+        ASSERT_FALSE(office.back().empty()) << k.path;
+    }
+    QHash<QString, QString> rights;
+    for (const tkind &k : kinds) {
+        rights.insert(Q(k.own), Q("True"));
+        rights.insert(Q(k.others), Q("False"));
+    }
+    ASSERT_TRUE(asclerk(rights)) << s(messages.join(u'\n'));
+    auto logs = [&] { return value("select count(*) from logtransactions where userid='" + s(clerk) + "'"); };
+
+    for (size_t i = 0; i < std::size(kinds); ++i) {
+        const tkind &k = kinds[i];
+        SCOPED_TRACE(k.path);
+        const std::string kept = rows(k, office[i]);
+        ASSERT_EQ(kept.substr(0, 4), "1|1|") << kept;
+        tfrmsalestransfo *w = window(k);
+        ASSERT_NE(w, nullptr);
+        ASSERT_TRUE(w->module().sqlsales->locate(Q("salesid"), QString::fromStdString(office[i])));
+        QApplication::processEvents();
+        QStringList asked;
+        {
+            QObject step;
+            whenup(step, [&] {
+                auto *d = qobject_cast<tfrmreqauhorityfo *>(QApplication::activeModalWidget());
+                asked << (d ? d->kind : QStringLiteral("another window"));
+                modalkey(*QApplication::activeModalWidget(), Qt::Key_Escape);
+            });
+            messages.clear();
+            answer = QMessageBox::Yes;
+            barkey(w, Qt::Key_F5);
+            QApplication::processEvents();
+        }
+        EXPECT_EQ(s(asked.join(u',')), k.others);
+        EXPECT_EQ(rows(k, office[i]), kept) << s(messages.join(u'\n'));
+        EXPECT_EQ(logs(), "0");
+
+        const std::string own = document(k);
+        ASSERT_FALSE(own.empty());
+        const std::string saved = rows(k, own);
+        EXPECT_EQ(saved.substr(0, 4), "1|1|") << saved;
+        asked.clear();
+        {
+            QObject step;
+            whenup(step, [&] {
+                asked << QApplication::activeModalWidget()->metaObject()->className();
+                modalkey(*QApplication::activeModalWidget(), Qt::Key_Escape);
+            });
+            messages.clear();
+            answer = QMessageBox::Yes;
+            barkey(w, Qt::Key_F5);
+            QApplication::processEvents();
+        }
+        EXPECT_TRUE(asked.isEmpty()) << s(asked.join(u','));
+        EXPECT_EQ(rows(k, own), "0|0|0|0") << s(messages.join(u'\n'));
+        EXPECT_EQ(value("select ifnull(group_concat(concat(fromtransaction,':',summary)),'none') from "
+                        "logtransactions where userid='" + s(clerk) + "' and summary like 'DELETE TRANSACTION%' and "
+                        "summary like '%" + own + ";%'"),
+                  k.logcode ? std::string(k.logcode) + ":DELETE TRANSACTION => ID:" + own +
+                                  "; CUSTOMER:C0002; TOTAL:77,700.0"
+                            : std::string("none"));
+        exec("delete from logtransactions where userid='" + s(clerk) + "'");
+        EXPECT_EQ(rows(k, office[i]), kept);
+    }
+}
+
 } // namespace
+

@@ -304,6 +304,9 @@ void tjournalmodule::givebacknumber()
         sqldivision->refresh();
 }
 
+// A number is used when a journal, a closing journal (one series per
+// division) or any posting's lines hold it: new lines under it would mix
+// with theirs.
 bool tjournalmodule::numberused(const QString &number) const
 {
     kit::SqlQuery q(QStringLiteral("sqlinvoiceno"), conn_, trans_);
@@ -322,8 +325,9 @@ tdocentry tjournalmodule::enternumber(const QString &number)
     const QString typed = number.trimmed();
     if (typed.isEmpty() || typed == transid() || !h->editing())
         return tdocentry::ok;
-    // an edited journal keeps its number: its lines are stored under it
-    if (h->state() == kit::DataSetState::Edit || numberused(typed)) {
+    // a saved journal being edited keeps its number: its lines are stored
+    // under it (a new one back from a failed save was never stored)
+    if (editingsaved() || numberused(typed)) {
         refuse(QStringLiteral("str_transidexists"), typed, QStringLiteral("jtid"));
         tell(QStringLiteral("str_transidexists"), typed);
         return tdocentry::refused;
@@ -337,7 +341,9 @@ void tjournalmodule::startedit()
     if (!savefailed())
         seteditingsaved(true);
     setsavefailed(false);
-    editnumber_ = transid();
+    // the number its stored lines go by; none for a new journal back from a
+    // failed save, whose number may still be put right
+    editnumber_ = editingsaved() ? transid() : QString();
     getsummary();
 }
 
