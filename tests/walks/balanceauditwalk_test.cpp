@@ -5,6 +5,7 @@
 // printouts read back against the amounts worked out by hand.
 #include "app/langtexts.h"
 #include "dataentry/frmfinddocument.h"
+#include "dataentry/frmreqauhority.h"
 #include "finance/frmdownpayment.h"
 #include "kit/db/field.h"
 #include "kit/db/sqlquery.h"
@@ -19,6 +20,8 @@
 #include <QDoubleSpinBox>
 #include <QRegularExpression>
 #include <QTableView>
+
+#include <memory>
 
 #include <unistd.h>
 
@@ -50,7 +53,8 @@ protected:
         ASSERT_FALSE(w->docmodule()->header()->editing()) << said();
     }
     // A sale on credit of `qty` of `product`; its number.
-    std::string sale(const char *division, const char *customer, const char *qty, const char *product = "P0005")
+    std::string sale(const char *division, const char *customer, const char *qty, const char *product = "P0005",
+                     const char *downpayment = nullptr)
     {
         auto *w = qobject_cast<tfrmsalestransfo *>(docwindow("sales|sales", "frmsalestransfo"));
         EXPECT_NE(w, nullptr) << said();
@@ -71,6 +75,16 @@ protected:
         firstline(w->wgrid);
         EXPECT_TRUE(typecell(w->wgrid, 0, "productid", Q(product))) << said();
         EXPECT_TRUE(typecell(w->wgrid, 0, "salesqty", Q(qty)));
+        if (downpayment) {
+            // the payments page: a row of the down-payment type
+            key(w, Qt::Key_6, Qt::ControlModifier);
+            activate(w->wgridpayments);
+            QTest::mouseClick(w->wgridpayments->viewport(), Qt::LeftButton, {}, QPoint(20, 10));
+            QApplication::processEvents();
+            EXPECT_TRUE(typecell(w->wgridpayments, 0, "paymenttype", Q("5")));
+            EXPECT_TRUE(typecell(w->wgridpayments, 0, "debit", Q(downpayment)));
+            key(w, Qt::Key_1, Qt::ControlModifier);
+        }
         save(w);
         return s(w->docmodule()->documentid());
     }
@@ -213,7 +227,28 @@ protected:
                 return l.simplified();
         return {};
     }
+    // The request dialog, the next time one shows, left by Escape (the
+    // request refused); whether it showed goes to `asked`. A new watch
+    // ends the one before, and so does the walk's end.
+    void refusenextrequest()
+    {
+        asked = false;
+        requestwatch = std::make_unique<QObject>();
+        onmodal([this](QWidget &modal) {
+            auto *d = qobject_cast<tfrmreqauhorityfo *>(&modal);
+            if (!d)
+                return false;
+            asked = true;
+            activate(d);
+            QTest::keyClick(d, Qt::Key_Escape);
+            QApplication::processEvents();
+            return true;
+        }, 100, requestwatch.get());
+    }
+    std::string counter() { return value("select customerdpidno from division where id='HO'"); }
     QString clerk;
+    bool asked = false;
+    std::unique_ptr<QObject> requestwatch;
 };
 
 // Ten coffees sold on credit to Toko Makmur at his price level's 31,000,
@@ -334,6 +369,118 @@ TEST_F(BalanceAuditWalk, TheReceivableSummaryAndTheHistoryOfTypedDocumentsAsTheH
     const QString later = printtopdf(his->btnprocess, Q("walk-balances-history-later"));
     EXPECT_FALSE(later.contains(Q(s1))) << s(later);
     EXPECT_TRUE(later.contains(Q("156,460.00"))) << s(later);
+}
+
+// The hotel left 500 as a down payment and a sale of one coffee used 200
+// of it: 300 held. A clerk of the general customers, who numbers by the
+// division, edits no document of his own without a supervisor and has no
+// right to print one again:
+// - New and the head office draw the next number, I/SD-000002; Cancel
+//   gives it back (the counter at 1 again), and the next New draws it again.
+// - Toko Makmur is a wholesaler: not found for him, told with its code,
+//   the cursor left in the code. The hotel: 300 before.
+// - 1,000 out is lowered to the 300 held (nothing in, 0 after); 50 in sets
+//   the out to 0 (350 after); 120 out sets the in to 0: 180 after.
+// - Saved: 120 out, the down-payment account debited, cash credited.
+// - F2 on his own document asks a supervisor; refused, it stays shown.
+// - Printed to a file: 300 before, 0 in, 120 out, 180 after; a file is no
+//   printer, so the document is not marked printed.
+TEST_F(BalanceAuditWalk, ADownPaymentWindowShowsWhatIsHeldAndKeepsTheAmountOutWithinIt)
+{
+    exec("update product set minimum=0 where id='P0005'");
+    start();
+    const std::string d1 = downpayment("C0003", "500");
+    ASSERT_FALSE(HasFailure());
+    const std::string used = sale("HO", "C0003", "1", "P0005", "200");
+    ASSERT_FALSE(HasFailure());
+    EXPECT_EQ(value("select group_concat(concat(kind,':',id,':',round(debit),':',round(credit)) order by transid) "
+                    "from customerdp"),
+              "0:" + d1 + ":500:0,1:" + used + ":0:200");
+    ASSERT_EQ(d1, "I/SD-000001");
+    ASSERT_EQ(counter(), "1");
+
+    clerk = QStringLiteral("bdc") + QString::number(::getpid());
+    const QString pw = QStringLiteral("held 300"), yes = QStringLiteral("True"), no = QStringLiteral("False");
+    ztest::saveprogramuser(frmoptionsfo->wmysql, user, clerk, pw,
+                           {{Q("023001"), Q("GENERAL")}, {Q("048001"), yes}, {Q("048002"), yes},
+                            {Q("048003"), no}, {Q("048004"), no}, {Q("048007"), yes}, {Q("048012"), no},
+                            {Q("048013"), yes}});
+    ASSERT_TRUE(relogin(clerk, pw)) << said();
+    auto *dp = openmenu<tfrmdownpaymentfo>("sales|customerdp");
+    ASSERT_NE(dp, nullptr) << said();
+    kit::SqlQuery *h = dp->module().sqlheader;
+
+    barkey(dp, Qt::Key_F1);
+    ASSERT_TRUE(h->editing()) << said();
+    if (s(dp->module().documentid()).empty())
+        choose(dp->wdivision, "HO");
+    EXPECT_EQ(s(dp->module().documentid()), "I/SD-000002");
+    EXPECT_EQ(counter(), "2");
+    EXPECT_TRUE(dp->wtransid->isReadOnly());
+    messages.clear();
+    answer = QMessageBox::Yes;
+    barkey(dp, Qt::Key_F4);
+    ASSERT_FALSE(h->editing()) << said();
+    EXPECT_EQ(counter(), "1");
+    barkey(dp, Qt::Key_F1);
+    ASSERT_TRUE(h->editing()) << said();
+    if (s(dp->module().documentid()).empty())
+        choose(dp->wdivision, "HO");
+    EXPECT_EQ(s(dp->module().documentid()), "I/SD-000002");
+
+    messages.clear();
+    type(dp->wpartyid, Q("C0002"));
+    key(dp, Qt::Key_Tab);
+    ASSERT_EQ(messages.size(), 1);
+    EXPECT_TRUE(messages.first().startsWith(Q("C0002"))) << said();
+    EXPECT_TRUE(messages.first().contains(getstr(Q("str_notfound")))) << said();
+    EXPECT_EQ(QApplication::focusWidget(), dp->wpartyid);
+    EXPECT_EQ(s(dp->wpartyname->text()), "");
+    type(dp->wpartyid, Q("C0003"));
+    key(dp, Qt::Key_Tab);
+    EXPECT_EQ(s(dp->wpartyname->text()), "Hotel Sejahtera");
+    EXPECT_TRUE(dp->wbalance->text().startsWith(Q("300"))) << s(dp->wbalance->text());
+
+    struct tstep {
+        const char *name;
+        kit::DbNumberEdit *box;
+        const char *typed;
+        double in, out, after;
+    } steps[] = {
+        {"more out than is held", dp->wcredit, "1000", 0, 300, 0},
+        {"an amount in", dp->wdebit, "50", 50, 0, 350},
+        {"an amount out after it", dp->wcredit, "120", 0, 120, 180},
+    };
+    for (const tstep &st : steps) {
+        SCOPED_TRACE(st.name);
+        type(st.box, Q(st.typed));
+        key(dp, Qt::Key_Tab);
+        EXPECT_EQ(h->fieldByName(Q("debit"))->asFloat(), st.in);
+        EXPECT_EQ(h->fieldByName(Q("credit"))->asFloat(), st.out);
+        EXPECT_EQ(QString(dp->wcurbalance->text()).remove(u',').toDouble(), st.after) << s(dp->wcurbalance->text());
+    }
+    messages.clear();
+    barkey(dp, Qt::Key_F3);
+    ASSERT_FALSE(h->editing()) << said();
+    EXPECT_EQ(value("select concat(round(debit),':',round(credit),':',usercreate) from customerdp where "
+                    "id='I/SD-000002'"),
+              "0:120:" + s(clerk));
+    EXPECT_EQ(value("select group_concat(concat(accountid,' D',round(debit),' C',round(credit)) order by accountid) "
+                    "from journaltrans where jtid='I/SD-000002'"),
+              "11.001 D0 C120,21.003 D120 C0");
+
+    refusenextrequest();
+    messages.clear();
+    barkey(dp, Qt::Key_F2);
+    EXPECT_TRUE(asked) << "no request for editing his own document";
+    EXPECT_FALSE(h->editing()) << said();
+    EXPECT_EQ(value("select count(*) from logtransactions where fromtransaction=34"), "0");
+
+    const QString printout = printtopdf(Q("walk-balances-dpdocument"), [&] { barkey(dp, Qt::Key_F6); });
+    EXPECT_TRUE(printout.contains(Q("I/SD-000002"))) << s(printout);
+    EXPECT_TRUE(printout.contains(QRegularExpression(Q("Balance before\\s+300.00\\s+In\\s+0.00")))) << s(printout);
+    EXPECT_TRUE(printout.contains(QRegularExpression(Q("Balance after\\s+180.00\\s+Out\\s+120.00")))) << s(printout);
+    EXPECT_EQ(value("select printed from customerdp where id='I/SD-000002'"), "0");
 }
 
 } // namespace
