@@ -219,6 +219,15 @@ protected:
             key(rep, Qt::Key_Tab);
         }
     }
+    // A box's text typed over, and left by Tab; an empty text clears it
+    // (all of it selected, then Delete).
+    void typeover(QWidget *window, QWidget *box, const QString &text)
+    {
+        type(box, text);
+        if (text.isEmpty())
+            QTest::keyClick(box, Qt::Key_Delete);
+        key(window, Qt::Key_Tab);
+    }
     // The printout's line that holds `start`, its spaces made single.
     static QString line(const QString &text, const QString &start)
     {
@@ -328,16 +337,58 @@ TEST_F(BalanceAuditWalk, TheReceivableSummaryAndTheHistoryOfTypedDocumentsAsTheH
     for (const tcase &c : cases) {
         SCOPED_TRACE(c.name);
         condition(sum, c.op, c.value);
-        type(sum->listedit(treportfilter::customer), Q(c.customer));
-        key(sum, Qt::Key_Tab);
+        typeover(sum, sum->listedit(treportfilter::customer), Q(c.customer));
         typedate(sum, sum->wdate, today.addDays(-c.daysback));
         const QString text = printtopdf(sum->btnprocess, Q("walk-balances-summary-case"));
         EXPECT_EQ(text.contains(Q("106,460.00")), c.makmur) << s(text);
         EXPECT_EQ(text.contains(Q("71,040.00")), c.hotel) << s(text);
     }
     condition(sum, "", "");
-    type(sum->listedit(treportfilter::customer), QString());
+    typeover(sum, sum->listedit(treportfilter::customer), QString());
+    EXPECT_EQ(s(sum->listedit(treportfilter::customer)->text()), "");
+    typedate(sum, sum->wdate, today);
+
+    // a division he may not use typed: dropped, and with none left the
+    // report takes every one he may use
+    QLineEdit *division = sum->listedit(treportfilter::division);
+    ASSERT_NE(division, nullptr);
+    type(division, Q("HO;BR"));
     key(sum, Qt::Key_Tab);
+    EXPECT_EQ(s(division->text()), "HO");
+    type(division, Q("BR"));
+    key(sum, Qt::Key_Tab);
+    EXPECT_EQ(s(division->text()), "");
+    const QString mine = printtopdf(sum->btnprocess, Q("walk-balances-summary-mine"));
+    EXPECT_TRUE(mine.contains(Q("106,460.00")) && mine.contains(Q("71,040.00"))) << s(mine);
+    EXPECT_FALSE(mine.contains(Q("50,000.00"))) << s(mine);
+
+    // what the balance's value box takes: letters not at all, a number
+    // too large refused with a message, an emptied box its number back; a
+    // value below zero is one a balance can be compared with
+    condition(sum, ">", "80000");
+    QDoubleSpinBox *limit = sum->valueedit(reports::ck_total);
+    struct tbad {
+        const char *typed;
+        bool told;
+        double kept;
+    } bad[] = {
+        {"abc", false, 80000},
+        {"10000000000000000", true, 80000},
+        {"", false, 80000},
+        {"-1", false, -1},
+    };
+    for (const tbad &b : bad) {
+        SCOPED_TRACE(b.typed);
+        messages.clear();
+        typeover(sum, limit, Q(b.typed));
+        EXPECT_EQ(!messages.isEmpty(), b.told) << said();
+        if (QApplication::focusWidget() == limit || limit->isAncestorOf(QApplication::focusWidget()))
+            type(limit, QString::number(b.kept, 'f', 0)), key(sum, Qt::Key_Tab);
+        EXPECT_EQ(limit->value(), b.kept);
+    }
+    const QString belowzero = printtopdf(sum->btnprocess, Q("walk-balances-summary-belowzero"));
+    EXPECT_TRUE(belowzero.contains(Q("106,460.00")) && belowzero.contains(Q("71,040.00"))) << s(belowzero);
+    condition(sum, "", "");
 
     treportframefo *his = openreport("sales|reports|repcustomerhistories", "trepcustomerhistoriesfo");
     ASSERT_NE(his, nullptr) << said();
