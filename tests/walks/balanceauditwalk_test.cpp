@@ -532,6 +532,42 @@ TEST_F(BalanceAuditWalk, ADownPaymentWindowShowsWhatIsHeldAndKeepsTheAmountOutWi
     EXPECT_TRUE(printout.contains(QRegularExpression(Q("Balance before\\s+300.00\\s+In\\s+0.00")))) << s(printout);
     EXPECT_TRUE(printout.contains(QRegularExpression(Q("Balance after\\s+180.00\\s+Out\\s+120.00")))) << s(printout);
     EXPECT_EQ(value("select printed from customerdp where id='I/SD-000002'"), "0");
+
+    // amounts that are none: letters and a number too large refused as
+    // they are typed, a minus and nothing leave no amount and the save
+    // says so; nothing is saved, and Cancel gives the number back
+    barkey(dp, Qt::Key_F1);
+    ASSERT_TRUE(h->editing()) << said();
+    if (s(dp->module().documentid()).empty())
+        choose(dp->wdivision, "HO");
+    const std::string next = s(dp->module().documentid());
+    EXPECT_EQ(next, "I/SD-000003");
+    type(dp->wpartyid, Q("C0003"));
+    key(dp, Qt::Key_Tab);
+    EXPECT_TRUE(dp->wbalance->text().startsWith(Q("180"))) << s(dp->wbalance->text());
+    const QString none = getstr(Q("str_dpnotblank"));
+    struct tbad {
+        const char *typed;
+        bool toldastyped;
+    } bad[] = {{"abc", true}, {"-50", false}, {"", false}, {"10000000000000000", true}};
+    for (const tbad &b : bad) {
+        SCOPED_TRACE(b.typed);
+        messages.clear();
+        typeover(dp, dp->wdebit, Q(b.typed));
+        EXPECT_EQ(!messages.isEmpty(), b.toldastyped) << said();
+        if (b.toldastyped) // the refused text left in the box, typed over
+            typeover(dp, dp->wdebit, QString());
+        messages.clear();
+        barkey(dp, Qt::Key_F3);
+        EXPECT_TRUE(h->editing()) << said();
+        EXPECT_TRUE(messages.join(u'\n').contains(none)) << said();
+        EXPECT_EQ(value("select count(*) from customerdp where id='" + next + "'"), "0");
+    }
+    messages.clear();
+    answer = QMessageBox::Yes;
+    barkey(dp, Qt::Key_F4);
+    EXPECT_FALSE(h->editing()) << said();
+    EXPECT_EQ(counter(), "2");
 }
 
 } // namespace
