@@ -68,6 +68,7 @@ bool historyvariables(treportrun &run, bool customer)
     if (party.trimmed().isEmpty()) {
         showmessagesound(getstr(QLatin1String(customer ? "str_customermustselect" : "str_suppliermustselect")),
                          getcaption(QStringLiteral("cap_warning")), 0);
+        run.focus = customer ? treportfilter::customer : treportfilter::supplier;
         return false;
     }
     double before = 0;

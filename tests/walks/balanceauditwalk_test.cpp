@@ -420,6 +420,21 @@ TEST_F(BalanceAuditWalk, TheReceivableSummaryAndTheHistoryOfTypedDocumentsAsTheH
     const QString later = printtopdf(his->btnprocess, Q("walk-balances-history-later"));
     EXPECT_FALSE(later.contains(Q(s1))) << s(later);
     EXPECT_TRUE(later.contains(Q("156,460.00"))) << s(later);
+    // a range that ends before it starts lists nothing, from the balance
+    // of the day before its first day all the same
+    typedate(his, his->wdate2, today);
+    const QString reversed = printtopdf(his->btnprocess, Q("walk-balances-history-reversed"));
+    EXPECT_FALSE(reversed.contains(Q(s1))) << s(reversed);
+    EXPECT_TRUE(reversed.contains(Q("156,460.00"))) << s(reversed);
+    // no customer: told, the cursor put into the customer's box, nothing run
+    QLineEdit *party = his->listedit(treportfilter::customer);
+    typeover(his, party, QString());
+    messages.clear();
+    activate(his->btnprocess);
+    QTest::mouseClick(his->btnprocess, Qt::LeftButton);
+    QApplication::processEvents();
+    EXPECT_EQ(messages, QStringList{getstr(Q("str_customermustselect"))});
+    EXPECT_EQ(QApplication::focusWidget(), party);
 }
 
 // The hotel left 500 as a down payment and a sale of one coffee used 200
