@@ -342,7 +342,8 @@ TEST_F(BalanceReportTest, AHistoryKeepsEveryRowOfItsPartyRangeAndCurrency)
 // payable; the supplier's history lists purchases of kinds 0 and 2 only,
 // with every payment made inside the document whatever its acceptance.
 // A payment's row in a history is its amount and the discounts its lines
-// gave: 90 paid and 10 off settle 100.
+// gave: 90 paid and 10 off settle 100; an adjustment's 6 at two of ours
+// is 12.
 TEST_F(BalanceReportTest, EachSideCountsItsKindsOfDocumentsAndAPaymentItsDiscounts)
 {
     for (const bool sales : {true, false}) {
@@ -381,6 +382,31 @@ TEST_F(BalanceReportTest, EachSideCountsItsKindsOfDocumentsAndAPaymentItsDiscoun
         // the row not yet accepted pays a payable's document, not a receivable's
         EXPECT_EQ(listed, sales ? (QStringList{"K0/100.00/0.00", "K2/20.00/0.00", "K3/3.00/0.00", "PAY1/0.00/100.00"})
                                 : (QStringList{"K0/100.00/7.00", "K2/20.00/0.00", "PAY1/0.00/100.00"}));
+        // an adjustment under its type's name, made by U1 and last saved by
+        // U2; the users' boxes keep only what those users made or saved
+        const std::string adjust = sales ? "receivableadjust" : "payableadjust";
+        const std::string types = sales ? "salesexpenses" : "purchaseexpenses";
+        raw().exec("insert into " + types + " (id,name) values (4,'Rounding')");
+        raw().exec("insert into " + adjust + " (transid,transdate,transtime," + party +
+                   ",currtrans,ratedefault,rateused,expensestype,debit,credit,division,usercreate,useredit) values "
+                   "('ADJ1','2026-03-03','10:00:00','" + who + "','IDR',2,1,4,0,6,'HO','U1','U2')");
+        struct tusers {
+            const char *create, *edit;
+            QStringList want;
+        } users[] = {
+            {"U1", "", {"Rounding/ADJ1/0.00/12.00"}},
+            {"", "U2", {"Rounding/ADJ1/0.00/12.00"}},
+            {"U1;U9", "U2", {"Rounding/ADJ1/0.00/12.00"}},
+            {"U2", "", {}},
+            {"", "U1", {}},
+        };
+        for (const tusers &u : users) {
+            SCOPED_TRACE(std::string(u.create) + "/" + u.edit);
+            treportrequest by = h;
+            by.usercreate = QString::fromLatin1(u.create);
+            by.useredit = QString::fromLatin1(u.edit);
+            EXPECT_EQ(rows(reports::historysql(by, side, true), {"transtype", "transid", "debit", "credit"}), u.want);
+        }
     }
 }
 
