@@ -1007,8 +1007,11 @@ void treportframefo::btnprocess_onexecute(bool run)
             r.readrows << row;
         }
     }
-    if (def_.beforerun && !def_.beforerun(ctx))
+    if (def_.beforerun && !def_.beforerun(ctx)) {
+        if (QLineEdit *e = ctx.focus ? listedit(*ctx.focus) : nullptr)
+            e->setFocus();
         return;
+    }
     if (sqlrange_ && def_.rangesql) {
         const reports::tsqlandparams s = def_.rangesql(r);
         sqlrange_->close();

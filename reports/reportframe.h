@@ -14,6 +14,7 @@
 #include <array>
 #include <functional>
 #include <map>
+#include <optional>
 #include <memory>
 #include <tuple>
 #include <vector>
@@ -106,6 +107,9 @@ struct treportrun {
     // What one step read or worked out for the later ones of the same run,
     // by name.
     std::map<QString, std::any> kept = {};
+    // The filter box a step that stopped the run puts the cursor into
+    // (the one it asked for), if any.
+    std::optional<treportfilter> focus = {};
 };
 
 // A query besides the main one, rebuilt on every run; a detail among them

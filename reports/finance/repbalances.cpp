@@ -68,6 +68,7 @@ bool historyvariables(treportrun &run, bool customer)
     if (party.trimmed().isEmpty()) {
         showmessagesound(getstr(QLatin1String(customer ? "str_customermustselect" : "str_suppliermustselect")),
                          getcaption(QStringLiteral("cap_warning")), 0);
+        run.focus = customer ? treportfilter::customer : treportfilter::supplier;
         return false;
     }
     double before = 0;
@@ -147,6 +148,9 @@ treportdef historydef(bool customer)
                  {}};
     d.mainquery = customer ? "sqlcustomerhistories" : "sqlsupplierhistories";
     d.maindatasource = customer ? "dsCustomerHistories" : "dssupplierHistories";
+    // The down payments are asked for in a list of two entries, without
+    // and with them, where a tick box would do; as every list of the
+    // frame, the window's state file keeps the choice for the next run.
     d.statuskeys = {"str_withoutdp", "str_includedp"};
     d.beforerun = customer ? customerhistoryvariables : supplierhistoryvariables;
     // the party's master row, read again on every run for the party typed

@@ -12,6 +12,8 @@
 
 #include <gtest/gtest.h>
 
+#include <tuple>
+
 namespace {
 
 using reports::treportrequest;
@@ -333,6 +335,79 @@ TEST_F(BalanceReportTest, AHistoryKeepsEveryRowOfItsPartyRangeAndCurrency)
     r.customer = QStringLiteral("C2");
     EXPECT_EQ(rows(reports::historypartysql(r, reports::customerreports), {"id", "name", "customergroup"}),
               QStringList{"C2/Two/G2"});
+}
+
+// Each side's kinds of documents: a receivable counts its sales, its
+// consignment sales and its kind 3 alike (100 + 20 + 3), and so does a
+// payable; the supplier's history lists purchases of kinds 0 and 2 only,
+// with every payment made inside the document whatever its acceptance.
+// A payment's row in a history is its amount and the discounts its lines
+// gave: 90 paid and 10 off settle 100; an adjustment's 6 at two of ours
+// is 12.
+TEST_F(BalanceReportTest, EachSideCountsItsKindsOfDocumentsAndAPaymentItsDiscounts)
+{
+    for (const bool sales : {true, false}) {
+        SCOPED_TRACE(sales ? "receivables" : "payables");
+        const std::string p = sales ? "sales" : "purchase", party = sales ? "customerid" : "supplierid";
+        const std::string who = sales ? "C1" : "V1";
+        for (const auto &[id, kind, price] : {std::tuple{"K0", 0, 100}, {"K2", 2, 20}, {"K3", 3, 3}}) {
+            raw().exec("insert into " + p + " (" + p + "id," + p + "idref,kind," + party + ",division," + p + "date," +
+                       p + "time,currtrans,ratedefault,rateused) values ('" + id + "','" + id + "'," +
+                       std::to_string(kind) + ",'" + who + "','HO','2026-03-02','08:00:00','IDR',1,1)");
+            raw().exec("insert into " + p + "detail (" + p + "id," + p + "idref,transdate," + p +
+                       "qty,returnqty,price,grossamount,valuedisc," + p + "tax,returntax) values ('" + id + "','" + id +
+                       "','2026-03-02 08:00:00',1,0," + std::to_string(price) + "," + std::to_string(price) +
+                       ",0,0,0)");
+        }
+        // paid inside K0 by a row not accepted yet, and by a payment of 90 with 10 off
+        raw().exec("insert into " + p + "payments (" + p + "id," + p + "idref,transdate,debit,credit,accepted," +
+                   "discountvalue,ratedefault,rateused) values ('K0','K0','2026-03-02 08:00:00',7,0,0,0,1,1),"
+                   "('PAY1','K0','2026-03-03 09:00:00',90,0,1,10,1,1)");
+        raw().exec(std::string("insert into ") + (sales ? "receivablepayment" : "payablepayment") +
+                   " (transid,transdate,transtime," + party + ",currtrans,ratedefault,rateused,amount,division," +
+                   "accepted,accepteddate) values ('PAY1','2026-03-03','09:00:00','" + who +
+                   "','IDR',1,1,90,'HO',1,'2026-03-03')");
+        treportrequest r;
+        r.asof = QDateTime(QDate(2026, 3, 2), QTime(0, 0));
+        const reports::tpartyreportside &side = sales ? reports::customerreports : reports::supplierreports;
+        EXPECT_EQ(rows(reports::balancesummarysql(r, side), {QString::fromStdString(party), QString::fromStdString(p)}),
+                  QStringList{QString::fromStdString(who) + QStringLiteral("/123.00")});
+        treportrequest h;
+        h.date1 = QDate(2026, 3, 1);
+        h.date2 = QDate(2026, 3, 3);
+        h.currency = QStringLiteral("IDR");
+        (sales ? h.customer : h.supplier) = QString::fromStdString(who);
+        QStringList listed = rows(reports::historysql(h, side, false), {"transid", "debit", "credit"});
+        listed.sort();
+        // the row not yet accepted pays a payable's document, not a receivable's
+        EXPECT_EQ(listed, sales ? (QStringList{"K0/100.00/0.00", "K2/20.00/0.00", "K3/3.00/0.00", "PAY1/0.00/100.00"})
+                                : (QStringList{"K0/100.00/7.00", "K2/20.00/0.00", "PAY1/0.00/100.00"}));
+        // an adjustment under its type's name, made by U1 and last saved by
+        // U2; the users' boxes keep only what those users made or saved
+        const std::string adjust = sales ? "receivableadjust" : "payableadjust";
+        const std::string types = sales ? "salesexpenses" : "purchaseexpenses";
+        raw().exec("insert into " + types + " (id,name) values (4,'Rounding')");
+        raw().exec("insert into " + adjust + " (transid,transdate,transtime," + party +
+                   ",currtrans,ratedefault,rateused,expensestype,debit,credit,division,usercreate,useredit) values "
+                   "('ADJ1','2026-03-03','10:00:00','" + who + "','IDR',2,1,4,0,6,'HO','U1','U2')");
+        struct tusers {
+            const char *create, *edit;
+            QStringList want;
+        } users[] = {
+            {"U1", "", {"Rounding/ADJ1/0.00/12.00"}},
+            {"", "U2", {"Rounding/ADJ1/0.00/12.00"}},
+            {"U1;U9", "U2", {"Rounding/ADJ1/0.00/12.00"}},
+            {"U2", "", {}},
+            {"", "U1", {}},
+        };
+        for (const tusers &u : users) {
+            SCOPED_TRACE(std::string(u.create) + "/" + u.edit);
+            treportrequest by = h;
+            by.usercreate = QString::fromLatin1(u.create);
+            by.useredit = QString::fromLatin1(u.edit);
+            EXPECT_EQ(rows(reports::historysql(by, side, true), {"transtype", "transid", "debit", "credit"}), u.want);
+        }
+    }
 }
 
 TEST_F(BalanceReportTest, EqualNotesCountTwiceAndShowOnce)
