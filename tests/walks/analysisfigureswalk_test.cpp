@@ -354,8 +354,8 @@ TEST_F(AnalysisFiguresWalk, TheRankingVisitsAndChequesAddUpAsWorkedByHand)
 
 // The receivables chart of WK as the person sees it (16,000, 12,000, 0,
 // 2,000, 1,000, 0, 32,000, 0 and 64,000 in its nine periods): a click on
-// it turns bars into lines, lines into a pie, the pie into bars again; its
-// type box sets the kind as well. The pie gives the six periods that hold
+// it turns bars into lines, lines into a pie, the pie into bars again (a
+// right click changes nothing); its type box sets the kind as well. The pie gives the six periods that hold
 // an amount the first six slice colours in turn (the empty periods take
 // none), and no seventh.
 TEST_F(AnalysisFiguresWalk, TheReceivablesChartTurnsBarsLinesAndPieAtEachClick)
@@ -414,6 +414,10 @@ TEST_F(AnalysisFiguresWalk, TheReceivablesChartTurnsBarsLinesAndPieAtEachClick)
     EXPECT_EQ(r.chart.type->currentText(), Q("Pie"));
     EXPECT_EQ(chart->Chart()->ChartType, kelvo::ctPie);
     EXPECT_EQ(colours("walk-chart-pie-chosen"), pie);
+    // a right click changes nothing
+    QTest::mouseClick(chart, Qt::RightButton, {}, chart->rect().center());
+    QApplication::processEvents();
+    EXPECT_EQ(chart->Chart()->ChartType, kelvo::ctPie);
 }
 
 } // namespace
