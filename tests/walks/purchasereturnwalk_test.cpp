@@ -513,6 +513,7 @@ TEST_F(PurchaseReturnWalk, AReturnOfAPurchaseOnEveryPageTakesEachPartBackAndRefu
     EXPECT_EQ(lines(w->wgridreward, "returnqty"), "P0005:2");
     kit::DataSet *rw = w->module().sqlRewardDetail;
     EXPECT_DOUBLE_EQ(rw->fieldByName(Q("returntax"))->asFloat(), 5500);
+    EXPECT_DOUBLE_EQ(rw->fieldByName(Q("netamount"))->asFloat(), 55500);
     kit::DataSet *ex = w->module().sqlexpensesdetail;
     ASSERT_EQ(ex->recordCount(), 1);
     EXPECT_DOUBLE_EQ(ex->fieldByName(Q("credit"))->asFloat(), 30000);
@@ -586,7 +587,8 @@ TEST_F(PurchaseReturnWalk, AReturnOfAPurchaseOnEveryPageTakesEachPartBackAndRefu
 // ten sent back: the invoice owes nothing more and has nothing left to send
 // back. Its number typed into a return of the other supplier is refused
 // with the not-found message, the box emptied, the supplier kept and the
-// lines still shut. Chosen in the finder for its own supplier it gives no
+// lines still shut; so are the first return's number and a number naming
+// nothing. Chosen in the finder for its own supplier it gives no
 // line; a coffee typed into a line is refused as not on the invoice, and
 // the save asks for a product. A second invoice of four coffees: two lines
 // of three at the 10,000 the supplier credits, each within the four, are
@@ -627,8 +629,18 @@ TEST_F(PurchaseReturnWalk, AnInvoiceOfAnotherSupplierOrWithNothingLeftAndMoreTha
     EXPECT_EQ(s(h->fieldByName(Q("supplierid"))->asString()), "V0002");
     EXPECT_FALSE(w->wgrid->editable()) << "the lines opened without an invoice";
 
-    // its own supplier's: nothing left on it
+    // its own supplier's: a return's number and one naming nothing are no
+    // invoice to return against
     typetab(w, w->wsupplierid, "V0001");
+    for (const std::string &typed : {all, std::string("PI-NONE")}) {
+        messages.clear();
+        typetab(w, w->wpurchaseidref, typed.c_str());
+        EXPECT_TRUE(messages.join(u'\n').contains(getstr(Q("str_purchaseinvoicenotfound")) + u' ' + Q(typed)))
+            << typed << ": " << said();
+        EXPECT_EQ(s(w->wpurchaseidref->text()), "") << typed;
+        EXPECT_FALSE(w->wgrid->editable()) << typed;
+    }
+    // the invoice: nothing left on it
     ASSERT_NO_FATAL_FAILURE(pickinvoice(w, invoice, true));
     EXPECT_EQ(lines(w->wgrid, "returnqty"), "") << said();
     EXPECT_EQ(s(w->winvoicebalance->text()), "0.0");
