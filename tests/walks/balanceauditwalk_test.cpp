@@ -12,6 +12,7 @@
 #include "kit/widgets/dateedit.h"
 #include "kit/widgets/dbgrid.h"
 #include "reports/reportframe.h"
+#include "purchasing/frmpurchase.h"
 #include "sales/frmsalestrans.h"
 #include "sales/returns/frmsalesreturn.h"
 #include "tests/support/userlogin.h"
@@ -235,6 +236,38 @@ protected:
             if (l.contains(start))
                 return l.simplified();
         return {};
+    }
+    // A purchase of the head office from the food supplier: one line of
+    // `qty` coffees at `price`, `cash` paid in it when given; its number.
+    std::string buy(const char *qty, const char *price, const char *cash)
+    {
+        auto *w = openmenu<tfrmpurchasefo>("purchase|purchase");
+        EXPECT_NE(w, nullptr) << said();
+        if (!w)
+            return {};
+        kit::DataSet *l = w->module().sqlpurchasedetail;
+        begin(w);
+        typetab(w, w->wdivision, "HO");
+        typetab(w, w->wsupplierid, "V0001");
+        if (w->wpurchaserid->text().isEmpty())
+            typetab(w, w->wpurchaserid, "E001");
+        newline(w->wgrid);
+        EXPECT_TRUE(typecell(w->wgrid, l->currentDisplayRow(), "productid", Q("P0005")));
+        EXPECT_TRUE(typecell(w->wgrid, l->currentDisplayRow(), "purchaseqty", Q(qty)));
+        EXPECT_TRUE(typecell(w->wgrid, l->currentDisplayRow(), "price", Q(price)));
+        key(w, Qt::Key_Escape);
+        if (cash) {
+            activate(w);
+            key(w, Qt::Key_6, Qt::ControlModifier);
+            kit::DataSet *pay = w->module().sqlpaymentdetail;
+            if (pay->recordCount() == 0)
+                firstline(w->wgridpayments);
+            EXPECT_TRUE(typecell(w->wgridpayments, 0, "paymenttype", Q("1")));
+            EXPECT_TRUE(typecell(w->wgridpayments, pay->currentDisplayRow(), "debit", Q(cash)));
+            key(w, Qt::Key_Escape);
+        }
+        save(w);
+        return s(w->docmodule()->documentid());
     }
     // The request dialog, the next time one shows, left by Escape (the
     // request refused); whether it showed goes to `asked`. A new watch
@@ -583,6 +616,50 @@ TEST_F(BalanceAuditWalk, ADownPaymentWindowShowsWhatIsHeldAndKeepsTheAmountOutWi
     barkey(dp, Qt::Key_F4);
     EXPECT_FALSE(h->editing()) << said();
     EXPECT_EQ(counter(), "2");
+}
+
+// The food supplier's coffee bought twice today with 11 % tax: ten at
+// 25,000 on credit, 277,500; four, 111,000, paid in cash in the purchase,
+// so paid in full today. The payable summary as of today leaves the paid
+// one out (a payable paid in full on the day is no longer open): 277,500
+// owed; as of yesterday nothing. The supplier's history of today: both
+// purchases, the second with its 111,000 paid inside it as credit, from 0.
+TEST_F(BalanceAuditWalk, ThePayableSummaryLeavesOutWhatWasPaidInFullOnTheDayAndTheHistoryListsIt)
+{
+    start();
+    const std::string b1 = buy("10", "25000", nullptr);
+    ASSERT_FALSE(HasFailure());
+    const std::string b2 = buy("4", "25000", "111000");
+    ASSERT_FALSE(HasFailure());
+    const QDate today = QDate::fromString(Q(value("select date(purchasedate) from purchase where purchaseid='" + b1 +
+                                                  "'")),
+                                          Qt::ISODate);
+    ASSERT_TRUE(today.isValid());
+    EXPECT_EQ(value("select group_concat(concat(purchaseid,':',paidinfull,':',ifnull(date(paidinfulldate),'-')) "
+                    "order by purchaseid) from purchase"),
+              b1 + ":0:-," + b2 + ":1:" + s(today.toString(Qt::ISODate)));
+
+    treportframefo *sum = openreport("purchase|reports|repsupplierbalancesummary", "trepsupplierbalancesummaryfo");
+    ASSERT_NE(sum, nullptr) << said();
+    typedate(sum, sum->wdate, today);
+    const QString owed = printtopdf(sum->btnprocess, Q("walk-balances-payables"));
+    EXPECT_TRUE(owed.contains(QRegularExpression(Q("V0001.*277,500.00\\s+0.00\\s+0.00\\s+0.00\\s+277,500.00"))))
+        << s(owed);
+    EXPECT_FALSE(owed.contains(Q("111,000.00"))) << s(owed);
+    typedate(sum, sum->wdate, today.addDays(-1));
+    const QString before = printtopdf(sum->btnprocess, Q("walk-balances-payables-before"));
+    EXPECT_FALSE(before.contains(Q("V0001"))) << s(before);
+
+    treportframefo *his = openreport("purchase|reports|repsupplierhistories", "trepsupplierhistoriesfo");
+    ASSERT_NE(his, nullptr) << said();
+    typedate(his, his->wdate1, today);
+    typedate(his, his->wdate2, today);
+    choose(his->wcurrency, "IDR");
+    typeover(his, his->listedit(treportfilter::supplier), Q("V0001"));
+    const QString listed = printtopdf(his->btnprocess, Q("walk-balances-supplierhistory"));
+    EXPECT_TRUE(listed.contains(QRegularExpression(Q(b1) + Q("\\s.*277,500.00\\s+0.00")))) << s(listed);
+    EXPECT_TRUE(listed.contains(QRegularExpression(Q(b2) + Q("\\s.*111,000.00\\s+111,000.00")))) << s(listed);
+    EXPECT_TRUE(listed.contains(QRegularExpression(Q("Total\\s+388,500.00\\s+111,000.00")))) << s(listed);
 }
 
 } // namespace
