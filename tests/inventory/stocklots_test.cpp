@@ -476,6 +476,15 @@ TEST_F(StockLotsTest, AnEarlierDatabaseGetsItsLotsAtLogin)
     zadmin::addstocklots(conn);
     EXPECT_EQ(raw().value("select group_concat(unread order by id) from stocklot"), "1,1");
     expecttableright();
+    // and before their reference index held the mark: made again with it
+    const char *const referenceindex =
+        "select group_concat(column_name order by seq_in_index) from information_schema.statistics where "
+        "table_schema=database() and table_name='stocklot' and index_name='reference'";
+    EXPECT_EQ(raw().value(referenceindex), "reference,unread");
+    raw().exec("alter table stocklot drop key reference, add key reference (reference)");
+    zadmin::addstocklots(conn);
+    EXPECT_EQ(raw().value(referenceindex), "reference,unread");
+    expecttableright();
 }
 
 // A document's lots read and marked so stay so until a write or removal
