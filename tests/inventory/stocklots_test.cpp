@@ -523,6 +523,24 @@ TEST_F(StockLotsTest, TheLotsMarkedReadStaySoUntilTheyChange)
     ledger->verifydrawn(true);
     EXPECT_EQ(ledger->changedreferences(both), both) << "the repair";
     expecttableright();
+    // The lots found unread, marked by their ids: a lot that turned unread
+    // after they were found stays so.
+    readall();
+    ledger->write(out("SAL2", day0.addDays(4), "P1", 8)); // 7 from CON1, 1 from CON2
+    std::vector<qint64> lots;
+    EXPECT_EQ(ledger->changedreferences(both, lots), both);
+    EXPECT_EQ(lots.size(), 2u);
+    ledger->markread(both);
+    lots.clear();
+    EXPECT_TRUE(ledger->changedreferences(both, lots).isEmpty());
+    EXPECT_TRUE(lots.empty());
+    ledger->write(out("SAL3", day0.addDays(5), "P1", 1)); // from CON2
+    EXPECT_EQ(ledger->changedreferences(both, lots), QStringList{QStringLiteral("CON2")});
+    ASSERT_EQ(lots.size(), 1u);
+    conn.execute("update stocklot set unread=1 where reference='CON1'"); // as a save after the lots were found
+    ledger->markread(lots);
+    EXPECT_EQ(ledger->changedreferences(both), QStringList{QStringLiteral("CON1")});
+    expecttableright();
 }
 
 } // namespace
