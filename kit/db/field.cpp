@@ -75,7 +75,7 @@ QTime parseTime(const QString &s)
 // conversion's cost.
 QString numberText(double d)
 {
-    if (d == std::trunc(d) && std::abs(d) < 1e15 && !(d == 0 && std::signbit(d)))
+    if (d == std::trunc(d) && std::abs(d) < 1e15)
         return QString::number(static_cast<qint64>(d));
     return QString::number(d, 'g', 15);
 }
