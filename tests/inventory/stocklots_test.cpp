@@ -541,6 +541,17 @@ TEST_F(StockLotsTest, TheLotsMarkedReadStaySoUntilTheyChange)
     ledger->markread(lots);
     EXPECT_EQ(ledger->changedreferences(both), QStringList{QStringLiteral("CON1")});
     expecttableright();
+    // none to mark: nothing done; a reference of many lots named once, and
+    // each of its lots marked, however many
+    ledger->markread(std::vector<qint64>{});
+    conn.execute("insert into stocklot (productid,division,departement,reference,datereference,unread) select "
+                 "concat('Z',seq),'HO','WH','CON2','',1 from seq_1_to_1200");
+    lots.clear();
+    EXPECT_EQ(ledger->changedreferences(both, lots), both);
+    EXPECT_EQ(lots.size(), 1201u); // CON1's own lot left unread above, and the new ones
+    ledger->markread(lots);
+    EXPECT_TRUE(ledger->changedreferences(both).isEmpty());
+    conn.execute("delete from stocklot where productid like 'Z%'");
 }
 
 } // namespace
