@@ -1564,6 +1564,9 @@ void addstocklots(kit::tmysqlconnection &connection)
             if (count("select count(*) from information_schema.columns where table_schema=database() and "
                       "table_name='stocklot' and column_name='unread'") == 0)
                 connection.executeDirect(QString::fromLatin1(stocklots::addunreadsql()));
+            // and before their reference index held it
+            if (count(stocklots::referenceindexcolumnssql()) != 2)
+                connection.executeDirect(QString::fromLatin1(stocklots::referenceindexsql()));
             // (a second login filling it at once fails on the lot key)
             if (count("select exists(select 1 from stocklot)") == 0 &&
                 count("select exists(select 1 from inventory where isempty=0 and transdate is not null)") == 1)
@@ -1745,6 +1748,9 @@ QStringList repairsdue(kit::tmysqlconnection &connection)
                 for (const char *column : {"drawn", "mixed", "unread"})
                     if (!seescolumn(connection, "stocklot", column))
                         due << QStringLiteral("stocklot.%1").arg(QLatin1String(column));
+                if (seescolumn(connection, "stocklot", "unread") &&
+                    firstnumber(connection, stocklots::referenceindexcolumnssql()) != 2)
+                    due << QStringLiteral("stocklot.reference");
                 if (firstnumber(connection, "select exists(select 1 from stocklot)") == 0 &&
                     firstnumber(connection,
                                 "select exists(select 1 from inventory where isempty=0 and transdate is not null)") ==

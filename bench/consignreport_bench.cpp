@@ -202,13 +202,15 @@ int main(int argc, char **argv)
     benchmark::Initialize(&argc, argv);
     // the sides in turn, so a busy machine weighs on each alike; medians of
     // the rounds
-    const int rounds = 3;
+    const int rounds = 7;
     std::vector<double> refreshed, bare, lines, reads, again;
     auto median = [](std::vector<double> v) {
         std::sort(v.begin(), v.end());
         return v[v.size() / 2];
     };
     std::vector<double> tenth;
+    // each side's client and server CPU per round, in the same order
+    std::vector<double> cpu[6][2];
     int counts[6] = {}; // rows (or lines changed) of each side, as last seen
     for (int k = 0; k < rounds; ++k)
         for (int side = 0; side < 6; ++side) {
@@ -221,7 +223,7 @@ int main(int argc, char **argv)
                 refresh();
                 unrefresh(10); // a tenth of the purchases sold from since
             }
-            const double t0 = wallNow();
+            const double t0 = wallNow(), c0 = zbench::clientcpu(), s0 = zbench::servercpu();
             counts[which] = which == 0   ? refresh()
                             : which == 1 ? barework()
                             : which == 2 ? bareselect()
@@ -234,6 +236,8 @@ int main(int argc, char **argv)
              : which == 4 ? again
                           : tenth)
                 .push_back(wallNow() - t0);
+            cpu[which][0].push_back(zbench::clientcpu() - c0);
+            cpu[which][1].push_back(zbench::servercpu() - s0);
         }
     const double r = median(refreshed), b = median(bare), l = median(lines), w = median(reads), a = median(again),
                  t = median(tenth);
@@ -247,8 +251,23 @@ int main(int argc, char **argv)
     std::printf("  the bare reads of the lines and the ledger rows drawn from them, without the write: %.1f ms "
                 "(%.2f times the select)\n",
                 w * 1e3, w / l);
-    std::printf("  the refresh after a tenth of the purchases changed: %.1f ms (%.2f times the select)\n", t * 1e3,
-                t / l);
+    std::printf("  the refresh after a tenth of the purchases changed: %.1f ms (%.2f times the select; aim 2)%s\n",
+                t * 1e3, t / l, t / l <= 2 ? "" : "  OVER THE AIM");
+    static const char *const names[6] = {"refresh, every line written", "bare reads and write", "bare select",
+                                         "bare reads", "refresh, nothing to write", "refresh after a tenth"};
+    // (means: the server's time comes in clock ticks, which a median of
+    // short runs would round away)
+    auto mean = [](const std::vector<double> &v) {
+        double sum = 0;
+        for (double x : v)
+            sum += x;
+        return sum / double(v.size());
+    };
+    for (int i = 0; i < 6; ++i)
+        std::printf("  CPU of the %s: client %.1f ms, server %.1f ms (means)\n", names[i], mean(cpu[i][0]) * 1e3,
+                    mean(cpu[i][1]) * 1e3);
+    const double tc = mean(cpu[5][0]) + mean(cpu[5][1]), lc = mean(cpu[2][0]) + mean(cpu[2][1]);
+    std::printf("  CPU of the refresh after a tenth to the bare select's: %.2f\n", tc / lc);
     // Every line of the purchases is read and written; the drawn ledger rows
     // are one per line; a refresh with nothing changed writes none, one
     // after a tenth changed a tenth.

@@ -9,6 +9,8 @@
 // The first lines print the plans and, per balance, the medians of three
 // rounds of both and their ratio (aim: 2 at most).
 #include "app/companyconnection.h"
+#include "bench/benchledger.h"
+#include "bench/benchrows.h"
 #include "kit/db/field.h"
 #include "kit/db/mysqlconnection.h"
 #include "kit/db/sqlquery.h"
@@ -194,29 +196,47 @@ int main(int argc, char **argv)
         }
         const int rows = report(supplier), barerows = bare(supplier);
         // Three rounds of both sides alternately, so a busy machine weighs on
-        // both alike; each round's time is the mean of its runs.
+        // both alike; each round's figures are the means of its runs: wall,
+        // this process's CPU and the server's.
         const int runs = 5;
-        std::array<double, 3> statement{}, plain{};
+        std::array<zbench::tsidetimes, 3> statement{}, plain{};
         for (size_t round = 0; round < statement.size(); ++round)
             for (int k = 0; k < runs; ++k)
                 for (int side = 0; side < 2; ++side) {
                     const bool first = (side == 0) == (k % 2 == 0);
-                    const double t0 = wallNow();
+                    const double t0 = wallNow(), c0 = zbench::clientcpu(), s0 = zbench::servercpu();
                     first ? report(supplier) : bare(supplier);
-                    (first ? statement : plain)[round] += (wallNow() - t0) / runs;
+                    zbench::tsidetimes &t = (first ? statement : plain)[round];
+                    t.wall += (wallNow() - t0) / runs;
+                    t.client += (zbench::clientcpu() - c0) / runs;
+                    t.server += (zbench::servercpu() - s0) / runs;
                 }
-        std::sort(statement.begin(), statement.end());
-        std::sort(plain.begin(), plain.end());
-        const double ratio = statement[1] / plain[1];
+        auto median = [](const std::array<zbench::tsidetimes, 3> &v, double zbench::tsidetimes::*m) {
+            std::array<double, 3> x{v[0].*m, v[1].*m, v[2].*m};
+            std::sort(x.begin(), x.end());
+            return x[1];
+        };
+        using T = zbench::tsidetimes;
+        const double wall = median(statement, &T::wall), barewall = median(plain, &T::wall);
+        const double cpu = median(statement, &T::client) + median(statement, &T::server),
+                     barecpu = median(plain, &T::client) + median(plain, &T::server);
+        const double ratio = wall / barewall, cpuratio = cpu / barecpu;
         std::printf("%d invoices, %s balance: %d open rows %.1f ms, grouped sum %d rows %.1f ms (medians of three "
                     "rounds); ratio %.2f (aim 2 at most)%s\n",
-                    invoices(), supplier ? "supplier" : "customer", rows, statement[1] * 1e3, barerows,
-                    plain[1] * 1e3, ratio, ratio <= 2 ? "" : "  OVER THE AIM");
+                    invoices(), supplier ? "supplier" : "customer", rows, wall * 1e3, barerows, barewall * 1e3,
+                    ratio, ratio <= 2 ? "" : "  OVER THE AIM");
+        std::printf("  CPU: balance client %.1f ms server %.1f ms, grouped sum client %.1f ms server %.1f ms; "
+                    "ratio %.2f\n",
+                    median(statement, &T::client) * 1e3, median(statement, &T::server) * 1e3,
+                    median(plain, &T::client) * 1e3, median(plain, &T::server) * 1e3, cpuratio);
+        // every open invoice and the fixture's own open one besides
+        benchrows::sides(supplier ? "the supplier balance" : "the customer balance", rows, barerows, invoices() / 10,
+                         supplier ? 0 : 1);
     }
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     e.conn.reset();
     e.raw.reset();
     e.db.reset();
-    return 0;
+    return benchrows::exitcode();
 }

@@ -137,9 +137,10 @@ int refreshconsignsold(kit::tmysqlconnection &connection, kit::SqlTransaction &t
                 // the purchases whose lots changed since a refresh read
                 // them (their lines' edits and returns rewrite their rows
                 // too), or all of them
+                std::vector<qint64> unread;
                 const QStringList ids = scope == tsoldscope::everything
                                             ? purchases.mid(from, chunk)
-                                            : ledger.changedreferences(purchases.mid(from, chunk));
+                                            : ledger.changedreferences(purchases.mid(from, chunk), unread);
                 if (ids.isEmpty())
                     continue;
                 // The purchases locked, as their returns, edits and deletes
@@ -152,8 +153,12 @@ int refreshconsignsold(kit::tmysqlconnection &connection, kit::SqlTransaction &t
                 lock.close();
                 // Their lots marked read before they are read: a save that
                 // draws from one after the mark marks it again, for the
-                // next refresh.
-                ledger.markread(ids);
+                // next refresh (as does one that changed a lot after it was
+                // found unread).
+                if (scope == tsoldscope::everything)
+                    ledger.markread(ids);
+                else
+                    ledger.markread(unread);
                 // The purchases' own lines and their returns' lines by one
                 // statement; the own lines then in order, what the returns
                 // took back summed per product, serial, place and unit.

@@ -70,17 +70,40 @@ QTime parseTime(const QString &s)
     return QTime();
 }
 
+// A number with up to 15 significant digits; a whole one of fewer digits
+// written as an integer, which is the same text without the general
+// conversion's cost.
+QString numberText(double d)
+{
+    if (d == std::trunc(d) && std::abs(d) < 1e15)
+        return QString::number(static_cast<qint64>(d));
+    return QString::number(d, 'g', 15);
+}
+
+QString dateText(const QDate &d)
+{
+    if (!d.isValid())
+        return QString();
+    int y = 0, m = 0, day = 0;
+    d.getDate(&y, &m, &day);
+    if (y < 1 || y > 9999)
+        return d.toString(QStringLiteral("yyyy-MM-dd"));
+    char text[10] = {char('0' + y / 1000),      char('0' + y / 100 % 10), char('0' + y / 10 % 10),
+                     char('0' + y % 10),        '-',                      char('0' + m / 10),
+                     char('0' + m % 10),        '-',                      char('0' + day / 10),
+                     char('0' + day % 10)};
+    return QString::fromLatin1(text, 10);
+}
+
 QString plainText(const QVariant &v, FieldType t)
 {
     if (!v.isValid() || v.isNull())
         return QString();
     switch (v.typeId()) {
     case QMetaType::Double:
-        return QString::number(v.toDouble(), 'g', 15);
-    case QMetaType::QDate: {
-        const QDate d = v.toDate();
-        return d.isValid() ? d.toString(QStringLiteral("yyyy-MM-dd")) : QString();
-    }
+        return numberText(v.toDouble());
+    case QMetaType::QDate:
+        return dateText(v.toDate());
     case QMetaType::QTime:
         return v.toTime().toString(QStringLiteral("HH:mm:ss"));
     case QMetaType::QDateTime:
@@ -155,6 +178,21 @@ QString Field::asString() const
             return QString();
         if (type_ == FieldType::String || type_ == FieldType::Memo)
             return QString::fromUtf8(p, static_cast<qsizetype>(len));
+        // the common kinds written from the column's text as plainText
+        // writes their values, without a value in between
+        switch (def->type) {
+        case FieldType::Integer:
+        case FieldType::LargeInt:
+            return QString::number(readColumnInt(p, len));
+        case FieldType::Float:
+            return numberText(readColumnFloat(p, len));
+        case FieldType::FixedPoint:
+            return numberText(readColumnFixed(p, len));
+        case FieldType::Date:
+            return dateText(readColumnDate(p, len));
+        default:
+            break;
+        }
         QVariant v;
         convertColumnText(p, len, *def, v);
         return stringOf(v);

@@ -542,6 +542,34 @@ QStringList tstockledger::changedreferences(const QStringList &references) const
     return out;
 }
 
+QStringList tstockledger::changedreferences(const QStringList &references, std::vector<qint64> &lots) const
+{
+    QStringList out;
+    if (references.isEmpty())
+        return out;
+    rows r(conn_, "select reference,id from stocklot where reference in (" + quotedlist(references) +
+                      ") and unread=1");
+    std::set<QByteArray> seen;
+    while (r.next()) {
+        if (seen.insert(r.raw(0)).second)
+            out << r.text(0);
+        lots.push_back(r.integer(1));
+    }
+    return out;
+}
+
+void tstockledger::markread(const std::vector<qint64> &lots) const
+{
+    // by the primary key, a few hundred ids a statement
+    constexpr size_t most = 500;
+    for (size_t from = 0; from < lots.size(); from += most) {
+        QByteArray in;
+        for (size_t i = from; i < std::min(lots.size(), from + most); ++i)
+            in += (in.isEmpty() ? "" : ",") + QByteArray::number(lots[i]);
+        conn_.execute("update stocklot set unread=0 where id in (" + in + ") and unread=1");
+    }
+}
+
 void tstockledger::markread(const QStringList &references) const
 {
     if (!references.isEmpty())

@@ -194,10 +194,17 @@ public:
     // rows, and the lots of a reference by the removal of any of its lots
     // (one indexed read).
     QStringList changedreferences(const QStringList &references) const;
+    // The same, with the ids of those lots added to `lots` (from the
+    // reference index alone), for markread() of them.
+    QStringList changedreferences(const QStringList &references, std::vector<qint64> &lots) const;
     // The lots of `references` marked as read, before the caller reads
     // them in the same transaction: the lots it marks stay locked until
     // then, and a save that changes a lot after the mark marks it again.
     void markread(const QStringList &references) const;
+    // The lots `lots` (of changedreferences()) marked as read by their
+    // ids: a lot that turned unread after they were found stays so, for
+    // the next reader.
+    void markread(const std::vector<qint64> &lots) const;
     // The lots whose kept draw differs from their rows (as the figures count
     // them), each with what is kept and what the rows give; with `repair`
     // the kept figures are then set from the rows (the caller's

@@ -30,7 +30,8 @@
 //             the lots left of its reference.
 // Its `held` index finds the lots of a product whose balance is off 0 either
 // way (those below 0 too), for the readers that sum what they hold; its
-// `reference` index the lots of a document's layers.
+// `reference` index the lots of a document's layers, and those of them
+// unread from the index alone.
 // Counted rows are those with isempty=0 and a date, the only rows any
 // stock figure reads. The stock ledger (tstockledger) keeps the table in
 // the transaction that writes or removes the rows.
@@ -69,7 +70,7 @@ inline const char *createsql()
            "  UNIQUE KEY lot (productid, division, departement, snproduct, supplier, reference, datereference),\n"
            "  KEY open (productid, division, isopen, lastdate),\n"
            "  KEY held (productid, balance),\n"
-           "  KEY reference (reference)\n"
+           "  KEY reference (reference, unread)\n"
            ") ENGINE=InnoDB DEFAULT CHARSET=utf8mb4";
 }
 
@@ -99,6 +100,18 @@ inline const char *adddrawnsql()
 inline const char *addunreadsql()
 {
     return "ALTER TABLE stocklot ADD COLUMN IF NOT EXISTS unread int NOT NULL DEFAULT 1";
+}
+
+// The `reference` index of a table made before it held `unread`, and the
+// count of its columns that tells (2 once it holds it).
+inline const char *referenceindexsql()
+{
+    return "ALTER TABLE stocklot DROP KEY IF EXISTS reference, ADD KEY reference (reference, unread)";
+}
+inline const char *referenceindexcolumnssql()
+{
+    return "select count(*) from information_schema.statistics where table_schema=database() and "
+           "table_name='stocklot' and index_name='reference'";
 }
 
 // What the rows of a lot give its `expireddate` and `mixed`.

@@ -26,7 +26,7 @@ tnames namesof(tbalancekind kind)
             L("salesqty"), L("salestax")};
 }
 
-std::vector<std::pair<QString, QString>> columns(tbalancekind kind, bool kept = false)
+std::vector<std::pair<QString, QString>> columns(tbalancekind kind, const QString &kept = {})
 {
     const tnames n = namesof(kind);
     std::vector<std::pair<QString, QString>> v;
@@ -68,9 +68,9 @@ std::vector<std::pair<QString, QString>> columns(tbalancekind kind, bool kept = 
     own(L("rateused"));
     for (const char *f : {"usercreate", "useredit", "memo", "memoedit"})
         own(L(f));
-    if (kept) {
+    if (!kept.isEmpty()) {
         for (const char *sum : {"sumsold", "sumreturned", "sumothers", "sumpayment"})
-            col(QStringLiteral("k.") + L(sum), L(sum));
+            col(kept + u'.' + L(sum), L(sum));
         return v;
     }
     const QString f = ratefactor(QStringLiteral("a"));
@@ -121,12 +121,27 @@ tsqlandparams openbalancesql(tbalancekind kind, const treportrequest &r)
     const keptbalances::tsidetables &t =
         keptbalances::tablesof(supplier ? keptbalances::tside::purchase : keptbalances::tside::sales);
     const QString keptday = q.bind(day);
+    // Each branch reads the documents' ids, the columns the report is
+    // ordered by and their sums alone; the other columns are joined once
+    // the rows are sorted, so that the server sorts narrow rows.
+    const QString party = supplier ? QStringLiteral("supplierid") : QStringLiteral("customerid");
+    const QString grouper = supplier ? QStringLiteral("purchaser") : QStringLiteral("salesman");
     auto head = [&](bool kept) {
-        QString select = QStringLiteral("select ");
-        const auto cols = columns(kind, kept);
-        for (size_t i = 0; i < cols.size(); ++i)
-            select += (i ? QStringLiteral(",") : QString()) + cols[i].first + QStringLiteral(" as ") + cols[i].second;
-        select += QStringLiteral(",a.") + n.time + QStringLiteral(" as zsorttime from ");
+        QString select = QStringLiteral("select a.") + n.id + QStringLiteral(" as ") + n.id +
+                         QStringLiteral(",a.division as division,a.") + party + QStringLiteral(" as ") + party +
+                         QStringLiteral(",a.") + (supplier ? QStringLiteral("purchaser") : QStringLiteral("salesmanid")) +
+                         QStringLiteral(" as ") + grouper + (supplier ? QString() : QStringLiteral(",a.billto as billto")) +
+                         QStringLiteral(",a.") + n.date + QStringLiteral(" as ") + n.date + QStringLiteral(",a.") + n.time +
+                         QStringLiteral(" as zsorttime");
+        if (kept)
+            for (const char *sum : {"sumsold", "sumreturned", "sumothers", "sumpayment"})
+                select += QStringLiteral(",k.") + L(sum) + QStringLiteral(" as ") + L(sum);
+        else {
+            const auto cols = columns(kind);
+            for (size_t i = cols.size() - 4; i < cols.size(); ++i)
+                select += u',' + cols[i].first + QStringLiteral(" as ") + cols[i].second;
+        }
+        select += QStringLiteral(" from ");
         // the open documents from the paid-in-full index; those with a row
         // dated after the day from the kept rows' day index, few for a
         // day of today
@@ -137,17 +152,10 @@ tsqlandparams openbalancesql(tbalancekind kind, const treportrequest &r)
         else
             select += L(t.kept) + QStringLiteral(" k straight_join ") + n.header + QStringLiteral(" a on a.") + n.id +
                       QStringLiteral("=k.") + n.id;
-        if (supplier)
-            select += QStringLiteral(" left join supplier b on a.supplierid=b.id left join employee c on a.purchaser=c.id");
-        else
-            select += QStringLiteral(" left join customer b on a.customerid=b.id left join salesman c on "
-                                     "a.salesmanid=c.id left join customer d on a.billto=d.id");
-        select += QStringLiteral(" left join division v on a.division=v.id");
         return select;
     };
     const QString keptselect = head(true);
     QString select = head(false);
-    const auto cols = columns(kind);
     const QString ref = n.id + QStringLiteral("ref");
     const QString qty = n.qty, tax = n.tax;
     const QString kinds = supplier ? QStringLiteral("(0,2)") : QStringLiteral("(0,2,3)");
@@ -216,18 +224,27 @@ tsqlandparams openbalancesql(tbalancekind kind, const treportrequest &r)
         order = QStringLiteral("z.division,z.customerid,z.salesdate,z.zsorttime");
     else
         order = QStringLiteral("z.division,z.salesman,z.customerid,z.salesdate,z.zsorttime");
-    // Sorted once the documents have their sums: sorted before, the server
+    // Sorted once the documents have their sums (sorted before, the server
     // would read every table in the report's order instead of the
-    // documents' own.
+    // documents' own), and before the wide columns are joined: the sort
+    // then holds the narrow rows alone, in memory.
     const QString where = QStringLiteral(" where ") + q.takewhere().join(QStringLiteral(" and "));
     tsqlandparams s = q.statement(keptselect + where + QStringLiteral(" union all ") + select + where +
                                       QStringLiteral(" and k.lastdate>") + keptday,
                                   {}, {});
-    QStringList names;
-    for (const auto &c : cols)
-        names << QStringLiteral("z.") + c.second;
-    s.sql = QStringLiteral("select ") + names.join(u',') + QStringLiteral(" from (") + s.sql +
-            QStringLiteral(") z order by ") + order;
+    QString outer = QStringLiteral("select ");
+    const auto wide = columns(kind, QStringLiteral("z"));
+    for (size_t i = 0; i < wide.size(); ++i)
+        outer += (i ? QStringLiteral(",") : QString()) + wide[i].first + QStringLiteral(" as ") + wide[i].second;
+    outer += QStringLiteral(" from (") + s.sql + QStringLiteral(") z straight_join ") + n.header +
+             QStringLiteral(" a on a.") + n.id + QStringLiteral("=z.") + n.id;
+    if (supplier)
+        outer += QStringLiteral(" left join supplier b on a.supplierid=b.id left join employee c on a.purchaser=c.id");
+    else
+        outer += QStringLiteral(" left join customer b on a.customerid=b.id left join salesman c on "
+                                "a.salesmanid=c.id left join customer d on a.billto=d.id");
+    outer += QStringLiteral(" left join division v on a.division=v.id order by ") + order;
+    s.sql = outer;
     return s;
 }
 

@@ -138,6 +138,12 @@ TEST_F(ConsignReports, ARefreshReadsThePurchasesWhoseLotsChangedAndTheCheckReads
     EXPECT_EQ(refresh(), 0);
     EXPECT_TRUE(ledger.changedreferences(both).isEmpty());
     EXPECT_EQ(refresh(tsoldscope::everything), 0);
+    // the whole check marks what it read as read, as a refresh does
+    sell("INV3", 1);
+    EXPECT_EQ(ledger.changedreferences(both), QStringList{Q("CP2")});
+    EXPECT_EQ(refresh(tsoldscope::everything), 1);
+    EXPECT_EQ(sold(), "CP1=10,CP2=2,CR1=0"); // (the return's own line left alone)
+    EXPECT_TRUE(ledger.changedreferences(both).isEmpty());
 }
 
 // With the change log on (a branch whose changes go to the head office),

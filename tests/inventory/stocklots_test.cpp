@@ -476,6 +476,15 @@ TEST_F(StockLotsTest, AnEarlierDatabaseGetsItsLotsAtLogin)
     zadmin::addstocklots(conn);
     EXPECT_EQ(raw().value("select group_concat(unread order by id) from stocklot"), "1,1");
     expecttableright();
+    // and before their reference index held the mark: made again with it
+    const char *const referenceindex =
+        "select group_concat(column_name order by seq_in_index) from information_schema.statistics where "
+        "table_schema=database() and table_name='stocklot' and index_name='reference'";
+    EXPECT_EQ(raw().value(referenceindex), "reference,unread");
+    raw().exec("alter table stocklot drop key reference, add key reference (reference)");
+    zadmin::addstocklots(conn);
+    EXPECT_EQ(raw().value(referenceindex), "reference,unread");
+    expecttableright();
 }
 
 // A document's lots read and marked so stay so until a write or removal
@@ -514,6 +523,35 @@ TEST_F(StockLotsTest, TheLotsMarkedReadStaySoUntilTheyChange)
     ledger->verifydrawn(true);
     EXPECT_EQ(ledger->changedreferences(both), both) << "the repair";
     expecttableright();
+    // The lots found unread, marked by their ids: a lot that turned unread
+    // after they were found stays so.
+    readall();
+    ledger->write(out("SAL2", day0.addDays(4), "P1", 8)); // 7 from CON1, 1 from CON2
+    std::vector<qint64> lots;
+    EXPECT_EQ(ledger->changedreferences(both, lots), both);
+    EXPECT_EQ(lots.size(), 2u);
+    ledger->markread(both);
+    lots.clear();
+    EXPECT_TRUE(ledger->changedreferences(both, lots).isEmpty());
+    EXPECT_TRUE(lots.empty());
+    ledger->write(out("SAL3", day0.addDays(5), "P1", 1)); // from CON2
+    EXPECT_EQ(ledger->changedreferences(both, lots), QStringList{QStringLiteral("CON2")});
+    ASSERT_EQ(lots.size(), 1u);
+    conn.execute("update stocklot set unread=1 where reference='CON1'"); // as a save after the lots were found
+    ledger->markread(lots);
+    EXPECT_EQ(ledger->changedreferences(both), QStringList{QStringLiteral("CON1")});
+    expecttableright();
+    // none to mark: nothing done; a reference of many lots named once, and
+    // each of its lots marked, however many
+    ledger->markread(std::vector<qint64>{});
+    conn.execute("insert into stocklot (productid,division,departement,reference,datereference,unread) select "
+                 "concat('Z',seq),'HO','WH','CON2','',1 from seq_1_to_1200");
+    lots.clear();
+    EXPECT_EQ(ledger->changedreferences(both, lots), both);
+    EXPECT_EQ(lots.size(), 1201u); // CON1's own lot left unread above, and the new ones
+    ledger->markread(lots);
+    EXPECT_TRUE(ledger->changedreferences(both).isEmpty());
+    conn.execute("delete from stocklot where productid like 'Z%'");
 }
 
 } // namespace

@@ -180,6 +180,38 @@ TEST_F(MemoryTest, FieldEventsSetValueDataEnteredAndChange)
     ds.post();
 }
 
+// A number and a day kept in a row read as texts as the server's columns
+// do (a negative zero, which no column brings, too).
+TEST(FloatField, NumbersAndDaysOfARowAsTexts)
+{
+    DataSet ds{QStringLiteral("sqltexts")};
+    kit::Field *number = ds.addField(QStringLiteral("number"), FieldType::Float);
+    kit::Field *day = ds.addField(QStringLiteral("day"), FieldType::Date);
+    ds.open();
+    const struct {
+        double value;
+        const char *text;
+    } numbers[] = {{-0.0, "0"}, {0, "0"}, {-1, "-1"}, {520, "520"}, {999999999999999, "999999999999999"},
+                   {1e15, "1e+15"}, {-12.75, "-12.75"}, {1e-5, "1e-05"}};
+    for (const auto &n : numbers) {
+        ds.append();
+        number->setValue(n.value);
+        ds.post();
+        EXPECT_EQ(number->asString().toStdString(), n.text);
+    }
+    const struct {
+        QDate value;
+        const char *text;
+    } days[] = {{QDate(2026, 5, 3), "2026-05-03"}, {QDate(5, 1, 2), "0005-01-02"}, {QDate(9999, 12, 31), "9999-12-31"},
+                {QDate(), ""}};
+    for (const auto &d : days) {
+        ds.append();
+        day->setValue(d.value);
+        ds.post();
+        EXPECT_EQ(day->asString().toStdString(), d.text);
+    }
+}
+
 // A fixed-point field keeps ten-thousandths in 64 bits: what lies past that
 // is refused like an integer out of range, and the row keeps its value.
 TEST(FixedPointField, ValuesPastItsRangeAreRefusedAndTheRowKeepsItsValue)

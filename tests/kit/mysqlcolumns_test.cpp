@@ -272,6 +272,50 @@ TEST_P(ColumnsTest, IntegersToTheEndsOfTheirRangeAndAColumnsOwnPrecision)
     EXPECT_EQ(tx->asString(), QStringLiteral("memo"));
 }
 
+// A number's text is its value with up to 15 significant digits, in the
+// exponent form from 15 digits before the point or 5 zeros after it; whole
+// numbers and days are written alike whatever their size.
+TEST_P(ColumnsTest, NumbersAndDaysAsTexts)
+{
+    raw().exec("create table t (id int primary key, db double, d decimal(20,4), dt date, n int, ll bigint)");
+    raw().exec("insert into t values (1,0,0,'2026-05-03',0,0),(2,-0e0,-1.5,'0999-01-02',-7,-9000000000),"
+               "(3,1,1,'9999-12-31',2147483647,9223372036854775807),(4,-1,-1,'1000-01-01',-2147483648,1),"
+               "(5,520,520,'2024-02-29',1,1),(6,1000000,1000000,null,null,null),"
+               "(7,999999999999999,99999999999999.9999,'0001-01-01',0,0),(8,1e15,0.0001,'2026-12-01',0,0),"
+               "(9,123456789012345678,-0.0001,'2026-01-10',0,0),(10,0.1,0.1,'2026-10-10',0,0),"
+               "(11,-12.75,-12.75,'2026-10-10',0,0),(12,1e-5,0.00005,'2026-10-10',0,0),"
+               "(13,-1e15,0,'2026-10-10',0,0),(14,-999999999999999,0,'2026-10-10',0,0),"
+               "(15,4503599627370497,0,'2026-10-10',0,0),(16,1e300,0,'2026-10-10',0,0)");
+    SqlQuery q(QStringLiteral("sqlt"), &conn);
+    q.setSql(QStringLiteral("select db,d,dt,n,ll from t order by id"));
+    q.open();
+    const char *const want[][5] = {
+        {"0", "0", "2026-05-03", "0", "0"},
+        {"0", "-1.5", "0999-01-02", "-7", "-9000000000"},
+        {"1", "1", "9999-12-31", "2147483647", "9223372036854775807"},
+        {"-1", "-1", "1000-01-01", "-2147483648", "1"},
+        {"520", "520", "2024-02-29", "1", "1"},
+        {"1000000", "1000000", "", "", ""},
+        {"999999999999999", "100000000000000", "0001-01-01", "0", "0"},
+        {"1e+15", "0.0001", "2026-12-01", "0", "0"},
+        {"1.23456789012346e+17", "-0.0001", "2026-01-10", "0", "0"},
+        {"0.1", "0.1", "2026-10-10", "0", "0"},
+        {"-12.75", "-12.75", "2026-10-10", "0", "0"},
+        {"1e-05", "0.0001", "2026-10-10", "0", "0"},
+        {"-1e+15", "0", "2026-10-10", "0", "0"},
+        {"-999999999999999", "0", "2026-10-10", "0", "0"},
+        {"4.5035996273705e+15", "0", "2026-10-10", "0", "0"},
+        {"1e+300", "0", "2026-10-10", "0", "0"},
+    };
+    int row = 0;
+    for (q.first(); !q.eof(); q.next(), ++row) {
+        ASSERT_LT(row, int(std::size(want)));
+        for (int i = 0; i < 5; ++i)
+            EXPECT_EQ(q.field(i)->asString().toStdString(), want[row][i]) << "row " << row + 1 << " column " << i;
+    }
+    EXPECT_EQ(row, int(std::size(want)));
+}
+
 INSTANTIATE_TEST_SUITE_P(Modes, ColumnsTest, ::testing::Values(false, true),
                          [](const auto &info) { return info.param ? "prepared" : "text"; });
 

@@ -185,6 +185,84 @@ TEST_F(OpenBalanceTest, TheBillToSummaryAndTheFilters)
     EXPECT_EQ(keys(run(tbalancekind::customer, r)), (QStringList{"B1", "B2", "B3"}));
 }
 
+// Three invoices of two customers in two divisions, one with a return and
+// a payment, one with a payment: as of a day after every row (the amounts
+// kept with the invoices), as of a day between (those with a row after it
+// worked out from their rows, beside one taken as kept), and by division.
+//   E1 HO C0002 S1, 5 x 100 = 500; return ER1 of 1 x 100 on the 10th,
+//      payment of 150 on the 12th
+//   E2 BR C0001 S1, 2 x 250 + tax 50 = 550; payment of 300 on the 20th
+//   E3 HO C0001 S2, 1 x 400 = 400
+// Each run lists them by division, then salesman or customer.
+TEST_F(OpenBalanceTest, InvoicesOfSeveralCustomersAndDivisionsWithAReturnAndPaymentsAsOfEachDay)
+{
+    raw().exec("insert into sales (salesid,salesidref,division,customerid,billto,salesmanid,salesdate,salestime,kind,"
+               "currtrans,ratedefault,rateused) values "
+               "('E1','E1','HO','C0002','C0002','S1','2026-05-02','09:00:00',0,'IDR',1,1),"
+               "('ER1','E1','HO','C0002','C0002','S1','2026-05-10','09:00:00',1,'IDR',1,1),"
+               "('E2','E2','BR','C0001','C0001','S1','2026-05-03','10:00:00',0,'IDR',1,1),"
+               "('E3','E3','HO','C0001','C0001','S2','2026-05-04','11:00:00',0,'IDR',1,1)");
+    raw().exec("insert into salesdetail (transdate,salesid,salesidref,productid,salesqty,returnqty,price,valuedisc,"
+               "salestax,returntax) values ('2026-05-02 09:00:00','E1','E1','P0001',5,0,100,0,0,0),"
+               "('2026-05-10 09:00:00','ER1','E1','P0001',0,1,100,0,0,0),"
+               "('2026-05-03 10:00:00','E2','E2','P0001',2,0,250,0,50,0),"
+               "('2026-05-04 11:00:00','E3','E3','P0001',1,0,400,0,0,0)");
+    raw().exec("insert into salespayments (transdate,salesid,salesidref,debit,accepted,ratedefault,rateused) values "
+               "('2026-05-12 10:00:00','EP1','E1',150,1,1,1),('2026-05-20 10:00:00','EP2','E2',300,1,1,1)");
+    struct tcase {
+        const char *day, *division;
+        int groupby;
+        QStringList order;
+        std::map<QString, tbal> amounts;
+    };
+    const tcase cases[] = {
+        {"2026-05-31", "", 0, {"E2", "E1", "E3"}, {{"E1", {500, 100, 0, 150}}, {"E2", {550, 0, 0, 300}}, {"E3", {400, 0, 0, 0}}}},
+        {"2026-05-31", "", 1, {"E2", "E3", "E1"}, {{"E1", {500, 100, 0, 150}}, {"E2", {550, 0, 0, 300}}, {"E3", {400, 0, 0, 0}}}},
+        {"2026-05-11", "", 0, {"E2", "E1", "E3"}, {{"E1", {500, 100, 0, 0}}, {"E2", {550, 0, 0, 0}}, {"E3", {400, 0, 0, 0}}}},
+        {"2026-05-11", "", 1, {"E2", "E3", "E1"}, {{"E1", {500, 100, 0, 0}}, {"E2", {550, 0, 0, 0}}, {"E3", {400, 0, 0, 0}}}},
+        {"2026-05-03", "", 0, {"E2", "E1"}, {{"E1", {500, 0, 0, 0}}, {"E2", {550, 0, 0, 0}}}},
+        {"2026-05-31", "BR", 0, {"E2"}, {{"E2", {550, 0, 0, 300}}}},
+        {"2026-05-11", "HO", 1, {"E3", "E1"}, {{"E1", {500, 100, 0, 0}}, {"E3", {400, 0, 0, 0}}}},
+    };
+    for (const tcase &c : cases) {
+        SCOPED_TRACE(std::string(c.day) + " " + c.division + " " + std::to_string(c.groupby));
+        treportrequest r = asof(c.day);
+        r.division = QString::fromLatin1(c.division);
+        r.groupby = c.groupby;
+        const reports::tsqlandparams s = reports::openbalancesql(tbalancekind::customer, r);
+        kit::SqlQuery q(QStringLiteral("sqlpayable"), &conn);
+        q.setSql(s.sql);
+        for (const auto &[name, value] : s.params)
+            q.setParam(name, value);
+        q.open();
+        QStringList order;
+        std::map<QString, tbal> amounts;
+        for (q.first(); !q.eof(); q.next()) {
+            const QString id = q.fieldByName(QStringLiteral("salesid"))->asString();
+            if (!id.startsWith(u'E'))
+                continue; // the fixture's own documents aside
+            order << id;
+            tbal &b = amounts[id];
+            b.in = q.fieldByName(QStringLiteral("sumsold"))->asFloat();
+            b.back = q.fieldByName(QStringLiteral("sumreturned"))->asFloat();
+            b.others = q.fieldByName(QStringLiteral("sumothers"))->asFloat();
+            b.paid = q.fieldByName(QStringLiteral("sumpayment"))->asFloat();
+            EXPECT_EQ(q.fieldByName(QStringLiteral("division"))->asString(), id == "E2" ? "BR" : "HO") << qPrintable(id);
+            EXPECT_EQ(q.fieldByName(QStringLiteral("customername"))->asString(),
+                      id == "E1" ? "Wholesale" : "Retail") << qPrintable(id);
+        }
+        EXPECT_EQ(order, c.order);
+        ASSERT_EQ(amounts.size(), c.amounts.size());
+        for (const auto &[id, want] : c.amounts) {
+            const tbal &got = amounts[id];
+            EXPECT_DOUBLE_EQ(got.in, want.in) << qPrintable(id);
+            EXPECT_DOUBLE_EQ(got.back, want.back) << qPrintable(id);
+            EXPECT_DOUBLE_EQ(got.others, want.others) << qPrintable(id);
+            EXPECT_DOUBLE_EQ(got.paid, want.paid) << qPrintable(id);
+        }
+    }
+}
+
 TEST_F(OpenBalanceTest, TheBalanceConditionTakesTheBalanceRoundedHalfToEven)
 {
     struct tcase {

@@ -264,7 +264,7 @@ CREATE TABLE stocklot (
   UNIQUE KEY lot (productid, division, departement, snproduct, supplier, reference, datereference),
   KEY open (productid, division, isopen, lastdate),
   KEY held (productid, balance),
-  KEY reference (reference)
+  KEY reference (reference, unread)
 ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;
 
 CREATE TABLE payablepayment (
