@@ -6,6 +6,7 @@
 #include "salesfixture.h"
 
 #include "app/companyconnection.h"
+#include "app/langtexts.h"
 #include "kit/db/mysqlconnection.h"
 
 #include <atomic>
@@ -597,6 +598,54 @@ TEST_F(SalesSave, AForeignOrderStoresItsLineCostInItsCurrency)
         EXPECT_EQ(raw().value(std::string("select round(cogs,2) from ") + d.mode().family->detailtable +
                               " where salesid='" + sid + "'"),
                   c.cogs);
+        ASSERT_TRUE(d.deletedocument(QStringLiteral("0"))) << s(d.error());
+    }
+}
+
+// A service (neither stock goods nor a package) takes nothing out of
+// stock: an invoice's line costs nothing, nor does an order's taking stock;
+// an order without stock costs it at the cost price, 3 x 400 = 1,200. Of
+// the payments not yet accepted an invoice writes a giro for its own rows
+// (1,000 less 50 off: 950), an order for the rows it holds as giros (600
+// less 20: 580), each leaving the other kind alone.
+TEST_F(SalesSave, AServiceTakesNoStockAndEachModeWritesTheGirosOfItsOwnRows)
+{
+    nofk("insert into product (id,name,defunit,groupunit,isactive,category,salesprice1,costprice,taxtype,"
+         "inventoryacc,cogsacc,salesacc) values ('SV','Delivery','PCS','PCS',1,1,5000,400,0,'13.001','51.001',"
+         "'41.001')");
+    struct Case {
+        const char *what;
+        int mode;
+        bool ordertostock;
+        const char *cogs, *giro;
+        const char *memokey; // the journal's memo for a memo of "-": this text and the customer's name
+    } cases[] = {
+        {"invoice", 1, false, "0", "950", "str_sales"},
+        {"order without stock", 0, false, "1200", "580", "str_salesorder"},
+        {"order taking stock", 0, true, "0", "580", "str_salesorder"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        ordertostock = c.ordertostock;
+        tsalesdocmodule &d = openmode(c.mode);
+        startdocument();
+        d.sqlsales->fieldByName(QStringLiteral("memo"))->setAsString(QStringLiteral("-"));
+        addline("SV", 3);
+        addpayment(1, 300);
+        addpayment(4, 1000, false, 0, 50);
+        addpayment(4, 600, false, 2, 20);
+        ASSERT_TRUE(d.save()) << s(d.message()) << s(d.error());
+        const std::string sid = id();
+        EXPECT_EQ(count("inventory", "transid='" + sid + "'"), "0");
+        EXPECT_EQ(raw().value(std::string("select 0e0+cogs from ") + d.mode().family->detailtable +
+                              " where salesid='" + sid + "'"),
+                  c.cogs);
+        EXPECT_EQ(raw().value("select group_concat(concat(0e0+giroin,':',accepted)) from customergiro where "
+                              "transid='" + sid + "'"),
+                  std::string(c.giro) + ":0");
+        EXPECT_TRUE(balancedentry(raw(), sid));
+        EXPECT_EQ(raw().value("select group_concat(distinct memo) from journaltrans where jtid='" + sid + "'"),
+                  s(getstr(QString::fromLatin1(c.memokey))) + ": Toko Maju");
         ASSERT_TRUE(d.deletedocument(QStringLiteral("0"))) << s(d.error());
     }
 }
