@@ -611,8 +611,8 @@ TEST_F(SalesSave, AForeignOrderStoresItsLineCostInItsCurrency)
 TEST_F(SalesSave, AServiceTakesNoStockAndEachModeWritesTheGirosOfItsOwnRows)
 {
     nofk("insert into product (id,name,defunit,groupunit,isactive,category,salesprice1,costprice,taxtype,"
-         "inventoryacc,cogsacc,salesacc) values ('SV','Delivery','PCS','PCS',1,1,5000,400,0,'13.001','51.001',"
-         "'41.001')");
+         "inventoryacc,cogsacc,salesacc) values ('SV','Delivery','','',1,1,5000,400,0,'13.001','51.001',"
+         "'41.001')"); // no default unit: none is needed for what leaves no stock
     struct Case {
         const char *what;
         int mode;
@@ -648,6 +648,26 @@ TEST_F(SalesSave, AServiceTakesNoStockAndEachModeWritesTheGirosOfItsOwnRows)
                   s(getstr(QString::fromLatin1(c.memokey))) + ": Toko Maju");
         ASSERT_TRUE(d.deletedocument(QStringLiteral("0"))) << s(d.error());
     }
+}
+
+// A package of two pieces of soap sold as two boxes of twelve takes
+// 2 x 2 x 12 = 48 pieces: the 40 of the first lot at 600 and 8 of the
+// second at 650, 24,000 + 5,200 = 29,200 of cost.
+TEST_F(SalesSave, APackageTakesItsComponentsTimesTheLinesQuantityInItsUnit)
+{
+    nofk("insert into product (id,name,defunit,isactive,category,salesprice1) values ('PK','Gift box','PCS',1,2,5000)");
+    nofk("insert into productpackage (packageid,productid,qty) values ('PK','P1',2)");
+    tsalesdocmodule &d = openmode(1);
+    startdocument();
+    addline("PK", 2);
+    d.sqlsalesdetail->first();
+    d.sqlsalesdetail->edit();
+    d.enterunit(QStringLiteral("BOX"));
+    d.sqlsalesdetail->post();
+    ASSERT_TRUE(d.save()) << s(d.message()) << s(d.error());
+    EXPECT_EQ(stockout(id()), "PUR1:40:3,PUR2:8:3");
+    EXPECT_EQ(raw().value("select 0e0+cogs from salesdetail where salesid='" + id() + "'"), "29200");
+    EXPECT_TRUE(balancedentry(raw(), id()));
 }
 
 // The stock an invoice forecasts before the lock is drawn by another sale
