@@ -602,8 +602,8 @@ TEST_F(SalesSave, AForeignOrderStoresItsLineCostInItsCurrency)
     }
 }
 
-// A service (neither stock goods nor a package) takes nothing out of
-// stock: an invoice's line costs nothing, nor does an order's taking stock;
+// A service (neither stock goods nor a package) and a package without
+// components take nothing out of stock: an invoice's line costs nothing, nor does an order's taking stock;
 // an order without stock costs it at the cost price, 3 x 400 = 1,200. Of
 // the payments not yet accepted an invoice writes a giro for its own rows
 // (1,000 less 50 off: 950), an order for the rows it holds as giros (600
@@ -613,6 +613,9 @@ TEST_F(SalesSave, AServiceTakesNoStockAndEachModeWritesTheGirosOfItsOwnRows)
     nofk("insert into product (id,name,defunit,groupunit,isactive,category,salesprice1,costprice,taxtype,"
          "inventoryacc,cogsacc,salesacc) values ('SV','Delivery','','',1,1,5000,400,0,'13.001','51.001',"
          "'41.001')"); // no default unit: none is needed for what leaves no stock
+    // nor does a package without components
+    nofk("insert into product (id,name,defunit,groupunit,isactive,category,salesprice1,taxtype) values "
+         "('PE','Empty box','','',1,2,1000,0)");
     struct Case {
         const char *what;
         int mode;
@@ -631,6 +634,7 @@ TEST_F(SalesSave, AServiceTakesNoStockAndEachModeWritesTheGirosOfItsOwnRows)
         startdocument();
         d.sqlsales->fieldByName(QStringLiteral("memo"))->setAsString(QStringLiteral("-"));
         addline("SV", 3);
+        addline("PE", 1);
         addpayment(1, 300);
         addpayment(4, 1000, false, 0, 50);
         addpayment(4, 600, false, 2, 20);
@@ -638,7 +642,7 @@ TEST_F(SalesSave, AServiceTakesNoStockAndEachModeWritesTheGirosOfItsOwnRows)
         const std::string sid = id();
         EXPECT_EQ(count("inventory", "transid='" + sid + "'"), "0");
         EXPECT_EQ(raw().value(std::string("select 0e0+cogs from ") + d.mode().family->detailtable +
-                              " where salesid='" + sid + "'"),
+                              " where salesid='" + sid + "' and productid='SV'"),
                   c.cogs);
         EXPECT_EQ(raw().value("select group_concat(concat(0e0+giroin,':',accepted)) from customergiro where "
                               "transid='" + sid + "'"),
