@@ -715,7 +715,7 @@ TEST_F(SalesDocument, EditAuditRowsAndTheTaxInvoiceNumber)
 // his own (made or last edited by him) unless he sees everyone's; orders and
 // quotes used by a later document only with their right to see them; the
 // divisions of 003002 only while 003003 holds; an invoice window never
-// lists returns nor consignment-sold input.
+// lists returns nor consignment-sold input. Its pages count the same.
 TEST_F(SalesDocument, TheListHoldsWhatTheKindTheUserAndTheDivisionRightsLeaveOpen)
 {
     raw().exec("set foreign_key_checks=0");
@@ -766,6 +766,14 @@ TEST_F(SalesDocument, TheListHoldsWhatTheKindTheUserAndTheDivisionRightsLeaveOpe
             ids << d.sqlsales->fieldByName(QStringLiteral("salesid"))->asString();
         ids.sort();
         EXPECT_EQ(s(ids.join(u',')), c.ids);
+        // the pages are counted of what the list holds
+        const tsalesdocmodule::tlistconditions l = d.listconditions();
+        kit::SqlQuery count(QStringLiteral("sqlcount"), &conn);
+        count.setSql(d.countsql());
+        for (auto it = l.binds.begin(); it != l.binds.end(); ++it)
+            count.setParam(it.key(), it.value());
+        count.open();
+        EXPECT_EQ(s(count.fieldByName(QStringLiteral("total"))->asString()), std::to_string(ids.size()));
     }
 }
 
