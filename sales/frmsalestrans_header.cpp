@@ -430,7 +430,13 @@ void tfrmsalestransfo::documentstarted()
     ratevisibility();
 }
 
-void tfrmsalestransfo::editstarted() { showmemoedit(true); }
+void tfrmsalestransfo::editstarted()
+{
+    showmemoedit(true);
+    // A save the database refused goes on in the entry from its customer.
+    if (module_->savefailed() && module_->result().key() == QLatin1String("str_rollbackmsg") && isVisible())
+        wcustomerid->setFocus();
+}
 
 void tfrmsalestransfo::beforecancelrecord(tqvdbbutton &bar)
 {

@@ -711,4 +711,70 @@ TEST_F(SalesDocument, EditAuditRowsAndTheTaxInvoiceNumber)
     EXPECT_EQ(counter("BR", "taxidno"), "42");
 }
 
+// Which saved documents a window lists, by its kind and the user's rights:
+// his own (made or last edited by him) unless he sees everyone's; orders and
+// quotes used by a later document only with their right to see them; the
+// divisions of 003002 only while 003003 holds; an invoice window never
+// lists returns nor consignment-sold input. Its pages count the same.
+TEST_F(SalesDocument, TheListHoldsWhatTheKindTheUserAndTheDivisionRightsLeaveOpen)
+{
+    raw().exec("set foreign_key_checks=0");
+    const auto header = [this](const char *table, const char *id, int kind, const char *division, const char *made,
+                               const char *edited) {
+        raw().exec(std::string("insert into ") + table +
+                   " (salesid,salesidref,salesdate,salestime,kind,customerid,currtrans,ratedefault,rateused,division,"
+                   "usercreate,useredit) values ('" + id + "','" + id + "',curdate(),'10:00:00'," +
+                   std::to_string(kind) + ",'C1','IDR',1,1,'" + division + "','" + made + "','" + edited + "')");
+    };
+    header("sales", "MINE", 0, "HO", "tester", "");
+    header("sales", "EDITED", 0, "BR", "other", "tester");
+    header("sales", "THEIRS", 0, "HO", "other", "");
+    header("sales", "RETURN", 1, "HO", "tester", "");
+    header("sales", "CONSIGN", 3, "HO", "tester", "");
+    for (const char *table : {"salesorder", "salesquote"}) {
+        header(table, "OPEN", 0, "HO", "tester", "");
+        header(table, "USED", 1, "HO", "tester", "");
+    }
+    raw().exec("set foreign_key_checks=1");
+    const QVariant on = true;
+    struct Case {
+        const char *what;
+        int mode;
+        bool consign;
+        std::map<QString, QVariant> rights;
+        const char *ids;
+    } cases[] = {
+        {"own invoices", 1, false, {}, "EDITED,MINE"},
+        {"everyone's invoices", 1, false, {{"053002", on}}, "EDITED,MINE,THEIRS"},
+        {"own of his division", 1, false, {{"003003", on}, {"003002", "HO"}}, "MINE"},
+        {"divisions listed, not restricted", 1, false, {{"003002", "HO"}}, "EDITED,MINE"},
+        {"everyone's of two divisions", 1, false, {{"053002", on}, {"003003", on}, {"003002", "HO;BR"}},
+         "EDITED,MINE,THEIRS"},
+        {"invoices: no used right", 1, false, {{"053002", on}, {"053017", on}}, "EDITED,MINE,THEIRS"},
+        {"consignment-sold input", 1, true, {{"053002", on}}, "CONSIGN"},
+        {"open orders", 0, false, {}, "OPEN"},
+        {"orders used too", 0, false, {{"051017", on}}, "OPEN,USED"},
+        {"orders: the quotes' right", 0, false, {{"050017", on}}, "OPEN"},
+        {"open quotes", 2, false, {}, "OPEN"},
+        {"quotes used too", 2, false, {{"050017", on}}, "OPEN,USED"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        tsalesdocmodule &d = open(c.mode, c.consign, c.rights);
+        QStringList ids;
+        for (d.sqlsales->first(); !d.sqlsales->eof(); d.sqlsales->next())
+            ids << d.sqlsales->fieldByName(QStringLiteral("salesid"))->asString();
+        ids.sort();
+        EXPECT_EQ(s(ids.join(u',')), c.ids);
+        // the pages are counted of what the list holds
+        const tsalesdocmodule::tlistconditions l = d.listconditions();
+        kit::SqlQuery count(QStringLiteral("sqlcount"), &conn);
+        count.setSql(d.countsql());
+        for (auto it = l.binds.begin(); it != l.binds.end(); ++it)
+            count.setParam(it.key(), it.value());
+        count.open();
+        EXPECT_EQ(s(count.fieldByName(QStringLiteral("total"))->asString()), std::to_string(ids.size()));
+    }
+}
+
 } // namespace

@@ -6,6 +6,7 @@
 #include "salesfixture.h"
 
 #include "app/companyconnection.h"
+#include "app/langtexts.h"
 #include "kit/db/mysqlconnection.h"
 
 #include <atomic>
@@ -599,6 +600,78 @@ TEST_F(SalesSave, AForeignOrderStoresItsLineCostInItsCurrency)
                   c.cogs);
         ASSERT_TRUE(d.deletedocument(QStringLiteral("0"))) << s(d.error());
     }
+}
+
+// A service (neither stock goods nor a package) and a package without
+// components take nothing out of stock: an invoice's line costs nothing, nor does an order's taking stock;
+// an order without stock costs it at the cost price, 3 x 400 = 1,200. Of
+// the payments not yet accepted an invoice writes a giro for its own rows
+// (1,000 less 50 off: 950), an order for the rows it holds as giros (600
+// less 20: 580), each leaving the other kind alone.
+TEST_F(SalesSave, AServiceTakesNoStockAndEachModeWritesTheGirosOfItsOwnRows)
+{
+    nofk("insert into product (id,name,defunit,groupunit,isactive,category,salesprice1,costprice,taxtype,"
+         "inventoryacc,cogsacc,salesacc) values ('SV','Delivery','','',1,1,5000,400,0,'13.001','51.001',"
+         "'41.001')"); // no default unit: none is needed for what leaves no stock
+    // nor does a package without components
+    nofk("insert into product (id,name,defunit,groupunit,isactive,category,salesprice1,taxtype) values "
+         "('PE','Empty box','','',1,2,1000,0)");
+    struct Case {
+        const char *what;
+        int mode;
+        bool ordertostock;
+        const char *cogs, *giro;
+        const char *memokey; // the journal's memo for a memo of "-": this text and the customer's name
+    } cases[] = {
+        {"invoice", 1, false, "0", "950", "str_sales"},
+        {"order without stock", 0, false, "1200", "580", "str_salesorder"},
+        {"order taking stock", 0, true, "0", "580", "str_salesorder"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        ordertostock = c.ordertostock;
+        tsalesdocmodule &d = openmode(c.mode);
+        startdocument();
+        d.sqlsales->fieldByName(QStringLiteral("memo"))->setAsString(QStringLiteral("-"));
+        addline("SV", 3);
+        addline("PE", 1);
+        addpayment(1, 300);
+        addpayment(4, 1000, false, 0, 50);
+        addpayment(4, 600, false, 2, 20);
+        ASSERT_TRUE(d.save()) << s(d.message()) << s(d.error());
+        const std::string sid = id();
+        EXPECT_EQ(count("inventory", "transid='" + sid + "'"), "0");
+        EXPECT_EQ(raw().value(std::string("select 0e0+cogs from ") + d.mode().family->detailtable +
+                              " where salesid='" + sid + "' and productid='SV'"),
+                  c.cogs);
+        EXPECT_EQ(raw().value("select group_concat(concat(0e0+giroin,':',accepted)) from customergiro where "
+                              "transid='" + sid + "'"),
+                  std::string(c.giro) + ":0");
+        EXPECT_TRUE(balancedentry(raw(), sid));
+        EXPECT_EQ(raw().value("select group_concat(distinct memo) from journaltrans where jtid='" + sid + "'"),
+                  s(getstr(QString::fromLatin1(c.memokey))) + ": Toko Maju");
+        ASSERT_TRUE(d.deletedocument(QStringLiteral("0"))) << s(d.error());
+    }
+}
+
+// A package of two pieces of soap sold as two boxes of twelve takes
+// 2 x 2 x 12 = 48 pieces: the 40 of the first lot at 600 and 8 of the
+// second at 650, 24,000 + 5,200 = 29,200 of cost.
+TEST_F(SalesSave, APackageTakesItsComponentsTimesTheLinesQuantityInItsUnit)
+{
+    nofk("insert into product (id,name,defunit,isactive,category,salesprice1) values ('PK','Gift box','PCS',1,2,5000)");
+    nofk("insert into productpackage (packageid,productid,qty) values ('PK','P1',2)");
+    tsalesdocmodule &d = openmode(1);
+    startdocument();
+    addline("PK", 2);
+    d.sqlsalesdetail->first();
+    d.sqlsalesdetail->edit();
+    d.enterunit(QStringLiteral("BOX"));
+    d.sqlsalesdetail->post();
+    ASSERT_TRUE(d.save()) << s(d.message()) << s(d.error());
+    EXPECT_EQ(stockout(id()), "PUR1:40:3,PUR2:8:3");
+    EXPECT_EQ(raw().value("select 0e0+cogs from salesdetail where salesid='" + id() + "'"), "29200");
+    EXPECT_TRUE(balancedentry(raw(), id()));
 }
 
 // The stock an invoice forecasts before the lock is drawn by another sale

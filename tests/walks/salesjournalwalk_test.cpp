@@ -9,6 +9,7 @@
 // division, memo, reference and users; opened again and saved, the same
 // lines come back under new ids with the memo of the edit.
 #include "app/langtexts.h"
+#include "dataentry/dbtoolstext.h"
 #include "dataentry/paymentref.h"
 #include "finance/journalassert.h"
 #include "kit/db/field.h"
@@ -186,6 +187,81 @@ TEST_F(SalesJournalWalk, AnInvoicePaidInCashAndByCardBooksEachAccountAsWorkedByH
     const std::string again = value("select concat_ws('/',salesdate,division) from sales where salesid='" + id + "'");
     EXPECT_EQ(value(stamp), "9|9|" + again.substr(0, 10) + "/1/" + again.substr(11) + "/Counted again" + "/" + ref +
                                 "/1/" + s(clerk) + "/[" + s(clerk) + "]");
+}
+
+// The same clerk's invoice of two bottles of oil dated in a closed period:
+// the save is refused with the rollback text and the server's reason, the
+// invoice stays in the entry with its number, customer, memo and line as
+// typed, the focus back on the customer, and nothing is stored (no header,
+// line, stock, journal or audit row; the counter where the number's draw
+// left it). The period opened, F3 saves the same number and books it as
+// worked by hand: 2 x 35,500 = 71,000 of sales, 11 % tax 7,810, 78,810
+// owed on 12.001; the bottles leave the opening lot at 30,000: 60,000.
+TEST_F(SalesJournalWalk, AnInvoiceRefusedInAClosedPeriodKeepsWhatWasTypedAndBooksOnceItOpens)
+{
+    start();
+    clerk = QStringLiteral("sk") + QString::number(::getpid());
+    const QString pw = QStringLiteral("books 4");
+    ztest::saveprogramuser(frmoptionsfo->wmysql, user, clerk, pw);
+    ASSERT_TRUE(relogin(clerk, pw)) << said();
+    exec("insert into journalclose (jtid,jtdate,jttime,accountid,memo,division) values "
+         "('CL1',curdate()+interval 1 day,'00:00:00','31.002','','HO')");
+
+    auto *w = qobject_cast<tfrmsalestransfo *>(docwindow("sales|sales", "frmsalesfo"));
+    ASSERT_NE(w, nullptr) << said();
+    kit::SqlQuery *h = w->module().sqlsales;
+    kit::SqlQuery *l = w->module().sqlsalesdetail;
+    barkey(w, Qt::Key_F1);
+    ASSERT_TRUE(h->editing()) << said();
+    typetab(w, w->wdivision, "HO");
+    typetab(w, w->wcustomerid, "C0002");
+    typetab(w, w->wmemo, "Oil for the shop");
+    const std::string id = s(h->fieldByName(Q("salesid"))->asString());
+    ASSERT_FALSE(id.empty()) << said();
+    firstline(w->wgrid);
+    ASSERT_TRUE(typecell(w->wgrid, 0, "productid", Q("P0002"))) << said();
+    ASSERT_TRUE(typecell(w->wgrid, 0, "salesqty", Q("2")));
+    const std::string counter = value("select salesidno from division where id='HO'");
+    const std::string logs = value("select count(*) from logtransactions");
+
+    messages.clear();
+    barkey(w, Qt::Key_F3);
+    EXPECT_FALSE(w->lastsaveok());
+    if (!messages.isEmpty() && messages.first() == dbtoolstext(dbt_savechanges))
+        messages.removeFirst(); // the bar's question, answered Yes
+    ASSERT_EQ(messages.size(), 1) << said();
+    EXPECT_TRUE(messages.first().startsWith(getstr(Q("str_rollbackmsg")) + u'\n')) << said();
+    EXPECT_TRUE(messages.first().contains(Q("closed"))) << said();
+    ASSERT_TRUE(h->editing());
+    EXPECT_EQ(s(h->fieldByName(Q("salesid"))->asString()), id);
+    EXPECT_EQ(s(w->wcustomerid->text()), "C0002");
+    EXPECT_EQ(s(w->wmemo->text()), "Oil for the shop");
+    ASSERT_EQ(l->displayRowCount(), 1);
+    EXPECT_EQ(s(l->displayValue(0, l->fieldByName(Q("productid"))->index()).toString()), "P0002");
+    EXPECT_DOUBLE_EQ(l->displayValue(0, l->fieldByName(Q("salesqty"))->index()).toDouble(), 2);
+    EXPECT_EQ(QApplication::focusWidget(), static_cast<QWidget *>(w->wcustomerid));
+    for (const std::string table : {"sales where salesid", "salesdetail where salesid", "inventory where transid",
+                                    "journaltrans where jtid"})
+        EXPECT_EQ(value("select count(*) from " + table + "='" + id + "'"), "0") << table;
+    EXPECT_EQ(value("select count(*) from logtransactions"), logs);
+    EXPECT_EQ(value("select salesidno from division where id='HO'"), counter);
+
+    exec("delete from journalclose");
+    messages.clear();
+    barkey(w, Qt::Key_F3);
+    ASSERT_TRUE(w->lastsaveok()) << said();
+    EXPECT_FALSE(h->editing());
+    EXPECT_EQ(value("select concat(salesid,'/',customerid,'/',memo) from sales where salesid='" + id + "'"),
+              id + "/C0002/Oil for the shop");
+    EXPECT_EQ(value("select concat(0e0+salesqty,'/',0e0+cogs,'/',salesidref) from salesdetail where salesid='" + id +
+                    "'"),
+              "2/60000/" + id);
+    EXPECT_EQ(value("select group_concat(concat(reference,':',0e0+invout)) from inventory where transid='" + id + "'"),
+              "I/IN-000001:2");
+    ztest::RawConnection raw(db.toStdString());
+    EXPECT_TRUE(ztest::balancedentry(raw, id)) << journal(id);
+    EXPECT_EQ(journal(id), "12.001:78810:0 13.001:0:60000 21.004:0:7810 41.001:0:71000 51.001:60000:0");
+    EXPECT_EQ(value("select salesidno from division where id='HO'"), counter);
 }
 
 } // namespace
