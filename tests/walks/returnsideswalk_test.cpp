@@ -652,6 +652,57 @@ TEST_F(ReturnSidesWalk, RewardGoodsComeBackWithinWhatTheInvoiceGaveByTheKeysAndB
               "12.001:-55320 13.001:230000 21.004:23320 41.003:32000 51.001:-25000 52.002:-205000");
 }
 
+// The same oil and noodles given with two coffees, taken back: the reward
+// page shows where each goes back to (the rules' store WH) and, as the
+// company keeps serial numbers, their serial and expiry (the expiry not
+// typed into). The noodles' alias typed over their id is put back as the id,
+// at their cost of 2,500: 20 x 2,500 = 50,000.
+TEST_F(ReturnSidesWalk, TheRewardPageShowsTheDepartementAndSerialAndTakesAnAlias)
+{
+    exec("insert into salesproductrewardrules (id,description,category,formula,productid,unit,departement) values "
+         "(7,'Oil with coffee',0,'v.ProductQuantity*6','P0002','PCS','WH'),"
+         "(8,'Noodles with coffee',0,'v.ProductQuantity*10','P0003','PCS','WH')");
+    exec("update product set salesproductrewardrules='7;8' where id='P0005'");
+    exec("update customer set salesproductrewardrules='7;8' where id='C0003'");
+    exec("update product set aliasid='NDL-9' where id='P0003'");
+    start();
+    const std::string invoice = sale("C0003", {{"P0005", "2"}});
+    ASSERT_FALSE(invoice.empty()) << said();
+    tfrmsalesreturnfo *w = returnwindow();
+    ASSERT_NE(w, nullptr) << said();
+    barkey(w, Qt::Key_F1);
+    typetab(w, w->wdivision, "HO");
+    typetab(w, w->wcustomerid, "C0003");
+    ASSERT_NO_FATAL_FAILURE(pickinvoice(w, invoice));
+    kit::DbGrid *g = w->wgridreward;
+    kit::DataSet *r = w->module().sqlRewardDetail;
+    ASSERT_EQ(r->recordCount(), 2);
+    page(w, 2);
+    for (const char *f : {"departement", "snproduct", "expireddate"}) {
+        ASSERT_GE(column(g, f), 0) << f;
+        EXPECT_FALSE(g->isColumnHidden(column(g, f))) << f;
+    }
+    const int dep = column(g, "departement");
+    for (int row = 0; row < 2; ++row)
+        EXPECT_EQ(s(g->model()->index(row, dep).data().toString()), "WH") << row;
+    EXPECT_TRUE(opens(g, 0, "snproduct"));
+    EXPECT_FALSE(opens(g, 0, "expireddate"));
+    auto amounts = [r](int row) {
+        std::string out;
+        for (const char *f : {"productid", "returnqty", "unit", "price", "grossamount", "netamount"})
+            out += (out.empty() ? "" : ":") + s(r->displayValue(row, r->fieldByName(Q(f))->index()).toString());
+        return out;
+    };
+    EXPECT_EQ(amounts(1), "P0003:20:PCS:2500:50000:50000");
+    messages.clear();
+    ASSERT_TRUE(typecell(g, 1, "productid", Q("NDL-9"))) << said();
+    for (int n = 0; n < 3 && r->state() == kit::DataSetState::Insert; ++n) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        QApplication::processEvents();
+    }
+    EXPECT_EQ(amounts(1), "P0003:20:PCS:2500:50000:50000") << said();
+}
+
 class DeliveryLinesWalk : public ReturnSidesWalk {
 protected:
     tfrmpresalesfo *deliverywindow()
