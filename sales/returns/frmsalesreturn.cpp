@@ -205,13 +205,8 @@ kit::DbGrid *tfrmsalesreturnfo::makegrid(QWidget *parent, const char *name, kit:
     }
     grid->setDataSet(ds, std::move(cols));
     grid->horizontalHeader()->setStretchLastSection(true);
-    for (int c = 0; c < grid->columnCountDefined(); ++c) {
+    for (int c = 0; c < grid->columnCountDefined(); ++c)
         grid->setColumnHeader(c, getstr(L(columns[static_cast<size_t>(c)].titlekey)));
-        // serials only where the company keeps them
-        const QString f = grid->column(c).field;
-        if (f == QLatin1String("snproduct") || f == QLatin1String("expireddate"))
-            grid->setColumnHidden(c, !module_->context().usesnproduct);
-    }
     saycellrefusals(grid);
     bindrows(grid); // Down on the last row starts the next, as in the lines
     tstatfile1->keep(grid);
@@ -532,7 +527,9 @@ void tfrmsalesreturnfo::makereadonly(bool readonly)
                                                                        f == QLatin1String("grossamount"))) ||
                                                     (g == wgridreward && (f == QLatin1String("grossamount") ||
                                                                           f == QLatin1String("netamount") ||
-                                                                          f == QLatin1String("expireddate"))));
+                                                                          f == QLatin1String("expireddate") ||
+                                                                          (f == QLatin1String("snproduct") &&
+                                                                           !module_->context().usesnproduct))));
         }
     }
     // a charge and a refund type locked to the user's default only show it
