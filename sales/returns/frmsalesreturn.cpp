@@ -92,7 +92,9 @@ const std::vector<tdoclinecolumn> linecolumns = {
     {"servicedoername", K::Text, "str_servicedoername", true},
 };
 // the reward goods as the invoice's reward page lists them: the departement
-// they go back to, the product, its serial and expiry, the amounts
+// they go back to, the product, its serial and expiry, the amounts; all of
+// them shown, the serial typed only where the company keeps serials (as on
+// the lines)
 const std::vector<tdoclinecolumn> rewardcolumns = {
     {"departement", K::Lookup, "str_departement"},
     {"productid", K::Button, "str_id"},     {"productname", K::Text, "str_name", true},
