@@ -840,6 +840,10 @@ void tdocframefo::updatelang()
     for (const auto &[label, key] : labels_)
         if (label)
             label->setText(key.startsWith(QLatin1String("lbl_")) ? getlabel(key) : getstr(key));
+    // A number box given what is no number says so as the line grids do,
+    // not with the field's own text.
+    for (kit::DbNumberEdit *e : findChildren<kit::DbNumberEdit *>())
+        e->setRefusalText(getstr(QStringLiteral("str_invalidnumber")));
     for (const auto &[ds, titles] : fieldtitles_)
         for (const auto &[field, key] : titles)
             if (kit::Field *f = ds->findField(QString::fromLatin1(field)))

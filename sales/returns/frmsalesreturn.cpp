@@ -91,8 +91,15 @@ const std::vector<tdoclinecolumn> linecolumns = {
     {"servicedoerid", K::Text, "str_servicedoer"},
     {"servicedoername", K::Text, "str_servicedoername", true},
 };
+// the reward goods as the invoice's reward page lists them: the departement
+// they go back to, the product, its serial and expiry, the amounts; all of
+// them shown, the serial typed only where the company keeps serials (as on
+// the lines)
 const std::vector<tdoclinecolumn> rewardcolumns = {
+    {"departement", K::Lookup, "str_departement"},
     {"productid", K::Button, "str_id"},     {"productname", K::Text, "str_name", true},
+    {"snproduct", K::Text, "str_serialnumber"},
+    {"expireddate", K::Date, "str_expireddate", true},
     {"returnqty", K::Real, "str_quantity"}, {"unit", K::Lookup, "str_unit"},
     {"price", K::Real, "str_price"},        {"grossamount", K::Real, "str_gross", true},
     {"taxid", K::Lookup, "str_tax"},        {"returntax", K::Real, "str_tax"},
@@ -186,6 +193,8 @@ kit::DbGrid *tfrmsalesreturnfo::makegrid(QWidget *parent, const char *name, kit:
                 g.lookup = module_->sqlpayments;
             else if (g.field == QLatin1String("salesexpid"))
                 g.lookup = module_->sqlexpenses;
+            else if (g.field == QLatin1String("departement"))
+                g.lookup = module_->sqldepartement;
         }
         if (g.kind == K::Button) {
             g.returnpicks = true;
@@ -519,7 +528,10 @@ void tfrmsalesreturnfo::makereadonly(bool readonly)
                                                                        f == QLatin1String("unit") ||
                                                                        f == QLatin1String("grossamount"))) ||
                                                     (g == wgridreward && (f == QLatin1String("grossamount") ||
-                                                                          f == QLatin1String("netamount"))));
+                                                                          f == QLatin1String("netamount") ||
+                                                                          f == QLatin1String("expireddate") ||
+                                                                          (f == QLatin1String("snproduct") &&
+                                                                           !module_->context().usesnproduct))));
         }
     }
     // a charge and a refund type locked to the user's default only show it
@@ -790,6 +802,17 @@ void tfrmsalesreturnfo::bindlines()
         if (kit::Field *f = on("unit"))
             f->ondataentered = [this](kit::Field &fl) {
                 module_->enterrewardunit(fl.asString());
+                module_->limitrewardstock();
+            };
+        // another departement or serial: within what the invoice gave of it
+        if (kit::Field *f = on("departement"))
+            f->ondataentered = [this](kit::Field &) {
+                if (module_->enterrewarddepartement() && !module_->message().isEmpty())
+                    message(getstr(module_->message()));
+            };
+        if (kit::Field *f = on("snproduct"))
+            f->ondataentered = [this](kit::Field &fl) {
+                module_->enterrewardsn(fl.asString());
                 module_->limitrewardstock();
             };
         if (kit::Field *f = on("price"))

@@ -2,6 +2,8 @@
 // down payment of 500 taken, 120 of it used by a sale, 380 seen in a new
 // document and in the down-payment report; two customers paid in one
 // collective run; the balance summary and the customer's history as PDF.
+#include "app/langtexts.h"
+#include "dataentry/docframe.h"
 #include "finance/frmdownpayment.h"
 #include "finance/frmmassreceivable.h"
 #include "finance/journalassert.h"
@@ -251,3 +253,37 @@ TEST_F(DownPaymentWalk, TheSalesOrderLinesReportExportsEachOrdersOwnPayments)
 }
 
 } // namespace
+
+// Letters typed into a number box of a document's header are told as no
+// number, in the words the line grids use, and the box keeps its value.
+TEST_F(DownPaymentWalk, LettersInAHeaderNumberBoxAreToldAsNoNumber)
+{
+    start();
+    const struct {
+        const char *menu, *box;
+    } cases[] = {
+        {"sales|customerdp", "wdebit"},        {"purchase|supplierdp", "wcredit"},
+        {"sales|sales", "wvaluedisc2"},        {"sales|receivablepayment", "wpayment"},
+        {"product|assembly", "wgroupqty"},
+    };
+    const QString told = getstr(QStringLiteral("str_invalidnumber"));
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.menu);
+        tdocframefo *w = docwindow(c.menu);
+        ASSERT_NE(w, nullptr);
+        barkey(w, Qt::Key_F1);
+        auto *box = w->findChild<kit::DbNumberEdit *>(QString::fromLatin1(c.box));
+        ASSERT_NE(box, nullptr) << c.box;
+        ASSERT_TRUE(box->isVisible()) << c.box;
+        const QString before = box->text();
+        messages.clear();
+        type(box, QStringLiteral("abc"));
+        key(w, Qt::Key_Tab);
+        ASSERT_EQ(messages.size(), 1) << s(messages.join(u'|'));
+        EXPECT_EQ(s(messages.first()), s(told));
+        EXPECT_EQ(s(box->text()), s(before));
+        barkey(w, Qt::Key_F4);
+        w->close();
+        QApplication::processEvents();
+    }
+}

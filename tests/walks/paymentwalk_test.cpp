@@ -8,6 +8,7 @@
 // supplier's invoice paid by a giro with its discount, the giro executed
 // and its execution cancelled in the supplier giro list. Letters, a minus
 // sign, a huge number and an empty box in the payment's amount boxes.
+#include "app/langtexts.h"
 #include "finance/frmexecgiro.h"
 #include "dataentry/frmreqauhority.h"
 #include "kit/db/field.h"
@@ -463,7 +464,7 @@ TEST_F(PaymentWalk, WrongNumbersInAPaymentsBoxesAreRefusedOrHeldToWhatIsOpenAndL
         EXPECT_EQ(s(h->fieldByName(Q("amount"))->asString()), b.after);
         EXPECT_EQ(!messages.isEmpty(), b.told) << s(messages.join(u'|'));
         if (b.told)
-            EXPECT_TRUE(messages.join(u'|').contains(Q("invalid"))) << s(messages.join(u'|'));
+            EXPECT_TRUE(messages.join(u'|').contains(getstr(Q("str_invalidnumber")))) << s(messages.join(u'|'));
     }
     ASSERT_TRUE(save(w)) << s(messages.join(u'\n'));
     const std::string id = current(w);

@@ -652,6 +652,89 @@ TEST_F(ReturnSidesWalk, RewardGoodsComeBackWithinWhatTheInvoiceGaveByTheKeysAndB
               "12.001:-55320 13.001:230000 21.004:23320 41.003:32000 51.001:-25000 52.002:-205000");
 }
 
+class RewardPageWalk : public ReturnSidesWalk {
+protected:
+    // Oil and noodles given with two coffees (the rules' store WH, the
+    // noodles' alias NDL-9), the company keeping serial numbers or not:
+    // the return window with the invoice taken over, on its reward page.
+    tfrmsalesreturnfo *rewardreturn(bool serials)
+    {
+        exec("insert into salesproductrewardrules (id,description,category,formula,productid,unit,departement) "
+             "values (7,'Oil with coffee',0,'v.ProductQuantity*6','P0002','PCS','WH'),"
+             "(8,'Noodles with coffee',0,'v.ProductQuantity*10','P0003','PCS','WH')");
+        exec("update product set salesproductrewardrules='7;8' where id='P0005'");
+        exec("update customer set salesproductrewardrules='7;8' where id='C0003'");
+        exec("update product set aliasid='NDL-9' where id='P0003'");
+        exec(std::string("update company set usesnproduct=") + (serials ? "1" : "0"));
+        start();
+        const std::string invoice = sale("C0003", {{"P0005", "2"}});
+        EXPECT_FALSE(invoice.empty()) << said();
+        tfrmsalesreturnfo *w = returnwindow();
+        EXPECT_NE(w, nullptr) << said();
+        if (!w || invoice.empty())
+            return nullptr;
+        barkey(w, Qt::Key_F1);
+        typetab(w, w->wdivision, "HO");
+        typetab(w, w->wcustomerid, "C0003");
+        pickinvoice(w, invoice);
+        page(w, 2);
+        return w;
+    }
+    static bool editable(kit::DbGrid *g, int row, const char *field)
+    {
+        return g->model()->flags(g->model()->index(row, column(g, field))) & Qt::ItemIsEditable;
+    }
+    // The reward page shows where each line goes back to (WH, under its
+    // title), and the serial and expiry, the expiry not typed into; the
+    // serial only where the company keeps serial numbers.
+    void departementandserial(bool serials)
+    {
+        tfrmsalesreturnfo *w = rewardreturn(serials);
+        ASSERT_NE(w, nullptr);
+        kit::DbGrid *g = w->wgridreward;
+        ASSERT_EQ(w->module().sqlRewardDetail->recordCount(), 2);
+        for (const char *f : {"departement", "snproduct", "expireddate"}) {
+            ASSERT_GE(column(g, f), 0) << f;
+            EXPECT_FALSE(g->isColumnHidden(column(g, f))) << f;
+        }
+        const int dep = column(g, "departement");
+        EXPECT_EQ(s(g->model()->headerData(dep, Qt::Horizontal).toString()), s(getstr(Q("str_departement"))));
+        for (int row = 0; row < 2; ++row)
+            EXPECT_EQ(s(g->model()->index(row, dep).data().toString()), "WH") << row;
+        EXPECT_TRUE(editable(g, 0, "departement"));
+        EXPECT_EQ(editable(g, 0, "snproduct"), serials);
+        EXPECT_FALSE(editable(g, 0, "expireddate"));
+    }
+};
+
+TEST_F(RewardPageWalk, TheDepartementAndTheSerialOfEachLineAreShown) { departementandserial(true); }
+TEST_F(RewardPageWalk, WithoutSerialNumbersTheSerialIsNotTypedInto) { departementandserial(false); }
+
+// The noodles' alias typed over their id is put back as the id, at their
+// cost of 2,500: 20 x 2,500 = 50,000.
+TEST_F(RewardPageWalk, AnAliasTypedIsPutBackAsTheProductsId)
+{
+    tfrmsalesreturnfo *w = rewardreturn(true);
+    ASSERT_NE(w, nullptr);
+    kit::DbGrid *g = w->wgridreward;
+    kit::DataSet *r = w->module().sqlRewardDetail;
+    ASSERT_EQ(r->recordCount(), 2);
+    auto amounts = [r](int row) {
+        std::string out;
+        for (const char *f : {"productid", "returnqty", "unit", "price", "grossamount", "netamount"})
+            out += (out.empty() ? "" : ":") + s(r->displayValue(row, r->fieldByName(Q(f))->index()).toString());
+        return out;
+    };
+    EXPECT_EQ(amounts(1), "P0003:20:PCS:2500:50000:50000");
+    messages.clear();
+    ASSERT_TRUE(typecell(g, 1, "productid", Q("NDL-9"))) << said();
+    for (int n = 0; n < 3 && r->state() == kit::DataSetState::Insert; ++n) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        QApplication::processEvents();
+    }
+    EXPECT_EQ(amounts(1), "P0003:20:PCS:2500:50000:50000") << said();
+}
+
 class DeliveryLinesWalk : public ReturnSidesWalk {
 protected:
     tfrmpresalesfo *deliverywindow()

@@ -743,6 +743,8 @@ TEST_F(SalesDocWalk, TheRateAndDiscountBoxesRefuseWhatIsNoRateOrDiscountAndKeepT
         EXPECT_EQ(number(t.box->text()), number(before));
         if (qstrcmp(t.said, "negative") == 0)
             EXPECT_EQ(messages, QStringList{negative});
+        else if (qstrcmp(t.said, "invalid") == 0) // what is no number is told so in words
+            EXPECT_EQ(messages, QStringList{getstr(Q("str_invalidnumber"))});
         else if (*t.said)
             EXPECT_TRUE(messages.size() == 1 && messages[0].contains(Q(t.said))) << s(messages.join(u'|'));
         else
