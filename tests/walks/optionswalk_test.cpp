@@ -10,6 +10,7 @@
 #include "sales/frmsalestrans.h"
 #include "tests/walks/programwalk.h"
 
+#include <QHeaderView>
 #include <QRadioButton>
 
 namespace {
@@ -458,6 +459,74 @@ TEST_F(OptionsWalk, ANewDocumentGoesAfterTheListsLastOrAtItsCursorAsTheOptionsSa
         static_cast<kit::DockForm *>(w)->closeform();
         QApplication::processEvents();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+}
+
+// The column wrap ticked in the options by Space and OK: in the payment
+// types list opened after, Right on the row's last shown cell goes to its
+// first, Left there back to the last; cleared, both keys stay at the edge.
+// The choice is still there when the program starts again.
+TEST_F(OptionsWalk, TheColumnWrapTickedInTheOptionsWrapsTheListsCellCursorAndIsKeptForTheNextStart)
+{
+    start();
+    ASSERT_FALSE(HasFatalFailure());
+    // the logical columns at the first and last shown places of the grid
+    auto edges = [](kit::DbGrid *g) {
+        QHeaderView *h = g->horizontalHeader();
+        int first = -1, last = -1;
+        for (int v = 0; v < h->count(); ++v) {
+            const int c = h->logicalIndex(v);
+            if (h->isSectionHidden(c))
+                continue;
+            if (first < 0)
+                first = c;
+            last = c;
+        }
+        return std::pair{first, last};
+    };
+    // the payment types list: Right at the last cell, then Left; the
+    // columns the cursor reached
+    auto walk = [&](bool wraps) {
+        auto *p = openmenu<tmasterframefo>("general|payments");
+        ASSERT_NE(p, nullptr) << s(messages.join(u'\n'));
+        const auto [first, last] = edges(p->wgrid);
+        ASSERT_TRUE(first >= 0 && last > first);
+        ASSERT_TRUE(clickrow(p->wgrid, Q("Bank transfer")));
+        const int row = p->wgrid->currentIndex().row();
+        ASSERT_TRUE(clickcell(p->wgrid, row, last));
+        QTest::keyClick(p->wgrid, Qt::Key_Right);
+        QApplication::processEvents();
+        EXPECT_EQ(p->wgrid->currentIndex().column(), wraps ? first : last);
+        EXPECT_EQ(p->wgrid->currentIndex().row(), row);
+        ASSERT_TRUE(clickcell(p->wgrid, row, first));
+        QTest::keyClick(p->wgrid, Qt::Key_Left);
+        QApplication::processEvents();
+        EXPECT_EQ(p->wgrid->currentIndex().column(), wraps ? last : first);
+        EXPECT_EQ(p->wgrid->currentIndex().row(), row);
+        EXPECT_FALSE(p->wgrid->dataSet()->editing());
+        p->close();
+        QApplication::processEvents();
+    };
+    {
+        SCOPED_TRACE("first start: off");
+        EXPECT_FALSE(frmoptionsfo->wrotatecol->isChecked());
+        walk(false);
+    }
+    for (bool on : {true, false}) {
+        SCOPED_TRACE(on ? "ticked" : "cleared");
+        openoptions(0);
+        ASSERT_FALSE(HasFatalFailure());
+        turn(frmoptionsfo->wrotatecol, on);
+        okoptions();
+        walk(on);
+        if (!on)
+            continue;
+        // the program closed and started again: still ticked, still wraps
+        main.reset();
+        start();
+        ASSERT_FALSE(HasFatalFailure());
+        EXPECT_TRUE(frmoptionsfo->wrotatecol->isChecked());
+        walk(true);
     }
 }
 
