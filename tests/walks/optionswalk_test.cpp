@@ -530,4 +530,60 @@ TEST_F(OptionsWalk, TheColumnWrapTickedInTheOptionsWrapsTheListsCellCursorAndIsK
     }
 }
 
+// The alias switch of the options ticked by Space and OK: a sales invoice
+// opened after takes the rice's barcode (its alias, 8990001000011) typed
+// as the line's product code for the rice, P0001; at the first start and
+// once cleared the barcode finds no product. The switch is still ticked
+// when the program starts again.
+TEST_F(OptionsWalk, TheAliasSwitchLetsAnInvoiceLineTakeAProductByItsAliasAndIsKeptForTheNextStart)
+{
+    start();
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_EQ(value("select id from product where aliasid='8990001000011'"), "P0001");
+    // a new invoice, the barcode typed into its first line's code cell:
+    // the code the line then holds; the invoice cancelled
+    auto line = [&]() -> std::string {
+        auto *w = qobject_cast<tfrmsalestransfo *>(docwindow("sales|sales", "frmsalesfo"));
+        EXPECT_NE(w, nullptr) << s(messages.join(u'\n'));
+        if (!w)
+            return "(no window)";
+        barkey(w, Qt::Key_F1);
+        EXPECT_TRUE(w->module().sqlsales->editing()) << s(messages.join(u'\n'));
+        type(w->wdivision, Q("HO"));
+        key(w, Qt::Key_Tab);
+        type(w->wcustomerid, Q("C0002"));
+        key(w, Qt::Key_Tab);
+        firstline(w->wgrid);
+        messages.clear();
+        typecell(w->wgrid, 0, "productid", Q("8990001000011"));
+        clickcell(w->wgrid, 0);
+        const std::string code = s(w->module().sqlsalesdetail->fieldByName(Q("productid"))->asString());
+        answer = QMessageBox::Yes;
+        barkey(w, Qt::Key_F4);
+        EXPECT_FALSE(w->module().sqlsales->editing());
+        static_cast<kit::DockForm *>(w)->closeform();
+        QApplication::processEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        return code;
+    };
+    EXPECT_FALSE(frmoptionsfo->wusealias->isChecked());
+    EXPECT_NE(line(), "P0001") << "first start: off";
+    for (bool on : {true, false}) {
+        SCOPED_TRACE(on ? "ticked" : "cleared");
+        openoptions(0);
+        ASSERT_FALSE(HasFatalFailure());
+        turn(frmoptionsfo->wusealias, on);
+        okoptions();
+        EXPECT_EQ(line() == "P0001", on);
+        if (!on)
+            continue;
+        main.reset();
+        start();
+        ASSERT_FALSE(HasFatalFailure());
+        EXPECT_TRUE(frmoptionsfo->wusealias->isChecked()) << "kept for the next start";
+        EXPECT_EQ(line(), "P0001");
+    }
+    EXPECT_EQ(value("select count(*) from sales"), "0");
+}
+
 } // namespace
