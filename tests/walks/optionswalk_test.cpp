@@ -473,27 +473,23 @@ TEST_F(OptionsWalk, TheColumnWrapTickedInTheOptionsWrapsTheListsCellCursorAndIsK
 {
     start();
     ASSERT_FALSE(HasFatalFailure());
-    // the logical columns at the first and last shown places of the grid
+    // the logical columns at the first, second and last shown places
     auto edges = [](kit::DbGrid *g) {
         QHeaderView *h = g->horizontalHeader();
-        int first = -1, last = -1;
-        for (int v = 0; v < h->count(); ++v) {
-            const int c = h->logicalIndex(v);
-            if (h->isSectionHidden(c))
-                continue;
-            if (first < 0)
-                first = c;
-            last = c;
-        }
-        return std::pair{first, last};
+        std::vector<int> shown;
+        for (int v = 0; v < h->count(); ++v)
+            if (!h->isSectionHidden(h->logicalIndex(v)))
+                shown.push_back(h->logicalIndex(v));
+        return shown;
     };
     // the payment types list: Right at the last cell, then Left; the
     // columns the cursor reached
     auto walk = [&](bool wraps) {
         auto *p = openmenu<tmasterframefo>("general|payments");
         ASSERT_NE(p, nullptr) << s(messages.join(u'\n'));
-        const auto [first, last] = edges(p->wgrid);
-        ASSERT_TRUE(first >= 0 && last > first);
+        const std::vector<int> shown = edges(p->wgrid);
+        ASSERT_GE(shown.size(), 3u);
+        const int first = shown.front(), second = shown[1], last = shown.back();
         ASSERT_TRUE(clickrow(p->wgrid, Q("Bank transfer")));
         const int row = p->wgrid->currentIndex().row();
         ASSERT_TRUE(clickcell(p->wgrid, row, last));
@@ -506,6 +502,16 @@ TEST_F(OptionsWalk, TheColumnWrapTickedInTheOptionsWrapsTheListsCellCursorAndIsK
         QApplication::processEvents();
         EXPECT_EQ(p->wgrid->currentIndex().column(), wraps ? last : first);
         EXPECT_EQ(p->wgrid->currentIndex().row(), row);
+        // inside the row and across rows the keys move as ever
+        ASSERT_TRUE(clickcell(p->wgrid, row, first));
+        QTest::keyClick(p->wgrid, Qt::Key_Right);
+        QApplication::processEvents();
+        EXPECT_EQ(p->wgrid->currentIndex().column(), second);
+        const bool up = row > 0;
+        QTest::keyClick(p->wgrid, up ? Qt::Key_Up : Qt::Key_Down);
+        QApplication::processEvents();
+        EXPECT_EQ(p->wgrid->currentIndex().row(), up ? row - 1 : row + 1);
+        EXPECT_EQ(p->wgrid->currentIndex().column(), second);
         EXPECT_FALSE(p->wgrid->dataSet()->editing());
         p->close();
         QApplication::processEvents();
