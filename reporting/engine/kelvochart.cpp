@@ -1057,6 +1057,7 @@ void TKelvoChart::mouseReleaseEvent(QMouseEvent *event)
         return;
     m_chart->ChartType = chartty((int(m_chart->ChartType) + 1) % 3);
     update();
+    emit charttypeclicked(int(m_chart->ChartType));
 }
 
 }  // namespace kelvo

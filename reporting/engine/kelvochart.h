@@ -334,6 +334,10 @@ public:
     // In design state clicks do not switch the chart kind.
     bool designing = false;
 
+signals:
+    // A click turned the chart to another kind (0 bar, 1 line, 2 pie).
+    void charttypeclicked(int type);
+
 protected:
     void paintEvent(QPaintEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;

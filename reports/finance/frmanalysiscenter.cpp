@@ -166,6 +166,9 @@ QWidget *chartpanel(QWidget *parent, const QString &name, tchartbox &box, kit::S
         b->chart->Chart()->ChartType = kelvo::chartty(std::clamp(i, 0, 2));
         b->chart->update();
     });
+    // a click on the chart turns its kind: the box names the kind shown
+    QObject::connect(box.chart, &kelvo::TKelvoChart::charttypeclicked, box.type,
+                     [b](int type) { b->type->setCurrentIndex(type); });
     for (QCheckBox *c : {box.value, box.real, box.percent}) {
         QObject::connect(c, &QCheckBox::toggled, w, [b] { b->apply(); });
         stat->keep(c);

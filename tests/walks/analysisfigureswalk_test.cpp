@@ -357,7 +357,8 @@ TEST_F(AnalysisFiguresWalk, TheRankingVisitsAndChequesAddUpAsWorkedByHand)
 // it turns bars into lines, lines into a pie, the pie into bars again (a
 // right click changes nothing); its type box sets the kind as well. The pie gives the six periods that hold
 // an amount the first six slice colours in turn (the empty periods take
-// none), and no seventh.
+// none), and no seventh. The type box follows each click, so that it
+// always names the kind shown.
 TEST_F(AnalysisFiguresWalk, TheReceivablesChartTurnsBarsLinesAndPieAtEachClick)
 {
     start();
@@ -393,9 +394,11 @@ TEST_F(AnalysisFiguresWalk, TheReceivablesChartTurnsBarsLinesAndPieAtEachClick)
     const std::set<QRgb> bars = colours("walk-chart-bars");
     click();
     EXPECT_EQ(chart->Chart()->ChartType, kelvo::ctLine);
+    EXPECT_EQ(r.chart.type->currentText(), Q("Line")) << "the type box tells the kind the click turned to";
     const std::set<QRgb> line = colours("walk-chart-line");
     click();
     EXPECT_EQ(chart->Chart()->ChartType, kelvo::ctPie);
+    EXPECT_EQ(r.chart.type->currentText(), Q("Pie"));
     const std::set<QRgb> pie = colours("walk-chart-pie");
     // the three pictures differ, the pie's in its slice colours
     EXPECT_NE(bars, line);
@@ -406,7 +409,18 @@ TEST_F(AnalysisFiguresWalk, TheReceivablesChartTurnsBarsLinesAndPieAtEachClick)
     EXPECT_FALSE(holds(pie, slices[7]));
     click();
     EXPECT_EQ(chart->Chart()->ChartType, kelvo::ctBar);
+    EXPECT_EQ(r.chart.type->currentText(), Q("Bar"));
     EXPECT_EQ(colours("walk-chart-bars-again"), bars);
+    // Line, then the same kind again by a click: the box and the chart agree
+    activate(r.chart.type);
+    r.chart.type->setFocus();
+    pickrow(r.chart.type, 1);
+    EXPECT_EQ(chart->Chart()->ChartType, kelvo::ctLine);
+    click();
+    EXPECT_EQ(r.chart.type->currentText(), Q("Pie"));
+    click();
+    EXPECT_EQ(r.chart.type->currentText(), Q("Bar"));
+    EXPECT_EQ(chart->Chart()->ChartType, kelvo::ctBar);
     // the type box: Pie chosen by the keys
     activate(r.chart.type);
     r.chart.type->setFocus();

@@ -10,7 +10,11 @@
 #include "sales/frmsalestrans.h"
 #include "tests/walks/programwalk.h"
 
+#include <QDir>
+#include <QFile>
+#include <QHeaderView>
 #include <QRadioButton>
+#include <QRegularExpression>
 
 namespace {
 
@@ -459,6 +463,240 @@ TEST_F(OptionsWalk, ANewDocumentGoesAfterTheListsLastOrAtItsCursorAsTheOptionsSa
         QApplication::processEvents();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
+}
+
+// The column wrap ticked in the options by Space and OK: in the payment
+// types list opened after, Right on the row's last shown cell goes to its
+// first, Left there back to the last; cleared, both keys stay at the edge.
+// The choice is still there when the program starts again.
+TEST_F(OptionsWalk, TheColumnWrapTickedInTheOptionsWrapsTheListsCellCursorAndIsKeptForTheNextStart)
+{
+    start();
+    ASSERT_FALSE(HasFatalFailure());
+    // the logical columns at the first, second and last shown places
+    auto edges = [](kit::DbGrid *g) {
+        QHeaderView *h = g->horizontalHeader();
+        std::vector<int> shown;
+        for (int v = 0; v < h->count(); ++v)
+            if (!h->isSectionHidden(h->logicalIndex(v)))
+                shown.push_back(h->logicalIndex(v));
+        return shown;
+    };
+    // the payment types list: Right at the last cell, then Left; the
+    // columns the cursor reached
+    auto walk = [&](bool wraps) {
+        auto *p = openmenu<tmasterframefo>("general|payments");
+        ASSERT_NE(p, nullptr) << s(messages.join(u'\n'));
+        const std::vector<int> shown = edges(p->wgrid);
+        ASSERT_GE(shown.size(), 3u);
+        const int first = shown.front(), second = shown[1], last = shown.back();
+        ASSERT_TRUE(clickrow(p->wgrid, Q("Bank transfer")));
+        const int row = p->wgrid->currentIndex().row();
+        ASSERT_TRUE(clickcell(p->wgrid, row, last));
+        QTest::keyClick(p->wgrid, Qt::Key_Right);
+        QApplication::processEvents();
+        EXPECT_EQ(p->wgrid->currentIndex().column(), wraps ? first : last);
+        EXPECT_EQ(p->wgrid->currentIndex().row(), row);
+        ASSERT_TRUE(clickcell(p->wgrid, row, first));
+        QTest::keyClick(p->wgrid, Qt::Key_Left);
+        QApplication::processEvents();
+        EXPECT_EQ(p->wgrid->currentIndex().column(), wraps ? last : first);
+        EXPECT_EQ(p->wgrid->currentIndex().row(), row);
+        // inside the row and across rows the keys move as ever
+        ASSERT_TRUE(clickcell(p->wgrid, row, first));
+        QTest::keyClick(p->wgrid, Qt::Key_Right);
+        QApplication::processEvents();
+        EXPECT_EQ(p->wgrid->currentIndex().column(), second);
+        const bool up = row > 0;
+        QTest::keyClick(p->wgrid, up ? Qt::Key_Up : Qt::Key_Down);
+        QApplication::processEvents();
+        EXPECT_EQ(p->wgrid->currentIndex().row(), up ? row - 1 : row + 1);
+        EXPECT_EQ(p->wgrid->currentIndex().column(), second);
+        EXPECT_FALSE(p->wgrid->dataSet()->editing());
+        p->close();
+        QApplication::processEvents();
+    };
+    {
+        SCOPED_TRACE("first start: off");
+        EXPECT_FALSE(frmoptionsfo->wrotatecol->isChecked());
+        walk(false);
+    }
+    for (bool on : {true, false}) {
+        SCOPED_TRACE(on ? "ticked" : "cleared");
+        openoptions(0);
+        ASSERT_FALSE(HasFatalFailure());
+        turn(frmoptionsfo->wrotatecol, on);
+        okoptions();
+        walk(on);
+        if (!on)
+            continue;
+        // the program closed and started again: still ticked, still wraps
+        main.reset();
+        start();
+        ASSERT_FALSE(HasFatalFailure());
+        EXPECT_TRUE(frmoptionsfo->wrotatecol->isChecked());
+        walk(true);
+    }
+}
+
+// The alias switch of the options ticked by Space and OK: a sales invoice
+// opened after takes the rice's barcode (its alias, 8990001000011) typed
+// as the line's product code for the rice, P0001; at the first start and
+// once cleared the barcode finds no product. The switch is still ticked
+// when the program starts again.
+TEST_F(OptionsWalk, TheAliasSwitchLetsAnInvoiceLineTakeAProductByItsAliasAndIsKeptForTheNextStart)
+{
+    start();
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_EQ(value("select id from product where aliasid='8990001000011'"), "P0001");
+    // a new invoice, the barcode typed into its first line's code cell:
+    // the code the line then holds; the invoice cancelled
+    auto line = [&]() -> std::string {
+        auto *w = qobject_cast<tfrmsalestransfo *>(docwindow("sales|sales", "frmsalesfo"));
+        EXPECT_NE(w, nullptr) << s(messages.join(u'\n'));
+        if (!w)
+            return "(no window)";
+        barkey(w, Qt::Key_F1);
+        EXPECT_TRUE(w->module().sqlsales->editing()) << s(messages.join(u'\n'));
+        type(w->wdivision, Q("HO"));
+        key(w, Qt::Key_Tab);
+        type(w->wcustomerid, Q("C0002"));
+        key(w, Qt::Key_Tab);
+        firstline(w->wgrid);
+        messages.clear();
+        typecell(w->wgrid, 0, "productid", Q("8990001000011"));
+        clickcell(w->wgrid, 0);
+        const std::string code = s(w->module().sqlsalesdetail->fieldByName(Q("productid"))->asString());
+        answer = QMessageBox::Yes;
+        barkey(w, Qt::Key_F4);
+        EXPECT_FALSE(w->module().sqlsales->editing());
+        static_cast<kit::DockForm *>(w)->closeform();
+        QApplication::processEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        return code;
+    };
+    EXPECT_FALSE(frmoptionsfo->wusealias->isChecked());
+    EXPECT_NE(line(), "P0001") << "first start: off";
+    for (bool on : {true, false}) {
+        SCOPED_TRACE(on ? "ticked" : "cleared");
+        openoptions(0);
+        ASSERT_FALSE(HasFatalFailure());
+        turn(frmoptionsfo->wusealias, on);
+        okoptions();
+        EXPECT_EQ(line() == "P0001", on);
+        if (!on)
+            continue;
+        main.reset();
+        start();
+        ASSERT_FALSE(HasFatalFailure());
+        EXPECT_TRUE(frmoptionsfo->wusealias->isChecked()) << "kept for the next start";
+        EXPECT_EQ(line(), "P0001");
+    }
+    EXPECT_EQ(value("select count(*) from sales"), "0");
+}
+
+// The invoice print mode picked in the options by a click on its round box
+// and OK. The shipped invoice prints its lines as entered, so the
+// company's own invoice is put in its place: the shipped one with its
+// lines band over the grouped lines (groups: their code and name; gathered
+// products: the line's own fields). Rice typed on two lines (2 and 3
+// bags) and oil (1): standard prints two rice rows; the product group only
+// one FOOD row and no product; gathered, rice once with its 5 bags. The
+// mode is still picked when the program starts again.
+TEST_F(OptionsWalk, TheInvoicePrintModeChosenInTheOptionsGroupsThePrintedLinesAndIsKeptForTheNextStart)
+{
+    const QString staged = zomreltest::stagedPath("/transaction");
+    const QString dir = appdir.filePath(QStringLiteral("transaction"));
+    QFile::remove(dir);
+    ASSERT_TRUE(QDir().mkpath(dir));
+    for (const QString &f : QDir(staged).entryList(QDir::Files))
+        if (f != QLatin1String("Sales-EN.kvo"))
+            QFile::link(staged + QLatin1Char('/') + f, dir + QLatin1Char('/') + f);
+    QFile shipped(staged + QStringLiteral("/Sales-EN.kvo"));
+    ASSERT_TRUE(shipped.open(QIODevice::ReadOnly));
+    QString original = QString::fromUtf8(shipped.readAll());
+    const int band = original.indexOf(QStringLiteral("Report_Content.Data_Tabulators.DataSource = 'dssalesdetail'"));
+    ASSERT_GT(band, 0);
+    auto model = [&](const char *source, bool groups) {
+        // the band and its cells run to the end of the report
+        QString lines = original.mid(band);
+        lines.replace(QStringLiteral("'dssalesdetail'"), QLatin1Char('\'') + Q(source) + QLatin1Char('\''));
+        if (groups)
+            lines.replace(QStringLiteral("DataField = 'productid'"), QStringLiteral("DataField = 'id'"));
+        QFile f(dir + QStringLiteral("/Sales-EN.kvo"));
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write((original.left(band) + lines).toUtf8());
+    };
+    model("dssalesdetail", false);
+
+    start();
+    ASSERT_FALSE(HasFatalFailure());
+    auto *w = qobject_cast<tfrmsalestransfo *>(docwindow("sales|sales", "frmsalesfo"));
+    ASSERT_NE(w, nullptr) << s(messages.join(u'\n'));
+    barkey(w, Qt::Key_F1);
+    ASSERT_TRUE(w->module().sqlsales->editing()) << s(messages.join(u'\n'));
+    type(w->wdivision, Q("HO"));
+    key(w, Qt::Key_Tab);
+    type(w->wcustomerid, Q("C0002"));
+    key(w, Qt::Key_Tab);
+    firstline(w->wgrid);
+    const char *typed[][2] = {{"P0001", "2"}, {"P0001", "3"}, {"P0002", "1"}};
+    for (int i = 0; i < 3; ++i) {
+        if (i > 0)
+            newline(w->wgrid);
+        const int row = w->wgrid->currentIndex().row();
+        ASSERT_TRUE(typecell(w->wgrid, row, "productid", Q(typed[i][0]))) << i;
+        ASSERT_TRUE(typecell(w->wgrid, row, "salesqty", Q(typed[i][1]))) << i;
+    }
+    clickcell(w->wgrid, 0);
+    answer = QMessageBox::Yes;
+    barkey(w, Qt::Key_F3);
+    ASSERT_FALSE(w->module().sqlsales->editing()) << s(messages.join(u'\n'));
+    const std::string id = s(w->module().sqlsales->fieldByName(Q("salesid"))->asString());
+    ASSERT_EQ(value("select count(*) from salesdetail where salesid='" + id + "'"), "3");
+    // the mode picked in the options by a click and OK, the invoice printed
+    auto print = [&](QRadioButton *mode, const char *name) {
+        openoptions(0);
+        activate(mode);
+        QTest::mouseClick(mode, Qt::LeftButton, {}, QPoint(6, mode->height() / 2));
+        QApplication::processEvents();
+        EXPECT_TRUE(mode->isChecked());
+        okoptions();
+        answer = QMessageBox::No; // no tax invoice after it
+        return printtopdf(Q(name), [&] { barkey(w, Qt::Key_F6); });
+    };
+    const QString standard = print(frmoptionsfo->wstandard, "walk-sales-standard");
+    EXPECT_EQ(standard.count(Q("Rice 5 kg")), 2) << s(standard);
+    EXPECT_TRUE(standard.contains(Q("Cooking oil 2 l"))) << s(standard);
+
+    model("dssalesgroup", true);
+    const QString groups = print(frmoptionsfo->wgroupdetail, "walk-sales-groups");
+    EXPECT_TRUE(groups.contains(Q("FOOD"))) << s(groups);
+    EXPECT_TRUE(groups.contains(Q("Food and beverages"))) << s(groups);
+    // by hand: 2 x 70,000 + 3 x 70,000 + 35,500, 11% on top: 427,905
+    EXPECT_TRUE(groups.contains(QRegularExpression(QStringLiteral("FOOD\\s+Food and beverages\\s+0\\s+427,905.00"))))
+        << s(groups);
+    EXPECT_FALSE(groups.contains(Q("Rice 5 kg"))) << s(groups);
+
+    model("dssalesgroupsn", false);
+    const QString gathered = print(frmoptionsfo->wgroupsn, "walk-sales-gathered");
+    EXPECT_EQ(gathered.count(Q("Rice 5 kg")), 1) << s(gathered);
+    // 5 x 70,000 plus 11%: 388,500
+    EXPECT_TRUE(gathered.contains(
+        QRegularExpression(QStringLiteral("Rice 5 kg\\s+5 PCS\\s+70,000.00\\s+0\\s+388,500.00"))))
+        << s(gathered);
+    EXPECT_TRUE(gathered.contains(Q("Cooking oil 2 l"))) << s(gathered);
+    static_cast<kit::DockForm *>(w)->closeform();
+    QApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+
+    // started again: still gathered
+    main.reset();
+    start();
+    ASSERT_FALSE(HasFatalFailure());
+    EXPECT_TRUE(frmoptionsfo->wgroupsn->isChecked());
+    EXPECT_FALSE(frmoptionsfo->wstandard->isChecked());
+    EXPECT_EQ(value("select count(*) from salesdetail where salesid='" + id + "'"), "3");
 }
 
 } // namespace
