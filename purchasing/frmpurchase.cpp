@@ -547,8 +547,26 @@ void tfrmpurchasefo::bindlines()
                 }
                 bool number = false;
                 const double typed = v.toDouble(&number);
-                if (number)
-                    v = module_->isreturn() ? module_->limitreturnqty(typed) : module_->limitqty(typed);
+                if (!number)
+                    return;
+                if (!module_->isreturn()) {
+                    v = module_->limitqty(typed);
+                    return;
+                }
+                // nothing there to send back (no stock, or a serial number
+                // not in the list) is told, and the line keeps 0
+                const double r = module_->limitreturnqty(typed);
+                if (!(r > 0))
+                    showmessagesound(getstr(QStringLiteral("str_notzero")), getcaption(QStringLiteral("cap_error")), 1);
+                v = r > 0 ? r : 0.0;
+            };
+        // a return's serial number entered holds the quantity to its balance
+        if (kit::Field *f = on("snproduct"); f && module_->isreturn())
+            f->ondataentered = [this](kit::Field &) {
+                kit::Field *q = module_->sqlpurchasedetail->fieldByName(L(module_->qtycolumn()));
+                const double limited = std::max(0.0, module_->limitreturnqty(q->asFloat()));
+                if (limited != q->asFloat())
+                    q->setAsFloat(limited);
             };
         // a price above the cost price of the line's unit is asked about
         if (kit::Field *f = on("price"))

@@ -192,9 +192,12 @@ TEST_F(PurchaseChecks, AQuantityIsHeldToTheProductsMaximumStock)
     answer = true;
     EXPECT_DOUBLE_EQ(d.limitqty(6), 6);
     EXPECT_DOUBLE_EQ(d.limitqty(6, false), 50.0 / 12); // a unit change asks nothing
-    // a purchase taking over goods receipts is never cut
+    // a purchase taking over goods receipts is never cut, nor asked about
+    answer = false;
+    asked.clear();
     set(d.sqlpurchase, "goodreceiptid", QStringLiteral("GR1"));
     EXPECT_DOUBLE_EQ(d.limitqty(60), 60);
+    EXPECT_TRUE(asked.empty());
 }
 
 // What an invoice still lets go back: bought less returned, no more than is

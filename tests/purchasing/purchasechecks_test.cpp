@@ -179,10 +179,13 @@ TEST(PurchaseStockChecks, APurchaseIsCutToTheMaximumAndAReturnToWhatIsHeld)
     EXPECT_DOUBLE_EQ(purchasestockqty(1, 12, 100, 80.0), 1);
     EXPECT_DOUBLE_EQ(purchasestockqty(3, 12, 100, 120.0), 0);
     EXPECT_DOUBLE_EQ(purchasestockqty(500, 1, 0, 80.0), 500); // no ceiling
+    EXPECT_DOUBLE_EQ(purchasestockqty(3, 1, 1, 0.0), 1);      // a maximum of one piece is one
     // the stock unknown: the question decides
     EXPECT_DOUBLE_EQ(purchasestockqty(150, 1, 100, std::nullopt, [] { return false; }), 100);
     EXPECT_DOUBLE_EQ(purchasestockqty(150, 1, 100, std::nullopt, [] { return true; }), 150);
     EXPECT_DOUBLE_EQ(purchasestockqty(50, 1, 100, std::nullopt), 50);
+    // exactly the maximum is not above it: nothing asked
+    EXPECT_DOUBLE_EQ(purchasestockqty(100, 1, 100, std::nullopt, [] { return false; }), 100);
 
     // a serial with balance 1 cuts 2 to 1; a serial not in the list gives 0
     EXPECT_DOUBLE_EQ(returnstockqty(2, 1, 1.0), 1);

@@ -953,6 +953,82 @@ TEST_F(PurchaseAuditWalk, ADiscountOffTheWholeOrARateBelowZeroIsRefusedBeforeAny
     EXPECT_TRUE(balanced(p));
 }
 
+// Soap is kept at most 100 bars in the main store, which holds 80 (a lot
+// marked empty and one dated tomorrow hold more, and count for nothing).
+// Typed by the box of 12: 3 boxes (36) become 20 / 12 of a box without a
+// word, 1 box passes; 30 bars become 20, and the unit then turned to boxes
+// cuts the 20 to 20 / 12 of a box. Saved at 20 bars, opened again, the
+// purchase's own 20 do not count against it: 20 typed stay 20. With 100
+// held by another purchase, a new line takes nothing.
+TEST_F(PurchaseAuditWalk, ALineIsCutToWhatTheStoresMaximumStillTakesInTheLinesUnit)
+{
+    exec("update product set maximum=100 where id='SOAP1'");
+    exec("insert into inventory (transid,transdate,division,departement,supplier,productid,snproduct,invin,invout,"
+         "invvalue,reference,datereference,transtype,isempty) values "
+         "('OPEN1',now()-interval 2 day,'HO','WH','V0001','SOAP1','',80,0,4000,'OPEN1','2026010100000001',1,0),"
+         "('GONE1',now()-interval 2 day,'HO','WH','V0001','SOAP1','',500,0,4000,'GONE1','2026010100000002',1,1),"
+         "('LATE1',now()+interval 1 day,'HO','WH','V0001','SOAP1','',500,0,4000,'LATE1','2026010100000003',1,0)");
+    start();
+    tfrmpurchasefo *w = purchasewindow();
+    ASSERT_NE(w, nullptr);
+    kit::SqlQuery *h = w->module().sqlpurchase;
+    kit::SqlQuery *l = w->module().sqlpurchasedetail;
+    kit::Field *qty = l->fieldByName(Q("purchaseqty"));
+    barkey(w, Qt::Key_F1);
+    ASSERT_TRUE(h->editing()) << s(messages.join(u'\n'));
+    typetab(w, w->wdivision, "HO");
+    typetab(w, w->wsupplierid, "V0001");
+    newline(w->wgrid);
+    ASSERT_TRUE(cell(w->wgrid, l, "productid", Q("SOAP1")));
+    ASSERT_EQ(s(l->fieldByName(Q("departement"))->asString()), "WH");
+    ASSERT_TRUE(cell(w->wgrid, l, "unit", Q("BOX")));
+    messages.clear();
+    const struct {
+        const char *unit, *typed;
+        double kept;
+    } cases[] = {{"BOX", "3", 20.0 / 12}, {"BOX", "1", 1}, {"PCS", "30", 20}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(std::string(c.unit) + " " + c.typed);
+        if (s(l->fieldByName(Q("unit"))->asString()) != c.unit)
+            ASSERT_TRUE(cell(w->wgrid, l, "unit", Q(c.unit)));
+        ASSERT_TRUE(cell(w->wgrid, l, "purchaseqty", Q(c.typed)));
+        EXPECT_NEAR(qty->asFloat(), c.kept, 1e-9);
+    }
+    ASSERT_TRUE(cell(w->wgrid, l, "unit", Q("BOX")));
+    EXPECT_NEAR(qty->asFloat(), 20.0 / 12, 1e-9);
+    ASSERT_TRUE(cell(w->wgrid, l, "unit", Q("PCS")));
+    ASSERT_TRUE(cell(w->wgrid, l, "purchaseqty", Q("20")));
+    EXPECT_TRUE(messages.isEmpty()) << s(messages.join(u'\n'));
+    ASSERT_TRUE(cell(w->wgrid, l, "price", Q("5000")));
+    key(w, Qt::Key_Escape);
+    barkey(w, Qt::Key_F3);
+    ASSERT_TRUE(w->lastsaveok() && !h->editing()) << s(messages.join(u'\n'));
+    const std::string p = s(h->fieldByName(Q("purchaseid"))->asString());
+    EXPECT_EQ(stock(p), "20@5000:" + p);
+
+    barkey(w, Qt::Key_F2);
+    ASSERT_TRUE(h->editing()) << s(messages.join(u'\n'));
+    firstline(w->wgrid);
+    ASSERT_TRUE(cell(w->wgrid, l, "purchaseqty", Q("20")));
+    EXPECT_DOUBLE_EQ(qty->asFloat(), 20);
+    key(w, Qt::Key_Escape);
+    barkey(w, Qt::Key_F3);
+    ASSERT_TRUE(w->lastsaveok() && !h->editing()) << s(messages.join(u'\n'));
+    EXPECT_EQ(stock(p), "20@5000:" + p);
+
+    barkey(w, Qt::Key_F1);
+    ASSERT_TRUE(h->editing()) << s(messages.join(u'\n'));
+    typetab(w, w->wdivision, "HO");
+    typetab(w, w->wsupplierid, "V0001");
+    newline(w->wgrid);
+    ASSERT_TRUE(cell(w->wgrid, l, "productid", Q("SOAP1")));
+    messages.clear();
+    ASSERT_TRUE(cell(w->wgrid, l, "purchaseqty", Q("5")));
+    EXPECT_DOUBLE_EQ(qty->asFloat(), 0);
+    EXPECT_TRUE(messages.isEmpty()) << s(messages.join(u'\n'));
+    key(w, Qt::Key_Escape);
+}
+
 // The goods-receipt list as the rights make it: the owner, who may see
 // used receipts and every user's, sees both of his, the one a purchase took
 // over too. A clerk without those two rights sees neither; his own open

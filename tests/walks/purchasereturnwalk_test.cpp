@@ -337,6 +337,56 @@ TEST_F(PurchaseReturnWalk, WithoutAnInvoiceTheOldestLotThatHoldsAnyGoesBack)
     EXPECT_EQ(lot(invoice, "P0005"), 2);
 }
 
+// Tea kept by serial number, sent back without an invoice: lot B (expiring
+// in January) holds 2, lot A (March) 1, lot C (December) is used up. The
+// product typed puts B in the serial cell, the earliest that holds any; 5
+// typed become its 2. A typed over it holds the 2 to A's 1, and 2 typed
+// again stay 1. C, in no list, leaves nothing to send back: the quantity
+// goes to 0, and 1 typed is told it cannot be nothing and stays 0.
+TEST_F(PurchaseReturnWalk, AReturnBySerialNumberIsHeldToWhatThatSerialNumberStillHolds)
+{
+    exec("update company set usesnproduct=1");
+    exec("insert into product (id,name,productgroup,category,groupunit,defunit,costprice,isactive,taxtype) values "
+         "('TEA9','Green tea','FOOD',0,'PCS','PCS',7000,1,0)");
+    exec("insert into inventory (transid,transdate,division,departement,supplier,productid,snproduct,expireddate,"
+         "invin,invout,invvalue,reference,datereference,transtype) values "
+         "('TEAIN',now()-interval 3 day,'HO','WH','V0001','TEA9','B','2027-01-15',2,0,7000,'TEAIN','2026010100000011',1),"
+         "('TEAIN',now()-interval 3 day,'HO','WH','V0001','TEA9','A','2027-03-15',1,0,7000,'TEAIN','2026010100000011',1),"
+         "('TEAIN',now()-interval 3 day,'HO','WH','V0001','TEA9','C','2026-12-15',1,0,7000,'TEAIN','2026010100000011',1),"
+         "('TEAOUT',now()-interval 2 day,'HO','WH','V0001','TEA9','C','2026-12-15',0,1,7000,'TEAIN','2026010100000011',2)");
+    start();
+    tfrmpurchasefo *w = purchasewindow("purchase|purchasereturn", "frmpurchasereturnfo");
+    ASSERT_NE(w, nullptr) << said();
+    kit::DataSet *l = w->module().sqlpurchasedetail;
+    kit::Field *qty = l->fieldByName(Q("returnqty"));
+    ASSERT_NO_FATAL_FAILURE(begin(w));
+    typetab(w, w->wdivision, "HO");
+    typetab(w, w->wsupplierid, "V0001");
+    activate(w->wperinvoice);
+    w->wperinvoice->setFocus();
+    QTest::keyClick(w->wperinvoice, Qt::Key_Space);
+    QApplication::processEvents();
+    ASSERT_FALSE(w->wperinvoice->isChecked());
+    newline(w->wgrid);
+    ASSERT_TRUE(typecell(w->wgrid, l->currentDisplayRow(), "productid", Q("TEA9"))) << said();
+    EXPECT_EQ(s(l->fieldByName(Q("snproduct"))->asString()), "B");
+    messages.clear();
+    ASSERT_TRUE(typecell(w->wgrid, l->currentDisplayRow(), "returnqty", Q("5")));
+    EXPECT_DOUBLE_EQ(qty->asFloat(), 2);
+    ASSERT_TRUE(typecell(w->wgrid, l->currentDisplayRow(), "snproduct", Q("A")));
+    EXPECT_DOUBLE_EQ(qty->asFloat(), 1) << "held to A's balance as the serial number is entered";
+    ASSERT_TRUE(typecell(w->wgrid, l->currentDisplayRow(), "returnqty", Q("2")));
+    EXPECT_DOUBLE_EQ(qty->asFloat(), 1);
+    EXPECT_TRUE(messages.isEmpty()) << said();
+    ASSERT_TRUE(typecell(w->wgrid, l->currentDisplayRow(), "snproduct", Q("C")));
+    EXPECT_DOUBLE_EQ(qty->asFloat(), 0);
+    EXPECT_TRUE(messages.isEmpty()) << said();
+    typecell(w->wgrid, l->currentDisplayRow(), "returnqty", Q("1"));
+    EXPECT_DOUBLE_EQ(qty->asFloat(), 0);
+    EXPECT_EQ(messages, QStringList{getstr(Q("str_notzero"))}) << said();
+    key(w, Qt::Key_Escape);
+}
+
 // Without an invoice the return walks the lots oldest first: ten coffees
 // bought at 24,000 after the opening lot of fifty at 25,000, forty-five
 // sold, so the opening lot holds five and the invoice's ten. Eight sent back
