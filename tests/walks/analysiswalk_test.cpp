@@ -37,7 +37,8 @@ protected:
             double qty, price, cogs;
         } const invoices[] = {
             {"I/SI-W00001", "C0002", 40, 30, "P0001", 10, 70000, 60000},
-            {"I/SI-W00002", "C0002", 12, 30, "P0003", 96, 3300, 2500},
+            // within this month whatever its day
+            {"I/SI-W00002", "C0002", std::min(12, QDate::currentDate().day() - 1), 30, "P0003", 96, 3300, 2500},
             {"I/SI-W00003", "C0003", 5, 30, "P0002", 20, 36500, 30000},
         };
         for (const Invoice &i : invoices) {

@@ -465,7 +465,8 @@ TEST_F(ReservedStockWalk, GoodsBroughtBackGoIntoTheLotsTheInvoiceTookAndAreSoldF
         EXPECT_TRUE(save(w)) << s(messages.join(u'\n'));
         return id;
     };
-    const std::string invoice = sell("11:00:00", "RS-SI3", "12", nullptr);
+    // at the day's first second: the return typed now comes after it
+    const std::string invoice = sell("00:00:01", "RS-SI3", "12", nullptr);
     ASSERT_FALSE(invoice.empty());
     EXPECT_EQ(stock(invoice), "10@1000:I/IN-W00001:3 2@1200:I/PI-W00003:3");
     EXPECT_EQ(journal(invoice), "12.001:60000:0 13.001:0:12400 41.001:0:60000 51.001:12400:0");
