@@ -426,9 +426,6 @@ void tfrmsalesposfo::build()
     wvaluedisc2 = headereditor<kit::DbNumberEdit>(totals, "wvaluedisc2", QStringLiteral("salesvaluedisc"),
                                                   discountlock);
     wamtalldisc = addtotal(totals, {"wamtalldisc", [this] { return shown(module_->totals().amtalldisc); }});
-    // what is no number is told as in the item and payment boxes
-    for (kit::DbNumberEdit *e : {wpercentdisc2, wvaluedisc2, wrateused, wratedefault})
-        e->setRefusalText(getstr(QStringLiteral("str_invalidnumber")));
     lblpercentdisc2_ = new QLabel(totals);
     lblpercentdisc2_->setObjectName(QStringLiteral("lblpercentdisc2"));
     tg->addWidget(lblpercentdisc2_, 4, 0);
