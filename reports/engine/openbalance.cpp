@@ -243,7 +243,11 @@ tsqlandparams openbalancesql(tbalancekind kind, const treportrequest &r)
     else
         outer += QStringLiteral(" left join customer b on a.customerid=b.id left join salesman c on "
                                 "a.salesmanid=c.id left join customer d on a.billto=d.id");
-    outer += QStringLiteral(" left join division v on a.division=v.id order by ") + order;
+    // The document's own number last: documents of one customer, day and
+    // time otherwise come in whatever order the server meets them, and the
+    // same report printed twice would list them differently.
+    outer += QStringLiteral(" left join division v on a.division=v.id order by ") + order + QStringLiteral(",z.") +
+             n.id;
     s.sql = outer;
     return s;
 }

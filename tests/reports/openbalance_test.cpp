@@ -329,6 +329,18 @@ TEST_F(OpenBalanceTest, DocumentsComeInTheOrderOfTheGrouping)
                "('O3','O3','HO','C0001','C0001','S2','2026-05-03','09:00:00',0,'IDR',1,1),"
                "('O4','O4','HO','C0001','C0001','S1','2026-05-04','09:00:00',0,'IDR',1,1),"
                "('O5','O5','BR','C0001','C0001','S1','2026-05-01','09:00:00',0,'IDR',1,1)");
+    // Forty invoices alike in all of that come by their numbers, whatever
+    // the order they were written in: the same report printed twice lists
+    // them alike.
+    QStringList alike;
+    for (int i = 40; i >= 1; --i) {
+        const std::string id = "'OZ" + std::string(i < 10 ? "0" : "") + std::to_string(i) + "'";
+        raw().exec("insert into sales (salesid,salesidref,division,customerid,billto,salesmanid,salesdate,salestime,"
+                   "kind,currtrans,ratedefault,rateused) values (" + id + "," + id +
+                   ",'HO','C0002','C0002','S3','2026-05-02','10:00:00',0,'IDR',1,1)");
+    }
+    for (int i = 1; i <= 40; ++i)
+        alike << QStringLiteral("OZ%1").arg(i, 2, 10, QLatin1Char('0'));
     raw().exec("insert into salesdetail (transdate,salesid,salesidref,productid,salesqty,price) select "
                "'2026-05-01 08:00:00',salesid,salesid,'P0001',1,100 from sales where salesid like 'O%'");
     struct Case {
@@ -336,8 +348,8 @@ TEST_F(OpenBalanceTest, DocumentsComeInTheOrderOfTheGrouping)
         int groupby;
         QStringList order;
     } const cases[] = {
-        {tbalancekind::customer, 0, {"O5", "O4", "O3", "O2", "O1"}},
-        {tbalancekind::customer, 1, {"O5", "O3", "O2", "O4", "O1"}},
+        {tbalancekind::customer, 0, QStringList{"O5", "O4", "O3", "O2", "O1"} + alike},
+        {tbalancekind::customer, 1, QStringList{"O5", "O3", "O2", "O4", "O1"} + alike},
         {tbalancekind::billto, 0, {"O2"}},
     };
     for (const Case &c : cases) {
@@ -354,7 +366,7 @@ TEST_F(OpenBalanceTest, DocumentsComeInTheOrderOfTheGrouping)
         for (q.first(); !q.eof(); q.next())
             if (q.field(0)->asString().startsWith(u'O')) // the fixture's own documents aside
                 ids << q.field(0)->asString();
-        EXPECT_EQ(ids, c.order);
+        EXPECT_EQ(ids.join(u',').toStdString(), c.order.join(u',').toStdString());
     }
 }
 
