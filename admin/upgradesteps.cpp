@@ -977,7 +977,14 @@ std::vector<UpgradeStep> buildsteps()
                             "memoedit,add column kind integer not null default 0 after accountid;")),
          sql(QStringLiteral("update inventorymoving, (select a.id,b.accountid from inventorymoving as a left join "
                             "journaltrans as b on b.jtid=a.id group by a.id) as table1 set "
-                            "inventorymoving.accountid=table1.accountid where table1.id=inventorymoving.id;")),
+                            "inventorymoving.accountid=table1.accountid where table1.id=inventorymoving.id and "
+                            "table1.accountid is not null;")),
+         // A transfer within one division has no journal lines: it names the
+         // inventory account of its goods, as the transfers saved now do.
+         sql(QStringLiteral("update inventorymoving as m set m.accountid=coalesce((select p.inventoryacc from "
+                            "inventorymovingdetail as d join product as p on p.id=d.productid where d.transid=m.id "
+                            "and p.inventoryacc<>'' order by d.id limit 1),'') where not exists (select 1 from "
+                            "journaltrans as j where j.jtid=m.id);")),
          sql(QStringLiteral("alter table inventorymoving add constraint inventorymoving_ibfk_5 FOREIGN KEY "
                             "(accountid) REFERENCES account (id) ON UPDATE CASCADE;")),
          rights({

@@ -63,10 +63,19 @@ protected:
                  "('MV-1','2026-02-02 09:00:00','Transfer','13.002',0,100,'BR'," + u + "),"
                  "('MV-2','2026-02-03 09:00:00','Transfer','11.002',25,0,'BR'," + u + "),"
                  "('MV-2','2026-02-03 09:00:00','Transfer','11.002',0,25,'HO'," + u + ")");
-        if (transferwithoutjournal) // within a division: no cross entry
+        if (transferwithoutjournal) {
+            // within a division: no cross entry, so no journal lines; its
+            // first line's product names no inventory account, the second's
+            // 13.002
             raw.exec("insert into inventorymoving (id,transdate,transtime,fromdivision,fromdepartement,todivision,"
                      "todepartement,memo,usercreate) values ('MV-3','2026-02-04','09:00:00','HO','WH','HO','WH',"
                      "''," + u + ")");
+            raw.exec("insert into inventorymovingdetail (transid,transdate,productid,unit,qty,usercreate) values "
+                     "('MV-3','2026-02-04 09:00:00','P0003','PCS',2," + u + "),"
+                     "('MV-3','2026-02-04 09:00:00','P0002','PCS',1," + u + ")");
+            raw.exec("update product set inventoryacc='' where id='P0003'");
+            raw.exec("update product set inventoryacc='13.002' where id='P0002'");
+        }
         // two rental reservations; the administrator's default payment
         // type is 2 (bank transfer)
         raw.exec("insert into productrentreserv (productrentid,customerid,customername,fordate,fortime,todate,totime,"
@@ -117,6 +126,14 @@ protected:
         }
     }
 
+    // The administrator's accounts as an earlier version made them: the
+    // whole company database theirs.
+    void oldaccounts()
+    {
+        ztest::RawConnection raw;
+        for (const char *h : {"localhost", "127.0.0.1", "%"})
+            raw.exec("grant all privileges on `" + s(db) + "`.* to '" + s(user) + "'@'" + h + "'");
+    }
     // The modal windows of the login answered as they come, until `step`
     // goes: the account finder by the next of `picks` (an account id typed
     // into its search box and Return, or Escape for an empty one), its
@@ -184,13 +201,7 @@ protected:
 TEST_F(UpgradeWalk, TheAdministratorsLoginUpgradesAnOlderCompanyAndConvertsItsRows)
 {
     makeold();
-    // The administrator's accounts as an earlier version made them: the
-    // whole company database theirs.
-    {
-        ztest::RawConnection raw;
-        for (const char *h : {"localhost", "127.0.0.1", "%"})
-            raw.exec("grant all privileges on `" + s(db) + "`.* to '" + s(user) + "'@'" + h + "'");
-    }
+    oldaccounts();
     realboxes(true);
     QObject step;
     answerlogin(step);
@@ -312,6 +323,30 @@ TEST_F(UpgradeWalk, TheAdministratorsLoginUpgradesAnOlderCompanyAndConvertsItsRo
         ASSERT_NE(entry, nullptr) << path;
         EXPECT_TRUE(entry->isVisible() && entry->isEnabled()) << path;
     }
+}
+
+// A stock transfer within a division has no journal lines to take an
+// account from: it names the inventory account of its goods, the first of
+// its lines' products that has one (13.002), as the program names it on
+// such a transfer; the upgrade goes through.
+TEST_F(UpgradeWalk, ATransferWithoutJournalLinesTakesTheInventoryAccountOfItsGoods)
+{
+    makeold(true);
+    oldaccounts();
+    realboxes(true);
+    picks = {Q("42.004")};
+    QObject step;
+    answerlogin(step);
+    QTimer watchdog;
+    watchstuck(watchdog, true, 60000);
+    start(false);
+    ASSERT_FALSE(HasFatalFailure());
+    settle();
+    EXPECT_TRUE(boxes.isEmpty()) << s(boxes.join(u'\n'));
+    EXPECT_TRUE(loggedin());
+    EXPECT_EQ(value("select group_concat(version) from version"), "4.5.23");
+    EXPECT_EQ(value("select group_concat(id,':',accountid order by id) from inventorymoving"),
+              "MV-1:13.002,MV-2:11.002,MV-3:13.002");
 }
 
 // A clerk, made by the users window, logs in on the company once it is
