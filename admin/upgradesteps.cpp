@@ -489,6 +489,8 @@ CONSTRAINT depreciationrecords_ibfk_1 FOREIGN KEY (id) REFERENCES fixedasset (id
 CONSTRAINT depreciationrecords_ibfk_2 FOREIGN KEY (accountid) REFERENCES account (id) ON UPDATE CASCADE
 ) ENGINE=InnoDB DEFAULT CHARSET=utf8;)";
 
+// Transactional, as a new company's: the copy of a statement goes with its
+// statement's work, and rolled back work leaves none to export.
 const char *const create_general_log = R"(CREATE TABLE general_log (
 id BIGINT NOT NULL AUTO_INCREMENT,
 event_time TIMESTAMP NOT NULL DEFAULT CURRENT_TIMESTAMP ON UPDATE CURRENT_TIMESTAMP,
