@@ -301,6 +301,15 @@ TEST_F(UpgradeWalk, TheAdministratorsLoginUpgradesAnOlderCompanyAndConvertsItsRo
         EXPECT_EQ(value(c.sql), c.expected);
     }
 
+    // The rights the steps define are a new company's, row for row.
+    const std::string rules = "select concat_ws('|',id,section,description,valuetype,defaultvalue) from ";
+    {
+        ztest::RawConnection raw(db.toStdString());
+        const std::vector<std::string> upgraded = raw.column(rules + "userconfigrules order by id");
+        EXPECT_GT(upgraded.size(), 300u);
+        EXPECT_EQ(upgraded, raw.column(rules + "`" + ztest::TemplateDatabase::instance().name() +
+                                       "`.userconfigrules order by id"));
+    }
     // The rights the steps grant are the administrator's, with their
     // defaults; those they only define are not.
     const std::string granted = "select group_concat(userconfigrulesid,':',configvalues order by userconfigrulesid) "
