@@ -11,7 +11,6 @@
 #include "support/userlogin.h"
 #include "tests/walks/programwalk.h"
 
-#include <QLabel>
 #include <QMessageBox>
 
 #include <unistd.h>
@@ -96,11 +95,12 @@ protected:
         // giro's 900); 4 of kind 0; 5 another payment reference. Payable and
         // receivable payments: P-1 an accepted giro of kind 1, P-2 its giro
         // not accepted, P-3 a giro of kind 0.
-        for (const char *side : {"purchase", "sales"}) {
-            const std::string doc = side, purchase = doc == "purchase" ? "1" : "0";
-            const std::string giro = purchase == "1" ? "suppliergiro" : "customergiro";
-            const std::string party = purchase == "1" ? "supplierid,'V0001'" : "customerid,'C0002'";
-            const std::string partycol = party.substr(0, party.find(',')), partyid = party.substr(party.find(',') + 1);
+        struct Side {
+            const char *doc, *giro, *payments, *partycolumn, *party;
+        } sides[] = {{"purchase", "suppliergiro", "payablepayment", "supplierid", "'V0001'"},
+                     {"sales", "customergiro", "receivablepayment", "customerid", "'C0002'"}};
+        for (const Side &side : sides) {
+            const std::string doc = side.doc, partycol = side.partycolumn, party = side.party;
             raw.exec("insert into " + doc + "payments (" + doc + "id," + doc +
                      "idref,transdate,paymenttype,debit,discountvalue,refpayment,kind,accepted,usercreate) values "
                      "('G-1','G-1','2026-02-05',4,1000,100,'R-1',1,0," + u + "),"
@@ -108,21 +108,21 @@ protected:
                      "('G-3','G-3','2026-02-05',4,1000,0,'R-3',1,0," + u + "),"
                      "('G-4','G-4','2026-02-05',4,1000,100,'R-4',0,0," + u + "),"
                      "('G-5','G-5','2026-02-05',4,1000,100,'R-5',1,0," + u + ")");
-            raw.exec("insert into " + giro + " (transid,transidref,transdate," + partycol +
+            raw.exec(std::string("insert into ") + side.giro + " (transid,transidref,transdate," + partycol +
                      ",paymenttype,giroout,paymentref,division,kind,accepted,usercreate) values "
-                     "('G-1','G-1','2026-02-05'," + partyid + ",4,900,'R-1','HO',1,1," + u + "),"
-                     "('G-2','G-2','2026-02-05'," + partyid + ",4,900,'R-2','HO',1,0," + u + "),"
-                     "('G-3','G-3','2026-02-05'," + partyid + ",4,900,'R-3','HO',1,1," + u + "),"
-                     "('G-4','G-4','2026-02-05'," + partyid + ",4,900,'R-4','HO',0,1," + u + "),"
-                     "('G-5','G-5','2026-02-05'," + partyid + ",4,900,'R-X','HO',1,1," + u + "),"
-                     "('P-1','','2026-02-06'," + partyid + ",4,50,'','HO',1,1," + u + "),"
-                     "('P-2','','2026-02-06'," + partyid + ",4,50,'','HO',1,0," + u + "),"
-                     "('P-3','','2026-02-06'," + partyid + ",4,50,'','HO',0,1," + u + ")");
-            raw.exec(std::string("insert into ") + (purchase == "1" ? "payablepayment" : "receivablepayment") + " (transid,transdate," +
-                     partycol + ",paymenttype,amount,division,accepted,usercreate) values "
-                     "('P-1','2026-02-06'," + partyid + ",4,50,'HO',0," + u + "),"
-                     "('P-2','2026-02-06'," + partyid + ",4,50,'HO',0," + u + "),"
-                     "('P-3','2026-02-06'," + partyid + ",4,50,'HO',0," + u + ")");
+                     "('G-1','G-1','2026-02-05'," + party + ",4,900,'R-1','HO',1,1," + u + "),"
+                     "('G-2','G-2','2026-02-05'," + party + ",4,900,'R-2','HO',1,0," + u + "),"
+                     "('G-3','G-3','2026-02-05'," + party + ",4,900,'R-3','HO',1,1," + u + "),"
+                     "('G-4','G-4','2026-02-05'," + party + ",4,900,'R-4','HO',0,1," + u + "),"
+                     "('G-5','G-5','2026-02-05'," + party + ",4,900,'R-X','HO',1,1," + u + "),"
+                     "('P-1','','2026-02-06'," + party + ",4,50,'','HO',1,1," + u + "),"
+                     "('P-2','','2026-02-06'," + party + ",4,50,'','HO',1,0," + u + "),"
+                     "('P-3','','2026-02-06'," + party + ",4,50,'','HO',0,1," + u + ")");
+            raw.exec(std::string("insert into ") + side.payments + " (transid,transdate," + partycol +
+                     ",paymenttype,amount,division,accepted,usercreate) values "
+                     "('P-1','2026-02-06'," + party + ",4,50,'HO',0," + u + "),"
+                     "('P-2','2026-02-06'," + party + ",4,50,'HO',0," + u + "),"
+                     "('P-3','2026-02-06'," + party + ",4,50,'HO',0," + u + ")");
         }
     }
 
