@@ -32,11 +32,16 @@ void registeradminforms()
             c.userid = userid;
             c.langid = tlangtexts::instance().textlanguage().isEmpty() ? QStringLiteral("en")
                                                                        : tlangtexts::instance().textlanguage();
-            // The account finder picks the account; closed without one, the
-            // step that needs it stops and asks again at the next login.
+            // The account finder picks the account, its caption saying what
+            // for; closed without one, the step that needs it stops and asks
+            // again at the next login.
             c.chooseexchangerateaccount = [] {
+                tfrmfindmasterfo *finder = frmfindaccountfo();
+                finder->setWindowTitle(getstr(QStringLiteral("str_gainlossexchangerate")));
                 QString account;
-                return frmfindaccountfo()->findmaster(account) ? account : QString();
+                const bool chosen = finder->findmaster(account);
+                finder->setWindowTitle(getcaption(QStringLiteral("cap_findaccount")));
+                return chosen ? account : QString();
             };
             c.updatelanguagefiles = [](const std::function<QStringList(const QString &)> &statementsfor) {
                 zadmin::updatelanguagefolder(kit::apppath() + QStringLiteral("lang/"), statementsfor);

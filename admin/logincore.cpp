@@ -278,7 +278,17 @@ tloginsession startsession(kit::tmysqlconnection &c, const tloginsettings &s)
             session.notices << QStringLiteral("str_accountsupgrade");
     }
 
-    const auto company = rows(c, "select name, motto, date_format(currentdate,'%Y-%m-%d'), general_log from company");
+    std::vector<QStringList> company;
+    try {
+        company = rows(c, "select name, motto, date_format(currentdate,'%Y-%m-%d'), general_log from company");
+    } catch (const kit::DatabaseError &) {
+        // A schema of before the statement log (a user who may not upgrade
+        // it works on as it is): nothing is copied.
+        constexpr int unknowncolumn = 1054; // ER_BAD_FIELD_ERROR
+        if (c.lasterror() != unknowncolumn)
+            throw;
+        company = rows(c, "select name, motto, date_format(currentdate,'%Y-%m-%d'), 0 from company");
+    }
     if (!company.empty()) {
         session.companyname = company[0].value(0);
         session.companymotto = company[0].value(1);

@@ -237,6 +237,9 @@ private:
         }
         case UpgradeAction::rentpaymenttype: {
             const QString value = userconfig(QStringLiteral("009002"));
+            // A setting that is no whole number writes 0: without
+            // reservations the step goes through; with one the key the step
+            // adds next refuses it, as it refuses a type that does not exist.
             bool ok = false;
             const int paymenttype = value.trimmed().toInt(&ok);
             append(QStringLiteral("UPDATE productrentreserv SET paymenttype=%1;").arg(ok ? paymenttype : 0));

@@ -489,6 +489,8 @@ CONSTRAINT depreciationrecords_ibfk_1 FOREIGN KEY (id) REFERENCES fixedasset (id
 CONSTRAINT depreciationrecords_ibfk_2 FOREIGN KEY (accountid) REFERENCES account (id) ON UPDATE CASCADE
 ) ENGINE=InnoDB DEFAULT CHARSET=utf8;)";
 
+// Transactional, as a new company's: the copy of a statement goes with its
+// statement's work, and rolled back work leaves none to export.
 const char *const create_general_log = R"(CREATE TABLE general_log (
 id BIGINT NOT NULL AUTO_INCREMENT,
 event_time TIMESTAMP NOT NULL DEFAULT CURRENT_TIMESTAMP ON UPDATE CURRENT_TIMESTAMP,
@@ -977,7 +979,14 @@ std::vector<UpgradeStep> buildsteps()
                             "memoedit,add column kind integer not null default 0 after accountid;")),
          sql(QStringLiteral("update inventorymoving, (select a.id,b.accountid from inventorymoving as a left join "
                             "journaltrans as b on b.jtid=a.id group by a.id) as table1 set "
-                            "inventorymoving.accountid=table1.accountid where table1.id=inventorymoving.id;")),
+                            "inventorymoving.accountid=table1.accountid where table1.id=inventorymoving.id and "
+                            "table1.accountid is not null;")),
+         // A transfer within one division has no journal lines: it names the
+         // inventory account of its goods, as the transfers saved now do.
+         sql(QStringLiteral("update inventorymoving as m set m.accountid=coalesce((select p.inventoryacc from "
+                            "inventorymovingdetail as d join product as p on p.id=d.productid where d.transid=m.id "
+                            "and p.inventoryacc<>'' order by d.id limit 1),'') where not exists (select 1 from "
+                            "journaltrans as j where j.jtid=m.id);")),
          sql(QStringLiteral("alter table inventorymoving add constraint inventorymoving_ibfk_5 FOREIGN KEY "
                             "(accountid) REFERENCES account (id) ON UPDATE CASCADE;")),
          rights({

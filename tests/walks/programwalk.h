@@ -103,7 +103,7 @@ protected:
         p.adminuser = QString::fromStdString(sp.user);
         p.adminpassword = QString::fromStdString(sp.password);
         p.database = db;
-        p.templatefile = zomreltest::stagedPath("/db/template/demo.sql");
+        p.templatefile = companytemplate();
         p.dbuser = user;
         p.dbpassword = password;
         p.dbverify = password;
@@ -120,6 +120,8 @@ protected:
             return answer;
         });
     }
+    // The script the company is made from.
+    virtual QString companytemplate() const { return zomreltest::stagedPath("/db/template/demo.sql"); }
     void TearDown() override
     {
         delete watchowner().data();
@@ -146,8 +148,9 @@ protected:
         for (const char *h : {"localhost", "127.0.0.1", "%"})
             raw.exec("drop user if exists '" + name.toStdString() + "'@'" + h + "'");
     }
-    // As the program starts, up to the main window logged in.
-    void start()
+    // As the program starts, up to the main window logged in (or, with
+    // `loggedin` false, up to the login confirmed, whatever came of it).
+    void start(bool loggedin = true)
     {
         options = std::make_unique<tfrmoptionsfo>();
         frmoptionsfo = options.get();
@@ -207,7 +210,7 @@ protected:
         database->setFocus();
         QTest::keyClick(database, Qt::Key_Return);
         QApplication::processEvents();
-        ASSERT_TRUE(!open || !open->isVisible()) << messages.join(u'\n').toStdString();
+        ASSERT_TRUE(!loggedin || !open || !open->isVisible()) << messages.join(u'\n').toStdString();
     }
     // The window a main-menu entry opens.
     template <class W> W *openmenu(const char *path)
