@@ -80,7 +80,8 @@ public:
     // What a delete takes back of the stored adjustment, inside the
     // caller's transaction: its line, journal lines, mark and header.
     void takeback(const QString &transid);
-    // The printed mark; the document's date and time stay.
+    // The printed mark, the printing user its last editor; the document's
+    // date and time stay (on both sides: a print does not move it in time).
     bool markprinted(const QString &transid);
 
     std::function<void(const char *step)> savestep;
