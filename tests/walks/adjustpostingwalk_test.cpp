@@ -7,6 +7,7 @@
 // save the database refuses, then the same save once it takes it, in
 // dollars.
 #include "app/langtexts.h"
+#include "dataentry/frmreqauhority.h"
 #include "kit/db/field.h"
 #include "kit/db/sqlquery.h"
 #include "kit/widgets/dbeditors.h"
@@ -76,6 +77,8 @@ protected:
             auto *e = w->findChild<QWidget *>(Q(box));
             ASSERT_NE(e, nullptr) << box;
             type(e, Q(text));
+            if (!*text)
+                QTest::keyClick(e, Qt::Key_Delete); // the box emptied
             key(w, Qt::Key_Tab);
         }
     }
@@ -287,8 +290,8 @@ TEST_F(AdjustPostingWalk, AClerksAdjustmentPostsTwoLinesAndItsPrintEditAndDelete
 // nothing, says the database's own text and leaves the document in entry
 // with the party's box focused; once the database takes it, the same save
 // writes the header, the one line and both journal lines. In dollars the
-// journal is the amount times 15,500 / 1, the line the dollars at both
-// rates.
+// journal is the amounts times 15,500 / 1, the line the dollars at both
+// rates, an increase and a decrease typed together.
 TEST_F(AdjustPostingWalk, ASaveTheDatabaseRefusesWritesNothingAndTheSameSaveLaterWritesItAllInDollars)
 {
     start();
@@ -305,7 +308,7 @@ TEST_F(AdjustPostingWalk, ASaveTheDatabaseRefusesWritesNothingAndTheSameSaveLate
     pick(w, "wcurrency", "US Dollar");
     if (HasFatalFailure())
         return;
-    typeboxes(w, {{"wsalesidref", "INV-U"}, {"wexpenseid", "Adjustment"}, {"wcredit", "30"}});
+    typeboxes(w, {{"wsalesidref", "INV-U"}, {"wexpenseid", "Adjustment"}, {"wdebit", "50"}, {"wcredit", "80"}});
     if (HasFatalFailure())
         return;
     EXPECT_EQ(s(boxtext(w->findChild<QWidget *>(Q("wcustomerbalance")))), "1,000.0");
@@ -339,10 +342,128 @@ TEST_F(AdjustPostingWalk, ASaveTheDatabaseRefusesWritesNothingAndTheSameSaveLate
     EXPECT_EQ(written(), "1|1|2");
     EXPECT_EQ(value("select concat_ws('|',salesidref,round(debit),round(credit),currtrans,round(ratedefault),"
                     "round(rateused)) from salesexpensesdetail where salesid='" + a + "'"),
-              "INV-U|0|30|USD|15500|1");
-    // 30 dollars at 15,500
+              "INV-U|50|80|USD|15500|1");
+    // 50 up and 80 down, each at 15,500 a dollar: one line per account
+    // with its net of 30 dollars
     EXPECT_EQ(journal(a), "12.001 D0 C465000, 59.001 D465000 C0");
     EXPECT_EQ(value("select paidinfull from sales where salesid='INV-U'"), "0");
+}
+
+// What cannot be saved is refused with its message and nothing is written:
+// an amount box given letters, a minus sign or more digits than a number
+// holds; no customer; a customer with no open invoice; both amounts 0; no
+// adjustment type. Another user's adjustment is deleted only with the
+// supervisor's approval: the dialog closed by Escape leaves it whole.
+TEST_F(AdjustPostingWalk, WhatCannotBeSavedIsRefusedAndAnotherUsersAdjustmentIsDeletedOnlyWithTheSupervisor)
+{
+    start();
+    if (HasFatalFailure())
+        return;
+    invoice(true, "INV-B", "C0003", 200000);
+    tdocframefo *w = docwindow("sales|receivableadjust", "frmreceivableadjustfo");
+    ASSERT_NE(w, nullptr) << said();
+    barkey(w, Qt::Key_F1);
+    ASSERT_TRUE(w->docmodule()->header()->editing()) << said();
+    typeboxes(w, {{"wdivision", "HO"}, {"wcustomerid", "C0003"}, {"wsalesidref", "INV-B"},
+                  {"wexpenseid", "Adjustment"}, {"wdebit", "1000"}});
+    if (HasFatalFailure())
+        return;
+    ASSERT_TRUE(w->docmodule()->header()->fieldByName(Q("debit"))->asFloat() == 1000);
+    messages.clear();
+    barkey(w, Qt::Key_F3);
+    ASSERT_TRUE(w->lastsaveok()) << said();
+    const std::string theirs = current(w);
+    const auto count = [this] { return value("select count(*) from receivableadjust"); };
+    const auto journals = [this] { return value("select count(*) from journaltrans"); };
+    ASSERT_EQ(count(), "1");
+    const std::string lines = journals();
+
+    // the amount boxes of a new one: what is no number is refused and
+    // said, the amount stays
+    barkey(w, Qt::Key_F1);
+    ASSERT_TRUE(w->docmodule()->header()->editing()) << said();
+    kit::DataSet *h = w->docmodule()->header();
+    typeboxes(w, {{"wdivision", "HO"}, {"wcustomerid", "C0003"}, {"wdebit", "500"}});
+    if (HasFatalFailure())
+        return;
+    for (const char *box : {"wdebit", "wcredit"}) {
+        const char *field = std::string(box) == "wdebit" ? "debit" : "credit";
+        const std::string before = s(h->fieldByName(Q(field))->asString());
+        for (const char *bad : {"abc", "-5", "99999999999999999999"}) {
+            SCOPED_TRACE(std::string(box) + " typed " + bad);
+            messages.clear();
+            typeboxes(w, {{box, bad}});
+            EXPECT_FALSE(messages.isEmpty());
+            EXPECT_TRUE(messages.join(u'|').contains(getstr(Q("str_invalidnumber")))) << said();
+            EXPECT_EQ(s(h->fieldByName(Q(field))->asString()), before);
+        }
+        typeboxes(w, {{box, std::string(box) == "wdebit" ? "500" : "0"}});
+    }
+    barkey(w, Qt::Key_F4);
+
+    // refused at the save, each with its message; nothing written
+    struct tcase {
+        const char *name, *party, *type, *debit, *credit;
+        QStringList said;
+    } cases[] = {
+        {"no customer", "", "Adjustment", "500", "0", {getstr(Q("str_customer")), getstr(Q("str_notblank"))}},
+        {"no open invoice", "C0001", "Adjustment", "500", "0", {getstr(Q("str_salesid")), getstr(Q("str_notblank"))}},
+        {"both amounts 0", "C0003", "Adjustment", "0", "0", {getstr(Q("str_invalidnumber"))}},
+        {"no type", "C0003", "", "500", "0", {getstr(Q("str_adjusttype")) + u' ' + getstr(Q("str_notblank"))}},
+    };
+    for (const tcase &c : cases) {
+        SCOPED_TRACE(c.name);
+        barkey(w, Qt::Key_F1);
+        ASSERT_TRUE(h->editing()) << said();
+        std::vector<std::pair<const char *, const char *>> boxes{{"wdivision", "HO"}, {"wcustomerid", c.party}};
+        boxes.push_back({"wdebit", c.debit});
+        boxes.push_back({"wcredit", c.credit});
+        if (*c.type)
+            boxes.push_back({"wexpenseid", c.type});
+        typeboxes(w, boxes);
+        if (HasFatalFailure())
+            return;
+        messages.clear();
+        barkey(w, Qt::Key_F3);
+        for (const QString &part : c.said)
+            EXPECT_TRUE(messages.join(u'|').contains(part)) << s(part) << " in " << said();
+        EXPECT_TRUE(h->editing());
+        EXPECT_EQ(count(), "1");
+        EXPECT_EQ(journals(), lines);
+        answer = QMessageBox::Yes;
+        barkey(w, Qt::Key_F4);
+        ASSERT_FALSE(h->editing()) << said();
+    }
+
+    // a clerk who deletes only his own: the supervisor is asked, Escape
+    clerk = QStringLiteral("adk") + QString::number(::getpid());
+    const QString pw = QStringLiteral("Adk#2026pw");
+    ztest::saveprogramuser(frmoptionsfo->wmysql, user, clerk, pw,
+                           {{Q("056002"), Q("True")}, {Q("056005"), Q("True")}, {Q("056006"), Q("False")}});
+    ASSERT_TRUE(relogin(clerk, pw)) << said();
+    w = docwindow("sales|receivableadjust", "frmreceivableadjustfo");
+    ASSERT_NE(w, nullptr) << said();
+    w->approval().runmodal = [](tfrmreqauhorityfo &d) { return d.exec(); };
+    ASSERT_EQ(current(w), theirs);
+    QString kind;
+    onmodal([&kind](QWidget &modal) {
+        auto *d = qobject_cast<tfrmreqauhorityfo *>(&modal);
+        if (!d)
+            return false;
+        kind = d->kind;
+        activate(d);
+        modalkey(*d, Qt::Key_Escape);
+        return true;
+    });
+    messages.clear();
+    answer = QMessageBox::Yes;
+    barkey(w, Qt::Key_F5);
+    QApplication::processEvents();
+    EXPECT_EQ(s(kind), "056006") << said();
+    EXPECT_EQ(count(), "1");
+    EXPECT_EQ(journals(), lines);
+    EXPECT_EQ(value("select count(*) from salesexpensesdetail where salesid='" + theirs + "'"), "1");
+    EXPECT_EQ(value("select count(*) from logtransactions where summary like 'DELETE%'"), "0");
 }
 
 } // namespace

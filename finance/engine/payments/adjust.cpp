@@ -144,6 +144,8 @@ bool tadjustbook::save(const tadjustment &a, bool editing)
     if ((a.debit == 0 && a.credit == 0) || a.debit < 0 || a.credit < 0 || !std::isfinite(a.debit) ||
         !std::isfinite(a.credit))
         return refuse({QStringLiteral("str_invalidnumber")});
+    if (a.expensestype < 0)
+        return refuse({QStringLiteral("str_adjusttype"), QStringLiteral("str_notblank")});
     return guardedsave(
         conn_, trans_, [this](const QStringList &keys, const QString &detail) { return refuse(keys, detail); },
         [&]() -> bool {
