@@ -210,6 +210,11 @@ void tgirolistfo::build()
     btncancel = new QPushButton(filter);
     btncancel->setObjectName(QStringLiteral("btncancel"));
     bindactionbutton(btnprocess, QStringLiteral("actprocess"));
+    // a click leaves the focus in a date being typed, so that a date that
+    // is none is refused by the process itself and lists nothing (taking
+    // the focus would refuse it first and list the date the box went back
+    // to)
+    btnprocess->setFocusPolicy(Qt::TabFocus);
     bindactionbutton(btncancel, QStringLiteral("actclose"));
 
     int r = 0;

@@ -290,7 +290,8 @@ TEST_F(GiroListWalk, AClerksRightsPresetAndLockTheFilterAndThePaymentTypeChosenI
 // filter's range, currency, division and customer. An amount that is no
 // number (letters, a sign alone, more digits than a number holds) is
 // refused with a message and the focus in its box, and the list stays as
-// it was; a minus amount is a number.
+// it was; a minus amount is a number. A date that is none processes
+// nothing.
 TEST_F(GiroListWalk, ThePrintHoldsTheListAndItsFilterAndAnAmountThatIsNoNumberIsRefused)
 {
     start();
@@ -360,11 +361,26 @@ TEST_F(GiroListWalk, ThePrintHoldsTheListAndItsFilterAndAnAmountThatIsNoNumberIs
     retype(w, w->wgiroinvalue, "30000,0");
     click(w->btnprocess);
     EXPECT_EQ(listed(w), "G6") << said();
+
+    // a date typed that is none (31 February) lists nothing new: the list
+    // stays as the last processed one, though the other date was changed
+    pickrow(w->wgiroin, 0);
+    click(w->btnprocess);
+    ASSERT_EQ(listed(w), "G6,G1") << said();
+    typedate(w, w->wdate1, QDate(2026, 3, 10));
+    activate(w->wdate2);
+    QTest::mouseClick(w->wdate2, Qt::LeftButton, {}, QPoint(w->wdate2->width() / 4, w->wdate2->height() / 2));
+    QTest::keyClicks(w->wdate2, datedigits(w->wdate2->editPicture(), QDate(2026, 2, 28)).replace(Q("28"), Q("31")));
+    messages.clear();
+    click(w->btnprocess);
+    EXPECT_FALSE(messages.isEmpty());
+    EXPECT_EQ(listed(w), "G6,G1") << said();
 }
 
 // A giro in dollars executed by a clerk whose document dates are locked:
 // the dialog shows the giro, its date takes no typing and the company's
-// rate none either; the dollar's rate typed into it is the giro's and the
+// rate none either (the day is today's, not the company's working date);
+// the dollar's rate typed into it is the giro's and the
 // journal's (500 x 15,500 / 1.25); Cancel leaves the giro as it was.
 TEST_F(GiroListWalk, AGiroInDollarsIsExecutedAtTheRateTypedIntoItsDialogOnTheLockedDate)
 {
@@ -372,6 +388,8 @@ TEST_F(GiroListWalk, AGiroInDollarsIsExecutedAtTheRateTypedIntoItsDialogOnTheLoc
     if (HasFatalFailure())
         return;
     giros();
+    // a working date that this clerk's documents do not take
+    exec("update company set currentdate='2026-03-11'");
     clerk = QStringLiteral("gx") + QString::number(::getpid());
     const QString pw = QStringLiteral("Giro#2026px");
     ztest::saveprogramuser(frmoptionsfo->wmysql, user, clerk, pw, {{Q("001001"), Q("True")}, {Q("001003"), Q("False")}});
