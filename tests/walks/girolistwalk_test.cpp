@@ -2,10 +2,12 @@
 // does: six giros of the shop's customers (two divisions, two currencies,
 // four payment types, open and executed, two users) between 9 and 20 March,
 // each filter listing only its giros in due order with their count and
-// sums; a clerk whose rights preset and lock the filter; the list printed
+// sums, its pickers opened by Return; a clerk whose rights preset and lock
+// the filter; the list printed
 // with its filter; amounts that are no numbers refused; a giro in dollars
 // executed at a rate typed into its dialog.
 #include "app/langtexts.h"
+#include "dataentry/frmselectcommon.h"
 #include "finance/frmexecgiro.h"
 #include "finance/frmgirolist.h"
 #include "kit/widgets/dateedit.h"
@@ -112,7 +114,7 @@ protected:
 };
 
 // Each filter of the list typed into a fresh setting of every box: the
-// giros it leaves, their count and sums.
+// giros it leaves, their count and sums; the pickers Return opens.
 TEST_F(GiroListWalk, EachFilterListsOnlyItsGirosInDueOrderWithTheirCountAndSums)
 {
     start();
@@ -212,6 +214,45 @@ TEST_F(GiroListWalk, EachFilterListsOnlyItsGirosInDueOrderWithTheirCountAndSums)
     EXPECT_EQ(listed(w), "G6,G2");
     EXPECT_EQ(state(w, 0), s(getstr(Q("str_notyet"))));
     EXPECT_EQ(state(w, 1), s(getstr(Q("str_already"))));
+
+    // Return in an empty box opens its picker: the division typed into
+    // the picker and OK is the box's; a picker left by Escape changes
+    // nothing
+    answer = QMessageBox::Yes;
+    struct tpicker {
+        QLineEdit *box;
+        const char *dialog;
+        bool ok;
+        const char *after;
+    } pickers[] = {{w->wdivision, "tfrmselectcommonfo", true, "BR"},
+                   {w->wusercreate, "tfrmselectcommonfo", false, ""},
+                   {w->wparty, "tfrmselectmasterfo", false, ""}};
+    for (const tpicker &p : pickers) {
+        SCOPED_TRACE(s(p.box->objectName()));
+        retype(w, p.box, "");
+        QString shown;
+        onmodal([&shown, &p](QWidget &modal) {
+            if (!qobject_cast<QDialog *>(&modal))
+                return false;
+            shown = Q(modal.metaObject()->className());
+            activate(&modal);
+            if (auto *d = qobject_cast<tfrmselectcommonfo *>(&modal); d && p.ok) {
+                d->wselected->setFocus();
+                QTest::keyClick(d->wselected, Qt::Key_A, Qt::ControlModifier);
+                QTest::keyClicks(d->wselected, Q("BR"));
+                QTest::mouseClick(d->btnok, Qt::LeftButton);
+            } else {
+                modalkey(modal, Qt::Key_Escape);
+            }
+            return true;
+        });
+        activate(p.box);
+        p.box->setFocus();
+        QTest::keyClick(p.box, Qt::Key_Return);
+        settle();
+        EXPECT_EQ(s(shown), p.dialog);
+        EXPECT_EQ(s(p.box->text()), p.after);
+    }
 }
 
 // A clerk whose rights preset the filter: the company's working date, his
@@ -381,7 +422,10 @@ TEST_F(GiroListWalk, ThePrintHoldsTheListAndItsFilterAndAnAmountThatIsNoNumberIs
 // the dialog shows the giro, its date takes no typing and the company's
 // rate none either (the day is today's, not the company's working date);
 // the dollar's rate typed into it is the giro's and the
-// journal's (500 x 15,500 / 1.25); Cancel leaves the giro as it was.
+// journal's (500 x 15,500 / 1.25); Cancel leaves the giro as it was. A
+// clerk without a currency of his own lists nothing until he chooses one;
+// the supplier list opened and closed beside leaves the customer list
+// executing.
 TEST_F(GiroListWalk, AGiroInDollarsIsExecutedAtTheRateTypedIntoItsDialogOnTheLockedDate)
 {
     start();
@@ -392,12 +436,30 @@ TEST_F(GiroListWalk, AGiroInDollarsIsExecutedAtTheRateTypedIntoItsDialogOnTheLoc
     exec("update company set currentdate='2026-03-11'");
     clerk = QStringLiteral("gx") + QString::number(::getpid());
     const QString pw = QStringLiteral("Giro#2026px");
-    ztest::saveprogramuser(frmoptionsfo->wmysql, user, clerk, pw, {{Q("001001"), Q("True")}, {Q("001003"), Q("False")}});
+    ztest::saveprogramuser(frmoptionsfo->wmysql, user, clerk, pw,
+                           {{Q("001001"), Q("True")}, {Q("001003"), Q("False")}, {Q("005001"), Q("")}});
     ASSERT_TRUE(relogin(clerk, pw)) << said();
     tgirolistfo *w = giroslist();
     ASSERT_NE(w, nullptr) << said();
     typedate(w, w->wdate1, QDate(2026, 3, 9));
     typedate(w, w->wdate2, QDate(2026, 3, 15));
+    // no currency of his own: nothing is listed until one is chosen
+    EXPECT_EQ(w->wcurrency->currentIndex(), -1);
+    click(w->btnprocess);
+    EXPECT_EQ(listed(w), "") << said();
+    // the supplier list opened beside it and closed again
+    {
+        tgirolistfo *sup = giroslist(false);
+        ASSERT_NE(sup, nullptr) << said();
+        QPointer<tgirolistfo> gone(sup);
+        answer = QMessageBox::Yes;
+        click(sup->btncancel);
+        QApplication::processEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QApplication::processEvents();
+        ASSERT_TRUE(gone.isNull());
+        activate(w);
+    }
     pickrow(w->wcurrency, w->wcurrency->findData(Q("USD")));
     click(w->btnprocess);
     ASSERT_EQ(listed(w), "G4") << said();
