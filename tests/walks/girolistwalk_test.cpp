@@ -3,9 +3,8 @@
 // four payment types, open and executed, two users) between 9 and 20 March,
 // each filter listing only its giros in due order with their count and
 // sums, its pickers opened by Return; a clerk whose rights preset and lock
-// the filter; the list printed
-// with its filter; amounts that are no numbers refused; a giro in dollars
-// executed at a rate typed into its dialog.
+// the filter; the list printed with its filter; amounts and a date that are
+// none refused; a giro in dollars executed at a rate typed into its dialog.
 #include "app/langtexts.h"
 #include "dataentry/frmselectcommon.h"
 #include "finance/frmexecgiro.h"
