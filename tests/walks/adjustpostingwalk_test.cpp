@@ -409,7 +409,7 @@ TEST_F(AdjustPostingWalk, WhatCannotBeSavedIsRefusedAndAnotherUsersAdjustmentIsD
         {"no customer", "", "Adjustment", "500", "0", {getstr(Q("str_customer")), getstr(Q("str_notblank"))}},
         {"no open invoice", "C0001", "Adjustment", "500", "0", {getstr(Q("str_salesid")), getstr(Q("str_notblank"))}},
         {"both amounts 0", "C0003", "Adjustment", "0", "0", {getstr(Q("str_invalidnumber"))}},
-        {"no type", "C0003", "", "500", "0", {getstr(Q("str_adjusttype")) + u' ' + getstr(Q("str_notblank"))}},
+        {"no type", "C0003", "", "500", "0", {Q("Adjustment Type may not be blank.")}},
     };
     for (const tcase &c : cases) {
         SCOPED_TRACE(c.name);
