@@ -13,6 +13,7 @@
 #include "kit/widgets/dbgrid.h"
 #include "reporting/engine/universalprinter.h"
 #include "support/keptprinter.h"
+#include "support/screenshot.h"
 #include "tests/support/userlogin.h"
 #include "tests/walks/programwalk.h"
 
@@ -211,6 +212,7 @@ TEST_F(GiroListWalk, EachFilterListsOnlyItsGirosInDueOrderWithTheirCountAndSums)
     retype(w, w->wusercreate, "ub");
     click(w->btnprocess);
     EXPECT_EQ(listed(w), "G6,G2");
+    ztest::screenshot(w, Q("walk-girolist-states"));
     EXPECT_EQ(state(w, 0), s(getstr(Q("str_notyet"))));
     EXPECT_EQ(state(w, 1), s(getstr(Q("str_already"))));
 
