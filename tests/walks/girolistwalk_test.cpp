@@ -123,6 +123,9 @@ TEST_F(GiroListWalk, EachFilterListsOnlyItsGirosInDueOrderWithTheirCountAndSums)
     giros();
     tgirolistfo *w = giroslist();
     ASSERT_NE(w, nullptr) << said();
+    // the main window names the list it shows
+    EXPECT_TRUE(main->windowTitle().endsWith(Q(" - [") + getcaption(Q("cap_repgirocustomer")) + u']'))
+        << s(main->windowTitle());
     struct tfilter {
         const char *name;
         QDate from, to;
@@ -419,7 +422,8 @@ TEST_F(GiroListWalk, ThePrintHoldsTheListAndItsFilterAndAnAmountThatIsNoNumberIs
     EXPECT_EQ(listed(w), "G6,G1") << said();
 }
 
-// A giro in dollars executed by a clerk whose document dates are locked:
+// A giro in dollars executed by a clerk whose document dates are locked
+// (and who sees only the head office):
 // the dialog shows the giro, its date takes no typing and the company's
 // rate none either (the day is today's, not the company's working date);
 // the dollar's rate typed into it is the giro's and the
@@ -438,12 +442,16 @@ TEST_F(GiroListWalk, AGiroInDollarsIsExecutedAtTheRateTypedIntoItsDialogOnTheLoc
     clerk = QStringLiteral("gx") + QString::number(::getpid());
     const QString pw = QStringLiteral("Giro#2026px");
     ztest::saveprogramuser(frmoptionsfo->wmysql, user, clerk, pw,
-                           {{Q("001001"), Q("True")}, {Q("001003"), Q("False")}, {Q("005001"), Q("")}});
+                           {{Q("001001"), Q("True")}, {Q("001003"), Q("False")}, {Q("005001"), Q("")},
+                            {Q("003001"), Q("HO")}});
     ASSERT_TRUE(relogin(clerk, pw)) << said();
     tgirolistfo *w = giroslist();
     ASSERT_NE(w, nullptr) << said();
     typedate(w, w->wdate1, QDate(2026, 3, 9));
     typedate(w, w->wdate2, QDate(2026, 3, 15));
+    // of the divisions typed only the one he may see stays
+    retype(w, w->wdivision, "BR;HO;XX");
+    EXPECT_EQ(s(w->wdivision->text()), "HO");
     // no currency of his own: nothing is listed until one is chosen
     EXPECT_EQ(w->wcurrency->currentIndex(), -1);
     click(w->btnprocess);
