@@ -291,7 +291,8 @@ TEST_F(AdjustPostingWalk, AClerksAdjustmentPostsTwoLinesAndItsPrintEditAndDelete
 // with the party's box focused; once the database takes it, the same save
 // writes the header, the one line and both journal lines. In dollars the
 // journal is the amounts times 15,500 / 1, the line the dollars at both
-// rates, an increase and a decrease typed together.
+// rates, an increase and a decrease typed together. The next one refused
+// and cancelled gives its number back.
 TEST_F(AdjustPostingWalk, ASaveTheDatabaseRefusesWritesNothingAndTheSameSaveLaterWritesItAllInDollars)
 {
     start();
@@ -347,6 +348,44 @@ TEST_F(AdjustPostingWalk, ASaveTheDatabaseRefusesWritesNothingAndTheSameSaveLate
     // with its net of 30 dollars
     EXPECT_EQ(journal(a), "12.001 D0 C465000, 59.001 D465000 C0");
     EXPECT_EQ(value("select paidinfull from sales where salesid='INV-U'"), "0");
+
+    // the next one refused the same way, then cancelled: its number is
+    // given back (it is still the division's last) and the list shows the
+    // one saved
+    const std::string counter = "select receivableadjustidno from division where id='HO'";
+    const std::string before = value(counter);
+    barkey(w, Qt::Key_F1);
+    ASSERT_TRUE(w->docmodule()->header()->editing()) << said();
+    typeboxes(w, {{"wdivision", "HO"}, {"wcustomerid", "C0003"}});
+    if (HasFatalFailure())
+        return;
+    pick(w, "wcurrency", "US Dollar");
+    if (HasFatalFailure())
+        return;
+    typeboxes(w, {{"wsalesidref", "INV-U"}});
+    pick(w, "wexpenseid", "Adjustment");
+    typeboxes(w, {{"wcredit", "10"}});
+    if (HasFatalFailure())
+        return;
+    const std::string next = current(w);
+    ASSERT_NE(next, a);
+    EXPECT_EQ(std::stoll(value(counter)), std::stoll(before) + 1);
+    {
+        ztest::RawConnection raw(db.toStdString());
+        raw.exec("create trigger walkrefuse before insert on journaltrans for each row begin if new.jtid='" + next +
+                 "' then signal sqlstate '45000' set message_text='journal closed for the walk'; end if; end");
+    }
+    messages.clear();
+    barkey(w, Qt::Key_F3);
+    EXPECT_TRUE(messages.join(u'\n').contains(Q("journal closed for the walk"))) << said();
+    ASSERT_TRUE(w->docmodule()->header()->editing());
+    exec("drop trigger walkrefuse");
+    answer = QMessageBox::Yes;
+    barkey(w, Qt::Key_F4);
+    ASSERT_FALSE(w->docmodule()->header()->editing()) << said();
+    EXPECT_EQ(value(counter), before);
+    EXPECT_EQ(value("select count(*) from receivableadjust where transid='" + next + "'"), "0");
+    EXPECT_EQ(current(w), a);
 }
 
 // What cannot be saved is refused with its message and nothing is written:
