@@ -50,6 +50,16 @@ double number(kit::DataSet *ds, const char *field)
     return f && !f->isNull() ? f->asFloat() : 0;
 }
 
+// The amount of a condition's box as a number (0 when it holds none).
+double typedamount(const QLineEdit *box)
+{
+    try {
+        return kit::parseTypedFloat(box->text()).value_or(0);
+    } catch (const kit::FormatError &) {
+        return 0;
+    }
+}
+
 // The operators of an amount condition: key and text.
 const std::pair<const char *, const char *> operators[] = {{"", "str_all"},         {"=", "str_equal"},
                                                            {">", "str_greater"},    {">=", "str_greaterequal"},
@@ -90,8 +100,11 @@ tgirolistfo::tgirolistfo(const tgiroside &side, QWidget *parent) : tdockform(par
     };
     build();
     updatelang();
-    tstatfile1->readStat();
+    // the choices are there before the state file picks the kept ones; the
+    // presets of the user's rights replace what it kept
     fillchoices();
+    tstatfile1->readStat();
+    presets();
 }
 
 tgirolistfo::~tgirolistfo() { tstatfile1->writeBeforeDestroy(); }
@@ -197,6 +210,11 @@ void tgirolistfo::build()
     btncancel = new QPushButton(filter);
     btncancel->setObjectName(QStringLiteral("btncancel"));
     bindactionbutton(btnprocess, QStringLiteral("actprocess"));
+    // a click leaves the focus in a date being typed, so that a date that
+    // is none is refused by the process itself and lists nothing (taking
+    // the focus would refuse it first and list the date the box went back
+    // to)
+    btnprocess->setFocusPolicy(Qt::TabFocus);
     bindactionbutton(btncancel, QStringLiteral("actclose"));
 
     int r = 0;
@@ -404,7 +422,7 @@ QStringList tgirolistfo::alloweddivisions() const
     return ids;
 }
 
-void tgirolistfo::fillchoices()
+void tgirolistfo::presets()
 {
     const QDate working = right("001003").toBool() && frmoptionsfo &&
                                   frmoptionsfo->companyvalue(QStringLiteral("currentdate")).toDate().isValid()
@@ -412,6 +430,18 @@ void tgirolistfo::fillchoices()
                               : QDate::currentDate();
     wdate1->setDate(working);
     wdate2->setDate(working);
+    const int c = wcurrency->findData(right("005001").toString());
+    wcurrency->setCurrentIndex(c >= 0 ? c : -1);
+    wdivision->setText(right("003002").toString());
+    wdivision->setReadOnly(right("003003").toBool());
+    if (side_.customer && right("023003").toBool()) {
+        wparty->setText(right("023002").toString());
+        wparty->setReadOnly(true);
+    }
+}
+
+void tgirolistfo::fillchoices()
+{
     // the execution states and kinds by name
     sqlaccepted_->close();
     sqlaccepted_->open();
@@ -443,8 +473,6 @@ void tgirolistfo::fillchoices()
         wcurrency->addItem(cur.fieldByName(QStringLiteral("id"))->asString() + QStringLiteral(" - ") +
                                cur.fieldByName(QStringLiteral("name"))->asString(),
                            cur.fieldByName(QStringLiteral("id"))->asString());
-    const int c = wcurrency->findData(right("005001").toString());
-    wcurrency->setCurrentIndex(c >= 0 ? c : -1);
     // every payment type first, then those the user may use
     kit::SqlQuery types(QStringLiteral("sqlpaymenttype"), &frmoptionsfo->wmysql, frmoptionsfo->wtrans);
     QString sql = QStringLiteral("select id,name from paymenttype");
@@ -463,12 +491,6 @@ void tgirolistfo::fillchoices()
     for (types.first(); !types.eof(); types.next())
         wtype->addItem(types.fieldByName(QStringLiteral("name"))->asString(),
                        types.fieldByName(QStringLiteral("id"))->asString());
-    wdivision->setText(right("003002").toString());
-    wdivision->setReadOnly(right("003003").toBool());
-    if (side_.customer && right("023003").toBool()) {
-        wparty->setText(right("023002").toString());
-        wparty->setReadOnly(true);
-    }
 }
 
 bool tgirolistfo::btnprocess_onexecute()
@@ -476,6 +498,25 @@ bool tgirolistfo::btnprocess_onexecute()
     // The dates being typed are the list's (a refused one lists nothing).
     if (!wdate1->commit() || !wdate2->commit())
         return false;
+    // an amount compared with is a number; an empty one lists nothing
+    QString amounts[2];
+    const std::pair<QComboBox *, QLineEdit *> conditions[] = {{wgiroout, wgirooutvalue}, {wgiroin, wgiroinvalue}};
+    for (int i = 0; i < 2; ++i) {
+        const auto &[op, box] = conditions[i];
+        if (op->currentData().toString().isEmpty())
+            continue;
+        std::optional<double> v;
+        try {
+            v = kit::parseTypedFloat(box->text());
+        } catch (const kit::FormatError &) {
+            showmessagesound(getstr(QStringLiteral("str_invalidnumber")) + u'\n' + box->text(), {}, 1);
+            box->setFocus();
+            box->selectAll();
+            return false;
+        }
+        if (v)
+            amounts[i] = QString::number(*v, 'g', 17);
+    }
     sqlgiro->close();
     if (!waccept->isChecked() && !wnotaccept->isChecked()) {
         waccept->setChecked(true);
@@ -496,9 +537,9 @@ bool tgirolistfo::btnprocess_onexecute()
     f.currency = wcurrency->currentData().toString();
     f.paymenttype = wtype->currentData().toString();
     f.girooutop = wgiroout->currentData().toString();
-    f.girooutvalue = wgirooutvalue->text().trimmed();
+    f.girooutvalue = amounts[0];
     f.giroinop = wgiroin->currentData().toString();
-    f.giroinvalue = wgiroinvalue->text().trimmed();
+    f.giroinvalue = amounts[1];
     const tgirolist l = girolistquery(side_, f);
     if (!l.valid || !frmoptionsfo)
         return false;
@@ -656,12 +697,13 @@ void tgirolistfo::btnprint_onexecute()
                                                                              : QStringLiteral("report/SupplierGiro")));
     TKelvo1->DialogCaption = TKelvo1->DesignCaption = TKelvo1->PreviewCaption = windowTitle();
     auto v = [this](const char *name, const rules::EvalValue &value) { TKelvo1->setreportvariable(L(name), value); };
-    v("OutgoingGiroValue", rules::EvalValue::real(wgirooutvalue->text().toDouble()));
+    v("OutgoingGiroValue", rules::EvalValue::real(typedamount(wgirooutvalue)));
     v("OutgoingGiroOperand", rules::EvalValue::text(wgiroout->currentData().toString()));
-    v("IncomingGiroValue", rules::EvalValue::real(wgiroinvalue->text().toDouble()));
+    v("IncomingGiroValue", rules::EvalValue::real(typedamount(wgiroinvalue)));
     v("IncomingGiroOperand", rules::EvalValue::text(wgiroin->currentData().toString()));
     v("Executed", rules::EvalValue::boolean(waccept->isChecked()));
     v("NotExecuted", rules::EvalValue::boolean(wnotaccept->isChecked()));
+    // the dates as the program's templates join them into one text
     v("FromDate", rules::EvalValue::text(wdate1->date().toString(QStringLiteral("dd-MM-yyyy"))));
     v("ToDate", rules::EvalValue::text(wdate2->date().toString(QStringLiteral("dd-MM-yyyy"))));
     v("Division", rules::EvalValue::text(wdivision->text()));

@@ -76,6 +76,7 @@ public:
 private:
     void build();
     void fillchoices();
+    void presets();
     void showtotals();
     // The current row again as the database has it.
     void rereadrow(qint64 id);

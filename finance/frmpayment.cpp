@@ -195,6 +195,13 @@ bool tfrmpartydocfo::checkbeforesave()
     return true;
 }
 
+void tfrmpartydocfo::recordsave(tqvdbbutton &bar)
+{
+    tdocframefo::recordsave(bar);
+    if (!lastsaveok() && party_->sqlheader->editing() && wpartyid && wpartyid->isEnabled())
+        wpartyid->setFocus();
+}
+
 bool tfrmpartydocfo::beforeprint(kelvo::TKelvo &)
 {
     // a printed document is printed again with the right or a supervisor's approval

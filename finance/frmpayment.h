@@ -75,6 +75,8 @@ protected:
     void cancelled() override;
     bool checkbeforesave() override;
     bool beforeprint(kelvo::TKelvo &report) override;
+    // A save that failed leaves the document in entry at its party.
+    void recordsave(tqvdbbutton &bar) override;
 
     tpartydocmodule *party_ = nullptr;
 };

@@ -51,6 +51,9 @@ std::vector<tjournalline> adjustlines(const tadjustside &side, const tadjustment
                                       const QString &partyaccount)
 {
     const double f = a.factor();
+    // one line per account with its net: an increase and a decrease typed
+    // together post their difference, and a type booked on the party's own
+    // account posts nothing
     tjournalbuilder b;
     // the increase raises what the party owes (receivable) or is owed (payable)
     const tside up = side.receivable ? tside::debit : tside::credit;
@@ -134,11 +137,15 @@ bool tadjustbook::save(const tadjustment &a, bool editing)
         return refuse({QStringLiteral("str_transid"), QStringLiteral("str_notblank")});
     if (a.party.trimmed().isEmpty())
         return refuse({L(partykey), QStringLiteral("str_notblank")});
+    // an adjustment of no invoice would post what no invoice's balance
+    // shows
     if (a.invoice.trimmed().isEmpty())
         return refuse({L(side_.receivable ? "str_sales" : "str_purchase"), QStringLiteral("str_notblank")});
     if ((a.debit == 0 && a.credit == 0) || a.debit < 0 || a.credit < 0 || !std::isfinite(a.debit) ||
         !std::isfinite(a.credit))
         return refuse({QStringLiteral("str_invalidnumber")});
+    if (a.expensestype < 0)
+        return refuse({QStringLiteral("str_adjusttype"), QStringLiteral("str_notblank")});
     return guardedsave(
         conn_, trans_, [this](const QStringList &keys, const QString &detail) { return refuse(keys, detail); },
         [&]() -> bool {
@@ -179,6 +186,8 @@ bool tadjustbook::save(const tadjustment &a, bool editing)
                 partyaccount = str(q, "acc");
             }
             const auto module = balances(side_, conn_);
+            // the document keeps the time typed on it at every save, on both
+            // sides (a save does not move it among the party's documents)
             const QDateTime D(a.date, a.time.isValid() ? a.time : QTime(0, 0));
             const QString user = ctx_.userid;
             const QString usercreate = editing ? a.usercreate : user;
@@ -354,8 +363,11 @@ bool tadjustbook::markprinted(const QString &transid)
     result_ = {};
     try {
         kit::SaveGuard guard(trans_);
-        tstatement(conn_, QStringLiteral("update %1 set printed=1 where transid=:pid").arg(L(side_.header)))
+        // the printing user is its last editor
+        tstatement(conn_,
+                   QStringLiteral("update %1 set printed=1, useredit=:pedit where transid=:pid").arg(L(side_.header)))
             .bind("pid", transid)
+            .bind("pedit", ctx_.userid)
             .exec();
         guard.commit();
         return true;

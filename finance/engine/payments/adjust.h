@@ -69,7 +69,8 @@ public:
     double leftafter(const tadjustment &a) const;
     // The whole save. Refused with nothing written: "str_transid" /
     // "str_customer" / "str_supplier" + "str_notblank", "str_invalidnumber"
-    // (both amounts 0 or one below 0), "str_notfound" (no such type, detail
+    // (both amounts 0 or one below 0), "str_adjusttype" + "str_notblank" (no
+    // type chosen), "str_notfound" (no such type, detail
     // the type), "str_invoicenotopen" (not an invoice of the party),
     // "str_transidexists", "str_booksclosed", "str_rollbackmsg".
     bool save(const tadjustment &a, bool editing);
@@ -80,7 +81,8 @@ public:
     // What a delete takes back of the stored adjustment, inside the
     // caller's transaction: its line, journal lines, mark and header.
     void takeback(const QString &transid);
-    // The printed mark; the document's date and time stay.
+    // The printed mark, the printing user its last editor; the document's
+    // date and time stay (on both sides: a print does not move it in time).
     bool markprinted(const QString &transid);
 
     std::function<void(const char *step)> savestep;

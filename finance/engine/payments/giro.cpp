@@ -94,6 +94,8 @@ tgirolist girolistquery(const tgiroside &side, const tgirofilter &f)
         sql += f.executed ? QStringLiteral(" and %1.accepted=1").arg(g) : QStringLiteral(" and %1.accepted=0").arg(g);
     sql += inlist(g + QStringLiteral(".division"), f.divisions);
     if (!f.parties.trimmed().isEmpty()) {
+        // "GROUP=" names the groups of the party, on either side (the
+        // supplier picker writes ids, but a typed supplier group is taken)
         if (f.parties.left(6).toUpper() == QStringLiteral("GROUP="))
             sql += QStringLiteral(" and %1.%2 in (select id from %3 where %4group").arg(g, party, pt, pt) +
                    inlist(QString(), ids(f.parties.mid(6))).replace(QStringLiteral(" and  in"), QStringLiteral(" in")) +

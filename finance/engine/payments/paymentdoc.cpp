@@ -927,7 +927,11 @@ QStringList tadjustdocmodule::auditvalues()
 {
     const tadjustment a = adjustment();
     auto amount = [this](double v) { return ctx_.formatreal ? ctx_.formatreal(v) : QString::number(v); };
-    return {a.invoice, QString::number(a.expensestype), amount(a.debit), amount(a.credit)};
+    // the type by the name its box shows
+    QString type;
+    if (a.expensestype >= 0 && sqltypes->active() && sqltypes->locate(QStringLiteral("id"), a.expensestype))
+        type = str(sqltypes, "name");
+    return {a.invoice, type, amount(a.debit), amount(a.credit)};
 }
 
 bool tadjustdocmodule::savepostings()
