@@ -2,6 +2,9 @@
 
 #include "app/frmoptions.h"
 #include "app/langtexts.h"
+#include "app/messages.h"
+#include "dataentry/docframe.h"
+#include "dataentry/frmfindmaster.h"
 #include "kit/apppath.h"
 #include "kit/db/field.h"
 #include "kit/db/sqlquery.h"
@@ -25,6 +28,8 @@
 #include <QSpinBox>
 #include <QTabWidget>
 #include <QVBoxLayout>
+
+#include <memory>
 
 namespace {
 
@@ -99,6 +104,19 @@ tfrmoptionsposfo::tfrmoptionsposfo(tqvpoledisplay *display, kit::SqlQuery *divis
     auto *cf = new QFormLayout(customer);
     wcustomerid = edit(customer, "wcustomerid");
     cf->addRow(label(customer, "lblcustomerid"), wcustomerid);
+    auto shownonly = [&edit](QWidget *page, QFormLayout *f, const char *name, const char *lbl) {
+        QLineEdit *e = edit(page, name);
+        e->setReadOnly(true);
+        e->setFocusPolicy(Qt::NoFocus);
+        auto *l = new QLabel(page);
+        l->setObjectName(L(lbl));
+        f->addRow(l, e);
+        return e;
+    };
+    wcustomername = shownonly(customer, cf, "wcustomername", "lblcustomername");
+    wcustomeraddress = shownonly(customer, cf, "wcustomeraddress", "lblcustomeraddress");
+    wsntaxid = shownonly(customer, cf, "wsntaxid", "lblsntaxid");
+    wcreditlimit = shownonly(customer, cf, "wcreditlimit", "lblcreditlimit");
     wtaxprint = check(customer, "wtaxprint");
     cf->addRow(wtaxprint);
     ttabwidget1->addTab(customer, {});
@@ -108,6 +126,8 @@ tfrmoptionsposfo::tfrmoptionsposfo(tqvpoledisplay *display, kit::SqlQuery *divis
     auto *sf = new QFormLayout(salesman);
     wsalesmanid = edit(salesman, "wsalesmanid");
     sf->addRow(label(salesman, "lblsalesmanid"), wsalesmanid);
+    wsalesmanname = shownonly(salesman, sf, "wsalesmanname", "lblsalesmanname");
+    wsalesmanaddress = shownonly(salesman, sf, "wsalesmanaddress", "lblsalesmanaddress");
     ttabwidget1->addTab(salesman, {});
 
     auto *barcode = new QWidget(ttabwidget1);
@@ -212,6 +232,33 @@ tfrmoptionsposfo::tfrmoptionsposfo(tqvpoledisplay *display, kit::SqlQuery *divis
     connect(wcol, &QSpinBox::valueChanged, this, [this](int n) {
         if (display_)
             display_->setcolumns(n);
+    });
+
+    // Return in an empty code box opens its finder; a code left is looked
+    // up, and one that names nobody is told (the salesman's box keeps the
+    // focus, the customer's lets it go on).
+    const std::pair<QLineEdit *, tmasterfind> finders[] = {{wcustomerid, tmasterfind::customer},
+                                                           {wsalesmanid, tmasterfind::salesman}};
+    for (const auto &[box, kind] : finders)
+        connect(box, &QLineEdit::returnPressed, this, [box, kind] {
+            if (!box->text().trimmed().isEmpty())
+                return;
+            QString chosen;
+            if (tfrmfindmasterfo *f = masterfinder(kind); f && f->findmaster(chosen)) {
+                box->setFocus();
+                box->setText(chosen);
+                box->selectAll();
+            }
+        });
+    connect(wcustomerid, &QLineEdit::editingFinished, this, [this] {
+        if (!customerentered() && isVisible() && !wcustomerid->text().trimmed().isEmpty())
+            showmessagesound(wcustomerid->text().trimmed() + getstr(QStringLiteral("str_notfound")), {}, 1);
+    });
+    connect(wsalesmanid, &QLineEdit::editingFinished, this, [this] {
+        if (salesmanentered() || !isVisible() || wsalesmanid->text().trimmed().isEmpty())
+            return;
+        showmessagesound(wsalesmanid->text().trimmed() + getstr(QStringLiteral("str_notfound")), {}, 1);
+        wsalesmanid->setFocus();
     });
 
     for (const tposaction &a : posactions()) {
@@ -338,12 +385,78 @@ void tfrmoptionsposfo::applyrights()
     wdivision->setEnabled(!locked);
     wdivision->setFocusPolicy(locked ? Qt::NoFocus : Qt::StrongFocus);
     wcustomerid->setText(right("023002").toString());
+    customerentered();
     wsalesmanid->setText(right("027002").toString());
+    salesmanentered();
     if (wshipment->currentData().toInt() < 0) {
         const int s = wshipment->findData(right("010001").toInt());
         if (s >= 0)
             wshipment->setCurrentIndex(s);
     }
+}
+
+namespace {
+
+// The row of `table` with the id `code` (nothing when there is no database).
+std::unique_ptr<kit::SqlQuery> lookup(const char *name, const QString &sql, const QString &code)
+{
+    if (!frmoptionsfo || code.isEmpty())
+        return {};
+    auto q = std::make_unique<kit::SqlQuery>(L(name), &frmoptionsfo->wmysql);
+    q->setSql(sql);
+    q->setParam(QStringLiteral("pid"), code);
+    q->open();
+    if (q->isEmpty())
+        return {};
+    return q;
+}
+
+QString fieldtext(kit::SqlQuery &q, const char *field) { return q.fieldByName(L(field))->asString(); }
+
+} // namespace
+
+bool tfrmoptionsposfo::customerentered()
+{
+    const QString code = wcustomerid->text().trimmed();
+    if (code.isEmpty())
+        return true;
+    const auto q = lookup("sqlcustomer",
+                          QStringLiteral("select name,address,taxid,creditlimit,defsalesmanid,shipto from customer "
+                                         "where id=:pid"),
+                          code);
+    for (QLineEdit *e : {wcustomername, wcustomeraddress, wsntaxid})
+        e->clear();
+    if (!q) {
+        wcreditlimit->setText(tdocframefo::displayreal(0));
+        return false;
+    }
+    wcustomername->setText(fieldtext(*q, "name"));
+    wcustomeraddress->setText(fieldtext(*q, "address"));
+    wsntaxid->setText(fieldtext(*q, "taxid"));
+    // a new sale starts in the company's currency
+    wcreditlimit->setText(tdocframefo::displayreal(q->fieldByName(QStringLiteral("creditlimit"))->asFloat()));
+    const QString salesman = fieldtext(*q, "defsalesmanid").trimmed();
+    wsalesmanid->setText(salesman.isEmpty() ? right("027002").toString() : salesman);
+    salesmanentered();
+    const QString shipto = fieldtext(*q, "shipto");
+    if (!shipto.trimmed().isEmpty())
+        wshipto->setText(shipto);
+    return true;
+}
+
+bool tfrmoptionsposfo::salesmanentered()
+{
+    const QString code = wsalesmanid->text().trimmed();
+    wsalesmanname->clear();
+    wsalesmanaddress->clear();
+    if (code.isEmpty())
+        return true;
+    const auto q = lookup("sqlsalesman", QStringLiteral("select name,address from salesman where id=:pid"), code);
+    if (!q)
+        return false;
+    wsalesmanname->setText(fieldtext(*q, "name"));
+    wsalesmanaddress->setText(fieldtext(*q, "address"));
+    return true;
 }
 
 void tfrmoptionsposfo::pdtypechanged()
@@ -385,6 +498,12 @@ void tfrmoptionsposfo::updatelang()
     text("lblshipto", getlabel(QStringLiteral("lbl_shipto")));
     text("lblcustomerid", getlabel(QStringLiteral("lbl_id")));
     text("lblsalesmanid", getlabel(QStringLiteral("lbl_id")));
+    for (const char *l : {"lblcustomername", "lblsalesmanname"})
+        text(l, getlabel(QStringLiteral("lbl_name")));
+    for (const char *l : {"lblcustomeraddress", "lblsalesmanaddress"})
+        text(l, getlabel(QStringLiteral("lbl_address")));
+    text("lblsntaxid", getlabel(QStringLiteral("lbl_taxid")));
+    text("lblcreditlimit", getlabel(QStringLiteral("lbl_creditlimit")));
     text("lblbarcodefrm", getlabel(QStringLiteral("lbl_barcodeformat")));
     text("lblpdtype", getlabel(QStringLiteral("lbl_poledisptype")));
     text("lblcommport", getlabel(QStringLiteral("lbl_serialport")));

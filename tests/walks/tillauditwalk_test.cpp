@@ -5,6 +5,7 @@
 // sale goes on; a day rung up for the later posting run, taken out of the
 // oldest lots at their costs and its giro and down payment booked by the
 // run; and the workstation's options as the options dialog (F12) shows them.
+#include "admin/frmmaintenance.h"
 #include "app/langtexts.h"
 #include "finance/journalassert.h"
 #include "dataentry/paymentref.h"
@@ -15,6 +16,7 @@
 #include "pos/frmoptionspos.h"
 #include "pos/frmpaymentpos.h"
 #include "pos/frmpostingpos.h"
+#include "pos/frmresavesales.h"
 #include "support/userlogin.h"
 #include "tests/pos/cashierdriver.h"
 #include "tests/walks/programwalk.h"
@@ -22,6 +24,7 @@
 #include <QCheckBox>
 #include <QInputDialog>
 #include <QLineEdit>
+#include <QMenuBar>
 #include <QPointer>
 #include <QPushButton>
 #include <QSpinBox>
@@ -35,6 +38,15 @@ namespace {
 
 std::string s(const QString &q) { return q.toStdString(); }
 QString Q(const char *t) { return QString::fromLatin1(t); }
+
+// A box of the options dialog by its name (an empty one where it has none).
+QLineEdit *optbox(QWidget *dialog, const char *name)
+{
+    static QLineEdit none;
+    auto *box = dialog->findChild<QLineEdit *>(Q(name));
+    EXPECT_NE(box, nullptr) << name;
+    return box ? box : &none;
+}
 
 class TillAuditWalk : public ztest::ProgramWalk {
 protected:
@@ -349,7 +361,311 @@ TEST_F(TillAuditWalk, TheCustomerDisplayShowsEachStageOfTheSaleInItsFields)
     EXPECT_EQ(s(pos->wsurplus->text()), "2,500.0");
     EXPECT_EQ(line(0), " Change:     2,500.0");
     EXPECT_TRUE(entering(line(1), "Thank you!")) << line(1);
-    std::cout << "saved: [" << line(0) << "][" << line(1) << "]\n";
+}
+
+// A day rung up for the later posting run (immediate posting off): the
+// hotel buys 5 packs of rice and a box of consigned tea, 28,000, paid by
+// its down payment of 15,000 and a cheque of 13,000 not yet cleared. The
+// run takes the rice from the oldest lots at the sale's moment (3 at 1,000,
+// then 2 at 1,200; a lot dated after the sale is passed by, however old
+// its reference) and the tea from the consignor's lot, its cost to the
+// consignment revenue against the consignor's payable; the down payment's
+// use and the cheque's giro are booked by the run. Posted once more by the
+// re-save tool, every row is there once, the same.
+TEST_F(TillAuditWalk, ASaleStoredForThePostingRunTakesTheOldestLotsAndBooksItsGiroAndDownPayment)
+{
+    options("[frmoptionsposfo.wposted]\nvalue=0\n");
+    exec("set foreign_key_checks=0");
+    exec("insert into product (id,name,defunit,groupunit,isactive,category,salesprice1,netpurchase,taxtype,"
+         "inventoryacc,cogsacc,salesacc,salesdiscacc,taxacc,consignrevenueacc) values ('P7','Rice','PCS','PCS',1,0,"
+         "5000,1000,0,'13.001','51.001','41.001','41.003','21.004','41.004'),('P8','Tea','PCS','PCS',1,0,3000,2000,0,"
+         "'13.001','51.001','41.001','41.003','21.004','41.004')");
+    exec("insert into inventory (transid,transdate,division,departement,supplier,productid,snproduct,invin,invout,"
+         "invvalue,reference,datereference,transtype) values "
+         "('PC',now()+interval 1 day,'HO','WH','','P7','',5,0,500,'PC','2026010100000001',1),"
+         "('PA',now()-interval 3 day,'HO','WH','','P7','',3,0,1000,'PA','2026010300000001',1),"
+         "('PB',now()-interval 2 day,'HO','WH','','P7','',10,0,1200,'PB','2026010400000001',1),"
+         "('CS1',now()-interval 2 day,'HO','WH','V0001','P8','',4,0,2000,'CS1','2026010200000001',19)");
+    exec("set foreign_key_checks=1");
+    exec("insert into customerdp (id,division,customerid,transdate,paymenttype,kind,debit,credit,memo) values "
+         "('DP-7','HO','C0003',now()-interval 1 day,5,0,15000,0,'-')");
+    clerkin({{Q("023002"), Q("C0003")}});
+    ASSERT_FALSE(HasFatalFailure());
+    tfrmsalesposfo *pos = till();
+    ASSERT_NE(pos, nullptr) << s(messages.join(u'\n'));
+    ASSERT_FALSE(pos->frmoptionsposfo->wposted->isChecked());
+    QTimer watchdog;
+    watchstuck(watchdog);
+    poskey(pos, Qt::Key_F1);
+    ASSERT_EQ(pos->state(), tposstate::newsale) << s(messages.join(u'\n'));
+    const std::string id = s(pos->wtransid->text());
+    ztest::scan(*pos, "P7");
+    ztest::scan(*pos, "*");
+    ztest::scan(*pos, "P7");
+    ASSERT_EQ(QApplication::focusWidget(), pos->wqty1);
+    pos->wqty1->selectAll();
+    ztest::scan(*pos, "5");
+    ztest::scan(*pos, "P8");
+    ASSERT_EQ(ztest::salelines(*pos), (std::vector<std::string>{"P7:5", "P8:1"}));
+    bool shown = false, refshown = false;
+    onmodal([&](QWidget &modal) {
+        auto *dialog = qobject_cast<tfrmpaymentposfo *>(&modal);
+        if (!dialog)
+            return false;
+        shown = true;
+        kit::DbGrid *grid = dialog->wgridpayments;
+        activate(dialog);
+        if (grid->model()->rowCount() == 0)
+            firstline(grid);
+        EXPECT_TRUE(typecell(grid, 0, "paymenttype", Q("5")));
+        EXPECT_TRUE(typecell(grid, 0, "debit", Q("15000")));
+        activate(dialog);
+        clickcell(grid, 0, 1);
+        QTest::keyClick(grid, Qt::Key_Down);
+        QApplication::processEvents();
+        onmodal([&](QWidget &m) {
+            auto *ref = qobject_cast<tpaymentreffo *>(&m);
+            if (!ref)
+                return false;
+            refshown = true;
+            activate(ref);
+            type(ref->wmemo, Q("CHQ 207"));
+            type(ref->wvalue, Q("13000"));
+            QTest::keyClick(ref->wvalue, Qt::Key_Tab);
+            ref->waccepted->setFocus();
+            if (ref->waccepted->isChecked())
+                QTest::keyClick(ref->waccepted, Qt::Key_Space);
+            EXPECT_FALSE(ref->waccepted->isChecked());
+            QTest::mouseClick(ref->tbutton1, Qt::LeftButton);
+            QApplication::processEvents();
+            return true;
+        });
+        EXPECT_TRUE(typecell(grid, 1, "paymenttype", Q("3")));
+        EXPECT_TRUE(refshown);
+        activate(dialog);
+        QTest::mouseClick(dialog->btncancel, Qt::LeftButton);
+        QApplication::processEvents();
+        return true;
+    });
+    poskey(pos, Qt::Key_F11);
+    ASSERT_TRUE(shown);
+    messages.clear();
+    poskey(pos, Qt::Key_F3);
+    ASSERT_EQ(pos->state(), tposstate::saved) << s(messages.join(u'\n'));
+    ASSERT_EQ(value("select group_concat(concat(paymenttype,'|',round(debit),'|',accepted) order by paymenttype) "
+                    "from salespayments where salesid='" + id + "'"),
+              "3|13000|0,5|15000|1");
+    EXPECT_EQ(value("select posted from sales where salesid='" + id + "'"), "0");
+    EXPECT_EQ(value("select count(*) from inventory where transid='" + id + "'"), "0");
+    EXPECT_EQ(value("select count(*) from journaltrans where jtid='" + id + "'"), "0");
+    // the cheque owed as a giro from the save; the down payment is used
+    // when the sale is posted
+    EXPECT_EQ(value("select count(*) from customergiro where transid='" + id + "'"), "1");
+    EXPECT_EQ(value("select count(*) from customerdp where id='" + id + "'"), "0");
+
+    auto *posting = openmenu<tfrmpostingposfo>("sales|frmpostingpos");
+    ASSERT_NE(posting, nullptr) << s(messages.join(u'\n'));
+    messages.clear();
+    activate(posting);
+    QTest::mouseClick(posting->btnprocess, Qt::LeftButton);
+    QApplication::processEvents();
+    ASSERT_EQ(value("select posted from sales where salesid='" + id + "'"), "1") << s(messages.join(u'\n'));
+
+    const std::string stock = "P7|PA|3|1000|3,P7|PB|2|1200|3,P8|CS1|1|2000|3";
+    auto stockrows = [&] {
+        return value("select group_concat(concat(productid,'|',reference,'|',0e0+invout,'|',0e0+invvalue,'|',"
+                     "transtype) order by productid,datereference) from inventory where transid='" + id + "'");
+    };
+    auto giro = [&] {
+        return value("select group_concat(concat_ws('|',transidref,customerid,paymenttype,0e0+giroin,0e0+giroout,"
+                     "accepted,isnull(accepteddate),paymentref,division)) from customergiro where transid='" + id +
+                     "'");
+    };
+    auto downpayment = [&] {
+        return value("select group_concat(concat_ws('|',customerid,paymenttype,kind,0e0+debit,0e0+credit,printed,"
+                     "division,transdate=cast(curdate() as datetime))) from customerdp where id='" + id + "'");
+    };
+    auto check = [&] {
+        EXPECT_EQ(stockrows(), stock);
+        EXPECT_EQ(giro(), id + "|C0003|3|13000|0|0|1|CHQ 207|HO");
+        EXPECT_EQ(downpayment(), "C0003|5|1|0|15000|1|HO|1");
+        // 25,000 of rice and 3,000 of consigned tea sold; the rice's cost
+        // 3 x 1,000 + 2 x 1,200 = 5,400 out of stock, the tea's 2,000 owed to
+        // its consignor out of the consignment revenue; 15,000 of the
+        // down payment used and 13,000 owed until the cheque clears
+        EXPECT_TRUE(balanced(id));
+        EXPECT_DOUBLE_EQ(net(id, "41.001"), -25000);
+        EXPECT_DOUBLE_EQ(net(id, "41.004"), -3000 + 2000);
+        EXPECT_DOUBLE_EQ(net(id, "21.002"), -2000);
+        EXPECT_DOUBLE_EQ(net(id, "51.001"), 5400);
+        EXPECT_DOUBLE_EQ(net(id, "13.001"), -5400);
+        EXPECT_DOUBLE_EQ(net(id, "21.003"), 15000);
+        EXPECT_DOUBLE_EQ(net(id, "12.001"), 13000);
+        EXPECT_EQ(value("select group_concat(0e0+round(cogs,2) order by productid) from salesdetail where salesid='" +
+                        id + "'"),
+                  "5400,2000");
+        EXPECT_EQ(value("select 0e0+round(sum(debit-credit)) from customerdp where customerid='C0003'"), "0");
+    };
+    check();
+    pos->close();
+    QApplication::processEvents();
+
+    // posted again by the re-save tool, as the administrator
+    ASSERT_TRUE(relogin(user, password)) << s(messages.join(u'\n'));
+    auto *m = openmenu<tfrmmaintenancefo>("general|maintenance");
+    ASSERT_NE(m, nullptr) << s(messages.join(u'\n'));
+    QWidget *tools = m->ttabwidget1->findChild<QWidget *>(Q("tools"));
+    ASSERT_NE(tools, nullptr);
+    clicktab(m->ttabwidget1, m->ttabwidget1->indexOf(tools));
+    auto *bar = tools->findChild<QMenuBar *>();
+    ASSERT_NE(bar, nullptr);
+    QAction *resave = nullptr;
+    for (QAction *a : bar->actions())
+        if (a->objectName() == Q("showresavesales"))
+            resave = a;
+    ASSERT_TRUE(resave && resave->isEnabled());
+    activate(bar);
+    QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(resave).center());
+    QApplication::processEvents();
+    auto *r = main->findChild<tfrmresavesalesfo *>();
+    ASSERT_NE(r, nullptr);
+    activate(r);
+    typedate(r, r->wdate1, QDate::currentDate());
+    typedate(r, r->wdate2, QDate::currentDate());
+    messages.clear();
+    QTest::mouseClick(r->btnprocess, Qt::LeftButton);
+    QApplication::processEvents();
+    EXPECT_TRUE(messages.isEmpty()) << s(messages.join(u'\n'));
+    check();
+    EXPECT_EQ(value("select posted from sales where salesid='" + id + "'"), "1");
+}
+
+// The workstation's options (F12) on a machine that has kept none: the
+// switches, the pole display and the barcode mask at their defaults; the
+// port choice shown only for a serial display. The default customer and
+// salesman come from the cashier's rights, the customer shown with his
+// name, address, tax number, credit limit and ship-to address. A customer
+// typed in brings his own salesman, or the cashier's right where he has
+// none; a code that names nobody is told on leaving the box (the customer
+// box lets the focus go on, the salesman box keeps it). The next sale
+// takes the customer and salesman left in the dialog.
+TEST_F(TillAuditWalk, TheOptionsShowTheirDefaultsAndTheDefaultCustomerBringsHisSalesman)
+{
+    exec("insert into customer (id,name,customergroup,address,shipto,category,country,creditlimit,creditlimittype,"
+         "registerdate,activeuntil,taxable,isactive,defsalesmanid,receivableacc,salesdiscacc,rewardacc,"
+         "downpaymentacc,gainlossreceivableacc,taxid) values ('C0009','Warung Baru','GENERAL','Jl. Melati 3','Gudang Melati',0,'ID',750000,0,"
+         "'2026-01-01','2099-12-31',0,1,'','12.001','41.002','52.002','21.003','42.004','')");
+    exec("update customer set taxid='02.111.222.3-444.000' where id='C0003'");
+    clerkin({{Q("023002"), Q("C0003")}, {Q("027002"), Q("S001")}, {Q("053019"), Q("True")}});
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_FALSE(QFile::exists(appdir.filePath(QStringLiteral("config/frmoptionspos.sta"))));
+    tfrmsalesposfo *pos = till();
+    ASSERT_NE(pos, nullptr) << s(messages.join(u'\n'));
+    QTimer watchdog;
+    watchstuck(watchdog);
+    tfrmoptionsposfo *o = pos->frmoptionsposfo;
+    bool shown = false;
+    QStringList told;
+    onmodal([&](QWidget &modal) {
+        if (&modal != o)
+            return false;
+        shown = true;
+        activate(o);
+        std::string on, off;
+        for (const auto &[box, name] : {std::pair<QCheckBox *, const char *>{o->wautosave, "autosave"},
+                                        {o->wautoprint, "autoprint"}, {o->wautonew, "autonew"},
+                                        {o->wposted, "posted"}, {o->wprintreport, "printreport"},
+                                        {o->wgridreadonly, "gridinput"}, {o->wshowstock, "showstock"},
+                                        {o->wtaxprint, "taxinvoice"}})
+            (box->isChecked() ? on : off) += std::string(name) + " ";
+        EXPECT_EQ(on, "autosave autoprint autonew posted showstock ");
+        EXPECT_EQ(off, "printreport gridinput taxinvoice ");
+        EXPECT_EQ(o->wrow->value(), 2);
+        EXPECT_EQ(o->wcol->value(), 20);
+        EXPECT_EQ(s(o->options().barcodefrm), "DDIIIIISPPPPC");
+
+        // the pole display's type chosen by keys: the port only for RS232
+        clicktab(o->ttabwidget1, o->ttabwidget1->indexOf(o->wpdtype->parentWidget()));
+        EXPECT_EQ(o->wpdtype->currentIndex(), 0);
+        EXPECT_FALSE(o->wcommport->isVisible());
+        o->wpdtype->setFocus();
+        std::string ports;
+        for (Qt::Key k : {Qt::Key_Down, Qt::Key_Down, Qt::Key_Up, Qt::Key_Up}) {
+            QTest::keyClick(o->wpdtype, k);
+            QApplication::processEvents();
+            ports += s(o->wpdtype->currentText()) + (o->wcommport->isVisible() ? ":port " : " ");
+        }
+        EXPECT_EQ(ports, "RS232:port Posiflex USB RS232:port None ");
+
+        // the customer page: the right's customer with what is known of him
+        clicktab(o->ttabwidget1, o->ttabwidget1->indexOf(o->wcustomerid->parentWidget()));
+        EXPECT_EQ(s(o->wcustomerid->text()), "C0003");
+        EXPECT_EQ(s(optbox(o, "wcustomername")->text()), "Hotel Sejahtera");
+        EXPECT_EQ(s(optbox(o, "wcustomeraddress")->text()), "Jl. Sudirman 20, Jakarta");
+        EXPECT_EQ(s(optbox(o, "wsntaxid")->text()), "02.111.222.3-444.000");
+        EXPECT_EQ(s(optbox(o, "wcreditlimit")->text()), "20,000,000.0");
+        EXPECT_EQ(s(o->wshipto->text()), "Jl. Sudirman 20, Jakarta");
+        EXPECT_TRUE(optbox(o, "wcustomername")->isReadOnly() && optbox(o, "wcreditlimit")->isReadOnly());
+        // the rights come last: the salesman is the right's, not the hotel's
+        EXPECT_EQ(s(o->wsalesmanid->text()), "S001");
+        EXPECT_EQ(s(optbox(o, "wsalesmanname")->text() + u'/' + optbox(o, "wsalesmanaddress")->text()), "Andi Wijaya/Jakarta");
+
+        struct typed {
+            const char *customer, *name, *limit, *salesman, *shipto;
+        };
+        for (const typed &c : {typed{"C0009", "Warung Baru", "750,000.0", "S001", "Gudang Melati"},
+                               typed{"C0003", "Hotel Sejahtera", "20,000,000.0", "S002", "Jl. Sudirman 20, Jakarta"},
+                               typed{"NOSUCH", "", "0.0", "S002", "Jl. Sudirman 20, Jakarta"}}) {
+            SCOPED_TRACE(c.customer);
+            activate(o);
+            messages.clear();
+            type(o->wcustomerid, Q(c.customer));
+            QTest::keyClick(o->wcustomerid, Qt::Key_Tab);
+            QApplication::processEvents();
+            EXPECT_EQ(s(optbox(o, "wcustomername")->text()), c.name);
+            EXPECT_EQ(s(optbox(o, "wcreditlimit")->text()), c.limit);
+            EXPECT_EQ(s(o->wsalesmanid->text()), c.salesman);
+            EXPECT_EQ(s(o->wshipto->text()), c.shipto);
+            if (std::string(c.name).empty()) {
+                EXPECT_EQ(messages, QStringList{Q(c.customer) + getstr(Q("str_notfound"))});
+                EXPECT_NE(QApplication::focusWidget(), o->wcustomerid);
+            } else {
+                EXPECT_TRUE(messages.isEmpty()) << s(messages.join(u'|'));
+            }
+        }
+        type(o->wcustomerid, Q("C0003"));
+        QTest::keyClick(o->wcustomerid, Qt::Key_Tab);
+        QApplication::processEvents();
+        ztest::screenshot(o, Q("walk-tillaudit-optionscustomer"));
+
+        // a salesman code that names nobody keeps the focus in its box
+        clicktab(o->ttabwidget1, o->ttabwidget1->indexOf(o->wsalesmanid->parentWidget()));
+        activate(o);
+        messages.clear();
+        type(o->wsalesmanid, Q("S999"));
+        QTest::keyClick(o->wsalesmanid, Qt::Key_Tab);
+        QApplication::processEvents();
+        EXPECT_EQ(messages, QStringList{Q("S999") + getstr(Q("str_notfound"))});
+        EXPECT_EQ(QApplication::focusWidget(), o->wsalesmanid);
+        EXPECT_TRUE(optbox(o, "wsalesmanname")->text().isEmpty());
+        messages.clear();
+        type(o->wsalesmanid, Q("S002"));
+        QTest::keyClick(o->wsalesmanid, Qt::Key_Tab);
+        QApplication::processEvents();
+        EXPECT_EQ(s(optbox(o, "wsalesmanname")->text()), "Rina Lestari");
+        told = messages;
+        activate(o);
+        QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : o, Qt::Key_Escape);
+        QApplication::processEvents();
+        return true;
+    });
+    poskey(pos, Qt::Key_F12);
+    ASSERT_TRUE(shown);
+    EXPECT_TRUE(told.isEmpty()) << s(told.join(u'|'));
+    EXPECT_FALSE(o->isVisible());
+    poskey(pos, Qt::Key_F1);
+    ASSERT_EQ(pos->state(), tposstate::newsale) << s(messages.join(u'\n'));
+    EXPECT_EQ(header(pos, "customerid") + "/" + header(pos, "salesmanid"), "C0003/S002");
 }
 
 } // namespace
