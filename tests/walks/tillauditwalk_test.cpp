@@ -236,6 +236,7 @@ TEST_F(TillAuditWalk, AHeldSaleComesBackWithItsLinesDiscountsAndPeopleAndIsSaved
     EXPECT_TRUE(ztest::salelines(*pos).empty());
     EXPECT_EQ(header(pos, "customerid") + "/" + header(pos, "billto") + "/" + header(pos, "salesmanid"),
               "C0001/C0001/S001");
+    EXPECT_EQ(s(pos->wcustomername->text()), "Cash customer");
     EXPECT_DOUBLE_EQ(pos->module().totals().salesnet, 0);
     shot("walk-tillaudit-held");
 
@@ -290,11 +291,35 @@ TEST_F(TillAuditWalk, AHeldSaleComesBackWithItsLinesDiscountsAndPeopleAndIsSaved
     EXPECT_DOUBLE_EQ(net(id2, "51.001"), 3000);
     EXPECT_EQ(value("select round(sum(invout)) from inventory where transid='" + id2 + "'"), "3");
 
-    // held into slot 3, the window closed: gone with it
+    // a mug held in slot 2 while the next customer buys the 4 left: taken
+    // back, it is cut to the stock there is now, none, and said
     poskey(pos, Qt::Key_F1);
     ASSERT_EQ(pos->state(), tposstate::newsale) << s(messages.join(u'\n'));
-    const std::string id3 = s(pos->wtransid->text());
     ztest::scan(*pos, "P3");
+    answer = QMessageBox::Yes;
+    poskey(pos, Qt::Key_F2, Qt::ControlModifier);
+    ASSERT_EQ(pos->held(1).lines.size(), 1u);
+    ztest::scan(*pos, "P3");
+    ztest::scan(*pos, "*");
+    ztest::scan(*pos, "P3");
+    ASSERT_EQ(QApplication::focusWidget(), pos->wqty1);
+    pos->wqty1->selectAll();
+    ztest::scan(*pos, "4");
+    ASSERT_EQ(ztest::salelines(*pos), (std::vector<std::string>{"P3:4"}));
+    tender(pos, "30000");
+    poskey(pos, Qt::Key_F3);
+    ASSERT_EQ(pos->state(), tposstate::saved) << s(messages.join(u'\n'));
+    poskey(pos, Qt::Key_F1);
+    ASSERT_EQ(pos->state(), tposstate::newsale) << s(messages.join(u'\n'));
+    messages.clear();
+    poskey(pos, Qt::Key_F2, Qt::ShiftModifier);
+    EXPECT_EQ(messages, QStringList{getstr(Q("str_qtyadjusted")) + Q(" P3")});
+    EXPECT_TRUE(ztest::salelines(*pos).empty());
+    EXPECT_TRUE(pos->held(1).empty());
+
+    // held into slot 3, the window closed: gone with it
+    const std::string id3 = s(pos->wtransid->text());
+    ztest::scan(*pos, "P2");
     answer = QMessageBox::Yes;
     poskey(pos, Qt::Key_F3, Qt::ControlModifier);
     ASSERT_EQ(pos->held(2).lines.size(), 1u);
