@@ -22,6 +22,7 @@
 #include <QFormLayout>
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -43,6 +44,52 @@ const char *const masks[][2] = {
     {"DDIIIIIwWWWWC", "EAN-13"}, {"DDIIIIIIWWWWC", "EAN-13"}, {"DDIIIISWWWWWC", "EAN-13"},
     {"DDIIPPPPPPPPC", "EAN-13"}, {"DDIPPPPPPPPPC", "EAN-13"}, {"DDIIIItWWWWWC", "EAN-13"},
     {"DDIIIIITWWWWC", "EAN-13"}, {"DDIIIIWWWWWPPPPPPC", "12 of 5"}, {"DDIIIIUUUUUPPPPPPC", "12 of 5"},
+};
+
+// A count of rows or columns: every key is taken into the box, and what is
+// left there is checked when the box is left or Return is pressed; what is
+// no whole number within the range (letters, a minus, too many, nothing)
+// is told and the count stays as it was.
+class tcountbox : public QSpinBox {
+public:
+    explicit tcountbox(QWidget *parent) : QSpinBox(parent)
+    {
+        setKeyboardTracking(false); // the count changes when the box is left, not at every key
+    }
+
+protected:
+    QValidator::State validate(QString &text, int &) const override
+    {
+        return counttext(text) ? QValidator::Acceptable : QValidator::Intermediate;
+    }
+    void focusOutEvent(QFocusEvent *e) override
+    {
+        check();
+        QSpinBox::focusOutEvent(e);
+    }
+    void keyPressEvent(QKeyEvent *e) override
+    {
+        if (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter)
+            check();
+        QSpinBox::keyPressEvent(e);
+    }
+
+private:
+    bool counttext(const QString &text) const
+    {
+        bool ok = false;
+        const QString t = text.trimmed();
+        const int n = t.toInt(&ok, 10);
+        return ok && !t.startsWith(u'+') && n >= minimum() && n <= maximum();
+    }
+    void check()
+    {
+        if (counttext(lineEdit()->text()))
+            return;
+        const int was = value();
+        lineEdit()->setText(textFromValue(was));
+        showmessagesound(getstr(QStringLiteral("str_countrange")).arg(minimum()).arg(maximum()), {}, 1);
+    }
 };
 
 } // namespace
@@ -159,10 +206,10 @@ tfrmoptionsposfo::tfrmoptionsposfo(tqvpoledisplay *display, kit::SqlQuery *divis
         wcommport->addItem(QStringLiteral("COM%1").arg(i));
     wpddevice = edit(pd, "wpddevice");
     wpddevice->setPlaceholderText(QStringLiteral("/dev/ttyS0"));
-    wrow = new QSpinBox(pd);
+    wrow = new tcountbox(pd);
     wrow->setObjectName(QStringLiteral("wrow"));
     wrow->setRange(1, 8);
-    wcol = new QSpinBox(pd);
+    wcol = new tcountbox(pd);
     wcol->setObjectName(QStringLiteral("wcol"));
     wcol->setRange(1, 80);
     pg->addWidget(label(pd, "lblpdtype"), 0, 0);

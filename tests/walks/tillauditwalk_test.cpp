@@ -621,6 +621,36 @@ TEST_F(TillAuditWalk, TheOptionsShowTheirDefaultsAndTheDefaultCustomerBringsHisS
             ports += s(o->wpdtype->currentText()) + (o->wcommport->isVisible() ? ":port " : " ");
         }
         EXPECT_EQ(ports, "RS232:port Posiflex USB RS232:port None ");
+        // the display's size takes only a count of rows or columns it can
+        // have: letters, a minus, too many and nothing are told and leave it
+        // as it was; a count it can have is taken
+        for (const auto &[box, range, good] :
+             {std::tuple<QSpinBox *, const char *, int>{o->wrow, "1 to 8", 4}, {o->wcol, "1 to 80", 40}}) {
+            const int was = box->value();
+            for (const char *typed : {"x", "-3", "999", ""}) {
+                messages.clear();
+                box->setFocus();
+                box->selectAll();
+                QTest::keyClick(box, Qt::Key_Backspace);
+                QTest::keyClicks(box, Q(typed));
+                QTest::keyClick(box, Qt::Key_Tab);
+                QApplication::processEvents();
+                EXPECT_EQ(box->value(), was) << s(box->objectName()) << " " << typed;
+                EXPECT_EQ(messages, QStringList{Q("Give a whole number from ") + Q(range) + Q(".")})
+                    << s(box->objectName()) << " " << typed;
+            }
+            messages.clear();
+            box->setFocus();
+            box->selectAll();
+            QTest::keyClicks(box, QString::number(good));
+            QTest::keyClick(box, Qt::Key_Tab);
+            QApplication::processEvents();
+            EXPECT_EQ(box->value(), good);
+            EXPECT_TRUE(messages.isEmpty()) << s(messages.join(u'|'));
+            box->setValue(was);
+        }
+        EXPECT_EQ(pos->tqvpoledisplay1->rows(), 2);
+        EXPECT_EQ(pos->tqvpoledisplay1->columns(), 20);
 
         // the customer page: the right's customer with what is known of him
         clicktab(o->ttabwidget1, o->ttabwidget1->indexOf(o->wcustomerid->parentWidget()));
@@ -634,6 +664,22 @@ TEST_F(TillAuditWalk, TheOptionsShowTheirDefaultsAndTheDefaultCustomerBringsHisS
         // the rights come last: the salesman is the right's, not the hotel's
         EXPECT_EQ(s(o->wsalesmanid->text()), "S001");
         EXPECT_EQ(s(optbox(o, "wsalesmanname")->text() + u'/' + optbox(o, "wsalesmanaddress")->text()), "Andi Wijaya/Jakarta");
+
+        // Return in the empty box: the customer finder, the shop picked
+        auto picked = std::make_shared<bool>(false);
+        pickfound(Q("C0002"), picked);
+        activate(o);
+        o->wcustomerid->setFocus();
+        o->wcustomerid->selectAll();
+        QTest::keyClick(o->wcustomerid, Qt::Key_Backspace);
+        QTest::keyClick(o->wcustomerid, Qt::Key_Return);
+        QApplication::processEvents();
+        EXPECT_TRUE(*picked);
+        activate(o);
+        EXPECT_EQ(s(o->wcustomerid->text()), "C0002");
+        QTest::keyClick(o->wcustomerid, Qt::Key_Tab);
+        QApplication::processEvents();
+        EXPECT_EQ(s(optbox(o, "wcustomername")->text()), "Toko Makmur");
 
         struct typed {
             const char *customer, *name, *limit, *salesman, *shipto;
