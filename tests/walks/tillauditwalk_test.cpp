@@ -390,7 +390,8 @@ TEST_F(TillAuditWalk, TheCustomerDisplayShowsEachStageOfTheSaleInItsFields)
 
 // A day rung up for the later posting run (immediate posting off): the
 // hotel buys 5 packs of rice and a box of consigned tea, 28,000, paid by
-// its down payment of 15,000 and a cheque of 13,000 not yet cleared. The
+// its down payment of 15,000, a cheque of 8,000 not yet cleared with
+// 1,000 of discount on it and 5,000 by card with a charge of 200. The
 // run takes the rice from the oldest lots at the sale's moment (3 at 1,000,
 // then 2 at 1,200; a lot dated after the sale is passed by, however old
 // its reference) and the tea from the consignor's lot, its cost to the
@@ -432,7 +433,29 @@ TEST_F(TillAuditWalk, ASaleStoredForThePostingRunTakesTheOldestLotsAndBooksItsGi
     ztest::scan(*pos, "5");
     ztest::scan(*pos, "P8");
     ASSERT_EQ(ztest::salelines(*pos), (std::vector<std::string>{"P7:5", "P8:1"}));
-    bool shown = false, refshown = false;
+    bool shown = false;
+    int refshown = 0;
+    // the reference dialog a cheque or card brings up: its memo and amount
+    // typed, cleared or not as `accepted`, OK clicked
+    auto reference = [&](const char *memo, const char *amount, bool accepted) {
+        onmodal([&, memo, amount, accepted](QWidget &m) {
+            auto *ref = qobject_cast<tpaymentreffo *>(&m);
+            if (!ref)
+                return false;
+            ++refshown;
+            activate(ref);
+            type(ref->wmemo, Q(memo));
+            type(ref->wvalue, Q(amount));
+            QTest::keyClick(ref->wvalue, Qt::Key_Tab);
+            ref->waccepted->setFocus();
+            if (ref->waccepted->isChecked() != accepted)
+                QTest::keyClick(ref->waccepted, Qt::Key_Space);
+            EXPECT_EQ(ref->waccepted->isChecked(), accepted);
+            QTest::mouseClick(ref->tbutton1, Qt::LeftButton);
+            QApplication::processEvents();
+            return true;
+        });
+    };
     onmodal([&](QWidget &modal) {
         auto *dialog = qobject_cast<tfrmpaymentposfo *>(&modal);
         if (!dialog)
@@ -444,30 +467,25 @@ TEST_F(TillAuditWalk, ASaleStoredForThePostingRunTakesTheOldestLotsAndBooksItsGi
             firstline(grid);
         EXPECT_TRUE(typecell(grid, 0, "paymenttype", Q("5")));
         EXPECT_TRUE(typecell(grid, 0, "debit", Q("15000")));
-        activate(dialog);
-        clickcell(grid, 0, 1);
-        QTest::keyClick(grid, Qt::Key_Down);
-        QApplication::processEvents();
-        onmodal([&](QWidget &m) {
-            auto *ref = qobject_cast<tpaymentreffo *>(&m);
-            if (!ref)
-                return false;
-            refshown = true;
-            activate(ref);
-            type(ref->wmemo, Q("CHQ 207"));
-            type(ref->wvalue, Q("13000"));
-            QTest::keyClick(ref->wvalue, Qt::Key_Tab);
-            ref->waccepted->setFocus();
-            if (ref->waccepted->isChecked())
-                QTest::keyClick(ref->waccepted, Qt::Key_Space);
-            EXPECT_FALSE(ref->waccepted->isChecked());
-            QTest::mouseClick(ref->tbutton1, Qt::LeftButton);
+        auto nextrow = [&](int row) {
+            activate(dialog);
+            clickcell(grid, row, 1);
+            QTest::keyClick(grid, Qt::Key_Down);
             QApplication::processEvents();
-            return true;
-        });
+        };
+        // a cheque of 8,000 not yet cleared, 1,000 of it given as discount
+        nextrow(0);
+        reference("CHQ 207", "8000", false);
         EXPECT_TRUE(typecell(grid, 1, "paymenttype", Q("3")));
-        EXPECT_TRUE(refshown);
+        EXPECT_TRUE(typecell(grid, 1, "discountvalue", Q("1000")));
+        // the rest, 5,000, by card with a charge of 200
+        nextrow(1);
+        reference("CARD 9", "5000", true);
+        EXPECT_TRUE(typecell(grid, 2, "paymenttype", Q("6")));
+        EXPECT_TRUE(typecell(grid, 2, "expensevalue", Q("200")));
+        EXPECT_EQ(refshown, 2);
         activate(dialog);
+        ztest::screenshot(dialog, Q("walk-tillaudit-payments"));
         QTest::mouseClick(dialog->btncancel, Qt::LeftButton);
         QApplication::processEvents();
         return true;
@@ -477,9 +495,12 @@ TEST_F(TillAuditWalk, ASaleStoredForThePostingRunTakesTheOldestLotsAndBooksItsGi
     messages.clear();
     poskey(pos, Qt::Key_F3);
     ASSERT_EQ(pos->state(), tposstate::saved) << s(messages.join(u'\n'));
-    ASSERT_EQ(value("select group_concat(concat(paymenttype,'|',round(debit),'|',accepted) order by paymenttype) "
-                    "from salespayments where salesid='" + id + "'"),
-              "3|13000|0,5|15000|1");
+    ASSERT_EQ(value("select group_concat(concat_ws('|',paymenttype,0e0+debit,0e0+discountvalue,0e0+expensevalue,"
+                    "accepted) order by paymenttype) from salespayments where salesid='" + id + "'"),
+              "3|8000|1000|0|0,5|15000|0|0|1,6|5000|0|200|1");
+    const std::string chequedisc = value("select cashdiscacc from paymenttype where id=3");
+    ASSERT_EQ(value("select concat(paymentacc,'|',expenseacc) from paymenttype where id=6"), "11.002|52.004");
+    ASSERT_FALSE(chequedisc.empty());
     EXPECT_EQ(value("select posted from sales where salesid='" + id + "'"), "0");
     EXPECT_EQ(value("select count(*) from inventory where transid='" + id + "'"), "0");
     EXPECT_EQ(value("select count(*) from journaltrans where jtid='" + id + "'"), "0");
@@ -512,12 +533,15 @@ TEST_F(TillAuditWalk, ASaleStoredForThePostingRunTakesTheOldestLotsAndBooksItsGi
     };
     auto check = [&] {
         EXPECT_EQ(stockrows(), stock);
-        EXPECT_EQ(giro(), id + "|C0003|3|13000|0|0|1|CHQ 207|HO");
+        // the cheque owed less its discount
+        EXPECT_EQ(giro(), id + "|C0003|3|7000|0|0|1|CHQ 207|HO");
         EXPECT_EQ(downpayment(), "C0003|5|1|0|15000|1|HO|1");
         // 25,000 of rice and 3,000 of consigned tea sold; the rice's cost
         // 3 x 1,000 + 2 x 1,200 = 5,400 out of stock, the tea's 2,000 owed to
         // its consignor out of the consignment revenue; 15,000 of the
-        // down payment used and 13,000 owed until the cheque clears
+        // down payment used; the cheque's 8,000 owed less its 1,000 of
+        // discount until it clears; 5,000 by card and its charge of 200
+        // on the card's account, the charge earned
         EXPECT_TRUE(balanced(id));
         EXPECT_DOUBLE_EQ(net(id, "41.001"), -25000);
         EXPECT_DOUBLE_EQ(net(id, "41.004"), -3000 + 2000);
@@ -525,7 +549,10 @@ TEST_F(TillAuditWalk, ASaleStoredForThePostingRunTakesTheOldestLotsAndBooksItsGi
         EXPECT_DOUBLE_EQ(net(id, "51.001"), 5400);
         EXPECT_DOUBLE_EQ(net(id, "13.001"), -5400);
         EXPECT_DOUBLE_EQ(net(id, "21.003"), 15000);
-        EXPECT_DOUBLE_EQ(net(id, "12.001"), 13000);
+        EXPECT_DOUBLE_EQ(net(id, "12.001"), 7000);
+        EXPECT_DOUBLE_EQ(net(id, chequedisc), 1000);
+        EXPECT_DOUBLE_EQ(net(id, "11.002"), 5200);
+        EXPECT_DOUBLE_EQ(net(id, "52.004"), -200);
         EXPECT_EQ(value("select group_concat(0e0+round(cogs,2) order by productid) from salesdetail where salesid='" +
                         id + "'"),
                   "5400,2000");
