@@ -766,4 +766,38 @@ TEST_F(TillAuditWalk, TheOptionsShowTheirDefaultsAndTheDefaultCustomerBringsHisS
     EXPECT_EQ(header(pos, "customerid") + "/" + header(pos, "salesmanid"), "C0003/S002");
 }
 
+// What the workstation kept gives way to the cashier's rights when the
+// till opens: kept for the head office and pick-up, a cashier of the
+// branch whose division is locked sees the branch in the options, shut and
+// out of the Tab order, and the delivery his right names.
+TEST_F(TillAuditWalk, TheCashiersRightsOverrideTheKeptDivisionAndAShipmentLeftOpen)
+{
+    options("[frmoptionsposfo.wshipment]\nvalue=-1\n");
+    clerkin({{Q("003002"), Q("BR")}, {Q("003003"), Q("True")}, {Q("010001"), Q("1")}, {Q("053019"), Q("True")}});
+    ASSERT_FALSE(HasFatalFailure());
+    tfrmsalesposfo *pos = till();
+    ASSERT_NE(pos, nullptr) << s(messages.join(u'\n'));
+    QTimer watchdog;
+    watchstuck(watchdog);
+    tfrmoptionsposfo *o = pos->frmoptionsposfo;
+    bool shown = false;
+    onmodal([&](QWidget &modal) {
+        if (&modal != o)
+            return false;
+        shown = true;
+        activate(o);
+        clicktab(o->ttabwidget1, o->ttabwidget1->indexOf(o->wdivision->parentWidget()));
+        EXPECT_EQ(s(o->wdivision->currentData().toString()), "BR");
+        EXPECT_FALSE(o->wdivision->isEnabled());
+        EXPECT_EQ(o->wdivision->focusPolicy(), Qt::NoFocus);
+        EXPECT_EQ(o->wshipment->currentData().toInt(), 1);
+        QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : o, Qt::Key_Escape);
+        QApplication::processEvents();
+        return true;
+    });
+    poskey(pos, Qt::Key_F12);
+    ASSERT_TRUE(shown);
+    EXPECT_EQ(s(o->options().division), "BR");
+}
+
 } // namespace
