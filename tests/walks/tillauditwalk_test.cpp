@@ -221,6 +221,15 @@ TEST_F(TillAuditWalk, AHeldSaleComesBackWithItsLinesDiscountsAndPeopleAndIsSaved
     ASSERT_EQ(lines(pos), held);
     EXPECT_DOUBLE_EQ(pos->module().totals().salesnet, 45000);
 
+    // Ctrl+T opens the held-sales menu of the bar; Escape closes it
+    poskey(pos, Qt::Key_T, Qt::ControlModifier);
+    EXPECT_EQ(pos->wmenu->activeAction(), pos->mnupending->menuAction());
+    EXPECT_TRUE(pos->mnupending->isVisible());
+    if (pos->mnupending->isVisible())
+        QTest::keyClick(pos->mnupending, Qt::Key_Escape);
+    QApplication::processEvents();
+    pos->wid->setFocus();
+
     // held: one question, the program's own box, Yes clicked
     realboxes(true);
     asked.clear();
