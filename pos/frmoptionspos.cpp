@@ -2,6 +2,8 @@
 
 #include "app/frmoptions.h"
 #include "app/langtexts.h"
+#include "app/main.h"
+#include "app/mainmenu.h"
 #include "app/messages.h"
 #include "dataentry/docframe.h"
 #include "dataentry/frmfindmaster.h"
@@ -28,6 +30,7 @@
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTabWidget>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include <memory>
@@ -247,6 +250,7 @@ tfrmoptionsposfo::tfrmoptionsposfo(tqvpoledisplay *display, kit::SqlQuery *divis
     btnshortcut = button("btnshortcut");
     btnopencd = button("btnopencd");
     btndesign = button("btndesign");
+    woptions = button("woptions");
     buttons->addStretch(1);
     btncancel = button("btncancel");
     v->addLayout(buttons);
@@ -254,6 +258,17 @@ tfrmoptionsposfo::tfrmoptionsposfo(tqvpoledisplay *display, kit::SqlQuery *divis
     connect(btnopencd, &QPushButton::clicked, this, [this] {
         if (opendrawer)
             opendrawer();
+    });
+    // the program's own options in place of this dialog, as the main menu
+    // opens them (and only where it lets the user)
+    connect(woptions, &QPushButton::clicked, this, [this] {
+        hide();
+        QTimer::singleShot(0, [] {
+            QAction *entry = mainfo && mainfo->mainmenu() ? mainfo->mainmenu()->find(QStringLiteral("general|options"))
+                                                          : nullptr;
+            if (entry && entry->isEnabled())
+                entry->trigger();
+        });
     });
     connect(btndesign, &QPushButton::clicked, this, [this] {
         hide();
@@ -571,6 +586,7 @@ void tfrmoptionsposfo::updatelang()
     btnshortcut->setText(getlabel(QStringLiteral("lbl_changeshortcut")));
     btnopencd->setText(getlabel(QStringLiteral("lbl_opendrawer")));
     btndesign->setText(getlabel(QStringLiteral("lbl_paymentsummary")));
+    woptions->setText(getlabel(QStringLiteral("lbl_generaloptions")));
     btncancel->setText(getlabel(QStringLiteral("lbl_close")));
     for (const tposaction &a : posactions())
         action(a.name)->setText(L(a.textkey).startsWith(QLatin1String("lbl_")) ? getlabel(L(a.textkey)) : getstr(L(a.textkey)));

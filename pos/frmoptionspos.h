@@ -79,7 +79,8 @@ public:
     QLineEdit *wpddevice = nullptr;
     QSpinBox *wrow = nullptr, *wcol = nullptr;
     QPushButton *btnpd[5] = {};
-    QPushButton *btnshortcut = nullptr, *btnopencd = nullptr, *btndesign = nullptr, *btncancel = nullptr;
+    QPushButton *btnshortcut = nullptr, *btnopencd = nullptr, *btndesign = nullptr, *woptions = nullptr,
+                *btncancel = nullptr;
 
 private:
     void setoptions(const tposoptions &o);

@@ -778,7 +778,8 @@ TEST_F(TillAuditWalk, TheOptionsShowTheirDefaultsAndTheDefaultCustomerBringsHisS
 // What the workstation kept gives way to the cashier's rights when the
 // till opens: kept for the head office and pick-up, a cashier of the
 // branch whose division is locked sees the branch in the options, shut and
-// out of the Tab order, and the delivery his right names.
+// out of the Tab order, and the delivery his right names. The dialog's
+// General Options button shows the program's own options in its place.
 TEST_F(TillAuditWalk, TheCashiersRightsOverrideTheKeptDivisionAndAShipmentLeftOpen)
 {
     options("[frmoptionsposfo.wshipment]\nvalue=-1\n");
@@ -807,6 +808,34 @@ TEST_F(TillAuditWalk, TheCashiersRightsOverrideTheKeptDivisionAndAShipmentLeftOp
     poskey(pos, Qt::Key_F12);
     ASSERT_TRUE(shown);
     EXPECT_EQ(s(o->options().division), "BR");
+
+    // the dialog's General Options button: the program's own options shown
+    // in its place
+    QAction *entry = main->mainmenu()->find(Q("general|options"));
+    ASSERT_TRUE(entry && entry->isEnabled());
+    ASSERT_FALSE(frmoptionsfo->isVisible());
+    shown = false;
+    onmodal([&](QWidget &modal) {
+        if (&modal != o)
+            return false;
+        shown = true;
+        activate(o);
+        auto *button = o->findChild<QPushButton *>(Q("woptions"));
+        EXPECT_NE(button, nullptr);
+        if (button) {
+            EXPECT_EQ(s(button->text()), s(getlabel(Q("lbl_generaloptions"))));
+            QTest::mouseClick(button, Qt::LeftButton);
+        } else {
+            QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : o, Qt::Key_Escape);
+        }
+        QApplication::processEvents();
+        return true;
+    });
+    poskey(pos, Qt::Key_F12);
+    ASSERT_TRUE(shown);
+    QApplication::processEvents();
+    EXPECT_FALSE(o->isVisible());
+    EXPECT_TRUE(frmoptionsfo->isVisible());
 }
 
 } // namespace
