@@ -398,14 +398,16 @@ TEST_F(TillAuditWalk, TheCustomerDisplayShowsEachStageOfTheSaleInItsFields)
 }
 
 // A day rung up for the later posting run (immediate posting off): the
-// hotel buys 5 packs of rice and a box of consigned tea, 28,000, paid by
+// hotel buys 5 packs of rice and a box of consigned tea, 28,000, and is
+// given a shampoo with the rice; paid by
 // its down payment of 15,000, a cheque of 8,000 not yet cleared with
 // 1,000 of discount on it and 5,000 by card with a charge of 200. The
 // run takes the rice from the oldest lots at the sale's moment (3 at 1,000,
 // then 2 at 1,200; a lot dated after the sale is passed by, however old
 // its reference) and the tea from the consignor's lot, its cost to the
-// consignment revenue against the consignor's payable; the down payment's
-// use and the cheque's giro are booked by the run. Posted once more by the
+// consignment revenue against the consignor's payable; the shampoo from
+// its lot as a reward, its cost on the hotel's reward account; the down
+// payment's use and the cheque's giro are booked by the run. Posted once more by the
 // re-save tool, every row is there once, the same.
 TEST_F(TillAuditWalk, ASaleStoredForThePostingRunTakesTheOldestLotsAndBooksItsGiroAndDownPayment)
 {
@@ -424,6 +426,11 @@ TEST_F(TillAuditWalk, ASaleStoredForThePostingRunTakesTheOldestLotsAndBooksItsGi
     exec("set foreign_key_checks=1");
     exec("insert into customerdp (id,division,customerid,transdate,paymenttype,kind,debit,credit,memo) values "
          "('DP-7','HO','C0003',now()-interval 1 day,5,0,15000,0,'-')");
+    // a shampoo given with every line of rice the hotel buys
+    exec("update customer set salesproductrewardrules='91' where id='C0003'");
+    exec("update product set salesproductrewardrules='91' where id='P7'");
+    exec("insert into salesproductrewardrules (id,description,category,formula,productid,unit,departement) values "
+         "(91,'shampoo',0,'1','P2','PCS','WH')");
     clerkin({{Q("023002"), Q("C0003")}});
     ASSERT_FALSE(HasFatalFailure());
     tfrmsalesposfo *pos = till();
@@ -442,6 +449,15 @@ TEST_F(TillAuditWalk, ASaleStoredForThePostingRunTakesTheOldestLotsAndBooksItsGi
     ztest::scan(*pos, "5");
     ztest::scan(*pos, "P8");
     ASSERT_EQ(ztest::salelines(*pos), (std::vector<std::string>{"P7:5", "P8:1"}));
+    // Return on the empty box: to the payment, the reward shampoo beside
+    ztest::scan(*pos, "");
+    settle();
+    {
+        kit::DataSet *r = pos->module().sqlRewardDetail;
+        ASSERT_EQ(r->recordCount(), 1);
+        EXPECT_EQ(s(r->fieldByName(Q("productid"))->asString()), "P2");
+        EXPECT_DOUBLE_EQ(r->fieldByName(Q("salesqty"))->asFloat(), 1);
+    }
     bool shown = false;
     int refshown = 0;
     // the reference dialog a cheque or card brings up: its memo and amount
@@ -526,7 +542,8 @@ TEST_F(TillAuditWalk, ASaleStoredForThePostingRunTakesTheOldestLotsAndBooksItsGi
     QApplication::processEvents();
     ASSERT_EQ(value("select posted from sales where salesid='" + id + "'"), "1") << s(messages.join(u'\n'));
 
-    const std::string stock = "P7|PA|3|1000|3,P7|PB|2|1200|3,P8|CS1|1|2000|3";
+    // the reward shampoo leaves stock as a reward (12), at its lot's cost
+    const std::string stock = "P2|PUR2|1|1000|12,P7|PA|3|1000|3,P7|PB|2|1200|3,P8|CS1|1|2000|3";
     auto stockrows = [&] {
         return value("select group_concat(concat(productid,'|',reference,'|',0e0+invout,'|',0e0+invvalue,'|',"
                      "transtype) order by productid,datereference) from inventory where transid='" + id + "'");
@@ -556,7 +573,8 @@ TEST_F(TillAuditWalk, ASaleStoredForThePostingRunTakesTheOldestLotsAndBooksItsGi
         EXPECT_DOUBLE_EQ(net(id, "41.004"), -3000 + 2000);
         EXPECT_DOUBLE_EQ(net(id, "21.002"), -2000);
         EXPECT_DOUBLE_EQ(net(id, "51.001"), 5400);
-        EXPECT_DOUBLE_EQ(net(id, "13.001"), -5400);
+        EXPECT_DOUBLE_EQ(net(id, "13.001"), -5400 - 1000);
+        EXPECT_DOUBLE_EQ(net(id, "52.002"), 1000); // the shampoo's cost on the hotel's reward account
         EXPECT_DOUBLE_EQ(net(id, "21.003"), 15000);
         EXPECT_DOUBLE_EQ(net(id, "12.001"), 7000);
         EXPECT_DOUBLE_EQ(net(id, chequedisc), 1000);
