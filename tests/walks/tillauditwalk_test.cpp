@@ -399,16 +399,16 @@ TEST_F(TillAuditWalk, TheCustomerDisplayShowsEachStageOfTheSaleInItsFields)
 
 // A day rung up for the later posting run (immediate posting off): the
 // hotel buys 5 packs of rice and a box of consigned tea, 28,000, and is
-// given a shampoo with the rice; paid by
-// its down payment of 15,000, a cheque of 8,000 not yet cleared with
-// 1,000 of discount on it and 5,000 by card with a charge of 200. The
-// run takes the rice from the oldest lots at the sale's moment (3 at 1,000,
-// then 2 at 1,200; a lot dated after the sale is passed by, however old
-// its reference) and the tea from the consignor's lot, its cost to the
-// consignment revenue against the consignor's payable; the shampoo from
-// its lot as a reward, its cost on the hotel's reward account; the down
-// payment's use and the cheque's giro are booked by the run. Posted once more by the
-// re-save tool, every row is there once, the same.
+// given a shampoo with the rice; it pays by its down payment of 15,000, a
+// cheque of 8,000 not yet cleared with 1,000 of discount on it and 5,000
+// by card with a charge of 200. The run takes the rice from the oldest
+// lots at the sale's moment (3 at 1,000, then 2 at 1,200; a lot dated
+// after the sale is passed by, however old its reference) and the tea from
+// the consignor's lot, its cost to the consignment revenue against the
+// consignor's payable; the shampoo leaves its lot as a reward, its cost on
+// the hotel's reward account; the down payment's use and the cheque's giro
+// are booked by the run. Posted once more by the re-save tool, every row
+// is there once, the same.
 TEST_F(TillAuditWalk, ASaleStoredForThePostingRunTakesTheOldestLotsAndBooksItsGiroAndDownPayment)
 {
     options("[frmoptionsposfo.wposted]\nvalue=0\n");
