@@ -42,10 +42,11 @@ QString Q(const char *t) { return QString::fromLatin1(t); }
 // A box of the options dialog by its name (an empty one where it has none).
 QLineEdit *optbox(QWidget *dialog, const char *name)
 {
-    static QLineEdit none;
     auto *box = dialog->findChild<QLineEdit *>(Q(name));
     EXPECT_NE(box, nullptr) << name;
-    return box ? box : &none;
+    if (!box) // a stand-in, kept by the dialog, so the case goes on to its other checks
+        box = new QLineEdit(dialog);
+    return box;
 }
 
 class TillAuditWalk : public ztest::ProgramWalk {
