@@ -857,4 +857,86 @@ TEST_F(TillAuditWalk, TheCashiersRightsOverrideTheKeptDivisionAndAShipmentLeftOp
     EXPECT_TRUE(frmoptionsfo->isVisible());
 }
 
+// A sale in dollars left for the posting run: a lamp of 15,500 rupiah is 1
+// dollar at the company's 15,500 to the dollar; paid by card, 1 dollar with
+// a charge of 0.10. The run books the card's 1.10 dollars and the charge in
+// rupiah: 17,050 on the card's account, 1,550 earned.
+TEST_F(TillAuditWalk, ADollarSaleStoredForThePostingRunBooksItsCardAndChargeInRupiah)
+{
+    options("[frmoptionsposfo.wposted]\nvalue=0\n");
+    exec("set foreign_key_checks=0");
+    exec("insert into product (id,name,defunit,groupunit,isactive,category,salesprice1,netpurchase,taxtype,"
+         "inventoryacc,cogsacc,salesacc,salesdiscacc,taxacc) values ('P15','Lamp','PCS','PCS',1,0,15500,1000,0,"
+         "'13.001','51.001','41.001','41.003','21.002')");
+    exec("insert into inventory (transid,transdate,division,departement,supplier,productid,snproduct,invin,invout,"
+         "invvalue,reference,datereference,transtype) values ('PUR15',now()-interval 2 day,'HO','WH','','P15','',5,0,"
+         "1000,'PUR15','2026010100000015',1)");
+    exec("set foreign_key_checks=1");
+    clerkin();
+    ASSERT_FALSE(HasFatalFailure());
+    tfrmsalesposfo *pos = till();
+    ASSERT_NE(pos, nullptr) << s(messages.join(u'\n'));
+    QTimer watchdog;
+    watchstuck(watchdog);
+    poskey(pos, Qt::Key_F1);
+    ASSERT_EQ(pos->state(), tposstate::newsale) << s(messages.join(u'\n'));
+    const std::string id = s(pos->wtransid->text());
+    ASSERT_FALSE(pos->wcurrency->isReadOnly());
+    type(pos->wcurrency, Q("USD"));
+    QTest::keyClick(pos->wcurrency, Qt::Key_Return);
+    QApplication::processEvents();
+    pos->wid->setFocus();
+    ztest::scan(*pos, "P15");
+    ASSERT_NEAR(pos->module().totals().salesnet, 1, 1e-9);
+    bool shown = false, refshown = false;
+    onmodal([&](QWidget &modal) {
+        auto *dialog = qobject_cast<tfrmpaymentposfo *>(&modal);
+        if (!dialog)
+            return false;
+        shown = true;
+        kit::DbGrid *grid = dialog->wgridpayments;
+        activate(dialog);
+        if (grid->model()->rowCount() == 0)
+            firstline(grid);
+        onmodal([&](QWidget &m) {
+            auto *ref = qobject_cast<tpaymentreffo *>(&m);
+            if (!ref)
+                return false;
+            refshown = true;
+            activate(ref);
+            type(ref->wmemo, Q("CARD 15"));
+            type(ref->wvalue, Q("1"));
+            QTest::keyClick(ref->wvalue, Qt::Key_Tab);
+            QTest::mouseClick(ref->tbutton1, Qt::LeftButton);
+            QApplication::processEvents();
+            return true;
+        });
+        EXPECT_TRUE(typecell(grid, 0, "paymenttype", Q("6")));
+        EXPECT_TRUE(typecell(grid, 0, "expensevalue", Q("0.1")));
+        EXPECT_TRUE(refshown);
+        activate(dialog);
+        QTest::mouseClick(dialog->btncancel, Qt::LeftButton);
+        QApplication::processEvents();
+        return true;
+    });
+    poskey(pos, Qt::Key_F11);
+    ASSERT_TRUE(shown);
+    poskey(pos, Qt::Key_F3);
+    ASSERT_EQ(pos->state(), tposstate::saved) << s(messages.join(u'\n'));
+    ASSERT_EQ(value("select concat_ws('|',paymenttype,0e0+debit,0e0+round(expensevalue,6),accepted,currtrans) from "
+                    "salespayments where salesid='" + id + "'"),
+              "6|1|0.1|1|USD");
+    auto *posting = openmenu<tfrmpostingposfo>("sales|frmpostingpos");
+    ASSERT_NE(posting, nullptr) << s(messages.join(u'\n'));
+    activate(posting);
+    QTest::mouseClick(posting->btnprocess, Qt::LeftButton);
+    QApplication::processEvents();
+    ASSERT_EQ(value("select posted from sales where salesid='" + id + "'"), "1") << s(messages.join(u'\n'));
+    EXPECT_TRUE(balanced(id));
+    EXPECT_NEAR(net(id, "41.001"), -15500, 1e-6);
+    EXPECT_NEAR(net(id, "11.002"), 17050, 1e-6);
+    EXPECT_NEAR(net(id, "52.004"), -1550, 1e-6);
+    EXPECT_NEAR(net(id, "51.001"), 1000, 1e-6);
+}
+
 } // namespace
