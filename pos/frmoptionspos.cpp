@@ -2,6 +2,11 @@
 
 #include "app/frmoptions.h"
 #include "app/langtexts.h"
+#include "app/main.h"
+#include "app/mainmenu.h"
+#include "app/messages.h"
+#include "dataentry/docframe.h"
+#include "dataentry/frmfindmaster.h"
 #include "kit/apppath.h"
 #include "kit/db/field.h"
 #include "kit/db/sqlquery.h"
@@ -19,12 +24,16 @@
 #include <QFormLayout>
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTabWidget>
+#include <QTimer>
 #include <QVBoxLayout>
+
+#include <memory>
 
 namespace {
 
@@ -38,6 +47,52 @@ const char *const masks[][2] = {
     {"DDIIIIIwWWWWC", "EAN-13"}, {"DDIIIIIIWWWWC", "EAN-13"}, {"DDIIIISWWWWWC", "EAN-13"},
     {"DDIIPPPPPPPPC", "EAN-13"}, {"DDIPPPPPPPPPC", "EAN-13"}, {"DDIIIItWWWWWC", "EAN-13"},
     {"DDIIIIITWWWWC", "EAN-13"}, {"DDIIIIWWWWWPPPPPPC", "12 of 5"}, {"DDIIIIUUUUUPPPPPPC", "12 of 5"},
+};
+
+// A count of rows or columns: every key is taken into the box, and what is
+// left there is checked when the box is left or Return is pressed; what is
+// no whole number within the range (letters, a minus, too many, nothing)
+// is told and the count stays as it was.
+class tcountbox : public QSpinBox {
+public:
+    explicit tcountbox(QWidget *parent) : QSpinBox(parent)
+    {
+        setKeyboardTracking(false); // the count changes when the box is left, not at every key
+    }
+
+protected:
+    QValidator::State validate(QString &text, int &) const override
+    {
+        return counttext(text) ? QValidator::Acceptable : QValidator::Intermediate;
+    }
+    void focusOutEvent(QFocusEvent *e) override
+    {
+        check();
+        QSpinBox::focusOutEvent(e);
+    }
+    void keyPressEvent(QKeyEvent *e) override
+    {
+        if (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter)
+            check();
+        QSpinBox::keyPressEvent(e);
+    }
+
+private:
+    bool counttext(const QString &text) const
+    {
+        bool ok = false;
+        const QString t = text.trimmed();
+        const int n = t.toInt(&ok, 10);
+        return ok && !t.startsWith(u'+') && n >= minimum() && n <= maximum();
+    }
+    void check()
+    {
+        if (counttext(lineEdit()->text()))
+            return;
+        const int was = value();
+        lineEdit()->setText(textFromValue(was));
+        showmessagesound(getstr(QStringLiteral("str_countrange")).arg(minimum()).arg(maximum()), {}, 1);
+    }
 };
 
 } // namespace
@@ -99,6 +154,19 @@ tfrmoptionsposfo::tfrmoptionsposfo(tqvpoledisplay *display, kit::SqlQuery *divis
     auto *cf = new QFormLayout(customer);
     wcustomerid = edit(customer, "wcustomerid");
     cf->addRow(label(customer, "lblcustomerid"), wcustomerid);
+    auto shownonly = [&edit](QWidget *page, QFormLayout *f, const char *name, const char *lbl) {
+        QLineEdit *e = edit(page, name);
+        e->setReadOnly(true);
+        e->setFocusPolicy(Qt::NoFocus);
+        auto *l = new QLabel(page);
+        l->setObjectName(L(lbl));
+        f->addRow(l, e);
+        return e;
+    };
+    wcustomername = shownonly(customer, cf, "wcustomername", "lblcustomername");
+    wcustomeraddress = shownonly(customer, cf, "wcustomeraddress", "lblcustomeraddress");
+    wsntaxid = shownonly(customer, cf, "wsntaxid", "lblsntaxid");
+    wcreditlimit = shownonly(customer, cf, "wcreditlimit", "lblcreditlimit");
     wtaxprint = check(customer, "wtaxprint");
     cf->addRow(wtaxprint);
     ttabwidget1->addTab(customer, {});
@@ -108,6 +176,8 @@ tfrmoptionsposfo::tfrmoptionsposfo(tqvpoledisplay *display, kit::SqlQuery *divis
     auto *sf = new QFormLayout(salesman);
     wsalesmanid = edit(salesman, "wsalesmanid");
     sf->addRow(label(salesman, "lblsalesmanid"), wsalesmanid);
+    wsalesmanname = shownonly(salesman, sf, "wsalesmanname", "lblsalesmanname");
+    wsalesmanaddress = shownonly(salesman, sf, "wsalesmanaddress", "lblsalesmanaddress");
     ttabwidget1->addTab(salesman, {});
 
     auto *barcode = new QWidget(ttabwidget1);
@@ -139,10 +209,10 @@ tfrmoptionsposfo::tfrmoptionsposfo(tqvpoledisplay *display, kit::SqlQuery *divis
         wcommport->addItem(QStringLiteral("COM%1").arg(i));
     wpddevice = edit(pd, "wpddevice");
     wpddevice->setPlaceholderText(QStringLiteral("/dev/ttyS0"));
-    wrow = new QSpinBox(pd);
+    wrow = new tcountbox(pd);
     wrow->setObjectName(QStringLiteral("wrow"));
     wrow->setRange(1, 8);
-    wcol = new QSpinBox(pd);
+    wcol = new tcountbox(pd);
     wcol->setObjectName(QStringLiteral("wcol"));
     wcol->setRange(1, 80);
     pg->addWidget(label(pd, "lblpdtype"), 0, 0);
@@ -180,6 +250,7 @@ tfrmoptionsposfo::tfrmoptionsposfo(tqvpoledisplay *display, kit::SqlQuery *divis
     btnshortcut = button("btnshortcut");
     btnopencd = button("btnopencd");
     btndesign = button("btndesign");
+    woptions = button("woptions");
     buttons->addStretch(1);
     btncancel = button("btncancel");
     v->addLayout(buttons);
@@ -187,6 +258,17 @@ tfrmoptionsposfo::tfrmoptionsposfo(tqvpoledisplay *display, kit::SqlQuery *divis
     connect(btnopencd, &QPushButton::clicked, this, [this] {
         if (opendrawer)
             opendrawer();
+    });
+    // the program's own options in place of this dialog, as the main menu
+    // opens them (and only where it lets the user)
+    connect(woptions, &QPushButton::clicked, this, [this] {
+        hide();
+        QTimer::singleShot(0, [] {
+            QAction *entry = mainfo && mainfo->mainmenu() ? mainfo->mainmenu()->find(QStringLiteral("general|options"))
+                                                          : nullptr;
+            if (entry && entry->isEnabled())
+                entry->trigger();
+        });
     });
     connect(btndesign, &QPushButton::clicked, this, [this] {
         hide();
@@ -212,6 +294,33 @@ tfrmoptionsposfo::tfrmoptionsposfo(tqvpoledisplay *display, kit::SqlQuery *divis
     connect(wcol, &QSpinBox::valueChanged, this, [this](int n) {
         if (display_)
             display_->setcolumns(n);
+    });
+
+    // Return in an empty code box opens its finder; a code left is looked
+    // up, and one that names nobody is told (the salesman's box keeps the
+    // focus, the customer's lets it go on).
+    const std::pair<QLineEdit *, tmasterfind> finders[] = {{wcustomerid, tmasterfind::customer},
+                                                           {wsalesmanid, tmasterfind::salesman}};
+    for (const auto &[box, kind] : finders)
+        connect(box, &QLineEdit::returnPressed, this, [box, kind] {
+            if (!box->text().trimmed().isEmpty())
+                return;
+            QString chosen;
+            if (tfrmfindmasterfo *f = masterfinder(kind); f && f->findmaster(chosen)) {
+                box->setFocus();
+                box->setText(chosen);
+                box->selectAll();
+            }
+        });
+    connect(wcustomerid, &QLineEdit::editingFinished, this, [this] {
+        if (!customerentered() && isVisible() && !wcustomerid->text().trimmed().isEmpty())
+            showmessagesound(wcustomerid->text().trimmed() + getstr(QStringLiteral("str_notfound")), {}, 1);
+    });
+    connect(wsalesmanid, &QLineEdit::editingFinished, this, [this] {
+        if (salesmanentered() || !isVisible() || wsalesmanid->text().trimmed().isEmpty())
+            return;
+        showmessagesound(wsalesmanid->text().trimmed() + getstr(QStringLiteral("str_notfound")), {}, 1);
+        wsalesmanid->setFocus();
     });
 
     for (const tposaction &a : posactions()) {
@@ -338,12 +447,78 @@ void tfrmoptionsposfo::applyrights()
     wdivision->setEnabled(!locked);
     wdivision->setFocusPolicy(locked ? Qt::NoFocus : Qt::StrongFocus);
     wcustomerid->setText(right("023002").toString());
+    customerentered();
     wsalesmanid->setText(right("027002").toString());
+    salesmanentered();
     if (wshipment->currentData().toInt() < 0) {
         const int s = wshipment->findData(right("010001").toInt());
         if (s >= 0)
             wshipment->setCurrentIndex(s);
     }
+}
+
+namespace {
+
+// The row of `table` with the id `code` (nothing when there is no database).
+std::unique_ptr<kit::SqlQuery> lookup(const char *name, const QString &sql, const QString &code)
+{
+    if (!frmoptionsfo || code.isEmpty())
+        return {};
+    auto q = std::make_unique<kit::SqlQuery>(L(name), &frmoptionsfo->wmysql);
+    q->setSql(sql);
+    q->setParam(QStringLiteral("pid"), code);
+    q->open();
+    if (q->isEmpty())
+        return {};
+    return q;
+}
+
+QString fieldtext(kit::SqlQuery &q, const char *field) { return q.fieldByName(L(field))->asString(); }
+
+} // namespace
+
+bool tfrmoptionsposfo::customerentered()
+{
+    const QString code = wcustomerid->text().trimmed();
+    if (code.isEmpty())
+        return true;
+    const auto q = lookup("sqlcustomer",
+                          QStringLiteral("select name,address,taxid,creditlimit,defsalesmanid,shipto from customer "
+                                         "where id=:pid"),
+                          code);
+    for (QLineEdit *e : {wcustomername, wcustomeraddress, wsntaxid})
+        e->clear();
+    if (!q) {
+        wcreditlimit->setText(tdocframefo::displayreal(0));
+        return false;
+    }
+    wcustomername->setText(fieldtext(*q, "name"));
+    wcustomeraddress->setText(fieldtext(*q, "address"));
+    wsntaxid->setText(fieldtext(*q, "taxid"));
+    // a new sale starts in the company's currency
+    wcreditlimit->setText(tdocframefo::displayreal(q->fieldByName(QStringLiteral("creditlimit"))->asFloat()));
+    const QString salesman = fieldtext(*q, "defsalesmanid").trimmed();
+    wsalesmanid->setText(salesman.isEmpty() ? right("027002").toString() : salesman);
+    salesmanentered();
+    const QString shipto = fieldtext(*q, "shipto");
+    if (!shipto.trimmed().isEmpty())
+        wshipto->setText(shipto);
+    return true;
+}
+
+bool tfrmoptionsposfo::salesmanentered()
+{
+    const QString code = wsalesmanid->text().trimmed();
+    wsalesmanname->clear();
+    wsalesmanaddress->clear();
+    if (code.isEmpty())
+        return true;
+    const auto q = lookup("sqlsalesman", QStringLiteral("select name,address from salesman where id=:pid"), code);
+    if (!q)
+        return false;
+    wsalesmanname->setText(fieldtext(*q, "name"));
+    wsalesmanaddress->setText(fieldtext(*q, "address"));
+    return true;
 }
 
 void tfrmoptionsposfo::pdtypechanged()
@@ -385,6 +560,12 @@ void tfrmoptionsposfo::updatelang()
     text("lblshipto", getlabel(QStringLiteral("lbl_shipto")));
     text("lblcustomerid", getlabel(QStringLiteral("lbl_id")));
     text("lblsalesmanid", getlabel(QStringLiteral("lbl_id")));
+    for (const char *l : {"lblcustomername", "lblsalesmanname"})
+        text(l, getlabel(QStringLiteral("lbl_name")));
+    for (const char *l : {"lblcustomeraddress", "lblsalesmanaddress"})
+        text(l, getlabel(QStringLiteral("lbl_address")));
+    text("lblsntaxid", getlabel(QStringLiteral("lbl_taxid")));
+    text("lblcreditlimit", getlabel(QStringLiteral("lbl_creditlimit")));
     text("lblbarcodefrm", getlabel(QStringLiteral("lbl_barcodeformat")));
     text("lblpdtype", getlabel(QStringLiteral("lbl_poledisptype")));
     text("lblcommport", getlabel(QStringLiteral("lbl_serialport")));
@@ -405,6 +586,7 @@ void tfrmoptionsposfo::updatelang()
     btnshortcut->setText(getlabel(QStringLiteral("lbl_changeshortcut")));
     btnopencd->setText(getlabel(QStringLiteral("lbl_opendrawer")));
     btndesign->setText(getlabel(QStringLiteral("lbl_paymentsummary")));
+    woptions->setText(getlabel(QStringLiteral("lbl_generaloptions")));
     btncancel->setText(getlabel(QStringLiteral("lbl_close")));
     for (const tposaction &a : posactions())
         action(a.name)->setText(L(a.textkey).startsWith(QLatin1String("lbl_")) ? getlabel(L(a.textkey)) : getstr(L(a.textkey)));

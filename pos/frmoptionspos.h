@@ -43,6 +43,14 @@ public:
     // The user's rights override what the file held (default division,
     // customer, salesman and shipment).
     void applyrights();
+    // The default customer's code entered: his name, address, tax number
+    // and credit limit shown, his own salesman (else the user's right
+    // "027002") and his ship-to address taken; false when the code names
+    // nobody (the limit is then 0).
+    bool customerentered();
+    // The default salesman's code entered: his name and address shown;
+    // false when it names nobody.
+    bool salesmanentered();
     void updatelang();
 
     // The action of a command (actnew ...); nullptr for none.
@@ -61,14 +69,18 @@ public:
     QCheckBox *wautosave = nullptr, *wautoprint = nullptr, *wautonew = nullptr, *wposted = nullptr,
               *wprintreport = nullptr, *wgridreadonly = nullptr, *wshowstock = nullptr, *wtaxprint = nullptr;
     QLineEdit *wcustomerid = nullptr;
+    // what the customer and salesman codes name (read-only)
+    QLineEdit *wcustomername = nullptr, *wcustomeraddress = nullptr, *wsntaxid = nullptr, *wcreditlimit = nullptr;
     QLineEdit *wsalesmanid = nullptr;
+    QLineEdit *wsalesmanname = nullptr, *wsalesmanaddress = nullptr;
     QComboBox *wbarcodefrm = nullptr;
     QComboBox *wpdtype = nullptr;
     QComboBox *wcommport = nullptr;
     QLineEdit *wpddevice = nullptr;
     QSpinBox *wrow = nullptr, *wcol = nullptr;
     QPushButton *btnpd[5] = {};
-    QPushButton *btnshortcut = nullptr, *btnopencd = nullptr, *btndesign = nullptr, *btncancel = nullptr;
+    QPushButton *btnshortcut = nullptr, *btnopencd = nullptr, *btndesign = nullptr, *woptions = nullptr,
+                *btncancel = nullptr;
 
 private:
     void setoptions(const tposoptions &o);

@@ -1153,7 +1153,8 @@ void tfrmsalesposfo::recallsale(int slot)
 
 bool tfrmsalesposfo::closequery(kit::ModalResult &result)
 {
-    // held sales live only as long as the window
+    // held sales live only as long as the window: closing it with one held
+    // asks first, so that none is lost unseen
     bool holding = false;
     for (const theldsale &h : held_)
         holding = holding || !h.empty();

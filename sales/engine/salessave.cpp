@@ -889,7 +889,9 @@ bool tsalesdocmodule::saveinvoice(tsaverun &run)
                 p.expenseacc = str(sqlpayments, "expenseacc");
             }
             if (p.accepted && p.debit > 0 && p.typekind == 4) {
-                // the use of the customer's down payment, one movement per type
+                // the use of the customer's down payment, one movement per
+                // type: two rows of one type add up, so all that was paid
+                // from it is used
                 dpuse.credit[static_cast<int>(num(pay, "paymenttype"))] += p.debit;
             } else if (!p.accepted && rowkind == 0) {
                 writecustomergiro(run, pay, rowkind, p.debit - p.discountvalue);
