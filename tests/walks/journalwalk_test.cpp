@@ -8,11 +8,13 @@
 // journal and its lines in the database. And the ratios of the analysis
 // centre over journals typed, worked out by hand.
 #include "app/langtexts.h"
+#include "dataentry/dbtoolstext.h"
 #include "dataentry/frmreqauhority.h"
 #include "dataentry/qvdbbuttons.h"
 #include "finance/frmapprovejournal.h"
 #include "finance/frmjournal.h"
 #include "finance/journalassert.h"
+#include "kit/sound.h"
 #include "kit/widgets/dbeditors.h"
 #include "kit/widgets/dbgrid.h"
 #include "masterdata/masterframe.h"
@@ -23,15 +25,21 @@
 #include "tests/support/userlogin.h"
 #include "tests/walks/programwalk.h"
 
+#include <QComboBox>
 #include <QFile>
 #include <QLabel>
 #include <QLocale>
 #include <QRegularExpression>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTimer>
+#include <QTemporaryDir>
+#include <QSpinBox>
+#include <QPointer>
 #include <QTabWidget>
 #include <QToolButton>
 
+#include <cstdio>
 #include <iostream>
 
 #include <unistd.h>
@@ -718,6 +726,185 @@ TEST_F(JournalWalk, AJournalPrintedOnceIsMarkedAndPrintedAgainOnlyWithASuperviso
     EXPECT_EQ(s(kind), "100012");
     EXPECT_EQ(s(reference), id);
     EXPECT_EQ(printer->jobs.size(), 1u);
+}
+
+// A journal of one line that debits and credits its account 75,000 each
+// balances and is stored, header and line; the next journal, saved with
+// no line, is refused and stores nothing.
+TEST_F(JournalWalk, AJournalOfOneLineHoldingADebitAndACreditIsStoredAndOneOfNoLineIsNot)
+{
+    start();
+    auto *w = openmenu<tfrmjournalfo>("accounting|journal");
+    ASSERT_NE(w, nullptr) << said();
+    kit::SqlQuery *h = w->module().sqljournal;
+    messages.clear();
+    barkey(w, Qt::Key_F1);
+    ASSERT_TRUE(h->editing()) << said();
+    typetab(w, w->wmemonew, "Both sides");
+    firstline(w->wgrid);
+    ASSERT_TRUE(typecell(w->wgrid, 0, "accountid", Q("11.001")));
+    ASSERT_TRUE(typecell(w->wgrid, 0, "debit", Q("75000")));
+    ASSERT_TRUE(typecell(w->wgrid, 0, "credit", Q("75000")));
+    answer = QMessageBox::Yes;
+    barkey(w, Qt::Key_F3);
+    ASSERT_FALSE(h->editing()) << said();
+    const std::string id = s(h->fieldByName(Q("jtid"))->asString());
+    EXPECT_EQ(value("select count(*) from journal where jtid='" + id + "'"), "1");
+    EXPECT_EQ(value("select group_concat(concat(accountid,':',0e0+debit,':',0e0+credit)) from journaltrans where "
+                    "jtid='" + id + "'"),
+              "11.001:75000:75000");
+
+    const std::string before = value("select concat((select count(*) from journal),'|',"
+                                     "(select count(*) from journaltrans))");
+    messages.clear();
+    barkey(w, Qt::Key_F1);
+    ASSERT_TRUE(h->editing()) << said();
+    typetab(w, w->wmemonew, "Nothing");
+    barkey(w, Qt::Key_F3);
+    EXPECT_TRUE(h->editing());
+    EXPECT_TRUE(messages.contains(getstr(Q("str_product")) + u' ' + getstr(Q("str_notblank")))) << said();
+    EXPECT_EQ(value("select concat((select count(*) from journal),'|',(select count(*) from journaltrans))"), before);
+}
+
+// The journal list by pages of 100, over 250 journals (J-001 to J-250,
+// one a day from 1 January 2026 on): it opens on page 3, the newest 50
+// (J-201 to J-250); page 2 picked in the bar's page box holds J-101 to
+// J-200, its first entry J-001 to J-100, and its last the 50 again.
+TEST_F(JournalWalk, TheListOpensOnItsLastPageAndThePageBoxPicksTheOthers)
+{
+    exec("delete from journal");
+    std::string rows;
+    for (int i = 1; i <= 250; ++i) {
+        char one[160];
+        std::snprintf(one, sizeof one, "%s('J-%03d','2026-01-01'+interval %d day,'09:00:00','Journal %d','HO','%s')",
+                      i == 1 ? "" : ",", i, i - 1, i, s(user).c_str());
+        rows += one;
+    }
+    exec("insert into journal (jtid,jtdate,jttime,memo,division,usercreate) values " + rows);
+    start();
+    auto *w = openmenu<tfrmjournalfo>("accounting|journal");
+    ASSERT_NE(w, nullptr) << said();
+    kit::SqlQuery *h = w->module().sqljournal;
+    tqvdbbutton *bar = w->wbuttonsdetail;
+    auto shown = [&] {
+        h->first();
+        const std::string first = s(h->fieldByName(Q("jtid"))->asString());
+        h->last();
+        return std::to_string(h->recordCount()) + ":" + first + ".." + s(h->fieldByName(Q("jtid"))->asString());
+    };
+    EXPECT_EQ(bar->pagecount(), 3);
+    EXPECT_EQ(bar->page(), 3);
+    EXPECT_EQ(s(bar->pagebox()->currentText()), "3");
+    EXPECT_EQ(shown(), "50:J-201..J-250");
+    struct Pick {
+        QString entry;
+        int page;
+        const char *rows;
+    } picks[] = {{Q("2"), 2, "100:J-101..J-200"},
+                 {dbtoolstext(dbt_first), 1, "100:J-001..J-100"},
+                 {dbtoolstext(dbt_last), 3, "50:J-201..J-250"}};
+    for (const Pick &p : picks) {
+        SCOPED_TRACE(s(p.entry));
+        ASSERT_TRUE(pickpage(bar, p.entry));
+        EXPECT_EQ(bar->page(), p.page);
+        EXPECT_EQ(bar->pagecount(), 3);
+        EXPECT_EQ(shown(), p.rows);
+    }
+}
+
+// The approval list left open by the supervisor keeps itself up to date.
+// Opened with no journal waiting, it is empty on page 1, plays no sound
+// and re-reads itself every 5 minutes. A refresh time of 0 typed stops
+// that: a journal stored waiting by another station does not come. 2
+// typed: every two minutes (the walk does not wait them: the window's
+// timer is made to run at once); the journal comes, with the exclamation
+// sound once; further rounds with the same journals play nothing; a
+// second journal waiting comes with the sound again. Closed and opened
+// again from the menu, the window keeps the refresh time of 2 and, finding
+// journals at its first reading, sounds once more.
+TEST_F(JournalWalk, TheApprovalListRereadsItselfByItsRefreshTimeAndSoundsWhenItsCountChanges)
+{
+    exec("delete from journal where approved=0");
+    // the sounds played, by a player that writes the name of each file
+    QTemporaryDir sounds;
+    ASSERT_TRUE(sounds.isValid());
+    for (const char *name : {"dialog-warning.oga"}) {
+        QFile f(sounds.filePath(Q(name)));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    }
+    const QString log = sounds.filePath(Q("played.log"));
+    kit::SoundPlayer &player = kit::SoundPlayer::instance();
+    player.setplayer(Q("/bin/sh"), {Q("-c"), Q("echo \"$1\" >> '") + log + u'\'', Q("sh")});
+    player.setthemedirs({sounds.path()});
+    struct tquiet {
+        ~tquiet()
+        {
+            kit::SoundPlayer::instance().setenabled(false);
+            kit::SoundPlayer::instance().setplayer({});
+            kit::SoundPlayer::instance().setthemedirs({});
+        }
+    } quiet;
+    auto warnings = [&] {
+        QFile f(log);
+        if (!f.open(QIODevice::ReadOnly))
+            return 0;
+        return static_cast<int>(QString::fromUtf8(f.readAll()).count(Q("dialog-warning")));
+    };
+    // each write waited for (the player runs on its own)
+    auto played = [&](int n) {
+        (void)QTest::qWaitFor([&] { return warnings() >= n; }, 3000);
+        QTest::qWait(100);
+        return warnings();
+    };
+    auto waiting = [&](const char *jtid) {
+        exec(std::string("insert into journal (jtid,jtdate,jttime,memo,division,approved,usercreate) values ('") +
+             jtid + "',curdate(),'10:00:00','From the branch','HO',0,'" + s(user) + "')");
+    };
+    start();
+    player.setenabled(true);
+    auto *a = openmenu<tfrmapprovejournalfo>("accounting|mnuapprovejournal");
+    ASSERT_NE(a, nullptr) << said();
+    EXPECT_EQ(a->wgrid->model()->rowCount(), 0);
+    EXPECT_EQ(a->wbuttonsdetail->page(), 1);
+    EXPECT_EQ(a->wbuttonsdetail->pagecount(), 1);
+    EXPECT_EQ(s(a->wrefreshtime->text()), "5");
+    EXPECT_TRUE(a->ttimer1->isActive());
+    EXPECT_EQ(a->ttimer1->interval(), 5 * 60000);
+    EXPECT_EQ(played(1), 0);
+
+    typetab(a, a->wrefreshtime, "0");
+    EXPECT_FALSE(a->ttimer1->isActive());
+    waiting("JB-001");
+    QTest::qWait(1000);
+    EXPECT_EQ(a->wgrid->model()->rowCount(), 0);
+
+    typetab(a, a->wrefreshtime, "2");
+    ASSERT_TRUE(a->ttimer1->isActive());
+    EXPECT_EQ(a->ttimer1->interval(), 2 * 60000);
+    a->ttimer1->setInterval(200);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return a->wgrid->model()->rowCount() == 1; }, 5000)) << s(gridrows(a->wgrid));
+    EXPECT_EQ(played(1), 1);
+    QTest::qWait(1000); // rounds with the same journal
+    EXPECT_EQ(a->wgrid->model()->rowCount(), 1);
+    EXPECT_EQ(played(2), 1);
+    waiting("JB-002");
+    EXPECT_TRUE(QTest::qWaitFor([&] { return a->wgrid->model()->rowCount() == 2; }, 5000)) << s(gridrows(a->wgrid));
+    EXPECT_EQ(played(2), 2);
+
+    QPointer<tfrmapprovejournalfo> open(a);
+    answer = QMessageBox::Yes;
+    click(a->wbuttonsdetail->button(dbb_close));
+    (void)QTest::qWaitFor([&] { return !open || open->isclosed(); }, 3000);
+    ASSERT_TRUE(!open || open->isclosed());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ASSERT_TRUE(open.isNull()) << "the closed window is still there";
+    a = openmenu<tfrmapprovejournalfo>("accounting|mnuapprovejournal");
+    ASSERT_NE(a, nullptr) << said();
+    EXPECT_EQ(s(a->wrefreshtime->text()), "2");
+    EXPECT_TRUE(a->ttimer1->isActive());
+    EXPECT_EQ(a->ttimer1->interval(), 2 * 60000);
+    EXPECT_EQ(a->wgrid->model()->rowCount(), 2);
+    EXPECT_EQ(played(3), 3);
 }
 
 } // namespace
