@@ -8,6 +8,7 @@
 #include "finance/frmdepreciation.h"
 #include "finance/frmfixedasset.h"
 #include "finance/journalassert.h"
+#include "kit/application.h"
 #include "kit/widgets/dateedit.h"
 #include "kit/widgets/dbgrid.h"
 #include "dataentry/qvdbbuttons.h"
@@ -18,6 +19,7 @@
 #include <QAction>
 #include <QComboBox>
 #include <QDoubleSpinBox>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -1272,6 +1274,79 @@ TEST_F(FixedAssetWalk, AGroupAndAnAssetAreTypedInTheirListsAndStoredWithTheirUse
                     "where id='F1'"),
               "Oak desk|Front office|2400|0|" + s(user) + "|" + s(user))
         << said();
+}
+
+// A group is deleted by the group bar's delete, its question answered
+// Yes, without a look at its assets: the equipment group holding a till
+// and a chair is refused by the database, whose words are shown, and is
+// kept with both; the vehicles group, holding none, goes. The asset list sorts by a click on a column's title, again
+// the other way by a second; the asset bar's close asks first, and No
+// keeps the window.
+TEST_F(FixedAssetWalk, AGroupItsAssetsNameIsKeptAndTheAssetListSortsByItsTitles)
+{
+    start();
+    tfrmfixedassetfo *w = registerwindow();
+    ASSERT_NE(w, nullptr);
+    ASSERT_NO_FATAL_FAILURE(pickgroup(w, "Equipment"));
+    buy(w, {"E1", "Till stand", QDate(2026, 1, 10), "1200", "1", nullptr, "11.001", QDate(2026, 1, 10)});
+    buy(w, {"E2", "Chair", QDate(2026, 1, 10), "300", "2", nullptr, "11.001", QDate(2026, 1, 10)});
+    ASSERT_EQ(value("select group_concat(id order by id) from fixedasset"), "E1,E2") << said();
+
+    // the assets by a title's click: the name's, then again
+    auto names = [&] {
+        QStringList out;
+        kit::DataSet *a = w->wgrid->dataSet();
+        for (int r = 0; r < a->displayRowCount(); ++r)
+            out << a->displayValue(r, a->fieldByName(Q("name"))->index()).toString();
+        return s(out.join(u','));
+    };
+    EXPECT_EQ(names(), "Till stand,Chair");
+    int namecolumn = -1;
+    for (int c = 0; c < w->wgrid->columnCountDefined(); ++c)
+        if (w->wgrid->column(c).field == QLatin1String("name"))
+            namecolumn = c;
+    ASSERT_GE(namecolumn, 0);
+    auto title = [&] {
+        QHeaderView *h = w->wgrid->horizontalHeader();
+        activate(h);
+        QTest::mouseClick(h->viewport(), Qt::LeftButton, {},
+                          QPoint(h->sectionViewportPosition(namecolumn) + h->sectionSize(namecolumn) / 2, h->height() / 2));
+        QApplication::processEvents();
+    };
+    title();
+    EXPECT_EQ(names(), "Chair,Till stand");
+    title();
+    EXPECT_EQ(names(), "Till stand,Chair");
+
+    messages.clear();
+    answer = QMessageBox::Yes;
+    ASSERT_TRUE(clickrow(w->gridgroup, Q("Equipment")));
+    // as the program's own application delivers the click: the database's
+    // refusal shown as its message
+    kit::Application::seterrorhook([this](const QString &text) { messages << text; });
+    kit::Application::guarded([&] {
+        click(w->wbuttonsgroup->button(dbb_delete));
+        return true;
+    });
+    kit::Application::seterrorhook({});
+    EXPECT_TRUE(messages.join(u'|').contains(Q("foreign key"))) << said();
+    EXPECT_TRUE(gridrows(w->gridgroup).contains(Q("EQUIPMENT:Equipment"))) << s(gridrows(w->gridgroup));
+    EXPECT_EQ(value("select count(*) from fixedassetgroup where id='EQUIPMENT'"), "1");
+    EXPECT_EQ(value("select group_concat(concat(id,':',fagroup) order by id) from fixedasset"),
+              "E1:EQUIPMENT,E2:EQUIPMENT");
+    if (w->gridgroup->dataSet()->state() != kit::DataSetState::Browse)
+        w->gridgroup->dataSet()->cancel();
+    messages.clear();
+    ASSERT_TRUE(clickrow(w->gridgroup, Q("Vehicles")));
+    click(w->wbuttonsgroup->button(dbb_delete));
+    EXPECT_EQ(value("select count(*) from fixedassetgroup where id='VEHICLE'"), "0") << said();
+
+    messages.clear();
+    answer = QMessageBox::No;
+    click(w->wbuttonsdetail->button(dbb_close));
+    EXPECT_TRUE(messages.contains(getstr(Q("str_closeform")))) << said();
+    EXPECT_FALSE(w->isclosed());
+    EXPECT_TRUE(w->isVisible());
 }
 
 } // namespace

@@ -819,9 +819,11 @@ TEST_F(JournalWalk, TheListOpensOnItsLastPageAndThePageBoxPicksTheOthers)
 // typed: every two minutes (the walk does not wait them: the window's
 // timer is made to run at once); the journal comes, with the exclamation
 // sound once; further rounds with the same journals play nothing; a
-// second journal waiting comes with the sound again. Closed and opened
-// again from the menu, the window keeps the refresh time of 2 and, finding
-// journals at its first reading, sounds once more.
+// second journal waiting comes with the sound again. The journal picked
+// stays picked round after round, and one ticked while the list is edited
+// keeps its tick until the edit is cancelled. 1 typed: every minute.
+// Closed and opened again from the menu, the window keeps the refresh
+// time of 1 and, finding journals at its first reading, sounds once more.
 TEST_F(JournalWalk, TheApprovalListRereadsItselfByItsRefreshTimeAndSoundsWhenItsCountChanges)
 {
     exec("delete from journal where approved=0");
@@ -891,6 +893,30 @@ TEST_F(JournalWalk, TheApprovalListRereadsItselfByItsRefreshTimeAndSoundsWhenIts
     EXPECT_TRUE(QTest::qWaitFor([&] { return a->wgrid->model()->rowCount() == 2; }, 5000)) << s(gridrows(a->wgrid));
     EXPECT_EQ(played(2), 2);
 
+    // the journal picked stays the current one round after round, and one
+    // being ticked is not read away under the supervisor's hand
+    ASSERT_TRUE(clickcell(a->wgrid, 1, 0));
+    kit::SqlQuery *list = a->detailquery();
+    const QString picked = list->fieldByName(Q("jtid"))->asString();
+    QTest::qWait(700);
+    EXPECT_EQ(s(list->fieldByName(Q("jtid"))->asString()), s(picked));
+    answer = QMessageBox::Yes;
+    click(a->wbuttonsdetail->button(dbb_edit));
+    ASSERT_TRUE(clickcell(a->wgrid, list->currentDisplayRow(), column(a->wgrid, "approved")));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+    QApplication::processEvents();
+    QTest::qWait(700);
+    EXPECT_TRUE(list->editing());
+    EXPECT_EQ(s(list->fieldByName(Q("jtid"))->asString()), s(picked));
+    EXPECT_EQ(list->fieldByName(Q("approved"))->asInteger(), 1);
+    click(a->wbuttonsdetail->button(dbb_cancel));
+    EXPECT_FALSE(list->editing());
+    EXPECT_EQ(value("select group_concat(approved) from journal where jtid like 'JB-%'"), "0,0");
+    EXPECT_EQ(played(3), 2);
+
+    typetab(a, a->wrefreshtime, "1");
+    EXPECT_TRUE(a->ttimer1->isActive());
+    EXPECT_EQ(a->ttimer1->interval(), 60000);
     QPointer<tfrmapprovejournalfo> open(a);
     answer = QMessageBox::Yes;
     click(a->wbuttonsdetail->button(dbb_close));
@@ -900,9 +926,9 @@ TEST_F(JournalWalk, TheApprovalListRereadsItselfByItsRefreshTimeAndSoundsWhenIts
     ASSERT_TRUE(open.isNull()) << "the closed window is still there";
     a = openmenu<tfrmapprovejournalfo>("accounting|mnuapprovejournal");
     ASSERT_NE(a, nullptr) << said();
-    EXPECT_EQ(s(a->wrefreshtime->text()), "2");
+    EXPECT_EQ(s(a->wrefreshtime->text()), "1");
     EXPECT_TRUE(a->ttimer1->isActive());
-    EXPECT_EQ(a->ttimer1->interval(), 2 * 60000);
+    EXPECT_EQ(a->ttimer1->interval(), 60000);
     EXPECT_EQ(a->wgrid->model()->rowCount(), 2);
     EXPECT_EQ(played(3), 3);
 }
