@@ -1192,8 +1192,8 @@ TEST_F(FixedAssetWalk, TheReportsMenuEntryIsAClerksOnlyWithItsRight)
 }
 
 // The register's two lists typed into by their bars and cells. A group
-// begun by the group bar's new and saved without an id is not stored and
-// stays to be typed. Return in its empty gain-or-loss cell brings the
+// begun by the group bar's new and saved without an id, or with one typed
+// and wiped out again, is not stored and stays to be typed. Return in its empty gain-or-loss cell brings the
 // account finder, whose pick the cell takes. Its id typed and saved, it is
 // stored, made by the user and edited by nobody; its name changed and
 // saved, the user is its editor. An asset bought into it is edited by the
@@ -1221,6 +1221,17 @@ TEST_F(FixedAssetWalk, AGroupAndAnAssetAreTypedInTheirListsAndStoredWithTheirUse
                                {"fixedassetacc", Q("15.001")}, {"depreciationacc", Q("16.001")},
                                {"expenseacc", Q("53.001")}})
         ASSERT_TRUE(typecell(w->gridgroup, row, field, text)) << field;
+    click(w->wbuttonsgroup->button(dbb_save));
+    EXPECT_EQ(g->state(), kit::DataSetState::Insert) << said();
+    EXPECT_EQ(value("select count(*) from fixedassetgroup"), groups);
+    // an id typed and wiped out again is none either
+    ASSERT_TRUE(typecell(w->gridgroup, row, "id", Q("TMP")));
+    ASSERT_TRUE(clickcell(w->gridgroup, row, column(w->gridgroup, "id")));
+    key(w, Qt::Key_F2);
+    key(w, Qt::Key_A, Qt::ControlModifier);
+    key(w, Qt::Key_Delete);
+    key(w, Qt::Key_Return);
+    EXPECT_TRUE(g->fieldByName(Q("id"))->asString().isEmpty());
     click(w->wbuttonsgroup->button(dbb_save));
     EXPECT_EQ(g->state(), kit::DataSetState::Insert) << said();
     EXPECT_EQ(value("select count(*) from fixedassetgroup"), groups);

@@ -819,7 +819,8 @@ TEST_F(JournalWalk, TheListOpensOnItsLastPageAndThePageBoxPicksTheOthers)
 // typed: every two minutes (the walk does not wait them: the window's
 // timer is made to run at once); the journal comes, with the exclamation
 // sound once; further rounds with the same journals play nothing; a
-// second journal waiting comes with the sound again. The journal picked
+// second journal waiting, of the day before, comes with the sound again,
+// before the first, which stays the current one. The journal picked
 // stays picked round after round, and one ticked while the list is edited
 // keeps its tick until the edit is cancelled. 1 typed: every minute.
 // Closed and opened again from the menu, the window keeps the refresh
@@ -858,9 +859,11 @@ TEST_F(JournalWalk, TheApprovalListRereadsItselfByItsRefreshTimeAndSoundsWhenIts
         QTest::qWait(100);
         return warnings();
     };
-    auto waiting = [&](const char *jtid) {
+    // a journal stored waiting by another station, `daysago` before today
+    auto waiting = [&](const char *jtid, int daysago) {
         exec(std::string("insert into journal (jtid,jtdate,jttime,memo,division,approved,usercreate) values ('") +
-             jtid + "',curdate(),'10:00:00','From the branch','HO',0,'" + s(user) + "')");
+             jtid + "',curdate()-interval " + std::to_string(daysago) + " day,'10:00:00','From the branch','HO',0,'" +
+             s(user) + "')");
     };
     start();
     player.setenabled(true);
@@ -876,7 +879,7 @@ TEST_F(JournalWalk, TheApprovalListRereadsItselfByItsRefreshTimeAndSoundsWhenIts
 
     typetab(a, a->wrefreshtime, "0");
     EXPECT_FALSE(a->ttimer1->isActive());
-    waiting("JB-001");
+    waiting("JB-001", 0);
     QTest::qWait(1000);
     EXPECT_EQ(a->wgrid->model()->rowCount(), 0);
 
@@ -889,15 +892,21 @@ TEST_F(JournalWalk, TheApprovalListRereadsItselfByItsRefreshTimeAndSoundsWhenIts
     QTest::qWait(1000); // rounds with the same journal
     EXPECT_EQ(a->wgrid->model()->rowCount(), 1);
     EXPECT_EQ(played(2), 1);
-    waiting("JB-002");
+    // the second, of yesterday, comes before the first, which stays the
+    // current one
+    kit::SqlQuery *list = a->detailquery();
+    EXPECT_EQ(s(list->fieldByName(Q("jtid"))->asString()), "JB-001");
+    waiting("JB-002", 1);
     EXPECT_TRUE(QTest::qWaitFor([&] { return a->wgrid->model()->rowCount() == 2; }, 5000)) << s(gridrows(a->wgrid));
     EXPECT_EQ(played(2), 2);
+    EXPECT_EQ(s(list->fieldByName(Q("jtid"))->asString()), "JB-001");
+    EXPECT_EQ(list->currentDisplayRow(), 1);
 
     // the journal picked stays the current one round after round, and one
     // being ticked is not read away under the supervisor's hand
-    ASSERT_TRUE(clickcell(a->wgrid, 1, 0));
-    kit::SqlQuery *list = a->detailquery();
+    ASSERT_TRUE(clickcell(a->wgrid, 0, 0));
     const QString picked = list->fieldByName(Q("jtid"))->asString();
+    EXPECT_EQ(s(picked), "JB-002");
     QTest::qWait(700);
     EXPECT_EQ(s(list->fieldByName(Q("jtid"))->asString()), s(picked));
     answer = QMessageBox::Yes;
