@@ -1064,6 +1064,10 @@ TEST_F(RentalWalk, ThePaymentPageListsTheInvoiceOfTheLastCheckOutAlone)
     kit::SqlQuery *h = pw->module().sqlsales;
     tqvdbbutton *bar = pw->wbuttonsdetail;
     EXPECT_FALSE(h->active());
+    w->ttabwidget1->setCurrentWidget(w->tabpayment);
+    QApplication::processEvents();
+    shot("walk-rent-payment-page-before-check-out");
+    w->ttabwidget1->setCurrentWidget(w->tabtrans);
     ASSERT_TRUE(startrent(w, "T1", "2"));
     ASSERT_TRUE(startrent(w, "T2", "1", "C0003"));
     auto checkoutandpay = [&](const char *item, const char *amount) {
