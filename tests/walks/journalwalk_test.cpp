@@ -27,6 +27,7 @@
 
 #include <QComboBox>
 #include <QFile>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLocale>
 #include <QRegularExpression>
@@ -131,7 +132,8 @@ protected:
 
 // Two journals of 250,000 and 40,000, typed by a clerk who needs approval:
 // both are stored waiting, lines too. In the approval list the first shows
-// its two lines with 250,000 a side; ticked, remarked "checked" and saved,
+// its two lines with 250,000 a side, ordered by a click on their debit's
+// title, the other way by a second; ticked, remarked "checked" and saved,
 // it and both its lines are approved by the user, and it leaves the list.
 // The second is deleted from the list with its lines.
 TEST_F(JournalWalk, ATypedJournalIsApprovedWithItsLinesAndAnotherDeletedWithThem)
@@ -166,6 +168,21 @@ TEST_F(JournalWalk, ATypedJournalIsApprovedWithItsLinesAndAnotherDeletedWithThem
     EXPECT_EQ(a->tdbwidgetgrid2->model()->rowCount(), 2);
     EXPECT_EQ(s(a->wsumdebit->text()), "250,000.0"); // the options' real format
     EXPECT_EQ(s(a->wsumcredit->text()), "250,000.0");
+    // a click on the lines' debit title orders the lines by it, a second
+    // the other way; the list stays as it was
+    const QString listed = gridrows(a->wgrid);
+    auto firstaccount = [&] { return s(a->tdbwidgetgrid2->model()->index(0, 0).data().toString()); };
+    EXPECT_EQ(firstaccount(), "11.001");
+    for (const char *first : {"31.001", "11.001"}) {
+        QHeaderView *h = a->tdbwidgetgrid2->horizontalHeader();
+        const int c = column(a->tdbwidgetgrid2, "debit");
+        activate(h);
+        QTest::mouseClick(h->viewport(), Qt::LeftButton, {},
+                          QPoint(h->sectionViewportPosition(c) + h->sectionSize(c) / 2, h->height() / 2));
+        QApplication::processEvents();
+        EXPECT_EQ(firstaccount(), first) << s(gridrows(a->tdbwidgetgrid2));
+    }
+    EXPECT_EQ(s(gridrows(a->wgrid)), s(listed));
 
     messages.clear();
     answer = QMessageBox::Yes;
