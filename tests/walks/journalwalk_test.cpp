@@ -41,6 +41,7 @@
 #include <QToolButton>
 
 #include <cstdio>
+#include <cstdlib>
 #include <iostream>
 
 #include <unistd.h>
@@ -786,7 +787,9 @@ TEST_F(JournalWalk, AJournalOfOneLineHoldingADebitAndACreditIsStoredAndOneOfNoLi
 // The journal list by pages of 100, over 250 journals (J-001 to J-250,
 // one a day from 1 January 2026 on): it opens on page 3, the newest 50
 // (J-201 to J-250); page 2 picked in the bar's page box holds J-101 to
-// J-200, its first entry J-001 to J-100, and its last the 50 again.
+// J-200, its first entry J-001 to J-100, and its last the 50 again. 0
+// rows per page typed into the bar lists all 250 on one page; 100 again
+// gives the three pages, on page 1, where paging off left the bar.
 TEST_F(JournalWalk, TheListOpensOnItsLastPageAndThePageBoxPicksTheOthers)
 {
     exec("delete from journal");
@@ -826,6 +829,21 @@ TEST_F(JournalWalk, TheListOpensOnItsLastPageAndThePageBoxPicksTheOthers)
         EXPECT_EQ(bar->page(), p.page);
         EXPECT_EQ(bar->pagecount(), 3);
         EXPECT_EQ(shown(), p.rows);
+    }
+    // rows per page typed into the bar: 0 lists every journal on one page,
+    // 100 again gives the three pages
+    struct Rows {
+        const char *typed;
+        int pages;
+        const char *rows;
+    } sizes[] = {{"0", 1, "250:J-001..J-250"}, {"100", 3, "100:J-001..J-100"}};
+    for (const Rows &r : sizes) {
+        SCOPED_TRACE(r.typed);
+        typetab(w, bar->rowperpagebox(), r.typed);
+        EXPECT_EQ(bar->rowperpage(), std::atoi(r.typed));
+        EXPECT_EQ(bar->pagecount(), r.pages);
+        EXPECT_EQ(bar->page(), 1);
+        EXPECT_EQ(shown(), r.rows);
     }
 }
 
