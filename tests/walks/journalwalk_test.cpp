@@ -788,8 +788,10 @@ TEST_F(JournalWalk, AJournalOfOneLineHoldingADebitAndACreditIsStoredAndOneOfNoLi
 // one a day from 1 January 2026 on): it opens on page 3, the newest 50
 // (J-201 to J-250); page 2 picked in the bar's page box holds J-101 to
 // J-200, its first entry J-001 to J-100, and its last the 50 again. 0
-// rows per page typed into the bar lists all 250 on one page; 100 again
-// gives the three pages, on page 1, where paging off left the bar.
+// rows per page typed into the bar lists all 250 on one page, 1 makes
+// 250 pages of one; 100 again gives the three pages, on page 1, where the
+// bar was left. With the newest 50 deleted elsewhere, page 2 picked counts
+// again: two pages, J-101 to J-200.
 TEST_F(JournalWalk, TheListOpensOnItsLastPageAndThePageBoxPicksTheOthers)
 {
     exec("delete from journal");
@@ -836,7 +838,7 @@ TEST_F(JournalWalk, TheListOpensOnItsLastPageAndThePageBoxPicksTheOthers)
         const char *typed;
         int pages;
         const char *rows;
-    } sizes[] = {{"0", 1, "250:J-001..J-250"}, {"100", 3, "100:J-001..J-100"}};
+    } sizes[] = {{"0", 1, "250:J-001..J-250"}, {"1", 250, "1:J-001..J-001"}, {"100", 3, "100:J-001..J-100"}};
     for (const Rows &r : sizes) {
         SCOPED_TRACE(r.typed);
         typetab(w, bar->rowperpagebox(), r.typed);
@@ -845,6 +847,12 @@ TEST_F(JournalWalk, TheListOpensOnItsLastPageAndThePageBoxPicksTheOthers)
         EXPECT_EQ(bar->page(), 1);
         EXPECT_EQ(shown(), r.rows);
     }
+    // 200 journals left (the newest 50 deleted elsewhere): page 2 picked
+    // counts again, two pages, J-101 to J-200
+    exec("delete from journal where jtid>'J-200'");
+    ASSERT_TRUE(pickpage(bar, Q("2")));
+    EXPECT_EQ(bar->pagecount(), 2);
+    EXPECT_EQ(shown(), "100:J-101..J-200");
 }
 
 // The approval list left open by the supervisor keeps itself up to date.
