@@ -637,6 +637,8 @@ void tmasterframefo::checkcolumnlimits(kit::DataSet &ds, const tmastertable &t)
 void tmasterframefo::beforepost(kit::DataSet &ds, const tmastertable &t)
 {
     if (def_.keycheck) {
+        // A row without its key is not posted and nothing is said: it stays
+        // as typed, waiting for the key.
         kit::Field *key = ds.findField(QStringLiteral("id"));
         if (key && (key->isNull() || key->asString().isEmpty()))
             kit::abortAction();

@@ -139,7 +139,10 @@ tfrmsalestransfo::tfrmsalestransfo(const tsalesmode &mode, QWidget *parent) : td
         lbdivision_->load();
         lbcurrency_->load();
         makereadonly(true);
-        wbuttonsdetail->doopenrecordset();
+        // The rental payment page lists nothing until the desk opens it on
+        // the invoice of a check-out.
+        if (!mode_.chargesrent)
+            wbuttonsdetail->doopenrecordset();
         if (module_->sqlsales->active() && !module_->sqlsales->isEmpty())
             module_->sqlsales->last();
         headerscrolled();

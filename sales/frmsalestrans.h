@@ -73,6 +73,7 @@ public:
     void beforecancelrecord(tqvdbbutton &bar) override;
     void printrecord(tqvdbbutton &bar) override;
     void openrecordset(tqvdbbutton &bar) override;
+    void changelimit(tqvdbbutton &bar) override;
 
     // Pages and keys: Ctrl+1 .. Ctrl+7.
     void ttabwidget1_onactivepagechanged(int page);

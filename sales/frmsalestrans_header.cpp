@@ -403,6 +403,13 @@ void tfrmsalestransfo::openrecordset(tqvdbbutton &bar)
     headerscrolled();
 }
 
+void tfrmsalestransfo::changelimit(tqvdbbutton &bar)
+{
+    // The one document stays the list whatever page is picked.
+    if (fixedsalesid_.isEmpty())
+        tdocframefo::changelimit(bar);
+}
+
 // The frame's protocol: what the sales window adds to its steps
 
 void tfrmsalestransfo::showheader() { headerscrolled(); }

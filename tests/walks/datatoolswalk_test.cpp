@@ -15,6 +15,8 @@
 #include "app/langtexts.h"
 #include "dataentry/frmtopdialog.h"
 #include "dataentry/qvdbexim.h"
+#include "finance/engine/journal/journaldoc.h"
+#include "finance/frmjournal.h"
 #include "kit/widgets/dbgrid.h"
 #include "masterdata/masterframe.h"
 #include "sales/frmsalestrans.h"
@@ -125,6 +127,50 @@ protected:
         }
         ui.wfilename->setFocus();
         boxkey(box, run);
+    }
+    // The lines grid's menu opened by a right click, its import item
+    // `item` reached with the keys and Return; in the box that comes, the
+    // "clear first" box set to `clear` by Space, then `file` read as
+    // importall does (the key `run`), and the box closed by Escape.
+    void linesfromfile(kit::DbGrid *grid, QAction *item, const QString &file,
+                       const std::vector<std::pair<const char *, const char *>> &match, Qt::Key run = Qt::Key_F5,
+                       bool clear = false)
+    {
+        bool shown = false;
+        QObject step;
+        onmodal(
+            [&](QWidget &modal) {
+                auto *box = qobject_cast<tqvdbeximfo *>(&modal);
+                if (!box)
+                    return false;
+                shown = true;
+                activate(box);
+                auto *wclear = box->findChild<QCheckBox *>(Q("wclear"));
+                if (wclear->isChecked() != clear) {
+                    activate(box);
+                    wclear->setFocus();
+                    QTest::keyClick(wclear, Qt::Key_Space);
+                }
+                importall(*box, file, match, run);
+                modalkey(*box, Qt::Key_Escape);
+                return true;
+            },
+            100, &step);
+        activate(grid);
+        grid->setFocus();
+        QWidget *top = grid->window();
+        const QPoint at = grid->viewport()->mapTo(top, QPoint(20, 10));
+        QTest::mouseClick(top->windowHandle(), Qt::RightButton, {}, at);
+        QApplication::processEvents();
+        auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+        ASSERT_NE(menu, nullptr) << "no line menu";
+        for (int i = 0; i < 10 && menu->activeAction() != item; ++i)
+            QTest::keyClick(menu, Qt::Key_Up);
+        ASSERT_EQ(menu->activeAction(), item);
+        QTest::keyClick(menu, Qt::Key_Return);
+        QApplication::processEvents();
+        (void)QTest::qWaitFor([&] { return shown && !QApplication::activeModalWidget(); }, 5000);
+        ASSERT_TRUE(shown);
     }
     QString writefile(const char *name, const QByteArray &bytes)
     {
@@ -571,41 +617,7 @@ TEST_F(DataToolsWalk, ASalesInvoiceReadsItsLinesFromAFileOnlyWhenEveryRowReads)
     // the line menu's import item, by a right click and the keys
     auto fromfile = [&](const QString &file, const std::vector<std::pair<const char *, const char *>> &match,
                         Qt::Key run = Qt::Key_F5, bool clear = false) {
-        bool shown = false;
-        QObject step;
-        onmodal(
-            [&](QWidget &modal) {
-                auto *box = qobject_cast<tqvdbeximfo *>(&modal);
-                if (!box)
-                    return false;
-                shown = true;
-                activate(box);
-                auto *wclear = box->findChild<QCheckBox *>(Q("wclear"));
-                if (wclear->isChecked() != clear) {
-                    activate(box);
-                    wclear->setFocus();
-                    QTest::keyClick(wclear, Qt::Key_Space);
-                }
-                importall(*box, file, match, run);
-                modalkey(*box, Qt::Key_Escape);
-                return true;
-            },
-            100, &step);
-        activate(w->wgrid);
-        w->wgrid->setFocus();
-        QWidget *top = w->wgrid->window();
-        const QPoint at = w->wgrid->viewport()->mapTo(top, QPoint(20, 10));
-        QTest::mouseClick(top->windowHandle(), Qt::RightButton, {}, at);
-        QApplication::processEvents();
-        auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
-        ASSERT_NE(menu, nullptr) << "no line menu";
-        for (int i = 0; i < 10 && menu->activeAction() != w->exim; ++i)
-            QTest::keyClick(menu, Qt::Key_Up);
-        ASSERT_EQ(menu->activeAction(), w->exim);
-        QTest::keyClick(menu, Qt::Key_Return);
-        QApplication::processEvents();
-        QTest::qWaitFor([&] { return shown && !QApplication::activeModalWidget(); }, 5000);
-        ASSERT_TRUE(shown);
+        linesfromfile(w->wgrid, w->exim, file, match, run, clear);
     };
     const std::vector<std::pair<const char *, const char *>> match{
         {"productid", "kode"}, {"salesqty", "jumlah"}, {"unit", "satuan"},  {"price", "harga"},
@@ -701,6 +713,85 @@ TEST_F(DataToolsWalk, ASalesInvoiceReadsItsLinesFromAFileOnlyWhenEveryRowReads)
     EXPECT_EQ(value("select group_concat(concat(productid,' ',0e0+invout) order by productid) from inventory where "
                     "transid='" + id + "'"),
               "P0001 2,P0001 2,P0003 10,P0005 2");
+}
+
+// A journal's lines read from a file through the lines menu, as the
+// accountant does it. The menu's import item is off while the window
+// browses and on once a journal is begun. A file naming an account not in
+// the chart, a row with no amount, a debit below zero or letters for a
+// number is refused naming its row, and no line of it is kept. A file of
+// three rows whose amount columns come before the account column: 11.001
+// debit 150,000 "Cash in", 11.002 debit 50,000 with no memo, 31.001 credit
+// 200,000 "Owner": each line keeps its amounts (typing an account by hand
+// starts a line's amounts again; a file's row is read whole). Saved, the
+// three lines are stored under the journal's number, the one without a
+// memo with the header's, 200,000 a side; the item is off again.
+TEST_F(DataToolsWalk, AJournalReadsItsLinesFromAFileOnlyWhenEveryRowReads)
+{
+    start();
+    auto *w = openmenu<tfrmjournalfo>("accounting|journal");
+    ASSERT_NE(w, nullptr) << s(messages.join(u'\n'));
+    kit::DataSet *l = w->module().sqljournaldetail;
+    kit::SqlQuery *h = w->module().sqljournal;
+    EXPECT_FALSE(w->exim->isEnabled());
+    barkey(w, Qt::Key_F1);
+    ASSERT_TRUE(h->editing()) << s(messages.join(u'\n'));
+    EXPECT_TRUE(w->exim->isEnabled());
+    typetab(w, w->wmemonew, "Capital paid in");
+    const std::string id = s(h->fieldByName(Q("jtid"))->asString());
+    ASSERT_FALSE(id.empty());
+
+    std::vector<QByteArray> keep;
+    std::vector<std::pair<const char *, const char *>> match;
+    for (const auto &[field, column] : std::vector<std::pair<const char *, const char *>>{
+             {"debit", "debet"}, {"credit", "kredit"}, {"accountid", "akun"}, {"memo", "catatan"}}) {
+        keep.push_back(l->fieldByName(Q(field))->displayLabel().toUtf8());
+        match.emplace_back(keep.back().constData(), column);
+    }
+    auto lines = [&] {
+        QStringList out;
+        for (int r = 0; r < l->recordCount(); ++r) {
+            QStringList cells;
+            for (const char *f : {"accountid", "debit", "credit", "memo"})
+                cells << l->displayValue(r, l->fieldByName(Q(f))->index()).toString();
+            out << cells.join(u' ');
+        }
+        return s(out.join(u','));
+    };
+    const QByteArray header = "debet;kredit;akun;catatan\r\n";
+    const QByteArray cash = "150000;0;11.001;Cash in\r\n";
+    struct Bad {
+        const char *name;
+        QByteArray rows;
+        const char *says;
+    } bad[] = {
+        {"account.csv", cash + "0;150000;99.999;\r\n", "Row 3 of the file"},
+        {"noamount.csv", cash + "0;0;31.001;\r\n", "Row 3 of the file"},
+        {"minus.csv", cash + "-150000;0;31.001;\r\n", "Row 3 of the file"},
+        {"letters.csv", cash + "0;seratus;31.001;\r\n", "Row 3 of the file: field credit: \"seratus\" is an invalid float"},
+    };
+    for (const Bad &b : bad) {
+        SCOPED_TRACE(b.name);
+        messages.clear();
+        linesfromfile(w->wgrid, w->exim, writefile(b.name, header + b.rows), match);
+        EXPECT_NE(messages.join(u'\n').indexOf(Q(b.says)), -1) << s(messages.join(u'\n'));
+        EXPECT_EQ(lines(), "");
+        EXPECT_TRUE(h->editing());
+    }
+    messages.clear();
+    linesfromfile(w->wgrid, w->exim,
+                  writefile("good.csv", header + cash + "50000;0;11.002;\r\n0;200000;31.001;Owner\r\n"), match);
+    EXPECT_TRUE(messages.isEmpty()) << s(messages.join(u'\n'));
+    EXPECT_EQ(l->recordCount(), 3) << lines();
+    messages.clear();
+    answer = QMessageBox::Yes;
+    barkey(w, Qt::Key_F3);
+    ASSERT_FALSE(h->editing()) << s(messages.join(u'\n'));
+    EXPECT_EQ(value("select group_concat(concat_ws(':',accountid,0e0+debit,0e0+credit,memo) order by accountid) "
+                    "from journaltrans where jtid='" + id + "'"),
+              "11.001:150000:0:Cash in,11.002:50000:0:Capital paid in,31.001:0:200000:Owner");
+    EXPECT_EQ(value("select count(*) from journal where jtid='" + id + "'"), "1");
+    EXPECT_FALSE(w->exim->isEnabled());
 }
 
 } // namespace

@@ -8,6 +8,7 @@
 #include "finance/frmdepreciation.h"
 #include "finance/frmfixedasset.h"
 #include "finance/journalassert.h"
+#include "kit/application.h"
 #include "kit/widgets/dateedit.h"
 #include "kit/widgets/dbgrid.h"
 #include "dataentry/qvdbbuttons.h"
@@ -15,8 +16,10 @@
 #include "tests/support/userlogin.h"
 #include "tests/walks/programwalk.h"
 
+#include <QAction>
 #include <QComboBox>
 #include <QDoubleSpinBox>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -1161,5 +1164,201 @@ TEST_F(FixedAssetWalk, TheReportListsWhatWasHeldOnItsDateAndItsConditions)
         EXPECT_EQ(bookvalue(text, "Box van"), c.van) << s(text);
     }
 }
+// The fixed asset report's menu entry is a clerk's only with the right
+// "100024". A clerk made without it finds the entry not usable (the
+// register and the run are his as before); one made with it opens the
+// report window from it.
+TEST_F(FixedAssetWalk, TheReportsMenuEntryIsAClerksOnlyWithItsRight)
+{
+    start();
+    ztest::saveprogramuser(frmoptionsfo->wmysql, user, clerk, clerkpw, {{QStringLiteral("100024"), Q("False")}});
+    ztest::saveprogramuser(frmoptionsfo->wmysql, user, clerk2, clerkpw, {{QStringLiteral("100024"), Q("True")}});
+    auto usable = [this](const char *path) {
+        QAction *a = main->mainmenu()->find(Q(path));
+        return a && a->isVisible() && a->isEnabled();
+    };
+    ASSERT_TRUE(relogin(clerk, clerkpw)) << said();
+    EXPECT_FALSE(usable("accounting|mnufa|mnureportfa"));
+    EXPECT_TRUE(usable("accounting|mnufa|mnufalist"));
+    EXPECT_TRUE(usable("accounting|mnufa|mnudeprec"));
+    EXPECT_EQ(main->findChild<treportframefo *>(), nullptr);
+
+    ASSERT_TRUE(relogin(clerk2, clerkpw)) << said();
+    EXPECT_TRUE(usable("accounting|mnufa|mnureportfa"));
+    auto *rep = openmenu<treportframefo>("accounting|mnufa|mnureportfa");
+    ASSERT_NE(rep, nullptr) << said();
+    EXPECT_TRUE(rep->isVisible());
+    EXPECT_EQ(s(rep->metaObject()->className()) + "/" + s(rep->objectName()), "treportframefo/repfixedassetfo");
+}
+
+// The register's two lists typed into by their bars and cells. A group
+// begun by the group bar's new and saved without an id, or with one typed
+// and wiped out again, is not stored and stays to be typed. Return in its empty gain-or-loss cell brings the
+// account finder, whose pick the cell takes. Its id typed and saved, it is
+// stored, made by the user and edited by nobody; its name changed and
+// saved, the user is its editor. An asset bought into it is edited by the
+// asset bar: its name and description typed, its cost cell takes nothing
+// and its active box is cleared; saved, the database holds the new name
+// and description, active 0 and the user as editor, the cost as bought.
+TEST_F(FixedAssetWalk, AGroupAndAnAssetAreTypedInTheirListsAndStoredWithTheirUsers)
+{
+    start();
+    tfrmfixedassetfo *w = registerwindow();
+    ASSERT_NE(w, nullptr);
+    auto column = [](kit::DbGrid *grid, const char *field) {
+        for (int c = 0; c < grid->columnCountDefined(); ++c)
+            if (grid->column(c).field == QLatin1String(field))
+                return c;
+        return -1;
+    };
+    kit::DataSet *g = w->gridgroup->dataSet();
+    const std::string groups = value("select count(*) from fixedassetgroup");
+    messages.clear();
+    click(w->wbuttonsgroup->button(dbb_new));
+    ASSERT_EQ(g->state(), kit::DataSetState::Insert) << said();
+    const int row = g->currentDisplayRow();
+    for (auto [field, text] : {std::pair{"name", Q("Furniture")}, {"depreciationmethod", Q("1")},
+                               {"fixedassetacc", Q("15.001")}, {"depreciationacc", Q("16.001")},
+                               {"expenseacc", Q("53.001")}})
+        ASSERT_TRUE(typecell(w->gridgroup, row, field, text)) << field;
+    click(w->wbuttonsgroup->button(dbb_save));
+    EXPECT_EQ(g->state(), kit::DataSetState::Insert) << said();
+    EXPECT_EQ(value("select count(*) from fixedassetgroup"), groups);
+    // an id typed and wiped out again is none either
+    ASSERT_TRUE(typecell(w->gridgroup, row, "id", Q("TMP")));
+    ASSERT_TRUE(clickcell(w->gridgroup, row, column(w->gridgroup, "id")));
+    key(w, Qt::Key_F2);
+    key(w, Qt::Key_A, Qt::ControlModifier);
+    key(w, Qt::Key_Delete);
+    key(w, Qt::Key_Return);
+    EXPECT_TRUE(g->fieldByName(Q("id"))->asString().isEmpty());
+    click(w->wbuttonsgroup->button(dbb_save));
+    EXPECT_EQ(g->state(), kit::DataSetState::Insert) << said();
+    EXPECT_EQ(value("select count(*) from fixedassetgroup"), groups);
+
+    auto picked = std::make_shared<bool>(false);
+    pickfound(Q("42.005"), picked);
+    ASSERT_TRUE(clickcell(w->gridgroup, row, column(w->gridgroup, "gainlostacc")));
+    key(w, Qt::Key_F2);
+    key(w, Qt::Key_Return);
+    (void)QTest::qWaitFor([&] { return *picked; }, 5000);
+    EXPECT_TRUE(*picked) << "no account finder";
+    EXPECT_EQ(s(g->fieldByName(Q("gainlostacc"))->asString()), "42.005");
+    ASSERT_TRUE(typecell(w->gridgroup, row, "id", Q("FURN")));
+    click(w->wbuttonsgroup->button(dbb_save));
+    EXPECT_EQ(g->state(), kit::DataSetState::Browse) << said();
+    const std::string stored = "select concat_ws('|',name,depreciationmethod,fixedassetacc,depreciationacc,expenseacc,"
+                               "gainlostacc,usercreate,useredit) from fixedassetgroup where id='FURN'";
+    EXPECT_EQ(value(stored), "Furniture|1|15.001|16.001|53.001|42.005|" + s(user) + "|");
+    ASSERT_TRUE(g->locate(Q("id"), Q("FURN")));
+    ASSERT_TRUE(typecell(w->gridgroup, g->currentDisplayRow(), "name", Q("Office furniture")));
+    click(w->wbuttonsgroup->button(dbb_save));
+    EXPECT_EQ(value(stored), "Office furniture|1|15.001|16.001|53.001|42.005|" + s(user) + "|" + s(user)) << said();
+
+    ASSERT_NO_FATAL_FAILURE(pickgroup(w, "Office furniture"));
+    buy(w, {"F1", "Desk", QDate(2026, 1, 10), "2400", "4", nullptr, "11.001", QDate(2026, 1, 10)});
+    ASSERT_EQ(value("select concat_ws('|',name,0e0+cost,active,usercreate) from fixedasset where id='F1'"),
+              "Desk|2400|1|" + s(user))
+        << said();
+    ASSERT_NO_FATAL_FAILURE(pickasset(w, "F1"));
+    kit::DataSet *a = w->wgrid->dataSet();
+    click(w->wbuttonsdetail->button(dbb_edit));
+    ASSERT_EQ(a->state(), kit::DataSetState::Edit) << said();
+    const int at = a->currentDisplayRow();
+    ASSERT_TRUE(typecell(w->wgrid, at, "name", Q("Oak desk")));
+    ASSERT_TRUE(typecell(w->wgrid, at, "description", Q("Front office")));
+    // the cost cell opens no editor: what is typed there goes nowhere
+    ASSERT_TRUE(clickcell(w->wgrid, at, column(w->wgrid, "cost")));
+    key(w, Qt::Key_F2);
+    EXPECT_EQ(QApplication::focusWidget(), w->wgrid);
+    QTest::keyClicks(QApplication::focusWidget(), Q("9999"));
+    key(w, Qt::Key_Return);
+    EXPECT_DOUBLE_EQ(a->fieldByName(Q("cost"))->asFloat(), 2400);
+    ASSERT_TRUE(clickcell(w->wgrid, at, column(w->wgrid, "active")));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+    QApplication::processEvents();
+    EXPECT_EQ(a->fieldByName(Q("active"))->asInteger(), 0);
+    messages.clear();
+    click(w->wbuttonsdetail->button(dbb_save));
+    EXPECT_EQ(a->state(), kit::DataSetState::Browse) << said();
+    EXPECT_EQ(value("select concat_ws('|',name,description,0e0+cost,active,usercreate,useredit) from fixedasset "
+                    "where id='F1'"),
+              "Oak desk|Front office|2400|0|" + s(user) + "|" + s(user))
+        << said();
+}
+
+// A group is deleted by the group bar's delete, its question answered
+// Yes, without a look at its assets: the equipment group holding a till
+// and a chair is refused by the database, whose words are shown, and is
+// kept with both; the vehicles group, holding none, goes. The asset list sorts by a click on a column's title, again
+// the other way by a second; the asset bar's close asks first, and No
+// keeps the window.
+TEST_F(FixedAssetWalk, AGroupItsAssetsNameIsKeptAndTheAssetListSortsByItsTitles)
+{
+    start();
+    tfrmfixedassetfo *w = registerwindow();
+    ASSERT_NE(w, nullptr);
+    ASSERT_NO_FATAL_FAILURE(pickgroup(w, "Equipment"));
+    buy(w, {"E1", "Till stand", QDate(2026, 1, 10), "1200", "1", nullptr, "11.001", QDate(2026, 1, 10)});
+    buy(w, {"E2", "Chair", QDate(2026, 1, 10), "300", "2", nullptr, "11.001", QDate(2026, 1, 10)});
+    ASSERT_EQ(value("select group_concat(id order by id) from fixedasset"), "E1,E2") << said();
+
+    // the assets by a title's click: the name's, then again
+    auto names = [&] {
+        QStringList out;
+        kit::DataSet *a = w->wgrid->dataSet();
+        for (int r = 0; r < a->displayRowCount(); ++r)
+            out << a->displayValue(r, a->fieldByName(Q("name"))->index()).toString();
+        return s(out.join(u','));
+    };
+    EXPECT_EQ(names(), "Till stand,Chair");
+    int namecolumn = -1;
+    for (int c = 0; c < w->wgrid->columnCountDefined(); ++c)
+        if (w->wgrid->column(c).field == QLatin1String("name"))
+            namecolumn = c;
+    ASSERT_GE(namecolumn, 0);
+    auto title = [&] {
+        QHeaderView *h = w->wgrid->horizontalHeader();
+        activate(h);
+        QTest::mouseClick(h->viewport(), Qt::LeftButton, {},
+                          QPoint(h->sectionViewportPosition(namecolumn) + h->sectionSize(namecolumn) / 2, h->height() / 2));
+        QApplication::processEvents();
+    };
+    title();
+    EXPECT_EQ(names(), "Chair,Till stand");
+    title();
+    EXPECT_EQ(names(), "Till stand,Chair");
+
+    messages.clear();
+    answer = QMessageBox::Yes;
+    ASSERT_TRUE(clickrow(w->gridgroup, Q("Equipment")));
+    // as the program's own application delivers the click: the database's
+    // refusal shown as its message
+    kit::Application::seterrorhook([this](const QString &text) { messages << text; });
+    kit::Application::guarded([&] {
+        click(w->wbuttonsgroup->button(dbb_delete));
+        return true;
+    });
+    kit::Application::seterrorhook({});
+    EXPECT_TRUE(messages.join(u'|').contains(Q("foreign key"))) << said();
+    EXPECT_TRUE(gridrows(w->gridgroup).contains(Q("EQUIPMENT:Equipment"))) << s(gridrows(w->gridgroup));
+    EXPECT_EQ(value("select count(*) from fixedassetgroup where id='EQUIPMENT'"), "1");
+    EXPECT_EQ(value("select group_concat(concat(id,':',fagroup) order by id) from fixedasset"),
+              "E1:EQUIPMENT,E2:EQUIPMENT");
+    if (w->gridgroup->dataSet()->state() != kit::DataSetState::Browse)
+        w->gridgroup->dataSet()->cancel();
+    messages.clear();
+    ASSERT_TRUE(clickrow(w->gridgroup, Q("Vehicles")));
+    click(w->wbuttonsgroup->button(dbb_delete));
+    EXPECT_EQ(value("select count(*) from fixedassetgroup where id='VEHICLE'"), "0") << said();
+
+    messages.clear();
+    answer = QMessageBox::No;
+    click(w->wbuttonsdetail->button(dbb_close));
+    EXPECT_TRUE(messages.contains(getstr(Q("str_closeform")))) << said();
+    EXPECT_FALSE(w->isclosed());
+    EXPECT_TRUE(w->isVisible());
+}
+
 } // namespace
 

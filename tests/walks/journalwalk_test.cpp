@@ -8,11 +8,13 @@
 // journal and its lines in the database. And the ratios of the analysis
 // centre over journals typed, worked out by hand.
 #include "app/langtexts.h"
+#include "dataentry/dbtoolstext.h"
 #include "dataentry/frmreqauhority.h"
 #include "dataentry/qvdbbuttons.h"
 #include "finance/frmapprovejournal.h"
 #include "finance/frmjournal.h"
 #include "finance/journalassert.h"
+#include "kit/sound.h"
 #include "kit/widgets/dbeditors.h"
 #include "kit/widgets/dbgrid.h"
 #include "masterdata/masterframe.h"
@@ -23,15 +25,23 @@
 #include "tests/support/userlogin.h"
 #include "tests/walks/programwalk.h"
 
+#include <QComboBox>
 #include <QFile>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLocale>
 #include <QRegularExpression>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTimer>
+#include <QTemporaryDir>
+#include <QSpinBox>
+#include <QPointer>
 #include <QTabWidget>
 #include <QToolButton>
 
+#include <cstdio>
+#include <cstdlib>
 #include <iostream>
 
 #include <unistd.h>
@@ -123,7 +133,8 @@ protected:
 
 // Two journals of 250,000 and 40,000, typed by a clerk who needs approval:
 // both are stored waiting, lines too. In the approval list the first shows
-// its two lines with 250,000 a side; ticked, remarked "checked" and saved,
+// its two lines with 250,000 a side, ordered by a click on their debit's
+// title, the other way by a second; ticked, remarked "checked" and saved,
 // it and both its lines are approved by the user, and it leaves the list.
 // The second is deleted from the list with its lines.
 TEST_F(JournalWalk, ATypedJournalIsApprovedWithItsLinesAndAnotherDeletedWithThem)
@@ -158,6 +169,21 @@ TEST_F(JournalWalk, ATypedJournalIsApprovedWithItsLinesAndAnotherDeletedWithThem
     EXPECT_EQ(a->tdbwidgetgrid2->model()->rowCount(), 2);
     EXPECT_EQ(s(a->wsumdebit->text()), "250,000.0"); // the options' real format
     EXPECT_EQ(s(a->wsumcredit->text()), "250,000.0");
+    // a click on the lines' debit title orders the lines by it, a second
+    // the other way; the list stays as it was
+    const QString listed = gridrows(a->wgrid);
+    auto firstaccount = [&] { return s(a->tdbwidgetgrid2->model()->index(0, 0).data().toString()); };
+    EXPECT_EQ(firstaccount(), "11.001");
+    for (const char *first : {"31.001", "11.001"}) {
+        QHeaderView *h = a->tdbwidgetgrid2->horizontalHeader();
+        const int c = column(a->tdbwidgetgrid2, "debit");
+        activate(h);
+        QTest::mouseClick(h->viewport(), Qt::LeftButton, {},
+                          QPoint(h->sectionViewportPosition(c) + h->sectionSize(c) / 2, h->height() / 2));
+        QApplication::processEvents();
+        EXPECT_EQ(firstaccount(), first) << s(gridrows(a->tdbwidgetgrid2));
+    }
+    EXPECT_EQ(s(gridrows(a->wgrid)), s(listed));
 
     messages.clear();
     answer = QMessageBox::Yes;
@@ -718,6 +744,245 @@ TEST_F(JournalWalk, AJournalPrintedOnceIsMarkedAndPrintedAgainOnlyWithASuperviso
     EXPECT_EQ(s(kind), "100012");
     EXPECT_EQ(s(reference), id);
     EXPECT_EQ(printer->jobs.size(), 1u);
+}
+
+// A journal of one line that debits and credits its account 75,000 each
+// balances and is stored, header and line; the next journal, saved with
+// no line, is refused and stores nothing.
+TEST_F(JournalWalk, AJournalOfOneLineHoldingADebitAndACreditIsStoredAndOneOfNoLineIsNot)
+{
+    start();
+    auto *w = openmenu<tfrmjournalfo>("accounting|journal");
+    ASSERT_NE(w, nullptr) << said();
+    kit::SqlQuery *h = w->module().sqljournal;
+    messages.clear();
+    barkey(w, Qt::Key_F1);
+    ASSERT_TRUE(h->editing()) << said();
+    typetab(w, w->wmemonew, "Both sides");
+    firstline(w->wgrid);
+    ASSERT_TRUE(typecell(w->wgrid, 0, "accountid", Q("11.001")));
+    ASSERT_TRUE(typecell(w->wgrid, 0, "debit", Q("75000")));
+    ASSERT_TRUE(typecell(w->wgrid, 0, "credit", Q("75000")));
+    answer = QMessageBox::Yes;
+    barkey(w, Qt::Key_F3);
+    ASSERT_FALSE(h->editing()) << said();
+    const std::string id = s(h->fieldByName(Q("jtid"))->asString());
+    EXPECT_EQ(value("select count(*) from journal where jtid='" + id + "'"), "1");
+    EXPECT_EQ(value("select group_concat(concat(accountid,':',0e0+debit,':',0e0+credit)) from journaltrans where "
+                    "jtid='" + id + "'"),
+              "11.001:75000:75000");
+
+    const std::string before = value("select concat((select count(*) from journal),'|',"
+                                     "(select count(*) from journaltrans))");
+    messages.clear();
+    barkey(w, Qt::Key_F1);
+    ASSERT_TRUE(h->editing()) << said();
+    typetab(w, w->wmemonew, "Nothing");
+    barkey(w, Qt::Key_F3);
+    EXPECT_TRUE(h->editing());
+    EXPECT_TRUE(messages.contains(getstr(Q("str_product")) + u' ' + getstr(Q("str_notblank")))) << said();
+    EXPECT_EQ(value("select concat((select count(*) from journal),'|',(select count(*) from journaltrans))"), before);
+}
+
+// The journal list by pages of 100, over 250 journals (J-001 to J-250,
+// one a day from 1 January 2026 on): it opens on page 3, the newest 50
+// (J-201 to J-250); page 2 picked in the bar's page box holds J-101 to
+// J-200, its first entry J-001 to J-100, and its last the 50 again. 0
+// rows per page typed into the bar lists all 250 on one page, 1 makes
+// 250 pages of one; 100 again gives the three pages, on page 1, where the
+// bar was left. With the newest 50 deleted elsewhere, page 2 picked counts
+// again: two pages, J-101 to J-200.
+TEST_F(JournalWalk, TheListOpensOnItsLastPageAndThePageBoxPicksTheOthers)
+{
+    exec("delete from journal");
+    std::string rows;
+    for (int i = 1; i <= 250; ++i) {
+        char one[160];
+        std::snprintf(one, sizeof one, "%s('J-%03d','2026-01-01'+interval %d day,'09:00:00','Journal %d','HO','%s')",
+                      i == 1 ? "" : ",", i, i - 1, i, s(user).c_str());
+        rows += one;
+    }
+    exec("insert into journal (jtid,jtdate,jttime,memo,division,usercreate) values " + rows);
+    start();
+    auto *w = openmenu<tfrmjournalfo>("accounting|journal");
+    ASSERT_NE(w, nullptr) << said();
+    kit::SqlQuery *h = w->module().sqljournal;
+    tqvdbbutton *bar = w->wbuttonsdetail;
+    auto shown = [&] {
+        h->first();
+        const std::string first = s(h->fieldByName(Q("jtid"))->asString());
+        h->last();
+        return std::to_string(h->recordCount()) + ":" + first + ".." + s(h->fieldByName(Q("jtid"))->asString());
+    };
+    EXPECT_EQ(bar->pagecount(), 3);
+    EXPECT_EQ(bar->page(), 3);
+    EXPECT_EQ(s(bar->pagebox()->currentText()), "3");
+    EXPECT_EQ(shown(), "50:J-201..J-250");
+    struct Pick {
+        QString entry;
+        int page;
+        const char *rows;
+    } picks[] = {{Q("2"), 2, "100:J-101..J-200"},
+                 {dbtoolstext(dbt_first), 1, "100:J-001..J-100"},
+                 {dbtoolstext(dbt_last), 3, "50:J-201..J-250"}};
+    for (const Pick &p : picks) {
+        SCOPED_TRACE(s(p.entry));
+        ASSERT_TRUE(pickpage(bar, p.entry));
+        EXPECT_EQ(bar->page(), p.page);
+        EXPECT_EQ(bar->pagecount(), 3);
+        EXPECT_EQ(shown(), p.rows);
+    }
+    // rows per page typed into the bar: 0 lists every journal on one page,
+    // 100 again gives the three pages
+    struct Rows {
+        const char *typed;
+        int pages;
+        const char *rows;
+    } sizes[] = {{"0", 1, "250:J-001..J-250"}, {"1", 250, "1:J-001..J-001"}, {"100", 3, "100:J-001..J-100"}};
+    for (const Rows &r : sizes) {
+        SCOPED_TRACE(r.typed);
+        typetab(w, bar->rowperpagebox(), r.typed);
+        EXPECT_EQ(bar->rowperpage(), std::atoi(r.typed));
+        EXPECT_EQ(bar->pagecount(), r.pages);
+        EXPECT_EQ(bar->page(), 1);
+        EXPECT_EQ(shown(), r.rows);
+    }
+    // 200 journals left (the newest 50 deleted elsewhere): page 2 picked
+    // counts again, two pages, J-101 to J-200
+    exec("delete from journal where jtid>'J-200'");
+    ASSERT_TRUE(pickpage(bar, Q("2")));
+    EXPECT_EQ(bar->pagecount(), 2);
+    EXPECT_EQ(shown(), "100:J-101..J-200");
+}
+
+// The approval list left open by the supervisor keeps itself up to date.
+// Opened with no journal waiting, it is empty on page 1, plays no sound
+// and re-reads itself every 5 minutes. A refresh time of 0 typed stops
+// that: a journal stored waiting by another station does not come. 2
+// typed: every two minutes (the walk does not wait them: the window's
+// timer is made to run at once); the journal comes, with the exclamation
+// sound once; further rounds with the same journals play nothing; a
+// second journal waiting, of the day before, comes with the sound again,
+// before the first, which stays the current one. The journal picked
+// stays picked round after round, and one ticked while the list is edited
+// keeps its tick until the edit is cancelled. 1 typed: every minute.
+// Closed and opened again from the menu, the window keeps the refresh
+// time of 1 and, finding journals at its first reading, sounds once more.
+TEST_F(JournalWalk, TheApprovalListRereadsItselfByItsRefreshTimeAndSoundsWhenItsCountChanges)
+{
+    exec("delete from journal where approved=0");
+    // the sounds played, by a player that writes the name of each file
+    QTemporaryDir sounds;
+    ASSERT_TRUE(sounds.isValid());
+    for (const char *name : {"dialog-warning.oga"}) {
+        QFile f(sounds.filePath(Q(name)));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    }
+    const QString log = sounds.filePath(Q("played.log"));
+    kit::SoundPlayer &player = kit::SoundPlayer::instance();
+    player.setplayer(Q("/bin/sh"), {Q("-c"), Q("echo \"$1\" >> '") + log + u'\'', Q("sh")});
+    player.setthemedirs({sounds.path()});
+    struct tquiet {
+        ~tquiet()
+        {
+            kit::SoundPlayer::instance().setenabled(false);
+            kit::SoundPlayer::instance().setplayer({});
+            kit::SoundPlayer::instance().setthemedirs({});
+        }
+    } quiet;
+    auto warnings = [&] {
+        QFile f(log);
+        if (!f.open(QIODevice::ReadOnly))
+            return 0;
+        return static_cast<int>(QString::fromUtf8(f.readAll()).count(Q("dialog-warning")));
+    };
+    // each write waited for (the player runs on its own)
+    auto played = [&](int n) {
+        (void)QTest::qWaitFor([&] { return warnings() >= n; }, 3000);
+        QTest::qWait(100);
+        return warnings();
+    };
+    // a journal stored waiting by another station, `daysago` before today
+    auto waiting = [&](const char *jtid, int daysago) {
+        exec(std::string("insert into journal (jtid,jtdate,jttime,memo,division,approved,usercreate) values ('") +
+             jtid + "',curdate()-interval " + std::to_string(daysago) + " day,'10:00:00','From the branch','HO',0,'" +
+             s(user) + "')");
+    };
+    start();
+    player.setenabled(true);
+    auto *a = openmenu<tfrmapprovejournalfo>("accounting|mnuapprovejournal");
+    ASSERT_NE(a, nullptr) << said();
+    EXPECT_EQ(a->wgrid->model()->rowCount(), 0);
+    EXPECT_EQ(a->wbuttonsdetail->page(), 1);
+    EXPECT_EQ(a->wbuttonsdetail->pagecount(), 1);
+    EXPECT_EQ(s(a->wrefreshtime->text()), "5");
+    EXPECT_TRUE(a->ttimer1->isActive());
+    EXPECT_EQ(a->ttimer1->interval(), 5 * 60000);
+    EXPECT_EQ(played(1), 0);
+
+    typetab(a, a->wrefreshtime, "0");
+    EXPECT_FALSE(a->ttimer1->isActive());
+    waiting("JB-001", 0);
+    QTest::qWait(1000);
+    EXPECT_EQ(a->wgrid->model()->rowCount(), 0);
+
+    typetab(a, a->wrefreshtime, "2");
+    ASSERT_TRUE(a->ttimer1->isActive());
+    EXPECT_EQ(a->ttimer1->interval(), 2 * 60000);
+    a->ttimer1->setInterval(200);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return a->wgrid->model()->rowCount() == 1; }, 5000)) << s(gridrows(a->wgrid));
+    EXPECT_EQ(played(1), 1);
+    QTest::qWait(1000); // rounds with the same journal
+    EXPECT_EQ(a->wgrid->model()->rowCount(), 1);
+    EXPECT_EQ(played(2), 1);
+    // the second, of yesterday, comes before the first, which stays the
+    // current one
+    kit::SqlQuery *list = a->detailquery();
+    EXPECT_EQ(s(list->fieldByName(Q("jtid"))->asString()), "JB-001");
+    waiting("JB-002", 1);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return a->wgrid->model()->rowCount() == 2; }, 5000)) << s(gridrows(a->wgrid));
+    EXPECT_EQ(played(2), 2);
+    EXPECT_EQ(s(list->fieldByName(Q("jtid"))->asString()), "JB-001");
+    EXPECT_EQ(list->currentDisplayRow(), 1);
+
+    // the journal picked stays the current one round after round, and one
+    // being ticked is not read away under the supervisor's hand
+    ASSERT_TRUE(clickcell(a->wgrid, 0, 0));
+    const QString picked = list->fieldByName(Q("jtid"))->asString();
+    EXPECT_EQ(s(picked), "JB-002");
+    QTest::qWait(700);
+    EXPECT_EQ(s(list->fieldByName(Q("jtid"))->asString()), s(picked));
+    answer = QMessageBox::Yes;
+    click(a->wbuttonsdetail->button(dbb_edit));
+    ASSERT_TRUE(clickcell(a->wgrid, list->currentDisplayRow(), column(a->wgrid, "approved")));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+    QApplication::processEvents();
+    QTest::qWait(700);
+    EXPECT_TRUE(list->editing());
+    EXPECT_EQ(s(list->fieldByName(Q("jtid"))->asString()), s(picked));
+    EXPECT_EQ(list->fieldByName(Q("approved"))->asInteger(), 1);
+    click(a->wbuttonsdetail->button(dbb_cancel));
+    EXPECT_FALSE(list->editing());
+    EXPECT_EQ(value("select group_concat(approved) from journal where jtid like 'JB-%'"), "0,0");
+    EXPECT_EQ(played(3), 2);
+
+    typetab(a, a->wrefreshtime, "1");
+    EXPECT_TRUE(a->ttimer1->isActive());
+    EXPECT_EQ(a->ttimer1->interval(), 60000);
+    QPointer<tfrmapprovejournalfo> open(a);
+    answer = QMessageBox::Yes;
+    click(a->wbuttonsdetail->button(dbb_close));
+    (void)QTest::qWaitFor([&] { return !open || open->isclosed(); }, 3000);
+    ASSERT_TRUE(!open || open->isclosed());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ASSERT_TRUE(open.isNull()) << "the closed window is still there";
+    a = openmenu<tfrmapprovejournalfo>("accounting|mnuapprovejournal");
+    ASSERT_NE(a, nullptr) << said();
+    EXPECT_EQ(s(a->wrefreshtime->text()), "1");
+    EXPECT_TRUE(a->ttimer1->isActive());
+    EXPECT_EQ(a->ttimer1->interval(), 60000);
+    EXPECT_EQ(a->wgrid->model()->rowCount(), 2);
+    EXPECT_EQ(played(3), 3);
 }
 
 } // namespace

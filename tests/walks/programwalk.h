@@ -21,6 +21,7 @@
 #include "dataentry/frmselectcommon.h"
 #include "dataentry/frmselectmaster.h"
 #include "dataentry/qvdbbuttondialogs.h"
+#include "dataentry/qvdbbuttons.h"
 #include "finance/financeforms.h"
 #include "inventory/inventoryforms.h"
 #include "kit/apppath.h"
@@ -548,6 +549,34 @@ protected:
         grid->setFocus();
         QTest::keyClick(grid, Qt::Key_Insert, Qt::ControlModifier);
         QApplication::processEvents();
+    }
+    // A page of a bar's page box picked as a person does: the box clicked
+    // (its list of pages opens), the entry `entry` ("First", "Last" or a
+    // page number) reached with the arrow keys and Return. False when the
+    // list did not open or holds no such entry.
+    static bool pickpage(tqvdbbutton *bar, const QString &entry)
+    {
+        QComboBox *box = bar ? bar->pagebox() : nullptr;
+        if (!box || !box->isVisible())
+            return false;
+        activate(box);
+        QTest::mouseClick(box, Qt::LeftButton);
+        QApplication::processEvents();
+        QAbstractItemView *list = box->view();
+        if (!list || !list->isVisible())
+            return false;
+        const int at = box->findText(entry);
+        if (at < 0) {
+            QTest::keyClick(list, Qt::Key_Escape);
+            QApplication::processEvents();
+            return false;
+        }
+        const int from = std::max(0, list->currentIndex().row());
+        for (int i = from; i != at; i += at > from ? 1 : -1)
+            QTest::keyClick(list, at > from ? Qt::Key_Down : Qt::Key_Up);
+        QTest::keyClick(list, Qt::Key_Return);
+        QApplication::processEvents();
+        return true;
     }
     // The next modal prompt (a number asked for) answered by typing `text`
     // and Return, once it shows.

@@ -7,6 +7,7 @@
 // first table checked out with F7 and paid in cash on the payment page with
 // F3; the items, the order, the journal and the invoice looked at after each
 // step.
+#include "dataentry/dbtoolstext.h"
 #include "dataentry/qvdbbuttons.h"
 #include "finance/journalassert.h"
 #include "kit/db/field.h"
@@ -1042,6 +1043,86 @@ TEST_F(RentalWalk, EscapeInEveryDialogOfTheDeskChangesNothingAndTheDeskKeepsItsK
         EXPECT_EQ(value(reservation), "T2|C0002|Two tables|0");
         EXPECT_TRUE(w->isAncestorOf(QApplication::focusWidget()))
             << (QApplication::focusWidget() ? QApplication::focusWidget()->metaObject()->className() : "none");
+    }
+}
+
+// The payment page is a sales invoice window held to one invoice at a
+// time. Before any check-out its list is closed. Table 1 (two hours) and
+// Table 2 (one hour, another customer's) rented; Table 1 checked out with
+// F7 and paid in cash: the page lists that invoice alone. Table 2 checked
+// out and paid: only Table 2's, though both invoices are stored; the bar's
+// page and page count are as they were before. Going through the list
+// changes nothing: the bar's first, previous, next and last keep the one
+// invoice, and a page picked in the page box leaves the list as it is.
+TEST_F(RentalWalk, ThePaymentPageListsTheInvoiceOfTheLastCheckOutAlone)
+{
+    start();
+    auto *w = openmenu<tfrmrenttransfo>("rent|renttrans");
+    ASSERT_NE(w, nullptr) << s(messages.join(u'\n'));
+    tfrmsalestransfo *pw = w->paymentwindow;
+    ASSERT_NE(pw, nullptr);
+    kit::SqlQuery *h = pw->module().sqlsales;
+    tqvdbbutton *bar = pw->wbuttonsdetail;
+    EXPECT_FALSE(h->active());
+    w->ttabwidget1->setCurrentWidget(w->tabpayment);
+    QApplication::processEvents();
+    shot("walk-rent-payment-page-before-check-out");
+    w->ttabwidget1->setCurrentWidget(w->tabtrans);
+    ASSERT_TRUE(startrent(w, "T1", "2"));
+    ASSERT_TRUE(startrent(w, "T2", "1", "C0003"));
+    auto checkoutandpay = [&](const char *item, const char *amount) {
+        std::string invoice;
+        EXPECT_TRUE(clickrow(w->gridproduct, Q(item))) << item;
+        activate(w->gridproduct);
+        w->gridproduct->setFocus();
+        messages.clear();
+        answer = QMessageBox::Yes;
+        key(w, Qt::Key_F7);
+        EXPECT_EQ(w->ttabwidget1->currentWidget(), w->tabpayment) << s(messages.join(u'\n'));
+        if (!h->editing())
+            return invoice;
+        invoice = s(h->fieldByName(Q("salesid"))->asString());
+        kit::DbGrid *pay = pw->wgridpayments;
+        const int row = std::max(0, pay->dataSet()->currentDisplayRow());
+        EXPECT_TRUE(typecell(pay, row, "paymenttype", Q("1")));
+        EXPECT_TRUE(typecell(pay, row, "debit", Q(amount)));
+        activate(pw);
+        pw->setFocus();
+        key(pw, Qt::Key_F3);
+        EXPECT_FALSE(h->editing()) << s(messages.join(u'\n'));
+        return invoice;
+    };
+    auto listed = [&] {
+        QStringList ids;
+        for (int r = 0; r < h->recordCount(); ++r)
+            ids << h->displayValue(r, h->fieldByName(Q("salesid"))->index()).toString();
+        return s(ids.join(u','));
+    };
+    const int page = bar->page(), pages = bar->pagecount();
+    const std::string first = checkoutandpay("T1", "120000");
+    ASSERT_FALSE(first.empty());
+    EXPECT_EQ(value("select paidinfull from sales where salesid='" + first + "'"), "1");
+    EXPECT_EQ(listed(), first);
+    const std::string second = checkoutandpay("T2", "60000");
+    ASSERT_FALSE(second.empty());
+    EXPECT_NE(second, first);
+    EXPECT_EQ(listed(), second);
+    EXPECT_EQ(value("select group_concat(salesid order by salesid) from sales where kind=0"),
+              std::min(first, second) + "," + std::max(first, second));
+    EXPECT_EQ(bar->page(), page);
+    EXPECT_EQ(bar->pagecount(), pages);
+    for (dbbuttonty b : {dbb_first, dbb_prev, dbb_next, dbb_last}) {
+        SCOPED_TRACE(static_cast<int>(b));
+        if (QAbstractButton *button = bar->button(b); button && button->isVisible() && button->isEnabled()) {
+            activate(button);
+            QTest::mouseClick(button, Qt::LeftButton);
+            QApplication::processEvents();
+        }
+        EXPECT_EQ(s(h->fieldByName(Q("salesid"))->asString()), second);
+    }
+    if (bar->pagebox() && bar->pagebox()->isVisible()) {
+        EXPECT_TRUE(pickpage(bar, dbtoolstext(dbt_first)));
+        EXPECT_EQ(listed(), second);
     }
 }
 
