@@ -725,8 +725,9 @@ namespace {
 // (Alt+S case, Alt+W whole word, Alt+C the current page only), Return;
 // every "Find again?" answered by Return (Yes, its default) or Escape
 // (No). Each question comes with the page of the match shown and the
-// match's text in the highlight. Then the pages saved from its Report
-// menu.
+// match's text in the highlight. The find box comes up where it was left
+// and offers the texts searched before. Then the pages saved from its
+// Report menu.
 TEST_F(InvoicePagesWalk, ThePreviewFindsTextByItsKeysAndSavesWhatItShows)
 {
     TPreviewForm *p = previewlonginvoice();
@@ -736,6 +737,7 @@ TEST_F(InvoicePagesWalk, ThePreviewFindsTextByItsKeysAndSavesWhatItShows)
     ASSERT_NE(h, nullptr);
     QStringList notes;       // each box of a search: its text, the page, the highlighted text
     QStringList history;     // the find box's earlier texts, as it came up last
+    QPoint place;            // where the find box was put the first time
     // (a highlight the view does not show whole is noted "out of sight")
     const auto note = [&](const QString &text) {
         QWidget *view = p->tscrollbox1->viewport();
@@ -751,6 +753,14 @@ TEST_F(InvoicePagesWalk, ThePreviewFindsTextByItsKeysAndSavesWhatItShows)
             if (!d)
                 return false;
             EXPECT_EQ(d->windowTitle(), Q("Find Text"));
+            // the box comes up where it was left: moved aside the first
+            // time (as the window manager moves it when the user drags it)
+            if (place.isNull()) {
+                d->move(d->pos() + QPoint(37, 23));
+                place = d->pos();
+            } else {
+                EXPECT_EQ(d->pos(), place) << "the find box not where it was left";
+            }
             history.clear();
             for (int i = 0; i < d->findtext->count(); ++i)
                 history << d->findtext->itemText(i);
@@ -839,8 +849,8 @@ TEST_F(InvoicePagesWalk, ThePreviewFindsTextByItsKeysAndSavesWhatItShows)
         EXPECT_EQ(s(notes.join(u'|')), s(c.boxes.join(u'|')));
     }
     // the find box offered the texts searched before, the last first,
-    // each once
-    EXPECT_EQ(s(history.mid(0, 5).join(u'|')), s(QStringList{longtext, "-", "TOTAL", "er", "Total"}.join(u'|')));
+    // each once (and nothing else)
+    EXPECT_EQ(s(history.join(u'|')), s(QStringList{longtext, "-", "TOTAL", "er", "Total", "total"}.join(u'|')));
 
     // the Find menu's entry asks the same
     notes.clear();
