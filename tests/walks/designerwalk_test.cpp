@@ -31,6 +31,7 @@
 #include <QToolButton>
 #include <QTreeWidget>
 
+#include <cmath>
 #include <map>
 #include <set>
 
@@ -1125,8 +1126,8 @@ TEST_F(ReportKindsWalk, ABarChartOfTheBalancesIsPrintedWithItsValuesAndTenStepsO
 // The same chart previewed (Process, "Preview" chosen): a click on the chart
 // turns it from bars to lines, to a pie and back to bars, each shown at
 // once; the preview's zoom of 125 % is the chart's too (a click inside the
-// zoomed chart past the unzoomed one turns it), and a click beside the
-// chart turns nothing.
+// zoomed chart past the unzoomed one turns it, and so does one on its last
+// pixel), and a click beside or below the chart turns nothing.
 TEST_F(ReportKindsWalk, AClickOnTheChartInThePreviewTurnsItToTheNextKind)
 {
     kelvo::TKelvoDesigner *d = newreport("TxoChartReport");
@@ -1168,6 +1169,12 @@ TEST_F(ReportKindsWalk, AClickOnTheChartInThePreviewTurnsItToTheNextKind)
     const QPoint beside(f + int((c.x + c.cx) * 1.25) + 4, f + int((c.y + c.cy * 0.5) * 1.25));
     ASSERT_LT(beside.x(), v->width());
     ASSERT_EQ(v->entryat(beside), nullptr) << "a text beside the chart";
+    // the zoomed chart's last pixel, and the one below it (its rectangle
+    // times 1.25, each rounded to the nearest, halves to the even)
+    const auto zoomed = [](int n) { return int(std::nearbyint(n * 1.25)); };
+    const QPoint lastpixel(f + zoomed(c.x) + zoomed(c.cx) - 1, f + zoomed(c.y) + zoomed(c.cy) - 1);
+    const QPoint below = lastpixel + QPoint(0, 1);
+    ASSERT_EQ(v->entryat(below), nullptr) << "a text below the chart";
     const auto click = [&](QPoint at) {
         p->tscrollbox1->ensureVisible(at.x(), at.y(), 10, 10);
         QApplication::processEvents();
@@ -1187,7 +1194,8 @@ TEST_F(ReportKindsWalk, AClickOnTheChartInThePreviewTurnsItToTheNextKind)
         {"in the chart: lines", inner, kelvo::ctLine},
         {"beside the chart: still lines", beside, kelvo::ctLine},
         {"in the zoomed chart only: a pie", zoomedonly, kelvo::ctPie},
-        {"in the chart again: bars", inner, kelvo::ctBar},
+        {"on its last pixel: bars again", lastpixel, kelvo::ctBar},
+        {"below it: still bars", below, kelvo::ctBar},
     };
     QImage last = bars;
     for (const auto &k : clicks) {
