@@ -1126,8 +1126,8 @@ TEST_F(ReportKindsWalk, ABarChartOfTheBalancesIsPrintedWithItsValuesAndTenStepsO
 // The same chart previewed (Process, "Preview" chosen): a click on the chart
 // turns it from bars to lines, to a pie and back to bars, each shown at
 // once; the preview's zoom of 125 % is the chart's too (a click inside the
-// zoomed chart past the unzoomed one turns it, and so does one on its last
-// pixel), and a click beside or below the chart turns nothing.
+// zoomed chart past the unzoomed one turns it, and so does one on its first
+// or last pixel), and a click beside, below or right of it turns nothing.
 TEST_F(ReportKindsWalk, AClickOnTheChartInThePreviewTurnsItToTheNextKind)
 {
     kelvo::TKelvoDesigner *d = newreport("TxoChartReport");
@@ -1173,8 +1173,10 @@ TEST_F(ReportKindsWalk, AClickOnTheChartInThePreviewTurnsItToTheNextKind)
     // times 1.25, each rounded to the nearest, halves to the even)
     const auto zoomed = [](int n) { return int(std::nearbyint(n * 1.25)); };
     const QPoint lastpixel(f + zoomed(c.x) + zoomed(c.cx) - 1, f + zoomed(c.y) + zoomed(c.cy) - 1);
-    const QPoint below = lastpixel + QPoint(0, 1);
-    ASSERT_EQ(v->entryat(below), nullptr) << "a text below the chart";
+    const QPoint below = lastpixel + QPoint(0, 1), right = lastpixel + QPoint(1, 0);
+    const QPoint firstpixel(f + zoomed(c.x), f + zoomed(c.y));
+    for (QPoint at : {below, right})
+        ASSERT_EQ(v->entryat(at), nullptr) << "a text next to the chart";
     const auto click = [&](QPoint at) {
         p->tscrollbox1->ensureVisible(at.x(), at.y(), 10, 10);
         QApplication::processEvents();
@@ -1196,6 +1198,10 @@ TEST_F(ReportKindsWalk, AClickOnTheChartInThePreviewTurnsItToTheNextKind)
         {"in the zoomed chart only: a pie", zoomedonly, kelvo::ctPie},
         {"on its last pixel: bars again", lastpixel, kelvo::ctBar},
         {"below it: still bars", below, kelvo::ctBar},
+        {"right of it: still bars", right, kelvo::ctBar},
+        {"on its first pixel: lines", firstpixel, kelvo::ctLine},
+        {"in the chart: a pie", inner, kelvo::ctPie},
+        {"in the chart: bars", inner, kelvo::ctBar},
     };
     QImage last = bars;
     for (const auto &k : clicks) {
