@@ -1764,10 +1764,14 @@ TEST_F(DesignerWalk, ATreeReportMadeInTheDesignerPrintsItsNodesPaymentsAndLevelS
     // the node row's own key and parent are; the detail's parameter from
     // the detail row's query once the row has its data
     settext(in, T({"Detail", "DataSource"}), QStringLiteral("dsPayment"));
+    // (the report's columns of text, whole numbers and yes/no; its amounts,
+    // quantities, rates and dates left out)
     const QStringList keys = offered(in, T({"KeyFieldHeader"}));
-    EXPECT_TRUE(keys.contains(QStringLiteral("salesid")) && keys.contains(QStringLiteral("customerid")))
-        << s(keys.join(u','));
-    EXPECT_FALSE(keys.contains(QStringLiteral("netamount"))) << s(keys.join(u','));
+    EXPECT_EQ(s(keys.join(u',')),
+              "accepted,billto,currtrans,customerid,deliveryorderid,departement,division,duedays,earlydiscdays,kind,"
+              "memo,memodetail,memoedit,orderid,paidinfull,paidinfullref,percentdisc,posted,printed,productid,"
+              "productmemo,salesid,salesmanid,salestype,servicedoerid,shipment,shipto,snproduct,taxprint,taxprinted,"
+              "taxprintid,unit,usercreate,useredit");
     EXPECT_EQ(offered(in, T({"MasterHeader", "Tree", "KeyField"})), keys);
     EXPECT_EQ(offered(in, T({"MasterHeader", "Tree", "ParentField"})), keys);
     EXPECT_EQ(s(offered(in, T({"DetailParams"})).join(u',')), "pcutoff,pid");
