@@ -1729,12 +1729,17 @@ TEST_F(DesignerWalk, ATreeReportMadeInTheDesignerPrintsItsNodesPaymentsAndLevelS
     ASSERT_EQ(page->templatecount(), 0);
     kelvo::tobjectinspector *in = d->tobjectinspector1;
     // first a master-detail report: its detail row's parameter is offered
-    // from the row's own query once the row has its data; then deleted
+    // from the row's own query once the row has its data, and a cell's
+    // field from the cell's data; then deleted
     placefrompalette(d, "TxoMasterDetailReport");
     ASSERT_EQ(page->templatecount(), 1);
     const QStringList detail{Q("Report"), Q("Content"), Q("Detail"), Q("Data")};
     settext(in, detail + QStringList{Q("DataSource")}, QStringLiteral("dsPayment"));
     EXPECT_EQ(s(offered(in, detail + QStringList{Q("Param")}).join(u',')), "pcutoff,pid");
+    // a cell of its own data may show any of its fields: the payments' sum
+    settext(in, detail + QStringList{Q("items")}, QStringLiteral("1"));
+    settext(in, detail + QStringList{Q("items"), Q("0"), Q("DataSource")}, QStringLiteral("dsPayment"));
+    EXPECT_EQ(s(offered(in, detail + QStringList{Q("items"), Q("0"), Q("DataField")}).join(u',')), "totalpayment");
     {
         const kelvo::RectI r = page->templateat(0)->rect;
         activate(d->cpaper);
