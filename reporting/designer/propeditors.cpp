@@ -1058,6 +1058,9 @@ kit::DataSet *kitdatasetof(TKelvo *r, const QString &source)
     return s ? s->kitdataset() : nullptr;
 }
 
+// The kinds a key field may be: texts (the kit's String also holds fixed-
+// length, wide and GUID texts), whole numbers (Integer also holds the small
+// and word kinds, LargeInt the 64-bit ones), yes/no and memos.
 bool keyfieldtype(kit::FieldType t)
 {
     using kit::FieldType;
