@@ -356,6 +356,14 @@ void tsalesprint::setheader(const char *field, const QVariant &value)
 {
     kit::SqlQuery *h = doc_.sqlsales;
     kit::SaveGuard guard(*trans_);
+    // The printing's own mark, not the user's edit: the window's bar asks
+    // nothing and runs no edit checks for it (a print from the preview
+    // comes after the bar's print key has long returned).
+    struct Quiet {
+        kit::DataSet *d;
+        explicit Quiet(kit::DataSet *x) : d(x) { d->disableControls(); }
+        ~Quiet() { d->enableControls(); }
+    } quiet(h);
     h->edit();
     h->fieldByName(L(field))->setValue(value);
     h->post();

@@ -4,12 +4,14 @@
 #include "reporting/engine/kelvodatasource.h"
 #include "reporting/engine/kelvolookupbuffers.h"
 #include "reporting/engine/kelvoreport.h"
+#include "reporting/engine/kelvotreereport.h"
 #include "reporting/rules/frmevaldialog.h"
 
 #include "kit/canvas.h"
 #include "kit/dialogs.h"
 #include "kit/statfile.h"
 #include "kit/db/lookupbuffer.h"
+#include "kit/db/sqlquery.h"
 
 #include <QBuffer>
 #include <QColorDialog>
@@ -1056,6 +1058,9 @@ kit::DataSet *kitdatasetof(TKelvo *r, const QString &source)
     return s ? s->kitdataset() : nullptr;
 }
 
+// The kinds a key field may be: texts (the kit's String also holds fixed-
+// length, wide and GUID texts), whole numbers (Integer also holds the small
+// and word kinds, LargeInt the 64-bit ones), yes/no and memos.
 bool keyfieldtype(kit::FieldType t)
 {
     using kit::FieldType;
@@ -1063,18 +1068,34 @@ bool keyfieldtype(kit::FieldType t)
            t == FieldType::Boolean || t == FieldType::Memo;
 }
 
-// The field names of the data source named by the object's DataSource
-// (a cell, a row); key-field properties offer key types only.
+// The data source whose names a property of `o` offers: a tree band's key
+// field is a field of its node row's data and its detail parameter one of
+// its detail row's query; a cell or a row names its own data source.
+QString sourcefor(PropertyObject *o, const QString &prop)
+{
+    if (auto *band = dynamic_cast<TxoTreeBand *>(o)) {
+        if (prop.compare(QLatin1String("KeyFieldHeader"), Qt::CaseInsensitive) == 0)
+            return band->MasterHeader()->DataSource();
+        if (prop.compare(QLatin1String("DetailParams"), Qt::CaseInsensitive) == 0)
+            return band->Detail()->DataSource();
+        return {};
+    }
+    if (!o->classinfo().find(QStringLiteral("DataSource")))
+        return {};
+    return o->property(QStringLiteral("DataSource")).toString();
+}
+
+// The field names of the data source the property draws on (see
+// sourcefor); key-field properties offer key types only.
 class tdbfieldnamepropeditor : public tstringpropeditor
 {
 public:
     using tstringpropeditor::tstringpropeditor;
     kit::DataSet *dataset() const
     {
-        PropertyObject *o = props[0].instance;
-        if (props.size() != 1 || !o->classinfo().find(QStringLiteral("DataSource")))
+        if (props.size() != 1)
             return nullptr;
-        return kitdatasetof(reportof(*this), o->property(QStringLiteral("DataSource")).toString());
+        return kitdatasetof(reportof(*this), sourcefor(props[0].instance, name));
     }
     uint initialstate() const override
     {
@@ -1090,6 +1111,32 @@ public:
         for (int i = 0; i < ds->fieldCount(); ++i)
             if (!keys || keyfieldtype(ds->field(i)->type()))
                 out << ds->field(i)->name();
+        return out;
+    }
+};
+
+// The parameter names of the query the property draws on: the detail row's
+// own for its Param, the detail row's for a tree band's DetailParams.
+class tdbparamnamepropeditor : public tstringpropeditor
+{
+public:
+    using tstringpropeditor::tstringpropeditor;
+    kit::SqlQuery *query() const
+    {
+        if (props.size() != 1)
+            return nullptr;
+        return dynamic_cast<kit::SqlQuery *>(kitdatasetof(reportof(*this), sourcefor(props[0].instance, name)));
+    }
+    uint initialstate() const override
+    {
+        return tstringpropeditor::initialstate() | (query() ? pes_valuelist | pes_sortedlist : 0);
+    }
+    QStringList valuelist() const override
+    {
+        QStringList out;
+        if (kit::SqlQuery *q = query())
+            for (int i = 0; i < q->params().count(); ++i)
+                out << q->params().at(i).name;
         return out;
     }
 };
@@ -1323,7 +1370,12 @@ void registerreportpropeditors()
     registerpropertyeditor(PropKind::Text, nullptr, nullptr, QStringLiteral("datasource"), 3,
                            make<tdatasourcepropeditor>());
     registerpropertyeditor(PropKind::Collection, cell, nullptr, {}, 4, make<treptabulatorseditor>());
-    for (const char *n : {"datafield", "Tree_KeyField", "KeyField", "Tree_ParentField", "KeyFieldHeader", "groupfield"})
+    registerpropertyeditor(PropKind::Text, nullptr, nullptr, QStringLiteral("datafield"), 3,
+                           make<tdbfieldnamepropeditor>());
+    for (const char *n : {"DetailParams", "Param"})
+        registerpropertyeditor(PropKind::Text, nullptr, nullptr, QString::fromLatin1(n), 3,
+                               make<tdbparamnamepropeditor>());
+    for (const char *n : {"Tree_KeyField", "KeyField", "Tree_ParentField", "KeyFieldHeader", "groupfield"})
         registerpropertyeditor(PropKind::Text, nullptr, nullptr, QString::fromLatin1(n), 3,
                                make<tdbfieldnamepropeditor>());
     registerpropertyeditor(PropKind::Text, nullptr, cell, QStringLiteral("format"), 3, make<trepformatpropeditor>());

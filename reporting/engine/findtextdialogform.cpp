@@ -30,6 +30,7 @@ QByteArray &savedgeometry()
     return g;
 }
 
+// The drop-down offers the last 20 texts searched, the latest first.
 constexpr int kMaxHistory = 20;
 
 }  // namespace

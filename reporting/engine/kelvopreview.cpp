@@ -1,6 +1,7 @@
 #include "reporting/engine/kelvopreview.h"
 
 #include "kit/dialogs.h"
+#include "reporting/engine/kelvochart.h"
 #include "kit/stocktexts.h"
 
 #include <QLineEdit>
@@ -230,11 +231,30 @@ const tabinfoty *tpreview::entryat(const QPoint &pos, RectI *zoomed) const
     return nullptr;
 }
 
+TxoCustomChart *tpreview::chartat(const QPoint &pos) const
+{
+    if (!m_pages || m_activepage < 0 || size_t(m_activepage) >= m_pages->size())
+        return nullptr;
+    const tmetapage &page = (*m_pages)[size_t(m_activepage)];
+    if (!page.chart)
+        return nullptr;
+    const int x = pos.x() - m_framewidth, y = pos.y() - m_framewidth;
+    const RectI r = zoomrect(page.chartrect);
+    return x >= r.x && x < r.x + r.cx && y >= r.y && y < r.y + r.cy ? page.chart.get() : nullptr;
+}
+
 void tpreview::mousePressEvent(QMouseEvent *event)
 {
     QWidget::mousePressEvent(event);
     if (m_designmode || event->button() != Qt::LeftButton || !rect().contains(event->position().toPoint()))
         return;
+    // A click on the page's chart turns it to the next kind: bar, line,
+    // pie, then bar again.
+    if (TxoCustomChart *chart = chartat(event->position().toPoint())) {
+        chart->ChartType = chart->ChartType == ctBar ? ctLine : chart->ChartType == ctLine ? ctPie : ctBar;
+        update();
+        return;
+    }
     RectI r;
     if (const tabinfoty *t = entryat(event->position().toPoint(), &r))
         showhighlight(*t, r);

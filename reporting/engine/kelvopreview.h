@@ -60,6 +60,8 @@ public:
     RectI zoomrect(const RectI &r) const;
     // The entry of the active page under a point of the widget, or null.
     const tabinfoty *entryat(const QPoint &pos, RectI *zoomed = nullptr) const;
+    // The chart of the active page when the point lies on it, or null.
+    TxoCustomChart *chartat(const QPoint &pos) const;
 
 protected:
     void paintEvent(QPaintEvent *event) override;

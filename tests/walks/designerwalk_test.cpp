@@ -11,6 +11,8 @@
 #include "reporting/designer/compdesignintf.h"
 #include "reporting/designer/frmreportoptions.h"
 #include "reporting/designer/kelvodesign.h"
+#include "reporting/engine/kelvochart.h"
+#include "reporting/engine/kelvopreviewform.h"
 #include "reporting/rules/frmevaldialog.h"
 #include "reporting/rules/kelvoengtexts.h"
 #include "reports/reportframe.h"
@@ -24,10 +26,12 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPlainTextEdit>
+#include <QScrollArea>
 #include <QTableWidget>
 #include <QToolButton>
 #include <QTreeWidget>
 
+#include <cmath>
 #include <map>
 #include <set>
 
@@ -90,6 +94,47 @@ protected:
     {
         QFile f(path);
         return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
+    }
+    // What the drop-down of the inspector's row at `path` offers (its value
+    // cell clicked); the edit left with Escape.
+    QStringList offered(kelvo::tobjectinspector *in, const QStringList &path)
+    {
+        QStringList out;
+        QComboBox *box = nullptr;
+        const auto shown = [&] {
+            for (QComboBox *c : in->viewport()->findChildren<QComboBox *>(QStringLiteral("value")))
+                if (c->isVisible())
+                    box = c;
+            return box != nullptr;
+        };
+        QTreeWidgetItem *r = inspectorrow(in, path);
+        if (!r)
+            return out;
+        // (a deep row is reached by a click on its value, which opens its
+        // box already; a click that ends the edit of another row opens none:
+        // a second click opens it)
+        for (int click = 0; click < 2 && !shown(); ++click) {
+            if (!(r = in->findrow(path)))
+                break;
+            in->scrollToItem(r);
+            QRect cell = in->visualItemRect(r);
+            cell.setLeft(in->header()->sectionViewportPosition(1));
+            cell.setWidth(in->header()->sectionSize(1));
+            cell &= in->viewport()->rect(); // the part of the value shown
+            activate(in);
+            QTest::mouseClick(in->viewport(), Qt::LeftButton, {}, cell.center());
+            QApplication::processEvents();
+            (void)QTest::qWaitFor(shown, 1000);
+        }
+        if (!box) {
+            ADD_FAILURE() << "no drop-down on " << s(path.join(u'/'));
+            return out;
+        }
+        for (int i = 0; i < box->count(); ++i)
+            out << box->itemText(i);
+        QTest::keyClick(box, Qt::Key_Escape);
+        QApplication::processEvents();
+        return out;
     }
     treportframefo *balancewindow()
     {
@@ -884,34 +929,6 @@ protected:
         QTreeWidgetItem *after = in->findrow(path);
         return {s(messages.join(u'|')), after ? s(in->shownvalue(after)) : std::string("gone")};
     }
-    // What the drop-down of the inspector's row at `path` offers (its value
-    // cell clicked); the edit left with Escape.
-    QStringList offered(kelvo::tobjectinspector *in, const QStringList &path)
-    {
-        QStringList out;
-        QTreeWidgetItem *r = inspectorrow(in, path);
-        if (!r)
-            return out;
-        QRect cell = in->visualItemRect(r);
-        cell.setLeft(in->header()->sectionViewportPosition(1));
-        cell.setWidth(in->header()->sectionSize(1));
-        activate(in);
-        QTest::mouseClick(in->viewport(), Qt::LeftButton, {}, cell.center());
-        QApplication::processEvents();
-        QComboBox *box = nullptr;
-        for (QComboBox *c : in->viewport()->findChildren<QComboBox *>(QStringLiteral("value")))
-            if (c->isVisible())
-                box = c;
-        if (!box) {
-            ADD_FAILURE() << "no drop-down on " << s(path.join(u'/'));
-            return out;
-        }
-        for (int i = 0; i < box->count(); ++i)
-            out << box->itemText(i);
-        QTest::keyClick(box, Qt::Key_Escape);
-        QApplication::processEvents();
-        return out;
-    }
     QStringList printpages(const char *name)
     {
         return printtopdf(QString::fromLatin1(name), [&] {
@@ -1104,6 +1121,102 @@ TEST_F(ReportKindsWalk, ABarChartOfTheBalancesIsPrintedWithItsValuesAndTenStepsO
     for (const char *t : {"Balances of the walk", "I/SI-W00001", "I/SI-W00003", "I/SI-W00002", "Owed", "Axis X",
                           "Axis Y", "70,000", "350,000", "700,000", "200,000", "500,000"})
         EXPECT_TRUE(flat.contains(Q(t))) << t << "\n" << s(pages[0]);
+}
+
+// The same chart previewed (Process, "Preview" chosen): a click on the chart
+// turns it from bars to lines, to a pie and back to bars, each shown at
+// once; the preview's zoom of 125 % is the chart's too (a click inside the
+// zoomed chart past the unzoomed one turns it, and so does one on its first
+// or last pixel), and a click beside, below or right of it turns nothing.
+TEST_F(ReportKindsWalk, AClickOnTheChartInThePreviewTurnsItToTheNextKind)
+{
+    kelvo::TKelvoDesigner *d = newreport("TxoChartReport");
+    ASSERT_NE(d, nullptr);
+    kelvo::tobjectinspector *in = d->tobjectinspector1;
+    settext(in, R({"Chart", "DataSource"}), QStringLiteral("dscustomerBalance"));
+    settext(in, R({"Chart", "X", "ValueDB", "DataField"}), QStringLiteral("salesid"));
+    settext(in, R({"Chart", "Y", "ValuesDB"}), QStringLiteral("1"));
+    settext(in, R({"Chart", "Y", "ValuesDB", "0", "Values", "DataField"}), QStringLiteral("balance"));
+    saveandclose(d, QStringLiteral(": TxoChartReport"));
+
+    bool chosen = false;
+    onmodal([&](QWidget &modal) {
+        if (!chooseaction(modal, "Preview", &chosen))
+            return false;
+        QTest::mouseClick(modal.findChild<QPushButton *>(QStringLiteral("btnok")), Qt::LeftButton);
+        return true;
+    });
+    activate(w);
+    w->setFocus();
+    key(w, Qt::Key_F7);
+    settle();
+    ASSERT_TRUE(chosen);
+    kelvo::TPreviewForm *p = kelvo::previewform(*w->TKelvo1);
+    ASSERT_TRUE(p && p->isVisible()) << s(messages.join(u'\n'));
+    kelvo::tpreview *v = p->tpreview1;
+    ASSERT_TRUE(v->pages() && !v->pages()->empty());
+    const kelvo::tmetapage &page = v->pages()->front();
+    ASSERT_TRUE(page.chart) << "no chart on the page";
+    ASSERT_DOUBLE_EQ(v->zoom(), 1.25);
+    const kelvo::RectI c = page.chartrect;
+    ASSERT_GT(c.cx, 20);
+    ASSERT_GT(c.cy, 20);
+    // points of the widget: the page inside its frame of one pixel
+    const int f = v->framewidth();
+    const QPoint inner(f + int((c.x + c.cx * 0.5) * 1.25), f + int((c.y + c.cy * 0.5) * 1.25));
+    const QPoint zoomedonly(f + int((c.x + c.cx * 0.97) * 1.25), f + int((c.y + c.cy * 0.97) * 1.25));
+    ASSERT_FALSE(QRect(f + c.x, f + c.y, c.cx, c.cy).contains(zoomedonly));
+    const QPoint beside(f + int((c.x + c.cx) * 1.25) + 4, f + int((c.y + c.cy * 0.5) * 1.25));
+    ASSERT_LT(beside.x(), v->width());
+    ASSERT_EQ(v->entryat(beside), nullptr) << "a text beside the chart";
+    // the zoomed chart's last pixel, and the one below it (its rectangle
+    // times 1.25, each rounded to the nearest, halves to the even)
+    const auto zoomed = [](int n) { return int(std::nearbyint(n * 1.25)); };
+    const QPoint lastpixel(f + zoomed(c.x) + zoomed(c.cx) - 1, f + zoomed(c.y) + zoomed(c.cy) - 1);
+    const QPoint below = lastpixel + QPoint(0, 1), right = lastpixel + QPoint(1, 0);
+    const QPoint firstpixel(f + zoomed(c.x), f + zoomed(c.y));
+    for (QPoint at : {below, right})
+        ASSERT_EQ(v->entryat(at), nullptr) << "a text next to the chart";
+    const auto click = [&](QPoint at) {
+        p->tscrollbox1->ensureVisible(at.x(), at.y(), 10, 10);
+        QApplication::processEvents();
+        QTest::mouseClick(v, Qt::LeftButton, {}, at);
+        QApplication::processEvents();
+        return v->grab().toImage();
+    };
+    p->tscrollbox1->ensureVisible(inner.x(), inner.y(), 10, 10);
+    QApplication::processEvents();
+    const QImage bars = v->grab().toImage();
+    ztest::screenshot(p, QStringLiteral("walk-preview-chart-bars"));
+    const struct {
+        const char *name;
+        QPoint at;
+        kelvo::chartty kind;
+    } clicks[] = {
+        {"in the chart: lines", inner, kelvo::ctLine},
+        {"beside the chart: still lines", beside, kelvo::ctLine},
+        {"in the zoomed chart only: a pie", zoomedonly, kelvo::ctPie},
+        {"on its last pixel: bars again", lastpixel, kelvo::ctBar},
+        {"below it: still bars", below, kelvo::ctBar},
+        {"right of it: still bars", right, kelvo::ctBar},
+        {"on its first pixel: lines", firstpixel, kelvo::ctLine},
+        {"in the chart: a pie", inner, kelvo::ctPie},
+        {"in the chart: bars", inner, kelvo::ctBar},
+    };
+    QImage last = bars;
+    for (const auto &k : clicks) {
+        SCOPED_TRACE(k.name);
+        const kelvo::chartty was = page.chart->ChartType;
+        const QImage now = click(k.at);
+        EXPECT_EQ(page.chart->ChartType, k.kind);
+        if (k.kind != was)
+            EXPECT_NE(now, last) << "the chart not drawn anew";
+        else
+            EXPECT_EQ(now, last) << "drawn otherwise";
+        ztest::screenshot(p, QStringLiteral("walk-preview-chart-%1").arg(int(k.kind)));
+        last = now;
+    }
+    EXPECT_EQ(last, bars) << "the bars drawn as they were at first";
 }
 
 // A cell's expression written in the Expression Creator, opened by the
@@ -1576,6 +1689,9 @@ QStringList T(std::initializer_list<const char *> parts)
 // lines (key: the invoice, parent: its customer), each node's detail the
 // payments of its invoice (the payment list's parameter given the node's
 // invoice), a level footer and the tree's footer summing the payments.
+// The inspector offers the names these rows take: the node's key fields
+// from the node row's data, the detail's parameter from the detail row's
+// query (and so a master-detail report's detail row, tried first).
 // In the window's order W00001 and W00003 (Toko Makmur) are siblings at
 // level 0; W00002 (Hotel Sejahtera) names a parent no level holds, so it
 // is taken as a child of W00003, at level 1. By the tree's rules the
@@ -1611,11 +1727,31 @@ TEST_F(DesignerWalk, ATreeReportMadeInTheDesignerPrintsItsNodesPaymentsAndLevelS
         QApplication::processEvents();
     }
     ASSERT_EQ(page->templatecount(), 0);
+    kelvo::tobjectinspector *in = d->tobjectinspector1;
+    // first a master-detail report: its detail row's parameter is offered
+    // from the row's own query once the row has its data, and a cell's
+    // field from the cell's data; then deleted
+    placefrompalette(d, "TxoMasterDetailReport");
+    ASSERT_EQ(page->templatecount(), 1);
+    const QStringList detail{Q("Report"), Q("Content"), Q("Detail"), Q("Data")};
+    settext(in, detail + QStringList{Q("DataSource")}, QStringLiteral("dsPayment"));
+    EXPECT_EQ(s(offered(in, detail + QStringList{Q("Param")}).join(u',')), "pcutoff,pid");
+    // a cell of its own data may show any of its fields: the payments' sum
+    settext(in, detail + QStringList{Q("items")}, QStringLiteral("1"));
+    settext(in, detail + QStringList{Q("items"), Q("0"), Q("DataSource")}, QStringLiteral("dsPayment"));
+    EXPECT_EQ(s(offered(in, detail + QStringList{Q("items"), Q("0"), Q("DataField")}).join(u',')), "totalpayment");
+    {
+        const kelvo::RectI r = page->templateat(0)->rect;
+        activate(d->cpaper);
+        QTest::mouseClick(d->cpaper, Qt::LeftButton, {}, QPoint(r.x + std::min(200, r.cx / 2), r.y + std::min(150, r.cy / 2)));
+        QTest::keyClick(d->cpaper, Qt::Key_Delete);
+        QApplication::processEvents();
+    }
+    ASSERT_EQ(page->templatecount(), 0);
     placefrompalette(d, "TxoTreeReport");
     ASSERT_EQ(page->templatecount(), 1);
     EXPECT_EQ(page->templateat(0)->classinfo().name, QStringLiteral("TxoTreeReport"));
 
-    kelvo::tobjectinspector *in = d->tobjectinspector1;
     settext(in, {QStringLiteral("bounds"), QStringLiteral("cx")}, QStringLiteral("600"));
     settext(in, {QStringLiteral("bounds"), QStringLiteral("cy")}, QStringLiteral("400"));
     settext(in, {QStringLiteral("Report"), QStringLiteral("Tree")}, QStringLiteral("1"));
@@ -1628,10 +1764,24 @@ TEST_F(DesignerWalk, ATreeReportMadeInTheDesignerPrintsItsNodesPaymentsAndLevelS
     settext(in, T({"MasterHeader", "items", "0", "Width"}), QStringLiteral("50"));
     settext(in, T({"MasterHeader", "items", "1", "DataField"}), QStringLiteral("customerid"));
     settext(in, T({"MasterHeader", "items", "1", "Position"}), QStringLiteral("70"));
-    // the detail: what was paid for the node's invoice
+    // the detail: what was paid for the node's invoice. The node's key is
+    // offered from the node row's data, the fields a key can be only, as
+    // the node row's own key and parent are; the detail's parameter from
+    // the detail row's query once the row has its data
+    settext(in, T({"Detail", "DataSource"}), QStringLiteral("dsPayment"));
+    // (the report's columns of text, whole numbers and yes/no; its amounts,
+    // quantities, rates and dates left out)
+    const QStringList keys = offered(in, T({"KeyFieldHeader"}));
+    EXPECT_EQ(s(keys.join(u',')),
+              "accepted,billto,currtrans,customerid,deliveryorderid,departement,division,duedays,earlydiscdays,kind,"
+              "memo,memodetail,memoedit,orderid,paidinfull,paidinfullref,percentdisc,posted,printed,productid,"
+              "productmemo,salesid,salesmanid,salestype,servicedoerid,shipment,shipto,snproduct,taxprint,taxprinted,"
+              "taxprintid,unit,usercreate,useredit");
+    EXPECT_EQ(offered(in, T({"MasterHeader", "Tree", "KeyField"})), keys);
+    EXPECT_EQ(offered(in, T({"MasterHeader", "Tree", "ParentField"})), keys);
+    EXPECT_EQ(s(offered(in, T({"DetailParams"})).join(u',')), "pcutoff,pid");
     settext(in, T({"KeyFieldHeader"}), QStringLiteral("salesid"));
     settext(in, T({"DetailParams"}), QStringLiteral("pid"));
-    settext(in, T({"Detail", "DataSource"}), QStringLiteral("dsPayment"));
     settext(in, T({"Detail", "items"}), QStringLiteral("2"));
     settext(in, T({"Detail", "items", "0", "Text"}), QStringLiteral("Paid"));
     settext(in, T({"Detail", "items", "0", "Width"}), QStringLiteral("30"));

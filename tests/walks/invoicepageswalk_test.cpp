@@ -14,8 +14,10 @@
 #include "reporting/engine/kelvopreviewform.h"
 #include "reports/reportframe.h"
 #include "sales/frmsalestrans.h"
+#include "support/keptprinter.h"
 #include "tests/walks/programwalk.h"
 
+#include <QComboBox>
 #include <QImage>
 #include <QMessageBox>
 #include <QMenu>
@@ -618,6 +620,102 @@ TEST_F(InvoicePagesWalk, ThePreviewPagesAndZoomsByItsKeysAndTakesOnlyPagesThatAr
     EXPECT_TRUE(!open || !open->isVisible());
 }
 
+// The preview's Print by its key (Ctrl+P), its Report menu's entry and its
+// first tool button: each brings up the printer dialog, answered by its
+// keys: Escape prints nothing, Return prints the invoice's two pages on the
+// printer the dialog shows (the shop's printers here are kept ones). The
+// printouts read back: the invoice's heading and number on the first page,
+// the totals on the second, the page line on both. The first print marks
+// the invoice printed without a question (the mark is the printing's, not
+// an edit of the user's).
+TEST_F(InvoicePagesWalk, ThePreviewsPrintGoesThroughThePrinterDialogToThePrinter)
+{
+    auto printer = std::make_shared<ztest::KeptPrinter>(std::vector<std::string>{"Counter", "Office"});
+    const std::shared_ptr<PrintSystem> before = tuniversalprinter::setprintsystem(printer);
+    struct Back {
+        std::shared_ptr<PrintSystem> to;
+        ~Back() { tuniversalprinter::setprintsystem(to); }
+    } back{before};
+    TPreviewForm *p = previewlonginvoice();
+    ASSERT_NE(p, nullptr);
+    tfrmsalestransfo *sales = nullptr;
+    for (auto *w : main->findChildren<tfrmsalestransfo *>())
+        sales = w;
+    ASSERT_NE(sales, nullptr);
+    const std::string id = s(sales->module().sqlsales->fieldByName(Q("salesid"))->asString());
+    ASSERT_FALSE(id.empty());
+    QStringList printers; // the printer each dialog showed
+    const auto dialog = [&](Qt::Key answer) {
+        return [&, answer](QWidget &m) {
+            auto *d = qobject_cast<QDialog *>(&m);
+            if (!d || d->objectName() != QLatin1String("tpagesetupdlgfo"))
+                return false;
+            if (auto *c = d->findChild<QComboBox *>(Q("cprinters")))
+                printers << c->currentText();
+            ztest::screenshot(d, Q("walk-preview-print"));
+            modalkey(*d, answer);
+            return true;
+        };
+    };
+    const QList<QAction *> tools = p->ttoolbar2->actions();
+    ASSERT_FALSE(tools.isEmpty());
+    EXPECT_EQ(p->mnurepprint->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_P));
+    const struct {
+        const char *name;
+        std::function<void()> act;
+        Qt::Key answer;
+        size_t jobs;
+    } ways[] = {
+        {"Ctrl+P, Escape", [&] { key(p, Qt::Key_P, Qt::ControlModifier); }, Qt::Key_Escape, 0},
+        {"Ctrl+P, Return", [&] { key(p, Qt::Key_P, Qt::ControlModifier); }, Qt::Key_Return, 1},
+        {"Report > Print, Return", [&] { clickmenu(p->tmainmenu1, p->mnurep, p->mnurepprint); }, Qt::Key_Return, 2},
+        {"the Print button, Escape",
+         [&] { QTest::mouseClick(p->ttoolbar2->widgetForAction(tools[0]), Qt::LeftButton); }, Qt::Key_Escape, 2},
+        {"the Print button, Return",
+         [&] { QTest::mouseClick(p->ttoolbar2->widgetForAction(tools[0]), Qt::LeftButton); }, Qt::Key_Return, 3},
+    };
+    realboxes(true);
+    for (const auto &w : ways) {
+        SCOPED_TRACE(w.name);
+        activate(p);
+        p->tscrollbox1->setFocus();
+        messages.clear();
+        // the printer dialog and nothing after it
+        under(w.act, {dialog(w.answer)});
+        EXPECT_EQ(printer->jobs.size(), w.jobs);
+        EXPECT_EQ(s(messages.join(u'\n')), "");
+        // the invoice marked printed by its first print, in the database
+        // and in the window
+        EXPECT_EQ(value("select printed from sales where salesid='" + id + "'"), w.jobs > 0 ? "1" : "0");
+        EXPECT_EQ(sales->wprinted->isChecked(), w.jobs > 0);
+        EXPECT_FALSE(sales->module().sqlsales->editing());
+    }
+    realboxes(false);
+    EXPECT_EQ(s(printers.join(u',')), "Counter,Counter,Counter,Counter,Counter");
+    ASSERT_EQ(printer->jobs.size(), 3u);
+    for (size_t j = 0; j < printer->jobs.size(); ++j) {
+        SCOPED_TRACE(j);
+        EXPECT_EQ(printer->queues[j], "Counter");
+        EXPECT_EQ(printer->copies[j], 1);
+        const QString file = appdir.filePath(QStringLiteral("walk-preview-printed-%1.pdf").arg(j));
+        QFile f(file);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        ASSERT_EQ(f.write(printer->jobs[j]), printer->jobs[j].size());
+        f.close();
+        keep(file);
+        const QStringList pages = pdftext(file).split(u'\f', Qt::SkipEmptyParts);
+        ASSERT_EQ(pages.size(), 2);
+        EXPECT_TRUE(pages[0].contains(Q("SALES INVOICE"))) << s(pages[0]);
+        EXPECT_TRUE(pages[0].contains(QString::fromStdString(id))) << s(pages[0]);
+        EXPECT_FALSE(pages[0].contains(Q("234,600.00")));
+        EXPECT_TRUE(pages[1].contains(Q("TOTAL"))) << s(pages[1]);
+        EXPECT_TRUE(pages[1].contains(Q("234,600.00"))) << s(pages[1]);
+        EXPECT_FALSE(pages[1].contains(Q("SALES INVOICE")));
+        for (int n = 0; n < 2; ++n)
+            EXPECT_TRUE(pages[n].contains(QStringLiteral("Page %1").arg(n + 1))) << s(pages[n]);
+    }
+}
+
 } // namespace
 
 namespace {
@@ -627,8 +725,9 @@ namespace {
 // (Alt+S case, Alt+W whole word, Alt+C the current page only), Return;
 // every "Find again?" answered by Return (Yes, its default) or Escape
 // (No). Each question comes with the page of the match shown and the
-// match's text in the highlight. Then the pages saved from its Report
-// menu.
+// match's text in the highlight. The find box comes up where it was left
+// and offers the texts searched before. Then the pages saved from its
+// Report menu.
 TEST_F(InvoicePagesWalk, ThePreviewFindsTextByItsKeysAndSavesWhatItShows)
 {
     TPreviewForm *p = previewlonginvoice();
@@ -638,6 +737,7 @@ TEST_F(InvoicePagesWalk, ThePreviewFindsTextByItsKeysAndSavesWhatItShows)
     ASSERT_NE(h, nullptr);
     QStringList notes;       // each box of a search: its text, the page, the highlighted text
     QStringList history;     // the find box's earlier texts, as it came up last
+    QPoint place;            // where the find box was put the first time
     // (a highlight the view does not show whole is noted "out of sight")
     const auto note = [&](const QString &text) {
         QWidget *view = p->tscrollbox1->viewport();
@@ -653,6 +753,14 @@ TEST_F(InvoicePagesWalk, ThePreviewFindsTextByItsKeysAndSavesWhatItShows)
             if (!d)
                 return false;
             EXPECT_EQ(d->windowTitle(), Q("Find Text"));
+            // the box comes up where it was left: moved aside the first
+            // time (as the window manager moves it when the user drags it)
+            if (place.isNull()) {
+                d->move(d->pos() + QPoint(37, 23));
+                place = d->pos();
+            } else {
+                EXPECT_EQ(d->pos(), place) << "the find box not where it was left";
+            }
             history.clear();
             for (int i = 0; i < d->findtext->count(); ++i)
                 history << d->findtext->itemText(i);
@@ -741,8 +849,8 @@ TEST_F(InvoicePagesWalk, ThePreviewFindsTextByItsKeysAndSavesWhatItShows)
         EXPECT_EQ(s(notes.join(u'|')), s(c.boxes.join(u'|')));
     }
     // the find box offered the texts searched before, the last first,
-    // each once
-    EXPECT_EQ(s(history.mid(0, 5).join(u'|')), s(QStringList{longtext, "-", "TOTAL", "er", "Total"}.join(u'|')));
+    // each once (and nothing else)
+    EXPECT_EQ(s(history.join(u'|')), s(QStringList{longtext, "-", "TOTAL", "er", "Total", "total"}.join(u'|')));
 
     // the Find menu's entry asks the same
     notes.clear();

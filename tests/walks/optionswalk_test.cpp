@@ -468,7 +468,8 @@ TEST_F(OptionsWalk, ANewDocumentGoesAfterTheListsLastOrAtItsCursorAsTheOptionsSa
 // The column wrap ticked in the options by Space and OK: in the payment
 // types list opened after, Right on the row's last shown cell goes to its
 // first, Left there back to the last; cleared, both keys stay at the edge.
-// The choice is still there when the program starts again.
+// Wrapping or not, the list is laid out in its window the same. The choice
+// is still there when the program starts again.
 TEST_F(OptionsWalk, TheColumnWrapTickedInTheOptionsWrapsTheListsCellCursorAndIsKeptForTheNextStart)
 {
     start();
@@ -484,9 +485,17 @@ TEST_F(OptionsWalk, TheColumnWrapTickedInTheOptionsWrapsTheListsCellCursorAndIsK
     };
     // the payment types list: Right at the last cell, then Left; the
     // columns the cursor reached
+    QSize area; // the list's cells' area, as the first walk found it
     auto walk = [&](bool wraps) {
         auto *p = openmenu<tmasterframefo>("general|payments");
         ASSERT_NE(p, nullptr) << s(messages.join(u'\n'));
+        // the list laid out in its window as ever, wrapping or not: its
+        // cells' area the same each time
+        QApplication::processEvents();
+        const QSize now = p->wgrid->viewport()->size();
+        if (area.isEmpty())
+            area = now;
+        EXPECT_EQ(now, area) << "the list's cells' area laid out otherwise";
         const std::vector<int> shown = edges(p->wgrid);
         ASSERT_GE(shown.size(), 3u);
         const int first = shown.front(), second = shown[1], last = shown.back();

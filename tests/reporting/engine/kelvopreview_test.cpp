@@ -489,6 +489,15 @@ TEST(PreviewSearch, TheFindDialogCarriesTheRequest)
     EXPECT_TRUE(out.wholeword);
     EXPECT_FALSE(out.allpages);
     EXPECT_EQ(out.history, (QStringList{"pad", "ink", "pen"}));
+    // The list keeps the last 20 texts: a new one pushes out the oldest.
+    QStringList twenty;
+    for (int i = 1; i <= 20; ++i)
+        twenty << QStringLiteral("t%1").arg(i);
+    in.history = twenty;
+    dialog.setrequest(in);
+    dialog.findtext->setEditText(QStringLiteral("new"));
+    dialog.getrequest(out);
+    EXPECT_EQ(out.history, QStringList{"new"} + twenty.mid(0, 19));
 }
 
 // Every cell border of a built row shows in the preview, the right border
