@@ -6,12 +6,14 @@
 #include "app/langtexts.h"
 #include "inventory/frmmasspricing.h"
 #include "inventory/frmpackageproduct.h"
+#include "inventory/frmpacking.h"
 #include "kit/widgets/dbgrid.h"
 #include "masterdata/productmanagement.h"
 #include "support/userlogin.h"
 #include "tests/walks/programwalk.h"
 
 #include <QComboBox>
+#include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -302,6 +304,102 @@ TEST_F(InventoryToolsWalk, SynchronisingCopiesTheSelectedActiveProductsIntoTheSt
         for (int c = 0; c < w->wgrid->model()->columnCount(); ++c)
             listed = listed || w->wgrid->model()->index(r, c).data().toString() == Q("P0011");
     EXPECT_TRUE(listed);
+}
+
+} // namespace
+
+namespace {
+
+// The packing window of the sales menu, a scanner typing into whatever
+// holds the focus: the packer clicks a line of the grid and scans on. The
+// invoice is taken by its number, its units by product code or serial
+// number in any letter case, each counted on a line of its own product
+// that still wants one; a code of no line, an over-scan and the invoice's
+// own number are refused. The last unit marks the invoice packed, once,
+// and moves the counters; nothing else of the database changes.
+TEST_F(InventoryToolsWalk, AnInvoiceIsPackedUnitByUnitWhereverTheScannerTypes)
+{
+    start();
+    exec("insert into sales (salesid,salesidref,salesdate,salestime,kind,division,customerid,shipment,packed,accepted) "
+         "values ('I/PK-1','I/PK-1','2026-12-28','10:30:00',1,'HO','C0002',1,0,1)");
+    exec("insert into salesdetail (salesid,salesidref,departement,productid,snproduct,salesqty,unit,price) values "
+         "('I/PK-1','I/PK-1','WH','P0001','',2,'PCS',72000),"
+         "('I/PK-1','I/PK-1','WH','P0007','FAN-77',1,'PCS',325000),"
+         "('I/PK-1','I/PK-1','WH','P0001','',1,'PCS',72000)");
+    const std::string unpacked = value("select count(*) from sales where packed=0");
+    const std::string packed = value("select count(*) from sales where packed=1");
+    const std::string others = "select md5(concat_ws('/',(select group_concat(concat_ws(':',salesid,packed,"
+                               "updatetimestamp) order by salesid) from sales where salesid<>'I/PK-1'),"
+                               "(select count(*) from inventory),(select count(*) from journaltrans),"
+                               "(select group_concat(concat_ws(':',productid,salesqty) order by transid) "
+                               "from salesdetail)))";
+    const std::string before = value(others);
+
+    QAction *entry = main->mainmenu()->find(Q("sales|packing"));
+    ASSERT_TRUE(entry && entry->menu());
+    entry->menu()->actions().value(0)->trigger();
+    QApplication::processEvents();
+    auto *p = main->findChild<tfrmpackingfo *>();
+    ASSERT_NE(p, nullptr) << s(messages.join(u'\n'));
+    activate(p);
+    EXPECT_EQ(s(p->wunpacked->text()), unpacked);
+    EXPECT_EQ(s(p->wpacked->text()), packed);
+    // what the scanner types, where the focus is, ended by Return
+    auto scan = [&](const char *text) {
+        p->played.clear();
+        QWidget *at = QApplication::focusWidget();
+        if (!at || !p->isAncestorOf(at))
+            at = p;
+        QTest::keyClicks(at, Q(text));
+        QTest::keyClick(at, Qt::Key_Return);
+        QApplication::processEvents();
+        return s(p->played.join(u' '));
+    };
+    auto packedcol = [&] {
+        QStringList out;
+        for (int r = 0; r < p->wgrid->model()->rowCount(); ++r)
+            out << p->wgrid->model()->index(r, 5).data().toString();
+        return s(out.join(u' '));
+    };
+    EXPECT_EQ(scan("I/PK-9"), "audio/fail.wav");
+    EXPECT_EQ(p->check()->mode(), tpackingcheck::tmode::invoice);
+    EXPECT_EQ(scan("I/PK-1"), "audio/success2.wav");
+    ASSERT_EQ(p->check()->mode(), tpackingcheck::tmode::product);
+    EXPECT_EQ(s(p->wtransid->text()), "I/PK-1");
+    EXPECT_EQ(s(p->wcustomerid->text()), "C0002");
+    EXPECT_EQ(s(p->wcustomername->text()), value("select name from customer where id='C0002'"));
+    EXPECT_EQ(s(p->wshipment->text()), "Delivery Own delivery");
+    EXPECT_EQ(s(p->wdate->text()), "28-12-2026");
+    auto *time = p->findChild<QLabel *>(Q("wtime"));
+    ASSERT_NE(time, nullptr);
+    EXPECT_EQ(s(time->text()), "10:30:00");
+    ASSERT_EQ(p->wgrid->model()->rowCount(), 3);
+    EXPECT_EQ(packedcol(), "0.0 0.0 0.0");
+    shot("walk-packing-invoice");
+
+    // the packer clicks the fan's line, then scans on
+    ASSERT_TRUE(clickrow(p->wgrid, Q("FAN-77")));
+    EXPECT_EQ(scan("p0001"), "audio/success.wav");
+    EXPECT_EQ(scan("fan-77"), "audio/success.wav");
+    EXPECT_EQ(scan("FAN-77"), "audio/fail.wav"); // its one unit is in
+    EXPECT_EQ(scan("P0003"), "audio/fail.wav");  // on no line
+    EXPECT_EQ(scan("I/PK-1"), "audio/fail.wav"); // a product code now
+    EXPECT_EQ(scan("P0001"), "audio/success.wav");
+    EXPECT_EQ(packedcol(), "2.0 1.0 0.0");
+    EXPECT_EQ(value("select packed from sales where salesid='I/PK-1'"), "0");
+    shot("walk-packing-lastline");
+    // the rice's second line takes the last unit
+    EXPECT_EQ(scan("P0001"), "audio/finish.wav");
+    EXPECT_EQ(value("select packed from sales where salesid='I/PK-1'"), "1");
+    EXPECT_EQ(p->check()->mode(), tpackingcheck::tmode::invoice);
+    EXPECT_EQ(p->wgrid->model()->rowCount(), 0);
+    EXPECT_EQ(s(p->wunpacked->text()), std::to_string(std::stoi(unpacked) - 1));
+    EXPECT_EQ(s(p->wpacked->text()), std::to_string(std::stoi(packed) + 1));
+    // packed now: refused as an invoice
+    EXPECT_EQ(scan("I/PK-1"), "audio/fail.wav");
+    EXPECT_EQ(p->check()->mode(), tpackingcheck::tmode::invoice);
+    EXPECT_EQ(value(others), before);
+    EXPECT_TRUE(messages.isEmpty()) << s(messages.join(u'\n'));
 }
 
 } // namespace
