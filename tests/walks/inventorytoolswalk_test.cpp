@@ -361,6 +361,23 @@ TEST_F(InventoryToolsWalk, AnInvoiceIsPackedUnitByUnitWhereverTheScannerTypes)
             out << p->wgrid->model()->index(r, 5).data().toString();
         return s(out.join(u' '));
     };
+    // the list of what is still to pack, from the counter: the invoice
+    // with its customer and shipment, newest first
+    QTest::mouseClick(p->wunpacked, Qt::LeftButton);
+    QApplication::processEvents();
+    QPointer<tfrmpackinglistfo> todo = main->findChild<tfrmpackinglistfo *>(Q("frmunpackedfo"));
+    ASSERT_TRUE(todo);
+    EXPECT_EQ(s(todo->windowTitle()), "Belum Dipacking");
+    EXPECT_EQ(s(todo->wgrid->model()->headerData(0, Qt::Horizontal).toString()), s(getstr(Q("str_salesid"))));
+    ASSERT_TRUE(clickrow(todo->wgrid, Q("I/PK-1")));
+    const int at = todo->wgrid->currentIndex().row();
+    QStringList cells;
+    for (int c = 0; c < 4; ++c)
+        cells << todo->wgrid->model()->index(at, c).data().toString();
+    EXPECT_EQ(s(cells.join(u'|')), "I/PK-1|28-12-2026|" + value("select name from customer where id='C0002'") +
+                                        "|Delivery");
+    EXPECT_EQ(todo->wgrid->model()->rowCount(), std::stoi(unpacked));
+    activate(p);
     EXPECT_EQ(scan("I/PK-9"), "audio/fail.wav");
     EXPECT_EQ(p->check()->mode(), tpackingcheck::tmode::invoice);
     EXPECT_EQ(scan("I/PK-1"), "audio/success2.wav");
@@ -400,6 +417,18 @@ TEST_F(InventoryToolsWalk, AnInvoiceIsPackedUnitByUnitWhereverTheScannerTypes)
     EXPECT_EQ(p->check()->mode(), tpackingcheck::tmode::invoice);
     EXPECT_EQ(value(others), before);
     EXPECT_TRUE(messages.isEmpty()) << s(messages.join(u'\n'));
+    // the open list is brought forward as it was read; the packed list,
+    // opened now, holds the invoice
+    QTest::mouseClick(p->wunpacked, Qt::LeftButton);
+    QApplication::processEvents();
+    EXPECT_EQ(main->findChild<tfrmpackinglistfo *>(Q("frmunpackedfo")), todo.data());
+    EXPECT_TRUE(clickrow(todo->wgrid, Q("I/PK-1")));
+    QTest::mouseClick(p->wpacked, Qt::LeftButton);
+    QApplication::processEvents();
+    auto *done = main->findChild<tfrmpackinglistfo *>(Q("frmpackedfo"));
+    ASSERT_NE(done, nullptr);
+    EXPECT_EQ(s(done->windowTitle()), "Sudah Dipacking");
+    EXPECT_TRUE(clickrow(done->wgrid, Q("I/PK-1")));
 }
 
 } // namespace
