@@ -7,16 +7,20 @@
 #include "inventory/frmmasspricing.h"
 #include "inventory/frmpackageproduct.h"
 #include "inventory/frmpacking.h"
+#include "inventory/frmproductlabel.h"
+#include "kit/application.h"
 #include "kit/widgets/dbgrid.h"
 #include "masterdata/productmanagement.h"
 #include "support/userlogin.h"
 #include "tests/walks/programwalk.h"
 
 #include <QComboBox>
+#include <QHeaderView>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSpinBox>
 
 #include <unistd.h>
 
@@ -83,6 +87,17 @@ protected:
         return value(std::string("select group_concat(concat(productid,'=',") + column +
                      ") order by id separator ' ') from productmanagement where divisionid='" + division +
                      "' and productid in ('P0001','P0003','P0006')");
+    }
+    // F3 as the program's own application delivers it: a database error
+    // raised by the save is shown as its message.
+    void save(QWidget *w)
+    {
+        kit::Application::seterrorhook([this](const QString &text) { messages << text; });
+        kit::Application::guarded([&] {
+            barkey(w, Qt::Key_F3);
+            return true;
+        });
+        kit::Application::seterrorhook({});
     }
     QString clerk;
     const QString clerkpw = QStringLiteral("clerk pass 1");
@@ -429,6 +444,179 @@ TEST_F(InventoryToolsWalk, AnInvoiceIsPackedUnitByUnitWhereverTheScannerTypes)
     ASSERT_NE(done, nullptr);
     EXPECT_EQ(s(done->windowTitle()), "Sudah Dipacking");
     EXPECT_TRUE(clickrow(done->wgrid, Q("I/PK-1")));
+}
+
+} // namespace
+
+namespace {
+
+// The column of a grid that shows `field`; -1 when none.
+int columnof(kit::DbGrid *g, const char *field)
+{
+    for (int c = 0; c < g->columnCountDefined(); ++c)
+        if (g->column(c).field == QLatin1String(field))
+            return c;
+    return -1;
+}
+
+// The brand list and the group ids, lists written as they are posted: a
+// row typed after F1 and saved by F3 is stored at once, stamped with its
+// maker and no editor; changed and saved again it is stamped with its
+// editor. A key the table holds already is refused with the database's
+// word and the row stays in the grid to be put right; put right it is
+// stored as the new row it is, with no editor. A title click sorts by its
+// column, a second click the other way.
+TEST_F(InventoryToolsWalk, ARowOfTheBrandsAndGroupIdsIsStoredAsPostedAndAHeldKeyIsPutRight)
+{
+    start();
+    exec("insert into groupid (id,name,customerid,salesmanid) values ('G1','Andi','C0002','S001'),"
+         "('G5','Agus','','')");
+    const struct tcase {
+        const char *menu, *table;
+        const char *newid, *held, *later; // a new key, a key the table holds, another new key
+        const char *asc, *desc;          // the keys by name, after one and after two clicks
+    } cases[] = {
+        {"product|brands", "productbrand", "ZETA", "ACME", "ZOOM", "ACME,ZETA,NOVA,ZOOM", "ZOOM,NOVA,ZETA,ACME"},
+        {"general|groupid", "groupid", "G3", "G1", "G9", "G5,G1,G3,G9", "G9,G3,G1,G5"},
+    };
+    for (const tcase &c : cases) {
+        SCOPED_TRACE(c.menu);
+        auto *w = openmenu<tmasterframefo>(c.menu);
+        ASSERT_NE(w, nullptr) << s(messages.join(u'\n'));
+        kit::DbGrid *g = w->wgrid;
+        kit::DataSet *q = g->dataSet();
+        const std::string table = c.table;
+        const auto stamp = [&](const char *id) {
+            return value("select concat_ws('/',name,usercreate,useredit) from " + table + " where id='" + id + "'");
+        };
+        const auto typerow = [&](const char *id, const char *name) {
+            barkey(w, Qt::Key_F1);
+            ASSERT_EQ(q->state(), kit::DataSetState::Insert) << s(messages.join(u'\n'));
+            ASSERT_TRUE(typecell(g, q->currentDisplayRow(), "id", Q(id)));
+            ASSERT_TRUE(typecell(g, q->currentDisplayRow(), "name", Q(name)));
+        };
+        messages.clear();
+        ASSERT_NO_FATAL_FAILURE(typerow(c.newid, "Alpha"));
+        save(w);
+        EXPECT_EQ(q->state(), kit::DataSetState::Browse) << s(messages.join(u'\n'));
+        EXPECT_EQ(stamp(c.newid), "Alpha/" + s(user) + "/");
+        // changed and saved again
+        ASSERT_TRUE(clickrow(g, Q(c.newid)));
+        ASSERT_TRUE(typecell(g, q->currentDisplayRow(), "name", Q("Beta")));
+        save(w);
+        EXPECT_EQ(stamp(c.newid), "Beta/" + s(user) + "/" + s(user));
+
+        // the held key: refused, the row kept as typed
+        const std::string before = value("select md5(group_concat(concat_ws('/',id,name) order by id)) from " + table);
+        ASSERT_NO_FATAL_FAILURE(typerow(c.held, "Zulu"));
+        messages.clear();
+        save(w);
+        ASSERT_FALSE(messages.isEmpty());
+        EXPECT_NE(messages.last().indexOf(Q("Duplicate entry '") + Q(c.held) + u'\''), -1) << s(messages.last());
+        EXPECT_TRUE(w->wbuttonsdetail->enabledbuttons().contains(dbb_save));
+        EXPECT_EQ(s(q->fieldByName(Q("name"))->asString()), "Zulu");
+        EXPECT_EQ(value("select md5(group_concat(concat_ws('/',id,name) order by id)) from " + table), before);
+        // put right where it stands (the held key shows twice now)
+        messages.clear();
+        ASSERT_TRUE(typecell(g, q->currentDisplayRow(), "id", Q(c.later)));
+        save(w);
+        EXPECT_EQ(q->state(), kit::DataSetState::Browse) << s(messages.join(u'\n'));
+        EXPECT_FALSE(w->wbuttonsdetail->enabledbuttons().contains(dbb_save));
+        EXPECT_EQ(stamp(c.later), "Zulu/" + s(user) + "/");
+        EXPECT_EQ(value("select count(*) from " + table + " where id='" + c.held + "'"), "1");
+
+        // the name's title clicked twice
+        const int column = columnof(g, "name");
+        ASSERT_GE(column, 0);
+        QHeaderView *h = g->horizontalHeader();
+        for (const char *order : {c.asc, c.desc}) {
+            activate(h);
+            QTest::mouseClick(h->viewport(), Qt::LeftButton, {},
+                              QPoint(h->sectionViewportPosition(column) + h->sectionSize(column) / 2, h->height() / 2));
+            QApplication::processEvents();
+            QStringList ids;
+            for (int r = 0; r < g->model()->rowCount(); ++r)
+                ids << g->model()->index(r, columnof(g, "id")).data().toString();
+            EXPECT_EQ(s(ids.join(u',')), order);
+        }
+        w->close();
+        QApplication::processEvents();
+    }
+}
+
+} // namespace
+
+namespace {
+
+// The label list filled from the price source chosen, by the keys and the
+// mouse: from product management the rows of the store picked (without a
+// departement nothing, and told), a product typed in while management is
+// the source takes the store's prices where the store has the product and
+// the product's own elsewhere; from the product list only the products
+// changed in the days asked for, counted from midnight.
+TEST_F(InventoryToolsWalk, TheLabelsTakeThePricesOfTheSourceChosen)
+{
+    exec("update productmanagement set salesprice1=71000,salesprice2=69500,salesdisc='2' where divisionid='BR' and "
+         "departementid='BRS' and productid='P0001'");
+    start();
+    auto *w = openmenu<tfrmproductlabelfo>("product|printlabel");
+    ASSERT_NE(w, nullptr) << s(messages.join(u'\n'));
+    kit::DbGrid *g = w->wgrid;
+    kit::DataSet *rows = w->sqlproductlabel;
+    // the labels as shown: id price1 price2 discount, one after another
+    auto shown = [&] {
+        QStringList out;
+        for (int r = 0; r < g->model()->rowCount(); ++r)
+            out << g->model()->index(r, columnof(g, "productid")).data().toString() + u' ' +
+                       g->model()->index(r, columnof(g, "salesprice1")).data().toString() + u' ' +
+                       g->model()->index(r, columnof(g, "salesprice2")).data().toString() + u' ' +
+                       g->model()->index(r, columnof(g, "salesdisc")).data().toString();
+        return s(out.join(u','));
+    };
+    click(w->wfrommanagement);
+    EXPECT_FALSE(w->wproductgroup->isEnabled());
+    EXPECT_TRUE(w->wdivision->isEnabled());
+    choose(w->wdivision, "BR");
+    choose(w->wdepartement, "");
+    messages.clear();
+    click(w->btnimport);
+    EXPECT_EQ(s(messages.join(u'|')), s(getstr(Q("str_departement")) + u' ' + getstr(Q("str_notblank"))));
+    EXPECT_EQ(rows->recordCount(), 0);
+    choose(w->wdepartement, "BRS");
+    messages.clear();
+    click(w->btnimport);
+    EXPECT_TRUE(messages.isEmpty()) << s(messages.join(u'\n'));
+    ASSERT_EQ(rows->recordCount(), 9);
+    // the store's own rice price, the product's figures for the rest
+    EXPECT_EQ(shown().substr(0, 73), "P0001 71,000.0 69,500.0 2,P0002 36,500.0 35,500.0 0,P0003 3,500.0 3,300.0 0");
+    EXPECT_EQ(s(g->model()->index(8, columnof(g, "productid")).data().toString()), "SV001");
+
+    // typed in: the rice from the store, the service from the product
+    for (const char *id : {"P0001", "SV001"}) {
+        barkey(w, Qt::Key_F1);
+        ASSERT_TRUE(rows->editing());
+        ASSERT_TRUE(typecell(g, rows->currentDisplayRow(), "productid", Q(id)));
+        barkey(w, Qt::Key_F3);
+    }
+    EXPECT_EQ(rows->recordCount(), 11);
+    rows->last();
+    EXPECT_EQ(rows->fieldByName(Q("salesprice1"))->asFloat(), 50000);
+    rows->prior();
+    EXPECT_EQ(rows->fieldByName(Q("salesprice1"))->asFloat(), 71000);
+    EXPECT_EQ(s(rows->fieldByName(Q("productname"))->asString()), "Rice 5 kg");
+
+    // the product list: changed in the last three days, from midnight
+    exec("update product set updatetimestamp=now()-interval 30 day");
+    exec("update product set updatetimestamp=concat(curdate()-interval 3 day,' 00:10:00') where id='P0002'");
+    exec("update product set updatetimestamp=concat(curdate()-interval 4 day,' 23:59:59') where id='P0003'");
+    exec("update product set updatetimestamp=now() where id='P0005'");
+    click(w->wfromproduct);
+    EXPECT_TRUE(w->wproductgroup->isEnabled());
+    EXPECT_FALSE(w->wdivision->isEnabled());
+    type(w->wdays, Q("3"));
+    choose(w->wproductgroup, "");
+    click(w->btnimport);
+    EXPECT_EQ(shown(), "P0002 36,500.0 35,500.0 0,P0005 32,000.0 31,000.0 0");
 }
 
 } // namespace
