@@ -588,7 +588,7 @@ TEST_F(InventoryToolsWalk, TheLabelsTakeThePricesOfTheSourceChosen)
     EXPECT_TRUE(messages.isEmpty()) << s(messages.join(u'\n'));
     ASSERT_EQ(rows->recordCount(), 9);
     // the store's own rice price, the product's figures for the rest
-    EXPECT_EQ(shown().substr(0, 73), "P0001 71,000.0 69,500.0 2,P0002 36,500.0 35,500.0 0,P0003 3,500.0 3,300.0 0");
+    EXPECT_EQ(shown().substr(0, 75), "P0001 71,000.0 69,500.0 2,P0002 36,500.0 35,500.0 0,P0003 3,500.0 3,300.0 0");
     EXPECT_EQ(s(g->model()->index(8, columnof(g, "productid")).data().toString()), "SV001");
 
     // typed in: the rice from the store, the service from the product
