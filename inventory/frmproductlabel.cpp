@@ -138,8 +138,13 @@ tfrmproductlabelfo::tfrmproductlabelfo(QWidget *parent) : tdockform(parent)
     idcol.maxlength = 30;
     idcol.returnpicks = true;
     idcol.onbutton = [](QString &value, bool &accepted) {
-        if (tfrmfindmasterfo *f = frmfindproductfo())
+        // services and selling packages get labels too, whatever another
+        // window left the shared finder listing
+        if (tfrmfindmasterfo *f = frmfindproductfo()) {
+            f->setshowservice(true);
+            f->setshowpackage(true);
             accepted = f->findmaster(value);
+        }
     };
     cols.push_back(idcol);
     for (const char *f : {"productname", "salesdisc", "salesprice1", "salesprice2", "salesprice3", "salesprice4",

@@ -5,6 +5,7 @@
 // own figures.
 #include "app/langtexts.h"
 #include "inventory/frmmasspricing.h"
+#include "inventory/frmproductdisassemble.h"
 #include "inventory/frmpackageproduct.h"
 #include "inventory/frmpacking.h"
 #include "inventory/frmproductlabel.h"
@@ -617,6 +618,56 @@ TEST_F(InventoryToolsWalk, TheLabelsTakeThePricesOfTheSourceChosen)
     choose(w->wproductgroup, "");
     click(w->btnimport);
     EXPECT_EQ(shown(), "P0002 36,500.0 35,500.0 0,P0005 32,000.0 31,000.0 0");
+}
+
+} // namespace
+
+namespace {
+
+// The product finder of the label list's code cell, opened by Return in the
+// empty cell, lists services and selling packages too, whatever a stock
+// window before it left the shared finder showing: the installation
+// service is found there, taken by OK, and fills its label.
+TEST_F(InventoryToolsWalk, TheLabelFinderListsServicesWhateverAStockWindowLeftIt)
+{
+    start();
+    // the disassembly's product finder, opened by Return in its empty
+    // product box (stock goods only) and left by Escape
+    auto *o = openmenu<tfrmproductdisassemblefo>("product|disassembly");
+    ASSERT_NE(o, nullptr) << s(messages.join(u'\n'));
+    barkey(o, Qt::Key_F1);
+    typetab(o, o->wdivision, "HO");
+    bool shown = false;
+    QObject looking;
+    whenup(looking, [&] {
+        tfrmfindmasterfo *f = frmfindproductfo();
+        shown = f->isVisible();
+        modalkey(*f, Qt::Key_Escape);
+    }, [&]() -> QWidget * { return frmfindproductfo(); });
+    activate(o->wgroupid);
+    o->wgroupid->setFocus();
+    key(o, Qt::Key_Return);
+    settle();
+    ASSERT_TRUE(shown);
+    EXPECT_FALSE(frmfindproductfo()->showservice());
+    answer = QMessageBox::Yes;
+    barkey(o, Qt::Key_F4);
+
+    auto *w = openmenu<tfrmproductlabelfo>("product|printlabel");
+    ASSERT_NE(w, nullptr) << s(messages.join(u'\n'));
+    kit::DbGrid *g = w->wgrid;
+    barkey(w, Qt::Key_F1);
+    ASSERT_TRUE(w->sqlproductlabel->editing());
+    auto picked = std::make_shared<bool>(false);
+    pickfound(Q("SV001"), picked);
+    ASSERT_TRUE(clickcell(g, w->sqlproductlabel->currentDisplayRow(), columnof(g, "productid")));
+    key(w, Qt::Key_F2);
+    key(w, Qt::Key_Return);
+    settle();
+    EXPECT_TRUE(*picked) << "the service was not listed";
+    EXPECT_EQ(s(w->sqlproductlabel->fieldByName(Q("productid"))->asString()), "SV001");
+    EXPECT_EQ(s(w->sqlproductlabel->fieldByName(Q("productname"))->asString()), "Installation service");
+    EXPECT_EQ(w->sqlproductlabel->fieldByName(Q("salesprice1"))->asFloat(), 50000);
 }
 
 } // namespace
