@@ -4,6 +4,7 @@
 // looked at in the database, the amounts worked out from the products'
 // own figures.
 #include "app/langtexts.h"
+#include "dataentry/dbtoolstext.h"
 #include "inventory/frmmasspricing.h"
 #include "inventory/frmproductdisassemble.h"
 #include "inventory/frmpackageproduct.h"
@@ -540,6 +541,9 @@ TEST_F(InventoryToolsWalk, ARowOfTheBrandsAndGroupIdsIsStoredAsPostedAndAHeldKey
                 ids << g->model()->index(r, columnof(g, "id")).data().toString();
             EXPECT_EQ(s(ids.join(u',')), order);
         }
+        // printed: the list with the rows typed
+        const QString printed = printtopdf(Q("walk-") + Q(c.table), [&] { barkey(w, Qt::Key_F6); });
+        EXPECT_TRUE(printed.contains(Q("Beta")) && printed.contains(Q("Zulu"))) << s(printed);
         w->close();
         QApplication::processEvents();
     }
@@ -668,6 +672,61 @@ TEST_F(InventoryToolsWalk, TheLabelFinderListsServicesWhateverAStockWindowLeftIt
     EXPECT_EQ(s(w->sqlproductlabel->fieldByName(Q("productid"))->asString()), "SV001");
     EXPECT_EQ(s(w->sqlproductlabel->fieldByName(Q("productname"))->asString()), "Installation service");
     EXPECT_EQ(w->sqlproductlabel->fieldByName(Q("salesprice1"))->asFloat(), 50000);
+}
+
+} // namespace
+
+namespace {
+
+// A group id typed by the keys: the customer's code shows the customer's
+// name; an inactive customer's and an unknown supplier's codes are kept
+// with no name; the employee is picked in the finder that Return in the
+// empty cell opens; the references left empty are stored empty, the
+// trailing blanks of the id are dropped, and only the codes are stored.
+TEST_F(InventoryToolsWalk, AGroupIdKeepsTheCodesTypedAndShowsTheNamesOfActiveRecords)
+{
+    exec("update customer set isactive=0 where id='C0003'");
+    start();
+    auto *w = openmenu<tmasterframefo>("general|groupid");
+    ASSERT_NE(w, nullptr) << s(messages.join(u'\n'));
+    kit::DbGrid *g = w->wgrid;
+    kit::DataSet *q = g->dataSet();
+    barkey(w, Qt::Key_F1);
+    ASSERT_EQ(q->state(), kit::DataSetState::Insert) << s(messages.join(u'\n'));
+    const int row = q->currentDisplayRow();
+    ASSERT_TRUE(typecell(g, row, "id", Q("G7  ")));
+    ASSERT_TRUE(typecell(g, row, "name", Q("Dewi")));
+    const struct {
+        const char *field, *code, *namefield, *name;
+    } refs[] = {
+        {"customerid", "C0002", "customername", "Toko Makmur"},
+        {"customerid", "C0003", "customername", ""}, // inactive
+        {"supplierid", "V0009", "suppliername", ""}, // none such
+    };
+    for (const auto &r : refs) {
+        SCOPED_TRACE(r.code);
+        ASSERT_TRUE(typecell(g, row, r.field, Q(r.code)));
+        EXPECT_EQ(s(q->fieldByName(Q(r.field))->asString()), r.code);
+        EXPECT_EQ(s(g->model()->index(row, columnof(g, r.namefield)).data().toString()), r.name);
+    }
+    auto picked = std::make_shared<bool>(false);
+    pickfound(Q("E001"), picked);
+    ASSERT_TRUE(clickcell(g, row, columnof(g, "employeeid")));
+    key(w, Qt::Key_F2);
+    key(w, Qt::Key_Return);
+    settle();
+    EXPECT_TRUE(*picked);
+    EXPECT_EQ(s(q->fieldByName(Q("employeeid"))->asString()), "E001");
+    EXPECT_EQ(s(g->model()->index(row, columnof(g, "employeename")).data().toString()), "Dewi Purchasing");
+    messages.clear();
+    save(w);
+    EXPECT_EQ(messages, QStringList{dbtoolstext(dbt_savechanges)}); // answered Yes
+    EXPECT_EQ(value("select concat_ws('|',concat('[',id,']'),name,customerid,supplierid,concat('[',salesmanid,']'),"
+                    "concat('[',servicedoerid,']'),employeeid) from groupid"),
+              "[G7]|Dewi|C0003|V0009|[]|[]|E001");
+    // printed: the list as stored
+    const QString printed = printtopdf(Q("walk-groupids"), [&] { barkey(w, Qt::Key_F6); });
+    EXPECT_TRUE(printed.contains(Q("Dewi"))) << s(printed);
 }
 
 } // namespace
