@@ -158,6 +158,8 @@ tfrmproductlabelfo::tfrmproductlabelfo(QWidget *parent) : tdockform(parent)
     for (int i = 1; i < wgrid->columnCountDefined(); ++i)
         wgrid->gridmodel().setColumnReadOnly(i, true);
     wgrid->horizontalHeader()->setStretchLastSection(true);
+    // a code the cell refuses (longer than its field) is told
+    connect(wgrid, &kit::DbGrid::entryRefused, this, [](const QString &m) { showmessagesound(m, {}, 1); });
     sqlproductlabel->fieldByName(QStringLiteral("productid"))->ondataentered = [this](kit::Field &) {
         wid->clear();
         wid_ondataentered();

@@ -730,3 +730,61 @@ TEST_F(InventoryToolsWalk, AGroupIdKeepsTheCodesTypedAndShowsTheNamesOfActiveRec
 }
 
 } // namespace
+
+namespace {
+
+// Text longer than its column typed into a cell of the brand list, the
+// group ids and the label list: refused with a message naming the length,
+// the row keeping nothing of it; Escape leaves the row and nothing is
+// stored.
+TEST_F(InventoryToolsWalk, TextLongerThanItsColumnIsRefusedNamingTheLength)
+{
+    start();
+    const std::string thirtyone(31, 'X');
+    const struct tcase {
+        const char *menu, *field;
+        std::string text;
+        const char *limit, *table;
+    } cases[] = {
+        {"product|brands", "name", std::string(46, 'N'), "45 characters", "productbrand"},
+        {"general|groupid", "id", thirtyone, "30 characters", "groupid"},
+        {"general|groupid", "name", std::string(101, 'N'), "100 characters", "groupid"},
+        {"general|groupid", "customerid", thirtyone, "30 characters", "groupid"},
+        {"general|groupid", "employeeid", thirtyone, "30 characters", "groupid"},
+        {"product|printlabel", "productid", thirtyone, "30 characters", nullptr},
+    };
+    for (const tcase &c : cases) {
+        SCOPED_TRACE(std::string(c.menu) + " " + c.field);
+        QWidget *w = nullptr;
+        kit::DbGrid *g = nullptr;
+        if (c.table) {
+            auto *m = openmenu<tmasterframefo>(c.menu);
+            w = m;
+            g = m ? m->wgrid : nullptr;
+        } else {
+            auto *l = openmenu<tfrmproductlabelfo>(c.menu);
+            w = l;
+            g = l ? l->wgrid : nullptr;
+        }
+        ASSERT_NE(g, nullptr);
+        const std::string before = c.table ? value(std::string("select count(*) from ") + c.table) : "";
+        barkey(w, Qt::Key_F1);
+        kit::DataSet *q = g->dataSet();
+        ASSERT_EQ(q->state(), kit::DataSetState::Insert) << s(messages.join(u'\n'));
+        messages.clear();
+        ASSERT_TRUE(typecell(g, q->currentDisplayRow(), c.field, Q(c.text.c_str())));
+        ASSERT_EQ(messages.size(), 1) << s(messages.join(u'\n'));
+        EXPECT_NE(messages.first().indexOf(Q(c.limit)), -1) << s(messages.first());
+        EXPECT_EQ(s(q->fieldByName(Q(c.field))->asString()), "");
+        answer = QMessageBox::Yes;
+        key(w, Qt::Key_Escape); // the cell's editor
+        barkey(w, Qt::Key_F4);  // the row
+        EXPECT_EQ(q->state(), kit::DataSetState::Browse);
+        if (c.table)
+            EXPECT_EQ(value(std::string("select count(*) from ") + c.table), before);
+        w->close();
+        QApplication::processEvents();
+    }
+}
+
+} // namespace
