@@ -18,6 +18,7 @@
 
 #include <QComboBox>
 #include <QHeaderView>
+#include <QListWidget>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -785,6 +786,69 @@ TEST_F(InventoryToolsWalk, TextLongerThanItsColumnIsRefusedNamingTheLength)
         w->close();
         QApplication::processEvents();
     }
+}
+
+} // namespace
+
+namespace {
+
+// Two labels printed through a printer command file whose fields are
+// written in any letter case: each label's own code and price, the alias
+// of the product on its row (the product detail follows the row), the
+// company's name; a pair of bars around a text that is no field is dropped
+// and the text kept. The file asked twice of each label by the copies box.
+TEST_F(InventoryToolsWalk, APrinterFileIsFilledWithEachLabelsOwnFields)
+{
+    start();
+    auto *w = openmenu<tfrmproductlabelfo>("product|printlabel");
+    ASSERT_NE(w, nullptr) << s(messages.join(u'\n'));
+    // the placeholders offered beside the file
+    QStringList offered;
+    for (int i = 0; i < w->tstringgrid1->count(); ++i)
+        offered << w->tstringgrid1->item(i)->text();
+    for (const char *p : {"|dsProductLabel.salesprice1|", "|dsProductDetail.aliasid|", "|dsCompany.name|"})
+        EXPECT_TRUE(offered.contains(Q(p))) << p;
+    for (const char *id : {"P0006", "P0002"}) {
+        barkey(w, Qt::Key_F1);
+        ASSERT_TRUE(typecell(w->wgrid, w->sqlproductlabel->currentDisplayRow(), "productid", Q(id)));
+        barkey(w, Qt::Key_F3);
+    }
+    const QString templ = appdir.filePath(Q("label.PRN"));
+    const QString out = appdir.filePath(Q("printed.txt"));
+    {
+        QFile f(templ);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("|DSPRODUCTLABEL.PRODUCTID| |dsproductdetail.aliasid| |x| |dsProductLabel.SalesPrice1| "
+                "|dsCompany.name|;");
+    }
+    type(w->wfilename, templ);
+    type(w->fcommand, QStringLiteral("sh -c \"cat '[filename]' >> '%1'\"").arg(out));
+    // the copies box: 2 typed over its 1, Return
+    script({[](QWidget &modal) {
+        auto *d = qobject_cast<QInputDialog *>(&modal);
+        auto *box = d ? d->findChild<QSpinBox *>() : nullptr;
+        if (!box)
+            return false;
+        activate(d);
+        EXPECT_EQ(box->value(), 1);
+        box->setFocus();
+        QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(box, Q("2"));
+        QTest::keyClick(box, Qt::Key_Return);
+        return true;
+    }});
+    messages.clear();
+    click(w->btnprint);
+    settle();
+    EXPECT_TRUE(messages.isEmpty()) << s(messages.join(u'\n'));
+    QFile printed(out);
+    ASSERT_TRUE(printed.open(QIODevice::ReadOnly));
+    const std::string company = value("select name from company");
+    // the lamp's level-1 price 22,000 and alias 8990002000010, the oil's
+    // 36,500 and 8990001000028, each label twice
+    const std::string lamp = "P0006 8990002000010 x 22,000.0 " + company + ";";
+    const std::string oil = "P0002 8990001000028 x 36,500.0 " + company + ";";
+    EXPECT_EQ(printed.readAll().toStdString(), lamp + lamp + oil + oil);
 }
 
 } // namespace
