@@ -186,15 +186,8 @@ tfrmproductlabelfo::tfrmproductlabelfo(QWidget *parent) : tdockform(parent)
     main->addLayout(body, 1);
 
     connect(wdivision, &QComboBox::currentIndexChanged, this, [this] { wdivision_onchange(); });
-    auto follow = [this] {
-        const bool product = wfromproduct->isChecked();
-        wproductgroup->setEnabled(product);
-        wdays->setEnabled(product);
-        wdivision->setEnabled(!product);
-        wdepartement->setEnabled(!product);
-    };
-    connect(wfromproduct, &QRadioButton::toggled, this, follow);
-    follow();
+    connect(wfromproduct, &QRadioButton::toggled, this, [this] { followsource(); });
+    followsource();
     connect(btnimport, &QPushButton::clicked, this, [this] { btnimport_onexecute(); });
     connect(btnprint, &QPushButton::clicked, this, [this] { btnprint_onexecute(); });
 
@@ -270,8 +263,17 @@ void tfrmproductlabelfo::frmproductlabelfo_onloaded()
     fillkeycombo(wproductgroup, sqlproductgroup, QString());
     fillkeycombo(wdivision, sqldivision, userrightlist("003002"));
     wdivision_onchange();
-    if (frmoptionsfo->userright(QStringLiteral("003003")))
-        wdivision->setEnabled(false);
+    divisionlocked_ = frmoptionsfo->userright(QStringLiteral("003003"));
+    followsource();
+}
+
+void tfrmproductlabelfo::followsource()
+{
+    const bool product = wfromproduct->isChecked();
+    wproductgroup->setEnabled(product);
+    wdays->setEnabled(product);
+    wdivision->setEnabled(!product && !divisionlocked_);
+    wdepartement->setEnabled(!product);
 }
 
 void tfrmproductlabelfo::wdivision_onchange()

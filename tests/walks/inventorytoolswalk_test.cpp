@@ -852,3 +852,30 @@ TEST_F(InventoryToolsWalk, APrinterFileIsFilledWithEachLabelsOwnFields)
 }
 
 } // namespace
+
+namespace {
+
+// A clerk of the branch, whose division is locked: the label window starts
+// on the branch and does not let it change, offers only the branch's
+// store, and imports that store's rows.
+TEST_F(InventoryToolsWalk, AClerksLabelsComeFromHisOwnStore)
+{
+    start();
+    loginclerk({{Q("003001"), Q("BR")}, {Q("003002"), Q("BR")}, {Q("003003"), Q("True")}, {Q("004001"), Q("BRS")}});
+    if (HasFatalFailure())
+        return;
+    auto *w = openmenu<tfrmproductlabelfo>("product|printlabel");
+    ASSERT_NE(w, nullptr) << s(messages.join(u'\n'));
+    click(w->wfrommanagement);
+    EXPECT_EQ(s(w->wdivision->currentData().toString()), "BR");
+    EXPECT_FALSE(w->wdivision->isEnabled());
+    QStringList offered;
+    for (int i = 0; i < w->wdepartement->count(); ++i)
+        offered << w->wdepartement->itemData(i).toString();
+    EXPECT_EQ(s(offered.join(u',')), ",BRS");
+    choose(w->wdepartement, "BRS");
+    click(w->btnimport);
+    EXPECT_EQ(w->sqlproductlabel->recordCount(), 9) << s(messages.join(u'\n'));
+}
+
+} // namespace
