@@ -160,6 +160,12 @@ tfrmproductlabelfo::tfrmproductlabelfo(QWidget *parent) : tdockform(parent)
     wgrid->horizontalHeader()->setStretchLastSection(true);
     // a code the cell refuses (longer than its field) is told
     connect(wgrid, &kit::DbGrid::entryRefused, this, [](const QString &m) { showmessagesound(m, {}, 1); });
+    // a label posted: on to the code cell for the next (not while an
+    // import fills the list)
+    sqlproductlabel->AfterPost = [this](kit::DataSet &ds) {
+        if (!ds.controlsDisabled())
+            wgrid->focusFirstColumn();
+    };
     sqlproductlabel->fieldByName(QStringLiteral("productid"))->ondataentered = [this](kit::Field &) {
         wid->clear();
         wid_ondataentered();

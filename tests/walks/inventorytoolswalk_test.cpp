@@ -502,6 +502,9 @@ TEST_F(InventoryToolsWalk, ARowOfTheBrandsAndGroupIdsIsStoredAsPostedAndAHeldKey
         ASSERT_NO_FATAL_FAILURE(typerow(c.newid, "Alpha"));
         save(w);
         EXPECT_EQ(q->state(), kit::DataSetState::Browse) << s(messages.join(u'\n'));
+        // stored: back on the first column, ready for the next
+        EXPECT_EQ(g->currentIndex().column(), columnof(g, "id"));
+        EXPECT_EQ(QApplication::focusWidget(), g);
         EXPECT_EQ(stamp(c.newid), "Alpha/" + s(user) + "/");
         // changed and saved again
         ASSERT_TRUE(clickrow(g, Q(c.newid)));
@@ -811,7 +814,11 @@ TEST_F(InventoryToolsWalk, APrinterFileIsFilledWithEachLabelsOwnFields)
     for (const char *id : {"P0006", "P0002"}) {
         barkey(w, Qt::Key_F1);
         ASSERT_TRUE(typecell(w->wgrid, w->sqlproductlabel->currentDisplayRow(), "productid", Q(id)));
+        key(w, Qt::Key_Tab); // on to the name
         barkey(w, Qt::Key_F3);
+        // posted: back on the code, ready for the next
+        EXPECT_EQ(w->wgrid->currentIndex().column(), columnof(w->wgrid, "productid"));
+        EXPECT_EQ(QApplication::focusWidget(), w->wgrid);
     }
     const QString templ = appdir.filePath(Q("label.PRN"));
     const QString out = appdir.filePath(Q("printed.txt"));
