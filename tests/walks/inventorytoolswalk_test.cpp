@@ -410,10 +410,16 @@ TEST_F(InventoryToolsWalk, AnInvoiceIsPackedUnitByUnitWhereverTheScannerTypes)
     EXPECT_EQ(s(time->text()), "10:30:00");
     ASSERT_EQ(p->wgrid->model()->rowCount(), 3);
     EXPECT_EQ(packedcol(), "0.0 0.0 0.0");
+    EXPECT_EQ(p->wgrid->currentIndex().row(), 0); // on the first line
     shot("walk-packing-invoice");
 
-    // the packer clicks the fan's line, then scans on
+    // the packer clicks the fan's line, the arrow keys still move in the
+    // grid, then scans on
     ASSERT_TRUE(clickrow(p->wgrid, Q("FAN-77")));
+    key(p, Qt::Key_Down);
+    EXPECT_EQ(p->wgrid->currentIndex().row(), 2);
+    key(p, Qt::Key_Up);
+    EXPECT_EQ(p->wgrid->currentIndex().row(), 1);
     EXPECT_EQ(scan("p0001"), "audio/success.wav");
     EXPECT_EQ(scan("fan-77"), "audio/success.wav");
     EXPECT_EQ(scan("FAN-77"), "audio/fail.wav"); // its one unit is in
