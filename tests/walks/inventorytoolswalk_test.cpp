@@ -12,7 +12,9 @@
 #include "inventory/frmproductlabel.h"
 #include "kit/application.h"
 #include "kit/widgets/dbgrid.h"
+#include "kit/widgets/dockpanel.h"
 #include "masterdata/productmanagement.h"
+#include "purchasing/frmpurchase.h"
 #include "support/userlogin.h"
 #include "tests/walks/programwalk.h"
 
@@ -889,6 +891,63 @@ TEST_F(InventoryToolsWalk, AClerksLabelsComeFromHisOwnStore)
     choose(w->wdepartement, "BRS");
     click(w->btnimport);
     EXPECT_EQ(w->sqlproductlabel->recordCount(), 9) << s(messages.join(u'\n'));
+}
+
+} // namespace
+
+namespace {
+
+// A purchase's lines sent to the label list from the line grid's menu: the
+// labels held before are dropped, one label per line in the lines' order
+// (a product twice gets two), each with its product's name and prices.
+TEST_F(InventoryToolsWalk, APurchaseSendsOneLabelPerLineToTheLabelList)
+{
+    start();
+    auto *labels = openmenu<tfrmproductlabelfo>("product|printlabel");
+    ASSERT_NE(labels, nullptr) << s(messages.join(u'\n'));
+    barkey(labels, Qt::Key_F1);
+    ASSERT_TRUE(typecell(labels->wgrid, labels->sqlproductlabel->currentDisplayRow(), "productid", Q("P0005")));
+    barkey(labels, Qt::Key_F3);
+    ASSERT_EQ(labels->sqlproductlabel->recordCount(), 1);
+
+    openmenu<tfrmpurchasefo>("purchase|purchase");
+    tfrmpurchasefo *w = nullptr;
+    for (tfrmpurchasefo *f : main->findChildren<tfrmpurchasefo *>())
+        if (f->objectName() == QLatin1String("frmpurchasefo"))
+            w = f;
+    ASSERT_NE(w, nullptr) << s(messages.join(u'\n'));
+    kit::DataSet *l = w->module().sqlpurchasedetail;
+    barkey(w, Qt::Key_F1);
+    ASSERT_TRUE(w->module().sqlpurchase->editing()) << s(messages.join(u'\n'));
+    typetab(w, w->wsupplierid, "V0001");
+    for (const char *id : {"P0006", "P0001", "P0006"}) {
+        newline(w->wgrid);
+        ASSERT_TRUE(typecell(w->wgrid, l->currentDisplayRow(), "productid", Q(id))) << s(messages.join(u'\n'));
+        ASSERT_TRUE(typecell(w->wgrid, l->currentDisplayRow(), "purchaseqty", Q("1")));
+    }
+    key(w, Qt::Key_Escape);
+    activate(w->wgrid);
+    w->wgrid->setFocus();
+    QWidget *top = w->wgrid->window();
+    QTest::mouseClick(top->windowHandle(), Qt::RightButton, {}, w->wgrid->viewport()->mapTo(top, QPoint(20, 10)));
+    QApplication::processEvents();
+    auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+    ASSERT_NE(menu, nullptr) << "no line menu";
+    for (int i = 0; i < 10 && menu->activeAction() != w->printlabel; ++i)
+        QTest::keyClick(menu, Qt::Key_Down);
+    ASSERT_EQ(menu->activeAction(), w->printlabel);
+    QTest::keyClick(menu, Qt::Key_Return);
+    QApplication::processEvents();
+
+    EXPECT_EQ(main->wmaincont->currentWidget(), labels);
+    kit::DataSet *rows = labels->sqlproductlabel;
+    QStringList got;
+    for (rows->first(); !rows->eof(); rows->next())
+        got << rows->fieldByName(Q("productid"))->asString() + u' ' + rows->fieldByName(Q("productname"))->asString() +
+                   u' ' + QString::number(rows->fieldByName(Q("salesprice1"))->asFloat());
+    EXPECT_EQ(s(got.join(u',')), "P0006 LED lamp 10 W 22000,P0001 Rice 5 kg 72000,P0006 LED lamp 10 W 22000");
+    answer = QMessageBox::Yes;
+    barkey(w, Qt::Key_F4);
 }
 
 } // namespace
