@@ -539,6 +539,29 @@ TEST_F(InventoryToolsWalk, ARowOfTheBrandsAndGroupIdsIsStoredAsPostedAndAHeldKey
         EXPECT_EQ(stamp(c.later), "Zulu/" + s(user) + "/");
         EXPECT_EQ(value("select count(*) from " + table + " where id='" + c.held + "'"), "1");
 
+        // a brand's code typed and taken back again: the row is not posted,
+        // without a word, and stays to be given its code
+        if (std::string_view(c.table) == "productbrand") {
+            ASSERT_NO_FATAL_FAILURE(typerow("QQ", "Nameless"));
+            ASSERT_TRUE(clickcell(g, q->currentDisplayRow(), columnof(g, "id")));
+            QTest::keyClick(g, Qt::Key_F2);
+            QWidget *editor = QApplication::focusWidget();
+            ASSERT_TRUE(editor && editor != g);
+            QTest::keyClick(editor, Qt::Key_End);
+            QTest::keyClick(editor, Qt::Key_Backspace);
+            QTest::keyClick(editor, Qt::Key_Backspace);
+            QTest::keyClick(editor, Qt::Key_Return);
+            QApplication::processEvents();
+            EXPECT_EQ(s(q->fieldByName(Q("id"))->asString()), "");
+            const std::string count = value("select count(*) from productbrand");
+            messages.clear();
+            barkey(w, Qt::Key_F3);
+            EXPECT_EQ(q->state(), kit::DataSetState::Insert);
+            EXPECT_EQ(messages, QStringList{dbtoolstext(dbt_savechanges)}); // answered Yes, then refused
+            EXPECT_EQ(value("select count(*) from productbrand"), count);
+            barkey(w, Qt::Key_F4);
+            EXPECT_EQ(q->state(), kit::DataSetState::Browse);
+        }
         // the name's title clicked twice
         const int column = columnof(g, "name");
         ASSERT_GE(column, 0);
