@@ -519,6 +519,7 @@ TEST_F(InventoryToolsWalk, ARowOfTheBrandsAndGroupIdsIsStoredAsPostedAndAHeldKey
         ASSERT_TRUE(typecell(g, q->currentDisplayRow(), "name", Q("Beta")));
         save(w);
         EXPECT_EQ(stamp(c.newid), "Beta/" + s(user) + "/" + s(user));
+        EXPECT_EQ(g->currentIndex().column(), columnof(g, "name")); // an edit stays where it was
 
         // the held key: refused, the row kept as typed
         const std::string before = value("select md5(group_concat(concat_ws('/',id,name) order by id)) from " + table);
