@@ -219,6 +219,8 @@ void tfrmpackingfo::showinvoice()
         return;
     }
     wtransid->setText(check_->salesid());
+    // The division is named whatever divisions the packer's rights list:
+    // the invoice is packed all the same, and its division is no secret.
     kit::SqlQuery q(QStringLiteral("sqlsales"), &frmoptionsfo->wmysql, frmoptionsfo->wtrans);
     q.setSql(QStringLiteral("select s.salesdate,s.salestime,d.description,concat_ws(' ',h.name,h.description) "
                             "from sales s left join division d on d.id=s.division left join shipments h "
