@@ -975,3 +975,34 @@ TEST_F(InventoryToolsWalk, APurchaseSendsOneLabelPerLineToTheLabelList)
 }
 
 } // namespace
+
+namespace {
+
+// The label window keeps its day count, its printer command file and its
+// print command for the next time it is opened; the label list itself
+// starts empty again.
+TEST_F(InventoryToolsWalk, TheLabelWindowKeepsItsPrinterSettingsButNotItsLabels)
+{
+    start();
+    auto *w = openmenu<tfrmproductlabelfo>("product|printlabel");
+    ASSERT_NE(w, nullptr) << s(messages.join(u'\n'));
+    type(w->wdays, Q("7"));
+    type(w->wfilename, Q("/tmp/shelf.PRN"));
+    type(w->fcommand, Q("lp -d shelf [filename]"));
+    barkey(w, Qt::Key_F1);
+    ASSERT_TRUE(typecell(w->wgrid, w->sqlproductlabel->currentDisplayRow(), "productid", Q("P0001")));
+    barkey(w, Qt::Key_F3);
+    QPointer<tfrmproductlabelfo> open(w);
+    answer = QMessageBox::Yes;
+    barkey(w, Qt::Key_Escape);
+    QApplication::processEvents();
+    ASSERT_FALSE(open && open->isVisible());
+    w = openmenu<tfrmproductlabelfo>("product|printlabel");
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(w->wdays->value(), 7);
+    EXPECT_EQ(s(w->wfilename->text()), "/tmp/shelf.PRN");
+    EXPECT_EQ(s(w->fcommand->text()), "lp -d shelf [filename]");
+    EXPECT_EQ(w->sqlproductlabel->recordCount(), 0);
+}
+
+} // namespace
