@@ -57,8 +57,8 @@ tfrmpackingfo::tfrmpackingfo(QWidget *parent) : tdockform(parent)
     wbarcode->setFont(big);
     auto *head = new QGridLayout;
     int row = 0;
-    for (auto [name, label] : {std::pair{"wtransid", &wtransid}, std::pair{"wdate", &wdate},
-                               std::pair{"wtime", &wtime}, std::pair{"wdivision", &wdivision}, std::pair{"wshipment", &wshipment},
+    for (auto [name, label] : {std::pair{"wtransid", &wtransid}, std::pair{"wdate", &wdate}, std::pair{"wtime", &wtime},
+                               std::pair{"wdivision", &wdivision}, std::pair{"wshipment", &wshipment},
                                std::pair{"wcustomerid", &wcustomerid}, std::pair{"wcustomername", &wcustomername},
                                std::pair{"wcustomeraddress", &wcustomeraddress}}) {
         *label = named(new QLabel(this), name);
@@ -114,7 +114,8 @@ tfrmpackingfo::tfrmpackingfo(QWidget *parent) : tdockform(parent)
     connect(btncancel, &QPushButton::clicked, this, [this] { close(); });
     btncancel->setText(getlabel(QStringLiteral("lbl_close")));
 
-    for (QWidget *w : std::initializer_list<QWidget *>{wbarcode, wgrid, wgrid->viewport(), wunpacked, wpacked, btncancel})
+    for (QWidget *w :
+         std::initializer_list<QWidget *>{wbarcode, wgrid, wgrid->viewport(), wunpacked, wpacked, btncancel})
         w->installEventFilter(this);
 
     tstatfile1 = new kit::StatFile(this, QStringLiteral("./config/frmpacking.sta"));

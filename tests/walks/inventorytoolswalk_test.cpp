@@ -1,6 +1,6 @@
 // The product tools a shop uses beside its documents, driven from the main
 // menu by keys and clicks: mass pricing, selling packages, the packing
-// check, product management, brands and group ids. What each stores is
+// check, product management, price labels, brands and group ids. What each stores is
 // looked at in the database, the amounts worked out from the products'
 // own figures.
 #include "app/langtexts.h"
@@ -394,8 +394,8 @@ TEST_F(InventoryToolsWalk, AnInvoiceIsPackedUnitByUnitWhereverTheScannerTypes)
     QStringList cells;
     for (int c = 0; c < 4; ++c)
         cells << todo->wgrid->model()->index(at, c).data().toString();
-    EXPECT_EQ(s(cells.join(u'|')), "I/PK-1|28-12-2026|" + value("select name from customer where id='C0002'") +
-                                        "|Delivery");
+    EXPECT_EQ(s(cells.join(u'|')),
+              "I/PK-1|28-12-2026|" + value("select name from customer where id='C0002'") + "|Delivery");
     EXPECT_EQ(todo->wgrid->model()->rowCount(), std::stoi(unpacked));
     activate(p);
     EXPECT_EQ(scan("I/PK-9"), "audio/fail.wav");
@@ -485,7 +485,7 @@ TEST_F(InventoryToolsWalk, ARowOfTheBrandsAndGroupIdsIsStoredAsPostedAndAHeldKey
     const struct tcase {
         const char *menu, *table;
         const char *newid, *held, *later; // a new key, a key the table holds, another new key
-        const char *asc, *desc;          // the keys by name, after one and after two clicks
+        const char *asc, *desc;           // the keys by name, after one and after two clicks
     } cases[] = {
         {"product|brands", "productbrand", "ZETA", "ACME", "ZOOM", "ACME,ZETA,NOVA,ZOOM", "ZOOM,NOVA,ZETA,ACME"},
         {"general|groupid", "groupid", "G3", "G1", "G9", "G5,G1,G3,G9", "G9,G3,G1,G5"},
@@ -679,11 +679,14 @@ TEST_F(InventoryToolsWalk, TheLabelFinderListsServicesWhateverAStockWindowLeftIt
     typetab(o, o->wdivision, "HO");
     bool shown = false;
     QObject looking;
-    whenup(looking, [&] {
-        tfrmfindmasterfo *f = frmfindproductfo();
-        shown = f->isVisible();
-        modalkey(*f, Qt::Key_Escape);
-    }, [&]() -> QWidget * { return frmfindproductfo(); });
+    whenup(
+        looking,
+        [&] {
+            tfrmfindmasterfo *f = frmfindproductfo();
+            shown = f->isVisible();
+            modalkey(*f, Qt::Key_Escape);
+        },
+        [&]() -> QWidget * { return frmfindproductfo(); });
     activate(o->wgroupid);
     o->wgroupid->setFocus();
     key(o, Qt::Key_Return);
