@@ -149,6 +149,8 @@ void tfrmgroupidfo::reference_ondataentered(const QString &field, const QString 
         kit::SqlQuery *l = lookups[i];
         if (!name || !l)
             return;
+        // A reference emptied shows no name either (the name is only shown,
+        // and would otherwise name a record the row no longer refers to).
         if (id.isEmpty()) {
             name->clear();
             return;

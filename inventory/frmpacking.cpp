@@ -14,6 +14,7 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -56,7 +57,7 @@ tfrmpackingfo::tfrmpackingfo(QWidget *parent) : tdockform(parent)
     wbarcode->setFont(big);
     auto *head = new QGridLayout;
     int row = 0;
-    for (auto [name, label] : {std::pair{"wtransid", &wtransid}, std::pair{"wdate", &wdate},
+    for (auto [name, label] : {std::pair{"wtransid", &wtransid}, std::pair{"wdate", &wdate}, std::pair{"wtime", &wtime},
                                std::pair{"wdivision", &wdivision}, std::pair{"wshipment", &wshipment},
                                std::pair{"wcustomerid", &wcustomerid}, std::pair{"wcustomername", &wcustomername},
                                std::pair{"wcustomeraddress", &wcustomeraddress}}) {
@@ -102,11 +103,6 @@ tfrmpackingfo::tfrmpackingfo(QWidget *parent) : tdockform(parent)
     main->addWidget(wgrid, 1);
     main->addLayout(buttons);
 
-    connect(wbarcode, &QLineEdit::returnPressed, this, [this] {
-        const QString text = wbarcode->text();
-        wbarcode->clear();
-        scanned(text);
-    });
     auto openlist = [](bool packed) {
         if (!mainfo)
             return;
@@ -118,6 +114,10 @@ tfrmpackingfo::tfrmpackingfo(QWidget *parent) : tdockform(parent)
     connect(btncancel, &QPushButton::clicked, this, [this] { close(); });
     btncancel->setText(getlabel(QStringLiteral("lbl_close")));
 
+    for (QWidget *w :
+         std::initializer_list<QWidget *>{wbarcode, wgrid, wgrid->viewport(), wunpacked, wpacked, btncancel})
+        w->installEventFilter(this);
+
     tstatfile1 = new kit::StatFile(this, QStringLiteral("./config/frmpacking.sta"));
     tstatfile1->setCreatePath(true);
     tstatfile1->keep({wgrid});
@@ -128,6 +128,42 @@ tfrmpackingfo::tfrmpackingfo(QWidget *parent) : tdockform(parent)
 }
 
 tfrmpackingfo::~tfrmpackingfo() { tstatfile1->writeBeforeDestroy(); }
+
+bool tfrmpackingfo::takescankey(QKeyEvent &key)
+{
+    const bool enter = key.key() == Qt::Key_Return || key.key() == Qt::Key_Enter;
+    const QString text = key.text();
+    if (!enter && (text.isEmpty() || !text.at(0).isPrint()))
+        return false; // moving about the grid, Tab, Escape: theirs
+    if (key.modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))
+        return false;
+    if (enter) {
+        const QString scan = wbarcode->text();
+        wbarcode->clear();
+        scanned(scan);
+    } else {
+        wbarcode->insert(text);
+    }
+    return true;
+}
+
+bool tfrmpackingfo::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::KeyPress) {
+        auto &key = *static_cast<QKeyEvent *>(event);
+        // the scan box types its own characters; Return ends a scan anywhere
+        const bool enter = key.key() == Qt::Key_Return || key.key() == Qt::Key_Enter;
+        if ((watched != wbarcode || enter) && takescankey(key))
+            return true;
+    }
+    return tdockform::eventFilter(watched, event);
+}
+
+void tfrmpackingfo::keyPressEvent(QKeyEvent *event)
+{
+    if (!takescankey(*event))
+        tdockform::keyPressEvent(event);
+}
 
 void tfrmpackingfo::showcounts()
 {
@@ -179,11 +215,13 @@ void tfrmpackingfo::showinvoice()
         locDetails->setRecNo(check_->currentline() + 1);
     locDetails->enableControls();
     if (!open) {
-        for (QLabel *l : {wdate, wdivision, wshipment, wcustomerid, wcustomername, wcustomeraddress})
+        for (QLabel *l : {wdate, wtime, wdivision, wshipment, wcustomerid, wcustomername, wcustomeraddress})
             l->clear();
         return;
     }
     wtransid->setText(check_->salesid());
+    // The division is named whatever divisions the packer's rights list:
+    // the invoice is packed all the same, and its division is no secret.
     kit::SqlQuery q(QStringLiteral("sqlsales"), &frmoptionsfo->wmysql, frmoptionsfo->wtrans);
     q.setSql(QStringLiteral("select s.salesdate,s.salestime,d.description,concat_ws(' ',h.name,h.description) "
                             "from sales s left join division d on d.id=s.division left join shipments h "
@@ -192,7 +230,9 @@ void tfrmpackingfo::showinvoice()
     q.setReadOnly(true);
     q.open();
     if (!q.isEmpty()) {
-        wdate->setText(q.field(0)->asString() + QLatin1Char(' ') + q.field(1)->asString());
+        // in the shared display formats, as the window's other dates
+        wdate->setText(q.field(0)->displayText());
+        wtime->setText(q.field(1)->displayText());
         wdivision->setText(q.field(2)->asString());
         wshipment->setText(q.field(3)->asString());
     }

@@ -26,7 +26,7 @@ public:
     ~tfrmpackingfo() override;
 
     QLineEdit *wbarcode = nullptr;
-    QLabel *wtransid = nullptr, *wdate = nullptr, *wdivision = nullptr, *wshipment = nullptr,
+    QLabel *wtransid = nullptr, *wdate = nullptr, *wtime = nullptr, *wdivision = nullptr, *wshipment = nullptr,
            *wcustomerid = nullptr, *wcustomername = nullptr, *wcustomeraddress = nullptr;
     QPushButton *wunpacked = nullptr, *wpacked = nullptr, *btncancel = nullptr;
     kit::DbGrid *wgrid = nullptr;
@@ -40,8 +40,16 @@ public:
     tpackingsound scanned(const QString &text);
     void showcounts();
 
+protected:
+    // The scanner types wherever the focus is: a key for another widget of
+    // the window (the grid after a line was clicked, a button) goes on into
+    // the scan box.
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+
 private:
     void showinvoice();
+    bool takescankey(QKeyEvent &key);
     std::unique_ptr<tpackingcheck> check_;
 };
 

@@ -138,8 +138,13 @@ tfrmproductlabelfo::tfrmproductlabelfo(QWidget *parent) : tdockform(parent)
     idcol.maxlength = 30;
     idcol.returnpicks = true;
     idcol.onbutton = [](QString &value, bool &accepted) {
-        if (tfrmfindmasterfo *f = frmfindproductfo())
+        // services and selling packages get labels too, whatever another
+        // window left the shared finder listing
+        if (tfrmfindmasterfo *f = frmfindproductfo()) {
+            f->setshowservice(true);
+            f->setshowpackage(true);
             accepted = f->findmaster(value);
+        }
     };
     cols.push_back(idcol);
     for (const char *f : {"productname", "salesdisc", "salesprice1", "salesprice2", "salesprice3", "salesprice4",
@@ -153,6 +158,14 @@ tfrmproductlabelfo::tfrmproductlabelfo(QWidget *parent) : tdockform(parent)
     for (int i = 1; i < wgrid->columnCountDefined(); ++i)
         wgrid->gridmodel().setColumnReadOnly(i, true);
     wgrid->horizontalHeader()->setStretchLastSection(true);
+    // a code the cell refuses (longer than its field) is told
+    connect(wgrid, &kit::DbGrid::entryRefused, this, [](const QString &m) { showmessagesound(m, {}, 1); });
+    // a label posted: on to the code cell for the next (not while an
+    // import fills the list)
+    sqlproductlabel->AfterPost = [this](kit::DataSet &ds) {
+        if (!ds.controlsDisabled())
+            wgrid->focusFirstColumn();
+    };
     sqlproductlabel->fieldByName(QStringLiteral("productid"))->ondataentered = [this](kit::Field &) {
         wid->clear();
         wid_ondataentered();
@@ -179,15 +192,8 @@ tfrmproductlabelfo::tfrmproductlabelfo(QWidget *parent) : tdockform(parent)
     main->addLayout(body, 1);
 
     connect(wdivision, &QComboBox::currentIndexChanged, this, [this] { wdivision_onchange(); });
-    auto follow = [this] {
-        const bool product = wfromproduct->isChecked();
-        wproductgroup->setEnabled(product);
-        wdays->setEnabled(product);
-        wdivision->setEnabled(!product);
-        wdepartement->setEnabled(!product);
-    };
-    connect(wfromproduct, &QRadioButton::toggled, this, follow);
-    follow();
+    connect(wfromproduct, &QRadioButton::toggled, this, [this] { followsource(); });
+    followsource();
     connect(btnimport, &QPushButton::clicked, this, [this] { btnimport_onexecute(); });
     connect(btnprint, &QPushButton::clicked, this, [this] { btnprint_onexecute(); });
 
@@ -263,8 +269,17 @@ void tfrmproductlabelfo::frmproductlabelfo_onloaded()
     fillkeycombo(wproductgroup, sqlproductgroup, QString());
     fillkeycombo(wdivision, sqldivision, userrightlist("003002"));
     wdivision_onchange();
-    if (frmoptionsfo->userright(QStringLiteral("003003")))
-        wdivision->setEnabled(false);
+    divisionlocked_ = frmoptionsfo->userright(QStringLiteral("003003"));
+    followsource();
+}
+
+void tfrmproductlabelfo::followsource()
+{
+    const bool product = wfromproduct->isChecked();
+    wproductgroup->setEnabled(product);
+    wdays->setEnabled(product);
+    wdivision->setEnabled(!product && !divisionlocked_);
+    wdepartement->setEnabled(!product);
 }
 
 void tfrmproductlabelfo::wdivision_onchange()

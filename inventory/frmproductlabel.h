@@ -76,6 +76,9 @@ public:
     void editrecord(tqvdbbutton &) override;
 
 private:
+    // The source radios enable the boxes of their source.
+    void followsource();
+    bool divisionlocked_ = false; // right 003003: the division stays as preset
     void findproduct(const QString &id);
     QString fieldvalue(const QString &datasource, const QString &field) const;
     std::vector<std::pair<QString, kit::DataSet *>> sources() const;

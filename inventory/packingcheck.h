@@ -2,8 +2,10 @@
 // The packing check of sales invoices by scanner, without a window: an
 // invoice number scanned first (only an invoice not yet packed is taken),
 // then one scan per unit put into the parcel. A scan counts on the first
-// line of its product (or serial number) that still has a whole unit left;
-// a line with less than one unit left is complete. When every line is
+// line of its product (or serial number) that still has a whole unit left,
+// so a product standing on two lines needs no line picked by hand once the
+// first is full; a line with less than one unit left is complete, so an
+// invoice of a weighed quantity (1.5 kg) can be packed. When every line is
 // complete the invoice is marked packed, once: of two stations finishing
 // the same invoice only the first marks it.
 #include <QDate>

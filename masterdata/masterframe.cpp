@@ -660,7 +660,8 @@ void tmasterframefo::beforepost(kit::DataSet &ds, const tmastertable &t)
     const QString user = frmoptionsfo ? frmoptionsfo->currentuserid() : QString();
     kit::Field *create = ds.findField(QStringLiteral("usercreate"));
     kit::Field *edit = ds.findField(QStringLiteral("useredit"));
-    if (ds.state() == kit::DataSetState::Edit) {
+    // A new row whose write was refused and is put right is still new.
+    if (ds.state() == kit::DataSetState::Edit && !ds.currentUnwrittenInsert()) {
         if (edit)
             edit->setValue(user);
         newrow_ = 0;

@@ -962,6 +962,12 @@ void DataSet::afterChange()
 
 // ---- cached updates -------------------------------------------------------
 
+bool DataSet::currentUnwrittenInsert() const
+{
+    const Record *r = state_ == DataSetState::Edit ? editrec_ : currentRecord();
+    return r && r->status == Record::Inserted;
+}
+
 bool DataSet::updatesPending() const
 {
     if (!deleted_.empty())

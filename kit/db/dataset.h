@@ -101,6 +101,9 @@ public:
     // back into the cache (restoreOnRollback, on by default).
     bool updatesPending() const;
     int pendingCount() const;
+    // The record being edited (or the current one) is a new record that
+    // waits in the cache unwritten (a write of it was refused).
+    bool currentUnwrittenInsert() const;
     void applyUpdates();
     void cancelUpdates(); // drops the cache, records back as last read
     // With auto-apply: writes what a refused write left in the cache (a row

@@ -94,6 +94,27 @@ TEST_F(PackingDb, LessThanAUnitLeftCompletesAndTwoStationsFinishOnce)
     EXPECT_EQ(tpackingcheck::countinvoices(frmoptionsfo->wmysql, frmoptionsfo->wtrans, false), 1);
 }
 
+// A database that refuses the mark: the failure goes up to the one who
+// scanned (the program shows it), the invoice stays unpacked and the check
+// stays on its lines.
+TEST_F(PackingDb, AMarkTheDatabaseRefusesIsRaisedAndLeavesTheInvoiceOpen)
+{
+    raw().exec("create trigger znopack before update on sales for each row signal sqlstate '45000' "
+               "set message_text='no packing today'");
+    tpackingcheck c(frmoptionsfo->wmysql, *frmoptionsfo->wtrans);
+    ASSERT_EQ(c.scan(QStringLiteral("INV2")), S::invoiceaccepted);
+    try {
+        c.scan(QStringLiteral("P1"));
+        ADD_FAILURE() << "no failure raised";
+    } catch (const std::exception &e) {
+        EXPECT_NE(std::string(e.what()).find("no packing today"), std::string::npos) << e.what();
+    }
+    raw().exec("drop trigger znopack");
+    EXPECT_EQ(packed("INV2"), "0");
+    EXPECT_EQ(c.mode(), tpackingcheck::tmode::product);
+    EXPECT_EQ(c.salesid().toStdString(), "INV2");
+}
+
 TEST_F(PackingDb, TheWindowAnswersEachScanWithItsSoundAndCounts)
 {
     std::unique_ptr<tfrmpackingfo> w(new tfrmpackingfo);

@@ -752,6 +752,7 @@ TEST_F(MasterRightsWalk, WithoutTheirEditRightsThePartiesRulesAndSmallListsOnlyS
         {"sales|customerguide", nullptr, "(select count(*) from customerguide)"},
         {"product|factories", nullptr, "(select count(*) from factories)"},
         {"product|authors", nullptr, "(select count(*) from authors)"},
+        {"product|brands", nullptr, "(select group_concat(id,name order by id) from productbrand)"},
         {"payroll|employeelevel", nullptr, "(select count(*) from employeelevel)"},
     };
     for (const tcase &c : cases) {
