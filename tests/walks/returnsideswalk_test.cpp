@@ -25,6 +25,7 @@
 #include <QToolButton>
 
 #include <iostream>
+#include <memory>
 #include <unistd.h>
 
 namespace {
@@ -733,6 +734,86 @@ TEST_F(RewardPageWalk, AnAliasTypedIsPutBackAsTheProductsId)
         QApplication::processEvents();
     }
     EXPECT_EQ(amounts(1), "P0003:20:PCS:2500:50000:50000") << said();
+}
+
+// Two coffees and a rice sold to the hotel, the rules giving six oil and
+// ten noodles a coffee; the invoice taken over, its 12 and 20 shown on the
+// reward page. The reward goods follow the lines as the rules give them:
+// the coffee typed down to one and the lines left for the discount box,
+// 6 and 10, the reward page put in front; back on the lines (the summary
+// page shown), the coffee typed up to two and, still in the lines, the
+// rice's line taken out with Ctrl+Delete: 12 and 20 again, the reward
+// page in front. Saved from the summary page, the reward page is shown
+// once more with what was saved.
+TEST_F(ReturnSidesWalk, TheRewardGoodsFollowTheLinesWhenALineGoesAndWhenTheLinesAreLeft)
+{
+    exec("insert into salesproductrewardrules (id,description,category,formula,productid,unit,departement) values "
+         "(7,'Oil with coffee',0,'v.ProductQuantity*6','P0002','PCS','WH'),"
+         "(8,'Noodles with coffee',0,'v.ProductQuantity*10','P0003','PCS','WH')");
+    exec("update product set salesproductrewardrules='7;8' where id='P0005'");
+    exec("update customer set salesproductrewardrules='7;8' where id='C0003'");
+    start();
+    const std::string invoice = sale("C0003", {{"P0005", "2"}, {"P0001", "1"}});
+    ASSERT_FALSE(invoice.empty()) << said();
+    tfrmsalesreturnfo *w = returnwindow();
+    ASSERT_NE(w, nullptr) << said();
+    messages.clear();
+    barkey(w, Qt::Key_F1);
+    typetab(w, w->wdivision, "HO");
+    typetab(w, w->wcustomerid, "C0003");
+    ASSERT_NO_FATAL_FAILURE(pickinvoice(w, invoice));
+    kit::DataSet *l = w->module().sqlsalesdetail, *r = w->module().sqlRewardDetail;
+    const auto rewards = [r] {
+        std::string out;
+        for (int row = 0; row < r->displayRowCount(); ++row)
+            out += (out.empty() ? "" : ",") +
+                   s(r->displayValue(row, r->fieldByName(Q("productid"))->index()).toString()) + ":" +
+                   s(r->displayValue(row, r->fieldByName(Q("returnqty"))->index()).toString());
+        return out;
+    };
+    const auto row = [l](const char *product) {
+        for (int i = 0; i < l->displayRowCount(); ++i)
+            if (l->displayValue(i, l->fieldByName(Q("productid"))->index()).toString() == Q(product))
+                return i;
+        return -1;
+    };
+    ASSERT_EQ(l->recordCount(), 2);
+    EXPECT_EQ(rewards(), "P0002:12,P0003:20");
+    EXPECT_EQ(w->ttabwidget1->currentIndex(), 1);
+
+    page(w, 1);
+    ASSERT_EQ(w->ttabwidget1->currentIndex(), 0);
+    ASSERT_TRUE(typecell(w->wgrid, row("P0005"), "returnqty", Q("1")));
+    EXPECT_EQ(rewards(), "P0002:12,P0003:20"); // still in the lines
+    activate(w->wpercentdisc2);
+    QTest::mouseClick(w->wpercentdisc2, Qt::LeftButton);
+    QApplication::processEvents();
+    EXPECT_EQ(rewards(), "P0002:6,P0003:10") << said();
+    EXPECT_EQ(w->ttabwidget1->currentIndex(), 1) << "the reward page not put in front when the lines were left";
+
+    page(w, 1);
+    ASSERT_EQ(w->ttabwidget1->currentIndex(), 0);
+    ASSERT_TRUE(typecell(w->wgrid, row("P0005"), "returnqty", Q("2")));
+    ASSERT_TRUE(clickcell(w->wgrid, row("P0001")));
+    answer = QMessageBox::Yes;
+    QTest::keyClick(w->wgrid, Qt::Key_Delete, Qt::ControlModifier);
+    QApplication::processEvents();
+    ASSERT_EQ(l->recordCount(), 1) << said();
+    EXPECT_TRUE(w->wgrid->hasFocus() || w->wgrid->isAncestorOf(QApplication::focusWidget()));
+    EXPECT_EQ(rewards(), "P0002:12,P0003:20") << said();
+    EXPECT_EQ(w->ttabwidget1->currentIndex(), 1) << "the reward page not put in front when a line went";
+
+    page(w, 1);
+    ASSERT_EQ(w->ttabwidget1->currentIndex(), 0);
+    ASSERT_NO_FATAL_FAILURE(save(w));
+    EXPECT_EQ(w->ttabwidget1->currentIndex(), 1) << "the reward page not put in front by the save";
+    const std::string id = s(w->docmodule()->documentid());
+    EXPECT_EQ(value("select group_concat(concat(productid,':',0e0+returnqty) order by productid) from "
+                    "salesrewarddetail where salesid='" + id + "'"),
+              "P0002:12,P0003:20");
+    EXPECT_EQ(value("select group_concat(concat(productid,':',0e0+returnqty) order by productid) from salesdetail "
+                    "where salesid='" + id + "'"),
+              "P0005:2");
 }
 
 class DeliveryLinesWalk : public ReturnSidesWalk {
