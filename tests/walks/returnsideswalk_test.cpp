@@ -816,6 +816,124 @@ TEST_F(ReturnSidesWalk, TheRewardGoodsFollowTheLinesWhenALineGoesAndWhenTheLines
               "P0005:2");
 }
 
+// An invoice of today that gave the shop two fans with a coffee, FAN-0001
+// and FAN-0002 at 240,000 each (the fan's cost is 250,000), FAN-0002 to
+// be checked by the end of May 2027. Taken over, FAN-0002's line is taken
+// out again; a new reward line left without a product, FAN-0002 typed as
+// its serial: the fan comes back as the line posted last gave it, at
+// 240,000, with FAN-0002's date, and one of it.
+TEST_F(RewardPageWalk, ASerialTypedIntoALineWithoutAProductBringsTheRewardPostedLast)
+{
+    exec("update company set usesnproduct=1");
+    exec("insert into sales (salesid,salesidref,kind,customerid,billto,division,salesdate,salestime,currtrans,"
+         "ratedefault,rateused,duedays) values ('I/SI-W00077','I/SI-W00077',0,'C0002','C0002','HO',current_date,"
+         "'08:00:00','IDR',1,1,30)");
+    exec("insert into salesdetail (salesid,salesidref,transdate,departement,productid,salesqty,returnqty,unit,price,"
+         "grossamount,valuedisc,salestax,returntax,netamount) values ('I/SI-W00077','I/SI-W00077',current_date,'WH',"
+         "'P0005',1,0,'PCS',32000,32000,0,0,0,32000)");
+    exec("insert into salesrewarddetail (transdate,salesid,salesidref,productid,snproduct,expireddate,salesqty,"
+         "returnqty,unit,price,taxid,memo,departement) values "
+         "(current_date,'I/SI-W00077','I/SI-W00077','P0007','FAN-0001',null,1,0,'PCS',240000,0,'-','WH'),"
+         "(current_date,'I/SI-W00077','I/SI-W00077','P0007','FAN-0002','2027-05-31',1,0,'PCS',240000,0,'-','WH')");
+    start();
+    tfrmsalesreturnfo *w = returnwindow();
+    ASSERT_NE(w, nullptr) << said();
+    messages.clear();
+    barkey(w, Qt::Key_F1);
+    typetab(w, w->wdivision, "HO");
+    typetab(w, w->wcustomerid, "C0002");
+    ASSERT_NO_FATAL_FAILURE(pickinvoice(w, "I/SI-W00077"));
+    page(w, 2);
+    kit::DbGrid *g = w->wgridreward;
+    kit::DataSet *r = w->module().sqlRewardDetail;
+    const auto line = [r](int row) {
+        std::string out;
+        for (const char *f : {"productid", "snproduct", "expireddate", "returnqty", "price", "grossamount"})
+            out += (out.empty() ? "" : ":") + s(r->displayValue(row, r->fieldByName(Q(f))->index()).toString());
+        return out;
+    };
+    ASSERT_EQ(r->recordCount(), 2) << said();
+    int second = line(0).find("FAN-0002") != std::string::npos ? 0 : 1;
+    ASSERT_NE(line(second).find("FAN-0002"), std::string::npos) << line(second);
+    ASSERT_TRUE(clickcell(g, second));
+    answer = QMessageBox::Yes;
+    QTest::keyClick(g, Qt::Key_Delete, Qt::ControlModifier);
+    QApplication::processEvents();
+    ASSERT_EQ(r->recordCount(), 1) << said();
+    EXPECT_EQ(line(0).rfind("P0007:FAN-0001:", 0), 0u) << line(0);
+
+    newline(g);
+    ASSERT_EQ(r->state(), kit::DataSetState::Insert);
+    const int row = r->currentDisplayRow();
+    messages.clear();
+    ASSERT_TRUE(typecell(g, row, "snproduct", Q("FAN-0002"))) << said();
+    EXPECT_EQ(line(row), "P0007:FAN-0002:2027-05-31:1:240000:240000") << said();
+    for (int n = 0; n < 3 && r->state() == kit::DataSetState::Insert; ++n) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        QApplication::processEvents();
+    }
+}
+
+// A clerk whose own store is the back store: a reward line he adds goes
+// back there; once his store is one the head office does not have, the
+// line takes the store the list stands on.
+TEST_F(RewardPageWalk, ANewRewardLineGoesBackToTheClerksOwnStoreWhenTheDivisionHasIt)
+{
+    exec("insert into departement (id,name,description,division,isactive) values ('WH2','Back store','','HO',1)");
+    exec("insert into salesproductrewardrules (id,description,category,formula,productid,unit,departement) "
+         "values (7,'Oil with coffee',0,'v.ProductQuantity*6','P0002','PCS','WH')");
+    exec("update product set salesproductrewardrules='7' where id='P0005'");
+    exec("update customer set salesproductrewardrules='7' where id='C0003'");
+    start();
+    const std::string invoice = sale("C0003", {{"P0005", "2"}});
+    ASSERT_FALSE(invoice.empty()) << said();
+    const QString pw = QStringLiteral("store 3"), yes = QStringLiteral("True");
+    struct tcase {
+        const char *store, *expected;
+        QString clerk;
+    } cases[] = {{"WH2", "WH2", {}}, {"XX9", nullptr, {}}};
+    int n = 0;
+    for (tcase &c : cases) {
+        c.clerk = QStringLiteral("rrc%1x%2").arg(::getpid()).arg(++n);
+        ztest::saveprogramuser(frmoptionsfo->wmysql, user, c.clerk, pw,
+                               {{Q("054001"), yes}, {Q("054002"), yes}, {Q("054007"), yes}, {Q("054013"), yes},
+                                {Q("004002"), Q(c.store)}});
+    }
+    const std::shared_ptr<void> drop(nullptr, [&](void *) {
+        for (const tcase &c : cases)
+            dropaccount(c.clerk);
+    });
+    for (const tcase &c : cases) {
+        SCOPED_TRACE(c.store);
+        ASSERT_TRUE(relogin(c.clerk, pw)) << said();
+        tfrmsalesreturnfo *w = returnwindow();
+        ASSERT_NE(w, nullptr) << said();
+        messages.clear();
+        barkey(w, Qt::Key_F1);
+        typetab(w, w->wdivision, "HO");
+        typetab(w, w->wcustomerid, "C0003");
+        ASSERT_NO_FATAL_FAILURE(pickinvoice(w, invoice));
+        page(w, 2);
+        kit::DataSet *r = w->module().sqlRewardDetail;
+        newline(w->wgridreward);
+        ASSERT_EQ(r->state(), kit::DataSetState::Insert);
+        const QString dep = r->fieldByName(Q("departement"))->asString();
+        if (c.expected)
+            EXPECT_EQ(s(dep), c.expected);
+        else
+            EXPECT_TRUE(dep == Q("WH") || dep == Q("WH2")) << s(dep);
+        // the departement column is shown: the cursor starts there
+        EXPECT_EQ(w->wgridreward->currentIndex().column(), column(w->wgridreward, "departement"));
+        for (int n = 0; n < 3 && r->state() == kit::DataSetState::Insert; ++n) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+            QApplication::processEvents();
+        }
+        answer = QMessageBox::Yes;
+        barkey(w, Qt::Key_F4);
+        ASSERT_FALSE(w->module().sqlsales->editing()) << said();
+    }
+}
+
 class DeliveryLinesWalk : public ReturnSidesWalk {
 protected:
     tfrmpresalesfo *deliverywindow()
