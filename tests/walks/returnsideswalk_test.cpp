@@ -484,6 +484,15 @@ TEST_F(ReturnSidesWalk, AnExtraTaxFollowsTheLinesOfItsProductAndGoesBackWithTheR
     EXPECT_EQ(field(x, "unit"), "PCS");
     ASSERT_TRUE(typecell(w->wgridtax, 0, "taxid", Q("2"))) << said();
     EXPECT_EQ(row(0), "P0002:5:500:2:50");
+    // its quantity, unit and base are the oil lines' own, not typed into;
+    // its tax amount is
+    const struct {
+        const char *field;
+        bool typed;
+    } cells[] = {{"returnqty", false}, {"unit", false}, {"grossamount", false}, {"returntax", true}};
+    for (const auto &c : cells)
+        EXPECT_EQ(opens(w->wgridtax, 0, c.field), c.typed) << c.field;
+    EXPECT_EQ(row(0), "P0002:5:500:2:50");
     for (int n = 0; n < 3 && x->state() == kit::DataSetState::Insert && x->recordCount() == 0; ++n)
         QApplication::processEvents();
     // the rice's row: Down from the oil's starts it
