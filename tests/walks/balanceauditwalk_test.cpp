@@ -28,6 +28,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QTimer>
 #include <QTableView>
 
 #include <initializer_list>
@@ -338,10 +339,13 @@ protected:
         f.close();
         return pdftext(sheet);
     }
-    // F6 on the document shown, answered by `steps` in their order.
+    // F6 on the document shown, answered by `steps` in their order; a box
+    // none of them takes is closed after a while, and the walk fails.
     void print(QWidget *w, std::deque<std::function<bool(QWidget &)>> steps)
     {
         seen.clear();
+        QTimer watchdog;
+        watchstuck(watchdog, true, 8000);
         script(std::move(steps), 200);
         barkey(w, Qt::Key_F6);
         settle();
