@@ -947,7 +947,8 @@ TEST_F(ConsignAuditWalk, TheSalesReportsShowWhatIsPlacedTakenBackSoldAndStillHel
 // stay as they were, nothing logged; his own purchase he edits and deletes
 // without asking.
 // Two boxes of batik taken in at 120 a box, one sent back. A clerk who
-// may not print a return again prints it on the shop's printer: its number,
+// may not print a return again prints it to a file (not marked printed),
+// then on the shop's printer: its number,
 // the cloth, one box and 120, and the return is marked printed. F6 again
 // brings the supervisor's dialog for the reprint right and the return;
 // Escape refuses it, no print box follows, nothing more is printed and the
@@ -974,6 +975,11 @@ TEST_F(ConsignAuditWalk, AReturnPrintedOnceIsMarkedAndPrintedAgainOnlyWithASuper
     tfrmconsignfo *w = consignwindow("purchase|purchaseconsign|purchasereturn", "tfrmconsignpurchasereturnfo");
     ASSERT_NE(w, nullptr);
     ASSERT_EQ(s(w->module().header()->fieldByName(Q("purchaseid"))->asString()), cr);
+
+    // to a file first: a file is no printer, the return stays unprinted
+    const QString file = printtopdf(Q("walk-consign-return-file"), [&] { barkey(w, Qt::Key_F6); });
+    EXPECT_TRUE(file.contains(Q(cr.c_str()))) << s(file);
+    EXPECT_EQ(value("select printed from purchaseconsign where purchaseid='" + cr + "'"), "0");
 
     auto printer = std::make_shared<ztest::KeptPrinter>();
     struct Restore {

@@ -794,11 +794,13 @@ TEST_F(ReturnSidesWalk, TheRewardGoodsFollowTheLinesWhenALineGoesAndWhenTheLines
     ASSERT_EQ(w->ttabwidget1->currentIndex(), 0);
     ASSERT_TRUE(typecell(w->wgrid, row("P0005"), "returnqty", Q("1")));
     EXPECT_EQ(rewards(), "P0002:12,P0003:20"); // still in the lines
+    messages.clear();
     activate(w->wpercentdisc2);
     QTest::mouseClick(w->wpercentdisc2, Qt::LeftButton);
     QApplication::processEvents();
     EXPECT_EQ(rewards(), "P0002:6,P0003:10") << said();
     EXPECT_EQ(w->ttabwidget1->currentIndex(), 1) << "the reward page not put in front when the lines were left";
+    EXPECT_TRUE(messages.isEmpty()) << said();
 
     page(w, 1);
     ASSERT_EQ(w->ttabwidget1->currentIndex(), 0);
@@ -823,6 +825,34 @@ TEST_F(ReturnSidesWalk, TheRewardGoodsFollowTheLinesWhenALineGoesAndWhenTheLines
     EXPECT_EQ(value("select group_concat(concat(productid,':',0e0+returnqty) order by productid) from salesdetail "
                     "where salesid='" + id + "'"),
               "P0005:2");
+    // saved, it is only shown: the lines looked at and left move no page
+    page(w, 1);
+    ASSERT_EQ(w->ttabwidget1->currentIndex(), 0);
+    ASSERT_TRUE(clickcell(w->wgrid, 0));
+    activate(w->wpercentdisc2);
+    QTest::mouseClick(w->wpercentdisc2, Qt::LeftButton);
+    QApplication::processEvents();
+    EXPECT_EQ(w->ttabwidget1->currentIndex(), 0);
+    EXPECT_EQ(rewards(), "P0002:12,P0003:20");
+    // a second return of the invoice: the rice alone is still open, with
+    // no reward goods: the page stays where it is
+    messages.clear();
+    barkey(w, Qt::Key_F1);
+    ASSERT_TRUE(w->module().sqlsales->editing()) << said();
+    typetab(w, w->wdivision, "HO");
+    typetab(w, w->wcustomerid, "C0003");
+    ASSERT_NO_FATAL_FAILURE(pickinvoice(w, invoice));
+    EXPECT_EQ(l->recordCount(), 1);
+    EXPECT_EQ(rewards(), "");
+    EXPECT_EQ(w->ttabwidget1->currentIndex(), 0);
+    ASSERT_TRUE(clickcell(w->wgrid, 0));
+    activate(w->wpercentdisc2);
+    QTest::mouseClick(w->wpercentdisc2, Qt::LeftButton);
+    QApplication::processEvents();
+    EXPECT_EQ(w->ttabwidget1->currentIndex(), 0);
+    answer = QMessageBox::Yes;
+    barkey(w, Qt::Key_F4);
+    EXPECT_FALSE(w->module().sqlsales->editing()) << said();
 }
 
 // An invoice of today that gave the shop two fans with a coffee, FAN-0001
@@ -877,7 +907,22 @@ TEST_F(RewardPageWalk, ASerialTypedIntoALineWithoutAProductBringsTheRewardPosted
     messages.clear();
     ASSERT_TRUE(typecell(g, row, "snproduct", Q("FAN-0002"))) << said();
     EXPECT_EQ(line(row), "P0007:FAN-0002:2027-05-31:1:240000:240000") << said();
-    for (int n = 0; n < 3 && r->state() == kit::DataSetState::Insert; ++n) {
+    // FAN-0001's line priced 230,000 and posted last; FAN-0002 typed again
+    // into its own line, which has its product: the line stays as it is
+    const auto at = [r, &line](const char *sn) {
+        for (int i = 0; i < r->displayRowCount(); ++i)
+            if (line(i).find(sn) != std::string::npos)
+                return i;
+        return -1;
+    };
+    ASSERT_TRUE(clickcell(g, at("FAN-0001")));
+    ASSERT_EQ(r->recordCount(), 2) << said();
+    ASSERT_TRUE(typecell(g, at("FAN-0001"), "price", Q("230000")));
+    ASSERT_TRUE(clickcell(g, at("FAN-0002")));
+    ASSERT_EQ(line(at("FAN-0001")), "P0007:FAN-0001::1:230000:230000") << said();
+    ASSERT_TRUE(typecell(g, at("FAN-0002"), "snproduct", Q("FAN-0002"))) << said();
+    EXPECT_EQ(line(at("FAN-0002")), "P0007:FAN-0002:2027-05-31:1:240000:240000") << said();
+    for (int n = 0; n < 3 && r->editing(); ++n) {
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
         QApplication::processEvents();
     }
@@ -924,6 +969,9 @@ TEST_F(RewardPageWalk, ANewRewardLineGoesBackToTheClerksOwnStoreWhenTheDivisionH
         ASSERT_NO_FATAL_FAILURE(pickinvoice(w, invoice));
         page(w, 2);
         kit::DataSet *r = w->module().sqlRewardDetail;
+        // the oil taken over goes back to WH: the store list stands there
+        ASSERT_GE(r->recordCount(), 1);
+        ASSERT_TRUE(clickcell(w->wgridreward, 0));
         newline(w->wgridreward);
         ASSERT_EQ(r->state(), kit::DataSetState::Insert);
         const QString dep = r->fieldByName(Q("departement"))->asString();

@@ -303,8 +303,9 @@ TEST_F(StockCardWalk, TheStockOnHandOfADayOverAllPlacesAndPerPlaceWithItsCosts)
 // The stock on hand per division, departement and product at the end of
 // March, for a company that keeps no serial numbers: the tea's 10 - 4 + 6
 // - 3 = 9 at the head office's warehouse, all of one batch of 1 February
-// (58 days); five more taken in at the branch's store on the 15th (16
-// days); an old tea no longer sold, two at the head office, is not listed.
+// (58 days); five more taken in at the branch's store on the 15th under
+// two serial numbers, one line of 5 (16 days); an old tea no longer sold,
+// two at the head office, is not listed.
 // The branch comes first (the lines go by division and departement), each
 // line's 9 and 5 printed in pieces. The grouping offers none and the
 // item's age only; the serial-number box takes a number all the same,
@@ -318,7 +319,9 @@ TEST_F(StockCardWalk, TheStockOnHandPerDivisionAndDepartementOfActiveProductsWit
     exec("insert into inventory (transid,transdate,division,departement,supplier,productid,snproduct,invin,invout,"
          "invvalue,reference,datereference,transtype,memo,isempty) values ('I/PI-W00009','2026-01-15 09:00:00','HO',"
          "'WH','V0001','W002','',2,0,4000,'I/PI-W00009','20260115090000',1,'',0),"
-         "('B/PI-W00001','2026-03-15 09:00:00','BR','BRS','V0001','W001','',5,0,6000,'B/PI-W00001',"
+         "('B/PI-W00001','2026-03-15 09:00:00','BR','BRS','V0001','W001','SN-A',2,0,6000,'B/PI-W00001',"
+         "'20260315090000',1,'',0),"
+         "('B/PI-W00001','2026-03-15 09:00:00','BR','BRS','V0001','W001','SN-B',3,0,6000,'B/PI-W00001',"
          "'20260315090000',1,'',0)");
     exec("update company set usesnproduct=0");
     start();
