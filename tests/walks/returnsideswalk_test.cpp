@@ -935,9 +935,10 @@ TEST_F(RewardPageWalk, ANewRewardLineGoesBackToTheClerksOwnStoreWhenTheDivisionH
 {
     exec("insert into departement (id,name,description,division,isactive) values ('WH2','Back store','','HO',1)");
     exec("insert into salesproductrewardrules (id,description,category,formula,productid,unit,departement) "
-         "values (7,'Oil with coffee',0,'v.ProductQuantity*6','P0002','PCS','WH')");
-    exec("update product set salesproductrewardrules='7' where id='P0005'");
-    exec("update customer set salesproductrewardrules='7' where id='C0003'");
+         "values (7,'Oil with coffee',0,'v.ProductQuantity*6','P0002','PCS','WH'),"
+         "(8,'Noodles with coffee',0,'v.ProductQuantity*10','P0003','PCS','WH')");
+    exec("update product set salesproductrewardrules='7;8' where id='P0005'");
+    exec("update customer set salesproductrewardrules='7;8' where id='C0003'");
     start();
     const std::string invoice = sale("C0003", {{"P0005", "2"}});
     ASSERT_FALSE(invoice.empty()) << said();
@@ -969,8 +970,10 @@ TEST_F(RewardPageWalk, ANewRewardLineGoesBackToTheClerksOwnStoreWhenTheDivisionH
         ASSERT_NO_FATAL_FAILURE(pickinvoice(w, invoice));
         page(w, 2);
         kit::DataSet *r = w->module().sqlRewardDetail;
-        // the oil taken over goes back to WH: the store list stands there
-        ASSERT_GE(r->recordCount(), 1);
+        // the oil and noodles taken over go back to WH: moving from one to
+        // the other puts the store list there
+        ASSERT_EQ(r->recordCount(), 2);
+        ASSERT_TRUE(clickcell(w->wgridreward, 1));
         ASSERT_TRUE(clickcell(w->wgridreward, 0));
         newline(w->wgridreward);
         ASSERT_EQ(r->state(), kit::DataSetState::Insert);
