@@ -52,6 +52,9 @@ inline constexpr int login = 31;
 inline constexpr int logout = 32;
 inline constexpr int deletesalesproduct = 33;
 inline constexpr int customerdp = 34;
+// A supplier's down payment is logged under its own kind, so that the log
+// viewer's kind list tells the two windows apart (not under the
+// customer's 34).
 inline constexpr int supplierdp = 35;
 inline constexpr int others = 99;
 } // namespace logkind

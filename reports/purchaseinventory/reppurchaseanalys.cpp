@@ -107,6 +107,8 @@ void treppurchaseanalysfo::btnprocess_onexecute(bool run)
 {
     reports::tstockrequest r = stockrequest();
     if (r.base.supplier.isEmpty()) {
+        // the two texts with a blank between them (the second has none of
+        // its own), as every window's "may not be blank" says it
         showmessagesound(getstr(QStringLiteral("str_supplier")) + u' ' + getstr(QStringLiteral("str_notblank")), QString(), 1);
         return;
     }

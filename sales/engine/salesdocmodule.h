@@ -384,6 +384,8 @@ public:
     // off, the return refers to itself and its lines are free.
     QString returnedinvoice() const;
     bool perinvoice() const { return perinvoice_; }
+    // A take-over replacing the lines with the invoice's is under way.
+    bool replacinglines() const { return quietdelete_; }
     void setperinvoice(bool on);
     // The invoice of the reference and what is left of it (sales/engine/
     // salesreturnrules.cpp): its header when it is a posted sale of kind 0

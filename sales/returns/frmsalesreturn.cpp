@@ -168,6 +168,27 @@ void tfrmsalesreturnfo::leavelines()
     showtotals();
 }
 
+// The lines left, or one of them taken out: what the rules give back for
+// them is reckoned again, and shown in front when there is any.
+void tfrmsalesreturnfo::followrewards()
+{
+    kit::SqlQuery *h = module_->sqlsales;
+    if (!h->active() || !h->editing())
+        return;
+    module_->calcreward();
+    if (module_->message() == QLatin1String("str_rulefailed"))
+        message(resulttext());
+    showrewards();
+    showtotals();
+}
+
+void tfrmsalesreturnfo::showrewards()
+{
+    kit::SqlQuery *r = module_->sqlRewardDetail;
+    if (r->active() && !r->isEmpty() && ttabwidget1->isTabVisible(1))
+        ttabwidget1->setCurrentIndex(1);
+}
+
 QString tfrmsalesreturnfo::money(double v) const { return kit::formatFloat(v, realformat(QStringLiteral("#,##0.00"))); }
 
 kit::DbGrid *tfrmsalesreturnfo::makegrid(QWidget *parent, const char *name, kit::DataSet *ds,
@@ -251,8 +272,10 @@ void tfrmsalesreturnfo::build()
     // and the refund they allow, count it.
     connect(qApp, &QApplication::focusChanged, this, [this](QWidget *old, QWidget *now) {
         const auto in = [](QWidget *w, QWidget *box) { return w && box && (w == box || box->isAncestorOf(w)); };
-        if (in(old, wgrid) && now && !in(now, wgrid) && isAncestorOf(now))
+        if (in(old, wgrid) && now && !in(now, wgrid) && isAncestorOf(now)) {
             leavelines();
+            followrewards();
+        }
         // a side grid left for another part of this window (the payment
         // reference dialog is a window of its own): its row settled
         if (!now || !isAncestorOf(now) || now->window() != window())
@@ -694,6 +717,13 @@ void tfrmsalesreturnfo::bindlines()
         if (kit::Field *f = on("returntax"))
             f->ondataentered = [this](kit::Field &fl) { module_->entertaxvalue(fl.asFloat()); };
     });
+    // a line taken out: the reward goods follow the lines left
+    d->AfterDelete = [this, deleted = d->AfterDelete](kit::DataSet &ds) {
+        if (deleted)
+            deleted(ds);
+        if (!module_->replacinglines() && !saving())
+            followrewards();
+    };
     // a new payment or expense row takes the defaults of the user's rights;
     // a payment's amount follows its type and discount rules
     module_->sqlpaymentdetail->AfterInsert = [this](kit::DataSet &ds) {
@@ -890,8 +920,7 @@ void tfrmsalesreturnfo::invoiceentered()
     if (module_->takeoverinvoice(takeover_) == tentry::refused)
         message(resulttext());
     // reward goods that came over (or that the rules give) are put in front
-    if (module_->sqlRewardDetail->active() && !module_->sqlRewardDetail->isEmpty())
-        ttabwidget1->setCurrentIndex(1);
+    showrewards();
     lbdivision_->load();
     customerentered();
     salesmanentered();
@@ -1051,6 +1080,7 @@ bool tfrmsalesreturnfo::checkbeforesave()
         ttabwidget1->setCurrentIndex(1);
         return false;
     }
+    showrewards();
     // What the invoice cannot absorb is paid out: the refund waits on the
     // payment page for the user to review before saving again.
     if (module_->preparerefund()) {

@@ -101,6 +101,8 @@ private:
     void transidentered() override;
     void bindlines();
     void leavelines(); // the focus left the lines
+    void followrewards(); // the reward goods reckoned again for the lines
+    void showrewards();   // the reward page put in front when it lists any
     void customerentered();
     void salesmanentered();
     void invoiceentered();

@@ -74,6 +74,17 @@ TEST(DownPaymentEntry, OneAmountAtATimeAndNeverMoreOutThanTheBalanceBefore)
     EXPECT_DOUBLE_EQ(enterdebit(0.5, 20).credit, 0); // cents in clear the out side too
     EXPECT_DOUBLE_EQ(balanceafter(430, 0, 20), 410);
     EXPECT_DOUBLE_EQ(balanceafter(430, 70, 0), 500);
+    // nothing typed on one side leaves the other as it was; cents clear it
+    const struct {
+        bool out;
+        double debit, credit, keptdebit, keptcredit;
+    } typed[] = {{false, 0, 20, 0, 20}, {true, 50, 0, 50, 0}, {true, 50, 0.5, 0, 0.5}, {false, 1, 20, 1, 0}};
+    for (const auto &c : typed) {
+        SCOPED_TRACE(c.out ? "out" : "in");
+        const tdownpaymentamounts t = c.out ? entercredit(c.debit, c.credit, 430) : enterdebit(c.debit, c.credit);
+        EXPECT_DOUBLE_EQ(t.debit, c.keptdebit);
+        EXPECT_DOUBLE_EQ(t.credit, c.keptcredit);
+    }
 }
 
 class DownPayments : public ztest::CompanyDbTest {

@@ -3,11 +3,14 @@
 // receivable side, a down payment; the reports run by a clerk of the head
 // office made by the users window, after his own login, and their
 // printouts read back against the amounts worked out by hand.
+#include "admin/logincore.h"
+#include "admin/userrights.h"
 #include "app/langtexts.h"
 #include "dataentry/frmfinddocument.h"
 #include "dataentry/frmreqauhority.h"
 #include "finance/frmdownpayment.h"
 #include "kit/db/field.h"
+#include "kit/db/mysqlconnection.h"
 #include "kit/db/sqlquery.h"
 #include "kit/widgets/dateedit.h"
 #include "kit/widgets/dbgrid.h"
@@ -15,13 +18,20 @@
 #include "purchasing/frmpurchase.h"
 #include "sales/frmsalestrans.h"
 #include "sales/returns/frmsalesreturn.h"
+#include "reporting/engine/universalprinter.h"
+#include "tests/support/keptprinter.h"
 #include "tests/support/userlogin.h"
 #include "tests/walks/programwalk.h"
 
 #include <QDoubleSpinBox>
+#include <QFile>
+#include <QPlainTextEdit>
+#include <QPushButton>
 #include <QRegularExpression>
+#include <QTimer>
 #include <QTableView>
 
+#include <initializer_list>
 #include <memory>
 
 #include <unistd.h>
@@ -36,8 +46,11 @@ class BalanceAuditWalk : public ztest::ProgramWalk {
 protected:
     void TearDown() override
     {
+        if (kept)
+            tuniversalprinter::setprintsystem(before);
         ProgramWalk::TearDown();
         dropaccount(clerk);
+        dropaccount(supervisor);
     }
     std::string said() { return s(messages.join(u'\n')); }
     void begin(tdocframefo *w)
@@ -162,10 +175,11 @@ protected:
         save(w);
         return s(w->docmodule()->header()->fieldByName(Q("transid"))->asString());
     }
-    // A customer's down payment of `amount` in, saved.
-    std::string downpayment(const char *customer, const char *amount)
+    // A down payment of `amount` in from `party` (a supplier's through the
+    // purchase menu's window), saved.
+    std::string downpayment(const char *party, const char *amount, const char *menu = "sales|customerdp")
     {
-        auto *dp = openmenu<tfrmdownpaymentfo>("sales|customerdp");
+        auto *dp = openmenu<tfrmdownpaymentfo>(menu);
         EXPECT_NE(dp, nullptr) << said();
         if (!dp)
             return {};
@@ -173,7 +187,7 @@ protected:
         EXPECT_TRUE(dp->module().sqlheader->editing()) << said();
         if (s(dp->module().documentid()).empty())
             choose(dp->wdivision, "HO");
-        type(dp->wpartyid, Q(customer));
+        type(dp->wpartyid, Q(party));
         key(dp, Qt::Key_Tab);
         type(dp->wdebit, Q(amount));
         key(dp, Qt::Key_Tab);
@@ -287,8 +301,135 @@ protected:
             return true;
         }, 100, requestwatch.get());
     }
-    std::string counter() { return value("select customerdpidno from division where id='HO'"); }
-    QString clerk;
+    std::string counter(const char *column = "customerdpidno")
+    {
+        return value(std::string("select ") + column + " from division where id='HO'");
+    }
+    // The shop's printer put in place of the machine's for the rest of the walk.
+    std::shared_ptr<ztest::KeptPrinter> printer()
+    {
+        if (!kept) {
+            kept = std::make_shared<ztest::KeptPrinter>();
+            before = tuniversalprinter::setprintsystem(kept);
+        }
+        return kept;
+    }
+    // A step that takes the report's print box: "Printer" chosen, OK.
+    static std::function<bool(QWidget &)> toprinter()
+    {
+        return [](QWidget &modal) {
+            if (qstrcmp(modal.metaObject()->className(), "kelvo::TKelvoDialog") != 0)
+                return false;
+            bool chosen = false;
+            EXPECT_TRUE(chooseaction(modal, "Printer", &chosen) && chosen);
+            QTest::mouseClick(modal.findChild<QPushButton *>(Q("btnok")), Qt::LeftButton);
+            return true;
+        };
+    }
+    // The text of the printer's job `n`.
+    QString job(size_t n, const char *name)
+    {
+        if (!kept || kept->jobs.size() <= n)
+            return {};
+        const QString sheet = appdir.filePath(Q(name) + Q(".pdf"));
+        QFile f(sheet);
+        if (!f.open(QIODevice::WriteOnly))
+            return {};
+        f.write(kept->jobs[n]);
+        f.close();
+        return pdftext(sheet);
+    }
+    // F6 on the document shown, answered by `steps` in their order; a box
+    // none of them takes is closed after a while, and the walk fails.
+    void print(QWidget *w, std::deque<std::function<bool(QWidget &)>> steps)
+    {
+        seen.clear();
+        QTimer watchdog;
+        watchstuck(watchdog, true, 8000);
+        script(std::move(steps), 200);
+        barkey(w, Qt::Key_F6);
+        settle();
+        activate(w);
+    }
+    // A step that takes the supervisor's dialog for the right the document
+    // lacks: the right and the document kept; the supervisor picked in its
+    // list by the keys, a note typed, Send; he approves the request at his
+    // own workstation (his own login), Check shows it, Return takes it.
+    std::function<bool(QWidget &)> approvedbysupervisor(QString *right, QString *reference)
+    {
+        return [this, right, reference](QWidget &modal) {
+            auto *d = qobject_cast<tfrmreqauhorityfo *>(&modal);
+            if (!d)
+                return false;
+            activate(d);
+            *right = d->kind;
+            *reference = d->reference;
+            d->wtouserid->setFocus();
+            QTest::keyClick(d->wtouserid, Qt::Key_Home);
+            for (int i = 0; i < d->wtouserid->count() && d->wtouserid->currentText() != supervisor; ++i)
+                QTest::keyClick(d->wtouserid, Qt::Key_Down);
+            EXPECT_EQ(d->wtouserid->currentText(), supervisor);
+            QTest::mouseClick(d->wmemo->viewport(), Qt::LeftButton);
+            QTest::keyClicks(d->wmemo, Q("the copy went astray"));
+            QTest::mouseClick(d->btnsend, Qt::LeftButton);
+            {
+                kit::tmysqlconnection theirs;
+                startsession(theirs, ztest::usersettings(db, supervisor, supervisorpw));
+                EXPECT_TRUE(theirs.connected());
+                const qint64 id = std::stoll(value("select max(id) from authorityrequest"));
+                approverequest(theirs, id, true, QDateTime::currentDateTime(), false);
+                theirs.executeDirect(Q("COMMIT"));
+            }
+            QTest::mouseClick(d->btncheck, Qt::LeftButton);
+            EXPECT_TRUE(d->wapproved->isChecked());
+            QWidget *at = QApplication::focusWidget();
+            QTest::keyClick(at && d->isAncestorOf(at) && at != d->wmemo ? at : d->btncheck, Qt::Key_Return);
+            return true;
+        };
+    }
+    // The supervisor who holds `rights` and may approve them.
+    void makesupervisor(std::initializer_list<const char *> rights)
+    {
+        supervisor = QStringLiteral("bds") + QString::number(::getpid());
+        QHash<QString, QString> held{{Q("002003"), Q("True")}};
+        for (const char *r : rights)
+            held.insert(Q(r), Q("True"));
+        ztest::saveprogramuser(frmoptionsfo->wmysql, user, supervisor, supervisorpw, held);
+    }
+    // The document shown printed once on the printer, then again with the
+    // supervisor's approval of `right`: each time a sheet that holds
+    // `parts`; the request is the document's and used.
+    void printtwice(tfrmdownpaymentfo *dp, const char *right, const std::string &id, const QStringList &parts)
+    {
+        auto kept = printer();
+        const size_t first = kept->jobs.size();
+        print(dp, {toprinter()});
+        EXPECT_EQ(seen, QStringList{Q("kelvo::TKelvoDialog")}) << said();
+        ASSERT_EQ(kept->jobs.size(), first + 1) << said();
+        const QString once = job(first, "walk-dp-printed");
+        for (const QString &p : parts)
+            EXPECT_TRUE(once.contains(QRegularExpression(p))) << s(p) << "\n" << s(once);
+        EXPECT_EQ(value(std::string("select printed from ") + (dp->module().side().customer ? "customerdp" : "supplierdp") +
+                        " where id='" + id + "'"),
+                  "1");
+        EXPECT_EQ(value("select count(*) from authorityrequest"), "0");
+
+        QString kind, reference;
+        print(dp, {approvedbysupervisor(&kind, &reference), toprinter()});
+        EXPECT_EQ(seen, (QStringList{Q("tfrmreqauhorityfo"), Q("kelvo::TKelvoDialog")})) << said();
+        EXPECT_EQ(s(kind), right);
+        EXPECT_EQ(s(reference), id);
+        ASSERT_EQ(kept->jobs.size(), first + 2) << said();
+        const QString again = job(first + 1, "walk-dp-reprinted");
+        for (const QString &p : parts)
+            EXPECT_TRUE(again.contains(QRegularExpression(p))) << s(p) << "\n" << s(again);
+        EXPECT_EQ(value("select concat_ws('|',kind,reference,touserid,approved,done) from authorityrequest"),
+                  std::string(right) + "|" + id + "|" + s(supervisor) + "|1|1");
+    }
+    QString clerk, supervisor;
+    const QString supervisorpw = QStringLiteral("boss 8");
+    std::shared_ptr<ztest::KeptPrinter> kept;
+    std::shared_ptr<PrintSystem> before;
     bool asked = false;
     std::unique_ptr<QObject> requestwatch;
 };
@@ -616,6 +757,152 @@ TEST_F(BalanceAuditWalk, ADownPaymentWindowShowsWhatIsHeldAndKeepsTheAmountOutWi
     barkey(dp, Qt::Key_F4);
     EXPECT_FALSE(h->editing()) << said();
     EXPECT_EQ(counter(), "2");
+}
+
+// The food supplier was paid 500,000 in advance. A purchasing clerk of the
+// general suppliers, who numbers by the division and may not print a
+// document again:
+// - New and the head office draw I/PD-000002; Cancel gives it back (the
+//   counter at 1 again), and the next New draws it again.
+// - CV Elektro Jaya, now an importer, is not found for him, told with its
+//   code, the cursor left in the code. The food supplier: 500,000 before.
+// - 800,000 back is lowered to the 500,000 held (nothing in, 0 after);
+//   30,000 paid in sets the back to 0 (530,000 after); 120,000 back sets
+//   the in to 0: 380,000 after.
+// - Saved: 120,000 back, cash debited, the supplier's down-payment account
+//   credited (the customer's sides reversed).
+// - Printed on the shop's printer: 500,000 before, 0 in, 120,000 out,
+//   380,000 after, and marked printed; F6 again asks a supervisor for the
+//   reprint right of the supplier's documents, his approval prints it
+//   again and is used.
+// - F2 on his own document: the supervisor approves the edit, which is
+//   logged with the supplier and the amount shown.
+TEST_F(BalanceAuditWalk, ASupplierDownPaymentKeepsTheAmountBackWithinWhatIsHeldAndIsPrintedAgainOnlyWithASupervisor)
+{
+    exec("insert into suppliergroup (id,description,parent,isgroup,payableacc,downpaymentacc,rewardacc,"
+         "purchasediscacc,gainlosspayableacc) select 'IMPORT','Importers',parent,isgroup,payableacc,downpaymentacc,"
+         "rewardacc,purchasediscacc,gainlosspayableacc from suppliergroup where id='GENERAL'");
+    exec("update supplier set suppliergroup='IMPORT' where id='V0002'");
+    start();
+    const std::string d1 = downpayment("V0001", "500000", "purchase|supplierdp");
+    ASSERT_FALSE(HasFailure());
+    ASSERT_EQ(d1, "I/PD-000001");
+    ASSERT_EQ(counter("supplierdpidno"), "1");
+
+    clerk = QStringLiteral("bpc") + QString::number(::getpid());
+    const QString pw = QStringLiteral("held 500"), yes = QStringLiteral("True"), no = QStringLiteral("False");
+    ztest::saveprogramuser(frmoptionsfo->wmysql, user, clerk, pw,
+                           {{Q("022001"), Q("GENERAL")}, {Q("037001"), yes}, {Q("037002"), yes},
+                            {Q("037003"), no}, {Q("037004"), no}, {Q("037007"), yes}, {Q("037012"), no},
+                            {Q("037013"), yes}});
+    makesupervisor({"037012", "037003"});
+    ASSERT_TRUE(relogin(clerk, pw)) << said();
+    auto *dp = openmenu<tfrmdownpaymentfo>("purchase|supplierdp");
+    ASSERT_NE(dp, nullptr) << said();
+    kit::SqlQuery *h = dp->module().sqlheader;
+
+    barkey(dp, Qt::Key_F1);
+    ASSERT_TRUE(h->editing()) << said();
+    if (s(dp->module().documentid()).empty())
+        choose(dp->wdivision, "HO");
+    EXPECT_EQ(s(dp->module().documentid()), "I/PD-000002");
+    EXPECT_EQ(counter("supplierdpidno"), "2");
+    EXPECT_TRUE(dp->wtransid->isReadOnly());
+    messages.clear();
+    answer = QMessageBox::Yes;
+    barkey(dp, Qt::Key_F4);
+    ASSERT_FALSE(h->editing()) << said();
+    EXPECT_EQ(counter("supplierdpidno"), "1");
+    barkey(dp, Qt::Key_F1);
+    ASSERT_TRUE(h->editing()) << said();
+    if (s(dp->module().documentid()).empty())
+        choose(dp->wdivision, "HO");
+    const std::string id = s(dp->module().documentid());
+    EXPECT_EQ(id, "I/PD-000002");
+
+    messages.clear();
+    type(dp->wpartyid, Q("V0002"));
+    key(dp, Qt::Key_Tab);
+    ASSERT_EQ(messages.size(), 1);
+    EXPECT_TRUE(messages.first().startsWith(Q("V0002"))) << said();
+    EXPECT_TRUE(messages.first().contains(getstr(Q("str_notfound")))) << said();
+    EXPECT_EQ(QApplication::focusWidget(), dp->wpartyid);
+    type(dp->wpartyid, Q("V0001"));
+    key(dp, Qt::Key_Tab);
+    EXPECT_EQ(s(dp->wpartyname->text()), "PT Sumber Pangan");
+    EXPECT_EQ(QString(dp->wbalance->text()).remove(u',').toDouble(), 500000) << s(dp->wbalance->text());
+
+    struct tstep {
+        const char *name;
+        kit::DbNumberEdit *box;
+        const char *typed;
+        double in, out, after;
+    } steps[] = {
+        {"more back than is held", dp->wcredit, "800000", 0, 500000, 0},
+        {"an amount paid in", dp->wdebit, "30000", 30000, 0, 530000},
+        {"an amount back after it", dp->wcredit, "120000", 0, 120000, 380000},
+    };
+    for (const tstep &st : steps) {
+        SCOPED_TRACE(st.name);
+        type(st.box, Q(st.typed));
+        key(dp, Qt::Key_Tab);
+        EXPECT_EQ(h->fieldByName(Q("debit"))->asFloat(), st.in);
+        EXPECT_EQ(h->fieldByName(Q("credit"))->asFloat(), st.out);
+        EXPECT_EQ(QString(dp->wcurbalance->text()).remove(u',').toDouble(), st.after) << s(dp->wcurbalance->text());
+    }
+    messages.clear();
+    barkey(dp, Qt::Key_F3);
+    ASSERT_FALSE(h->editing()) << said();
+    EXPECT_EQ(value("select concat(round(debit),':',round(credit),':',usercreate,':',kind) from supplierdp where "
+                    "id='" + id + "'"),
+              "0:120000:" + s(clerk) + ":0");
+    EXPECT_EQ(value("select group_concat(concat(accountid,' D',round(debit),' C',round(credit)) order by accountid) "
+                    "from journaltrans where jtid='" + id + "'"),
+              "11.001 D120000 C0,14.002 D0 C120000");
+
+    printtwice(dp, "037012", id,
+               {Q("I/PD-000002"), Q("Balance before\\s+500,000.00\\s+In\\s+0.00"),
+                Q("Balance after\\s+380,000.00\\s+Out\\s+120,000.00")});
+
+    // his own document opened again with the supervisor's approval of the
+    // edit right: logged as a supplier's (its own kind, 35), then left by
+    // Cancel
+    QString kind, reference;
+    seen.clear();
+    script({approvedbysupervisor(&kind, &reference)}, 200);
+    barkey(dp, Qt::Key_F2);
+    settle();
+    EXPECT_EQ(seen, QStringList{Q("tfrmreqauhorityfo")}) << said();
+    EXPECT_EQ(s(kind), "037003");
+    ASSERT_TRUE(h->editing()) << said();
+    EXPECT_EQ(value("select concat(fromtransaction,' ',summary) from logtransactions where summary like 'EDIT%'"),
+              "35 EDIT TRANSACTION => ID:" + id + "; supplier:V0001; TOTAL:" + s(dp->wcredit->text()));
+    answer = QMessageBox::Yes;
+    barkey(dp, Qt::Key_F4);
+    EXPECT_FALSE(h->editing()) << said();
+}
+
+// A clerk of the general customers who may not print a document again:
+// the hotel's 250 paid in, printed on the shop's printer (0 before, 250
+// after) and marked printed; F6 again brings the supervisor's dialog for
+// the customers' reprint right, and his approval prints it once more.
+TEST_F(BalanceAuditWalk, ACustomerDownPaymentPrintedOnceIsPrintedAgainWithTheSupervisorsApproval)
+{
+    start();
+    clerk = QStringLiteral("bdr") + QString::number(::getpid());
+    const QString pw = QStringLiteral("print 1"), yes = QStringLiteral("True"), no = QStringLiteral("False");
+    ztest::saveprogramuser(frmoptionsfo->wmysql, user, clerk, pw,
+                           {{Q("048001"), yes}, {Q("048002"), yes}, {Q("048012"), no}, {Q("048013"), yes}});
+    makesupervisor({"048012"});
+    ASSERT_TRUE(relogin(clerk, pw)) << said();
+    const std::string id = downpayment("C0003", "250");
+    ASSERT_FALSE(HasFailure());
+    auto *dp = openmenu<tfrmdownpaymentfo>("sales|customerdp");
+    ASSERT_NE(dp, nullptr) << said();
+    ASSERT_EQ(s(dp->module().documentid()), id);
+    printtwice(dp, "048012", id,
+               {Q(id), Q("Balance before\\s+0.00\\s+In\\s+250.00"),
+                Q("Balance after\\s+250.00\\s+Out\\s+0.00")});
 }
 
 // The food supplier's coffee bought twice today with 11 % tax: ten at

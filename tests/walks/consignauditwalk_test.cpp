@@ -14,11 +14,15 @@
 #include "kit/db/sqlquery.h"
 #include "kit/widgets/dbeditors.h"
 #include "kit/widgets/dbgrid.h"
+#include "reporting/engine/universalprinter.h"
+#include "support/keptprinter.h"
 #include "support/userlogin.h"
 #include "sales/frmsalestrans.h"
 #include "tests/walks/programwalk.h"
 
 #include <QComboBox>
+#include <QFile>
+#include <QPushButton>
 #include <QRegularExpression>
 #include <QMessageBox>
 
@@ -942,6 +946,105 @@ TEST_F(ConsignAuditWalk, TheSalesReportsShowWhatIsPlacedTakenBackSoldAndStillHel
 // each ask a supervisor when he opens or deletes them, and refused they
 // stay as they were, nothing logged; his own purchase he edits and deletes
 // without asking.
+// Two boxes of batik taken in at 120 a box, one sent back. A clerk who
+// may not print a return again prints it to a file (not marked printed),
+// then on the shop's printer: its number,
+// the cloth, one box and 120, and the return is marked printed. F6 again
+// brings the supervisor's dialog for the reprint right and the return;
+// Escape refuses it, no print box follows, nothing more is printed and the
+// mark stays.
+TEST_F(ConsignAuditWalk, AReturnPrintedOnceIsMarkedAndPrintedAgainOnlyWithASupervisor)
+{
+    start();
+    if (HasFatalFailure())
+        return;
+    tfrmconsignfo *buy = purchasewindow();
+    ASSERT_NE(buy, nullptr);
+    const std::string cp = received(buy, "BOX", "2", "120");
+    ASSERT_FALSE(cp.empty());
+    const std::string cr = returned(cp, "1");
+    ASSERT_FALSE(cr.empty());
+    ASSERT_EQ(value("select printed from purchaseconsign where purchaseid='" + cr + "'"), "0");
+
+    clerk = QStringLiteral("cpr") + QString::number(::getpid());
+    const QString pw = QStringLiteral("print 2"), yes = QStringLiteral("True"), no = QStringLiteral("False");
+    ztest::saveprogramuser(frmoptionsfo->wmysql, user, clerk, pw,
+                           {{QStringLiteral("034014"), yes}, {QStringLiteral("034010"), yes},
+                            {QStringLiteral("034012"), no}});
+    ASSERT_TRUE(relogin(clerk, pw)) << s(messages.join(u'\n'));
+    tfrmconsignfo *w = consignwindow("purchase|purchaseconsign|purchasereturn", "tfrmconsignpurchasereturnfo");
+    ASSERT_NE(w, nullptr);
+    ASSERT_EQ(s(w->module().header()->fieldByName(Q("purchaseid"))->asString()), cr);
+
+    // to a file first: a file is no printer, the return stays unprinted
+    const QString file = printtopdf(Q("walk-consign-return-file"), [&] { barkey(w, Qt::Key_F6); });
+    EXPECT_TRUE(file.contains(Q(cr.c_str()))) << s(file);
+    EXPECT_EQ(value("select printed from purchaseconsign where purchaseid='" + cr + "'"), "0");
+
+    auto printer = std::make_shared<ztest::KeptPrinter>();
+    struct Restore {
+        std::shared_ptr<PrintSystem> before;
+        ~Restore() { tuniversalprinter::setprintsystem(before); }
+    } restore{tuniversalprinter::setprintsystem(printer)};
+    seen.clear();
+    script({[](QWidget &modal) {
+        if (qobject_cast<tfrmreqauhorityfo *>(&modal)) { // not to be asked: left, the walk fails
+            activate(&modal);
+            modalkey(modal, Qt::Key_Escape);
+            return true;
+        }
+        if (qstrcmp(modal.metaObject()->className(), "kelvo::TKelvoDialog") != 0)
+            return false;
+        bool chosen = false;
+        EXPECT_TRUE(chooseaction(modal, "Printer", &chosen) && chosen);
+        QTest::mouseClick(modal.findChild<QPushButton *>(Q("btnok")), Qt::LeftButton);
+        return true;
+    }}, 200);
+    barkey(w, Qt::Key_F6);
+    settle();
+    activate(w);
+    EXPECT_EQ(seen, QStringList{Q("kelvo::TKelvoDialog")});
+    ASSERT_EQ(printer->jobs.size(), 1u) << s(messages.join(u'\n'));
+    const QString sheet = appdir.filePath(Q("walk-consign-return-printer.pdf"));
+    {
+        QFile f(sheet);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(printer->jobs[0]);
+    }
+    const QString text = pdftext(sheet);
+    std::cout << "---- printed return\n" << s(text) << "\n";
+    for (const char *part : {"CONSIGNMENT PURCHASE RETURN", "Batik cloth"})
+        EXPECT_TRUE(text.contains(Q(part))) << part << "\n" << s(text);
+    EXPECT_TRUE(text.contains(Q(cr.c_str()))) << s(text);
+    EXPECT_TRUE(text.contains(QRegularExpression(Q("BTK01\\s+Batik cloth\\s+1(\\.00)?\\s+BOX\\s+120(\\.00)?"))))
+        << s(text);
+    EXPECT_EQ(value("select printed from purchaseconsign where purchaseid='" + cr + "'"), "1");
+
+    seen.clear();
+    QString kind, reference;
+    const auto leave = [&](QWidget &modal) {
+        if (auto *d = qobject_cast<tfrmreqauhorityfo *>(&modal)) {
+            kind = d->kind;
+            reference = d->reference;
+        } else if (qstrcmp(modal.metaObject()->className(), "kelvo::TKelvoDialog") != 0) {
+            return false;
+        }
+        activate(&modal);
+        modalkey(modal, Qt::Key_Escape);
+        return true;
+    };
+    script({leave, leave}, 60);
+    barkey(w, Qt::Key_F6);
+    settle();
+    QTest::qWait(2000); // the print box, had it come, would be taken by now
+    settle();
+    EXPECT_EQ(seen, QStringList{Q("tfrmreqauhorityfo")});
+    EXPECT_EQ(s(kind), "034012");
+    EXPECT_EQ(s(reference), cr);
+    EXPECT_EQ(printer->jobs.size(), 1u);
+    EXPECT_EQ(value("select printed from purchaseconsign where purchaseid='" + cr + "'"), "1");
+}
+
 TEST_F(ConsignAuditWalk, AClerkAsksBeforeTouchingAnotherUsersPurchaseOrPayment)
 {
     start();

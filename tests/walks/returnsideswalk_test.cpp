@@ -25,6 +25,7 @@
 #include <QToolButton>
 
 #include <iostream>
+#include <memory>
 #include <unistd.h>
 
 namespace {
@@ -483,6 +484,15 @@ TEST_F(ReturnSidesWalk, AnExtraTaxFollowsTheLinesOfItsProductAndGoesBackWithTheR
     EXPECT_EQ(field(x, "unit"), "PCS");
     ASSERT_TRUE(typecell(w->wgridtax, 0, "taxid", Q("2"))) << said();
     EXPECT_EQ(row(0), "P0002:5:500:2:50");
+    // its quantity, unit and base are the oil lines' own, not typed into;
+    // its tax amount is
+    const struct {
+        const char *field;
+        bool typed;
+    } cells[] = {{"returnqty", false}, {"unit", false}, {"grossamount", false}, {"returntax", true}};
+    for (const auto &c : cells)
+        EXPECT_EQ(opens(w->wgridtax, 0, c.field), c.typed) << c.field;
+    EXPECT_EQ(row(0), "P0002:5:500:2:50");
     for (int n = 0; n < 3 && x->state() == kit::DataSetState::Insert && x->recordCount() == 0; ++n)
         QApplication::processEvents();
     // the rice's row: Down from the oil's starts it
@@ -733,6 +743,255 @@ TEST_F(RewardPageWalk, AnAliasTypedIsPutBackAsTheProductsId)
         QApplication::processEvents();
     }
     EXPECT_EQ(amounts(1), "P0003:20:PCS:2500:50000:50000") << said();
+}
+
+// Two coffees and a rice sold to the hotel, the rules giving six oil and
+// ten noodles a coffee; the invoice taken over, its 12 and 20 shown on the
+// reward page. The reward goods follow the lines as the rules give them:
+// the coffee typed down to one and the lines left for the discount box,
+// 6 and 10, the reward page put in front; back on the lines (the summary
+// page shown), the coffee typed up to two and, still in the lines, the
+// rice's line taken out with Ctrl+Delete: 12 and 20 again, the reward
+// page in front. Saved from the summary page, the reward page is shown
+// once more with what was saved.
+TEST_F(ReturnSidesWalk, TheRewardGoodsFollowTheLinesWhenALineGoesAndWhenTheLinesAreLeft)
+{
+    exec("insert into salesproductrewardrules (id,description,category,formula,productid,unit,departement) values "
+         "(7,'Oil with coffee',0,'v.ProductQuantity*6','P0002','PCS','WH'),"
+         "(8,'Noodles with coffee',0,'v.ProductQuantity*10','P0003','PCS','WH')");
+    exec("update product set salesproductrewardrules='7;8' where id='P0005'");
+    exec("update customer set salesproductrewardrules='7;8' where id='C0003'");
+    start();
+    const std::string invoice = sale("C0003", {{"P0005", "2"}, {"P0001", "1"}});
+    ASSERT_FALSE(invoice.empty()) << said();
+    tfrmsalesreturnfo *w = returnwindow();
+    ASSERT_NE(w, nullptr) << said();
+    messages.clear();
+    barkey(w, Qt::Key_F1);
+    typetab(w, w->wdivision, "HO");
+    typetab(w, w->wcustomerid, "C0003");
+    ASSERT_NO_FATAL_FAILURE(pickinvoice(w, invoice));
+    kit::DataSet *l = w->module().sqlsalesdetail, *r = w->module().sqlRewardDetail;
+    const auto rewards = [r] {
+        std::string out;
+        for (int row = 0; row < r->displayRowCount(); ++row)
+            out += (out.empty() ? "" : ",") +
+                   s(r->displayValue(row, r->fieldByName(Q("productid"))->index()).toString()) + ":" +
+                   s(r->displayValue(row, r->fieldByName(Q("returnqty"))->index()).toString());
+        return out;
+    };
+    const auto row = [l](const char *product) {
+        for (int i = 0; i < l->displayRowCount(); ++i)
+            if (l->displayValue(i, l->fieldByName(Q("productid"))->index()).toString() == Q(product))
+                return i;
+        return -1;
+    };
+    ASSERT_EQ(l->recordCount(), 2);
+    EXPECT_EQ(rewards(), "P0002:12,P0003:20");
+    EXPECT_EQ(w->ttabwidget1->currentIndex(), 1);
+
+    page(w, 1);
+    ASSERT_EQ(w->ttabwidget1->currentIndex(), 0);
+    ASSERT_TRUE(typecell(w->wgrid, row("P0005"), "returnqty", Q("1")));
+    EXPECT_EQ(rewards(), "P0002:12,P0003:20"); // still in the lines
+    messages.clear();
+    activate(w->wpercentdisc2);
+    QTest::mouseClick(w->wpercentdisc2, Qt::LeftButton);
+    QApplication::processEvents();
+    EXPECT_EQ(rewards(), "P0002:6,P0003:10") << said();
+    EXPECT_EQ(w->ttabwidget1->currentIndex(), 1) << "the reward page not put in front when the lines were left";
+    EXPECT_TRUE(messages.isEmpty()) << said();
+
+    page(w, 1);
+    ASSERT_EQ(w->ttabwidget1->currentIndex(), 0);
+    ASSERT_TRUE(typecell(w->wgrid, row("P0005"), "returnqty", Q("2")));
+    ASSERT_TRUE(clickcell(w->wgrid, row("P0001")));
+    answer = QMessageBox::Yes;
+    QTest::keyClick(w->wgrid, Qt::Key_Delete, Qt::ControlModifier);
+    QApplication::processEvents();
+    ASSERT_EQ(l->recordCount(), 1) << said();
+    EXPECT_TRUE(w->wgrid->hasFocus() || w->wgrid->isAncestorOf(QApplication::focusWidget()));
+    EXPECT_EQ(rewards(), "P0002:12,P0003:20") << said();
+    EXPECT_EQ(w->ttabwidget1->currentIndex(), 1) << "the reward page not put in front when a line went";
+
+    page(w, 1);
+    ASSERT_EQ(w->ttabwidget1->currentIndex(), 0);
+    ASSERT_NO_FATAL_FAILURE(save(w));
+    EXPECT_EQ(w->ttabwidget1->currentIndex(), 1) << "the reward page not put in front by the save";
+    const std::string id = s(w->docmodule()->documentid());
+    EXPECT_EQ(value("select group_concat(concat(productid,':',0e0+returnqty) order by productid) from "
+                    "salesrewarddetail where salesid='" + id + "'"),
+              "P0002:12,P0003:20");
+    EXPECT_EQ(value("select group_concat(concat(productid,':',0e0+returnqty) order by productid) from salesdetail "
+                    "where salesid='" + id + "'"),
+              "P0005:2");
+    // saved, it is only shown: the lines looked at and left move no page
+    page(w, 1);
+    ASSERT_EQ(w->ttabwidget1->currentIndex(), 0);
+    ASSERT_TRUE(clickcell(w->wgrid, 0));
+    activate(w->wpercentdisc2);
+    QTest::mouseClick(w->wpercentdisc2, Qt::LeftButton);
+    QApplication::processEvents();
+    EXPECT_EQ(w->ttabwidget1->currentIndex(), 0);
+    EXPECT_EQ(rewards(), "P0002:12,P0003:20");
+    // a second return of the invoice: the rice alone is still open, with
+    // no reward goods: the page stays where it is
+    messages.clear();
+    barkey(w, Qt::Key_F1);
+    ASSERT_TRUE(w->module().sqlsales->editing()) << said();
+    typetab(w, w->wdivision, "HO");
+    typetab(w, w->wcustomerid, "C0003");
+    ASSERT_NO_FATAL_FAILURE(pickinvoice(w, invoice));
+    EXPECT_EQ(l->recordCount(), 1);
+    EXPECT_EQ(rewards(), "");
+    EXPECT_EQ(w->ttabwidget1->currentIndex(), 0);
+    ASSERT_TRUE(clickcell(w->wgrid, 0));
+    activate(w->wpercentdisc2);
+    QTest::mouseClick(w->wpercentdisc2, Qt::LeftButton);
+    QApplication::processEvents();
+    EXPECT_EQ(w->ttabwidget1->currentIndex(), 0);
+    answer = QMessageBox::Yes;
+    barkey(w, Qt::Key_F4);
+    EXPECT_FALSE(w->module().sqlsales->editing()) << said();
+}
+
+// An invoice of today that gave the shop two fans with a coffee, FAN-0001
+// and FAN-0002 at 240,000 each (the fan's cost is 250,000), FAN-0002 to
+// be checked by the end of May 2027. Taken over, FAN-0002's line is taken
+// out again; a new reward line left without a product, FAN-0002 typed as
+// its serial: the fan comes back as the line posted last gave it, at
+// 240,000, with FAN-0002's date, and one of it.
+TEST_F(RewardPageWalk, ASerialTypedIntoALineWithoutAProductBringsTheRewardPostedLast)
+{
+    exec("update company set usesnproduct=1");
+    exec("insert into sales (salesid,salesidref,kind,customerid,billto,division,salesdate,salestime,currtrans,"
+         "ratedefault,rateused,duedays) values ('I/SI-W00077','I/SI-W00077',0,'C0002','C0002','HO',current_date,"
+         "'08:00:00','IDR',1,1,30)");
+    exec("insert into salesdetail (salesid,salesidref,transdate,departement,productid,salesqty,returnqty,unit,price,"
+         "grossamount,valuedisc,salestax,returntax,netamount) values ('I/SI-W00077','I/SI-W00077',current_date,'WH',"
+         "'P0005',1,0,'PCS',32000,32000,0,0,0,32000)");
+    exec("insert into salesrewarddetail (transdate,salesid,salesidref,productid,snproduct,expireddate,salesqty,"
+         "returnqty,unit,price,taxid,memo,departement) values "
+         "(current_date,'I/SI-W00077','I/SI-W00077','P0007','FAN-0001',null,1,0,'PCS',240000,0,'-','WH'),"
+         "(current_date,'I/SI-W00077','I/SI-W00077','P0007','FAN-0002','2027-05-31',1,0,'PCS',240000,0,'-','WH')");
+    start();
+    tfrmsalesreturnfo *w = returnwindow();
+    ASSERT_NE(w, nullptr) << said();
+    messages.clear();
+    barkey(w, Qt::Key_F1);
+    typetab(w, w->wdivision, "HO");
+    typetab(w, w->wcustomerid, "C0002");
+    ASSERT_NO_FATAL_FAILURE(pickinvoice(w, "I/SI-W00077"));
+    page(w, 2);
+    kit::DbGrid *g = w->wgridreward;
+    kit::DataSet *r = w->module().sqlRewardDetail;
+    const auto line = [r](int row) {
+        std::string out;
+        for (const char *f : {"productid", "snproduct", "expireddate", "returnqty", "price", "grossamount"})
+            out += (out.empty() ? "" : ":") + s(r->displayValue(row, r->fieldByName(Q(f))->index()).toString());
+        return out;
+    };
+    ASSERT_EQ(r->recordCount(), 2) << said();
+    int second = line(0).find("FAN-0002") != std::string::npos ? 0 : 1;
+    ASSERT_NE(line(second).find("FAN-0002"), std::string::npos) << line(second);
+    ASSERT_TRUE(clickcell(g, second));
+    answer = QMessageBox::Yes;
+    QTest::keyClick(g, Qt::Key_Delete, Qt::ControlModifier);
+    QApplication::processEvents();
+    ASSERT_EQ(r->recordCount(), 1) << said();
+    EXPECT_EQ(line(0).rfind("P0007:FAN-0001:", 0), 0u) << line(0);
+
+    newline(g);
+    ASSERT_EQ(r->state(), kit::DataSetState::Insert);
+    const int row = r->currentDisplayRow();
+    messages.clear();
+    ASSERT_TRUE(typecell(g, row, "snproduct", Q("FAN-0002"))) << said();
+    EXPECT_EQ(line(row), "P0007:FAN-0002:2027-05-31:1:240000:240000") << said();
+    // FAN-0001's line priced 230,000 and posted last; FAN-0002 typed again
+    // into its own line, which has its product: the line stays as it is
+    const auto at = [r, &line](const char *sn) {
+        for (int i = 0; i < r->displayRowCount(); ++i)
+            if (line(i).find(sn) != std::string::npos)
+                return i;
+        return -1;
+    };
+    ASSERT_TRUE(clickcell(g, at("FAN-0001")));
+    ASSERT_EQ(r->recordCount(), 2) << said();
+    ASSERT_TRUE(typecell(g, at("FAN-0001"), "price", Q("230000")));
+    ASSERT_TRUE(clickcell(g, at("FAN-0002")));
+    ASSERT_EQ(line(at("FAN-0001")), "P0007:FAN-0001::1:230000:230000") << said();
+    ASSERT_TRUE(typecell(g, at("FAN-0002"), "snproduct", Q("FAN-0002"))) << said();
+    EXPECT_EQ(line(at("FAN-0002")), "P0007:FAN-0002:2027-05-31:1:240000:240000") << said();
+    for (int n = 0; n < 3 && r->editing(); ++n) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        QApplication::processEvents();
+    }
+}
+
+// A clerk whose own store is the back store: a reward line he adds goes
+// back there; once his store is one the head office does not have, the
+// line takes the store the list stands on.
+TEST_F(RewardPageWalk, ANewRewardLineGoesBackToTheClerksOwnStoreWhenTheDivisionHasIt)
+{
+    exec("insert into departement (id,name,description,division,isactive) values ('WH2','Back store','','HO',1)");
+    exec("insert into salesproductrewardrules (id,description,category,formula,productid,unit,departement) "
+         "values (7,'Oil with coffee',0,'v.ProductQuantity*6','P0002','PCS','WH'),"
+         "(8,'Noodles with coffee',0,'v.ProductQuantity*10','P0003','PCS','WH')");
+    exec("update product set salesproductrewardrules='7;8' where id='P0005'");
+    exec("update customer set salesproductrewardrules='7;8' where id='C0003'");
+    start();
+    const std::string invoice = sale("C0003", {{"P0005", "2"}});
+    ASSERT_FALSE(invoice.empty()) << said();
+    const QString pw = QStringLiteral("store 3"), yes = QStringLiteral("True");
+    struct tcase {
+        const char *store, *expected;
+        QString clerk;
+    } cases[] = {{"WH2", "WH2", {}}, {"XX9", nullptr, {}}};
+    int n = 0;
+    for (tcase &c : cases) {
+        c.clerk = QStringLiteral("rrc%1x%2").arg(::getpid()).arg(++n);
+        ztest::saveprogramuser(frmoptionsfo->wmysql, user, c.clerk, pw,
+                               {{Q("054001"), yes}, {Q("054002"), yes}, {Q("054007"), yes}, {Q("054013"), yes},
+                                {Q("004002"), Q(c.store)}});
+    }
+    const std::shared_ptr<void> drop(nullptr, [&](void *) {
+        for (const tcase &c : cases)
+            dropaccount(c.clerk);
+    });
+    for (const tcase &c : cases) {
+        SCOPED_TRACE(c.store);
+        ASSERT_TRUE(relogin(c.clerk, pw)) << said();
+        tfrmsalesreturnfo *w = returnwindow();
+        ASSERT_NE(w, nullptr) << said();
+        messages.clear();
+        barkey(w, Qt::Key_F1);
+        typetab(w, w->wdivision, "HO");
+        typetab(w, w->wcustomerid, "C0003");
+        ASSERT_NO_FATAL_FAILURE(pickinvoice(w, invoice));
+        page(w, 2);
+        kit::DataSet *r = w->module().sqlRewardDetail;
+        // the oil and noodles taken over go back to WH: moving from one to
+        // the other puts the store list there
+        ASSERT_EQ(r->recordCount(), 2);
+        ASSERT_TRUE(clickcell(w->wgridreward, 1));
+        ASSERT_TRUE(clickcell(w->wgridreward, 0));
+        newline(w->wgridreward);
+        ASSERT_EQ(r->state(), kit::DataSetState::Insert);
+        const QString dep = r->fieldByName(Q("departement"))->asString();
+        if (c.expected)
+            EXPECT_EQ(s(dep), c.expected);
+        else
+            EXPECT_TRUE(dep == Q("WH") || dep == Q("WH2")) << s(dep);
+        // the departement column is shown: the cursor starts there
+        EXPECT_EQ(w->wgridreward->currentIndex().column(), column(w->wgridreward, "departement"));
+        for (int n = 0; n < 3 && r->state() == kit::DataSetState::Insert; ++n) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+            QApplication::processEvents();
+        }
+        answer = QMessageBox::Yes;
+        barkey(w, Qt::Key_F4);
+        ASSERT_FALSE(w->module().sqlsales->editing()) << said();
+    }
 }
 
 class DeliveryLinesWalk : public ReturnSidesWalk {

@@ -8,15 +8,19 @@
 // quantities and no value. Every figure is worked by hand.
 #include "tests/walks/programwalk.h"
 
+#include "app/langtexts.h"
 #include "app/main.h"
 #include "dataentry/docframe.h"
 #include "inventory/engine/inventorymoving.h"
 #include "purchasing/engine/purchasedocmodule.h"
 #include "reports/products/stockmovementframe.h"
 #include "reports/purchases/purchasereports.h"
+#include "reports/purchaseinventory/stockreportframe.h"
 #include "support/userlogin.h"
 
 #include <QAbstractSpinBox>
+#include <QComboBox>
+#include <QLineEdit>
 #include <QRadioButton>
 #include <QRegularExpression>
 #include <QTimeEdit>
@@ -294,6 +298,93 @@ TEST_F(StockCardWalk, TheStockOnHandOfADayOverAllPlacesAndPerPlaceWithItsCosts)
     QTest::keyClick(theirs->wgroupby, Qt::Key_Home);
     const QString clerks = printtopdf(theirs->btnprocess, Q("walk-onhand-clerk"));
     EXPECT_EQ(rowof(clerks, "W001"), "W001 Walk tea 58 9 0 0 9 Pieces") << s(clerks);
+}
+
+// The stock on hand per division, departement and product at the end of
+// March, for a company that keeps no serial numbers: the tea's 10 - 4 + 6
+// - 3 = 9 at the head office's warehouse, all of one batch of 1 February
+// (58 days); five more taken in at the branch's store on the 15th under
+// two serial numbers, one line of 5 (16 days); an old tea no longer sold,
+// two at the head office, is not listed.
+// The branch comes first (the lines go by division and departement), each
+// line's 9 and 5 printed in pieces. The grouping offers none and the
+// item's age only; the serial-number box takes a number all the same,
+// which no stock row bears. The user's own division, preset: its 9 alone.
+TEST_F(StockCardWalk, TheStockOnHandPerDivisionAndDepartementOfActiveProductsWithoutSerialsOrCosts)
+{
+    exec("insert into product (id,aliasid,name,productgroup,category,groupunit,defunit,costprice,netpurchase,"
+         "salesprice1,isactive,supplier,taxtype,inventoryacc,cogsacc,taxacc,salesacc,salesdiscacc,salesreturnacc,"
+         "consignrevenueacc,consignexpenseacc) values ('W002','','Old tea','FOOD',0,'PCS','PCS',4000,4000,"
+         "8000,0,'V0001',0,'13.001','51.001','21.004','41.001','41.002','41.003','41.004','51.002')");
+    exec("insert into inventory (transid,transdate,division,departement,supplier,productid,snproduct,invin,invout,"
+         "invvalue,reference,datereference,transtype,memo,isempty) values ('I/PI-W00009','2026-01-15 09:00:00','HO',"
+         "'WH','V0001','W002','',2,0,4000,'I/PI-W00009','20260115090000',1,'',0),"
+         "('B/PI-W00001','2026-03-15 09:00:00','BR','BRS','V0001','W001','SN-A',2,0,6000,'B/PI-W00001',"
+         "'20260315090000',1,'',0),"
+         "('B/PI-W00001','2026-03-15 09:00:00','BR','BRS','V0001','W001','SN-B',3,0,6000,'B/PI-W00001',"
+         "'20260315090000',1,'',0)");
+    exec("update company set usesnproduct=0");
+    start();
+    openmenu<treportframefo>("product|reports|repinventorybalancenosncogs");
+    trepinventoryfo *w = nullptr;
+    for (treportframefo *r : main->findChildren<treportframefo *>())
+        if (std::string(r->def().unit) == "repinventory3")
+            w = qobject_cast<trepinventoryfo *>(r);
+    ASSERT_NE(w, nullptr) << s(messages.join(u'\n'));
+    activate(w);
+    type(w->listedit(F::product), Q("W001;W002"));
+    key(w, Qt::Key_Tab);
+    typedatetime(w, w->wdate, QDateTime(QDate(2026, 3, 31), QTime(23, 0)));
+    ASSERT_NE(w->wgroupby, nullptr);
+    QStringList groupings;
+    for (int i = 0; i < w->wgroupby->count(); ++i)
+        groupings << w->wgroupby->itemText(i);
+    EXPECT_EQ(groupings, (QStringList{getstr(Q("str_none")), getstr(Q("str_itemaging"))}));
+    const auto lines = [w] {
+        QStringList out;
+        kit::DataSet *m = w->mainquery();
+        for (m->first(); m->active() && !m->eof(); m->next()) {
+            QStringList row;
+            for (const char *f : {"division", "departement", "productid", "defunit", "inventorybalance", "age"})
+                row << m->fieldByName(Q(f))->asString();
+            out << row.join(u'/');
+        }
+        EXPECT_EQ(w->mainquery()->findField(Q("inventoryvalue")), nullptr);
+        return s(out.join(u' '));
+    };
+    // the user's own division comes preset: the head office alone
+    QLineEdit *division = w->listedit(F::division);
+    EXPECT_EQ(s(division->text()), value("select configvalues from usersconfig where userconfigrulesid='003002' and "
+                                         "userid='" + s(user) + "'"));
+    type(division, Q("HO"));
+    key(w, Qt::Key_Tab);
+    printtopdf(w->btnprocess, Q("walk-onhand-perdivision-ho"));
+    EXPECT_EQ(lines(), "HO/WH/W001/PCS/9/58");
+    // every division
+    type(division, QString());
+    QTest::keyClick(division, Qt::Key_Delete);
+    key(w, Qt::Key_Tab);
+    const QString all = printtopdf(w->btnprocess, Q("walk-onhand-perdivision"));
+    EXPECT_EQ(lines(), "BR/BRS/W001/PCS/5/16 HO/WH/W001/PCS/9/58");
+    EXPECT_TRUE(all.contains(QRegularExpression(Q("BR\\s.*W001\\s.*16\\s+5\\s.*5 Pieces")))) << s(all);
+    EXPECT_TRUE(all.contains(QRegularExpression(Q("HO\\s.*W001\\s.*58\\s+9\\s.*9 Pieces")))) << s(all);
+    EXPECT_FALSE(all.contains(Q("W002"))) << s(all);
+    // per batch by the keys: the same two lines, each of one batch
+    activate(w->wgroupby);
+    w->wgroupby->setFocus();
+    QTest::keyClick(w->wgroupby, Qt::Key_Home);
+    QTest::keyClick(w->wgroupby, Qt::Key_Down);
+    ASSERT_EQ(w->wgroupby->currentIndex(), 1);
+    printtopdf(w->btnprocess, Q("walk-onhand-perdivision-batch"));
+    EXPECT_EQ(lines(), "BR/BRS/W001/PCS/5/16 HO/WH/W001/PCS/9/58");
+    // a serial number no row bears: nothing
+    ASSERT_NE(w->wsn, nullptr);
+    EXPECT_TRUE(w->wsn->isEnabled());
+    type(w->wsn, Q("SN-1"));
+    key(w, Qt::Key_Tab);
+    printtopdf(w->btnprocess, Q("walk-onhand-perdivision-sn"));
+    EXPECT_EQ(lines(), "");
+    EXPECT_TRUE(messages.isEmpty()) << s(messages.join(u'\n'));
 }
 
 // The minimum reorder list at the end of March: the tea's 9 is at or below

@@ -1387,6 +1387,72 @@ TEST_F(StockDocReportWalk, TheStockOnHandAsOfADayPerBatchCostAndProductWithAndWi
     EXPECT_FALSE(printed.contains(Q("90,000"))) << s(printed);
 }
 
+// The stock on hand without cost at the end of March, for a company that
+// keeps no serial numbers: the grouping offers none and the item's age
+// only; by age one line per batch, W001's 6 left of 1 March (30 days) and
+// its 10 of the 21st (10 days), each of W003's serials its own batch (20
+// and 10 days). Ordered by the batch cost, highest first: W003's 260,000
+// and 250,000 before W001. The serial-number box still filters: SN1 alone.
+// A clerk who may not see costs gets the same lines; no value anywhere.
+TEST_F(StockDocReportWalk, TheStockOnHandWithoutCostGroupsByAgeOrdersByBatchCostAndFiltersBySerial)
+{
+    stockledger();
+    exec("update company set usesnproduct=0");
+    start();
+    const QStringList shown{Q("productid"), Q("snproduct"), Q("inventorybalance"), Q("age")};
+    const auto sorted = [](std::string text) {
+        QStringList l = Q(text.c_str()).split(Q(" | "), Qt::SkipEmptyParts);
+        l.sort();
+        return s(l.join(Q(" | ")));
+    };
+    const auto lookat = [&](trepinventoryfo *w, const char *who) {
+        SCOPED_TRACE(who);
+        typedatetime(w, w->wdate, QDateTime(QDate(2026, 3, 31), QTime(23, 0)));
+        typein(w, w->listedit(F::product), "W001;W002;W003;W004");
+        QStringList groupings;
+        for (int i = 0; i < w->wgroupby->count(); ++i)
+            groupings << w->wgroupby->itemText(i);
+        EXPECT_EQ(groupings, (QStringList{getstr(Q("str_none")), getstr(Q("str_itemaging"))}));
+        activate(w->wgroupby);
+        w->wgroupby->setFocus();
+        QTest::keyClick(w->wgroupby, Qt::Key_Home);
+        QTest::keyClick(w->wgroupby, Qt::Key_Down);
+        ASSERT_EQ(w->wgroupby->currentIndex(), 1);
+        pickrow(w->worderby, 0);
+        const QString printed = printtopdf(w->btnprocess, Q("walk-stockdoc-nocost-age"));
+        EXPECT_EQ(sorted(rows(w->mainquery(), shown)),
+                  "W001//10/10 | W001//6/30 | W003/SN1/1/20 | W003/SN2/1/10");
+        EXPECT_EQ(w->mainquery()->findField(Q("inventoryvalue")), nullptr);
+        EXPECT_EQ(w->mainquery()->findField(Q("invvalue2")), nullptr);
+        for (const char *cost : {"5,000", "6,000", "250,000", "260,000"})
+            EXPECT_FALSE(printed.contains(Q(cost))) << cost << "\n" << s(printed);
+        // by the batch cost, highest first
+        pickrow(w->wgroupby, 0);
+        ASSERT_EQ(s(w->worderby->itemText(5)), s(getstr(Q("str_cogs"))));
+        pickrow(w->worderby, 5);
+        pickrow(w->wsortmode, 1);
+        printtopdf(w->btnprocess, Q("walk-stockdoc-nocost-bycost"));
+        EXPECT_EQ(rows(w->mainquery(), {Q("productid"), Q("snproduct")}), "W003/SN2 | W003/SN1 | W001/");
+        pickrow(w->wsortmode, 0);
+        pickrow(w->worderby, 0);
+        // the serial number typed, though the company keeps none
+        EXPECT_TRUE(w->wsn->isEnabled());
+        typein(w, w->wsn, "SN1");
+        printtopdf(w->btnprocess, Q("walk-stockdoc-nocost-sn1"));
+        EXPECT_EQ(rows(w->mainquery(), shown), "W003/SN1/1/20");
+        typein(w, w->wsn, "");
+        EXPECT_TRUE(messages.isEmpty()) << s(messages.join(u'\n'));
+    };
+    auto *nocost = openreport<trepinventoryfo>("product|reports|repinventorybalancenocogs", "repinventory2");
+    ASSERT_NE(nocost, nullptr) << s(messages.join(u'\n'));
+    lookat(nocost, "the first user");
+    ztest::saveprogramuser(frmoptionsfo->wmysql, user, clerk, clerkpw, {{QStringLiteral("020002"), Q("False")}});
+    ASSERT_TRUE(relogin(clerk, clerkpw)) << s(messages.join(u'\n'));
+    nocost = openreport<trepinventoryfo>("product|reports|repinventorybalancenocogs", "repinventory2");
+    ASSERT_NE(nocost, nullptr) << s(messages.join(u'\n'));
+    lookat(nocost, "the clerk without costs");
+}
+
 // A storekeeper held to the head office's warehouse, with no currency of
 // its own: the places are preset and locked, a typed branch is dropped, a
 // moving that reaches the branch is none of theirs, the purchases per
