@@ -1,6 +1,7 @@
 #include "purchasing/frmpurchase.h"
 
 #include "app/frmoptions.h"
+#include "app/helpers.h"
 #include "app/langtexts.h"
 #include "app/main.h"
 #include "app/messages.h"
@@ -606,6 +607,16 @@ void tfrmpurchasefo::bindlines()
                 const double typed = v.toDouble(&number);
                 if (number)
                     v = module_->checkprice(typed);
+            };
+        // a discount text whose terms are no numbers is refused
+        if (kit::Field *f = on("percentdisc"))
+            f->onsetvalue = [this](kit::Field &, QVariant &v, bool &accept) {
+                try {
+                    getdiscountvalue(v.toString(), 1, 1);
+                } catch (const std::exception &) {
+                    message(getstr(QStringLiteral("str_invaliddiscount")));
+                    accept = false;
+                }
             };
         for (const char *name : {module_->qtycolumn(), "price", "percentdisc"})
             if (kit::Field *f = on(name))

@@ -1180,7 +1180,8 @@ TEST_F(PurchaseReturnWalk, AReturnDatedBeforeASaleTakesOnlyWhatTheSaleLeft)
 // The return's own boxes typed wrong, per invoice: its discount off the
 // whole and its points. Letters and a number too large are refused with a
 // message and the box keeps what it held, and so are points below zero
-// (a return gives none); an empty point box is no points; a discount below
+// (a return gives none); an empty point box is no points; a line's discount
+// text that is no number is refused with its message; a discount below
 // zero is refused at the save with its message, nothing stored, and the
 // return saved once it is put right.
 TEST_F(PurchaseReturnWalk, TheDiscountAndPointBoxesOfAReturnRefuseWhatIsNoAmount)
@@ -1235,6 +1236,20 @@ TEST_F(PurchaseReturnWalk, TheDiscountAndPointBoxesOfAReturnRefuseWhatIsNoAmount
         EXPECT_EQ(!messages.isEmpty(), c.told) << said();
     }
     EXPECT_EQ(w->module().points(), 0);
+    // the line's discount text: words where its terms are numbers refused,
+    // the line as it was
+    kit::DataSet *l = w->module().sqlpurchasedetail;
+    for (const char *typed : {"abc", "10+x", "$y"}) {
+        SCOPED_TRACE(typed);
+        messages.clear();
+        typecell(w->wgrid, 0, "percentdisc", Q(typed));
+        EXPECT_TRUE(messages.contains(getstr(Q("str_invaliddiscount")))) << said();
+        EXPECT_EQ(s(l->fieldByName(Q("percentdisc"))->asString()), "");
+        EXPECT_DOUBLE_EQ(l->fieldByName(Q("valuedisc"))->asFloat(), 0);
+        if (QWidget *f = QApplication::focusWidget(); f && f != w->wgrid && w->wgrid->isAncestorOf(f))
+            QTest::keyClick(f, Qt::Key_Escape);
+    }
+    key(w, Qt::Key_Escape);
     messages.clear();
     barkey(w, Qt::Key_F3);
     EXPECT_TRUE(messages.contains(getstr(Q("str_discountnegative")))) << said();
