@@ -790,6 +790,11 @@ void tfrmpurchasefo::pagechosen(int page)
         firstrow(module_->sqlexpensesdetail);
     } else if (shown == wgridpayments) {
         firstrow(module_->sqlpaymentdetail);
+        // the cursor on the amount
+        for (int c = 0; c < wgridpayments->columnCountDefined(); ++c)
+            if (wgridpayments->column(c).field == QLatin1String(module_->amountcolumn()))
+                wgridpayments->setCurrentIndex(
+                    wgridpayments->model()->index(std::max(0, wgridpayments->currentIndex().row()), c));
     }
 }
 

@@ -1578,7 +1578,9 @@ TEST_F(PurchaseReturnClerkWalk, ANumberTakenIsRefusedAndEditingOnesOwnReturnAsks
 // purchases on three pages of 100, opened on the third with the 50 newest
 // (PL-201 to PL-245, then PL-A to PL-E), the three returns and the used
 // order as well. Each window's pages are captioned with their Ctrl keys,
-// and its grids' titles mark the percents and the extra tax's base.
+// and its grids' titles mark the percents and the extra tax's base. The
+// pages of expenses, extra taxes and payments start a row only for a
+// purchase being entered, the payments' on its amount.
 TEST_F(PurchaseReturnClerkWalk, EachListShowsWhatItsRightsLetItShow)
 {
     start();
@@ -1686,6 +1688,37 @@ TEST_F(PurchaseReturnClerkWalk, EachListShowsWhatItsRightsLetItShow)
     EXPECT_EQ(s(p->wpages->tabText(5)), s(getlabel(Q("lbl_payment"))) + " (C+6)");
     EXPECT_EQ(s(o->wpages->tabText(5)), s(getlabel(Q("lbl_downpayment"))) + " (C+6)");
     EXPECT_EQ(s(w->wpages->tabText(4)), s(getlabel(Q("lbl_payment"))) + " (C+5)");
+
+    // a page of the expenses, extra taxes or payments chosen while a
+    // purchase is browsed starts no row; while one is entered its empty
+    // grid starts one, the payments' on its amount
+    const struct {
+        Qt::Key key;
+        kit::DbGrid *grid;
+    } pages[] = {{Qt::Key_3, p->wgridexpenses}, {Qt::Key_4, p->wgridtax}, {Qt::Key_6, p->wgridpayments}};
+    ASSERT_EQ(purchasewindow("purchase|purchase", "frmpurchasefo"), p); // in front again
+    for (const auto &pg : pages) {
+        SCOPED_TRACE(s(pg.grid->objectName()));
+        activate(p);
+        key(p, Qt::Key_1, Qt::ControlModifier);
+        key(p, pg.key, Qt::ControlModifier);
+        ASSERT_EQ(p->wpages->currentWidget(), pg.grid);
+        EXPECT_FALSE(pg.grid->dataSet()->editing());
+    }
+    ASSERT_NO_FATAL_FAILURE(begin(p));
+    for (const auto &pg : pages) {
+        SCOPED_TRACE(s(pg.grid->objectName()));
+        activate(p);
+        key(p, Qt::Key_1, Qt::ControlModifier);
+        key(p, pg.key, Qt::ControlModifier);
+        ASSERT_EQ(p->wpages->currentWidget(), pg.grid);
+        EXPECT_EQ(pg.grid->dataSet()->state(), kit::DataSetState::Insert);
+        EXPECT_EQ(pg.grid->model()->rowCount(), 1);
+    }
+    EXPECT_EQ(p->wgridpayments->column(p->wgridpayments->currentIndex().column()).field, Q("debit"));
+    answer = QMessageBox::Yes;
+    barkey(p, Qt::Key_F4);
+    EXPECT_FALSE(p->module().sqlpurchase->editing()) << said();
 }
 
 } // namespace
