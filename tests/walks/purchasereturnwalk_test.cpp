@@ -22,6 +22,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QSpinBox>
 #include <QTableView>
 #include <QToolButton>
 
@@ -1576,7 +1577,8 @@ TEST_F(PurchaseReturnClerkWalk, ANumberTakenIsRefusedAndEditingOnesOwnReturnAsks
 // lines and whether it went back against an invoice as the bar moves
 // between them; of the orders the open one. The first user sees all 250
 // purchases on three pages of 100, opened on the third with the 50 newest
-// (PL-201 to PL-245, then PL-A to PL-E), the three returns and the used
+// (PL-201 to PL-245, then PL-A to PL-E), all on one page when no rows per
+// page are typed and on three again with 100, the three returns and the used
 // order as well. Each window's pages are captioned with their Ctrl keys,
 // and its grids' titles mark the percents and the extra tax's base. The
 // pages of expenses, extra taxes and payments start a row only for a
@@ -1655,6 +1657,16 @@ TEST_F(PurchaseReturnClerkWalk, EachListShowsWhatItsRightsLetItShow)
     ASSERT_EQ(h->recordCount(), 50) << listed(p);
     EXPECT_EQ(s(h->displayValue(0, h->fieldByName(Q("purchaseid"))->index()).toString()), "PL-201");
     EXPECT_EQ(s(h->displayValue(49, h->fieldByName(Q("purchaseid"))->index()).toString()), "PL-E");
+    // no rows per page typed: one page of all 250; 100 again: three pages,
+    // the one the bar is on holding its hundred or the last fifty
+    QSpinBox *perpage = p->wbuttonsdetail->rowperpagebox();
+    ASSERT_NE(perpage, nullptr);
+    typetab(p, perpage, "0");
+    EXPECT_EQ(p->wbuttonsdetail->pagecount(), 1);
+    EXPECT_EQ(h->recordCount(), 250);
+    typetab(p, perpage, "100");
+    EXPECT_EQ(p->wbuttonsdetail->pagecount(), 3);
+    EXPECT_EQ(h->recordCount(), p->wbuttonsdetail->page() == 3 ? 50 : 100) << p->wbuttonsdetail->page();
     o = purchasewindow("purchase|purchaseorder", "frmpurchaseorderfo");
     ASSERT_NE(o, nullptr) << said();
     EXPECT_EQ(listed(o), "OL-A,OL-U");
