@@ -1184,7 +1184,7 @@ TEST_F(PurchaseReturnWalk, AReturnDatedBeforeASaleTakesOnlyWhatTheSaleLeft)
 // (a return gives none); an empty point box is no points; a line's discount
 // text that is no number is refused with its message; a discount below
 // zero is refused at the save with its message, nothing stored, and the
-// return saved once it is put right.
+// return saved once the box is emptied, with no discount.
 TEST_F(PurchaseReturnWalk, TheDiscountAndPointBoxesOfAReturnRefuseWhatIsNoAmount)
 {
     start();
@@ -1256,10 +1256,14 @@ TEST_F(PurchaseReturnWalk, TheDiscountAndPointBoxesOfAReturnRefuseWhatIsNoAmount
     EXPECT_TRUE(messages.contains(getstr(Q("str_discountnegative")))) << said();
     EXPECT_TRUE(h->editing());
     EXPECT_EQ(value("select count(*) from purchase where kind=1"), "0");
-    typetab(w, w->wvaluedisc2, "0");
+    // the discount box emptied: no discount
+    type(w->wvaluedisc2, QString());
+    QTest::keyClick(w->wvaluedisc2, Qt::Key_Backspace);
+    key(w, Qt::Key_Tab);
     ASSERT_NO_FATAL_FAILURE(save(w));
     const std::string id = s(w->docmodule()->documentid());
     booked(id, "13.001:0:96000 21.002:106560:0 21.004:0:10560");
+    EXPECT_EQ(value("select 0e0+returnvaluedisc from purchase where purchaseid='" + id + "'"), "0");
     EXPECT_EQ(value("select count(*) from purchasepoint where purchaseid='" + id + "'"), "0");
 }
 
