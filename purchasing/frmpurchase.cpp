@@ -1,6 +1,7 @@
 #include "purchasing/frmpurchase.h"
 
 #include "app/frmoptions.h"
+#include "app/helpers.h"
 #include "app/langtexts.h"
 #include "app/main.h"
 #include "app/messages.h"
@@ -66,8 +67,8 @@ const std::vector<tdoclinecolumn> linecolumns = [] {
     std::vector<tdoclinecolumn> c = purchasegoodscolumns();
     c.insert(c.end(), {
                           {"price", kit::GridColumnKind::Real, "str_price"},
-    {"percentdisc", kit::GridColumnKind::Text, "str_percentdisc"},
-    {"valuedisc", kit::GridColumnKind::Real, "str_valuedisc"},
+    {"percentdisc", kit::GridColumnKind::Text, "str_discount"},
+    {"valuedisc", kit::GridColumnKind::Real, "str_discount"},
     {"taxid", kit::GridColumnKind::Lookup, "str_tax"},
     {"purchasetax", kit::GridColumnKind::Real, "str_tax"},
                           {"netamount", kit::GridColumnKind::Real, "str_net", true},
@@ -88,13 +89,13 @@ const tcolumn rewardcolumns[] = {
 // quantity, unit and base follow from them
 const tcolumn taxcolumns[] = {
     {"productid", "X", "str_id"},      {"productname", "T", "str_name"}, {"purchaseqty", "R", "str_quantity"},
-    {"unit", "T", "str_unit"},         {"grossamount", "R", "str_gross"}, {"taxid", "L", "str_tax"},
+    {"unit", "T", "str_unit"},         {"grossamount", "R", "str_taxbase"}, {"taxid", "L", "str_tax"},
     {"purchasetax", "R", "str_tax"},
 };
 const tcolumn expensecolumns[] = {
     {"purchaseexpid", "L", "str_expenses"}, {"debit", "R", "str_amount"}, {"memo", "T", "str_memo"}};
 const tcolumn paymentcolumns[] = {
-    {"paymenttype", "L", "str_paymenttype"},  {"debit", "R", "str_amount"},
+    {"paymenttype", "L", "str_payment"},      {"debit", "R", "str_amount"},
     {"discountvalue", "R", "str_discount"},   {"duedate", "D", "str_duedate"},
     {"accepted", "C", "str_accepted"},        {"refpayment", "T", "str_reference"},
 };
@@ -369,6 +370,12 @@ void tfrmpurchasefo::pointsentered()
         wpurchasepoint->setText(kit::formatFloat(module_->points(), realformat()));
         return;
     }
+    // a return takes points back, it gives none; an empty box is none at all
+    if (*typed < 0 && module_->isreturn()) {
+        message(getstr(QStringLiteral("str_pointnegative")));
+        wpurchasepoint->setText(kit::formatFloat(module_->points(), realformat()));
+        return;
+    }
     const double taken = module_->enterpoints(*typed);
     wpurchasepoint->setText(kit::formatFloat(taken, realformat()));
     showtotals();
@@ -378,13 +385,22 @@ void tfrmpurchasefo::updatelang()
 {
     tdocframefo::updatelang();
     if (wpages) {
-        wpages->setTabText(wpages->indexOf(wgrid), getstr(QStringLiteral("str_product")));
-        wpages->setTabText(wpages->indexOf(wgridreward), getstr(QStringLiteral("str_reward")));
-        wpages->setTabText(wpages->indexOf(wgridexpenses), getstr(QStringLiteral("str_expenses")));
-        wpages->setTabText(wpages->indexOf(wgridtax), getlabel(QStringLiteral("lbl_extratax")));
+        // each page's caption says its Ctrl key; the lines take the first
+        // page (the summary stands below the pages)
+        const auto caption = [this](QWidget *page, const QString &text) {
+            const int i = wpages->indexOf(page);
+            wpages->setTabText(i, text + QStringLiteral(" (C+%1)").arg(i + 1));
+        };
+        caption(wgrid, getstr(QStringLiteral("str_product")));
+        caption(wgridreward, getlabel(QStringLiteral("lbl_rewardandpoint")));
+        caption(wgridexpenses, getlabel(QStringLiteral("lbl_expenses")));
+        caption(wgridtax, getlabel(QStringLiteral("lbl_extratax")));
         if (wtop)
-            wpages->setTabText(wpages->indexOf(wtop), getlabel(QStringLiteral("lbl_terms")));
-        wpages->setTabText(wpages->indexOf(wgridpayments), getlabel(QStringLiteral("lbl_payment")));
+            caption(wtop, getlabel(QStringLiteral("lbl_termofpayment")));
+        // an order's payments are its down payments
+        caption(wgridpayments, getlabel(module_->purchasekind().receivesgoods || module_->purchasekind().isreturn
+                                            ? QStringLiteral("lbl_payment")
+                                            : QStringLiteral("lbl_downpayment")));
     }
     if (wperinvoice)
         wperinvoice->setText(getlabel(QStringLiteral("lbl_perinvoice")));
@@ -408,7 +424,23 @@ void tfrmpurchasefo::updatelang()
                                  tgridtitles{wgridpayments, paymentcolumns}})
         if (t.grid)
             for (int c = 0; c < t.grid->columnCountDefined(); ++c)
-                t.grid->setColumnHeader(c, getstr(L(t.columns[c][2])));
+                t.grid->setColumnHeader(c, getstr(L(t.columns[c][2])) + percentsuffix(t.grid->column(c).field));
+    // the discount text and the tax chosen are percents
+    for (int c = 0; c < wgrid->columnCountDefined(); ++c) {
+        const QString f = wgrid->column(c).field, suffix = percentsuffix(f);
+        if (suffix.isEmpty())
+            continue;
+        const QString title = wgrid->model()->headerData(c, Qt::Horizontal).toString() + suffix;
+        wgrid->setColumnHeader(c, title);
+        if (kit::Field *field = module_->sqlpurchasedetail->findField(f))
+            field->setDisplayLabel(title);
+    }
+}
+
+QString tfrmpurchasefo::percentsuffix(const QString &field)
+{
+    return field == QLatin1String("taxid") || field == QLatin1String("percentdisc") ? QStringLiteral(" (%)")
+                                                                                    : QString();
 }
 
 void tfrmpurchasefo::makereadonly(bool readonly)
@@ -575,6 +607,16 @@ void tfrmpurchasefo::bindlines()
                 const double typed = v.toDouble(&number);
                 if (number)
                     v = module_->checkprice(typed);
+            };
+        // a discount text whose terms are no numbers is refused
+        if (kit::Field *f = on("percentdisc"))
+            f->onsetvalue = [this](kit::Field &, QVariant &v, bool &accept) {
+                try {
+                    getdiscountvalue(v.toString(), 1, 1);
+                } catch (const std::exception &) {
+                    message(getstr(QStringLiteral("str_invaliddiscount")));
+                    accept = false;
+                }
             };
         for (const char *name : {module_->qtycolumn(), "price", "percentdisc"})
             if (kit::Field *f = on(name))
@@ -748,6 +790,11 @@ void tfrmpurchasefo::pagechosen(int page)
         firstrow(module_->sqlexpensesdetail);
     } else if (shown == wgridpayments) {
         firstrow(module_->sqlpaymentdetail);
+        // the cursor on the amount
+        for (int c = 0; c < wgridpayments->columnCountDefined(); ++c)
+            if (wgridpayments->column(c).field == QLatin1String(module_->amountcolumn()))
+                wgridpayments->setCurrentIndex(
+                    wgridpayments->model()->index(std::max(0, wgridpayments->currentIndex().row()), c));
     }
 }
 

@@ -132,6 +132,8 @@ protected:
     void aftersave() override;
 
 private:
+    // " (%)" after the title of a column that holds a percent
+    static QString percentsuffix(const QString &field);
     void build() override;
     void buildpopup();
     QWidget *buildheader();

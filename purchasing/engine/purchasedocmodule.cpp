@@ -216,15 +216,25 @@ tpurchasedocmodule::tlisttexts tpurchasedocmodule::listtexts() const
 {
     tlisttexts l;
     QStringList where;
-    if (pkind_.listkind >= 0) {
+    // orders a purchase used are listed only with the right to see used ones
+    const int kind = pkind_.listkind >= 0 ? pkind_.listkind : righton(moderight("013")) ? -1 : 0;
+    if (kind >= 0) {
         where << QStringLiteral("kind=:pkind");
-        l.binds.insert(QStringLiteral("pkind"), pkind_.listkind);
+        l.binds.insert(QStringLiteral("pkind"), kind);
     }
-    // a user kept to divisions sees their documents only
-    const QString divisions = listright(L(docright::divisions));
-    const QString in = inlist(QStringLiteral("division"), divisions, QStringLiteral("pdiv"), l.binds);
-    if (!in.isEmpty())
-        where << in;
+    // without the right to see other users' documents, the ones the user
+    // made or edited last
+    if (!righton(moderight("002"))) {
+        where << QStringLiteral("(usercreate=:puser or useredit=:puser)");
+        l.binds.insert(QStringLiteral("puser"), ctx_.userid);
+    }
+    // a user kept to his divisions sees their documents only
+    if (righton(L(docright::divisionlocked))) {
+        const QString in = inlist(QStringLiteral("division"), listright(L(docright::defaultdivision)),
+                                  QStringLiteral("pdiv"), l.binds);
+        if (!in.isEmpty())
+            where << in;
+    }
     const tdoclist o = orderedlist(where, {{}, {}, l.binds});
     return {o.countsql, o.headersql, o.binds};
 }
@@ -420,6 +430,8 @@ tdocentry tpurchasedocmodule::acceptproduct(const QString &code)
         for (const treturnableline &l : returnable_)
             onit = onit || l.productid == code;
         if (!onit) {
+            // the code after the text, as every refusal here names its
+            // subject: the text ends in a colon that leads to it
             refuse(QStringLiteral("str_productnotmatch"), code);
             return tdocentry::refused;
         }

@@ -344,6 +344,8 @@ private:
     void numberdrawn() override;
     // A return per invoice takes only the invoice's products ("str_productnotmatch").
     tdocentry acceptproduct(const QString &code) override;
+    bool sendsback() const override { return pkind_.isreturn; }
+    bool againstinvoice() const override { return pkind_.isreturn && perinvoice_; }
     QStringList storedsources(const char *column) const;
     tdocentry refusesource(int state, const QString &id);
     void appendsourceline(kit::SqlQuery *ds, const tsourceline &l, bool reward);

@@ -313,7 +313,15 @@ tdocentry tpurchaseheadermodule::checkproduct(QString &code)
     code = code.trimmed();
     if (code.isEmpty())
         return tdocentry::empty;
-    if (!ctx_.usesnproduct && otherproducts().contains(code)) {
+    if (againstinvoice()) {
+        // by its id or its alias; a code of no product, or of a service, is
+        // not on the invoice either
+        lookupproduct(code);
+        if (!sqlfindproduct->isEmpty())
+            code = str(sqlfindproduct, "id");
+        return acceptproduct(code);
+    }
+    if (!ctx_.usesnproduct && !sendsback() && otherproducts().contains(code)) {
         if (!ctx_.ask || !ctx_.ask(QStringLiteral("str_duplicateid"))) {
             refuse(QStringLiteral("str_duplicateid"), code);
             code.clear();

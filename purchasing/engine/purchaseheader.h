@@ -129,6 +129,11 @@ protected:
     virtual void numberdrawn() {}
     // A product found by checkproduct() (its code in `code`): by default ok.
     virtual tdocentry acceptproduct(const QString &) { return tdocentry::ok; }
+    // A return asks nothing about a product another line holds (its lines
+    // name their own serials and places); one against an invoice takes what
+    // the invoice brought and nothing else, whatever else a code names.
+    virtual bool sendsback() const { return false; }
+    virtual bool againstinvoice() const { return false; }
 
     void lookupproduct(const QString &code);
     // The products of the lines other than the current one.

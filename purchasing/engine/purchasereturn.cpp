@@ -37,6 +37,10 @@ void tpurchasedocmodule::setperinvoice(bool on)
         invoicebalance_ = 0;
         returnable_.clear();
     } else if (str(h, "purchaseidref") == str(h, "purchaseid")) {
+        // The return's own number names no invoice: left there, the lines
+        // would be open to products no invoice holds and the save would
+        // find no lots of it. The box is emptied and the lines wait for the
+        // invoice chosen.
         setfield(h, "purchaseidref", QString());
     }
 }

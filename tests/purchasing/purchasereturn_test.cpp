@@ -174,6 +174,57 @@ TEST_F(PurchaseReturn, TheInvoicesCurrencyAndRatesComeWithIt)
     EXPECT_DOUBLE_EQ(typed.sqlpaymentdetail->fieldByName(QStringLiteral("ratedefault"))->asFloat(), 16000);
 }
 
+// The invoice's division and supplier come with it: a return begun in the
+// head office without a supplier, against an invoice of the branch, is the
+// branch's and the supplier's.
+TEST_F(PurchaseReturn, TheInvoicesDivisionAndSupplierComeWithIt)
+{
+    raw().exec("set foreign_key_checks=0");
+    raw().exec("insert into division (id,description,isgroup,frmpurchasereturnid) values "
+               "('BR','Branch',0,'BR%.5d')");
+    raw().exec("set foreign_key_checks=1");
+    const QString invoice = buy({{"P1", {5, 10}}});
+    raw().exec("update purchase set division='BR' where purchaseid='" + s(invoice) + "'");
+    tpurchasedocmodule &r = begin(purchasereturnmode);
+    set(r.sqlpurchase, "supplierid", QString());
+    ASSERT_EQ(r.takeoverinvoice(invoice, false), tdocentry::ok) << s(r.result().key());
+    EXPECT_EQ(s(r.sqlpurchase->fieldByName(QStringLiteral("division"))->asString()), "BR");
+    EXPECT_EQ(s(r.sqlpurchase->fieldByName(QStringLiteral("supplierid"))->asString()), "SUP1");
+    EXPECT_EQ(s(r.sqlsupplier->fieldByName(QStringLiteral("payableacc"))->asString()), "21.002");
+}
+
+// The invoice's rates come with its currency only, and only as rates (the
+// return's own are 1 and 1): a currency the return cannot take any more
+// (no longer active) leaves the return in rupiah at its own; rates of 1
+// and 2 come as they are; a rate of 0 on either side names none, and the
+// return keeps its own and the dollar's 1 of the day.
+TEST_F(PurchaseReturn, AnInvoicesRatesComeOnlyWithItsCurrencyAndOnlyWhenTheyAreRates)
+{
+    const struct {
+        bool active;
+        const char *ratedefault, *rateused;
+        const char *currency;
+        double expectdefault, expectused;
+    } cases[] = {
+        {false, "16000", "1", "IDR", 1, 1},
+        {true, "1", "2", "USD", 1, 2},
+        {true, "0", "2", "USD", 1, 1},
+        {true, "16000", "0", "USD", 1, 1},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(std::string(c.ratedefault) + "/" + c.rateused + (c.active ? "" : " inactive"));
+        const QString invoice = buy({{"P1", {5, 10}}});
+        raw().exec(std::string("update purchase set currtrans='USD',ratedefault=") + c.ratedefault +
+                   ",rateused=" + c.rateused + " where purchaseid='" + s(invoice) + "'");
+        raw().exec(std::string("update currencies set isactive=") + (c.active ? "1" : "0") + " where id='USD'");
+        tpurchasedocmodule &r = startreturn(invoice);
+        kit::DataSet *h = r.sqlpurchase;
+        EXPECT_EQ(s(h->fieldByName(QStringLiteral("currtrans"))->asString()), c.currency);
+        EXPECT_DOUBLE_EQ(h->fieldByName(QStringLiteral("ratedefault"))->asFloat(), c.expectdefault);
+        EXPECT_DOUBLE_EQ(h->fieldByName(QStringLiteral("rateused"))->asFloat(), c.expectused);
+    }
+}
+
 // The dollar invoice's open amount is in dollars: what was paid on it, in
 // dollars or in rupiah, comes off in dollars.
 TEST_F(PurchaseReturn, TheInvoicesOpenAmountIsInItsCurrencyWhateverItWasPaidIn)

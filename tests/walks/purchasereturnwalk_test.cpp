@@ -20,11 +20,15 @@
 #include "tests/walks/programwalk.h"
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QLineEdit>
+#include <QSpinBox>
 #include <QTableView>
 #include <QToolButton>
 
+#include <cstring>
 #include <iostream>
+#include <tuple>
 
 #include <unistd.h>
 
@@ -633,20 +637,192 @@ TEST_F(PurchaseReturnWalk, AReturnOfAPurchaseOnEveryPageTakesEachPartBackAndRefu
     EXPECT_EQ(lot(invoice, "P0005"), 0);
 }
 
+// Extra taxes bought and sent back. Ten coffees at 24,000 with 11 % tax and
+// the 10 % luxury tax on them, five cans of oil at 22,000 with 11 % tax and
+// a 10 % tax held in their price: 240,000 + 26,400 + 24,000 + 110,000 +
+// 12,100 = 412,500 owed, and one point earned; the 10,000 held in the oil's
+// price comes off the stock: 13.001 340,000, 21.004 72,500. A first return of four coffees and
+// two cans, the luxury tax on the four (96,000: 9,600) and the tax in the
+// price on the two (44,000: nothing typed, 4,000 in it); the coffees cut to
+// three on the lines, their extra tax follows to 72,000 and 7,200; the
+// point goes back with them. Saved:
+// 79,920 + 48,840 + 7,200 = 135,960 off what is owed, the lots' 72,000 +
+// 44,000 off the stock less the 4,000 in the price, 112,000, and 7,920 +
+// 4,840 + 7,200 + 4,000 = 23,960 tax back. A second return of the rest,
+// seven coffees and three cans: 168,000 + 18,480 + 16,800 + 66,000 + 7,260
+// = 276,540, all the invoice still owes, which marks it paid in full;
+// 168,000 + 66,000 - 6,000 = 228,000 off the stock, 48,540 tax back.
+TEST_F(PurchaseReturnWalk, ExtraTaxesGoBackWithTheirGoodsInPartAndInWhole)
+{
+    exec("insert into taxes (id,name,description,percent,inclusive,tax_code) values (2,'LUX','Luxury tax',10,0,'01'),"
+         "(3,'INC','Tax in the price',10,1,'01')");
+    start();
+    // an extra-tax row as the grid holds it: "product:quantity:base:tax id:tax"
+    auto row = [](tfrmpurchasefo *w, int r) {
+        kit::DataSet *x = w->module().sqlextratax;
+        const char *qty = w->module().qtycolumn(), *tax = w->module().taxcolumn();
+        auto at = [x, r](const char *f) { return x->displayValue(r, x->fieldByName(Q(f))->index()); };
+        auto n = [&at](const char *f) { return s(QString::number(at(f).toDouble(), 'f', 0)); };
+        return s(at("productid").toString()) + ":" + n(qty) + ":" + n("grossamount") + ":" + n("taxid") + ":" + n(tax);
+    };
+    // the extra taxes typed on their page (Ctrl+4): a product of the lines
+    // and a tax for each, the next row started by Down
+    auto extras = [&](tfrmpurchasefo *w, std::initializer_list<std::pair<const char *, const char *>> rows) {
+        activate(w);
+        key(w, Qt::Key_4, Qt::ControlModifier);
+        ASSERT_EQ(w->wpages->currentWidget(), w->wgridtax);
+        kit::DataSet *x = w->module().sqlextratax;
+        int r = 0;
+        for (const auto &[product, tax] : rows) {
+            if (r == 0 && x->recordCount() == 0 && !x->editing())
+                firstline(w->wgridtax);
+            if (r > 0) {
+                ASSERT_TRUE(clickcell(w->wgridtax, r - 1));
+                QTest::keyClick(w->wgridtax, Qt::Key_Down);
+                QApplication::processEvents();
+            }
+            // the product picked in the cell's list by the arrow keys
+            int column = -1;
+            for (int c = 0; c < w->wgridtax->columnCountDefined(); ++c)
+                if (w->wgridtax->column(c).field == QLatin1String("productid"))
+                    column = c;
+            ASSERT_TRUE(clickcell(w->wgridtax, r, column));
+            QTest::keyClick(w->wgridtax, Qt::Key_F2);
+            QApplication::processEvents();
+            auto *list = qobject_cast<QComboBox *>(QApplication::focusWidget());
+            ASSERT_NE(list, nullptr);
+            const int at = list->findData(Q(product));
+            ASSERT_GE(at, 0) << product;
+            QTest::keyClick(list, Qt::Key_Home);
+            for (int i = 0; i < at; ++i)
+                QTest::keyClick(list, Qt::Key_Down);
+            QTest::keyClick(list, Qt::Key_Return);
+            QApplication::processEvents();
+            ASSERT_EQ(s(x->fieldByName(Q("productid"))->asString()), product) << said();
+            ASSERT_TRUE(typecell(w->wgridtax, r, "taxid", Q(tax))) << said();
+            ++r;
+        }
+        // the first row clicked: the last goes in
+        ASSERT_TRUE(clickcell(w->wgridtax, 0));
+        activate(w);
+        key(w, Qt::Key_1, Qt::ControlModifier);
+        ASSERT_EQ(x->recordCount(), static_cast<int>(rows.size())) << said();
+    };
+    // the return's line of a product
+    auto lineof = [](kit::DataSet *l, const char *product) {
+        for (int r = 0; r < l->displayRowCount(); ++r)
+            if (l->displayValue(r, l->fieldByName(Q("productid"))->index()).toString() == Q(product))
+                return r;
+        return -1;
+    };
+
+    tfrmpurchasefo *p = purchasewindow("purchase|purchase", "frmpurchasefo");
+    ASSERT_NE(p, nullptr) << said();
+    ASSERT_NO_FATAL_FAILURE(begin(p));
+    typetab(p, p->wdivision, "HO");
+    typetab(p, p->wsupplierid, "V0001");
+    kit::DataSet *pl = p->module().sqlpurchasedetail;
+    for (const auto &[product, qty, price] : {std::tuple{"P0005", "10", "24000"}, std::tuple{"P0002", "5", "22000"}}) {
+        newline(p->wgrid);
+        ASSERT_TRUE(typecell(p->wgrid, pl->currentDisplayRow(), "productid", Q(product))) << said();
+        ASSERT_TRUE(typecell(p->wgrid, pl->currentDisplayRow(), "purchaseqty", Q(qty)));
+        ASSERT_TRUE(typecell(p->wgrid, pl->currentDisplayRow(), "price", Q(price)));
+        key(p, Qt::Key_Escape);
+    }
+    ASSERT_TRUE(clickcell(p->wgrid, 0)); // the oil's line goes in as the first is clicked
+    ASSERT_FALSE(pl->editing());
+    ASSERT_NO_FATAL_FAILURE(extras(p, {{"P0005", "2"}, {"P0002", "3"}}));
+    EXPECT_EQ(row(p, 0), "P0005:10:240000:2:24000");
+    EXPECT_EQ(row(p, 1), "P0002:5:110000:3:0");
+    type(p->wpurchasepoint, Q("1"));
+    key(p, Qt::Key_Return);
+    ASSERT_NO_FATAL_FAILURE(save(p));
+    const std::string invoice = s(p->docmodule()->documentid());
+    EXPECT_EQ(s(p->wpurchasenet->text()), "412,500.0");
+    booked(invoice, "13.001:340000:0 21.002:0:412500 21.004:72500:0");
+    EXPECT_EQ(stockrows(invoice), "P0005:10:0:24000:" + invoice + ":1 P0002:5:0:22000:" + invoice + ":1");
+
+    tfrmpurchasefo *w = purchasewindow("purchase|purchasereturn", "frmpurchasereturnfo");
+    ASSERT_NE(w, nullptr) << said();
+    kit::DataSet *l = w->module().sqlpurchasedetail;
+    kit::DataSet *x = w->module().sqlextratax;
+    ASSERT_NO_FATAL_FAILURE(begin(w));
+    typetab(w, w->wdivision, "HO");
+    typetab(w, w->wsupplierid, "V0001");
+    ASSERT_NO_FATAL_FAILURE(pickinvoice(w, invoice, true));
+    EXPECT_EQ(s(w->winvoicebalance->text()), "412,500.0") << said();
+    EXPECT_EQ(x->recordCount(), 0) << "the invoice's extra taxes are not taken over";
+    EXPECT_EQ(s(w->wpurchasepoint->text()), "1.0") << "the invoice's single point";
+    for (const auto &[product, qty] : {std::pair{"P0005", "4"}, std::pair{"P0002", "2"}}) {
+        ASSERT_GE(lineof(l, product), 0) << lines(w->wgrid, "returnqty");
+        ASSERT_TRUE(typecell(w->wgrid, lineof(l, product), "returnqty", Q(qty)));
+        key(w, Qt::Key_Escape);
+    }
+    ASSERT_NO_FATAL_FAILURE(extras(w, {{"P0005", "2"}, {"P0002", "3"}}));
+    EXPECT_EQ(row(w, 0), "P0005:4:96000:2:9600");
+    EXPECT_EQ(row(w, 1), "P0002:2:44000:3:0");
+    // the coffees cut to three, the oil's line clicked: their extra tax follows
+    ASSERT_TRUE(typecell(w->wgrid, lineof(l, "P0005"), "returnqty", Q("3")));
+    key(w, Qt::Key_Escape);
+    ASSERT_TRUE(clickcell(w->wgrid, lineof(l, "P0002")));
+    ASSERT_FALSE(l->editing());
+    EXPECT_EQ(row(w, 0), "P0005:3:72000:2:7200");
+    EXPECT_EQ(row(w, 1), "P0002:2:44000:3:0");
+    EXPECT_EQ(s(w->wpurchasenet->text()), "135,960.0") << said();
+    ASSERT_NO_FATAL_FAILURE(save(w));
+    const std::string first = s(w->docmodule()->documentid());
+    booked(first, "13.001:0:112000 21.002:135960:0 21.004:0:23960");
+    EXPECT_EQ(value("select group_concat(concat(productid,':',0e0+returnqty,':',0e0+grossamount,':',taxid,':',"
+                    "0e0+returntax,':',purchaseidref) order by transid) from purchaseextratax where purchaseid='" +
+                    first + "'"),
+              "P0005:3:72000:2:7200:" + invoice + ",P0002:2:44000:3:0:" + invoice);
+    EXPECT_EQ(paidmark(invoice).substr(0, 1), "0");
+    EXPECT_EQ(value("select group_concat(0e0+qtyout) from purchasepoint where purchaseid='" + first + "'"), "1");
+
+    // the rest
+    ASSERT_NO_FATAL_FAILURE(begin(w));
+    typetab(w, w->wdivision, "HO");
+    typetab(w, w->wsupplierid, "V0001");
+    ASSERT_NO_FATAL_FAILURE(pickinvoice(w, invoice, true));
+    EXPECT_EQ(s(w->winvoicebalance->text()), "276,540.0") << said();
+    EXPECT_EQ(s(w->wpurchasepoint->text()), "0.0") << "no point left";
+    EXPECT_EQ(l->recordCount(), 2) << lines(w->wgrid, "returnqty");
+    ASSERT_GE(lineof(l, "P0005"), 0);
+    EXPECT_DOUBLE_EQ(l->displayValue(lineof(l, "P0005"), l->fieldByName(Q("returnqty"))->index()).toDouble(), 7);
+    ASSERT_GE(lineof(l, "P0002"), 0);
+    EXPECT_DOUBLE_EQ(l->displayValue(lineof(l, "P0002"), l->fieldByName(Q("returnqty"))->index()).toDouble(), 3);
+    ASSERT_NO_FATAL_FAILURE(extras(w, {{"P0002", "3"}, {"P0005", "2"}}));
+    EXPECT_EQ(row(w, 0), "P0002:3:66000:3:0");
+    EXPECT_EQ(row(w, 1), "P0005:7:168000:2:16800");
+    EXPECT_EQ(s(w->wpurchasenet->text()), "276,540.0") << said();
+    ASSERT_NO_FATAL_FAILURE(save(w));
+    const std::string rest = s(w->docmodule()->documentid());
+    booked(rest, "13.001:0:228000 21.002:276540:0 21.004:0:48540");
+    EXPECT_EQ(value("select count(*) from purchasepoint where purchaseid='" + rest + "'"), "0");
+    EXPECT_EQ(paidmark(invoice), "1:" +
+                                     value("select date_format(purchasedate,'%Y-%m-%d') from purchase where "
+                                           "purchaseid='" + rest + "'") +
+                                     ":" + rest);
+    EXPECT_EQ(lot(invoice, "P0005"), 0);
+    EXPECT_EQ(lot(invoice, "P0002"), 0);
+}
+
 // What taking an invoice over refuses. Ten coffees bought at 24,000 and all
 // ten sent back: the invoice owes nothing more and has nothing left to send
 // back. Its number typed into a return of the other supplier is refused
 // with the not-found message, the box emptied, the supplier kept and the
 // lines still shut; so are the first return's number and a number naming
 // nothing. Chosen in the finder for its own supplier it gives no
-// line; a coffee typed into a line is refused as not on the invoice, and
-// the save asks for a product. A second invoice of four coffees: two lines
-// of three at the 10,000 the supplier credits, each within the four, are
+// line; a coffee typed into a line is refused as not on the invoice, and so
+// are a code of no product and a service, and the save asks for a product.
+// A second invoice of four coffees: two lines of three at the 10,000 the
+// supplier credits (the second asking nothing), each within the four, are
 // refused together at the save as two above what is left, and nothing is
 // stored; the second cut to one, the four go back: 96,000 off the stock
 // against 40,000 and 4,400 tax off what is owed, 56,000 lost.
 TEST_F(PurchaseReturnWalk, AnInvoiceOfAnotherSupplierOrWithNothingLeftAndMoreThanIsLeftAreRefused)
 {
+    exec("update company set usesnproduct=0"); // where a purchase asks about a product on two lines
     exec("update product set minimum=0 where id='P0005'");
     exec("update productmanagement set minimum=0 where productid='P0005'");
     start();
@@ -696,10 +872,17 @@ TEST_F(PurchaseReturnWalk, AnInvoiceOfAnotherSupplierOrWithNothingLeftAndMoreTha
     EXPECT_EQ(s(w->winvoicebalance->text()), "0.0");
     ASSERT_TRUE(w->wgrid->editable());
     newline(w->wgrid);
-    messages.clear();
-    typecell(w->wgrid, l->currentDisplayRow(), "productid", Q("P0005"));
-    EXPECT_TRUE(messages.join(u'\n').contains(getstr(Q("str_productnotmatch")) + Q(" P0005"))) << said();
-    EXPECT_EQ(s(l->fieldByName(Q("productid"))->asString()), "");
+    // the invoice's coffee, a code of no product and a service: none of
+    // them on what the invoice may still send back
+    for (const char *code : {"P0005", "P9999", "SV001"}) {
+        SCOPED_TRACE(code);
+        messages.clear();
+        typecell(w->wgrid, l->currentDisplayRow(), "productid", Q(code));
+        EXPECT_TRUE(messages.join(u'\n').contains(getstr(Q("str_productnotmatch")) + Q(" ") + Q(code))) << said();
+        EXPECT_EQ(s(l->fieldByName(Q("productid"))->asString()), "");
+        if (QWidget *f = QApplication::focusWidget(); f && f != w->wgrid && w->wgrid->isAncestorOf(f))
+            QTest::keyClick(f, Qt::Key_Escape);
+    }
     key(w, Qt::Key_Escape);
     messages.clear();
     barkey(w, Qt::Key_F3);
@@ -716,6 +899,9 @@ TEST_F(PurchaseReturnWalk, AnInvoiceOfAnotherSupplierOrWithNothingLeftAndMoreTha
     typetab(w, w->wsupplierid, "V0001");
     ASSERT_NO_FATAL_FAILURE(pickinvoice(w, four, false));
     EXPECT_EQ(lines(w->wgrid, "returnqty"), "") << "lines without the fill-in";
+    // the coffee on a second line asks nothing: a return's lines are each
+    // what goes back
+    messages.clear();
     for (int i = 0; i < 2; ++i) {
         newline(w->wgrid);
         ASSERT_TRUE(typecell(w->wgrid, l->currentDisplayRow(), "productid", Q("P0005"))) << said();
@@ -724,6 +910,7 @@ TEST_F(PurchaseReturnWalk, AnInvoiceOfAnotherSupplierOrWithNothingLeftAndMoreTha
         key(w, Qt::Key_Escape);
     }
     ASSERT_EQ(lines(w->wgrid, "returnqty"), "P0005:3,P0005:3") << "each line within the four";
+    EXPECT_EQ(said(), "");
     messages.clear();
     barkey(w, Qt::Key_F3);
     EXPECT_TRUE(messages.join(u'\n').contains(getstr(Q("str_purchasereturnexceeds")) + Q(" P0005 2"))) << said();
@@ -922,12 +1109,14 @@ TEST_F(PurchaseReturnWalk, RewardGoodsTypedDownAreValuedAtWhatGoesBack)
 // A return without an invoice dated the day before a sale that left the
 // opening lot of coffee two: the lot held fifty that day, but only two
 // are its own to send back, as the sale took the rest since. Two lines of
-// two and one, each within the two, are refused at the save as one
+// two and one (the second asking nothing), each within the two, are
+// refused at the save as one
 // short, and nothing is stored; with the second line gone the two go
 // back, dated the day before: 50,000 off the stock against the 20,000
 // and 2,200 tax refunded in cash, 30,000 lost.
 TEST_F(PurchaseReturnWalk, AReturnDatedBeforeASaleTakesOnlyWhatTheSaleLeft)
 {
+    exec("update company set usesnproduct=0"); // where a purchase asks about a product on two lines
     exec("update product set minimum=0 where id='P0005'");
     exec("update productmanagement set minimum=0 where productid='P0005'");
     start();
@@ -947,6 +1136,7 @@ TEST_F(PurchaseReturnWalk, AReturnDatedBeforeASaleTakesOnlyWhatTheSaleLeft)
     QTest::keyClick(w->wperinvoice, Qt::Key_Space);
     QApplication::processEvents();
     ASSERT_FALSE(w->wperinvoice->isChecked());
+    messages.clear();
     for (const char *qty : {"2", "1"}) {
         newline(w->wgrid);
         ASSERT_TRUE(typecell(w->wgrid, l->currentDisplayRow(), "productid", Q("P0005"))) << said();
@@ -955,6 +1145,7 @@ TEST_F(PurchaseReturnWalk, AReturnDatedBeforeASaleTakesOnlyWhatTheSaleLeft)
         key(w, Qt::Key_Escape);
     }
     ASSERT_EQ(lines(w->wgrid, "returnqty"), "P0005:2,P0005:1");
+    EXPECT_EQ(said(), "") << "the coffee's second line asked about";
     // no invoice owes anything: the refund is put on a payment line first
     messages.clear();
     barkey(w, Qt::Key_F3);
@@ -989,9 +1180,11 @@ TEST_F(PurchaseReturnWalk, AReturnDatedBeforeASaleTakesOnlyWhatTheSaleLeft)
 
 // The return's own boxes typed wrong, per invoice: its discount off the
 // whole and its points. Letters and a number too large are refused with a
-// message and the box keeps what it held; points below zero are none; a
-// discount below zero is refused at the save with its message, nothing
-// stored, and the return saved once it is put right.
+// message and the box keeps what it held, and so are points below zero
+// (a return gives none); an empty point box is no points; a line's discount
+// text that is no number is refused with its message; a discount below
+// zero is refused at the save with its message, nothing stored, and the
+// return saved once the box is emptied, with no discount.
 TEST_F(PurchaseReturnWalk, TheDiscountAndPointBoxesOfAReturnRefuseWhatIsNoAmount)
 {
     start();
@@ -1029,7 +1222,7 @@ TEST_F(PurchaseReturnWalk, TheDiscountAndPointBoxesOfAReturnRefuseWhatIsNoAmount
         {w->wvaluedisc2, "", "0.0", false},
         {w->wpurchasepoint, "abc", "5.0", true},
         {w->wpurchasepoint, "99999999999999999999", "5.0", true},
-        {w->wpurchasepoint, "-5", "0.0", false},
+        {w->wpurchasepoint, "-5", "5.0", true},
         {w->wpurchasepoint, "", "0.0", false},
         {w->wvaluedisc2, "-5", "-5.0", false},
     };
@@ -1037,20 +1230,40 @@ TEST_F(PurchaseReturnWalk, TheDiscountAndPointBoxesOfAReturnRefuseWhatIsNoAmount
         SCOPED_TRACE(s(c.box->objectName()) + " typed " + c.typed);
         messages.clear();
         type(c.box, Q(c.typed));
+        if (!*c.typed && c.box == w->wpurchasepoint) // nothing: what the box held taken away
+            QTest::keyClick(c.box, Qt::Key_Backspace);
         key(w, c.box == w->wpurchasepoint ? Qt::Key_Return : Qt::Key_Tab);
         EXPECT_EQ(s(c.box->text()), c.shown);
         EXPECT_EQ(!messages.isEmpty(), c.told) << said();
     }
     EXPECT_EQ(w->module().points(), 0);
+    // the line's discount text: words where its terms are numbers refused,
+    // the line as it was
+    kit::DataSet *l = w->module().sqlpurchasedetail;
+    for (const char *typed : {"abc", "10+x", "$y"}) {
+        SCOPED_TRACE(typed);
+        messages.clear();
+        typecell(w->wgrid, 0, "percentdisc", Q(typed));
+        EXPECT_TRUE(messages.contains(getstr(Q("str_invaliddiscount")))) << said();
+        EXPECT_EQ(s(l->fieldByName(Q("percentdisc"))->asString()), "");
+        EXPECT_DOUBLE_EQ(l->fieldByName(Q("valuedisc"))->asFloat(), 0);
+        if (QWidget *f = QApplication::focusWidget(); f && f != w->wgrid && w->wgrid->isAncestorOf(f))
+            QTest::keyClick(f, Qt::Key_Escape);
+    }
+    key(w, Qt::Key_Escape);
     messages.clear();
     barkey(w, Qt::Key_F3);
     EXPECT_TRUE(messages.contains(getstr(Q("str_discountnegative")))) << said();
     EXPECT_TRUE(h->editing());
     EXPECT_EQ(value("select count(*) from purchase where kind=1"), "0");
-    typetab(w, w->wvaluedisc2, "0");
+    // the discount box emptied: no discount
+    type(w->wvaluedisc2, QString());
+    QTest::keyClick(w->wvaluedisc2, Qt::Key_Backspace);
+    key(w, Qt::Key_Tab);
     ASSERT_NO_FATAL_FAILURE(save(w));
     const std::string id = s(w->docmodule()->documentid());
     booked(id, "13.001:0:96000 21.002:106560:0 21.004:0:10560");
+    EXPECT_EQ(value("select 0e0+returnvaluedisc from purchase where purchaseid='" + id + "'"), "0");
     EXPECT_EQ(value("select count(*) from purchasepoint where purchaseid='" + id + "'"), "0");
 }
 
@@ -1358,6 +1571,170 @@ TEST_F(PurchaseReturnClerkWalk, ANumberTakenIsRefusedAndEditingOnesOwnReturnAsks
     EXPECT_FALSE(w->docmodule()->header()->editing()) << said();
     EXPECT_EQ(value("select count(*) from logtransactions where summary like 'EDIT TRANSACTION => ID:PR-CLERK-1%'"),
               "0");
+}
+
+// What each purchase list shows a clerk who may see neither other users'
+// documents nor used orders and is kept to the head office and the
+// branch: of the purchases his own (PL-A), the one he edited last (PL-B)
+// and his branch's (PL-D), not another user's (PL-C) nor his own of
+// another division (PL-E); of the returns his two, each shown with its
+// lines and whether it went back against an invoice as the bar moves
+// between them; of the orders the open one. The first user sees all 250
+// purchases on three pages of 100, opened on the third with the 50 newest
+// (PL-201 to PL-245, then PL-A to PL-E), all on one page when no rows per
+// page are typed and on three again with 100, the three returns and the used
+// order as well. Each window's pages are captioned with their Ctrl keys,
+// and its grids' titles mark the percents and the extra tax's base. The
+// pages of expenses, extra taxes and payments start a row only for a
+// purchase being entered, the payments' on its amount.
+TEST_F(PurchaseReturnClerkWalk, EachListShowsWhatItsRightsLetItShow)
+{
+    start();
+    const std::string me = s(clerk), other = s(user);
+    std::string older;
+    for (int i = 1; i <= 245; ++i) {
+        const std::string id = s(QStringLiteral("PL-%1").arg(i, 3, 10, QLatin1Char('0')));
+        older += std::string(older.empty() ? "" : ",") + "('" + id + "','" + id + "',0,'2026-06-01','" +
+                 s(QTime(0, 0).addSecs(i * 60).toString(Qt::ISODate)) + "','HO','" + other + "','')";
+    }
+    const std::string columns = " (purchaseid,purchaseidref,kind,purchasedate,purchasetime,division,usercreate,"
+                                "useredit) values ";
+    exec("insert into purchase" + columns + older);
+    exec("insert into purchase" + columns + "('PL-A','PL-A',0,'2026-12-01','10:00:00','HO','" + me +
+         "',''),('PL-B','PL-B',0,'2026-12-01','10:00:00','HO','" + other + "','" + me +
+         "'),('PL-C','PL-C',0,'2026-12-01','10:00:00','HO','" + other +
+         "',''),('PL-D','PL-D',0,'2026-12-01','10:00:00','BR','" + me +
+         "',''),('PL-E','PL-E',0,'2026-12-01','10:00:00','SH','" + me +
+         "',''),('RL-A','RL-A',1,'2026-12-02','10:00:00','HO','" + me +
+         "',''),('RL-B','PL-A',1,'2026-12-02','11:00:00','HO','" + me +
+         "',''),('RL-C','PL-C',1,'2026-12-02','12:00:00','HO','" + other + "','')");
+    exec("update purchase set supplierid='V0001',currtrans='IDR',ratedefault=1,rateused=1");
+    exec("insert into purchasedetail (purchaseid,purchaseidref,productid,unit,returnqty,price) values "
+         "('RL-A','RL-A','P0005','PCS',2,25000)");
+    exec("insert into purchaseorder" + columns + "('OL-A','OL-A',0,'2026-12-01','10:00:00','HO','" + me +
+         "',''),('OL-U','OL-U',1,'2026-12-01','11:00:00','HO','" + me + "','')");
+    exec("update purchaseorder set supplierid='V0001',currtrans='IDR',ratedefault=1,rateused=1");
+    const auto listed = [](tfrmpurchasefo *w) {
+        QStringList ids;
+        kit::SqlQuery *h = w->module().sqlpurchase;
+        for (int r = 0; r < h->displayRowCount(); ++r)
+            ids << h->displayValue(r, h->fieldByName(Q("purchaseid"))->index()).toString();
+        return s(ids.join(u','));
+    };
+
+    const QString no = QStringLiteral("False");
+    ztest::saveprogramuser(frmoptionsfo->wmysql, user, clerk, clerkpw,
+                           {{Q("033002"), no},
+                            {Q("034002"), no},
+                            {Q("031002"), no},
+                            {Q("031013"), no},
+                            {Q("003003"), Q("True")},
+                            {Q("003002"), Q("HO;BR")}});
+    ASSERT_TRUE(relogin(clerk, clerkpw)) << said();
+    auto *p = purchasewindow("purchase|purchase", "frmpurchasefo");
+    ASSERT_NE(p, nullptr) << said();
+    EXPECT_EQ(listed(p), "PL-A,PL-B,PL-D");
+    EXPECT_EQ(p->wbuttonsdetail->pagecount(), 1);
+    auto *o = purchasewindow("purchase|purchaseorder", "frmpurchaseorderfo");
+    ASSERT_NE(o, nullptr) << said();
+    EXPECT_EQ(listed(o), "OL-A");
+    auto *w = purchasewindow("purchase|purchasereturn", "frmpurchasereturnfo");
+    ASSERT_NE(w, nullptr) << said();
+    EXPECT_EQ(listed(w), "RL-A,RL-B");
+    // on the newest; the previous one by the bar's key
+    EXPECT_EQ(s(w->docmodule()->documentid()), "RL-B");
+    EXPECT_TRUE(w->wperinvoice->isChecked());
+    EXPECT_EQ(s(w->wpurchaseidref->text()), "PL-A");
+    EXPECT_EQ(lines(w->wgrid, "returnqty"), "");
+    barkey(w, Qt::Key_PageUp, Qt::ControlModifier);
+    EXPECT_EQ(s(w->docmodule()->documentid()), "RL-A");
+    EXPECT_FALSE(w->wperinvoice->isChecked());
+    EXPECT_EQ(lines(w->wgrid, "returnqty"), "P0005:2");
+    EXPECT_EQ(s(w->wsupplierid->text()), "V0001");
+
+    ASSERT_TRUE(relogin(user, password)) << said();
+    p = purchasewindow("purchase|purchase", "frmpurchasefo");
+    ASSERT_NE(p, nullptr) << said();
+    EXPECT_EQ(p->wbuttonsdetail->pagecount(), 3);
+    EXPECT_EQ(p->wbuttonsdetail->page(), 3);
+    kit::SqlQuery *h = p->module().sqlpurchase;
+    ASSERT_EQ(h->recordCount(), 50) << listed(p);
+    EXPECT_EQ(s(h->displayValue(0, h->fieldByName(Q("purchaseid"))->index()).toString()), "PL-201");
+    EXPECT_EQ(s(h->displayValue(49, h->fieldByName(Q("purchaseid"))->index()).toString()), "PL-E");
+    // no rows per page typed: one page of all 250; 100 again: three pages,
+    // the one the bar is on holding its hundred or the last fifty
+    QSpinBox *perpage = p->wbuttonsdetail->rowperpagebox();
+    ASSERT_NE(perpage, nullptr);
+    typetab(p, perpage, "0");
+    EXPECT_EQ(p->wbuttonsdetail->pagecount(), 1);
+    EXPECT_EQ(h->recordCount(), 250);
+    typetab(p, perpage, "100");
+    EXPECT_EQ(p->wbuttonsdetail->pagecount(), 3);
+    EXPECT_EQ(h->recordCount(), p->wbuttonsdetail->page() == 3 ? 50 : 100) << p->wbuttonsdetail->page();
+    o = purchasewindow("purchase|purchaseorder", "frmpurchaseorderfo");
+    ASSERT_NE(o, nullptr) << said();
+    EXPECT_EQ(listed(o), "OL-A,OL-U");
+    w = purchasewindow("purchase|purchasereturn", "frmpurchasereturnfo");
+    ASSERT_NE(w, nullptr) << said();
+    EXPECT_EQ(listed(w), "RL-A,RL-B,RL-C");
+
+    // the pages' captions say their Ctrl keys; the grids' titles say
+    // what is a percent and what is a tax base
+    const auto title = [](kit::DbGrid *g, const char *field) {
+        for (int c = 0; c < g->columnCountDefined(); ++c)
+            if (g->column(c).field == QLatin1String(field))
+                return s(g->model()->headerData(c, Qt::Horizontal).toString());
+        return std::string("(no column)");
+    };
+    const std::string percent = " (%)";
+    for (tfrmpurchasefo *f : {p, o, w}) {
+        SCOPED_TRACE(s(f->objectName()));
+        EXPECT_EQ(s(f->wpages->tabText(1)), s(getlabel(Q("lbl_rewardandpoint"))) + " (C+2)");
+        EXPECT_EQ(s(f->wpages->tabText(2)), s(getlabel(Q("lbl_expenses"))) + " (C+3)");
+        EXPECT_EQ(s(f->wpages->tabText(3)), s(getlabel(Q("lbl_extratax"))) + " (C+4)");
+        EXPECT_EQ(title(f->wgridtax, "grossamount"), s(getstr(Q("str_taxbase"))));
+        EXPECT_EQ(title(f->wgridtax, "taxid"), s(getstr(Q("str_tax"))) + percent);
+        EXPECT_EQ(title(f->wgridreward, "taxid"), s(getstr(Q("str_tax"))) + percent);
+        EXPECT_EQ(title(f->wgrid, "percentdisc"), s(getstr(Q("str_discount"))) + percent);
+        EXPECT_EQ(title(f->wgrid, "valuedisc"), s(getstr(Q("str_discount"))));
+        EXPECT_EQ(title(f->wgrid, "taxid"), s(getstr(Q("str_tax"))) + percent);
+        EXPECT_EQ(title(f->wgridpayments, "paymenttype"), s(getstr(Q("str_payment"))));
+    }
+    EXPECT_EQ(s(p->wpages->tabText(4)), s(getlabel(Q("lbl_termofpayment"))) + " (C+5)");
+    EXPECT_EQ(s(p->wpages->tabText(5)), s(getlabel(Q("lbl_payment"))) + " (C+6)");
+    EXPECT_EQ(s(o->wpages->tabText(5)), s(getlabel(Q("lbl_downpayment"))) + " (C+6)");
+    EXPECT_EQ(s(w->wpages->tabText(4)), s(getlabel(Q("lbl_payment"))) + " (C+5)");
+
+    // a page of the expenses, extra taxes or payments chosen while a
+    // purchase is browsed starts no row; while one is entered its empty
+    // grid starts one, the payments' on its amount
+    const struct {
+        Qt::Key key;
+        kit::DbGrid *grid;
+    } pages[] = {{Qt::Key_3, p->wgridexpenses}, {Qt::Key_4, p->wgridtax}, {Qt::Key_6, p->wgridpayments}};
+    ASSERT_EQ(purchasewindow("purchase|purchase", "frmpurchasefo"), p); // in front again
+    for (const auto &pg : pages) {
+        SCOPED_TRACE(s(pg.grid->objectName()));
+        activate(p);
+        key(p, Qt::Key_1, Qt::ControlModifier);
+        key(p, pg.key, Qt::ControlModifier);
+        ASSERT_EQ(p->wpages->currentWidget(), pg.grid);
+        EXPECT_FALSE(pg.grid->dataSet()->editing());
+    }
+    ASSERT_NO_FATAL_FAILURE(begin(p));
+    for (const auto &pg : pages) {
+        SCOPED_TRACE(s(pg.grid->objectName()));
+        activate(p);
+        key(p, Qt::Key_1, Qt::ControlModifier);
+        key(p, pg.key, Qt::ControlModifier);
+        ASSERT_EQ(p->wpages->currentWidget(), pg.grid);
+        EXPECT_EQ(pg.grid->dataSet()->state(), kit::DataSetState::Insert);
+        EXPECT_EQ(pg.grid->model()->rowCount(), 1);
+    }
+    EXPECT_EQ(p->wgridpayments->column(p->wgridpayments->currentIndex().column()).field, Q("debit"));
+    answer = QMessageBox::Yes;
+    barkey(p, Qt::Key_F4);
+    EXPECT_FALSE(p->module().sqlpurchase->editing()) << said();
 }
 
 } // namespace
