@@ -618,17 +618,11 @@ tsqlandparams cashflowsumssql(const treportrequest &r, const std::vector<tledger
                                        QStringLiteral("m.accountid,sum(m.debit-m.credit) as opening,sum(m.debit-"
                                                       "m.credit) as closing,0e0 as period"),
                                        QStringLiteral("accountid"))};
-    for (const QString &a : ids)
+    for (const QString &a : ids) {
         parts << accountlinesselect(q, r, before, a, keptboundary(q, a, month),
                                     QStringLiteral("j.accountid,sum(j.debit-j.credit),sum(j.debit-j.credit),0e0"),
                                     QStringLiteral("accountid"));
-    // The lines between the bounds have no boundary of their account's:
-    // one select reads them for every account.
-    if (!ids.isEmpty()) {
-        q.where(q.inlist(QStringLiteral("j.accountid"), ids));
-        addjournalscope(q, r, between);
-        parts << QStringLiteral("select ") + moved + journalfrom(between) + QStringLiteral(" where ") +
-                     q.takewhere().join(QStringLiteral(" and ")) + QStringLiteral(" group by j.accountid");
+        parts << accountlinesselect(q, r, between, a, {}, moved, QStringLiteral("accountid"));
     }
     return {QStringLiteral("select a.accounttype,sum(x.opening) as opening,sum(x.closing) as closing,sum(x.period) "
                            "as period from (") +
