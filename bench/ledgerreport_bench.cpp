@@ -2,7 +2,7 @@
 // thousand days on twelve accounts. One account's ledger for one month
 // (lines and opening balance) beside a bare select of its lines; the
 // balance sheet at the end of that month (its three sections, each read
-// once for all its groups, as the window runs it) and the cash flow statement's sums of
+// in one statement for all their groups, as the window runs it) and the cash flow statement's sums of
 // the month, each beside one grouped sum per account of the month's lines.
 // Each is measured with the months kept and with none kept (every earlier
 // line), and again at ten times the lines over the same days: the kept
@@ -76,6 +76,8 @@ Env &env()
     ztest::TemplateDatabase::instance().copyTo(*e.raw, e.db->name());
     fillsalesreportfixture(*e.raw);
     fillledgerreportfixture(*e.raw);
+    // Each division its own retained-earnings account.
+    e.raw->exec("update division set retainedearningacc=if(id='HO','RE2','RE1') where id in ('HO','BR')");
     addlines(*e.raw, 1, kLines);
     e.conn = std::make_unique<kit::tmysqlconnection>(QStringLiteral("wmysql"));
     ztest::opencompany(*e.conn, e.db->name());
@@ -156,47 +158,55 @@ reports::tsqlandparams bareledger()
 }
 int bare() { return readall(bareledger()); }
 
-// The chart as the windows read it; with `kept` the months closed since an
-// account's last sums summed first, as the windows do.
-std::vector<reports::tledgeraccount> chartof(bool kept)
+// The chart as the windows read it, the divisions of the empty box (and
+// for the balance sheet the divisions' retained-earnings accounts) in the
+// same statement; with `kept` the months closed since an account's last
+// sums summed first, as the windows do.
+reports::tledgerchart chartof(bool kept, reports::treportrequest &r, bool retained)
 {
     const QDate today = QDate::currentDate();
-    std::vector<reports::tledgeraccount> accounts =
-        reports::ledgeraccountsof(rowsof(reports::ledgeraccountssql(journalmonths::keptuntil(today))));
+    reports::tledgerchart chart =
+        reports::ledgerchartof(rowsof(reports::ledgerchartsql(journalmonths::keptuntil(today), &r,
+                                                              retained ? &r : nullptr)),
+                               true);
     if (kept)
-        for (const reports::tledgeraccount &a : accounts)
+        for (const reports::tledgeraccount &a : chart.accounts)
             if (a.unkept)
                 journalmonths::fill(*env().conn, a.id, today);
-    return accounts;
+    r.usabledivisions = chart.usabledivisions;
+    return chart;
+}
+std::vector<reports::tledgeraccount> chartof(bool kept)
+{
+    reports::treportrequest r = march();
+    return chartof(kept, r, false).accounts;
 }
 
-// As the window runs it: each section's group list and one statement for
-// all its groups, the retained-earnings accounts of both divisions.
+// As the window runs it: the groups of the three sections read once, one
+// statement for the three sections and all their groups, the retained-earnings accounts
+// of the divisions read with the chart.
 int balancesheetof(bool kept)
 {
-    const std::vector<reports::tledgeraccount> accounts = chartof(kept);
     reports::treportrequest r = march();
-    r.usabledivisions = idsof(reports::usabledivisionsql(r));
+    const reports::tledgerchart chart = chartof(kept, r, true);
     const QDateTime asof(QDate(2026, 3, 31), QTime(23, 59, 59));
-    const auto retained = reports::retainedaccounts({"BR", "HO"}, {{"BR", "RE1"}, {"HO", "RE2"}});
-    using S = reports::tbalancesection;
-    int rows = 0;
-    for (const auto &[section, category] : {std::pair{S::asset, 0}, {S::liability, 1}, {S::capital, 2}}) {
-        idsof(reports::accountgroupsql(category));
-        rows += readall(reports::balancesheetsql(
-            r, section, asof, false, section == S::capital ? retained : std::vector<reports::tretainedaccount>{},
-            accounts));
+    QStringList ids;
+    std::map<QString, QString> accounts;
+    for (const QStringList &row : chart.divisions) {
+        ids << row.value(0);
+        accounts[row.value(0)] = row.value(1);
     }
-    return rows;
+    idsof(reports::allaccountgroupsql());
+    return readall(reports::balancesheetsectionssql(r, asof, false, reports::retainedaccounts(ids, accounts),
+                                                    chart.accounts));
 }
 int balancesheet() { return balancesheetof(true); }
 int balancesheetfromlines() { return balancesheetof(false); }
 
 int cashflowof(bool kept)
 {
-    const std::vector<reports::tledgeraccount> accounts = chartof(kept);
     reports::treportrequest r = march();
-    r.usabledivisions = idsof(reports::usabledivisionsql(r));
+    const std::vector<reports::tledgeraccount> accounts = chartof(kept, r, false).accounts;
     return readall(reports::cashflowsumssql(r, accounts));
 }
 int cashflow() { return cashflowof(true); }
@@ -353,9 +363,9 @@ int main(int argc, char **argv)
     plan("bare select", bareledger());
     {
         balancesheet();
-        plan("balance sheet, the assets",
-             reports::balancesheetsql(march(), reports::tbalancesection::asset,
-                                      QDateTime(QDate(2026, 3, 31), QTime(23, 59, 59)), false, {}, chartof(true)));
+        plan("balance sheet, the three sections",
+             reports::balancesheetsectionssql(march(), QDateTime(QDate(2026, 3, 31), QTime(23, 59, 59)), false, {},
+                                              chartof(true)));
         plan("cash flow sums", reports::cashflowsumssql(march(), chartof(true)));
         plan("grouped sum per account", baremonthsums());
     }

@@ -263,6 +263,46 @@ tsqlandparams ledgeraccountssql(const QDate &keptuntil)
             q.params()};
 }
 
+tsqlandparams ledgerchartsql(const QDate &keptuntil, const treportrequest *usable, const treportrequest *retained)
+{
+    treportsql q;
+    QString sql = QStringLiteral("select 0 as kind,a.id,a.accountgroup,coalesce(g.accountcategory,-1),coalesce(k.keptbefore<") +
+                  q.bind(keptuntil.toString(QStringLiteral("yyyy-MM-dd"))) +
+                  QStringLiteral(",1),a.accountcategory from account a left join accountgroup g on g.id=a.accountgroup "
+                                 "left join journalmonthkept k on k.accountid=a.id");
+    if (usable)
+        sql += QStringLiteral(" union all select 1,id,'',0,0,0 from (") + usabledivisionselect(q, *usable) +
+               QStringLiteral(") u");
+    if (retained) {
+        q.where(QStringLiteral("isgroup=0"));
+        treportcolumns c;
+        c.division = "id";
+        addfilterconditions(q, *retained, c);
+        sql += QStringLiteral(" union all select 2,id,retainedearningacc,0,0,0 from division where ") +
+               q.takewhere().join(QStringLiteral(" and "));
+    }
+    return {sql + QStringLiteral(" order by kind,id"), q.params()};
+}
+
+tledgerchart ledgerchartof(const QList<QStringList> &rows, bool usable)
+{
+    tledgerchart out;
+    QList<QStringList> accounts;
+    if (usable)
+        out.usabledivisions = QStringList();
+    for (const QStringList &row : rows) {
+        const int kind = row.value(0).toInt();
+        if (kind == 0)
+            accounts << row.mid(1);
+        else if (kind == 1 && usable)
+            *out.usabledivisions << row.value(1);
+        else if (kind == 2)
+            out.divisions << row.mid(1, 2);
+    }
+    out.accounts = ledgeraccountsof(accounts);
+    return out;
+}
+
 std::vector<tledgeraccount> ledgeraccountsof(const QList<QStringList> &rows)
 {
     std::vector<tledgeraccount> out;
@@ -332,11 +372,14 @@ std::vector<tretainedaccount> retainedaccounts(const QStringList &divisions,
     return out;
 }
 
-tsqlandparams balancesheetsql(const treportrequest &r, tbalancesection section, const QDateTime &asof,
-                              bool withoutzero, const std::vector<tretainedaccount> &retained,
-                              const std::vector<tledgeraccount> &accounts)
+namespace {
+
+// One section's select on q, unordered (see balancesheetsql); `lead`
+// comes first in its select list.
+QString balancesectionselect(treportsql &q, const treportrequest &r, tbalancesection section, const QDateTime &asof,
+                             bool withoutzero, const std::vector<tretainedaccount> &retained,
+                             const std::vector<tledgeraccount> &accounts, const QString &lead)
 {
-    treportsql q;
     const tbalancesign sign =
         section == tbalancesection::asset ? tbalancesign::debitcredit : tbalancesign::creditdebit;
     const int category = section == tbalancesection::asset ? 0 : section == tbalancesection::liability ? 1 : 2;
@@ -357,16 +400,12 @@ tsqlandparams balancesheetsql(const treportrequest &r, tbalancesection section, 
         QStringLiteral("accountid"));
     // An account with no line up to the moment has no kept month either,
     // and gives no row.
-    const QString lines = QStringLiteral("select account.accountgroup,account.id,account.name,sum(b.v) as balance "
+    const QString lines = QStringLiteral("select ") + (section == tbalancesection::capital ? QString() : lead) +
+                          QStringLiteral("account.accountgroup,account.id,account.name,sum(b.v) as balance "
                                          "from account join (") +
                           both + QStringLiteral(") b on b.accountid=account.id group by account.id");
-    if (section != tbalancesection::capital) {
-        tsqlandparams out{lines, q.params()};
-        if (withoutzero)
-            out.sql += QStringLiteral(" having sum(b.v)<>0");
-        out.sql += QStringLiteral(" order by account.accountgroup,account.id");
-        return out;
-    }
+    if (section != tbalancesection::capital)
+        return withoutzero ? lines + QStringLiteral(" having sum(b.v)<>0") : lines;
     // The accounts' own lines, then the retained-earnings accounts of the
     // capital groups, each with the profit of its divisions in the as-of
     // year (the revenue and expense accounts' kept months of the year, then
@@ -415,11 +454,36 @@ tsqlandparams balancesheetsql(const treportrequest &r, tbalancesection section, 
                 byaccount + QStringLiteral(") p on p.account=ra.id where ") + q.inlist(QStringLiteral("ra.id"), retainedids) +
                 QStringLiteral(" group by ra.id");
     }
-    tsqlandparams out;
-    out.sql = QStringLiteral("select accountgroup,id,name,sum(balance) as balance from (") + text +
-              QStringLiteral(") b group by accountgroup,id,name order by accountgroup,id");
-    out.params = q.params();
-    return out;
+    return QStringLiteral("select ") + lead + QStringLiteral("accountgroup,id,name,sum(balance) as balance from (") + text +
+           QStringLiteral(") b group by accountgroup,id,name");
+}
+
+} // namespace
+
+tsqlandparams balancesheetsql(const treportrequest &r, tbalancesection section, const QDateTime &asof,
+                              bool withoutzero, const std::vector<tretainedaccount> &retained,
+                              const std::vector<tledgeraccount> &accounts)
+{
+    treportsql q;
+    const QString sql = balancesectionselect(q, r, section, asof, withoutzero, retained, accounts, {});
+    return {sql + (section == tbalancesection::capital ? QStringLiteral(" order by accountgroup,id")
+                                                       : QStringLiteral(" order by account.accountgroup,account.id")),
+            q.params()};
+}
+
+tsqlandparams balancesheetsectionssql(const treportrequest &r, const QDateTime &asof, bool withoutzero,
+                                      const std::vector<tretainedaccount> &retained,
+                                      const std::vector<tledgeraccount> &accounts)
+{
+    treportsql q;
+    using S = tbalancesection;
+    QStringList parts;
+    for (const auto &[section, n] : {std::pair{S::asset, 0}, {S::liability, 1}, {S::capital, 2}})
+        parts << balancesectionselect(q, r, section, asof, withoutzero,
+                                      section == S::capital ? retained : std::vector<tretainedaccount>{}, accounts,
+                                      QStringLiteral("%1 as section,").arg(n));
+    return {parts.join(QStringLiteral(" union all ")) + QStringLiteral(" order by section,accountgroup,id"),
+            q.params()};
 }
 
 const std::vector<tincomesection> &incomesections()

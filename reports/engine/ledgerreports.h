@@ -12,6 +12,7 @@
 
 #include <functional>
 #include <map>
+#include <optional>
 #include <vector>
 
 namespace reports {
@@ -82,6 +83,18 @@ struct tledgeraccount {
 };
 tsqlandparams ledgeraccountssql(const QDate &keptuntil);
 std::vector<tledgeraccount> ledgeraccountsof(const QList<QStringList> &rows);
+// The same chart and, in the same statement, what a run reads beside it:
+// with `usable` the divisions its empty division box stands for (the ids
+// of usabledivisionsql), with `retained` the run's divisions (the typed
+// ones the user may see, else all he may see; no group) with their
+// retained-earnings accounts, in id order.
+struct tledgerchart {
+    std::vector<tledgeraccount> accounts;
+    std::optional<QStringList> usabledivisions; // set when asked for
+    QList<QStringList> divisions;               // id, retained-earnings account
+};
+tsqlandparams ledgerchartsql(const QDate &keptuntil, const treportrequest *usable, const treportrequest *retained);
+tledgerchart ledgerchartof(const QList<QStringList> &rows, bool usable);
 
 // The groups the ledger's group list offers: those holding an account of
 // the category (entry n above 0 of the category list is category n - 1) and
@@ -120,6 +133,12 @@ enum class tbalancesection { asset, liability, capital };
 tsqlandparams balancesheetsql(const treportrequest &r, tbalancesection section, const QDateTime &asof,
                               bool withoutzero, const std::vector<tretainedaccount> &retained,
                               const std::vector<tledgeraccount> &accounts);
+// The three sections in one statement: each row the section (0 assets, 1
+// liabilities, 2 capital) before the columns of balancesheetsql, ordered by
+// section, then as there.
+tsqlandparams balancesheetsectionssql(const treportrequest &r, const QDateTime &asof, bool withoutzero,
+                                      const std::vector<tretainedaccount> &retained,
+                                      const std::vector<tledgeraccount> &accounts);
 
 // The profit and loss statement's sections and their account types.
 struct tincomesection {

@@ -160,10 +160,15 @@ void plaincondition(treportsql &q, const char *column, const QString &text)
 
 } // namespace
 
+QString usabledivisionselect(treportsql &q, const treportrequest &r)
+{
+    return usableplaces(q, r.alloweddivisions, "division", "isgroup=0");
+}
+
 tsqlandparams usabledivisionsql(const treportrequest &r)
 {
     treportsql q;
-    return q.statement(usableplaces(q, r.alloweddivisions, "division", "isgroup=0"), {}, QStringLiteral("id"));
+    return q.statement(usabledivisionselect(q, r), {}, QStringLiteral("id"));
 }
 
 void addfilterconditions(treportsql &q, const treportrequest &r, const treportcolumns &c)

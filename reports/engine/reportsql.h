@@ -183,6 +183,9 @@ void addfilterconditions(treportsql &q, const treportrequest &r, const treportco
 // The ids of the divisions an empty division box stands for (those the
 // right allows), to be read into `usabledivisions`.
 tsqlandparams usabledivisionsql(const treportrequest &r);
+// The same select ("select id from division ...", unordered) bound on q,
+// for a statement that reads it beside other rows.
+QString usabledivisionselect(treportsql &q, const treportrequest &r);
 
 // The conditions of the set operators, each on its summed column (an empty
 // column: the window has no such condition), joined in the fixed order.

@@ -16,6 +16,10 @@ const treportdef &repgeneralledgerdef();
 // is read into its ids once. Read once a run: the later steps of the run
 // take the same chart.
 std::vector<reports::tledgeraccount> keptledgeraccounts(treportrun &run);
+// The same chart, with `retained` the run's divisions with their
+// retained-earnings accounts read beside it (the first call of a run
+// decides).
+const reports::tledgerchart &keptledgerchart(treportrun &run, bool retained);
 // Assets, liabilities and capital as of a moment, the retained-earnings
 // accounts carrying the year's profit.
 const treportdef &repbalancesheetdef();

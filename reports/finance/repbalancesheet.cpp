@@ -19,52 +19,68 @@ using S = reports::tbalancesection;
 
 reports::tsqlandparams groups(const reports::treportrequest &) { return reports::allaccountgroupsql(); }
 
-// The run's divisions with their retained-earnings accounts, in id order.
-reports::tsqlandparams divisions(const reports::treportrequest &r)
-{
-    reports::treportsql q;
-    q.where(QStringLiteral("isgroup=0"));
-    reports::treportcolumns c;
-    c.division = "id";
-    reports::addfilterconditions(q, r, c);
-    return q.statement(QStringLiteral("select id,retainedearningacc from division"), {}, QStringLiteral("id"));
-}
-
-std::vector<reports::tretainedaccount> retained(const reports::treportrequest &r)
+// The run's retained-earnings accounts, from its divisions read with the
+// chart.
+std::vector<reports::tretainedaccount> retained(const reports::tledgerchart &chart)
 {
     QStringList ids;
     std::map<QString, QString> accounts;
-    for (const QStringList &row : r.readrows) {
+    for (const QStringList &row : chart.divisions) {
         ids << row.value(0);
         accounts[row.value(0)] = row.value(1);
     }
     return reports::retainedaccounts(ids, accounts);
 }
 
-template <int category> reports::tsqlandparams groupof(treportrun &) { return reports::accountgroupsql(category); }
+// The groups of the section's category: every group read once a run and
+// kept for the other sections, in id order.
+template <int category> void groupsof(treportrun &run, kit::DataSet &ds)
+{
+    const QString name = QStringLiteral("balancesheetgroups");
+    if (run.kept.find(name) == run.kept.end())
+        run.kept[name] = run.read(reports::allaccountgroupsql());
+    const QString own = QString::number(category);
+    for (const QStringList &row : std::any_cast<const QList<QStringList> &>(run.kept[name])) {
+        if (row.value(3) != own)
+            continue;
+        ds.append();
+        ds.fieldByName(QStringLiteral("id"))->setAsString(row.value(0));
+        ds.fieldByName(QStringLiteral("name"))->setAsString(row.value(1));
+        ds.fieldByName(QStringLiteral("parent"))->setAsString(row.value(2));
+        ds.fieldByName(QStringLiteral("accountcategory"))->setAsInteger(row.value(3).toInt());
+        ds.fieldByName(QStringLiteral("accounttype"))->setAsInteger(row.value(4).toInt());
+        ds.post();
+    }
+}
 
-// One statement per section for all its groups: the set holds every
+// One statement for the three sections and all their groups, read by the
+// first section and kept for the others: each section's set holds every
 // group's accounts, the group in "pid", the key the template's detail
 // takes from its master row; the section's total kept for the line that
 // sets the liabilities and the capital against the total assets.
 template <S section> void accounts(treportrun &run, kit::DataSet &ds)
 {
-    const reports::treportrequest &r = run.request;
-    QDateTime asof = r.asof;
-    asof.setTime(QTime(asof.time().hour(), asof.time().minute(), asof.time().second()));
-    const std::vector<reports::tledgeraccount> chart = keptledgeraccounts(run);
-    const QList<QStringList> rows = run.read(reports::balancesheetsql(
-        run.request, section, asof, r.choice == 1,
-        section == S::capital ? retained(r) : std::vector<reports::tretainedaccount>{}, chart));
+    const QString name = QStringLiteral("balancesheetrows");
+    if (run.kept.find(name) == run.kept.end()) {
+        const reports::treportrequest &r = run.request;
+        QDateTime asof = r.asof;
+        asof.setTime(QTime(asof.time().hour(), asof.time().minute(), asof.time().second()));
+        const reports::tledgerchart &chart = keptledgerchart(run, true);
+        run.kept[name] = run.read(reports::balancesheetsectionssql(run.request, asof, r.choice == 1,
+                                                                   retained(chart), chart.accounts));
+    }
+    const QString own = QString::number(int(section));
     double total = 0;
-    for (const QStringList &row : rows) {
+    for (const QStringList &row : std::any_cast<const QList<QStringList> &>(run.kept[name])) {
+        if (row.value(0) != own)
+            continue;
         ds.append();
-        ds.fieldByName(QStringLiteral("pid"))->setAsString(row.value(0));
-        ds.fieldByName(QStringLiteral("id"))->setAsString(row.value(1));
-        ds.fieldByName(QStringLiteral("name"))->setAsString(row.value(2));
-        ds.fieldByName(QStringLiteral("balance"))->setAsFloat(row.value(3).toDouble());
+        ds.fieldByName(QStringLiteral("pid"))->setAsString(row.value(1));
+        ds.fieldByName(QStringLiteral("id"))->setAsString(row.value(2));
+        ds.fieldByName(QStringLiteral("name"))->setAsString(row.value(3));
+        ds.fieldByName(QStringLiteral("balance"))->setAsFloat(row.value(4).toDouble());
         ds.post();
-        total += row.value(3).toDouble();
+        total += row.value(4).toDouble();
     }
     if (section != S::asset) {
         auto &sum = run.kept[QStringLiteral("liabilitiescapital")];
@@ -91,14 +107,18 @@ const treportdef &repbalancesheetdef()
                      {F::asof, F::division}, {}, groups, {}};
         d.mainquery = "sqlAccountGroup";
         d.maindatasource = "dsAccountGroup";
-        d.listsql = divisions;
-        d.extras = {{"sqlassetgroup", "dsAssetGroup", groupof<0>},
-                    {"sqlliabilitygroup", "dsLiabilityGroup", groupof<1>},
-                    {"sqlcapitalgroup", "dsCapitalGroup", groupof<2>}};
         using T = kit::FieldType;
+        const std::vector<std::pair<const char *, T>> groupfields{{"id", T::String},
+                                                                  {"name", T::String},
+                                                                  {"parent", T::String},
+                                                                  {"accountcategory", T::Integer},
+                                                                  {"accounttype", T::Integer}};
         const std::vector<std::pair<const char *, T>> fields{
             {"pid", T::String}, {"id", T::String}, {"name", T::String}, {"balance", T::Float}};
-        d.locals = {{"sqlasset", "dsAsset", fields, accounts<S::asset>},
+        d.locals = {{"sqlassetgroup", "dsAssetGroup", groupfields, groupsof<0>},
+                    {"sqlliabilitygroup", "dsLiabilityGroup", groupfields, groupsof<1>},
+                    {"sqlcapitalgroup", "dsCapitalGroup", groupfields, groupsof<2>},
+                    {"sqlasset", "dsAsset", fields, accounts<S::asset>},
                     {"sqlliability", "dsLiability", fields, accounts<S::liability>},
                     {"sqlcapital", "dsCapital", fields, accounts<S::capital>},
                     {"sqltotals", "dsTotals", {{"liabilitiescapital", T::Float}}, filltotals}};

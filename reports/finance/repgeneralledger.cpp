@@ -48,22 +48,29 @@ bool opening(treportrun &run)
 
 } // namespace
 
-std::vector<reports::tledgeraccount> keptledgeraccounts(treportrun &run)
+const reports::tledgerchart &keptledgerchart(treportrun &run, bool retained)
 {
-    const QString name = QStringLiteral("ledgeraccounts");
+    const QString name = QStringLiteral("ledgerchart");
     if (const auto it = run.kept.find(name); it != run.kept.end())
-        return std::any_cast<const std::vector<reports::tledgeraccount> &>(it->second);
+        return std::any_cast<const reports::tledgerchart &>(it->second);
     const QDate today = QDate::currentDate();
-    std::vector<reports::tledgeraccount> accounts =
-        reports::ledgeraccountsof(run.read(reports::ledgeraccountssql(journalmonths::keptuntil(today))));
+    // An empty division box is read into its ids in the same statement.
+    const bool usable = run.request.division.isEmpty() && !run.request.usabledivisions;
+    reports::tledgerchart chart = reports::ledgerchartof(
+        run.read(reports::ledgerchartsql(journalmonths::keptuntil(today), usable ? &run.request : nullptr,
+                                         retained ? &run.request : nullptr)),
+        usable);
     if (run.connection)
-        for (const reports::tledgeraccount &a : accounts)
+        for (const reports::tledgeraccount &a : chart.accounts)
             if (a.unkept)
                 journalmonths::fill(*run.connection, a.id, today);
-    readdivisions(run);
-    run.kept[name] = accounts;
-    return accounts;
+    if (usable)
+        run.request.usabledivisions = chart.usabledivisions;
+    run.kept[name] = std::move(chart);
+    return std::any_cast<const reports::tledgerchart &>(run.kept[name]);
 }
+
+std::vector<reports::tledgeraccount> keptledgeraccounts(treportrun &run) { return keptledgerchart(run, false).accounts; }
 
 const treportdef &repgeneralledgerdef()
 {

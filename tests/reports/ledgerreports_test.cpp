@@ -17,6 +17,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -265,6 +266,94 @@ TEST_F(LedgerReportTest, TheBalanceSheetAddsEachRetainedAccountsYearProfitOnceAn
                    {"id", "balance"}),
               QStringList{"RE1/1100"});
     EXPECT_EQ(journalcount(), lines);
+}
+
+TEST_F(LedgerReportTest, TheThreeSectionsReadTogetherGiveEachSectionsOwnRows)
+{
+    // Every section with a zero account, a retained account carrying a
+    // profit, lines after the moment; the chart read with the divisions.
+    ledgerline(raw(), "B1", "2026-02-10 10:00:00", "1202", 40, 0, "BR");
+    ledgerline(raw(), "B1", "2026-02-10 10:00:00", "2101", 0, 40, "BR");
+    ledgerline(raw(), "B2", "2026-03-06 10:00:00", "3101", 0, 70, "HO");
+    ledgerline(raw(), "B2", "2026-03-06 10:00:00", "1101", 70, 0, "HO");
+    ledgerline(raw(), "B3", "2026-03-07 10:00:00", "2101", 40, 0, "BR");
+    ledgerline(raw(), "B3", "2026-03-07 10:00:00", "1202", 0, 40, "BR");
+    ledgerline(raw(), "B4", "2026-04-02 10:00:00", "1101", 5, 0, "HO");
+    ledgerline(raw(), "B4", "2026-04-02 10:00:00", "5101", 0, 5, "HO");
+    using S = reports::tbalancesection;
+    struct Case {
+        const char *what;
+        QString division, allowed;
+        bool withoutzero;
+        QStringList sheet; // empty: not worked out by hand
+    };
+    const QStringList every{"0/AR/1201/Receivable/100", "0/AR/1202/Deposit/0", "0/CA/1101/Cash/120",
+                            "1/AP/2101/Payable/0",      "2/EQ/3101/Capital/70", "2/EQ/RE1/Retained 1/150"};
+    const QStringList nonzero{"0/AR/1201/Receivable/100", "0/CA/1101/Cash/120", "2/EQ/3101/Capital/70",
+                              "2/EQ/RE1/Retained 1/150"};
+    for (const Case &c : {Case{"every division", {}, {}, false, every}, Case{"zero sums left out", {}, {}, true, nonzero},
+                          Case{"one typed division", QStringLiteral("HO"), {}, false},
+                          Case{"one division allowed", {}, QStringLiteral("BR"), true}}) {
+        SCOPED_TRACE(c.what);
+        treportrequest r;
+        r.division = c.division;
+        r.alloweddivisions = c.allowed;
+        auto q = open(reports::ledgerchartsql(QDate::currentDate(), c.division.isEmpty() ? &r : nullptr, &r));
+        QList<QStringList> read;
+        for (q->first(); !q->eof(); q->next()) {
+            QStringList row;
+            for (int i = 0; i < q->fieldCount(); ++i)
+                row << q->field(i)->asString();
+            read << row;
+        }
+        const reports::tledgerchart got = reports::ledgerchartof(read, c.division.isEmpty());
+        ASSERT_EQ(got.accounts.size(), chart().size());
+        for (size_t i = 0; i < got.accounts.size(); ++i) {
+            EXPECT_EQ(got.accounts[i].id, chart()[i].id);
+            EXPECT_EQ(got.accounts[i].category, chart()[i].category);
+            EXPECT_EQ(got.accounts[i].accountcategory, chart()[i].accountcategory);
+        }
+        if (c.division.isEmpty())
+            EXPECT_EQ(got.usabledivisions, rows(*open(reports::usabledivisionsql(r)), {"id"}));
+        else
+            EXPECT_FALSE(got.usabledivisions.has_value());
+        QStringList divisions, ids;
+        std::map<QString, QString> accounts;
+        for (const QStringList &row : got.divisions) {
+            divisions << row.join(QLatin1Char('/'));
+            ids << row.value(0);
+            accounts[row.value(0)] = row.value(1);
+        }
+        const QStringList expected = !c.division.isEmpty() ? QStringList{"HO/RE1"}
+                                     : !c.allowed.isEmpty() ? QStringList{"BR/RE1"}
+                                                            : QStringList{"BR/RE1", "HO/RE1"};
+        EXPECT_EQ(divisions, expected);
+        const auto retained = reports::retainedaccounts(ids, accounts);
+        const QDateTime asof(QDate(2026, 3, 31), QTime(23, 59, 59));
+        QStringList apart;
+        for (const auto &[section, n] : {std::pair{S::asset, 0}, {S::liability, 1}, {S::capital, 2}})
+            for (const QString &row :
+                 rows(*open(reports::balancesheetsql(r, section, asof, c.withoutzero,
+                                                     section == S::capital ? retained
+                                                                           : std::vector<reports::tretainedaccount>{},
+                                                     got.accounts)),
+                      {"accountgroup", "id", "name", "balance"}))
+                apart << QString::number(n) + QLatin1Char('/') + row;
+        const QStringList together =
+            rows(*open(reports::balancesheetsectionssql(r, asof, c.withoutzero, retained, got.accounts)),
+                 {"section", "accountgroup", "id", "name", "balance"});
+        EXPECT_EQ(together, apart);
+        if (!c.sheet.isEmpty())
+            EXPECT_EQ(together, c.sheet);
+    }
+    // The year's profit counts from the year's first second.
+    ledgerline(raw(), "B5", "2026-01-01 00:00:30", "4101", 0, 9, "HO");
+    ledgerline(raw(), "B5", "2026-01-01 00:00:30", "1101", 9, 0, "HO");
+    const QStringList january =
+        rows(*open(reports::balancesheetsectionssql({}, QDateTime(QDate(2026, 1, 31), QTime(23, 59, 59)), true,
+                                                    {{"RE1", {"HO", "BR"}}}, chart())),
+             {"section", "id", "balance"});
+    EXPECT_EQ(january, (QStringList{"0/1101/9", "2/RE1/9"}));
 }
 
 TEST_F(LedgerReportTest, TheProfitAndLossCarriesTheGroupTreesAndLeavesOutAccountsNettingZero)
