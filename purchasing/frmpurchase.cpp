@@ -370,8 +370,9 @@ void tfrmpurchasefo::pointsentered()
         wpurchasepoint->setText(kit::formatFloat(module_->points(), realformat()));
         return;
     }
-    // a return takes points back, it gives none; an empty box is none at all
-    if (*typed < 0 && module_->isreturn()) {
+    // points earned or taken back are never below zero; an empty box is
+    // none at all
+    if (*typed < 0) {
         message(getstr(QStringLiteral("str_pointnegative")));
         wpurchasepoint->setText(kit::formatFloat(module_->points(), realformat()));
         return;
@@ -772,7 +773,8 @@ void tfrmpurchasefo::bindrewards(kit::DataSet &ds)
 }
 
 // A page chosen: the extra taxes' bases made again; an empty grid of the
-// document being entered starts its first line.
+// document being entered starts its first line; the focus goes to what the
+// page is for (the reward page's points, the terms' first box, else the grid).
 void tfrmpurchasefo::pagechosen(int page)
 {
     QWidget *shown = wpages ? wpages->widget(page) : nullptr;
@@ -796,6 +798,12 @@ void tfrmpurchasefo::pagechosen(int page)
                 wgridpayments->setCurrentIndex(
                     wgridpayments->model()->index(std::max(0, wgridpayments->currentIndex().row()), c));
     }
+    if (shown == wgridreward && wpurchasepoint)
+        wpurchasepoint->setFocus();
+    else if (shown == wtop)
+        wearlydiscvalue->setFocus();
+    else
+        shown->setFocus();
 }
 
 void tfrmpurchasefo::supplierentered()
