@@ -324,16 +324,16 @@ QWidget *tfrmpurchasefo::buildtotals()
         place(labelname, key, e);
         return e;
     };
-    wamtbrutto = add("lblamtbrutto", "str_gross", "wamtbrutto", &tpurchasetotals::gross);
+    wamtbrutto = add("lblamtbrutto", "lbl_gross", "wamtbrutto", &tpurchasetotals::gross);
     wamtdisc = add("lblamtdisc", "lbl_discount", "wamtdisc", &tpurchasetotals::alldiscount);
-    wamttax = add("lblamttax", "str_tax", "wamttax", &tpurchasetotals::tax);
+    wamttax = add("lblamttax", "lbl_tax", "wamttax", &tpurchasetotals::tax);
     wamtnetto = add("lblamtnetto", "lbl_net", "wamtnetto", &tpurchasetotals::netto);
     wvaluedisc2 = headereditor<kit::DbLineEdit>(w, "wvaluedisc2", L(module_->headervaluecolumn()));
-    place("lblvaluedisc2", "str_valuedisc", wvaluedisc2);
-    wamtexpenses = add("lblamtexpenses", "lbl_expenses", "wamtexpenses", &tpurchasetotals::expenses);
-    wpurchasenet = add("lblpurchasenet", "lbl_total", "wpurchasenet", &tpurchasetotals::total);
+    place("lblvaluedisc2", "lbl_discount", wvaluedisc2);
+    wamtexpenses = add("lblamtexpenses", "lbl_others", "wamtexpenses", &tpurchasetotals::expenses);
+    wpurchasenet = add("lblpurchasenet", "lbl_grandtotal", "wpurchasenet", &tpurchasetotals::total);
     wamtpayment = add("lblamtpayment", "lbl_payment", "wamtpayment", &tpurchasetotals::payments);
-    wpayable = add("lblpayable", "lbl_payable", "wpayable", &tpurchasetotals::payable);
+    wpayable = add("lblpayable", "lbl_balance", "wpayable", &tpurchasetotals::payable);
     wpurchasepoint = new QLineEdit(w);
     wpurchasepoint->setObjectName(QStringLiteral("wpurchasepoint"));
     follow(wpurchasepoint);
@@ -403,6 +403,10 @@ void tfrmpurchasefo::updatelang()
                                             ? QStringLiteral("lbl_payment")
                                             : QStringLiteral("lbl_downpayment")));
     }
+    // what a return leaves owed is taken off the supplier's balance
+    if (module_->isreturn())
+        if (auto *l = findChild<QLabel *>(QStringLiteral("lblpayable")))
+            l->setText(getlabel(QStringLiteral("lbl_balance")) + QStringLiteral(" (-)"));
     if (wperinvoice)
         wperinvoice->setText(getlabel(QStringLiteral("lbl_perinvoice")));
     if (tpopupmenu1) {

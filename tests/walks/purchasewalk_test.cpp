@@ -18,6 +18,7 @@
 #include "reporting/engine/kelvoreport.h"
 #include "tests/walks/programwalk.h"
 
+#include <QLabel>
 #include <QRadioButton>
 #include <QRegularExpression>
 #include <QTabWidget>
@@ -862,6 +863,46 @@ TEST_F(PurchaseWalk, EachPageChosenByKeyOrMousePutsTheCursorOnWhatItHolds)
         EXPECT_TRUE(w->module().sqlpurchase->editing());
         messages.clear();
         barkey(w, Qt::Key_F4);
+    }
+}
+
+// The totals under the pages are labelled by what they sum, a return's
+// balance marked as taken off.
+TEST_F(PurchaseWalk, TheTotalsAreLabelledByWhatTheySum)
+{
+    start();
+    const struct {
+        const char *path, *name;
+        bool isreturn;
+    } windows[] = {{"purchase|purchase", "frmpurchasefo", false},
+                   {"purchase|purchasereturn", "frmpurchasereturnfo", true}};
+    for (const auto &win : windows) {
+        SCOPED_TRACE(win.name);
+        tfrmpurchasefo *w = purchasewindow(win.path, win.name);
+        ASSERT_NE(w, nullptr);
+        const struct {
+            const char *label;
+            QString text;
+        } labels[] = {
+            {"lblamtbrutto", getlabel(Q("lbl_gross"))},
+            {"lblamtdisc", getlabel(Q("lbl_discount"))},
+            {"lblamttax", getlabel(Q("lbl_tax"))},
+            {"lblamtnetto", getlabel(Q("lbl_net"))},
+            {"lblvaluedisc2", getlabel(Q("lbl_discount"))},
+            {"lblamtexpenses", getlabel(Q("lbl_others"))},
+            {"lblpurchasenet", getlabel(Q("lbl_grandtotal"))},
+            {"lblamtpayment", getlabel(Q("lbl_payment"))},
+            {"lblpayable", getlabel(Q("lbl_balance")) + (win.isreturn ? Q(" (-)") : QString())},
+            {"lblpurchasepoint", getlabel(Q("lbl_point"))},
+            {"lblamtpointbefore", getlabel(Q("lbl_pointbalance"))},
+            {"lblamtallpoint", getlabel(Q("lbl_totalpoint"))},
+        };
+        for (const auto &l : labels) {
+            auto *shown = w->findChild<QLabel *>(Q(l.label));
+            ASSERT_NE(shown, nullptr) << l.label;
+            EXPECT_FALSE(l.text.isEmpty()) << l.label;
+            EXPECT_EQ(s(shown->text()), s(l.text)) << l.label;
+        }
     }
 }
 
