@@ -265,6 +265,8 @@ TEST_F(BoxesWalk, ThePurchasePointsRefuseLettersAndMinusSignsAndKeepTheSupplier)
         {"0.0P0100", 12, "str_invalidnumber"},
         {"abc", 12, "str_invalidnumber"},
         {"-5", 12, "str_pointnegative"},
+        {"0", 0, nullptr},
+        {"0.5", 0.5, nullptr},
         {"7", 7, nullptr},
     };
     for (const tcase &c : cases) {
