@@ -324,16 +324,16 @@ QWidget *tfrmpurchasefo::buildtotals()
         place(labelname, key, e);
         return e;
     };
-    wamtbrutto = add("lblamtbrutto", "str_gross", "wamtbrutto", &tpurchasetotals::gross);
+    wamtbrutto = add("lblamtbrutto", "lbl_gross", "wamtbrutto", &tpurchasetotals::gross);
     wamtdisc = add("lblamtdisc", "lbl_discount", "wamtdisc", &tpurchasetotals::alldiscount);
-    wamttax = add("lblamttax", "str_tax", "wamttax", &tpurchasetotals::tax);
+    wamttax = add("lblamttax", "lbl_tax", "wamttax", &tpurchasetotals::tax);
     wamtnetto = add("lblamtnetto", "lbl_net", "wamtnetto", &tpurchasetotals::netto);
     wvaluedisc2 = headereditor<kit::DbLineEdit>(w, "wvaluedisc2", L(module_->headervaluecolumn()));
-    place("lblvaluedisc2", "str_valuedisc", wvaluedisc2);
-    wamtexpenses = add("lblamtexpenses", "lbl_expenses", "wamtexpenses", &tpurchasetotals::expenses);
-    wpurchasenet = add("lblpurchasenet", "lbl_total", "wpurchasenet", &tpurchasetotals::total);
+    place("lblvaluedisc2", "lbl_discount", wvaluedisc2);
+    wamtexpenses = add("lblamtexpenses", "lbl_others", "wamtexpenses", &tpurchasetotals::expenses);
+    wpurchasenet = add("lblpurchasenet", "lbl_grandtotal", "wpurchasenet", &tpurchasetotals::total);
     wamtpayment = add("lblamtpayment", "lbl_payment", "wamtpayment", &tpurchasetotals::payments);
-    wpayable = add("lblpayable", "lbl_payable", "wpayable", &tpurchasetotals::payable);
+    wpayable = add("lblpayable", "lbl_balance", "wpayable", &tpurchasetotals::payable);
     wpurchasepoint = new QLineEdit(w);
     wpurchasepoint->setObjectName(QStringLiteral("wpurchasepoint"));
     follow(wpurchasepoint);
@@ -370,8 +370,9 @@ void tfrmpurchasefo::pointsentered()
         wpurchasepoint->setText(kit::formatFloat(module_->points(), realformat()));
         return;
     }
-    // a return takes points back, it gives none; an empty box is none at all
-    if (*typed < 0 && module_->isreturn()) {
+    // points earned or taken back are never below zero; an empty box is
+    // none at all
+    if (*typed < 0) {
         message(getstr(QStringLiteral("str_pointnegative")));
         wpurchasepoint->setText(kit::formatFloat(module_->points(), realformat()));
         return;
@@ -402,6 +403,10 @@ void tfrmpurchasefo::updatelang()
                                             ? QStringLiteral("lbl_payment")
                                             : QStringLiteral("lbl_downpayment")));
     }
+    // what a return leaves owed is taken off the supplier's balance
+    if (module_->isreturn())
+        if (auto *l = findChild<QLabel *>(QStringLiteral("lblpayable")))
+            l->setText(getlabel(QStringLiteral("lbl_balance")) + QStringLiteral(" (-)"));
     if (wperinvoice)
         wperinvoice->setText(getlabel(QStringLiteral("lbl_perinvoice")));
     if (tpopupmenu1) {
@@ -772,7 +777,8 @@ void tfrmpurchasefo::bindrewards(kit::DataSet &ds)
 }
 
 // A page chosen: the extra taxes' bases made again; an empty grid of the
-// document being entered starts its first line.
+// document being entered starts its first line; the focus goes to what the
+// page is for (the reward page's points, the terms' first box, else the grid).
 void tfrmpurchasefo::pagechosen(int page)
 {
     QWidget *shown = wpages ? wpages->widget(page) : nullptr;
@@ -796,6 +802,12 @@ void tfrmpurchasefo::pagechosen(int page)
                 wgridpayments->setCurrentIndex(
                     wgridpayments->model()->index(std::max(0, wgridpayments->currentIndex().row()), c));
     }
+    if (shown == wgridreward && wpurchasepoint)
+        wpurchasepoint->setFocus();
+    else if (shown == wtop)
+        wearlydiscvalue->setFocus();
+    else
+        shown->setFocus();
 }
 
 void tfrmpurchasefo::supplierentered()

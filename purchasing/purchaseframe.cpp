@@ -179,6 +179,9 @@ void tpurchaseframefo::bindcommonheader()
         lbdivision_->load();
         return true;
     };
+    // the find dialog reads the list's values and moves only to the document
+    // it finds, so nothing is reloaded for those it passes; a page it
+    // searches is opened, and one document of it shown, once
     h->AfterScroll = [this](kit::DataSet &) { showheader(); };
     h->AfterCancel = [this](kit::DataSet &) { approvaldone(); };
     auto previous = h->AfterOpen;

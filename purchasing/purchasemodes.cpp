@@ -63,8 +63,8 @@ const tdocmode purchaseordermode{
     "select count(*) as total from purchaseorder", "select * from purchaseorder", true, false, false,
     makepurchaseorder, "purchasemode"};
 
-// Its caption is "cap_purchase": the language files hold no text under
-// "cap_purchasing", which would leave the window without a title.
+// Its caption is "cap_purchase": the language files hold no caption for
+// purchasing as such, which would leave the window without a title.
 const tdocmode purchasemode{
     "purchase", 1, &purchasefamily,
     {"033", "003", "013", "008", "009", "010", "011", nullptr, "007", "012"},

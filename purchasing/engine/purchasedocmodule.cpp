@@ -271,6 +271,9 @@ void tpurchasedocmodule::openlists()
     sqlshipments->open();
 }
 
+// An empty number (a new document draws its own at the save) opens them
+// empty rather than leaving them closed: its lines, expenses and payments are
+// typed before it has one.
 void tpurchasedocmodule::showdetail()
 {
     const QString id = hasrow(sqlpurchase) ? str(sqlpurchase, "purchaseid") : QString();

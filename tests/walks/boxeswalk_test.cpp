@@ -239,9 +239,9 @@ TEST_F(BoxesWalk, ANewSaleShowsItsPresetCustomerAndItsQuestionTheTotalSaved)
     EXPECT_DOUBLE_EQ(QString(asked).remove(u',').toDouble(), total) << s(asked);
 }
 
-// The purchase's points box takes a number: letters are refused with the
-// window's message and a minus sign counts no points, the box then showing
-// the points the document holds; the supplier typed before stays.
+// The purchase's points box takes a number of zero or more: letters are
+// refused as no number and a minus sign as points below zero, the box then
+// showing the points the document holds; the supplier typed before stays.
 TEST_F(BoxesWalk, ThePurchasePointsRefuseLettersAndMinusSignsAndKeepTheSupplier)
 {
     start();
@@ -258,10 +258,16 @@ TEST_F(BoxesWalk, ThePurchasePointsRefuseLettersAndMinusSignsAndKeepTheSupplier)
     struct tcase {
         const char *typed;
         double points; // what the box shows after
-        bool refused;  // told as no number
+        const char *told; // the message's key, none when taken
     };
     const tcase cases[] = {
-        {"12", 12, false}, {"0.0P0100", 12, true}, {"abc", 12, true}, {"-5", 0, false}, {"7", 7, false},
+        {"12", 12, nullptr},
+        {"0.0P0100", 12, "str_invalidnumber"},
+        {"abc", 12, "str_invalidnumber"},
+        {"-5", 12, "str_pointnegative"},
+        {"0", 0, nullptr},
+        {"0.5", 0.5, nullptr},
+        {"7", 7, nullptr},
     };
     for (const tcase &c : cases) {
         SCOPED_TRACE(c.typed);
@@ -270,10 +276,12 @@ TEST_F(BoxesWalk, ThePurchasePointsRefuseLettersAndMinusSignsAndKeepTheSupplier)
         key(w, Qt::Key_Tab);
         EXPECT_DOUBLE_EQ(QString(w->wpurchasepoint->text()).remove(u',').toDouble(), c.points)
             << s(w->wpurchasepoint->text());
-        const bool told = std::any_of(messages.begin(), messages.end(), [](const QString &m) {
-            return m.startsWith(getstr(QStringLiteral("str_invalidnumber")));
-        });
-        EXPECT_EQ(told, c.refused) << s(messages.join(u'\n'));
+        if (c.told)
+            EXPECT_TRUE(std::any_of(messages.begin(), messages.end(),
+                                    [&c](const QString &m) { return m.startsWith(getstr(QString::fromLatin1(c.told))); }))
+                << s(messages.join(u'\n'));
+        else
+            EXPECT_TRUE(messages.isEmpty()) << s(messages.join(u'\n'));
         EXPECT_EQ(s(w->wsupplierid->text()), "V0001");
         EXPECT_EQ(s(w->wsuppliername->text()), s(supplier));
     }

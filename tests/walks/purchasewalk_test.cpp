@@ -18,6 +18,7 @@
 #include "reporting/engine/kelvoreport.h"
 #include "tests/walks/programwalk.h"
 
+#include <QLabel>
 #include <QRadioButton>
 #include <QRegularExpression>
 #include <QTabWidget>
@@ -806,6 +807,103 @@ TEST_F(PurchaseWalk, RequestedOrderedPartlyReceivedAndInvoicedFromTheReceipt)
     EXPECT_DOUBLE_EQ(gl->fieldByName(Q("purchaseqty"))->asFloat(), 4);
     shot("walk-road-still-open");
     barkey(gr, Qt::Key_F4);
+}
+
+// Each page of a purchase being entered, and of a return, chosen by its
+// Ctrl key and by a click on its tab, puts the cursor where the page is
+// worked: the grid of its rows, the reward page on the points, the terms on
+// their first box.
+TEST_F(PurchaseWalk, EachPageChosenByKeyOrMousePutsTheCursorOnWhatItHolds)
+{
+    start();
+    const struct {
+        const char *path, *name;
+    } windows[] = {{"purchase|purchase", "frmpurchasefo"}, {"purchase|purchasereturn", "frmpurchasereturnfo"}};
+    for (const auto &win : windows) {
+        SCOPED_TRACE(win.name);
+        tfrmpurchasefo *w = purchasewindow(win.path, win.name);
+        ASSERT_NE(w, nullptr);
+        messages.clear();
+        barkey(w, Qt::Key_F1);
+        ASSERT_TRUE(w->module().sqlpurchase->editing()) << s(messages.join(u'\n'));
+        typetab(w, w->wdivision, "HO");
+        typetab(w, w->wsupplierid, "V0001");
+        const auto expected = [w](QWidget *page) -> QWidget * {
+            if (page == w->wgridreward)
+                return w->wpurchasepoint;
+            if (page == w->wtop)
+                return w->wearlydiscvalue;
+            return page;
+        };
+        const auto focused = [](QWidget *on) {
+            QWidget *f = QApplication::focusWidget();
+            return f && (f == on || on->isAncestorOf(f));
+        };
+        const int n = w->wpages->count();
+        ASSERT_EQ(n, w->wtop ? 6 : 5);
+        // by the keys: Ctrl+2 .. Ctrl+n, then back to Ctrl+1
+        for (int k = 1; k <= n; ++k) {
+            const int page = k % n;
+            SCOPED_TRACE("Ctrl+" + std::to_string(page + 1));
+            activate(w);
+            key(w, Qt::Key(Qt::Key_1 + page), Qt::ControlModifier);
+            ASSERT_EQ(w->wpages->currentIndex(), page);
+            QWidget *want = expected(w->wpages->widget(page));
+            EXPECT_TRUE(focused(want)) << s(want->objectName()) << " wanted, on "
+                                       << (QApplication::focusWidget() ? s(QApplication::focusWidget()->objectName()) : "none");
+        }
+        // by the mouse, from the last tab back to the first
+        for (int page = n - 1; page >= 0; --page) {
+            SCOPED_TRACE("tab " + std::to_string(page));
+            clicktab(w->wpages, page);
+            QWidget *want = expected(w->wpages->widget(page));
+            EXPECT_TRUE(focused(want)) << s(want->objectName()) << " wanted, on "
+                                       << (QApplication::focusWidget() ? s(QApplication::focusWidget()->objectName()) : "none");
+        }
+        EXPECT_TRUE(w->module().sqlpurchase->editing());
+        messages.clear();
+        barkey(w, Qt::Key_F4);
+    }
+}
+
+// The totals under the pages are labelled by what they sum, a return's
+// balance marked as taken off.
+TEST_F(PurchaseWalk, TheTotalsAreLabelledByWhatTheySum)
+{
+    start();
+    const struct {
+        const char *path, *name;
+        bool isreturn;
+    } windows[] = {{"purchase|purchase", "frmpurchasefo", false},
+                   {"purchase|purchasereturn", "frmpurchasereturnfo", true}};
+    for (const auto &win : windows) {
+        SCOPED_TRACE(win.name);
+        tfrmpurchasefo *w = purchasewindow(win.path, win.name);
+        ASSERT_NE(w, nullptr);
+        const struct {
+            const char *label;
+            QString text;
+        } labels[] = {
+            {"lblamtbrutto", getlabel(Q("lbl_gross"))},
+            {"lblamtdisc", getlabel(Q("lbl_discount"))},
+            {"lblamttax", getlabel(Q("lbl_tax"))},
+            {"lblamtnetto", getlabel(Q("lbl_net"))},
+            {"lblvaluedisc2", getlabel(Q("lbl_discount"))},
+            {"lblamtexpenses", getlabel(Q("lbl_others"))},
+            {"lblpurchasenet", getlabel(Q("lbl_grandtotal"))},
+            {"lblamtpayment", getlabel(Q("lbl_payment"))},
+            {"lblpayable", getlabel(Q("lbl_balance")) + (win.isreturn ? Q(" (-)") : QString())},
+            {"lblpurchasepoint", getlabel(Q("lbl_point"))},
+            {"lblamtpointbefore", getlabel(Q("lbl_pointbalance"))},
+            {"lblamtallpoint", getlabel(Q("lbl_totalpoint"))},
+        };
+        for (const auto &l : labels) {
+            auto *shown = w->findChild<QLabel *>(Q(l.label));
+            ASSERT_NE(shown, nullptr) << l.label;
+            EXPECT_FALSE(l.text.isEmpty()) << l.label;
+            EXPECT_EQ(s(shown->text()), s(l.text)) << l.label;
+        }
+    }
 }
 
 } // namespace
