@@ -702,7 +702,13 @@ TEST_F(TillAuditWalk, TheOptionsShowTheirDefaultsAndTheDefaultCustomerBringsHisS
             QApplication::processEvents();
             EXPECT_EQ(box->value(), good);
             EXPECT_TRUE(messages.isEmpty()) << s(messages.join(u'|'));
-            box->setValue(was);
+            // the count it had typed back for the checks that follow
+            box->setFocus();
+            box->selectAll();
+            QTest::keyClicks(box, QString::number(was));
+            QTest::keyClick(box, Qt::Key_Tab);
+            QApplication::processEvents();
+            EXPECT_EQ(box->value(), was);
         }
         EXPECT_EQ(pos->tqvpoledisplay1->rows(), 2);
         EXPECT_EQ(pos->tqvpoledisplay1->columns(), 20);
