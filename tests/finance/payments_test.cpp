@@ -1104,6 +1104,28 @@ TEST_P(Adjustments, AnIncreaseRaisesTheInvoiceAndPostsTwoLines)
               "1 09:30:15");
 }
 
+// A type is any row of the side's types, the one numbered 0 too; an
+// adjustment without one (-1, as the box leaves it) is refused by name and
+// writes nothing.
+TEST_P(Adjustments, ATypeNumberedZeroPostsToItsAccountAndNoTypeIsRefused)
+{
+    invoice("INV1", "C1", 350);
+    raw().exec(std::string("insert into ") + adjside().types + " (id,name," + adjside().typeaccount +
+               ") values (0,'Rounding','53.002')");
+    tadjustbook book(adjside(), conn, *trans, context());
+    tadjustment zero = adjustment("ADJ0", "INV1", 40, 0);
+    zero.expensestype = 0;
+    ASSERT_TRUE(book.save(zero, false)) << why(book);
+    EXPECT_EQ(value("select concat(round(debit,2)*1e0,' ',round(credit,2)*1e0) from journaltrans where "
+                    "jtid='ADJ0' and accountid='53.002'"),
+              receivable() ? "0 40" : "40 0");
+    tadjustment none = adjustment("ADJ9", "INV1", 40, 0);
+    none.expensestype = -1;
+    EXPECT_FALSE(book.save(none, false));
+    EXPECT_EQ(s(book.result().key()), "str_adjusttype");
+    EXPECT_EQ(count("journaltrans", "jtid='ADJ9'"), "0");
+}
+
 // An adjustment edited or deleted after a payment settled what it left:
 // the payment's paid-in-full mark goes where the invoice is owed again
 // (a decrease taken back) and stays where nothing is owed (an increase

@@ -929,7 +929,7 @@ QStringList tadjustdocmodule::auditvalues()
     auto amount = [this](double v) { return ctx_.formatreal ? ctx_.formatreal(v) : QString::number(v); };
     // the type by the name its box shows
     QString type;
-    if (a.expensestype >= 0 && sqltypes->active() && sqltypes->locate(QStringLiteral("id"), a.expensestype))
+    if (sqltypes->active() && sqltypes->locate(QStringLiteral("id"), a.expensestype))
         type = str(sqltypes, "name");
     return {a.invoice, type, amount(a.debit), amount(a.credit)};
 }
