@@ -75,6 +75,12 @@ tdocframefo::~tdocframefo()
     // The focus moves while the children are destroyed; the focus rules of
     // this window and of the windows made on it read members already gone.
     disconnect(qApp, &QApplication::focusChanged, this, nullptr);
+    // a printout kept by a preview no longer asks this window
+    for (auto &[key, run] : printruns_)
+        if (run.report) {
+            run.report->onbeforeprinting = nullptr;
+            run.report->onafterprinting = nullptr;
+        }
 }
 
 QLineEdit *tdocframefo::totalbox(QWidget *parent, const char *name)
@@ -767,10 +773,55 @@ bool tdocframefo::printdocument(kelvo::TKelvo *report)
         return false;
     if (!beforeprint(*report))
         return false;
+    watchprints(*report);
+    tprintrun &run = printruns_[report];
+    run = {module_ ? module_->documentid() : QString(), true, false, report};
     report->printed = false;
-    report->executereport(true);
+    try {
+        report->executereport(true);
+    } catch (...) {
+        run.inrun = false;
+        throw;
+    }
+    run.inrun = false;
+    run.printed = report->printed;
     afterprint(*report, report->printed);
     return report->printed;
+}
+
+// A preview stays open after its run, and its Print sends the pages again
+// whenever the user likes. Its first copy is the run's, cleared by the
+// window's own check when the run began, and marks the document as a
+// printout of the run does; every further copy, or one of a document the
+// window no longer shows, is a reprint: the reprint right or a
+// supervisor's approval.
+void tdocframefo::watchprints(kelvo::TKelvo &report)
+{
+    if (printruns_.count(&report))
+        return;
+    kelvo::TKelvo *r = &report;
+    report.onbeforeprinting = [this, r](kelvo::TKelvo &) {
+        const tprintrun &run = printruns_[r];
+        if (run.inrun)
+            return true;
+        if (!run.printed && module_ && module_->documentid() == run.id)
+            return true;
+        const QString right = mode_ && mode_->rights.reprint ? moderightid(mode_->rights.reprint) : QString();
+        return right.isEmpty() || needright(right, run.id);
+    };
+    const auto before = report.onafterprinting;
+    report.onafterprinting = [this, r, before](QObject *sender) {
+        if (before)
+            before(sender);
+        tprintrun &run = printruns_[r];
+        if (run.inrun)
+            return;
+        run.printed = true;
+        if (module_ && module_->documentid() == run.id && !(headerset() && headerset()->editing()))
+            afterprint(*r, true);
+        else
+            approvaldone();
+    };
 }
 
 void tdocframefo::placesaved()

@@ -28,6 +28,7 @@
 #include "kit/widgets/dbgrid.h"
 
 #include <QKeySequence>
+#include <map>
 #include <QPointer>
 #include <QString>
 #include <QVariantMap>
@@ -371,6 +372,16 @@ private:
     bool lastsaveok_ = false;
     bool saving_ = false;
     tdocmodule *module_ = nullptr;
+    // Each printout's last run: the document it printed and whether a copy
+    // left it, for what the preview it left open prints later.
+    struct tprintrun {
+        QString id;
+        bool inrun = false;
+        bool printed = false;
+        QPointer<kelvo::TKelvo> report;
+    };
+    std::map<const kelvo::TKelvo *, tprintrun> printruns_;
+    void watchprints(kelvo::TKelvo &report);
     struct tfollower {
         QPointer<QWidget> editor;
         QString lockright;

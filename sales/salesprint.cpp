@@ -179,12 +179,25 @@ tsalesprint::tsalesprint(tsalesdocmodule &doc, kit::tmysqlconnection *connection
     TKelvo1->ReportAction = kelvo::reportactionfromrights(right("008"), right("011"), right("010"), right("009"));
     TKelvo1->PrintDestination = kelvo::pd_Printer;
     TKelvo1->setreportfilename(reportfile(doc_.mode().reporttemplate));
-    TKelvo1->onafterprinting = [this](QObject *) { TKelvo1_onafterprinting(); };
+    TKelvo1->onafterprinting = [this](QObject *) {
+        TKelvo1_onafterprinting();
+        printedagain(run1_);
+    };
+    TKelvo1->onbeforeprinting = [this](kelvo::TKelvo &) {
+        return mayprintagain(run1_, salesright(doc_.mode(), "012"), printedid1_);
+    };
     TKelvo2->setDataSources(tkelvodatasources2);
     TKelvo2->setLookUpBuffers(tkelvolookupbuffers1);
     TKelvo2->ReportAction = kelvo::ra_all;
     TKelvo2->setreportfilename(reportfile("transaction/SalesTax"));
-    TKelvo2->onafterprinting = [this](QObject *) { TKelvo2_onafterprinting(); };
+    TKelvo2->onafterprinting = [this](QObject *) {
+        TKelvo2_onafterprinting();
+        printedagain(run2_);
+    };
+    TKelvo2->onbeforeprinting = [this](kelvo::TKelvo &) {
+        // an order's tax invoice is a copy without a mark
+        return !doc_.mode().hastaxprinted || mayprintagain(run2_, QStringLiteral("053017"), printedid2_);
+    };
     TKelvo2->onaftersaving = [this](QObject *) { marktaxprinted(); };
     TKelvo2->onreportstart = [this](kelvo::TKelvo &) {
         if (pendingdraw_) {
@@ -205,6 +218,27 @@ bool tsalesprint::setsource(const QString &name, kit::DataSet *dataset)
             return true;
         }
     return false;
+}
+
+bool tsalesprint::mayprintagain(const tprintrun &run, const QString &right, const QString &id)
+{
+    // the run's own copy, or the first its preview prints: cleared when the
+    // run began
+    if (run.inrun || !run.printed)
+        return true;
+    if (doc_.context().right && doc_.context().right(right).toBool())
+        return true;
+    approvalgranted = hooks_.approve && hooks_.approve(right, id);
+    return approvalgranted;
+}
+
+void tsalesprint::printedagain(tprintrun &run)
+{
+    if (run.inrun)
+        return; // the run ends the approval itself
+    run.printed = true;
+    if (approvalgranted)
+        finishapproval();
 }
 
 bool tsalesprint::askapproval(const QString &right)
@@ -238,7 +272,15 @@ bool tsalesprint::printsales()
     setvariables(*TKelvo1, true, documentamounts());
     printedid1_ = id;
     TKelvo1->printed = false;
-    const bool ok = TKelvo1->executereport(true);
+    run1_ = {true, false};
+    bool ok = false;
+    try {
+        ok = TKelvo1->executereport(true);
+    } catch (...) {
+        run1_.inrun = false;
+        throw;
+    }
+    run1_ = {false, TKelvo1->printed};
     if (ok && approvalgranted)
         finishapproval();
     const bool offer = hooks_.offertax ? hooks_.offertax() : hasfield(h, "taxprint") && num(h, "taxprint") == 1;
@@ -292,12 +334,15 @@ bool tsalesprint::printtax()
         if (first && TKelvo2->PrintDestination != kelvo::pd_Preview)
             givebacktaxnumber();
     };
+    run2_ = {true, false};
     try {
         ok = TKelvo2->executereport(true);
     } catch (...) {
+        run2_.inrun = false;
         giveback();
         throw;
     }
+    run2_ = {false, TKelvo2->printed};
     giveback();
     if (ok && approvalgranted)
         finishapproval();

@@ -132,6 +132,16 @@ public:
     void TKelvo2_onafterprinting();
 
 private:
+    // A run of a printout: whether it is under way and whether a copy left
+    // it. A preview stays open after its run and prints again whenever the
+    // user likes; a copy after its first is a reprint.
+    struct tprintrun {
+        bool inrun = false;
+        bool printed = false;
+    };
+    tprintrun run1_, run2_;
+    bool mayprintagain(const tprintrun &run, const QString &right, const QString &id);
+    void printedagain(tprintrun &run);
     bool askapproval(const QString &right);
     void finishapproval();
     void setvariables(kelvo::TKelvo &report, bool document, const tsalesprintamounts &a);

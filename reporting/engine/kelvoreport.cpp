@@ -668,6 +668,8 @@ bool TKelvo::savetosheet(const QString &format)
 
 bool TKelvo::printtoprinter(bool showdialog)
 {
+    if (onbeforeprinting && !onbeforeprinting(*this))
+        return false;
     const bool ok = outputs().print ? outputs().print(*this, pd_Printer, showdialog) : printpages(pd_Printer, showdialog);
     if (!ok)
         return false;

@@ -118,6 +118,9 @@ public:
     // A file output (savetofile) was written: its pages left the program
     // just as printed ones do.
     std::function<void(QObject *)> onaftersaving;
+    // Before pages go to the printer (a run's own print, or a print from
+    // the preview it left open): false keeps them back.
+    std::function<bool(TKelvo &)> onbeforeprinting;
     // oncreate: the last step of construction; ondestroyed: the last step of
     // destruction, after the pages were freed (the sender is no longer
     // usable beyond its address).

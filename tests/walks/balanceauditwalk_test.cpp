@@ -18,6 +18,7 @@
 #include "purchasing/frmpurchase.h"
 #include "sales/frmsalestrans.h"
 #include "sales/returns/frmsalesreturn.h"
+#include "reporting/engine/kelvopreviewform.h"
 #include "reporting/engine/universalprinter.h"
 #include "tests/support/keptprinter.h"
 #include "tests/support/userlogin.h"
@@ -26,6 +27,7 @@
 #include <QDoubleSpinBox>
 #include <QFile>
 #include <QPlainTextEdit>
+#include <QScrollArea>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QTimer>
@@ -903,6 +905,101 @@ TEST_F(BalanceAuditWalk, ACustomerDownPaymentPrintedOnceIsPrintedAgainWithTheSup
     printtwice(dp, "048012", id,
                {Q(id), Q("Balance before\\s+0.00\\s+In\\s+250.00"),
                 Q("Balance after\\s+250.00\\s+Out\\s+0.00")});
+}
+
+// The same clerk sends the hotel's 250 to the preview instead: the
+// preview's Print (Ctrl+P, the printer dialog taken by Return) is the
+// first copy and marks the down payment printed without a question. The
+// preview stays open, and a second Ctrl+P there is a reprint: the
+// supervisor's dialog comes first, Escape sends nothing (no printer
+// dialog); with his approval the second copy goes and the request is used.
+TEST_F(BalanceAuditWalk, APreviewLeftOpenSendsASecondCopyOnlyWithTheSupervisorsApproval)
+{
+    start();
+    clerk = QStringLiteral("bdv") + QString::number(::getpid());
+    const QString pw = QStringLiteral("print 2"), yes = QStringLiteral("True"), no = QStringLiteral("False");
+    ztest::saveprogramuser(frmoptionsfo->wmysql, user, clerk, pw,
+                           {{Q("048001"), yes}, {Q("048002"), yes}, {Q("048012"), no}, {Q("048013"), yes}});
+    makesupervisor({"048012"});
+    ASSERT_TRUE(relogin(clerk, pw)) << said();
+    const std::string id = downpayment("C0003", "250");
+    ASSERT_FALSE(HasFailure());
+    auto *dp = openmenu<tfrmdownpaymentfo>("sales|customerdp");
+    ASSERT_NE(dp, nullptr) << said();
+    ASSERT_EQ(s(dp->module().documentid()), id);
+    auto kept = printer();
+    const auto printed = [&] { return value("select printed from customerdp where id='" + id + "'"); };
+    print(dp, {[](QWidget &modal) {
+        if (qstrcmp(modal.metaObject()->className(), "kelvo::TKelvoDialog") != 0)
+            return false;
+        bool chosen = false;
+        EXPECT_TRUE(chooseaction(modal, "Preview", &chosen) && chosen);
+        QTest::mouseClick(modal.findChild<QPushButton *>(Q("btnok")), Qt::LeftButton);
+        return true;
+    }});
+    EXPECT_EQ(seen, QStringList{Q("kelvo::TKelvoDialog")}) << said();
+    kelvo::TPreviewForm *preview = nullptr;
+    for (auto *top : QApplication::allWidgets())
+        if (auto *f = qobject_cast<kelvo::TPreviewForm *>(top); f && f->isVisible())
+            preview = f;
+    ASSERT_NE(preview, nullptr) << said();
+    EXPECT_EQ(kept->jobs.size(), 0u);
+    EXPECT_EQ(printed(), "0");
+
+    // the printer dialog, taken by Return
+    const auto printerdialog = [](QWidget &modal) {
+        auto *d = qobject_cast<QDialog *>(&modal);
+        if (!d || d->objectName() != QLatin1String("tpagesetupdlgfo"))
+            return false;
+        modalkey(*d, Qt::Key_Return);
+        return true;
+    };
+    const auto ctrlp = [&](std::deque<std::function<bool(QWidget &)>> steps) {
+        seen.clear();
+        QTimer watchdog;
+        watchstuck(watchdog, true, 8000);
+        script(std::move(steps), 200);
+        activate(preview);
+        preview->tscrollbox1->setFocus();
+        QTest::keyClick(preview, Qt::Key_P, Qt::ControlModifier);
+        settle();
+    };
+    ctrlp({printerdialog});
+    EXPECT_EQ(seen, QStringList{Q("tpagesetupdlgfo")}) << said();
+    ASSERT_EQ(kept->jobs.size(), 1u) << said();
+    EXPECT_TRUE(job(0, "walk-dp-preview-printed").contains(Q(id)));
+    EXPECT_EQ(printed(), "1");
+    EXPECT_EQ(value("select count(*) from authorityrequest"), "0");
+
+    // again: the supervisor's dialog, left by Escape; no printer dialog
+    QString kind, reference;
+    ctrlp({[&](QWidget &modal) {
+               auto *d = qobject_cast<tfrmreqauhorityfo *>(&modal);
+               if (!d)
+                   return false;
+               kind = d->kind;
+               reference = d->reference;
+               activate(d);
+               modalkey(*d, Qt::Key_Escape);
+               return true;
+           }});
+    QTest::qWait(1000); // a printer dialog, had it come, would be up by now: the watchdog fails it
+    settle();
+    EXPECT_EQ(seen, QStringList{Q("tfrmreqauhorityfo")}) << said();
+    EXPECT_EQ(s(kind), "048012");
+    EXPECT_EQ(s(reference), id);
+    EXPECT_EQ(kept->jobs.size(), 1u);
+
+    // with his approval the second copy goes
+    kind.clear();
+    ctrlp({approvedbysupervisor(&kind, &reference), printerdialog});
+    EXPECT_EQ(seen, (QStringList{Q("tfrmreqauhorityfo"), Q("tpagesetupdlgfo")})) << said();
+    EXPECT_EQ(s(kind), "048012");
+    ASSERT_EQ(kept->jobs.size(), 2u) << said();
+    EXPECT_TRUE(job(1, "walk-dp-preview-reprinted").contains(Q(id)));
+    EXPECT_EQ(value("select concat_ws('|',kind,reference,touserid,approved,done) from authorityrequest "
+                    "where approved=1"),
+              "048012|" + id + "|" + s(supervisor) + "|1|1");
 }
 
 // The food supplier's coffee bought twice today with 11 % tax: ten at

@@ -15,6 +15,7 @@
 #include "kit/db/sqlquery.h"
 #include "kit/widgets/dbeditors.h"
 #include "kit/widgets/dbgrid.h"
+#include "reporting/engine/kelvopreviewform.h"
 #include "reporting/engine/universalprinter.h"
 #include "dataentry/pricehistory.h"
 #include "sales/frmsalestrans.h"
@@ -27,6 +28,8 @@
 #include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QTimer>
 #include <QToolButton>
 #include <QFile>
 #include <QDir>
@@ -590,6 +593,96 @@ TEST_F(SalesDocWalk, AClerkWithLockedPricesDiscountsDateAndDivisionTypesNoneOfTh
 } // namespace
 
 namespace {
+
+// A clerk who may not print an invoice again sends a new one to the
+// preview: its Print there (Ctrl+P, the printer dialog taken by Return) is
+// the first copy and marks the invoice printed; a second Ctrl+P in the
+// preview left open is a reprint and brings the supervisor's dialog for
+// the reprint right and the invoice first; left by Escape, nothing is
+// sent and no printer dialog comes.
+TEST_F(SalesDocWalk, APreviewLeftOpenSendsNoSecondCopyWithoutTheReprintRight)
+{
+    start();
+    const QString yes = QStringLiteral("True"), no = QStringLiteral("False");
+    ASSERT_TRUE(asclerk({{QStringLiteral("053012"), no}, {QStringLiteral("053018"), yes}})) << s(messages.join(u'\n'));
+    tfrmsalestransfo *w = invoicewindow();
+    ASSERT_NE(w, nullptr);
+    const std::string id = begin(w, "C0001");
+    firstline(w->wgrid);
+    ASSERT_TRUE(cell(w, "productid", "P0002"));
+    ASSERT_TRUE(cell(w, "salesqty", "1"));
+    save(w);
+    ASSERT_FALSE(id.empty());
+    EXPECT_EQ(header(id, "printed"), "0");
+
+    auto printer = std::make_shared<KeptPrinter>();
+    struct Restore {
+        std::shared_ptr<PrintSystem> before;
+        ~Restore() { tuniversalprinter::setprintsystem(before); }
+    } restore{tuniversalprinter::setprintsystem(printer)};
+    answer = QMessageBox::No; // no tax invoice
+    seen.clear();
+    script({[](QWidget &modal) {
+        if (qstrcmp(modal.metaObject()->className(), "kelvo::TKelvoDialog") != 0)
+            return false;
+        bool chosen = false;
+        EXPECT_TRUE(chooseaction(modal, "Preview", &chosen) && chosen);
+        QTest::mouseClick(modal.findChild<QPushButton *>(Q("btnok")), Qt::LeftButton);
+        return true;
+    }}, 200);
+    barkey(w, Qt::Key_F6);
+    settle();
+    EXPECT_EQ(seen, QStringList{Q("kelvo::TKelvoDialog")});
+    kelvo::TPreviewForm *preview = nullptr;
+    for (auto *top : QApplication::allWidgets())
+        if (auto *f = qobject_cast<kelvo::TPreviewForm *>(top); f && f->isVisible())
+            preview = f;
+    ASSERT_NE(preview, nullptr) << s(messages.join(u'\n'));
+    EXPECT_EQ(printer->jobs.size(), 0u);
+    EXPECT_EQ(header(id, "printed"), "0");
+
+    QString kind, reference;
+    const auto approval = [&](QWidget &modal) {
+        auto *d = qobject_cast<tfrmreqauhorityfo *>(&modal);
+        if (!d)
+            return false;
+        kind = d->kind;
+        reference = d->reference;
+        activate(d);
+        modalkey(*d, Qt::Key_Escape);
+        return true;
+    };
+    const auto printerdialog = [](QWidget &modal) {
+        auto *d = qobject_cast<QDialog *>(&modal);
+        if (!d || d->objectName() != QLatin1String("tpagesetupdlgfo"))
+            return false;
+        modalkey(*d, Qt::Key_Return);
+        return true;
+    };
+    // a box no step takes is closed after a while, and the walk fails
+    const auto ctrlp = [&](std::deque<std::function<bool(QWidget &)>> steps) {
+        seen.clear();
+        QTimer watchdog;
+        watchstuck(watchdog, true, 8000);
+        script(std::move(steps), 60);
+        activate(preview);
+        preview->tscrollbox1->setFocus();
+        QTest::keyClick(preview, Qt::Key_P, Qt::ControlModifier);
+        settle();
+        QTest::qWait(1000); // a box still to come would be up by now
+        settle();
+    };
+    ctrlp({printerdialog});
+    EXPECT_EQ(seen, QStringList{Q("tpagesetupdlgfo")});
+    ASSERT_EQ(printer->jobs.size(), 1u) << s(messages.join(u'\n'));
+    EXPECT_EQ(header(id, "printed"), "1");
+    ctrlp({approval});
+    EXPECT_EQ(seen, QStringList{Q("tfrmreqauhorityfo")});
+    EXPECT_EQ(s(kind), "053012");
+    EXPECT_EQ(s(reference), id);
+    EXPECT_EQ(printer->jobs.size(), 1u);
+    EXPECT_EQ(header(id, "printed"), "1");
+}
 
 // A clerk whose customer and salesman are locked to the preset ones: their
 // finder buttons stay closed while browsing and while entering (a click
