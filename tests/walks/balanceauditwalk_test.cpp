@@ -31,6 +31,7 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QTimer>
+#include <QToolButton>
 #include <QTableView>
 
 #include <initializer_list>
@@ -1000,6 +1001,45 @@ TEST_F(BalanceAuditWalk, APreviewLeftOpenSendsASecondCopyOnlyWithTheSupervisorsA
     EXPECT_EQ(value("select concat_ws('|',kind,reference,touserid,approved,done) from authorityrequest "
                     "where approved=1"),
               "048012|" + id + "|" + s(supervisor) + "|1|1");
+
+    // two more paid in, the last previewed and the window moved back to
+    // the one before: the preview's copy is no longer of the document shown,
+    // so it goes only with an approval for the previewed one, and the one
+    // shown is not marked by it
+    const std::string shown = downpayment("C0003", "40");
+    const std::string previewed = downpayment("C0003", "60");
+    ASSERT_FALSE(HasFailure());
+    dp = openmenu<tfrmdownpaymentfo>("sales|customerdp");
+    ASSERT_NE(dp, nullptr) << said();
+    ASSERT_EQ(s(dp->module().documentid()), previewed);
+    print(dp, {[](QWidget &modal) {
+        if (qstrcmp(modal.metaObject()->className(), "kelvo::TKelvoDialog") != 0)
+            return false;
+        bool chosen = false;
+        EXPECT_TRUE(chooseaction(modal, "Preview", &chosen) && chosen);
+        QTest::mouseClick(modal.findChild<QPushButton *>(Q("btnok")), Qt::LeftButton);
+        return true;
+    }});
+    preview = nullptr;
+    for (auto *top : QApplication::allWidgets())
+        if (auto *f = qobject_cast<kelvo::TPreviewForm *>(top); f && f->isVisible())
+            preview = f;
+    ASSERT_NE(preview, nullptr) << said();
+    auto *prior = dp->findChild<QToolButton *>(Q("fprev"));
+    ASSERT_NE(prior, nullptr);
+    activate(prior);
+    QTest::mouseClick(prior, Qt::LeftButton);
+    settle();
+    ASSERT_EQ(s(dp->module().documentid()), shown);
+    kind.clear();
+    reference.clear();
+    ctrlp({approvedbysupervisor(&kind, &reference), printerdialog});
+    EXPECT_EQ(seen, (QStringList{Q("tfrmreqauhorityfo"), Q("tpagesetupdlgfo")})) << said();
+    EXPECT_EQ(s(kind), "048012");
+    EXPECT_EQ(s(reference), previewed);
+    ASSERT_EQ(kept->jobs.size(), 3u) << said();
+    EXPECT_TRUE(job(2, "walk-dp-preview-moved").contains(Q(previewed)));
+    EXPECT_EQ(value("select printed from customerdp where id='" + shown + "'"), "0");
 }
 
 // The food supplier's coffee bought twice today with 11 % tax: ten at
