@@ -6,6 +6,8 @@
 // names one the cashier may not use, and the General Options button of a
 // cashier who may not open the program's options.
 #include "app/langtexts.h"
+#include "app/frmoptions.h"
+#include "app/main.h"
 #include "app/mainmenu.h"
 #include "kit/db/field.h"
 #include "kit/db/sqlquery.h"
@@ -34,14 +36,14 @@ protected:
     void SetUp() override
     {
         ProgramWalk::SetUp();
-        clerk = QStringLiteral("top") + QString::number(::getpid());
         ztest::RawConnection raw(db.toStdString());
         ztest::stockkettles(raw);
     }
     void TearDown() override
     {
         ProgramWalk::TearDown();
-        dropaccount(clerk);
+        for (const QString &c : clerks)
+            dropaccount(c);
     }
     void writefile(const char *name, const QByteArray &text)
     {
@@ -56,12 +58,14 @@ protected:
         writefile("config/frmoptionspos.sta", "[frmoptionsposfo.wautosave]\nvalue=0\n[frmoptionsposfo.wautoprint]\n"
                                               "value=0\n[frmoptionsposfo.wautonew]\nvalue=0\n" + more);
     }
-    // The cashier saved with `rights` over a new user's, logged in (the
+    // A new cashier saved with `rights` over a new user's, logged in (the
     // program started first when it is not running).
     void clerkin(const QHash<QString, QString> &rights = {})
     {
         if (!main)
             start();
+        else // the users are saved by the administrator
+            ASSERT_TRUE(relogin(user, password)) << s(messages.join(u'\n'));
         if (HasFatalFailure())
             return;
         QHash<QString, QString> r = rights;
@@ -69,6 +73,8 @@ protected:
             r.insert(QStringLiteral("023002"), QStringLiteral("C0001"));
         if (!r.contains(QStringLiteral("053019"))) // the till's options
             r.insert(QStringLiteral("053019"), QStringLiteral("True"));
+        clerk = QStringLiteral("top%1x%2").arg(::getpid()).arg(clerks.size());
+        clerks << clerk;
         ztest::saveprogramuser(frmoptionsfo->wmysql, user, clerk, clerkpw, r);
         ASSERT_TRUE(relogin(clerk, clerkpw)) << s(messages.join(u'\n'));
     }
@@ -124,6 +130,7 @@ protected:
     }
 
     QString clerk;
+    QStringList clerks;
     const QString clerkpw = QStringLiteral("till 45");
 };
 
@@ -277,6 +284,93 @@ TEST_F(TillOptionsWalk, ThePaymentSummaryListsTheCashiersOwnPaymentsOfTodayByTyp
                                   Q("6 Debit card ") + sale + Q(" 15,000.00 1,000.00 0.00 500.00"),
                                   Q("Total 42,900.00 1,000.00 250.00 500.00")}))
         << s(text);
+}
+
+// The cashier's default division comes from his right at every start, over
+// the one the workstation kept: of a right listing several divisions the
+// first; a division the right names that he may not use is not offered
+// and so not taken: the options keep the one kept (or the first he may
+// use), and the next sale starts there without a word.
+TEST_F(TillOptionsWalk, TheDefaultDivisionIsTheFirstOfTheRightAndOneOfThoseOffered)
+{
+    ASSERT_EQ(value("select group_concat(id order by id) from division where isgroup=0"), "BR,HO");
+    struct row {
+        const char *allowed, *division, *kept, *shown;
+    };
+    for (const row &r : {row{"", "BR;HO", "HO", "BR"}, row{"", " HO ; BR", "BR", "HO"}, row{"HO", "BR", "HO", "HO"},
+                         row{"BR", "HO", "", "BR"}}) {
+        SCOPED_TRACE(std::string(r.allowed) + "/" + r.division + "/" + r.kept);
+        options(r.kept[0] ? "[frmoptionsposfo.wdivision]\nvalue=" + QByteArray(r.kept) + "\n" : QByteArray());
+        clerkin({{Q("003001"), Q(r.allowed)}, {Q("003002"), Q(r.division)}});
+        ASSERT_FALSE(HasFatalFailure());
+        tfrmsalesposfo *pos = till();
+        ASSERT_NE(pos, nullptr) << s(messages.join(u'\n'));
+        QTimer watchdog;
+        watchstuck(watchdog);
+        std::string offered;
+        ASSERT_TRUE(inoptions(pos, [&](tfrmoptionsposfo &o) {
+            clicktab(o.ttabwidget1, o.ttabwidget1->indexOf(o.wdivision->parentWidget()));
+            for (int i = 0; i < o.wdivision->count(); ++i)
+                offered += s(o.wdivision->itemData(i).toString()) + " ";
+            EXPECT_EQ(s(o.wdivision->currentData().toString()), r.shown) << offered;
+            EXPECT_TRUE(o.wdivision->isEnabled());
+            escape(&o);
+        }));
+        if (r.allowed[0])
+            EXPECT_EQ(offered, std::string(r.allowed) + " ");
+        messages.clear();
+        poskey(pos, Qt::Key_F1);
+        ASSERT_EQ(pos->state(), tposstate::newsale) << s(messages.join(u'\n'));
+        EXPECT_TRUE(messages.isEmpty()) << s(messages.join(u'|'));
+        EXPECT_EQ(s(pos->module().sqlsales->fieldByName(Q("division"))->asString()), r.shown);
+        poskey(pos, Qt::Key_F4);
+        closetill(pos);
+    }
+}
+
+// The General Options button shows the program's own options in place of
+// the till's, as the main menu's entry does; to a cashier whose rights
+// keep him out of them it says so, and the till's options stay.
+TEST_F(TillOptionsWalk, TheGeneralOptionsButtonKeepsToTheCashiersRight)
+{
+    for (const bool may : {true, false}) {
+        SCOPED_TRACE(may ? "may" : "may not");
+        options();
+        clerkin({{Q("001006"), Q(may ? "True" : "False")}});
+        ASSERT_FALSE(HasFatalFailure());
+        QAction *entry = main->mainmenu()->find(Q("general|options"));
+        ASSERT_NE(entry, nullptr);
+        EXPECT_EQ(entry->isEnabled(), may);
+        tfrmsalesposfo *pos = till();
+        ASSERT_NE(pos, nullptr) << s(messages.join(u'\n'));
+        QTimer watchdog;
+        watchstuck(watchdog);
+        ASSERT_FALSE(frmoptionsfo->isVisible());
+        QStringList told;
+        bool stays = false;
+        messages.clear();
+        ASSERT_TRUE(inoptions(pos, [&](tfrmoptionsposfo &o) {
+            auto *button = o.findChild<QPushButton *>(Q("woptions"));
+            ASSERT_NE(button, nullptr);
+            EXPECT_EQ(s(button->text()), s(getlabel(Q("lbl_generaloptions"))));
+            QTest::mouseClick(button, Qt::LeftButton);
+            QApplication::processEvents();
+            told = messages;
+            stays = o.isVisible();
+            if (stays)
+                escape(&o);
+        }));
+        QApplication::processEvents();
+        EXPECT_FALSE(pos->frmoptionsposfo->isVisible());
+        EXPECT_EQ(stays, !may);
+        EXPECT_EQ(frmoptionsfo->isVisible(), may);
+        EXPECT_EQ(told, may ? QStringList{} : QStringList{getstr(Q("str_accessdenied"))});
+        if (may) {
+            frmoptionsfo->close();
+            QApplication::processEvents();
+        }
+        closetill(pos);
+    }
 }
 
 } // namespace
