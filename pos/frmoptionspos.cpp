@@ -489,15 +489,19 @@ QString fieldtext(kit::SqlQuery &q, const char *field) { return q.fieldByName(L(
 
 bool tfrmoptionsposfo::customerentered()
 {
+    // what is shown is always the customer the box names: nobody for an
+    // emptied box or a code that names nobody
+    for (QLineEdit *e : {wcustomername, wcustomeraddress, wsntaxid})
+        e->clear();
     const QString code = wcustomerid->text().trimmed();
-    if (code.isEmpty())
+    if (code.isEmpty()) {
+        wcreditlimit->setText(tdocframefo::displayreal(0));
         return true;
+    }
     const auto q = lookup("sqlcustomer",
                           QStringLiteral("select name,address,taxid,creditlimit,defsalesmanid,shipto from customer "
                                          "where id=:pid"),
                           code);
-    for (QLineEdit *e : {wcustomername, wcustomeraddress, wsntaxid})
-        e->clear();
     if (!q) {
         wcreditlimit->setText(tdocframefo::displayreal(0));
         return false;

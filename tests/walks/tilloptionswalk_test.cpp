@@ -373,4 +373,66 @@ TEST_F(TillOptionsWalk, TheGeneralOptionsButtonKeepsToTheCashiersRight)
     }
 }
 
+// Codes in the options' customer and salesman boxes that name nobody (a
+// minus, more characters than any code has) are told when the box is left
+// and nothing is shown for them; the customer's box lets the focus go on,
+// the salesman's keeps it. A box emptied shows nobody either and says
+// nothing. The code stays as typed.
+TEST_F(TillOptionsWalk, CodesNamingNobodyAreToldAndShowNobody)
+{
+    options();
+    clerkin({{Q("023002"), Q("C0003")}, {Q("027002"), Q("S001")}});
+    ASSERT_FALSE(HasFatalFailure());
+    tfrmsalesposfo *pos = till();
+    ASSERT_NE(pos, nullptr) << s(messages.join(u'\n'));
+    QTimer watchdog;
+    watchstuck(watchdog);
+    const std::string longcode(40, '7');
+    ASSERT_TRUE(inoptions(pos, [&](tfrmoptionsposfo &o) {
+        struct row {
+            QLineEdit *box;
+            std::string typed;
+            bool told;
+        };
+        const auto shown = [&o](const char *names) {
+            std::string out;
+            for (const QString &n : Q(names).split(u' '))
+                out += s(o.findChild<QLineEdit *>(n)->text()) + "|";
+            return out;
+        };
+        for (const row &r : {row{o.wcustomerid, "-1", true}, row{o.wcustomerid, longcode, true},
+                             row{o.wcustomerid, "", false}, row{o.wsalesmanid, "-1", true},
+                             row{o.wsalesmanid, longcode, true}, row{o.wsalesmanid, "", false}}) {
+            const bool customer = r.box == o.wcustomerid;
+            SCOPED_TRACE((customer ? "customer " : "salesman ") + r.typed);
+            clicktab(o.ttabwidget1, o.ttabwidget1->indexOf(r.box->parentWidget()));
+            activate(&o);
+            // a known one first, so that there is something shown
+            type(r.box, Q(customer ? "C0003" : "S002"));
+            QTest::keyClick(r.box, Qt::Key_Tab);
+            QApplication::processEvents();
+            ASSERT_FALSE(shown(customer ? "wcustomername" : "wsalesmanname") == "|");
+            messages.clear();
+            r.box->setFocus();
+            r.box->selectAll();
+            QTest::keyClick(r.box, Qt::Key_Backspace);
+            QTest::keyClicks(r.box, QString::fromStdString(r.typed));
+            QTest::keyClick(r.box, Qt::Key_Tab);
+            QApplication::processEvents();
+            EXPECT_EQ(messages, r.told ? QStringList{QString::fromStdString(r.typed) + getstr(Q("str_notfound"))}
+                                       : QStringList{});
+            EXPECT_EQ(s(r.box->text()), r.typed);
+            EXPECT_EQ(QApplication::focusWidget() == r.box, r.told && !customer);
+            EXPECT_EQ(shown(customer ? "wcustomername wcustomeraddress wsntaxid wcreditlimit"
+                                     : "wsalesmanname wsalesmanaddress"),
+                      customer ? "|||0.0|" : "||");
+        }
+        type(o.wsalesmanid, Q("S002"));
+        QTest::keyClick(o.wsalesmanid, Qt::Key_Tab);
+        QApplication::processEvents();
+        escape(&o);
+    }));
+    EXPECT_FALSE(pos->frmoptionsposfo->isVisible());
+}
+
 } // namespace
