@@ -24,6 +24,8 @@
 
 #include <iostream>
 
+#include <fcntl.h>
+#include <poll.h>
 #include <unistd.h>
 
 namespace {
@@ -433,6 +435,94 @@ TEST_F(TillOptionsWalk, CodesNamingNobodyAreToldAndShowNobody)
         escape(&o);
     }));
     EXPECT_FALSE(pos->frmoptionsposfo->isVisible());
+}
+
+// The pole display's device typed into the options' box, RS232 chosen by
+// the keys: a device that is there gets the display's screens at once,
+// the company's screen with its own texts (the display kept no values
+// while it was off), and the company's name from the next time the till
+// opens; a path where there is none turns the display off with one line
+// in the till's status, and the sale goes on.
+TEST_F(TillOptionsWalk, ThePoleDisplaysDeviceTypedInTheOptionsIsUsedOrToldMissing)
+{
+    int master = posix_openpt(O_RDWR | O_NOCTTY);
+    ASSERT_GE(master, 0);
+    ASSERT_EQ(grantpt(master), 0);
+    ASSERT_EQ(unlockpt(master), 0);
+    const auto received = [master] {
+        std::string got;
+        for (;;) {
+            pollfd p{master, POLLIN, 0};
+            if (poll(&p, 1, 700) <= 0)
+                break;
+            char buf[64];
+            const ssize_t n = ::read(master, buf, sizeof buf);
+            if (n <= 0)
+                break;
+            got.append(buf, size_t(n));
+        }
+        return got;
+    };
+    const QString pty = QString::fromLocal8Bit(ptsname(master)), missing = appdir.filePath(Q("no-display-here"));
+    options();
+    clerkin();
+    ASSERT_FALSE(HasFatalFailure());
+    const QString off = getstr(Q("str_poledisplayoff"));
+    ASSERT_FALSE(off.isEmpty());
+    for (const QString &device : {pty, missing}) {
+        SCOPED_TRACE(s(device));
+        tfrmsalesposfo *pos = till();
+        ASSERT_NE(pos, nullptr) << s(messages.join(u'\n'));
+        QTimer watchdog;
+        watchstuck(watchdog);
+        ASSERT_TRUE(inoptions(pos, [&](tfrmoptionsposfo &o) {
+            clicktab(o.ttabwidget1, o.ttabwidget1->indexOf(o.wpdtype->parentWidget()));
+            activate(&o);
+            o.wpdtype->setFocus();
+            while (o.wpdtype->currentIndex() != 1 && o.wpdtype->currentIndex() < o.wpdtype->count() - 1)
+                QTest::keyClick(o.wpdtype, Qt::Key_Down);
+            QApplication::processEvents();
+            EXPECT_EQ(s(o.wpdtype->currentText()), "RS232");
+            EXPECT_TRUE(o.wcommport->isVisible());
+            o.wpddevice->setFocus();
+            o.wpddevice->selectAll();
+            QTest::keyClick(o.wpddevice, Qt::Key_Backspace);
+            QTest::keyClicks(o.wpddevice, device);
+            QTest::keyClick(o.wpddevice, Qt::Key_Tab);
+            QApplication::processEvents();
+            escape(&o);
+        }));
+        messages.clear();
+        poskey(pos, Qt::Key_F1);
+        ASSERT_EQ(pos->state(), tposstate::newsale) << s(messages.join(u'\n'));
+        if (device == pty) {
+            EXPECT_EQ(received().substr(0, 20), "Zomrel              ");
+            EXPECT_FALSE(pos->wstatus->text().startsWith(off)) << s(pos->wstatus->text());
+        } else {
+            (void)QTest::qWaitFor([&] { return pos->wstatus->text().startsWith(off); }, 3000);
+            EXPECT_TRUE(pos->wstatus->text().startsWith(off)) << s(pos->wstatus->text());
+            EXPECT_TRUE(pos->wstatus->text().contains(missing)) << s(pos->wstatus->text());
+            EXPECT_FALSE(QFile::exists(missing));
+        }
+        EXPECT_TRUE(messages.isEmpty()) << s(messages.join(u'|'));
+        // the sale goes on
+        activate(pos);
+        pos->wid->setFocus();
+        ztest::scan(*pos, "P2");
+        EXPECT_DOUBLE_EQ(pos->module().totals().salesnet, 2500);
+        poskey(pos, Qt::Key_F4);
+        closetill(pos);
+        if (device == pty) { // the device kept: the company's name at the next opening
+            (void)received();
+            pos = till();
+            ASSERT_NE(pos, nullptr) << s(messages.join(u'\n'));
+            poskey(pos, Qt::Key_F1);
+            EXPECT_EQ(received().substr(0, 12), "Demo Trading");
+            poskey(pos, Qt::Key_F4);
+            closetill(pos);
+        }
+    }
+    ::close(master);
 }
 
 } // namespace
