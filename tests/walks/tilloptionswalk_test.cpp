@@ -330,6 +330,38 @@ TEST_F(TillOptionsWalk, TheDefaultDivisionIsTheFirstOfTheRightAndOneOfThoseOffer
     }
 }
 
+// The cashier's right names the shipment of a new sale only where the
+// workstation kept none: a kept pick-up (the shipment numbered 0) stays,
+// none kept takes the right's delivery; the next sale has it.
+TEST_F(TillOptionsWalk, TheShipmentRightFillsOnlyAShipmentLeftOpen)
+{
+    ASSERT_EQ(value("select group_concat(concat(id,':',name) order by id) from shipments"), "0:Pick-up,1:Delivery");
+    struct row {
+        const char *kept;
+        int shown;
+    };
+    for (const row &r : {row{"0", 0}, row{"-1", 1}}) {
+        SCOPED_TRACE(r.kept);
+        options("[frmoptionsposfo.wshipment]\nvalue=" + QByteArray(r.kept) + "\n");
+        clerkin({{Q("010001"), Q("1")}});
+        ASSERT_FALSE(HasFatalFailure());
+        tfrmsalesposfo *pos = till();
+        ASSERT_NE(pos, nullptr) << s(messages.join(u'\n'));
+        QTimer watchdog;
+        watchstuck(watchdog);
+        ASSERT_TRUE(inoptions(pos, [&](tfrmoptionsposfo &o) {
+            clicktab(o.ttabwidget1, o.ttabwidget1->indexOf(o.wshipment->parentWidget()));
+            EXPECT_EQ(o.wshipment->currentData().toInt(), r.shown) << s(o.wshipment->currentText());
+            escape(&o);
+        }));
+        poskey(pos, Qt::Key_F1);
+        ASSERT_EQ(pos->state(), tposstate::newsale) << s(messages.join(u'\n'));
+        EXPECT_EQ(pos->module().sqlsales->fieldByName(Q("shipment"))->asInteger(), r.shown);
+        poskey(pos, Qt::Key_F4);
+        closetill(pos);
+    }
+}
+
 // The General Options button shows the program's own options in place of
 // the till's, as the main menu's entry does; to a cashier whose rights
 // keep him out of them it says so, and the till's options stay.
