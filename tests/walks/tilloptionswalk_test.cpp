@@ -1,12 +1,13 @@
 // The tools of the till's options (F12) worked by a cashier made as the
 // users window saves one, logged in with its own account: the drawer
-// button kicking the drawer through the receipt printer, the payment
+// button opening the drawer as the receipt printer is set, the payment
 // summary of the cashier's own payments of today saved through its print
-// box, the default division taken from a right that lists several or
-// names one the cashier may not use, and the General Options button of a
-// cashier who may not open the program's options.
-#include "app/langtexts.h"
+// box, the default division and shipment the cashier's rights give, the
+// General Options button of a cashier who may or may not open the
+// program's options, code boxes given codes that name nobody, and the pole
+// display's device typed into its box.
 #include "app/frmoptions.h"
+#include "app/langtexts.h"
 #include "app/main.h"
 #include "app/mainmenu.h"
 #include "kit/db/field.h"
@@ -21,8 +22,6 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QTimer>
-
-#include <iostream>
 
 #include <fcntl.h>
 #include <poll.h>
