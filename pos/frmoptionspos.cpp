@@ -27,6 +27,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTabWidget>
@@ -260,12 +261,17 @@ tfrmoptionsposfo::tfrmoptionsposfo(tqvpoledisplay *display, kit::SqlQuery *divis
             opendrawer();
     });
     // the program's own options in place of this dialog, as the main menu
-    // opens them (and only where it lets the user)
+    // opens them; a user whose rights keep the menu's entry shut is told,
+    // and this dialog stays
     connect(woptions, &QPushButton::clicked, this, [this] {
+        QPointer<QAction> entry =
+            mainfo && mainfo->mainmenu() ? mainfo->mainmenu()->find(QStringLiteral("general|options")) : nullptr;
+        if (!entry || !entry->isEnabled()) {
+            showmessagesound(getstr(QStringLiteral("str_accessdenied")), {}, 1);
+            return;
+        }
         hide();
-        QTimer::singleShot(0, [] {
-            QAction *entry = mainfo && mainfo->mainmenu() ? mainfo->mainmenu()->find(QStringLiteral("general|options"))
-                                                          : nullptr;
+        QTimer::singleShot(0, [entry] {
             if (entry && entry->isEnabled())
                 entry->trigger();
         });
@@ -437,6 +443,10 @@ tposoptions tfrmoptionsposfo::options() const
 
 void tfrmoptionsposfo::applyrights()
 {
+    // the first division of the right is the default one; a division the
+    // user may not use is not in the list and is not taken (the division
+    // kept, else the first he may use, stays chosen), so that a new sale
+    // never starts in one
     const QString division = right("003002").toString().section(u';', 0, 0).trimmed();
     const int d = wdivision->findData(division);
     if (d >= 0)
@@ -479,15 +489,19 @@ QString fieldtext(kit::SqlQuery &q, const char *field) { return q.fieldByName(L(
 
 bool tfrmoptionsposfo::customerentered()
 {
+    // what is shown is always the customer the box names: nobody for an
+    // emptied box or a code that names nobody
+    for (QLineEdit *e : {wcustomername, wcustomeraddress, wsntaxid})
+        e->clear();
     const QString code = wcustomerid->text().trimmed();
-    if (code.isEmpty())
+    if (code.isEmpty()) {
+        wcreditlimit->setText(tdocframefo::displayreal(0));
         return true;
+    }
     const auto q = lookup("sqlcustomer",
                           QStringLiteral("select name,address,taxid,creditlimit,defsalesmanid,shipto from customer "
                                          "where id=:pid"),
                           code);
-    for (QLineEdit *e : {wcustomername, wcustomeraddress, wsntaxid})
-        e->clear();
     if (!q) {
         wcreditlimit->setText(tdocframefo::displayreal(0));
         return false;

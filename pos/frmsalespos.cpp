@@ -1097,9 +1097,11 @@ void tfrmsalesposfo::printdaysummary(bool direct)
         summary.setObjectName(QStringLiteral("TKelvo1"));
         summary.setDataSources(sources);
         summary.ReportAction = reportaction();
-        summary.setreportfilename(!daysummarytemplate.isEmpty()
-                                      ? daysummarytemplate
-                                      : kit::apppath() + getreportfile(QStringLiteral("report/salespayment")));
+        // the summary printed as the window closes has a template of its
+        // own, apart from the one the options' button prints and designs
+        const QString name = direct ? QStringLiteral("report/salespayment") : QStringLiteral("report/SalesPaymentsPOS");
+        summary.setreportfilename(!daysummarytemplate.isEmpty() ? daysummarytemplate
+                                                                : kit::apppath() + getreportfile(name));
         if (direct)
             summary.PrintDestination = kelvo::pd_Printer;
         if (daysummaryoutput)

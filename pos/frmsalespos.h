@@ -172,7 +172,9 @@ public:
     std::function<bool(QString &number)> asknumber;
     // Where the day summary goes besides its printer (tests send it to a file).
     std::function<void(kelvo::TKelvo &)> daysummaryoutput;
-    QString daysummarytemplate; // empty: "report/salespayment" beside the program
+    // empty: "report/salespayment" beside the program as the window closes,
+    // "report/SalesPaymentsPOS" from the options' button
+    QString daysummarytemplate;
     // The Yes/No questions of printing by text key (tests answer them).
     std::function<bool(const QString &key)> askprint;
 
@@ -224,7 +226,7 @@ public:
     tfrmtaxposfo *frmtaxposfo = nullptr;
     tfrmexpensesposfo *frmexpensesposfo = nullptr;
     tfrmpaymentposfo *frmpaymentposfo = nullptr;
-    // The report of the day summary (template "report/salespayment").
+    // The report of the day summary.
     kit::SqlQuery *sqlsalespayment = nullptr;
     kit::SqlQuery *sqlshipments = nullptr;
 
