@@ -17,6 +17,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QTabWidget>
+#include <QToolButton>
 
 namespace {
 
@@ -164,5 +165,237 @@ TEST_F(PurchasePagesWalk, APagePickedInTheBarsBoxShowsItsDocumentsWithTheirLines
         EXPECT_EQ(shown(), p + "100|V0001|PT Sumber Pangan|P0005:2.0");
     }
 }
+
+// The windows' texts in the language the program starts in: each label,
+// box title, check box, menu entry and field name of the purchase, order
+// and return windows shows the text of its key (and its suffix) in that
+// language, and the bar's find box lists the header's fields by those
+// names, the order and goods-receipt fields in the purchase window only.
+class PurchaseTextsWalk : public PurchasePagesWalk, public ::testing::WithParamInterface<const char *> {};
+
+TEST_P(PurchaseTextsWalk, EachLabelBoxMenuEntryAndFieldNameShowsItsKeysText)
+{
+    {
+        QFile config(appdir.filePath(Q("config/config.sta")));
+        ASSERT_TRUE(config.open(QIODevice::WriteOnly));
+        config.write(QByteArray("[language]\nvalue=") + GetParam() + "\n");
+    }
+    // a document in each list, for the find box to search
+    const std::string columns = " (purchaseid,purchaseidref,kind,purchasedate,purchasetime,division,supplierid,"
+                                "currtrans,usercreate) values ";
+    exec("insert into purchase" + columns + "('PL-1','PL-1',0,'2026-06-01','09:00:00','HO','V0001','IDR','" +
+         s(user) + "'),('RL-1','RL-1',1,'2026-06-01','10:00:00','HO','V0001','IDR','" + s(user) + "')");
+    exec("insert into purchaseorder" + columns + "('OL-1','OL-1',0,'2026-06-01','09:00:00','HO','V0001','IDR','" +
+         s(user) + "')");
+    start();
+    ASSERT_FALSE(HasFatalFailure());
+    // the language is the one chosen
+    EXPECT_EQ(s(getcaption(Q("cap_purchasereturn"))),
+              std::string(GetParam()) == "Indonesia" ? "Retur Pembelian" : "Purchase Return");
+    enum { P = 1, O = 2, R = 4, PO = P | O, ALL = P | O | R };
+    enum what { title, label, box, check, menu, header, line, hidden };
+    const struct trow {
+        int windows;
+        what kind;
+        const char *name, *key, *suffix;
+    } rows[] = {
+        {P, title, "", "cap_purchase", ""},
+        {O, title, "", "cap_purchaseorder", ""},
+        {R, title, "", "cap_purchasereturn", ""},
+        {P, label, "lblorderid", "lbl_purchaseorder", ""},
+        {O, label, "lblorderid", "lbl_purchaserequisition", ""},
+        {P, label, "lblgoodsreceipt", "lbl_goodsreceipt", ""},
+        {ALL, label, "lbldivision", "lbl_division", ""},
+        {ALL, label, "lbltransid", "lbl_transid", ""},
+        {ALL, label, "lbldate", "lbl_date", ""},
+        {ALL, label, "lbltime", "lbl_time", ""},
+        {ALL, label, "lblcurrency", "lbl_currency", ""},
+        {ALL, label, "lblshipment", "lbl_shipment", ""},
+        {PO, label, "lblsupplier", "str_supplier", ""},
+        {R, label, "lblsupplier", "lbl_supplier", ""},
+        {PO, label, "lblpurchaser", "str_purchaser", ""},
+        {R, label, "lblpurchaser", "lbl_purchaser", ""},
+        {ALL, label, "lblcreditlimit", "lbl_creditlimit", ""},
+        {ALL, label, "lblcurbalance", "lbl_currentbalance", ""},
+        {ALL, label, "lblmemo", "lbl_memo", ""},
+        {ALL, label, "lblmemoedit", "lbl_memoedit", ""},
+        {PO, box, "wframetop", "lbl_termofpayment", ""},
+        {PO, label, "lblearlydiscvalue", "lbl_discount", " (%)"},
+        {PO, label, "lblearlydiscdays", "lbl_limitdiscdays", ""},
+        {PO, label, "lblduedays", "lbl_duedays", ""},
+        {R, check, "wperinvoice", "lbl_perinvoice", ""},
+        {R, box, "wreturndetail", "str_detailreturned", ""},
+        {R, label, "lblpurchaseidref", "lbl_returnedid", ""},
+        {R, label, "lblinvoicebalance", "str_invoicebalance", ""},
+        {R, label, "lbltopstring", "str_topstring", ""},
+        {PO, menu, "purchaseprice", "lbl_purchasepricehistory", ""},
+        {PO, menu, "inventorybalance", "lbl_inventorybalance", ""},
+        {PO, menu, "printlabel", "lbl_printlabel", ""},
+        {PO, menu, "exim", "lbl_exim2", ""},
+        {ALL, menu, "menuinputqty", "lbl_inputqty", ""},
+        {ALL, header, "purchaseid", "str_transid", ""},
+        {ALL, header, "purchasedate", "str_transdate", ""},
+        {ALL, header, "earlydiscdays", "str_limitdiscdays", ""},
+        {ALL, header, "earlydiscvalue", "str_discount", ""},
+        {ALL, header, "duedays", "str_duedays", ""},
+        {PO, header, "supplierid", "str_supplier", ""},
+        {R, header, "supplierid", "str_supplierid", ""},
+        {ALL, header, "currtrans", "str_currency", ""},
+        {ALL, header, "purchaser", "str_purchaserid", ""},
+        {ALL, header, "memo", "str_memo", ""},
+        {ALL, header, "memoedit", "str_memoedit", ""},
+        {ALL, header, "division", "str_division", ""},
+        {ALL, header, "printed", "str_printed", ""},
+        {ALL, header, "shipment", "str_shipmentid", ""},
+        {ALL, header, "accepted", "str_productaccepted", ""},
+        {ALL, header, "paidinfull", "str_paidinfull", ""},
+        {ALL, header, "usercreate", "str_usercreate", ""},
+        {ALL, header, "useredit", "str_useredit", ""},
+        {P, header, "orderid", "str_orderid", ""},
+        {P, header, "goodreceiptid", "str_goodsreceiptid", ""},
+        {O | R, hidden, "orderid", "", ""},
+        {R, hidden, "goodreceiptid", "", ""},
+        {ALL, line, "productid", "str_id", ""},
+        {ALL, line, "snproduct", "str_serialnumber", ""},
+        {ALL, line, "expireddate", "str_expireddate", ""},
+        {PO, line, "purchaseqty", "str_quantity", ""},
+        {R, line, "returnqty", "str_quantity", ""},
+        {ALL, line, "unit", "str_unit", ""},
+        {ALL, line, "price", "str_price", ""},
+        {ALL, line, "percentdisc", "str_discount", " (%)"},
+        {ALL, line, "taxid", "str_tax", " (%)"},
+        {ALL, line, "memo", "str_memo", ""},
+        {ALL, line, "departement", "str_departement", ""},
+    };
+    const struct {
+        int window;
+        const char *path, *name;
+    } windows[] = {{P, "purchase|purchase", "frmpurchasefo"},
+                   {O, "purchase|purchaseorder", "frmpurchaseorderfo"},
+                   {R, "purchase|purchasereturn", "frmpurchasereturnfo"}};
+    for (const auto &win : windows) {
+        SCOPED_TRACE(win.name);
+        tfrmpurchasefo *w = purchasewindow(win.path, win.name);
+        ASSERT_NE(w, nullptr);
+        // the header's fields as the bar's find box lists them (its button
+        // clicked)
+        QMap<QString, QString> listed;
+        onmodal([&](QWidget &modal) {
+            if (modal.objectName() != QLatin1String("qvdbfindfo"))
+                return false;
+            auto *fields = modal.findChild<QComboBox *>(Q("fieldslist"));
+            for (int i = 0; fields && i < fields->count(); ++i)
+                listed.insert(fields->itemData(i).toString(), fields->itemText(i));
+            modalkey(modal, Qt::Key_Escape);
+            return true;
+        });
+        auto *find = w->wbuttonsdetail->findChild<QToolButton *>(Q("ffind"));
+        ASSERT_TRUE(find && find->isVisible() && find->isEnabled());
+        activate(w);
+        QTest::mouseClick(find, Qt::LeftButton);
+        QApplication::processEvents();
+        ASSERT_FALSE(listed.isEmpty()) << "no find box";
+        for (const char *searched : {"purchaseid", "supplierid", "memo"})
+            EXPECT_TRUE(listed.contains(Q(searched))) << searched;
+        if (w->wtop)
+            clicktab(w->wpages, w->wpages->indexOf(w->wtop)); // the terms in their box
+        shot((std::string("walk-texts-") + win.name + "-" + GetParam()).c_str());
+        for (const trow &r : rows) {
+            if (!(r.windows & win.window))
+                continue;
+            SCOPED_TRACE(std::string(r.name) + " " + r.key);
+            const QString key = Q(r.key);
+            const QString text = key.startsWith(Q("cap_"))   ? getcaption(key)
+                                 : key.startsWith(Q("lbl_")) ? getlabel(key)
+                                                             : getstr(key);
+            if (r.kind != hidden)
+                EXPECT_FALSE(text.isEmpty()) << "no text for the key";
+            const std::string want = s(text + Q(r.suffix));
+            switch (r.kind) {
+            case title:
+                EXPECT_EQ(s(w->windowTitle()), want);
+                break;
+            case label: {
+                auto *l = w->findChild<QLabel *>(Q(r.name));
+                if (!l) {
+                    ADD_FAILURE() << "not in the window";
+                    break;
+                }
+                EXPECT_EQ(s(l->text()), want);
+                break;
+            }
+            case box: {
+                auto *b = w->findChild<QGroupBox *>(Q(r.name));
+                if (!b) {
+                    ADD_FAILURE() << "not in the window";
+                    break;
+                }
+                EXPECT_EQ(s(b->title()), want);
+                break;
+            }
+            case check: {
+                auto *c = w->findChild<QCheckBox *>(Q(r.name));
+                if (!c) {
+                    ADD_FAILURE() << "not in the window";
+                    break;
+                }
+                EXPECT_EQ(s(c->text()), want);
+                break;
+            }
+            case menu: {
+                QAction *a = nullptr;
+                for (QAction *m : w->tpopupmenu1->actions())
+                    if (m->objectName() == Q(r.name))
+                        a = m;
+                if (!a) {
+                    ADD_FAILURE() << "not in the window";
+                    break;
+                }
+                EXPECT_EQ(s(a->text()), want);
+                break;
+            }
+            case header: {
+                // the box offers the fields it can search (no dates nor
+                // amounts); each is named the same wherever it is listed
+                kit::Field *f = w->module().sqlpurchase->findField(Q(r.name));
+                if (!f) {
+                    ADD_FAILURE() << "not in the window";
+                    break;
+                }
+                EXPECT_EQ(s(f->displayLabel()), want);
+                EXPECT_TRUE(f->visible());
+                if (listed.contains(Q(r.name)))
+                    EXPECT_EQ(s(listed.value(Q(r.name))), want);
+                break;
+            }
+            case hidden:
+                EXPECT_FALSE(listed.contains(Q(r.name))) << s(listed.value(Q(r.name)));
+                break;
+            case line: {
+                kit::Field *f = w->module().sqlpurchasedetail->findField(Q(r.name));
+                if (!f) {
+                    ADD_FAILURE() << "not in the window";
+                    break;
+                }
+                EXPECT_EQ(s(f->displayLabel()), want);
+                break;
+            }
+            }
+        }
+        // the line grid's titles, left to right
+        QStringList titles, want;
+        for (int c = 0; c < w->wgrid->columnCountDefined(); ++c)
+            titles << w->wgrid->model()->headerData(c, Qt::Horizontal).toString();
+        for (const char *key : {"str_departement", "str_id", "str_name", "str_serialnumber", "str_expireddate",
+                                "str_quantity", "str_unit", "str_price", "str_gross", "str_discount (%)",
+                                "str_discount", "str_tax (%)", "str_tax", "str_net", "str_memo"}) {
+            const QString k = Q(key);
+            want << (k.endsWith(Q(" (%)")) ? getstr(k.chopped(4)) + Q(" (%)") : getstr(k));
+        }
+        EXPECT_EQ(s(titles.join(u'|')), s(want.join(u'|')));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Languages, PurchaseTextsWalk, ::testing::Values("english-standard", "Indonesia"));
 
 } // namespace
