@@ -290,6 +290,8 @@ QWidget *tfrmpurchasefo::buildheader()
     place(g, 1, 0, "lbltransid", "lbl_transid", wtransid);
     place(g, 2, 0, "lbldate", "lbl_date", wdate);
     place(g, 3, 0, "lbltime", "lbl_time", wtime);
+    // the supplier's code, finder and name share one labelled row rather
+    // than a box of their own, as do the purchaser's below
     place(g, 0, 2, "lblsupplier", "lbl_supplier", supplierbox);
     place(g, 1, 2, "lblcurrency", "lbl_currency", wcurrency);
     place(g, 2, 2, "lblratedefault", "lbl_ratedefault", wratedefault);
@@ -337,12 +339,15 @@ QWidget *tfrmpurchasefo::buildtotals()
         place(labelname, key, e);
         return e;
     };
+    add("lblamtitem", "lbl_amountitem", "wamtitem", &tpurchasetotals::qty);
     wamtbrutto = add("lblamtbrutto", "lbl_gross", "wamtbrutto", &tpurchasetotals::gross);
-    wamtdisc = add("lblamtdisc", "lbl_discount", "wamtdisc", &tpurchasetotals::alldiscount);
+    // the lines' discounts; with the document's own below
+    wamtdisc = add("lblamtdisc", "lbl_discount", "wamtdisc", &tpurchasetotals::discount);
     wamttax = add("lblamttax", "lbl_tax", "wamttax", &tpurchasetotals::tax);
     wamtnetto = add("lblamtnetto", "lbl_net", "wamtnetto", &tpurchasetotals::netto);
     wvaluedisc2 = headereditor<kit::DbLineEdit>(w, "wvaluedisc2", L(module_->headervaluecolumn()));
     place("lblvaluedisc2", "lbl_discount", wvaluedisc2);
+    add("lblamtalldisc", "lbl_discounttotal", "wamtalldisc", &tpurchasetotals::alldiscount);
     wamtexpenses = add("lblamtexpenses", "lbl_others", "wamtexpenses", &tpurchasetotals::expenses);
     wpurchasenet = add("lblpurchasenet", "lbl_grandtotal", "wpurchasenet", &tpurchasetotals::total);
     wamtpayment = add("lblamtpayment", "lbl_payment", "wamtpayment", &tpurchasetotals::payments);

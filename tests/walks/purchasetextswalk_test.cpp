@@ -185,6 +185,13 @@ TEST_P(PurchaseTextsWalk, EachLabelBoxMenuEntryAndFieldNameShowsItsKeysText)
                                 "currtrans,usercreate) values ";
     exec("insert into purchase" + columns + "('PL-1','PL-1',0,'2026-06-01','09:00:00','HO','V0001','IDR','" +
          s(user) + "'),('RL-1','RL-1',1,'2026-06-01','10:00:00','HO','V0001','IDR','" + s(user) + "')");
+    // with a line discounted by 5,000 (1,000 on the return) and 2,000 (500)
+    // off the whole document
+    exec("update purchase set purchasevaluedisc=2000 where purchaseid='PL-1'");
+    exec("update purchase set returnvaluedisc=500 where purchaseid='RL-1'");
+    exec("insert into purchasedetail (purchaseid,purchaseidref,productid,unit,purchaseqty,returnqty,price,grossamount,"
+         "valuedisc,netamount) values ('PL-1','PL-1','P0005','PCS',2,0,25000,50000,5000,45000),"
+         "('RL-1','RL-1','P0005','PCS',0,1,25000,25000,1000,24000)");
     exec("insert into purchaseorder" + columns + "('OL-1','OL-1',0,'2026-06-01','09:00:00','HO','V0001','IDR','" +
          s(user) + "')");
     start();
@@ -218,6 +225,9 @@ TEST_P(PurchaseTextsWalk, EachLabelBoxMenuEntryAndFieldNameShowsItsKeysText)
         {ALL, label, "lblcreditlimit", "lbl_creditlimit", ""},
         {ALL, label, "lblcurbalance", "lbl_currentbalance", ""},
         {ALL, label, "lblmemo", "lbl_memo", ""},
+        {ALL, label, "lblamtitem", "lbl_amountitem", ""},
+        {ALL, label, "lblamtdisc", "lbl_discount", ""},
+        {ALL, label, "lblamtalldisc", "lbl_discounttotal", ""},
         {ALL, label, "lblmemoedit", "lbl_memoedit", ""},
         {PO, box, "wframetop", "lbl_termofpayment", ""},
         {PO, label, "lblearlydiscvalue", "lbl_discount", " (%)"},
@@ -381,6 +391,18 @@ TEST_P(PurchaseTextsWalk, EachLabelBoxMenuEntryAndFieldNameShowsItsKeysText)
                 break;
             }
             }
+        }
+        // the goods' quantity, their lines' discounts, and those with the
+        // document's own
+        if (win.window != O) {
+            const bool r = win.window == R;
+            auto *items = w->findChild<QLineEdit *>(Q("wamtitem"));
+            auto *all = w->findChild<QLineEdit *>(Q("wamtalldisc"));
+            ASSERT_TRUE(items && all);
+            EXPECT_EQ(s(w->docmodule()->documentid()), r ? "RL-1" : "PL-1");
+            EXPECT_EQ(s(items->text()), r ? "1.0" : "2.0");
+            EXPECT_EQ(s(w->wamtdisc->text()), r ? "1,000.0" : "5,000.0");
+            EXPECT_EQ(s(all->text()), r ? "1,500.0" : "7,000.0");
         }
         // the line grid's titles, left to right
         QStringList titles, want;
