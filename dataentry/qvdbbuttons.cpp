@@ -342,6 +342,7 @@ void tqvdbbutton::setpagevisible(bool on)
         pagebox_->addItem(QString::number(page_));
         connect(pagebox_, &QComboBox::activated, this, &tqvdbbutton::pageboxactivated);
         pagebox_->show();
+        updatebuttonstate();
     } else {
         delete rowperpagebox_;
         delete pagebox_;
@@ -490,6 +491,12 @@ void tqvdbbutton::updatebuttonstate()
     if (refused_)
         s.editing = true;
     setenablebuttons(dbbuttonsenabled(s, existingbuttons()));
+    // No other page while a record is entered: the page read again would
+    // go over what was typed.
+    if (rowperpagebox_)
+        rowperpagebox_->setEnabled(!s.editing);
+    if (pagebox_)
+        pagebox_->setEnabled(!s.editing);
 }
 
 // A browsed record that enters edit state outside the bar's own actions

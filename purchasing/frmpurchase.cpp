@@ -32,6 +32,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGridLayout>
+#include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -67,6 +68,7 @@ const std::vector<tdoclinecolumn> linecolumns = [] {
     std::vector<tdoclinecolumn> c = purchasegoodscolumns();
     c.insert(c.end(), {
                           {"price", kit::GridColumnKind::Real, "str_price"},
+                          {"grossamount", kit::GridColumnKind::Real, "str_gross", true},
     {"percentdisc", kit::GridColumnKind::Text, "str_discount"},
     {"valuedisc", kit::GridColumnKind::Real, "str_discount"},
     {"taxid", kit::GridColumnKind::Lookup, "str_tax"},
@@ -98,6 +100,17 @@ const tcolumn paymentcolumns[] = {
     {"paymenttype", "L", "str_payment"},      {"debit", "R", "str_amount"},
     {"discountvalue", "R", "str_discount"},   {"duedate", "D", "str_duedate"},
     {"accepted", "C", "str_accepted"},        {"refpayment", "T", "str_reference"},
+};
+
+// The header's fields by the names the bar's find box lists them under.
+const char *const headerlabels[][2] = {
+    {"purchaseid", "str_transid"},        {"purchasedate", "str_transdate"},   {"earlydiscdays", "str_limitdiscdays"},
+    {"earlydiscvalue", "str_discount"},   {"duedays", "str_duedays"},          {"supplierid", "str_supplier"},
+    {"currtrans", "str_currency"},        {"purchaser", "str_purchaserid"},    {"memo", "str_memo"},
+    {"memoedit", "str_memoedit"},         {"division", "str_division"},        {"printed", "str_printed"},
+    {"shipment", "str_shipmentid"},       {"accepted", "str_productaccepted"}, {"paidinfull", "str_paidinfull"},
+    {"usercreate", "str_usercreate"},     {"useredit", "str_useredit"},        {"orderid", "str_orderid"},
+    {"goodreceiptid", "str_goodsreceiptid"},
 };
 
 } // namespace
@@ -277,6 +290,8 @@ QWidget *tfrmpurchasefo::buildheader()
     place(g, 1, 0, "lbltransid", "lbl_transid", wtransid);
     place(g, 2, 0, "lbldate", "lbl_date", wdate);
     place(g, 3, 0, "lbltime", "lbl_time", wtime);
+    // the supplier's code, finder and name share one labelled row rather
+    // than a box of their own, as do the purchaser's below
     place(g, 0, 2, "lblsupplier", "lbl_supplier", supplierbox);
     place(g, 1, 2, "lblcurrency", "lbl_currency", wcurrency);
     place(g, 2, 2, "lblratedefault", "lbl_ratedefault", wratedefault);
@@ -324,12 +339,15 @@ QWidget *tfrmpurchasefo::buildtotals()
         place(labelname, key, e);
         return e;
     };
+    add("lblamtitem", "lbl_amountitem", "wamtitem", &tpurchasetotals::qty);
     wamtbrutto = add("lblamtbrutto", "lbl_gross", "wamtbrutto", &tpurchasetotals::gross);
-    wamtdisc = add("lblamtdisc", "lbl_discount", "wamtdisc", &tpurchasetotals::alldiscount);
+    // the lines' discounts; with the document's own below
+    wamtdisc = add("lblamtdisc", "lbl_discount", "wamtdisc", &tpurchasetotals::discount);
     wamttax = add("lblamttax", "lbl_tax", "wamttax", &tpurchasetotals::tax);
     wamtnetto = add("lblamtnetto", "lbl_net", "wamtnetto", &tpurchasetotals::netto);
     wvaluedisc2 = headereditor<kit::DbLineEdit>(w, "wvaluedisc2", L(module_->headervaluecolumn()));
     place("lblvaluedisc2", "lbl_discount", wvaluedisc2);
+    add("lblamtalldisc", "lbl_discounttotal", "wamtalldisc", &tpurchasetotals::alldiscount);
     wamtexpenses = add("lblamtexpenses", "lbl_others", "wamtexpenses", &tpurchasetotals::expenses);
     wpurchasenet = add("lblpurchasenet", "lbl_grandtotal", "wpurchasenet", &tpurchasetotals::total);
     wamtpayment = add("lblamtpayment", "lbl_payment", "wamtpayment", &tpurchasetotals::payments);
@@ -409,6 +427,13 @@ void tfrmpurchasefo::updatelang()
             l->setText(getlabel(QStringLiteral("lbl_balance")) + QStringLiteral(" (-)"));
     if (wperinvoice)
         wperinvoice->setText(getlabel(QStringLiteral("lbl_perinvoice")));
+    // the early discount is a percent
+    if (auto *l = findChild<QLabel *>(QStringLiteral("lblearlydiscvalue")))
+        l->setText(getlabel(QStringLiteral("lbl_discount")) + QStringLiteral(" (%)"));
+    if (auto *b = findChild<QGroupBox *>(QStringLiteral("wframetop")))
+        b->setTitle(getlabel(QStringLiteral("lbl_termofpayment")));
+    if (auto *b = findChild<QGroupBox *>(QStringLiteral("wreturndetail")))
+        b->setTitle(getstr(QStringLiteral("str_detailreturned")));
     if (tpopupmenu1) {
         if (inventorybalance)
             inventorybalance->setText(getlabel(QStringLiteral("lbl_inventorybalance")));
@@ -439,6 +464,29 @@ void tfrmpurchasefo::updatelang()
         wgrid->setColumnHeader(c, title);
         if (kit::Field *field = module_->sqlpurchasedetail->findField(f))
             field->setDisplayLabel(title);
+    }
+    fieldlabels(*module_->sqlpurchase);
+    fieldlabels(*module_->sqlpurchasedetail);
+}
+
+void tfrmpurchasefo::fieldlabels(kit::DataSet &ds)
+{
+    if (&ds == module_->sqlpurchase) {
+        for (const auto &[field, key] : headerlabels)
+            if (kit::Field *f = ds.findField(L(field)))
+                f->setDisplayLabel(getstr(L(key)));
+        if (kit::Field *f = ds.findField(QStringLiteral("supplierid")); f && module_->isreturn())
+            f->setDisplayLabel(getstr(QStringLiteral("str_supplierid")));
+        // the orders and goods receipts taken over are a purchase's own
+        const bool purchase = module_->purchasekind().hasgoodsreceipt && !module_->isreturn();
+        for (const char *field : {"orderid", "goodreceiptid"})
+            if (kit::Field *f = ds.findField(L(field)))
+                f->setVisible(purchase);
+    } else if (&ds == module_->sqlpurchasedetail && wgrid) {
+        // a line's fields by their columns' titles
+        for (int c = 0; c < wgrid->columnCountDefined(); ++c)
+            if (kit::Field *f = ds.findField(wgrid->column(c).field))
+                f->setDisplayLabel(wgrid->model()->headerData(c, Qt::Horizontal).toString());
     }
 }
 
@@ -496,6 +544,7 @@ void tfrmpurchasefo::bindheader()
 
 void tfrmpurchasefo::bindheaderfields(kit::DataSet &ds)
 {
+    fieldlabels(ds);
     auto on = [&ds](const char *name) { return ds.findField(L(name)); };
     if (kit::Field *f = on("currtrans"))
         f->ondataentered = [this](kit::Field &fl) {
@@ -557,6 +606,7 @@ void tfrmpurchasefo::bindlines()
     d->AfterOpen = [this, previous](kit::DataSet &ds) {
         if (previous)
             previous(ds);
+        fieldlabels(ds);
         // a return's serial from its own list
         bindproduct(ds, [this] { module_->fillreturnserial(false); });
         auto on = [&ds](const char *name) { return ds.findField(L(name)); };
@@ -846,8 +896,10 @@ void tfrmpurchasefo::buildparty(QWidget *w, QGridLayout *g)
                                      btnpurchaser, wpurchasername);
     buildshipment(w, QStringLiteral("shipment"));
 
+    // the early discount's percent and days and the due days, each by its
+    // name; the terms in words beside them (a return's with its invoice)
     auto *termsbox = new QWidget(w);
-    auto *th = new QHBoxLayout(termsbox);
+    auto *th = new QGridLayout(termsbox);
     th->setContentsMargins(0, 0, 0, 0);
     wearlydiscvalue = headereditor<kit::DbLineEdit>(termsbox, "wearlydiscvalue", QStringLiteral("earlydiscvalue"));
     wearlydiscdays = headereditor<kit::DbLineEdit>(termsbox, "wearlydiscdays", QStringLiteral("earlydiscdays"));
@@ -856,10 +908,14 @@ void tfrmpurchasefo::buildparty(QWidget *w, QGridLayout *g)
     wtopstring->setObjectName(QStringLiteral("wtopstring"));
     wtopstring->setReadOnly(true);
     wtopstring->setFocusPolicy(Qt::NoFocus);
-    for (QWidget *e : {static_cast<QWidget *>(wearlydiscvalue), static_cast<QWidget *>(wearlydiscdays),
-                       static_cast<QWidget *>(wduedays)})
-        th->addWidget(e, 1);
-    th->addWidget(wtopstring, 3);
+    th->addWidget(textlabel(termsbox, "lblearlydiscvalue", "lbl_discount"), 0, 0);
+    th->addWidget(wearlydiscvalue, 0, 1);
+    th->addWidget(textlabel(termsbox, "lblearlydiscdays", "lbl_limitdiscdays"), 0, 2);
+    th->addWidget(wearlydiscdays, 0, 3);
+    th->addWidget(textlabel(termsbox, "lblduedays", "lbl_duedays"), 0, 4);
+    th->addWidget(wduedays, 0, 5);
+    for (int c : {1, 3, 5})
+        th->setColumnStretch(c, 1);
 
     wcreditlimit = new QLineEdit(w);
     wcreditlimit->setObjectName(QStringLiteral("wcreditlimit"));
@@ -875,22 +931,32 @@ void tfrmpurchasefo::buildparty(QWidget *w, QGridLayout *g)
     g->addWidget(textlabel(w, "lblshipment", "lbl_shipment"), 8, 2);
     g->addWidget(wshipment, 8, 3);
     if (module_->isreturn()) {
+        // the terms in words stand with the invoice returned
         g->addWidget(textlabel(w, "lblterms", "lbl_terms"), 9, 0);
         g->addWidget(termsbox, 9, 1, 1, 3);
     } else {
-        // the terms have a page of their own
+        // the terms have a page of their own, in a box of the terms of
+        // payment; it has no choice of cash or credit (the save decides
+        // it from the payments), the terms in words stand in its place
         wtop = new QWidget(this);
         wtop->setObjectName(QStringLiteral("wtop"));
-        auto *tg = new QGridLayout(wtop);
-        tg->addWidget(textlabel(wtop, "lblterms", "lbl_terms"), 0, 0);
-        termsbox->setParent(wtop);
-        tg->addWidget(termsbox, 0, 1);
-        tg->setColumnStretch(1, 1);
-        tg->setRowStretch(1, 1);
+        auto *tg = new QVBoxLayout(wtop);
+        auto *frame = new QGroupBox(wtop);
+        frame->setObjectName(QStringLiteral("wframetop"));
+        auto *fg = new QGridLayout(frame);
+        termsbox->setParent(frame);
+        fg->addWidget(termsbox, 0, 0, 1, 2);
+        fg->addWidget(textlabel(frame, "lblterms", "lbl_terms"), 1, 0);
+        wtopstring->setParent(frame);
+        fg->addWidget(wtopstring, 1, 1);
+        fg->setColumnStretch(1, 1);
+        tg->addWidget(frame);
+        tg->addStretch(1);
     }
     g->addWidget(textlabel(w, "lblcreditlimit", "lbl_creditlimit"), 10, 0);
     g->addWidget(wcreditlimit, 10, 1);
-    g->addWidget(textlabel(w, "lblcurbalance", "lbl_curbalance"), 10, 2);
+    // what is owed with this document's unpaid part
+    g->addWidget(textlabel(w, "lblcurbalance", "lbl_currentbalance"), 10, 2);
     g->addWidget(wcurbalance, 10, 3);
     // a return shows the invoice's terms, not its own
     if (module_->isreturn())
@@ -1056,11 +1122,25 @@ void tfrmpurchasefo::bindreturn(QWidget *w, QGridLayout *g)
     wwarning->setObjectName(QStringLiteral("wwarning"));
     wwarning->setWordWrap(true);
     wwarning->hide();
-    g->addWidget(textlabel(w, "lblpurchaseidref", "lbl_purchaseidref"), 6, 0);
-    g->addWidget(refbox, 6, 1);
-    g->addWidget(textlabel(w, "lblinvoicebalance", "lbl_invoicebalance"), 6, 2);
-    g->addWidget(winvoicebalance, 6, 3);
+    // the invoice returned: its number, what it still owes and its terms
+    auto *detail = new QGroupBox(w);
+    detail->setObjectName(QStringLiteral("wreturndetail"));
+    auto *dg = new QGridLayout(detail);
+    refbox->setParent(detail);
+    winvoicebalance->setParent(detail);
+    wtopstring->setParent(detail);
+    dg->addWidget(textlabel(detail, "lblpurchaseidref", "lbl_returnedid"), 0, 0);
+    dg->addWidget(refbox, 0, 1);
+    dg->addWidget(textlabel(detail, "lblinvoicebalance", "str_invoicebalance"), 0, 2);
+    dg->addWidget(winvoicebalance, 0, 3);
+    dg->addWidget(textlabel(detail, "lbltopstring", "str_topstring"), 1, 0);
+    dg->addWidget(wtopstring, 1, 1, 1, 3);
+    dg->setColumnStretch(1, 1);
+    dg->setColumnStretch(3, 1);
+    g->addWidget(detail, 6, 0, 1, 4);
     g->addWidget(wperinvoice, 7, 1);
+    // its text is this program's own: the language files have no text
+    // for a warning in two parts
     g->addWidget(wwarning, 7, 2, 1, 2);
 
     // The finder lists the supplier's invoices; its fill choice decides

@@ -153,6 +153,9 @@ private:
     // price and tax typed.
     void bindrewards(kit::DataSet &ds);
     void pagechosen(int page);
+    // The names the header's and lines' fields go by wherever the bar
+    // lists them, given again each time their dataset opens.
+    void fieldlabels(kit::DataSet &ds);
     bool rebuilding_ = false;
     void picksources(bool receipts);
 
