@@ -462,9 +462,15 @@ void tposidbox::enter()
 void tposidbox::enterdialog()
 {
     QString code = text;
-    if (code.isEmpty() || !transform(code))
+    if (code.isEmpty())
         return;
     kit::SqlQuery *d = m_.sqlsalesdetail;
+    // the first item of a sale has a line to enter into before the code is
+    // read: a serial number is looked for in that line's departement
+    if (!lineopen() && d->active())
+        m_.newline();
+    if (!transform(code))
+        return;
     if (!d->active())
         return;
     // a posted line is not written over: a new one takes the product; so

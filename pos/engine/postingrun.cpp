@@ -156,6 +156,38 @@ tstockcheck checkpostingstock(kit::tmysqlconnection &connection, const tpostingr
     result.adjustat = QDateTime(range.from, range.from == range.to && anyfirstday ? firsttime : QTime(0, 0));
     const tstockledger ledger(connection);
     const QString exclusion = stockexclusion(salesordertoinventory, protectbeforepurchase);
+
+    // What the sales to post took already (a re-save posts a sale still
+    // unposted): their posting puts it back before it takes again, so it
+    // counts as there from its moment on.
+    std::map<tkey, std::map<QDateTime, double>> taken;
+    {
+        QString sql = QStringLiteral("select departement,productid,transdate,sum(invout-invin) as qty from inventory "
+                                     "where transid in (select s.salesid from sales s where ") +
+                      where + QStringLiteral(") and isempty=0 and transdate is not null");
+        if (!range.division.isEmpty())
+            sql += QStringLiteral(" and division=:pdivision");
+        if (!exclusion.isEmpty())
+            sql += QStringLiteral(" and ") + exclusion;
+        kit::SqlQuery t(QStringLiteral("sqlowntaken"), &connection);
+        t.setSql(sql + QStringLiteral(" group by departement,productid,transdate"));
+        bind(t, binds);
+        t.open();
+        for (t.first(); !t.eof(); t.next()) {
+            const tkey key{str(&t, "departement"), str(&t, "productid")};
+            if (needs.count(key))
+                taken[key][t.fieldByName(QStringLiteral("transdate"))->asDateTime()] += num(&t, "qty");
+        }
+    }
+    // what the lots give at a moment, with what the sales took by then
+    auto gives = [&](const tkey &key, const tstockplace &place) {
+        double own = 0;
+        if (const auto it = taken.find(key); it != taken.end())
+            for (const auto &[at, qty] : it->second)
+                if (at <= place.at)
+                    own += qty;
+        return ledger.onhand(place) + own;
+    };
     for (const auto &[key, n] : needs) {
         tstockplace place;
         place.productid = key.second;
@@ -166,14 +198,14 @@ tstockcheck checkpostingstock(kit::tmysqlconnection &connection, const tpostingr
         // What the lots can give only grows from one moment to the next:
         // the whole need within what they give at the first one is enough.
         place.at = n.bymoment.begin()->first;
-        double shortage = n.total - ledger.onhand(place);
+        double shortage = n.total - gives(key, place);
         if (shortage > emptylot) {
             shortage = 0;
             double cumulated = 0;
             for (const auto &[at, qty] : n.bymoment) {
                 cumulated += qty;
                 place.at = at;
-                shortage = std::max(shortage, cumulated - ledger.onhand(place));
+                shortage = std::max(shortage, cumulated - gives(key, place));
             }
         }
         if (shortage <= emptylot)

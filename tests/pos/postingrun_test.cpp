@@ -722,6 +722,30 @@ TEST_F(PosPosting, TheStockCheckFollowsEachSalesMoment)
     EXPECT_DOUBLE_EQ(check.shortages[0].counted, 3);
 }
 
+// A sale of the range posted once already by the re-save tool (its row
+// took the lot's 5 at 10:00) gives that stock back to its own posting: of
+// 7 wanted by 13:00 only the later sale's 2 are short, and the count that
+// covers them is 2 over the 0 the lot holds now.
+TEST_F(PosPosting, TheStockCheckGivesTheSalesToPostBackWhatTheyTookAlready)
+{
+    lot("P1", 5, 6, "L1", 10);
+    raw().exec("set foreign_key_checks=0");
+    raw().exec("insert into inventory (transid,transdate,division,departement,supplier,productid,snproduct,invin,"
+               "invout,invvalue,reference,datereference,transtype) select 'S1',concat(curdate(),' 10:00:00'),'HO',"
+               "'WH','','P1','',0,5,6,'L1',datereference,3 from inventory where transid='L1'");
+    raw().exec("insert into sales (salesid,salesidref,kind,posted,customerid,salesdate,salestime,division) values "
+               "('S1','S1',0,0,'C1',curdate(),'10:00:00','HO'),('S2','S2',0,0,'C1',curdate(),'13:00:00','HO')");
+    raw().exec("insert into salesdetail (salesid,salesidref,productid,salesqty,unit,departement) values "
+               "('S1','S1','P1',5,'PCS','WH'),('S2','S2','P1',2,'PCS','WH')");
+    raw().exec("set foreign_key_checks=1");
+    tsalesposmodule &m = open(defaults(false));
+    const tstockcheck check = checkpostingstock(*m.connection(), today(), m.context().units, false, false);
+    ASSERT_EQ(check.shortages.size(), 1u);
+    EXPECT_DOUBLE_EQ(check.shortages[0].need, 7);
+    EXPECT_DOUBLE_EQ(check.shortages[0].shortage, 2);
+    EXPECT_DOUBLE_EQ(check.shortages[0].counted, 2);
+}
+
 // Reward goods count in the need; stock an order holds counts only while
 // orders take stock out (the company's switch).
 TEST_F(PosPosting, TheStockCheckCountsRewardGoodsAndTheCompanysExclusions)

@@ -16,6 +16,7 @@
 #include "pos/frmoptionspos.h"
 #include "pos/frmpaymentpos.h"
 #include "pos/frmpostingpos.h"
+#include "pos/frmproductpos.h"
 #include "pos/frmresavesales.h"
 #include "support/userlogin.h"
 #include "tests/pos/cashierdriver.h"
@@ -169,6 +170,47 @@ protected:
                        s(d->displayValue(row, pc).toString()) + ":" +
                        s(QString::number(d->displayValue(row, v).toDouble()));
         return out;
+    }
+
+    // The posting window's run over the sales stored for it.
+    void postingrun()
+    {
+        auto *posting = openmenu<tfrmpostingposfo>("sales|frmpostingpos");
+        ASSERT_NE(posting, nullptr) << s(messages.join(u'\n'));
+        messages.clear();
+        activate(posting);
+        QTest::mouseClick(posting->btnprocess, Qt::LeftButton);
+        QApplication::processEvents();
+    }
+    // The re-save tool of the maintenance window over today's sales, as
+    // the administrator.
+    void resavetoday()
+    {
+        ASSERT_TRUE(relogin(user, password)) << s(messages.join(u'\n'));
+        auto *m = openmenu<tfrmmaintenancefo>("general|maintenance");
+        ASSERT_NE(m, nullptr) << s(messages.join(u'\n'));
+        QWidget *tools = m->ttabwidget1->findChild<QWidget *>(Q("tools"));
+        ASSERT_NE(tools, nullptr);
+        clicktab(m->ttabwidget1, m->ttabwidget1->indexOf(tools));
+        auto *bar = tools->findChild<QMenuBar *>();
+        ASSERT_NE(bar, nullptr);
+        QAction *resave = nullptr;
+        for (QAction *a : bar->actions())
+            if (a->objectName() == Q("showresavesales"))
+                resave = a;
+        ASSERT_TRUE(resave && resave->isEnabled());
+        activate(bar);
+        QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(resave).center());
+        QApplication::processEvents();
+        auto *r = main->findChild<tfrmresavesalesfo *>();
+        ASSERT_NE(r, nullptr);
+        activate(r);
+        typedate(r, r->wdate1, QDate::currentDate());
+        typedate(r, r->wdate2, QDate::currentDate());
+        messages.clear();
+        QTest::mouseClick(r->btnprocess, Qt::LeftButton);
+        QApplication::processEvents();
+        EXPECT_TRUE(messages.isEmpty()) << s(messages.join(u'\n'));
     }
 
     QString clerk;
@@ -535,12 +577,7 @@ TEST_F(TillAuditWalk, ASaleStoredForThePostingRunTakesTheOldestLotsAndBooksItsGi
     EXPECT_EQ(value("select count(*) from customergiro where transid='" + id + "'"), "1");
     EXPECT_EQ(value("select count(*) from customerdp where id='" + id + "'"), "0");
 
-    auto *posting = openmenu<tfrmpostingposfo>("sales|frmpostingpos");
-    ASSERT_NE(posting, nullptr) << s(messages.join(u'\n'));
-    messages.clear();
-    activate(posting);
-    QTest::mouseClick(posting->btnprocess, Qt::LeftButton);
-    QApplication::processEvents();
+    postingrun();
     ASSERT_EQ(value("select posted from sales where salesid='" + id + "'"), "1") << s(messages.join(u'\n'));
 
     // the reward shampoo leaves stock as a reward (12), at its lot's cost
@@ -591,31 +628,8 @@ TEST_F(TillAuditWalk, ASaleStoredForThePostingRunTakesTheOldestLotsAndBooksItsGi
     QApplication::processEvents();
 
     // posted again by the re-save tool, as the administrator
-    ASSERT_TRUE(relogin(user, password)) << s(messages.join(u'\n'));
-    auto *m = openmenu<tfrmmaintenancefo>("general|maintenance");
-    ASSERT_NE(m, nullptr) << s(messages.join(u'\n'));
-    QWidget *tools = m->ttabwidget1->findChild<QWidget *>(Q("tools"));
-    ASSERT_NE(tools, nullptr);
-    clicktab(m->ttabwidget1, m->ttabwidget1->indexOf(tools));
-    auto *bar = tools->findChild<QMenuBar *>();
-    ASSERT_NE(bar, nullptr);
-    QAction *resave = nullptr;
-    for (QAction *a : bar->actions())
-        if (a->objectName() == Q("showresavesales"))
-            resave = a;
-    ASSERT_TRUE(resave && resave->isEnabled());
-    activate(bar);
-    QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(resave).center());
-    QApplication::processEvents();
-    auto *r = main->findChild<tfrmresavesalesfo *>();
-    ASSERT_NE(r, nullptr);
-    activate(r);
-    typedate(r, r->wdate1, QDate::currentDate());
-    typedate(r, r->wdate2, QDate::currentDate());
-    messages.clear();
-    QTest::mouseClick(r->btnprocess, Qt::LeftButton);
-    QApplication::processEvents();
-    EXPECT_TRUE(messages.isEmpty()) << s(messages.join(u'\n'));
+    resavetoday();
+    ASSERT_FALSE(HasFatalFailure());
     check();
     EXPECT_EQ(value("select posted from sales where salesid='" + id + "'"), "1");
 }
@@ -932,17 +946,285 @@ TEST_F(TillAuditWalk, ADollarSaleStoredForThePostingRunBooksItsCardAndChargeInRu
     ASSERT_EQ(value("select concat_ws('|',paymenttype,0e0+debit,0e0+round(expensevalue,6),accepted,currtrans) from "
                     "salespayments where salesid='" + id + "'"),
               "6|1|0.1|1|USD");
-    auto *posting = openmenu<tfrmpostingposfo>("sales|frmpostingpos");
-    ASSERT_NE(posting, nullptr) << s(messages.join(u'\n'));
-    activate(posting);
-    QTest::mouseClick(posting->btnprocess, Qt::LeftButton);
-    QApplication::processEvents();
+    postingrun();
     ASSERT_EQ(value("select posted from sales where salesid='" + id + "'"), "1") << s(messages.join(u'\n'));
     EXPECT_TRUE(balanced(id));
     EXPECT_NEAR(net(id, "41.001"), -15500, 1e-6);
     EXPECT_NEAR(net(id, "11.002"), 17050, 1e-6);
     EXPECT_NEAR(net(id, "52.004"), -1550, 1e-6);
     EXPECT_NEAR(net(id, "51.001"), 1000, 1e-6);
+}
+
+// In the product dialog (F8) of a new sale: a phone taken by its serial
+// (Ctrl+N), the second of the two in stock, IMEI-2; then, with the
+// quantity of 1 off (Ctrl+1), a gift box of 10,000 whose discount amount,
+// 500, is typed while its quantity is still nothing, so the line keeps the
+// amount with no discount text. Held (Ctrl+F1) and taken back (Shift+F1):
+// the phone with IMEI-2, the gift box at 10,000 less 500. Saved for 99,500
+// in cash: the phone's stock row names IMEI-2 and its cost is that lot's
+// 50,000; 100,000 of goods, 500 off.
+TEST_F(TillAuditWalk, AHeldSerialNumberAndADiscountAmountWithoutTextComeBackAndAreSaved)
+{
+    options();
+    exec("set foreign_key_checks=0");
+    exec("update company set usesnproduct=1");
+    exec("insert into product (id,name,defunit,groupunit,isactive,category,salesprice1,netpurchase,taxtype,"
+         "inventoryacc,cogsacc,salesacc,salesdiscacc,taxacc) values ('SN9','Phone','PCS','PCS',1,0,90000,50000,0,"
+         "'13.001','51.001','41.001','41.003','21.002'),('P17','Gift box','PCS','PCS',1,0,10000,1000,0,'13.001',"
+         "'51.001','41.001','41.003','21.002')");
+    exec("insert into inventory (transid,transdate,division,departement,supplier,productid,snproduct,invin,invout,"
+         "invvalue,reference,datereference,transtype) values ('PUR9',now()-interval 2 day,'HO','WH','','SN9',"
+         "'IMEI-1',1,0,40000,'PUR9','2026010100000009',1),('PUR9',now()-interval 2 day,'HO','WH','','SN9','IMEI-2',"
+         "1,0,50000,'PUR9','2026010100000009',1),('PUR17',now()-interval 2 day,'HO','WH','','P17','',5,0,1000,"
+         "'PUR17','2026010100000017',1)");
+    exec("set foreign_key_checks=1");
+    clerkin();
+    ASSERT_FALSE(HasFatalFailure());
+    tfrmsalesposfo *pos = till();
+    ASSERT_NE(pos, nullptr) << s(messages.join(u'\n'));
+    QTimer watchdog;
+    watchstuck(watchdog);
+    poskey(pos, Qt::Key_F1);
+    ASSERT_EQ(pos->state(), tposstate::newsale) << s(messages.join(u'\n'));
+    const std::string id = s(pos->wtransid->text());
+    kit::SqlQuery *d = pos->module().sqlsalesdetail;
+    bool shown = false;
+    onmodal([&](QWidget &modal) {
+        auto *dlg = qobject_cast<tfrmproductposfo *>(&modal);
+        if (!dlg)
+            return false;
+        shown = true;
+        activate(dlg);
+        QTest::keyClick(dlg, Qt::Key_N, Qt::ControlModifier);
+        QApplication::processEvents();
+        EXPECT_TRUE(dlg->wsninput->isChecked());
+        dlg->wid->setFocus();
+        QTest::keyClick(dlg->wid, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(dlg->wid, Q("IMEI-2"));
+        QTest::keyClick(dlg->wid, Qt::Key_Return);
+        QApplication::processEvents();
+        EXPECT_EQ(s(d->fieldByName(Q("snproduct"))->asString()), "IMEI-2")
+            << s(messages.join(u'\n'));
+        answer = QMessageBox::No; // no other serial
+        activate(dlg);
+        dlg->wsn1->setFocus();
+        QTest::keyClick(dlg->wsn1, Qt::Key_Return);
+        QApplication::processEvents();
+        answer = QMessageBox::Yes;
+        // the serial input off again, the quantity of 1 off
+        activate(dlg);
+        QTest::keyClick(dlg, Qt::Key_N, Qt::ControlModifier);
+        QTest::keyClick(dlg, Qt::Key_1, Qt::ControlModifier);
+        QApplication::processEvents();
+        EXPECT_FALSE(dlg->wsninput->isChecked() || dlg->wauto1->isChecked());
+        auto enter = [&](QLineEdit *box, const char *text, Qt::Key k) {
+            activate(dlg);
+            box->setFocus();
+            QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier);
+            QTest::keyClicks(box, Q(text));
+            QTest::keyClick(box, k);
+            QApplication::processEvents();
+        };
+        enter(dlg->wid, "P17", Qt::Key_Return);
+        EXPECT_TRUE(dlg->wqty->hasFocus());
+        enter(dlg->wvaluedisc, "500", Qt::Key_Tab);
+        EXPECT_EQ(s(d->fieldByName(Q("percentdisc"))->asString()) + ":" +
+                      s(QString::number(d->fieldByName(Q("valuedisc"))->asFloat())),
+                  ":500");
+        enter(dlg->wqty, "1", Qt::Key_Return);
+        activate(dlg);
+        QTest::keyClick(dlg, Qt::Key_Escape);
+        QApplication::processEvents();
+        return true;
+    });
+    poskey(pos, Qt::Key_F8);
+    ASSERT_TRUE(shown);
+    ASSERT_EQ(ztest::salelines(*pos), (std::vector<std::string>{"SN9:1", "P17:1"})) << s(messages.join(u'\n'));
+    const std::string held = "SN9 90000 :0 P17 10000 :500";
+    ASSERT_EQ(lines(pos), held) << s(messages.join(u'\n'));
+    EXPECT_DOUBLE_EQ(pos->module().totals().salesnet, 99500);
+
+    answer = QMessageBox::Yes;
+    poskey(pos, Qt::Key_F1, Qt::ControlModifier);
+    ASSERT_EQ(pos->held(0).lines.size(), 2u);
+    EXPECT_EQ(s(pos->held(0).lines[0].snproduct), "IMEI-2");
+    EXPECT_TRUE(ztest::salelines(*pos).empty());
+    messages.clear();
+    poskey(pos, Qt::Key_F1, Qt::ShiftModifier);
+    EXPECT_TRUE(messages.isEmpty()) << s(messages.join(u'\n'));
+    EXPECT_TRUE(pos->held(0).empty());
+    ASSERT_EQ(ztest::salelines(*pos), (std::vector<std::string>{"SN9:1", "P17:1"}));
+    // the gift box's amount comes back as the share of its price it is
+    EXPECT_EQ(lines(pos), "SN9 90000 :0 P17 10000 5.0:500");
+    EXPECT_DOUBLE_EQ(pos->module().totals().salesnet, 99500);
+
+    tender(pos, "99500");
+    poskey(pos, Qt::Key_F3);
+    ASSERT_EQ(pos->state(), tposstate::saved) << s(messages.join(u'\n'));
+    EXPECT_EQ(value("select group_concat(concat_ws('|',productid,snproduct,0e0+salesqty,0e0+price,0e0+valuedisc,"
+                    "0e0+netamount) order by productid) from salesdetail where salesid='" + id + "'"),
+              "P17||1|10000|500|9500,SN9|IMEI-2|1|90000|0|90000");
+    EXPECT_EQ(value("select group_concat(concat_ws('|',productid,snproduct,0e0+invout,0e0+invvalue) order by "
+                    "productid) from inventory where transid='" + id + "'"),
+              "P17||1|1000,SN9|IMEI-2|1|50000");
+    EXPECT_TRUE(balanced(id));
+    EXPECT_DOUBLE_EQ(net(id, "41.001"), -100000);
+    EXPECT_DOUBLE_EQ(net(id, "41.003"), 500);
+    EXPECT_DOUBLE_EQ(net(id, "11.001"), 99500);
+    EXPECT_DOUBLE_EQ(net(id, "51.001"), 51000);
+    EXPECT_DOUBLE_EQ(net(id, "13.001"), -51000);
+}
+
+// A radio of 155,000 sold in dollars at 15,500: 10 USD, stored for the
+// posting run. 6 in cash with 0.50 off, 4 by a cheque not yet cleared with
+// 0.20 off. The run books in rupiah: the cash 93,000 less its 7,750 of
+// discount; both discounts, 7,750 + 3,100, on the types' discount account;
+// the cheque owed less its discount, 3.80 x 15,500 = 58,900, with one giro
+// of 3.80 dollars not accepted.
+TEST_F(TillAuditWalk, ADollarSaleStoredForThePostingRunBooksItsPaymentDiscountsInRupiah)
+{
+    options("[frmoptionsposfo.wposted]\nvalue=0\n");
+    exec("set foreign_key_checks=0");
+    exec("insert into product (id,name,defunit,groupunit,isactive,category,salesprice1,netpurchase,taxtype,"
+         "inventoryacc,cogsacc,salesacc,salesdiscacc,taxacc) values ('P16','Radio','PCS','PCS',1,0,155000,60000,0,"
+         "'13.001','51.001','41.001','41.003','21.002')");
+    exec("insert into inventory (transid,transdate,division,departement,supplier,productid,snproduct,invin,invout,"
+         "invvalue,reference,datereference,transtype) values ('PUR16',now()-interval 2 day,'HO','WH','','P16','',3,0,"
+         "60000,'PUR16','2026010100000016',1)");
+    exec("set foreign_key_checks=1");
+    ASSERT_EQ(value("select group_concat(distinct cashdiscacc) from paymenttype where id in (1,3)"), "41.002");
+    clerkin();
+    ASSERT_FALSE(HasFatalFailure());
+    tfrmsalesposfo *pos = till();
+    ASSERT_NE(pos, nullptr) << s(messages.join(u'\n'));
+    QTimer watchdog;
+    watchstuck(watchdog);
+    poskey(pos, Qt::Key_F1);
+    ASSERT_EQ(pos->state(), tposstate::newsale) << s(messages.join(u'\n'));
+    const std::string id = s(pos->wtransid->text());
+    type(pos->wcurrency, Q("USD"));
+    QTest::keyClick(pos->wcurrency, Qt::Key_Return);
+    QApplication::processEvents();
+    pos->wid->setFocus();
+    ztest::scan(*pos, "P16");
+    ASSERT_NEAR(pos->module().totals().salesnet, 10, 1e-9);
+    bool shown = false, refshown = false;
+    onmodal([&](QWidget &modal) {
+        auto *dialog = qobject_cast<tfrmpaymentposfo *>(&modal);
+        if (!dialog)
+            return false;
+        shown = true;
+        kit::DbGrid *grid = dialog->wgridpayments;
+        activate(dialog);
+        if (grid->model()->rowCount() == 0)
+            firstline(grid);
+        EXPECT_TRUE(typecell(grid, 0, "paymenttype", Q("1")));
+        EXPECT_TRUE(typecell(grid, 0, "debit", Q("6")));
+        EXPECT_TRUE(typecell(grid, 0, "discountvalue", Q("0.5")));
+        activate(dialog);
+        clickcell(grid, 0, 1);
+        QTest::keyClick(grid, Qt::Key_Down);
+        QApplication::processEvents();
+        onmodal([&](QWidget &m) {
+            auto *ref = qobject_cast<tpaymentreffo *>(&m);
+            if (!ref)
+                return false;
+            refshown = true;
+            activate(ref);
+            type(ref->wmemo, Q("CHQ 16"));
+            type(ref->wvalue, Q("4"));
+            QTest::keyClick(ref->wvalue, Qt::Key_Tab);
+            ref->waccepted->setFocus();
+            if (ref->waccepted->isChecked())
+                QTest::keyClick(ref->waccepted, Qt::Key_Space);
+            EXPECT_FALSE(ref->waccepted->isChecked());
+            QTest::mouseClick(ref->tbutton1, Qt::LeftButton);
+            QApplication::processEvents();
+            return true;
+        });
+        EXPECT_TRUE(typecell(grid, 1, "paymenttype", Q("3")));
+        EXPECT_TRUE(typecell(grid, 1, "discountvalue", Q("0.2")));
+        EXPECT_TRUE(refshown);
+        activate(dialog);
+        QTest::mouseClick(dialog->btncancel, Qt::LeftButton);
+        QApplication::processEvents();
+        return true;
+    });
+    poskey(pos, Qt::Key_F11);
+    ASSERT_TRUE(shown);
+    poskey(pos, Qt::Key_F3);
+    ASSERT_EQ(pos->state(), tposstate::saved) << s(messages.join(u'\n'));
+    ASSERT_EQ(value("select group_concat(concat_ws('|',paymenttype,0e0+debit,0e0+round(discountvalue,6),accepted,"
+                    "currtrans) order by paymenttype) from salespayments where salesid='" + id + "'"),
+              "1|6|0.5|1|USD,3|4|0.2|0|USD");
+    EXPECT_EQ(value("select concat_ws('|',currtrans,0e0+ratedefault/rateused) from sales where salesid='" + id + "'"),
+              "USD|15500");
+    postingrun();
+    ASSERT_EQ(value("select posted from sales where salesid='" + id + "'"), "1") << s(messages.join(u'\n'));
+    EXPECT_EQ(value("select group_concat(concat_ws('|',paymenttype,0e0+round(giroin,6),0e0+giroout,accepted,"
+                    "isnull(accepteddate),paymentref,currtrans)) from customergiro where transid='" + id + "'"),
+              "3|3.8|0|0|1|CHQ 16|USD");
+    EXPECT_TRUE(balanced(id));
+    EXPECT_NEAR(net(id, "41.001"), -155000, 1e-6);
+    EXPECT_NEAR(net(id, "11.001"), 93000 - 7750, 1e-6);
+    EXPECT_NEAR(net(id, "41.002"), 7750 + 3100, 1e-6);
+    EXPECT_NEAR(net(id, "12.001"), 58900, 1e-6);
+    EXPECT_NEAR(net(id, "51.001"), 60000, 1e-6);
+    EXPECT_NEAR(net(id, "13.001"), -60000, 1e-6);
+}
+
+// Five mugs, the whole of their lot, stored for the posting run. The
+// re-save tool posts the day: the stock row and the journal are written
+// and the sale stays unposted. The posting run then takes it as unposted,
+// finds the stock the sale itself took, posts it once and marks it.
+TEST_F(TillAuditWalk, ASaleReSavedBeforeTheRunStaysUnpostedAndTheRunPostsItOnce)
+{
+    options("[frmoptionsposfo.wposted]\nvalue=0\n");
+    clerkin();
+    ASSERT_FALSE(HasFatalFailure());
+    tfrmsalesposfo *pos = till();
+    ASSERT_NE(pos, nullptr) << s(messages.join(u'\n'));
+    QTimer watchdog;
+    watchstuck(watchdog);
+    poskey(pos, Qt::Key_F1);
+    ASSERT_EQ(pos->state(), tposstate::newsale) << s(messages.join(u'\n'));
+    const std::string id = s(pos->wtransid->text());
+    ztest::scan(*pos, "P3");
+    ztest::scan(*pos, "*");
+    ztest::scan(*pos, "P3");
+    ASSERT_EQ(QApplication::focusWidget(), pos->wqty1);
+    pos->wqty1->selectAll();
+    ztest::scan(*pos, "5");
+    ASSERT_EQ(ztest::salelines(*pos), (std::vector<std::string>{"P3:5"}));
+    tender(pos, "37500");
+    poskey(pos, Qt::Key_F3);
+    ASSERT_EQ(pos->state(), tposstate::saved) << s(messages.join(u'\n'));
+    pos->close();
+    QApplication::processEvents();
+    auto rows = [&] {
+        return value("select concat(posted,'/',ifnull((select group_concat(concat_ws('|',reference,0e0+invout,0e0+invvalue,"
+                     "transtype)) from inventory where transid='" + id + "'),''),'/',(select count(*) from journaltrans "
+                     "where jtid='" + id + "')) from sales where salesid='" + id + "'");
+    };
+    ASSERT_EQ(rows(), "0//0");
+    auto books = [&] {
+        EXPECT_TRUE(balanced(id));
+        EXPECT_DOUBLE_EQ(net(id, "41.001"), -37500);
+        EXPECT_DOUBLE_EQ(net(id, "11.001"), 37500);
+        EXPECT_DOUBLE_EQ(net(id, "51.001"), 5000);
+        EXPECT_DOUBLE_EQ(net(id, "13.001"), -5000);
+    };
+
+    resavetoday();
+    ASSERT_FALSE(HasFatalFailure());
+    const std::string lines = value("select count(*) from journaltrans where jtid='" + id + "'");
+    ASSERT_NE(lines, "0");
+    EXPECT_EQ(rows(), "0/PUR3|5|1000|3/" + lines);
+    books();
+
+    postingrun();
+    EXPECT_EQ(rows(), "1/PUR3|5|1000|3/" + lines) << s(messages.join(u'\n'));
+    books();
 }
 
 } // namespace
