@@ -170,8 +170,22 @@ TEST_F(ConsignReports, AListLongerThanOnePassFindsTheChangedOnesWhereverTheyStan
     sell("INV2", 1);
     EXPECT_EQ(refresh(), 1);
     EXPECT_EQ(sold(), "CP1=10,CP2=3");
+    // the whole check, every lot marked changed (as a save drawing from
+    // it marks it) and the quantities put aside by hand
     raw().exec("update purchaseconsigndetail set salesqty=0");
+    raw().exec("update stocklot set unread=1");
+    trans->start();
+    trans->savepoint(); // the refresh joins the open unit
     EXPECT_EQ(refresh(tsoldscope::everything), 2);
+    // the purchases read stay locked till the transaction ends: a return
+    // or an edit of either waits for it
+    RawConnection other(dbname());
+    for (const char *id : {"CP1", "CP2"})
+        EXPECT_THROW(other.exec(std::string("select purchaseid from purchaseconsign where purchaseid='") + id +
+                                "' for update nowait"),
+                     std::runtime_error)
+            << id;
+    trans->commitRetaining();
     EXPECT_EQ(sold(), "CP1=10,CP2=3");
     EXPECT_TRUE(tstockledger(conn).changedreferences(names).isEmpty());
 }
