@@ -133,32 +133,38 @@ int refreshconsignsold(kit::tmysqlconnection &connection, kit::SqlTransaction &t
         try {
             kit::SaveGuard guard(transaction);
             const tstockledger ledger(connection);
-            for (qsizetype from = 0; from < purchases.size(); from += chunk) {
-                // the purchases whose lots changed since a refresh read
-                // them (their lines' edits and returns rewrite their rows
-                // too), or all of them
-                std::vector<qint64> unread;
-                const QStringList ids = scope == tsoldscope::everything
-                                            ? purchases.mid(from, chunk)
-                                            : ledger.changedreferences(purchases.mid(from, chunk), unread);
-                if (ids.isEmpty())
-                    continue;
-                // The purchases locked, as their returns, edits and deletes
-                // lock them: their lines then read as committed stay so.
+            // the purchases whose lots changed since a refresh read them
+            // (their lines' edits and returns rewrite their rows too), or
+            // all of them; found first, so that however few they are they
+            // are read in as few passes as their number needs
+            std::vector<qint64> unread;
+            QStringList todo;
+            if (scope == tsoldscope::everything)
+                todo = purchases;
+            else
+                for (qsizetype from = 0; from < purchases.size(); from += chunk)
+                    todo += ledger.changedreferences(purchases.mid(from, chunk), unread);
+            // The purchases locked, as their returns, edits and deletes
+            // lock them: their lines then read as committed stay so.
+            for (qsizetype from = 0; from < todo.size(); from += chunk) {
                 kit::SqlQuery lock(QStringLiteral("sqllockpurchase"), &connection, &transaction);
                 lock.setSql(QStringLiteral("select purchaseid from purchaseconsign where ") +
-                            kit::sqlinlist(&connection, QStringLiteral("purchaseid"), ids) +
+                            kit::sqlinlist(&connection, QStringLiteral("purchaseid"), todo.mid(from, chunk)) +
                             QStringLiteral(" for update"));
                 lock.open();
                 lock.close();
-                // Their lots marked read before they are read: a save that
-                // draws from one after the mark marks it again, for the
-                // next refresh (as does one that changed a lot after it was
-                // found unread).
-                if (scope == tsoldscope::everything)
-                    ledger.markread(ids);
-                else
-                    ledger.markread(unread);
+            }
+            // Their lots marked read before they are read: a save that
+            // draws from one after the mark marks it again, for the next
+            // refresh (as does one that changed a lot after it was found
+            // unread).
+            if (scope == tsoldscope::everything)
+                for (qsizetype from = 0; from < todo.size(); from += chunk)
+                    ledger.markread(todo.mid(from, chunk));
+            else
+                ledger.markread(unread);
+            for (qsizetype from = 0; from < todo.size(); from += chunk) {
+                const QStringList ids = todo.mid(from, chunk);
                 // The purchases' own lines and their returns' lines by one
                 // statement; the own lines then in order, what the returns
                 // took back summed per product, serial, place and unit.

@@ -146,6 +146,50 @@ TEST_F(ConsignReports, ARefreshReadsThePurchasesWhoseLotsChangedAndTheCheckReads
     EXPECT_TRUE(ledger.changedreferences(both).isEmpty());
 }
 
+// A list of purchases longer than one pass reads: the changed ones are
+// found wherever they stand in it, and the whole check reaches the last.
+TEST_F(ConsignReports, AListLongerThanOnePassFindsTheChangedOnesWhereverTheyStand)
+{
+    ASSERT_EQ(received(10, 5), "CP1");
+    ASSERT_EQ(received(5, 5), "CP2");
+    QStringList names{Q("CP1")};
+    for (int i = 0; i < 600; ++i)
+        names << QStringLiteral("CPX%1").arg(i); // no purchase bears these
+    names << Q("CP2");
+    auto refresh = [&](tsoldscope scope = tsoldscope::changed) {
+        return refreshconsignsold(conn, *trans, context().units, names, tsoldwrite::astable, scope);
+    };
+    auto sold = [this] {
+        return value("select group_concat(purchaseid,'=',salesqty+0 order by purchaseid) from purchaseconsigndetail");
+    };
+    sell("INV1", 12);
+    EXPECT_EQ(refresh(), 2);
+    EXPECT_EQ(sold(), "CP1=10,CP2=2");
+    EXPECT_TRUE(tstockledger(conn).changedreferences(names).isEmpty());
+    EXPECT_EQ(refresh(), 0);
+    sell("INV2", 1);
+    EXPECT_EQ(refresh(), 1);
+    EXPECT_EQ(sold(), "CP1=10,CP2=3");
+    // the whole check, every lot marked changed (as a save drawing from
+    // it marks it) and the quantities put aside by hand
+    raw().exec("update purchaseconsigndetail set salesqty=0");
+    raw().exec("update stocklot set unread=1");
+    trans->start();
+    trans->savepoint(); // the refresh joins the open unit
+    EXPECT_EQ(refresh(tsoldscope::everything), 2);
+    // the purchases read stay locked till the transaction ends: a return
+    // or an edit of either waits for it
+    RawConnection other(dbname());
+    for (const char *id : {"CP1", "CP2"})
+        EXPECT_THROW(other.exec(std::string("select purchaseid from purchaseconsign where purchaseid='") + id +
+                                "' for update nowait"),
+                     std::runtime_error)
+            << id;
+    trans->commitRetaining();
+    EXPECT_EQ(sold(), "CP1=10,CP2=3");
+    EXPECT_TRUE(tstockledger(conn).changedreferences(names).isEmpty());
+}
+
 // With the change log on (a branch whose changes go to the head office),
 // the sale is logged and the refresh's writes are not: each database works
 // them out from its own rows.
