@@ -969,9 +969,9 @@ bool tsalesdocmodule::takeinvoicestock(tsaverun &run)
     }
     // Other saves of these products wait from here to the commit: the
     // writes left go to the server with the read after them or with the
-    // commit, not one message each (a save inside a caller's unit sends
-    // its own, the caller's statements after it are none of its business).
-    if (trans_ && trans_->level() == 1)
+    // commit, not one message each (not inside a caller's unit of work,
+    // whose own statements would carry them).
+    if (trans_->level() == 1)
         kit::writeswithnextstatement(*conn_);
     if (!releasetakenover(*run.ledger, run.keeporders, false))
         return false;
