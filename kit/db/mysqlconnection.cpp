@@ -45,6 +45,7 @@ bool beginsLogged(const QByteArray &sql)
 // The writes waiting to go with a connection's next statement (see
 // laterwrites.h), per connection that asked for it.
 struct tlater {
+    bool on = false;          // writes wait now
     quint64 session = 0;      // the session whose transaction they belong to
     quint64 ended = 0;        // the transactions the server had ended then
     quint64 multisession = 0; // the session told to take several statements in one message
@@ -71,14 +72,28 @@ tlater *laterof(const tmysqlconnection *c)
         return nullptr;
     std::lock_guard<std::mutex> g(latermutex());
     const auto it = laters().find(c);
-    return it == laters().end() ? nullptr : &it->second;
+    return it == laters().end() || !it->second.on ? nullptr : &it->second;
 }
 
+// Writes go one by one again (the session keeps taking several statements
+// in one message: the next transaction's writes wait without telling it
+// again).
 void endlater(const tmysqlconnection *c)
 {
     std::lock_guard<std::mutex> g(latermutex());
-    if (laters().erase(c))
-        --g_laters;
+    const auto it = laters().find(c);
+    if (it == laters().end() || !it->second.on)
+        return;
+    it->second.on = false;
+    it->second.writes.clear();
+    --g_laters;
+}
+
+void forgetlater(const tmysqlconnection *c)
+{
+    endlater(c);
+    std::lock_guard<std::mutex> g(latermutex());
+    laters().erase(c);
 }
 
 QByteArray firstword(const QByteArray &sql)
@@ -99,19 +114,9 @@ bool rollsbacktosavepoint(const QByteArray &sql)
     return words.size() > 1 && words.at(1) == "to";
 }
 
-// The writes waiting as one text, the session told to take it; none wait
-// after.
-QByteArray takewrites(tmysqlconnection &c, MYSQL *h, tlater &l)
+// The writes waiting as one text; none wait after.
+QByteArray takewrites(tlater &l)
 {
-    if (l.multisession != c.sessionNumber()) {
-        using tsetoption = int (*)(MYSQL *, enum enum_mysql_set_option);
-        static const auto setoption = reinterpret_cast<tsetoption>(mysqlapisymbol("mysql_set_server_option"));
-        if (!setoption)
-            throw DatabaseError(c.name() + QStringLiteral(": the client library sends no statements together"));
-        if (setoption(h, MYSQL_OPTION_MULTI_STATEMENTS_ON) != 0)
-            c.checkerror(QStringLiteral("Error executing query: %s"), h);
-        l.multisession = c.sessionNumber();
-    }
     QByteArray text;
     for (const QByteArray &w : l.writes) {
         text += w;
@@ -141,12 +146,24 @@ void skipwrites(tmysqlconnection &c, MYSQL *h, int n)
 
 void writeswithnextstatement(tmysqlconnection &connection)
 {
+    MYSQL *h = connection.handle();
+    if (!h || connection.changeLog())
+        return;
     std::lock_guard<std::mutex> g(latermutex());
-    auto [it, added] = laters().try_emplace(&connection);
-    if (added)
+    tlater &l = laters()[&connection];
+    if (l.multisession != connection.sessionNumber()) {
+        // once a session; where it cannot, the writes go one by one
+        using tsetoption = int (*)(MYSQL *, enum enum_mysql_set_option);
+        static const auto setoption = reinterpret_cast<tsetoption>(mysqlapisymbol("mysql_set_server_option"));
+        if (!setoption || setoption(h, MYSQL_OPTION_MULTI_STATEMENTS_ON) != 0)
+            return;
+        l.multisession = connection.sessionNumber();
+    }
+    if (!l.on)
         ++g_laters;
-    it->second.session = connection.sessionNumber();
-    it->second.ended = connection.transactionsEnded();
+    l.on = true;
+    l.session = connection.sessionNumber();
+    l.ended = connection.transactionsEnded();
 }
 
 int writeswaiting(const tmysqlconnection &connection)
@@ -168,7 +185,7 @@ void sendwaitingwrites(tmysqlconnection &connection)
         return;
     }
     const int n = static_cast<int>(l->writes.size());
-    const QByteArray text = takewrites(connection, h, *l);
+    const QByteArray text = takewrites(*l);
     const auto &api = mysqlapi();
     connection.clearError();
     try {
@@ -247,7 +264,7 @@ tmysqlconnection::tmysqlconnection(const QString &name) : name_(name) {}
 
 tmysqlconnection::~tmysqlconnection()
 {
-    endlater(this);
+    forgetlater(this);
     if (handle_)
         mysqlapi().mysql_close(handle_);
 }
@@ -620,7 +637,7 @@ MysqlExecResult tmysqlconnection::execute(MYSQL *h, const QByteArray &sql, bool 
             l->writes.clear(); // never sent: nothing to undo
         if (!l->writes.empty()) {
             waiting = static_cast<int>(l->writes.size());
-            text = takewrites(*this, h, *l);
+            text = takewrites(*l);
             text += sql;
         }
         if (word == "commit" || (rollback && !rollsbacktosavepoint(sql)))

@@ -41,11 +41,19 @@ protected:
         return r.next() ? r.text(0).toStdString() : std::string();
     }
 
+    // the session's options changed so far (several statements at once among them)
+    int setoptions()
+    {
+        return std::stoi(seen("select variable_value from information_schema.session_status where "
+                              "variable_name='COM_SET_OPTION'"));
+    }
+
     tmysqlconnection conn{QStringLiteral("wmysql")};
 };
 
 TEST_F(LaterWritesTest, WritesGoInOrderWithTheNextStatementAndTheCommitEndsTheWait)
 {
+    const int told = setoptions();
     run("start transaction");
     kit::writeswithnextstatement(conn);
     run("insert into t values (1,'a')");
@@ -63,6 +71,15 @@ TEST_F(LaterWritesTest, WritesGoInOrderWithTheNextStatementAndTheCommitEndsTheWa
     run("insert into t values (3,'d')");
     EXPECT_EQ(kit::writeswaiting(conn), 0);
     EXPECT_EQ(names(), "b,d");
+    // the next transaction's writes wait as well; the session was told to
+    // take several statements at once a single time
+    run("start transaction");
+    kit::writeswithnextstatement(conn);
+    run("insert into t values (4,'e')");
+    EXPECT_EQ(kit::writeswaiting(conn), 1);
+    run("commit");
+    EXPECT_EQ(names(), "b,d,e");
+    EXPECT_EQ(setoptions() - told, 1);
 }
 
 TEST_F(LaterWritesTest, TheFirstWriteThatFailsFailsTheStatementItWentWithAndNothingAfterItRuns)
