@@ -34,26 +34,23 @@ void change(kit::tmysqlconnection &connection, const QString &headertable, const
     tcounts delta = to;
     for (const auto &[key, n] : from)
         delta[key] -= n;
-    QString values;
-    QStringList divisions;
+    // One statement of text, the division escaped into it: a save sends it
+    // while it holds its products' rows, and a prepared statement would go
+    // to the server twice.
+    QByteArray values;
     for (const auto &[key, n] : delta) {
         // (only a table kept() names reaches the text: a plain word)
         if (n == 0 || !kept(headertable, key.first))
             continue;
-        values += (values.isEmpty() ? QString() : QStringLiteral(",")) + QStringLiteral("('") + headertable +
-                  QStringLiteral("',") + QString::number(key.first) + QStringLiteral(",:pdivision") +
-                  QString::number(divisions.size()) + QStringLiteral(",connection_id()%16,") + QString::number(n) +
-                  QLatin1Char(')');
-        divisions << key.second;
+        values += (values.isEmpty() ? "('" : ",('") + headertable.toUtf8() + "'," + QByteArray::number(key.first) +
+                  ',';
+        connection.appendquoted(values, key.second.toUtf8());
+        values += ",connection_id()%16," + QByteArray::number(n) + ')';
     }
     if (values.isEmpty())
         return;
-    kit::SqlQuery q(QStringLiteral("sqlkeptcount"), &connection);
-    q.setSql(QStringLiteral("insert into documentcount (headertable,kind,division,slot,total) values ") + values +
-             QStringLiteral(" on duplicate key update total=total+values(total)"));
-    for (int i = 0; i < divisions.size(); ++i)
-        q.setParam(QStringLiteral("pdivision") + QString::number(i), divisions.at(i));
-    q.execSql();
+    connection.execute("insert into documentcount (headertable,kind,division,slot,total) values " + values +
+                       " on duplicate key update total=total+values(total)");
 }
 
 } // namespace keptcounts

@@ -19,11 +19,12 @@
 // (with their messages), the tries the server ended and that were run
 // again, the saves given up after their last try (and the most tries one
 // save ran again), the server's row lock waits (their number and summed
-// time in the stage, the longest since the server started, the deadlocks),
-// and checks what must hold whatever the load: document numbers distinct,
-// every journal balanced, no lot below zero and, with several servers,
-// equal checksums of the tables on every one. The exit status is 1 when a
-// check fails.
+// time in the stage, the longest since the server started, the deadlocks,
+// their share of the stations' time, and the locks the saves waited for,
+// sampled while they run: table, index and mode), and checks what must
+// hold whatever the load: document numbers distinct, every journal
+// balanced, no lot below zero and, with several servers, equal checksums
+// of the tables on every one. The exit status is 1 when a check fails.
 #include "app/companyconnection.h"
 #include "kit/db/field.h"
 #include "kit/db/mysqlconnection.h"
@@ -482,12 +483,38 @@ int runStages(const Options &o, const char *self)
                 }
                 kids.push_back(pid);
             }
+            // While the stations run, the locks their saves wait for, a few
+            // times a second: the table, index and mode of each lock asked
+            // for and not granted yet.
             bool crashed = false;
-            for (pid_t pid : kids) {
-                int ws = 0;
-                ::waitpid(pid, &ws, 0);
-                if (!WIFEXITED(ws) || WEXITSTATUS(ws) != 0)
-                    crashed = true;
+            std::map<std::string, int> waitedon;
+            int samples = 0;
+            {
+                ztest::RawConnection raw(db.name());
+                const std::string ask =
+                    "select concat(l.lock_table,' ',ifnull(l.lock_index,'-'),' ',l.lock_mode) from "
+                    "information_schema.innodb_lock_waits w join information_schema.innodb_locks l on "
+                    "l.lock_id=w.requested_lock_id where l.lock_table like '`" +
+                    db.name() + "`.%'";
+                size_t running = kids.size();
+                std::vector<bool> done(kids.size(), false);
+                while (running > 0) {
+                    for (size_t k = 0; k < kids.size(); ++k) {
+                        int ws = 0;
+                        if (done[k] || ::waitpid(kids[k], &ws, WNOHANG) != kids[k])
+                            continue;
+                        done[k] = true;
+                        --running;
+                        if (!WIFEXITED(ws) || WEXITSTATUS(ws) != 0)
+                            crashed = true;
+                    }
+                    if (running == 0)
+                        break;
+                    ++samples;
+                    for (const std::string &lock : raw.column(ask))
+                        ++waitedon[lock.substr(lock.find('.') + 1)];
+                    ::usleep(200000);
+                }
             }
             StageResult r = collect(files);
             std::vector<std::string> broken;
@@ -542,6 +569,18 @@ int runStages(const Options &o, const char *self)
                         after.time - before.time, after.longest, after.deadlocks - before.deadlocks,
                         broken.empty() ? "ok" : "BROKEN");
             std::printf("          load average at the stage's end %.1f\n", loadaverage());
+            // the stations' time spent waiting for row locks, and what for
+            // (the stations waiting at a sample, on average, per lock)
+            std::printf("          row lock waits: %.0f%% of the stations' time", (after.time - before.time) /
+                                                                                    (10.0 * n * o.seconds));
+            std::vector<std::pair<int, std::string>> on;
+            for (const auto &[lock, k] : waitedon)
+                on.emplace_back(k, lock);
+            std::sort(on.rbegin(), on.rend());
+            for (size_t k = 0; k < std::min<size_t>(on.size(), 4); ++k)
+                std::printf("%s %s %.1f", k ? "," : "; waiting on", on[k].second.c_str(),
+                            on[k].first / double(std::max(samples, 1)));
+            std::printf("\n");
             for (const auto &[text, k] : r.errors)
                 std::printf("          %d x%s\n", k, text.c_str());
             if (!r.held.empty()) {

@@ -4,6 +4,7 @@
 #include <QGuiApplication>
 #include <QThread>
 #include "kit/db/fieldtype.h"
+#include "kit/db/laterwrites.h"
 #include "kit/db/statementhook.h"
 
 #include <arpa/inet.h>
@@ -12,6 +13,9 @@
 
 #include <algorithm>
 #include <atomic>
+#include <map>
+#include <mutex>
+#include <vector>
 
 namespace kit {
 
@@ -38,7 +42,163 @@ bool beginsLogged(const QByteArray &sql)
     return std::equal(p, p + 6, "insert") || std::equal(p, p + 6, "update") ||
            std::equal(p, p + 6, "delete");
 }
+// The writes waiting to go with a connection's next statement (see
+// laterwrites.h), per connection that asked for it.
+struct tlater {
+    bool on = false;          // writes wait now
+    quint64 session = 0;      // the session whose transaction they belong to
+    quint64 ended = 0;        // the transactions the server had ended then
+    quint64 multisession = 0; // the session told to take several statements in one message
+    std::vector<QByteArray> writes;
+};
+
+std::mutex &latermutex()
+{
+    static std::mutex m;
+    return m;
+}
+
+std::map<const tmysqlconnection *, tlater> &laters()
+{
+    static std::map<const tmysqlconnection *, tlater> m;
+    return m;
+}
+
+std::atomic<int> g_laters{0}; // connections whose writes wait
+
+tlater *laterof(const tmysqlconnection *c)
+{
+    if (g_laters.load() == 0)
+        return nullptr;
+    std::lock_guard<std::mutex> g(latermutex());
+    const auto it = laters().find(c);
+    return it == laters().end() || !it->second.on ? nullptr : &it->second;
+}
+
+// Writes go one by one again (the session keeps taking several statements
+// in one message: the next transaction's writes wait without telling it
+// again).
+void endlater(const tmysqlconnection *c)
+{
+    std::lock_guard<std::mutex> g(latermutex());
+    const auto it = laters().find(c);
+    if (it == laters().end() || !it->second.on)
+        return;
+    it->second.on = false;
+    it->second.writes.clear();
+    --g_laters;
+}
+
+void forgetlater(const tmysqlconnection *c)
+{
+    endlater(c);
+    std::lock_guard<std::mutex> g(latermutex());
+    laters().erase(c);
+}
+
+QByteArray firstword(const QByteArray &sql)
+{
+    qsizetype b = 0;
+    while (b < sql.size() && static_cast<unsigned char>(sql[b]) < 33)
+        ++b;
+    qsizetype e = b;
+    while (e < sql.size() && ((sql[e] >= 'a' && sql[e] <= 'z') || (sql[e] >= 'A' && sql[e] <= 'Z')))
+        ++e;
+    return sql.mid(b, e - b).toLower();
+}
+
+// "rollback to [savepoint] x": the transaction goes on
+bool rollsbacktosavepoint(const QByteArray &sql)
+{
+    const QList<QByteArray> words = sql.simplified().toLower().split(' ');
+    return words.size() > 1 && words.at(1) == "to";
+}
+
+// The writes waiting as one text; none wait after.
+QByteArray takewrites(tlater &l)
+{
+    QByteArray text;
+    for (const QByteArray &w : l.writes) {
+        text += w;
+        text += ";\n";
+    }
+    l.writes.clear();
+    return text;
+}
+
+// Past the answers of `n` writes sent ahead of a statement in one message:
+// the first that failed is raised.
+void skipwrites(tmysqlconnection &c, MYSQL *h, int n)
+{
+    const auto &api = mysqlapi();
+    for (int i = 0; i < n; ++i) {
+        if (MYSQL_RES *extra = api.mysql_store_result(h))
+            api.mysql_free_result(extra);
+        const int next = api.mysql_next_result(h);
+        if (next > 0)
+            c.checkerror(QStringLiteral("Error executing query: %s"), h);
+        if (next < 0)
+            throw DatabaseError(c.name() + QStringLiteral(": the server answered fewer statements than were sent"));
+    }
+}
+
 } // namespace
+
+void writeswithnextstatement(tmysqlconnection &connection)
+{
+    MYSQL *h = connection.handle();
+    if (!h || connection.changeLog())
+        return;
+    std::lock_guard<std::mutex> g(latermutex());
+    tlater &l = laters()[&connection];
+    if (l.multisession != connection.sessionNumber()) {
+        // once a session; where it cannot, the writes go one by one
+        using tsetoption = int (*)(MYSQL *, enum enum_mysql_set_option);
+        static const auto setoption = reinterpret_cast<tsetoption>(mysqlapisymbol("mysql_set_server_option"));
+        if (!setoption || setoption(h, MYSQL_OPTION_MULTI_STATEMENTS_ON) != 0)
+            return;
+        l.multisession = connection.sessionNumber();
+    }
+    if (!l.on)
+        ++g_laters;
+    l.on = true;
+    l.session = connection.sessionNumber();
+    l.ended = connection.transactionsEnded();
+}
+
+int writeswaiting(const tmysqlconnection &connection)
+{
+    const tlater *l = laterof(&connection);
+    return l ? static_cast<int>(l->writes.size()) : 0;
+}
+
+void sendwaitingwrites(tmysqlconnection &connection)
+{
+    tlater *l = laterof(&connection);
+    if (!l || l->writes.empty())
+        return;
+    MYSQL *h = connection.handle();
+    if (!h || l->session != connection.sessionNumber() || l->ended != connection.transactionsEnded()) {
+        // the transaction they belonged to is gone, as they would be had
+        // they gone each on its own
+        endlater(&connection);
+        return;
+    }
+    const int n = static_cast<int>(l->writes.size());
+    const QByteArray text = takewrites(*l);
+    const auto &api = mysqlapi();
+    connection.clearError();
+    try {
+        if (api.mysql_real_query(h, text.constData(), static_cast<unsigned long>(text.size())) != 0)
+            connection.checkerror(QStringLiteral("Error executing query: %s"), h);
+        skipwrites(connection, h, n - 1);
+        if (MYSQL_RES *extra = api.mysql_store_result(h))
+            api.mysql_free_result(extra);
+    } catch (...) {
+        endlater(&connection);
+        throw;
+    }
+}
 
 QString fieldTypeName(FieldType t)
 {
@@ -104,6 +264,7 @@ tmysqlconnection::tmysqlconnection(const QString &name) : name_(name) {}
 
 tmysqlconnection::~tmysqlconnection()
 {
+    forgetlater(this);
     if (handle_)
         mysqlapi().mysql_close(handle_);
 }
@@ -453,13 +614,52 @@ MysqlExecResult tmysqlconnection::execute(MYSQL *h, const QByteArray &sql, bool 
     const auto &api = mysqlapi();
     if (!h)
         throw DatabaseError(name_ + QStringLiteral(": not connected"));
+    // the writes waiting for this statement go with it
+    QByteArray text;
+    int waiting = 0;
+    tlater *l = h == handle_ ? laterof(this) : nullptr;
+    const QByteArray word = l ? firstword(sql) : QByteArray();
+    if (l && (l->session != session_ || l->ended != transactionsEnded() || word == "start" || word == "begin")) {
+        // the transaction they belonged to is gone (the session went away,
+        // the server ended it, another begins), as they would be had they
+        // gone each on its own
+        endlater(this);
+        l = nullptr;
+    }
+    if (l) {
+        if (!wantResult && !changelog_ && (word == "insert" || word == "update" || word == "delete")) {
+            beforestatement(*this, sql);
+            l->writes.push_back(sql);
+            return {};
+        }
+        const bool rollback = word == "rollback";
+        if (rollback)
+            l->writes.clear(); // never sent: nothing to undo
+        if (!l->writes.empty()) {
+            waiting = static_cast<int>(l->writes.size());
+            text = takewrites(*l);
+            text += sql;
+        }
+        if (word == "commit" || (rollback && !rollsbacktosavepoint(sql)))
+            endlater(this);
+    }
     const StatementCursor cursor(waitcursor_, cursorshown_);
     clearError();
     MysqlExecResult r;
     if (h == handle_)
         beforestatement(*this, sql);
-    if (api.mysql_real_query(h, sql.constData(), static_cast<unsigned long>(sql.size())) != 0)
+    if (waiting > 0) {
+        try {
+            if (api.mysql_real_query(h, text.constData(), static_cast<unsigned long>(text.size())) != 0)
+                checkerror(QStringLiteral("Error executing query: %s"), h);
+            skipwrites(*this, h, waiting);
+        } catch (...) {
+            endlater(this); // the transaction's writes are not all there
+            throw;
+        }
+    } else if (api.mysql_real_query(h, sql.constData(), static_cast<unsigned long>(sql.size())) != 0) {
         checkerror(QStringLiteral("Error executing query: %s"), h);
+    }
     r.affectedrows = static_cast<qint64>(api.mysql_affected_rows(h));
     r.insertid = api.mysql_insert_id(h);
     if (api.mysql_field_count(h) > 0) {

@@ -1,4 +1,5 @@
 #include "kit/db/mysqlcursor.h"
+#include "kit/db/laterwrites.h"
 #include "kit/db/statementhook.h"
 
 #include <QDate>
@@ -362,6 +363,7 @@ void tmysqlcursor::prepare(const QByteArray &sqlIn)
     connection_.clearError();
     if (!connection_.handle())
         throw DatabaseError(connection_.name() + QStringLiteral(": not connected"));
+    sendwaitingwrites(connection_); // a prepared statement goes alone
     beforestatement(connection_, sql);
     stmt_ = api.mysql_stmt_init(connection_.handle());
     if (!stmt_)

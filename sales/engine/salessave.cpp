@@ -18,6 +18,7 @@
 #include "ledger/stock/placedstock.h"
 #include "ledger/stock/stockledger.h"
 #include "kit/db/field.h"
+#include "kit/db/laterwrites.h"
 #include "kit/db/mysqlconnection.h"
 #include "kit/db/saveguard.h"
 #include "kit/db/sqlquery.h"
@@ -966,6 +967,12 @@ bool tsalesdocmodule::takeinvoicestock(tsaverun &run)
         run.ledger->lockproducts(run.lockids);
         run.ledger->removedocument(run.id);
     }
+    // Other saves of these products wait from here to the commit: the
+    // writes left go to the server with the read after them or with the
+    // commit, not one message each (not inside a caller's unit of work,
+    // whose own statements would carry them).
+    if (trans_->level() == 1)
+        kit::writeswithnextstatement(*conn_);
     if (!releasetakenover(*run.ledger, run.keeporders, false))
         return false;
     std::vector<double> cogs;

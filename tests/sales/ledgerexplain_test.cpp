@@ -104,9 +104,19 @@ protected:
         const std::string thread = std::to_string(conn.threadId());
         work();
         raw().exec("set global general_log=0");
-        std::vector<std::string> out =
-            raw().column("select convert(argument using utf8mb4) from mysql.general_log where thread_id=" + thread +
-                         " and command_type in ('Query','Execute') order by event_time");
+        std::vector<std::string> out;
+        // writes sent together with the statement after them come as one
+        // entry, each ended by ";" and a line break
+        for (const std::string &entry :
+             raw().column("select convert(argument using utf8mb4) from mysql.general_log where thread_id=" + thread +
+                          " and command_type in ('Query','Execute') order by event_time")) {
+            size_t from = 0;
+            for (size_t end = entry.find(";\n"); end != std::string::npos; end = entry.find(";\n", from)) {
+                out.push_back(entry.substr(from, end - from));
+                from = end + 2;
+            }
+            out.push_back(entry.substr(from));
+        }
         raw().exec("set global log_output='FILE'");
         return out;
     }

@@ -8,6 +8,7 @@
 
 #include "dataentry/dbpagedlist.h"
 #include "dataentry/qvdbbuttons.h"
+#include "kit/db/laterwrites.h"
 #include "kit/db/mysqlconnection.h"
 #include "kit/db/saveretry.h"
 #include "kit/db/statementhook.h"
@@ -438,6 +439,48 @@ TEST_F(SalesFault, AnEditWhoseCommitAnswerIsLostIsToldAsSavedOnceAndReadAgain)
     ASSERT_TRUE(remove()) << why();
     EXPECT_EQ(left(), "0/0/0/0/0");
     EXPECT_EQ(stockleft(), "40");
+}
+
+// Once an invoice holds its products, its writes wait and go to the server
+// with its commit in one message, new or edited; nothing waits before the
+// lock or after the save, and the rows are those of a save sent one by one.
+TEST_F(SalesFault, TheWritesAfterTheProductsLockGoWithTheCommit)
+{
+    open(1, false, {{QStringLiteral("053018"), true}, {QStringLiteral("053024"), true}});
+    document();
+    // the cost of the lines, the stock rows, the lots, the journal and the
+    // count: the last finds the others waiting (an edit reads its lots after
+    // giving its rows back, and what it sent before goes with that read)
+    const struct {
+        double qty; // 0: the new invoice of 3
+        int waiting;
+    } saves[] = {{0, 4}, {2, 2}};
+    for (const auto &[qty, waiting] : saves) {
+        SCOPED_TRACE(qty > 0 ? "edited" : "new");
+        if (qty > 0)
+            setqty(qty);
+        bool locked = false;
+        int beforelock = 0, most = 0;
+        hook([&](const QByteArray &sql) {
+            const int waiting = kit::writeswaiting(conn);
+            if (!locked)
+                beforelock += waiting;
+            locked = locked || (sql.contains(" for update") && sql.contains(" from product"));
+            most = std::max(most, waiting);
+        });
+        ASSERT_TRUE(doc->save()) << why();
+        hook(nullptr);
+        EXPECT_TRUE(locked);
+        EXPECT_EQ(beforelock, 0);
+        EXPECT_GE(most, waiting);
+        EXPECT_EQ(kit::writeswaiting(conn), 0);
+        const std::string id = s(doc->sqlsales->fieldByName(QStringLiteral("salesid"))->asString());
+        EXPECT_EQ(left().substr(0, 8), "1/1/1/1/");
+        EXPECT_EQ(stockleft(), qty > 0 ? "38" : "37");
+        EXPECT_EQ(raw().value("select round(cogs) from salesdetail"), qty > 0 ? "1200" : "1800");
+        EXPECT_TRUE(balancedentry(raw(), id));
+        EXPECT_EQ(listed(), invoices(1));
+    }
 }
 
 } // namespace
