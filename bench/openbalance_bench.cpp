@@ -7,7 +7,7 @@
 // Needs the test server: run through
 //   scripts/mariadb start DIR; ZOMREL_TEST_DB_DIR=DIR build/bench/openbalance_bench
 // The first lines print the plans and, per balance, the medians of three
-// rounds of both and their ratio (aim: 2 at most).
+// rounds of both and their ratio (aim: 1.5 at most).
 #include "app/companyconnection.h"
 #include "bench/benchledger.h"
 #include "bench/benchrows.h"
@@ -222,9 +222,9 @@ int main(int argc, char **argv)
                      barecpu = median(plain, &T::client) + median(plain, &T::server);
         const double ratio = wall / barewall, cpuratio = cpu / barecpu;
         std::printf("%d invoices, %s balance: %d open rows %.1f ms, grouped sum %d rows %.1f ms (medians of three "
-                    "rounds); ratio %.2f (aim 2 at most)%s\n",
+                    "rounds); ratio %.2f (aim 1.5 at most)%s\n",
                     invoices(), supplier ? "supplier" : "customer", rows, wall * 1e3, barerows, barewall * 1e3,
-                    ratio, ratio <= 2 ? "" : "  OVER THE AIM");
+                    ratio, ratio <= 1.5 ? "" : "  OVER THE AIM");
         std::printf("  CPU: balance client %.1f ms server %.1f ms, grouped sum client %.1f ms server %.1f ms; "
                     "ratio %.2f\n",
                     median(statement, &T::client) * 1e3, median(statement, &T::server) * 1e3,

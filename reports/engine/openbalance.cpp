@@ -142,7 +142,8 @@ tsqlandparams openbalancesql(tbalancekind kind, const treportrequest &r)
                 select += u',' + cols[i].first + QStringLiteral(" as ") + cols[i].second;
         }
         select += QStringLiteral(" from ");
-        // the open documents from the paid-in-full index; those with a row
+        // the open documents from the paid-in-full index (the purchases'
+        // holds the columns the branch reads of them); those with a row
         // dated after the day from the kept rows' day index, few for a
         // day of today
         if (kept)

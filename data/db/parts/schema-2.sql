@@ -38,7 +38,7 @@ CREATE TABLE purchase (
   PRIMARY KEY (purchaseid),
   KEY purchaseidref (purchaseidref),
   KEY purchasedate (purchasedate),
-  KEY paidinfull (paidinfull, paidinfulldate),
+  KEY paidinfull (paidinfull, paidinfulldate, kind, purchasedate, purchasetime, division, supplierid, purchaser),
   KEY supplierid (supplierid),
   KEY division (division)
 ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;
