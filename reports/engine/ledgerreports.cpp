@@ -147,79 +147,103 @@ namespace {
 
 QString monthday(const QDate &d) { return QDate(d.year(), d.month(), 1).toString(QStringLiteral("yyyy-MM-dd")); }
 
-// Where an account's kept months end for a sum before `month` (a first
-// day): the earlier of that month and the account's keptbefore, read in
-// the statement itself (a scalar subquery, which the server reads first
-// and bounds the range with; the whole bound inside it, so that each line
-// is compared with the one value), so the months and the lines of one
-// statement agree with one another.
-QString keptboundary(treportsql &q, const QString &account, const QString &month)
+// Where the kept months of some accounts end and their lines begin for a
+// sum before `month` (a first day): the earliest of that month and the
+// accounts' keptbefore, or before every line when one of them keeps no
+// month. One day for all of them, so that their lines are one range of
+// the account and date index beside one read of their months; an account
+// kept further reads a few more lines in place of its months. Read in the
+// statement itself (a scalar subquery, which the server reads first and
+// bounds the ranges with), so the months and the lines of one statement
+// agree with one another.
+QString keptboundary(treportsql &q, const QStringList &accounts, const QString &month)
 {
-    return QStringLiteral("(select least(cast(") + q.bind(month) +
-           QStringLiteral(" as date),coalesce(max(keptbefore),date'1000-01-01')) from journalmonthkept where "
-                          "accountid=") +
-           q.bind(account) + QLatin1Char(')');
+    return QStringLiteral("(select least(cast(") + q.bind(month) + QStringLiteral(" as date),if(count(*)=") +
+           QString::number(accounts.size()) +
+           QStringLiteral(",min(keptbefore),date'1000-01-01')) from journalmonthkept where ") +
+           q.inlist(QStringLiteral("accountid"), accounts) + QLatin1Char(')');
 }
 
-// The kept months of the accounts before their boundaries: those before
-// the earlier of `month` and the account's keptbefore, joined in the same
-// statement as the lines' bounds are read (an account without a kept row
-// keeps none). With `from` (a first day) the months start there.
-QString keptmonths(treportsql &q, const QStringList &accounts, const QString &month, const QString &from)
-{
-    if (accounts.isEmpty())
-        return QStringLiteral("1=0");
-    return q.inlist(QStringLiteral("m.accountid"), accounts) +
-           (from.isEmpty() ? QString() : QStringLiteral(" and m.month>=") + q.bind(from)) +
-           QStringLiteral(" and m.month<least(cast(") + q.bind(month) + QStringLiteral(" as date),k.keptbefore)");
-}
-
-// The select of the accounts' kept months (see keptandlines).
+// The select of the accounts' kept months before `boundary` (see
+// keptboundary), from `from` (a first day) on when given.
 QString keptmonthsselect(treportsql &q, const treportrequest &r, const tjournalscope &s, const QStringList &accounts,
-                         const QString &month, const QString &from, const QString &columns, const QString &groupby)
+                         const QString &boundary, const QString &from, const QString &columns,
+                         const QString &groupby)
 {
-    q.where(keptmonths(q, accounts, month, from));
+    q.where(q.inlist(QStringLiteral("m.accountid"), accounts));
+    if (!from.isEmpty())
+        q.where(QStringLiteral("m.month>=") + q.bind(from));
+    q.where(QStringLiteral("m.month<") + boundary);
     treportcolumns c;
     c.division = "m.division";
     if (s.owndivisions)
         q.where(q.inlist(QStringLiteral("m.division"), s.divisions));
     else
         addfilterconditions(q, r, c);
-    return QStringLiteral("select ") + columns +
-           QStringLiteral(" from journalmonth m join journalmonthkept k on k.accountid=m.accountid where ") +
+    return QStringLiteral("select ") + columns + QStringLiteral(" from journalmonth m where ") +
            q.takewhere().join(QStringLiteral(" and ")) +
            (groupby.isEmpty() ? QString() : QStringLiteral(" group by m.") + groupby);
 }
 
-// The select of one account's lines in the scope, from `lower` on when
-// given (a bound of jtdate).
-QString accountlinesselect(treportsql &q, const treportrequest &r, const tjournalscope &s, const QString &account,
-                           const QString &lower, const QString &columns, const QString &groupby)
+// The select of the accounts' lines in the scope, from `lower` on and
+// before `upper` when given (bounds of jtdate).
+QString accountlinesselect(treportsql &q, const treportrequest &r, const tjournalscope &s, const QStringList &accounts,
+                           const QString &lower, const QString &upper, const QString &columns,
+                           const QString &groupby)
 {
-    q.where(QStringLiteral("j.accountid=") + q.bind(account));
+    q.where(q.inlist(QStringLiteral("j.accountid"), accounts));
     if (!lower.isEmpty())
         q.where(QStringLiteral("j.jtdate>=") + lower);
+    if (!upper.isEmpty())
+        q.where(QStringLiteral("j.jtdate<") + upper);
     addjournalscope(q, r, s);
     return QStringLiteral("select ") + columns + journalfrom(s) + QStringLiteral(" where ") +
            q.takewhere().join(QStringLiteral(" and ")) +
            (groupby.isEmpty() ? QString() : QStringLiteral(" group by j.") + groupby);
 }
 
+// The lines of the scope from `from` on, one select per account, each
+// compared with its one account (cheaper per line than a list of them).
+QStringList eachaccountlines(treportsql &q, const treportrequest &r, const tjournalscope &s,
+                             const QStringList &accounts, const QString &from, const QString &columns,
+                             const QString &groupby)
+{
+    QStringList parts;
+    for (const QString &a : accounts)
+        parts << accountlinesselect(q, r, s, {a}, from.isEmpty() ? QString() : q.bind(from), {}, columns, groupby);
+    return parts;
+}
+
+// The distinct ids of some accounts, in their order.
+QStringList distinctids(const QStringList &accounts)
+{
+    QStringList ids;
+    QSet<QString> seen;
+    for (const QString &a : accounts)
+        if (!seen.contains(a)) {
+            seen.insert(a);
+            ids << a;
+        }
+    return ids;
+}
+
 // The kept sums of some accounts beside their later lines, joined by
-// "union all": the months each account keeps before `month` (those before
-// the earlier of its keptbefore and `month`, from `from` on when given)
-// read from journalmonth "m" in one select, its lines from there on up to
-// the scope's end read from journaltrans "j" in a select of its own, so
-// that each line is tested against its own account's bounds alone.
+// "union all": their months before the boundary (see keptboundary; from
+// `from` on when given) read from journalmonth "m", their lines from there
+// on up to the scope's end from journaltrans "j": those before `month` in
+// one select, those from `month` on in one select per account.
 // `columns` gives the select list of either side ("m" or "j"); with a
 // `groupby` column ("accountid", "division") each select is grouped by it.
 QString keptandlines(treportsql &q, const treportrequest &r, const tjournalscope &s, const QStringList &accounts,
                      const QString &month, const QString &from,
                      const std::function<QString(const QString &alias)> &columns, const QString &groupby)
 {
-    QStringList parts{keptmonthsselect(q, r, s, accounts, month, from, columns(QStringLiteral("m")), groupby)};
-    for (const QString &a : accounts)
-        parts << accountlinesselect(q, r, s, a, keptboundary(q, a, month), columns(QStringLiteral("j")), groupby);
+    const QStringList ids = distinctids(accounts);
+    QStringList parts{
+        keptmonthsselect(q, r, s, ids, keptboundary(q, ids, month), from, columns(QStringLiteral("m")), groupby),
+        accountlinesselect(q, r, s, ids, keptboundary(q, ids, month), q.bind(month), columns(QStringLiteral("j")),
+                           groupby)};
+    parts << eachaccountlines(q, r, s, ids, month, columns(QStringLiteral("j")), groupby);
     return parts.join(QStringLiteral(" union all "));
 }
 
@@ -383,7 +407,7 @@ QString balancesectionselect(treportsql &q, const treportrequest &r, tbalancesec
     const tbalancesign sign =
         section == tbalancesection::asset ? tbalancesign::debitcredit : tbalancesign::creditdebit;
     const int category = section == tbalancesection::asset ? 0 : section == tbalancesection::liability ? 1 : 2;
-    // Every account of the section's groups, each bounding its own range.
+    // Every account of the section's groups.
     QStringList ids;
     for (const tledgeraccount &a : accounts)
         if (a.category == category)
@@ -593,17 +617,19 @@ const std::vector<tcashflowline> &cashflowlines()
 
 tsqlandparams cashflowsumssql(const treportrequest &r, const std::vector<tledgeraccount> &accounts)
 {
-    // The months each account keeps before the earlier of the two bounds
-    // count to both balances, and so do its lines from its boundary up to
-    // that bound; its lines between the bounds to the closing balance and
-    // the period, or, in a reversed period, to the opening balance alone
-    // (its changes come out negated, the period empty).
+    // The accounts' kept months before their boundary (see keptboundary;
+    // the earlier of the two bounds' month at the latest) count to both
+    // balances, and so do their lines from the boundary up to that bound;
+    // their lines between the bounds to the closing balance and the
+    // period, or, in a reversed period, to the opening balance alone (its
+    // changes come out negated, the period empty).
     treportsql q;
     const QDateTime first = daystart(r.date1), after = dayafter(r.date2);
     const QDateTime lower = std::min(first, after), upper = std::max(first, after);
-    QStringList ids;
+    QStringList all;
     for (const tledgeraccount &account : accounts)
-        ids << account.id;
+        all << account.id;
+    const QStringList ids = distinctids(all);
     const QString month = monthday(lower.date());
     tjournalscope before;
     before.to = lower;
@@ -614,16 +640,15 @@ tsqlandparams cashflowsumssql(const treportrequest &r, const std::vector<tledger
     between.toexclusive = true;
     const QString moved = first < after ? QStringLiteral("j.accountid,0e0,sum(j.debit-j.credit),sum(j.credit-j.debit)")
                                         : QStringLiteral("j.accountid,sum(j.debit-j.credit),0e0,0e0");
-    QStringList parts{keptmonthsselect(q, r, before, ids, month, {},
-                                       QStringLiteral("m.accountid,sum(m.debit-m.credit) as opening,sum(m.debit-"
-                                                      "m.credit) as closing,0e0 as period"),
-                                       QStringLiteral("accountid"))};
-    for (const QString &a : ids) {
-        parts << accountlinesselect(q, r, before, a, keptboundary(q, a, month),
-                                    QStringLiteral("j.accountid,sum(j.debit-j.credit),sum(j.debit-j.credit),0e0"),
-                                    QStringLiteral("accountid"));
-        parts << accountlinesselect(q, r, between, a, {}, moved, QStringLiteral("accountid"));
-    }
+    QStringList parts{
+        keptmonthsselect(q, r, before, ids, keptboundary(q, ids, month), {},
+                         QStringLiteral("m.accountid,sum(m.debit-m.credit) as opening,sum(m.debit-m.credit) as "
+                                        "closing,0e0 as period"),
+                         QStringLiteral("accountid")),
+        accountlinesselect(q, r, before, ids, keptboundary(q, ids, month), {},
+                           QStringLiteral("j.accountid,sum(j.debit-j.credit),sum(j.debit-j.credit),0e0"),
+                           QStringLiteral("accountid"))};
+    parts << eachaccountlines(q, r, between, ids, {}, moved, QStringLiteral("accountid"));
     return {QStringLiteral("select a.accounttype,sum(x.opening) as opening,sum(x.closing) as closing,sum(x.period) "
                            "as period from (") +
                 parts.join(QStringLiteral(" union all ")) +
