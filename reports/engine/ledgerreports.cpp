@@ -398,88 +398,106 @@ std::vector<tretainedaccount> retainedaccounts(const QStringList &divisions,
 
 namespace {
 
-// One section's select on q, unordered (see balancesheetsql); `lead`
-// comes first in its select list.
-QString balancesectionselect(treportsql &q, const treportrequest &r, tbalancesection section, const QDateTime &asof,
-                             bool withoutzero, const std::vector<tretainedaccount> &retained,
-                             const std::vector<tledgeraccount> &accounts, const QString &lead)
+// The select of some sections on q, unordered (see balancesheetsql): the
+// section (0 assets, 1 liabilities, 2 capital), then the group, id, name
+// and balance of each account; `withsection` keeps the section column.
+// Every account of the sections reads its kept months, its earlier lines
+// and its lines of the as-of month in one derived table, summed credit
+// less debit (an asset's sum is negated: the same figure, debit less
+// credit).
+QString balancesheetselect(treportsql &q, const treportrequest &r, const std::vector<tbalancesection> &sections,
+                           const QDateTime &asof, bool withoutzero, const std::vector<tretainedaccount> &retained,
+                           const std::vector<tledgeraccount> &accounts, bool withsection)
 {
-    const tbalancesign sign =
-        section == tbalancesection::asset ? tbalancesign::debitcredit : tbalancesign::creditdebit;
-    const int category = section == tbalancesection::asset ? 0 : section == tbalancesection::liability ? 1 : 2;
-    // Every account of the section's groups.
-    QStringList ids;
+    const auto has = [&](tbalancesection section) {
+        return std::find(sections.begin(), sections.end(), section) != sections.end();
+    };
+    const tbalancesection ofcategory[] = {tbalancesection::asset, tbalancesection::liability,
+                                          tbalancesection::capital};
+    // Every account of the sections' groups (a group's category is its
+    // section's number).
+    QStringList ids, of[3];
     for (const tledgeraccount &a : accounts)
-        if (a.category == category)
+        if (a.category >= 0 && a.category <= 2 && has(ofcategory[a.category])) {
+            of[a.category] << a.id;
             ids << a.id;
+        }
+    QString section;
+    for (int n = 0; n < 3; ++n)
+        if (!of[n].isEmpty())
+            section += QStringLiteral(" when ") + q.inlist(QStringLiteral("account.id"), of[n]) +
+                       QStringLiteral(" then ") + QString::number(n);
+    section = section.isEmpty() ? QStringLiteral("null") : QStringLiteral("case") + section + QStringLiteral(" end");
     const QString month = monthday(asof.date());
     tjournalscope s;
     s.to = asof;
     const QString both = keptandlines(
         q, r, s, ids, month, {},
-        [&](const QString &alias) {
-            return alias + QStringLiteral(".accountid,sum(") + balanceexpression(sign, alias) +
+        [](const QString &alias) {
+            return alias + QStringLiteral(".accountid,sum(") + balanceexpression(tbalancesign::creditdebit, alias) +
                    QStringLiteral(") as v");
         },
         QStringLiteral("accountid"));
     // An account with no line up to the moment has no kept month either,
-    // and gives no row.
-    const QString lines = QStringLiteral("select ") + (section == tbalancesection::capital ? QString() : lead) +
-                          QStringLiteral("account.accountgroup,account.id,account.name,sum(b.v) as balance "
-                                         "from account join (") +
-                          both + QStringLiteral(") b on b.accountid=account.id group by account.id");
-    if (section != tbalancesection::capital)
-        return withoutzero ? lines + QStringLiteral(" having sum(b.v)<>0") : lines;
-    // The accounts' own lines, then the retained-earnings accounts of the
-    // capital groups, each with the profit of its divisions in the as-of
-    // year (the revenue and expense accounts' kept months of the year, then
-    // their lines, read once for every such division and summed by
-    // division), listed also without a line.
-    QString text = lines;
+    // and gives no row; `withoutzero` leaves out the assets and the
+    // liabilities whose sum is 0.
+    QString text = QStringLiteral("select section,accountgroup,id,name,if(section=0,0-balance,balance) as balance "
+                                  "from (select ") +
+                   section +
+                   QStringLiteral(" as section,account.accountgroup,account.id,account.name,sum(b.v) as balance "
+                                  "from account join (") +
+                   both + QStringLiteral(") b on b.accountid=account.id group by account.id") +
+                   (withoutzero ? QStringLiteral(" having section=2 or sum(b.v)<>0") : QString()) +
+                   QStringLiteral(") o");
+    // The retained-earnings accounts of the capital groups, each with the
+    // profit of its divisions in the as-of year (the revenue and expense
+    // accounts' kept months of the year, then their lines, read once with
+    // one sum for each such account of the lines of its divisions), listed
+    // also without a line.
     QStringList retainedids, divisions;
-    QString accountof;
-    for (const tretainedaccount &ra : retained) {
-        if (std::none_of(accounts.begin(), accounts.end(),
-                         [&](const tledgeraccount &a) { return a.id == ra.account && a.category == category; }))
-            continue;
-        retainedids << ra.account;
-        for (const QString &d : ra.divisions) {
-            divisions << d;
-            accountof += QStringLiteral(" when ") + q.bind(d) + QStringLiteral(" then ") + q.bind(ra.account);
+    std::vector<QStringList> divisionsof;
+    if (has(tbalancesection::capital))
+        for (const tretainedaccount &ra : retained) {
+            if (std::none_of(accounts.begin(), accounts.end(),
+                             [&](const tledgeraccount &a) { return a.id == ra.account && a.category == 2; }))
+                continue;
+            retainedids << ra.account;
+            divisionsof.push_back(ra.divisions);
+            divisions << ra.divisions;
         }
-    }
     if (!retainedids.isEmpty()) {
         const QDateTime yearstart(QDate(asof.date().year(), 1, 1), QTime(0, 0, 0));
         QStringList results;
         for (const tledgeraccount &a : accounts)
             if (a.accountcategory == 3 || a.accountcategory == 4)
                 results << a.id;
-        q.takewhere();
         tjournalscope p;
         p.from = yearstart;
         p.to = asof;
         p.owndivisions = true;
         p.divisions = divisions;
-        auto profit = [&] {
-            return keptandlines(
-                q, r, p, results, month, monthday(yearstart.date()),
-                [](const QString &alias) {
-                    return alias + QStringLiteral(".division,sum(") + alias + QStringLiteral(".credit-") + alias +
-                           QStringLiteral(".debit) as v");
-                },
-                QStringLiteral("division"));
-        };
-        const QString byaccount = divisions.isEmpty() ? QStringLiteral("select null as account,0e0 as v")
-                                                      : QStringLiteral("select case d.division") + accountof +
-                                                            QStringLiteral(" end as account,d.v from (") + profit() +
-                                                            QStringLiteral(") d");
-        text += QStringLiteral(" union all select ra.accountgroup,ra.id,ra.name,coalesce(sum(p.v),0) from account ra "
-                               "left join (") +
-                byaccount + QStringLiteral(") p on p.account=ra.id where ") + q.inlist(QStringLiteral("ra.id"), retainedids) +
-                QStringLiteral(" group by ra.id");
+        const QString profit = keptandlines(
+            q, r, p, results, month, monthday(yearstart.date()),
+            [&](const QString &alias) {
+                QStringList sums;
+                for (size_t k = 0; k < divisionsof.size(); ++k)
+                    sums << QStringLiteral("sum(if(") + q.inlist(alias + QStringLiteral(".division"), divisionsof[k]) +
+                                QLatin1Char(',') + balanceexpression(tbalancesign::creditdebit, alias) +
+                                QStringLiteral(",0)) as c") + QString::number(k);
+                return sums.join(QLatin1Char(','));
+            },
+            {});
+        QString profitof = QStringLiteral("case ra.id");
+        for (int k = 0; k < retainedids.size(); ++k)
+            profitof += QStringLiteral(" when ") + q.bind(retainedids[k]) + QStringLiteral(" then sum(p.c") +
+                        QString::number(k) + QLatin1Char(')');
+        text += QStringLiteral(" union all select 2,ra.accountgroup,ra.id,ra.name,coalesce(") + profitof +
+                QStringLiteral(" end,0) from account ra cross join (") + profit + QStringLiteral(") p where ") +
+                q.inlist(QStringLiteral("ra.id"), retainedids) + QStringLiteral(" group by ra.id");
     }
-    return QStringLiteral("select ") + lead + QStringLiteral("accountgroup,id,name,sum(balance) as balance from (") + text +
-           QStringLiteral(") b group by accountgroup,id,name");
+    return QStringLiteral("select ") + (withsection ? QStringLiteral("section,") : QString()) +
+           QStringLiteral("accountgroup,id,name,sum(balance) as balance from (") + text +
+           QStringLiteral(") b group by section,accountgroup,id,name");
 }
 
 } // namespace
@@ -489,9 +507,8 @@ tsqlandparams balancesheetsql(const treportrequest &r, tbalancesection section, 
                               const std::vector<tledgeraccount> &accounts)
 {
     treportsql q;
-    const QString sql = balancesectionselect(q, r, section, asof, withoutzero, retained, accounts, {});
-    return {sql + (section == tbalancesection::capital ? QStringLiteral(" order by accountgroup,id")
-                                                       : QStringLiteral(" order by account.accountgroup,account.id")),
+    return {balancesheetselect(q, r, {section}, asof, withoutzero, retained, accounts, false) +
+                QStringLiteral(" order by accountgroup,id"),
             q.params()};
 }
 
@@ -501,12 +518,9 @@ tsqlandparams balancesheetsectionssql(const treportrequest &r, const QDateTime &
 {
     treportsql q;
     using S = tbalancesection;
-    QStringList parts;
-    for (const auto &[section, n] : {std::pair{S::asset, 0}, {S::liability, 1}, {S::capital, 2}})
-        parts << balancesectionselect(q, r, section, asof, withoutzero,
-                                      section == S::capital ? retained : std::vector<tretainedaccount>{}, accounts,
-                                      QStringLiteral("%1 as section,").arg(n));
-    return {parts.join(QStringLiteral(" union all ")) + QStringLiteral(" order by section,accountgroup,id"),
+    return {balancesheetselect(q, r, {S::asset, S::liability, S::capital}, asof, withoutzero, retained, accounts,
+                               true) +
+                QStringLiteral(" order by section,accountgroup,id"),
             q.params()};
 }
 
