@@ -644,6 +644,7 @@ TEST_P(LedgerKeptMonths, TheOpeningFromTheKeptMonthsIsTheOpeningFromTheLines)
     EXPECT_EQ(raw().value("select count(*) from journalmonth where accountid='1101'"), "14")
         << "seven months of two divisions";
     EXPECT_EQ(opening(c), bare);
+    EXPECT_EQ(reports(c), barereports) << "one account's months kept beside accounts that keep none";
     fillall();
     EXPECT_EQ(reports(c), barereports) << "the balance sheet and the cash flow from the kept months";
     // The kept months serve where the case's day has some before it.
