@@ -347,8 +347,8 @@ TEST_F(LedgerReportTest, TheThreeSectionsReadTogetherGiveEachSectionsOwnRows)
             EXPECT_EQ(together, c.sheet);
     }
     // The year's profit counts from the year's first second.
-    ledgerline(raw(), "B5", "2026-01-01 00:00:30", "4101", 0, 9, "HO");
-    ledgerline(raw(), "B5", "2026-01-01 00:00:30", "1101", 9, 0, "HO");
+    ledgerline(raw(), "B5", "2026-01-01 00:00:00", "4101", 0, 9, "HO");
+    ledgerline(raw(), "B5", "2026-01-01 00:00:00", "1101", 9, 0, "HO");
     const QStringList january =
         rows(*open(reports::balancesheetsectionssql({}, QDateTime(QDate(2026, 1, 31), QTime(23, 59, 59)), true,
                                                     {{"RE1", {"HO", "BR"}}}, chart())),
