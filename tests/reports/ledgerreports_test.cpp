@@ -479,6 +479,9 @@ TEST_F(LedgerReportTest, TheCashFlowOfASmallCompanyEndsWithItsCashAndAReversedPe
     // the period's first moment belongs to the period, once
     ledgerline(raw(), "C6", "2026-03-01 00:00:00", "1201", 40, 0, "HO");
     ledgerline(raw(), "C6", "2026-03-01 00:00:00", "1101", 0, 40, "HO");
+    // ... and the first moment after it does not
+    ledgerline(raw(), "C7", "2026-04-01 00:00:00", "1201", 77, 0, "HO");
+    ledgerline(raw(), "C7", "2026-04-01 00:00:00", "1101", 0, 77, "HO");
     auto text = [](const char *key) { return QString::fromLatin1(key); };
     const treportrequest r = period(QDate(2026, 3, 1), QDate(2026, 3, 31));
     const reports::tcashflowsums sums = cashsums(r);
