@@ -3,18 +3,19 @@
 
 #include <QDate>
 #include <QDateTime>
+#include <QSet>
 #include <QTime>
 
 #include <cmath>
 
 namespace kit {
 
+// Names compare without regard to case: each is kept case-folded beside
+// its place, so that a statement of many parameters finds each at once.
 SqlParam *SqlParams::find(const QString &name)
 {
-    for (auto &p : list_)
-        if (p.name.compare(name, Qt::CaseInsensitive) == 0)
-            return &p;
-    return nullptr;
+    const auto it = index_.constFind(name.toCaseFolded());
+    return it == index_.constEnd() ? nullptr : &list_[static_cast<size_t>(*it)];
 }
 
 const SqlParam *SqlParams::find(const QString &name) const
@@ -26,17 +27,18 @@ SqlParam &SqlParams::add(const QString &name)
 {
     if (SqlParam *p = find(name))
         return *p;
+    index_.insert(name.toCaseFolded(), static_cast<int>(list_.size()));
     list_.push_back(SqlParam{name, QVariant(), FieldType::Unknown, false});
     return list_.back();
 }
 
 void SqlParams::remove(const QString &name)
 {
-    for (auto it = list_.begin(); it != list_.end(); ++it)
-        if (it->name.compare(name, Qt::CaseInsensitive) == 0) {
-            list_.erase(it);
-            return;
-        }
+    const auto it = index_.constFind(name.toCaseFolded());
+    if (it == index_.constEnd())
+        return;
+    list_.erase(list_.begin() + *it);
+    reindex();
 }
 
 void SqlParams::rebuild(const QStringList &names)
@@ -49,18 +51,26 @@ void SqlParams::rebuild(const QStringList &names)
             out.push_back(SqlParam{n, QVariant(), FieldType::Unknown, false});
     }
     list_ = std::move(out);
+    reindex();
+}
+
+void SqlParams::reindex()
+{
+    index_.clear();
+    for (size_t i = 0; i < list_.size(); ++i)
+        index_.insert(list_[i].name.toCaseFolded(), static_cast<int>(i));
 }
 
 QStringList ParsedSql::names() const
 {
     QStringList out;
+    QSet<QString> seen;
     for (const auto &r : refs) {
-        bool seen = false;
-        for (const QString &n : out)
-            if (n.compare(r.name, Qt::CaseInsensitive) == 0)
-                seen = true;
-        if (!seen)
+        const QString folded = r.name.toCaseFolded();
+        if (!seen.contains(folded)) {
+            seen.insert(folded);
             out << r.name;
+        }
     }
     return out;
 }

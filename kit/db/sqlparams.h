@@ -6,6 +6,7 @@
 #include "kit/db/fieldtype.h"
 
 #include <QByteArray>
+#include <QHash>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
@@ -48,7 +49,10 @@ public:
     void rebuild(const QStringList &names);
 
 private:
+    void reindex();
+
     std::vector<SqlParam> list_;
+    QHash<QString, int> index_; // a name case-folded: its place in list_
 };
 
 // Positions of the ":name" references of a text; quoted texts, quoted

@@ -147,79 +147,103 @@ namespace {
 
 QString monthday(const QDate &d) { return QDate(d.year(), d.month(), 1).toString(QStringLiteral("yyyy-MM-dd")); }
 
-// Where an account's kept months end for a sum before `month` (a first
-// day): the earlier of that month and the account's keptbefore, read in
-// the statement itself (a scalar subquery, which the server reads first
-// and bounds the range with; the whole bound inside it, so that each line
-// is compared with the one value), so the months and the lines of one
-// statement agree with one another.
-QString keptboundary(treportsql &q, const QString &account, const QString &month)
+// Where the kept months of some accounts end and their lines begin for a
+// sum before `month` (a first day): the earliest of that month and the
+// accounts' keptbefore, or before every line when one of them keeps no
+// month. One day for all of them, so that their lines are one range of
+// the account and date index beside one read of their months; an account
+// kept further reads a few more lines in place of its months. Read in the
+// statement itself (a scalar subquery, which the server reads first and
+// bounds the ranges with), so the months and the lines of one statement
+// agree with one another.
+QString keptboundary(treportsql &q, const QStringList &accounts, const QString &month)
 {
-    return QStringLiteral("(select least(cast(") + q.bind(month) +
-           QStringLiteral(" as date),coalesce(max(keptbefore),date'1000-01-01')) from journalmonthkept where "
-                          "accountid=") +
-           q.bind(account) + QLatin1Char(')');
+    return QStringLiteral("(select least(cast(") + q.bind(month) + QStringLiteral(" as date),if(count(*)=") +
+           QString::number(accounts.size()) +
+           QStringLiteral(",min(keptbefore),date'1000-01-01')) from journalmonthkept where ") +
+           q.inlist(QStringLiteral("accountid"), accounts) + QLatin1Char(')');
 }
 
-// The kept months of the accounts before their boundaries: those before
-// the earlier of `month` and the account's keptbefore, joined in the same
-// statement as the lines' bounds are read (an account without a kept row
-// keeps none). With `from` (a first day) the months start there.
-QString keptmonths(treportsql &q, const QStringList &accounts, const QString &month, const QString &from)
-{
-    if (accounts.isEmpty())
-        return QStringLiteral("1=0");
-    return q.inlist(QStringLiteral("m.accountid"), accounts) +
-           (from.isEmpty() ? QString() : QStringLiteral(" and m.month>=") + q.bind(from)) +
-           QStringLiteral(" and m.month<least(cast(") + q.bind(month) + QStringLiteral(" as date),k.keptbefore)");
-}
-
-// The select of the accounts' kept months (see keptandlines).
+// The select of the accounts' kept months before `boundary` (see
+// keptboundary), from `from` (a first day) on when given.
 QString keptmonthsselect(treportsql &q, const treportrequest &r, const tjournalscope &s, const QStringList &accounts,
-                         const QString &month, const QString &from, const QString &columns, const QString &groupby)
+                         const QString &boundary, const QString &from, const QString &columns,
+                         const QString &groupby)
 {
-    q.where(keptmonths(q, accounts, month, from));
+    q.where(q.inlist(QStringLiteral("m.accountid"), accounts));
+    if (!from.isEmpty())
+        q.where(QStringLiteral("m.month>=") + q.bind(from));
+    q.where(QStringLiteral("m.month<") + boundary);
     treportcolumns c;
     c.division = "m.division";
     if (s.owndivisions)
         q.where(q.inlist(QStringLiteral("m.division"), s.divisions));
     else
         addfilterconditions(q, r, c);
-    return QStringLiteral("select ") + columns +
-           QStringLiteral(" from journalmonth m join journalmonthkept k on k.accountid=m.accountid where ") +
+    return QStringLiteral("select ") + columns + QStringLiteral(" from journalmonth m where ") +
            q.takewhere().join(QStringLiteral(" and ")) +
            (groupby.isEmpty() ? QString() : QStringLiteral(" group by m.") + groupby);
 }
 
-// The select of one account's lines in the scope, from `lower` on when
-// given (a bound of jtdate).
-QString accountlinesselect(treportsql &q, const treportrequest &r, const tjournalscope &s, const QString &account,
-                           const QString &lower, const QString &columns, const QString &groupby)
+// The select of the accounts' lines in the scope, from `lower` on and
+// before `upper` when given (bounds of jtdate).
+QString accountlinesselect(treportsql &q, const treportrequest &r, const tjournalscope &s, const QStringList &accounts,
+                           const QString &lower, const QString &upper, const QString &columns,
+                           const QString &groupby)
 {
-    q.where(QStringLiteral("j.accountid=") + q.bind(account));
+    q.where(q.inlist(QStringLiteral("j.accountid"), accounts));
     if (!lower.isEmpty())
         q.where(QStringLiteral("j.jtdate>=") + lower);
+    if (!upper.isEmpty())
+        q.where(QStringLiteral("j.jtdate<") + upper);
     addjournalscope(q, r, s);
     return QStringLiteral("select ") + columns + journalfrom(s) + QStringLiteral(" where ") +
            q.takewhere().join(QStringLiteral(" and ")) +
            (groupby.isEmpty() ? QString() : QStringLiteral(" group by j.") + groupby);
 }
 
+// The lines of the scope from `from` on, one select per account, each
+// compared with its one account (cheaper per line than a list of them).
+QStringList eachaccountlines(treportsql &q, const treportrequest &r, const tjournalscope &s,
+                             const QStringList &accounts, const QString &from, const QString &columns,
+                             const QString &groupby)
+{
+    QStringList parts;
+    for (const QString &a : accounts)
+        parts << accountlinesselect(q, r, s, {a}, from.isEmpty() ? QString() : q.bind(from), {}, columns, groupby);
+    return parts;
+}
+
+// The distinct ids of some accounts, in their order.
+QStringList distinctids(const QStringList &accounts)
+{
+    QStringList ids;
+    QSet<QString> seen;
+    for (const QString &a : accounts)
+        if (!seen.contains(a)) {
+            seen.insert(a);
+            ids << a;
+        }
+    return ids;
+}
+
 // The kept sums of some accounts beside their later lines, joined by
-// "union all": the months each account keeps before `month` (those before
-// the earlier of its keptbefore and `month`, from `from` on when given)
-// read from journalmonth "m" in one select, its lines from there on up to
-// the scope's end read from journaltrans "j" in a select of its own, so
-// that each line is tested against its own account's bounds alone.
+// "union all": their months before the boundary (see keptboundary; from
+// `from` on when given) read from journalmonth "m", their lines from there
+// on up to the scope's end from journaltrans "j": those before `month` in
+// one select, those from `month` on in one select per account.
 // `columns` gives the select list of either side ("m" or "j"); with a
 // `groupby` column ("accountid", "division") each select is grouped by it.
 QString keptandlines(treportsql &q, const treportrequest &r, const tjournalscope &s, const QStringList &accounts,
                      const QString &month, const QString &from,
                      const std::function<QString(const QString &alias)> &columns, const QString &groupby)
 {
-    QStringList parts{keptmonthsselect(q, r, s, accounts, month, from, columns(QStringLiteral("m")), groupby)};
-    for (const QString &a : accounts)
-        parts << accountlinesselect(q, r, s, a, keptboundary(q, a, month), columns(QStringLiteral("j")), groupby);
+    const QStringList ids = distinctids(accounts);
+    QStringList parts{
+        keptmonthsselect(q, r, s, ids, keptboundary(q, ids, month), from, columns(QStringLiteral("m")), groupby),
+        accountlinesselect(q, r, s, ids, keptboundary(q, ids, month), q.bind(month), columns(QStringLiteral("j")),
+                           groupby)};
+    parts << eachaccountlines(q, r, s, ids, month, columns(QStringLiteral("j")), groupby);
     return parts.join(QStringLiteral(" union all "));
 }
 
@@ -374,88 +398,106 @@ std::vector<tretainedaccount> retainedaccounts(const QStringList &divisions,
 
 namespace {
 
-// One section's select on q, unordered (see balancesheetsql); `lead`
-// comes first in its select list.
-QString balancesectionselect(treportsql &q, const treportrequest &r, tbalancesection section, const QDateTime &asof,
-                             bool withoutzero, const std::vector<tretainedaccount> &retained,
-                             const std::vector<tledgeraccount> &accounts, const QString &lead)
+// The select of some sections on q, unordered (see balancesheetsql): the
+// section (0 assets, 1 liabilities, 2 capital), then the group, id, name
+// and balance of each account; `withsection` keeps the section column.
+// Every account of the sections reads its kept months, its earlier lines
+// and its lines of the as-of month in one derived table, summed credit
+// less debit (an asset's sum is negated: the same figure, debit less
+// credit).
+QString balancesheetselect(treportsql &q, const treportrequest &r, const std::vector<tbalancesection> &sections,
+                           const QDateTime &asof, bool withoutzero, const std::vector<tretainedaccount> &retained,
+                           const std::vector<tledgeraccount> &accounts, bool withsection)
 {
-    const tbalancesign sign =
-        section == tbalancesection::asset ? tbalancesign::debitcredit : tbalancesign::creditdebit;
-    const int category = section == tbalancesection::asset ? 0 : section == tbalancesection::liability ? 1 : 2;
-    // Every account of the section's groups, each bounding its own range.
-    QStringList ids;
+    const auto has = [&](tbalancesection section) {
+        return std::find(sections.begin(), sections.end(), section) != sections.end();
+    };
+    const tbalancesection ofcategory[] = {tbalancesection::asset, tbalancesection::liability,
+                                          tbalancesection::capital};
+    // Every account of the sections' groups (a group's category is its
+    // section's number).
+    QStringList ids, of[3];
     for (const tledgeraccount &a : accounts)
-        if (a.category == category)
+        if (a.category >= 0 && a.category <= 2 && has(ofcategory[a.category])) {
+            of[a.category] << a.id;
             ids << a.id;
+        }
+    QString section;
+    for (int n = 0; n < 3; ++n)
+        if (!of[n].isEmpty())
+            section += QStringLiteral(" when ") + q.inlist(QStringLiteral("account.id"), of[n]) +
+                       QStringLiteral(" then ") + QString::number(n);
+    section = section.isEmpty() ? QStringLiteral("null") : QStringLiteral("case") + section + QStringLiteral(" end");
     const QString month = monthday(asof.date());
     tjournalscope s;
     s.to = asof;
     const QString both = keptandlines(
         q, r, s, ids, month, {},
-        [&](const QString &alias) {
-            return alias + QStringLiteral(".accountid,sum(") + balanceexpression(sign, alias) +
+        [](const QString &alias) {
+            return alias + QStringLiteral(".accountid,sum(") + balanceexpression(tbalancesign::creditdebit, alias) +
                    QStringLiteral(") as v");
         },
         QStringLiteral("accountid"));
     // An account with no line up to the moment has no kept month either,
-    // and gives no row.
-    const QString lines = QStringLiteral("select ") + (section == tbalancesection::capital ? QString() : lead) +
-                          QStringLiteral("account.accountgroup,account.id,account.name,sum(b.v) as balance "
-                                         "from account join (") +
-                          both + QStringLiteral(") b on b.accountid=account.id group by account.id");
-    if (section != tbalancesection::capital)
-        return withoutzero ? lines + QStringLiteral(" having sum(b.v)<>0") : lines;
-    // The accounts' own lines, then the retained-earnings accounts of the
-    // capital groups, each with the profit of its divisions in the as-of
-    // year (the revenue and expense accounts' kept months of the year, then
-    // their lines, read once for every such division and summed by
-    // division), listed also without a line.
-    QString text = lines;
+    // and gives no row; `withoutzero` leaves out the assets and the
+    // liabilities whose sum is 0.
+    QString text = QStringLiteral("select section,accountgroup,id,name,if(section=0,0-balance,balance) as balance "
+                                  "from (select ") +
+                   section +
+                   QStringLiteral(" as section,account.accountgroup,account.id,account.name,sum(b.v) as balance "
+                                  "from account join (") +
+                   both + QStringLiteral(") b on b.accountid=account.id group by account.id") +
+                   (withoutzero ? QStringLiteral(" having section=2 or sum(b.v)<>0") : QString()) +
+                   QStringLiteral(") o");
+    // The retained-earnings accounts of the capital groups, each with the
+    // profit of its divisions in the as-of year (the revenue and expense
+    // accounts' kept months of the year, then their lines, read once with
+    // one sum for each such account of the lines of its divisions), listed
+    // also without a line.
     QStringList retainedids, divisions;
-    QString accountof;
-    for (const tretainedaccount &ra : retained) {
-        if (std::none_of(accounts.begin(), accounts.end(),
-                         [&](const tledgeraccount &a) { return a.id == ra.account && a.category == category; }))
-            continue;
-        retainedids << ra.account;
-        for (const QString &d : ra.divisions) {
-            divisions << d;
-            accountof += QStringLiteral(" when ") + q.bind(d) + QStringLiteral(" then ") + q.bind(ra.account);
+    std::vector<QStringList> divisionsof;
+    if (has(tbalancesection::capital))
+        for (const tretainedaccount &ra : retained) {
+            if (std::none_of(accounts.begin(), accounts.end(),
+                             [&](const tledgeraccount &a) { return a.id == ra.account && a.category == 2; }))
+                continue;
+            retainedids << ra.account;
+            divisionsof.push_back(ra.divisions);
+            divisions << ra.divisions;
         }
-    }
     if (!retainedids.isEmpty()) {
         const QDateTime yearstart(QDate(asof.date().year(), 1, 1), QTime(0, 0, 0));
         QStringList results;
         for (const tledgeraccount &a : accounts)
             if (a.accountcategory == 3 || a.accountcategory == 4)
                 results << a.id;
-        q.takewhere();
         tjournalscope p;
         p.from = yearstart;
         p.to = asof;
         p.owndivisions = true;
         p.divisions = divisions;
-        auto profit = [&] {
-            return keptandlines(
-                q, r, p, results, month, monthday(yearstart.date()),
-                [](const QString &alias) {
-                    return alias + QStringLiteral(".division,sum(") + alias + QStringLiteral(".credit-") + alias +
-                           QStringLiteral(".debit) as v");
-                },
-                QStringLiteral("division"));
-        };
-        const QString byaccount = divisions.isEmpty() ? QStringLiteral("select null as account,0e0 as v")
-                                                      : QStringLiteral("select case d.division") + accountof +
-                                                            QStringLiteral(" end as account,d.v from (") + profit() +
-                                                            QStringLiteral(") d");
-        text += QStringLiteral(" union all select ra.accountgroup,ra.id,ra.name,coalesce(sum(p.v),0) from account ra "
-                               "left join (") +
-                byaccount + QStringLiteral(") p on p.account=ra.id where ") + q.inlist(QStringLiteral("ra.id"), retainedids) +
-                QStringLiteral(" group by ra.id");
+        const QString profit = keptandlines(
+            q, r, p, results, month, monthday(yearstart.date()),
+            [&](const QString &alias) {
+                QStringList sums;
+                for (size_t k = 0; k < divisionsof.size(); ++k)
+                    sums << QStringLiteral("sum(if(") + q.inlist(alias + QStringLiteral(".division"), divisionsof[k]) +
+                                QLatin1Char(',') + balanceexpression(tbalancesign::creditdebit, alias) +
+                                QStringLiteral(",0)) as c") + QString::number(k);
+                return sums.join(QLatin1Char(','));
+            },
+            {});
+        QString profitof = QStringLiteral("case ra.id");
+        for (int k = 0; k < retainedids.size(); ++k)
+            profitof += QStringLiteral(" when ") + q.bind(retainedids[k]) + QStringLiteral(" then sum(p.c") +
+                        QString::number(k) + QLatin1Char(')');
+        text += QStringLiteral(" union all select 2,ra.accountgroup,ra.id,ra.name,coalesce(") + profitof +
+                QStringLiteral(" end,0) from account ra cross join (") + profit + QStringLiteral(") p where ") +
+                q.inlist(QStringLiteral("ra.id"), retainedids) + QStringLiteral(" group by ra.id");
     }
-    return QStringLiteral("select ") + lead + QStringLiteral("accountgroup,id,name,sum(balance) as balance from (") + text +
-           QStringLiteral(") b group by accountgroup,id,name");
+    return QStringLiteral("select ") + (withsection ? QStringLiteral("section,") : QString()) +
+           QStringLiteral("accountgroup,id,name,sum(balance) as balance from (") + text +
+           QStringLiteral(") b group by section,accountgroup,id,name");
 }
 
 } // namespace
@@ -465,9 +507,8 @@ tsqlandparams balancesheetsql(const treportrequest &r, tbalancesection section, 
                               const std::vector<tledgeraccount> &accounts)
 {
     treportsql q;
-    const QString sql = balancesectionselect(q, r, section, asof, withoutzero, retained, accounts, {});
-    return {sql + (section == tbalancesection::capital ? QStringLiteral(" order by accountgroup,id")
-                                                       : QStringLiteral(" order by account.accountgroup,account.id")),
+    return {balancesheetselect(q, r, {section}, asof, withoutzero, retained, accounts, false) +
+                QStringLiteral(" order by accountgroup,id"),
             q.params()};
 }
 
@@ -477,12 +518,9 @@ tsqlandparams balancesheetsectionssql(const treportrequest &r, const QDateTime &
 {
     treportsql q;
     using S = tbalancesection;
-    QStringList parts;
-    for (const auto &[section, n] : {std::pair{S::asset, 0}, {S::liability, 1}, {S::capital, 2}})
-        parts << balancesectionselect(q, r, section, asof, withoutzero,
-                                      section == S::capital ? retained : std::vector<tretainedaccount>{}, accounts,
-                                      QStringLiteral("%1 as section,").arg(n));
-    return {parts.join(QStringLiteral(" union all ")) + QStringLiteral(" order by section,accountgroup,id"),
+    return {balancesheetselect(q, r, {S::asset, S::liability, S::capital}, asof, withoutzero, retained, accounts,
+                               true) +
+                QStringLiteral(" order by section,accountgroup,id"),
             q.params()};
 }
 
@@ -593,17 +631,19 @@ const std::vector<tcashflowline> &cashflowlines()
 
 tsqlandparams cashflowsumssql(const treportrequest &r, const std::vector<tledgeraccount> &accounts)
 {
-    // The months each account keeps before the earlier of the two bounds
-    // count to both balances, and so do its lines from its boundary up to
-    // that bound; its lines between the bounds to the closing balance and
-    // the period, or, in a reversed period, to the opening balance alone
-    // (its changes come out negated, the period empty).
+    // The accounts' kept months before their boundary (see keptboundary;
+    // the earlier of the two bounds' month at the latest) count to both
+    // balances, and so do their lines from the boundary up to that bound;
+    // their lines between the bounds to the closing balance and the
+    // period, or, in a reversed period, to the opening balance alone (its
+    // changes come out negated, the period empty).
     treportsql q;
     const QDateTime first = daystart(r.date1), after = dayafter(r.date2);
     const QDateTime lower = std::min(first, after), upper = std::max(first, after);
-    QStringList ids;
+    QStringList all;
     for (const tledgeraccount &account : accounts)
-        ids << account.id;
+        all << account.id;
+    const QStringList ids = distinctids(all);
     const QString month = monthday(lower.date());
     tjournalscope before;
     before.to = lower;
@@ -614,16 +654,15 @@ tsqlandparams cashflowsumssql(const treportrequest &r, const std::vector<tledger
     between.toexclusive = true;
     const QString moved = first < after ? QStringLiteral("j.accountid,0e0,sum(j.debit-j.credit),sum(j.credit-j.debit)")
                                         : QStringLiteral("j.accountid,sum(j.debit-j.credit),0e0,0e0");
-    QStringList parts{keptmonthsselect(q, r, before, ids, month, {},
-                                       QStringLiteral("m.accountid,sum(m.debit-m.credit) as opening,sum(m.debit-"
-                                                      "m.credit) as closing,0e0 as period"),
-                                       QStringLiteral("accountid"))};
-    for (const QString &a : ids) {
-        parts << accountlinesselect(q, r, before, a, keptboundary(q, a, month),
-                                    QStringLiteral("j.accountid,sum(j.debit-j.credit),sum(j.debit-j.credit),0e0"),
-                                    QStringLiteral("accountid"));
-        parts << accountlinesselect(q, r, between, a, {}, moved, QStringLiteral("accountid"));
-    }
+    QStringList parts{
+        keptmonthsselect(q, r, before, ids, keptboundary(q, ids, month), {},
+                         QStringLiteral("m.accountid,sum(m.debit-m.credit) as opening,sum(m.debit-m.credit) as "
+                                        "closing,0e0 as period"),
+                         QStringLiteral("accountid")),
+        accountlinesselect(q, r, before, ids, keptboundary(q, ids, month), {},
+                           QStringLiteral("j.accountid,sum(j.debit-j.credit),sum(j.debit-j.credit),0e0"),
+                           QStringLiteral("accountid"))};
+    parts << eachaccountlines(q, r, between, ids, {}, moved, QStringLiteral("accountid"));
     return {QStringLiteral("select a.accounttype,sum(x.opening) as opening,sum(x.closing) as closing,sum(x.period) "
                            "as period from (") +
                 parts.join(QStringLiteral(" union all ")) +

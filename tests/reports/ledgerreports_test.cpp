@@ -347,8 +347,8 @@ TEST_F(LedgerReportTest, TheThreeSectionsReadTogetherGiveEachSectionsOwnRows)
             EXPECT_EQ(together, c.sheet);
     }
     // The year's profit counts from the year's first second.
-    ledgerline(raw(), "B5", "2026-01-01 00:00:30", "4101", 0, 9, "HO");
-    ledgerline(raw(), "B5", "2026-01-01 00:00:30", "1101", 9, 0, "HO");
+    ledgerline(raw(), "B5", "2026-01-01 00:00:00", "4101", 0, 9, "HO");
+    ledgerline(raw(), "B5", "2026-01-01 00:00:00", "1101", 9, 0, "HO");
     const QStringList january =
         rows(*open(reports::balancesheetsectionssql({}, QDateTime(QDate(2026, 1, 31), QTime(23, 59, 59)), true,
                                                     {{"RE1", {"HO", "BR"}}}, chart())),
@@ -479,6 +479,9 @@ TEST_F(LedgerReportTest, TheCashFlowOfASmallCompanyEndsWithItsCashAndAReversedPe
     // the period's first moment belongs to the period, once
     ledgerline(raw(), "C6", "2026-03-01 00:00:00", "1201", 40, 0, "HO");
     ledgerline(raw(), "C6", "2026-03-01 00:00:00", "1101", 0, 40, "HO");
+    // ... and the first moment after it does not
+    ledgerline(raw(), "C7", "2026-04-01 00:00:00", "1201", 77, 0, "HO");
+    ledgerline(raw(), "C7", "2026-04-01 00:00:00", "1101", 0, 77, "HO");
     auto text = [](const char *key) { return QString::fromLatin1(key); };
     const treportrequest r = period(QDate(2026, 3, 1), QDate(2026, 3, 31));
     const reports::tcashflowsums sums = cashsums(r);
@@ -644,6 +647,7 @@ TEST_P(LedgerKeptMonths, TheOpeningFromTheKeptMonthsIsTheOpeningFromTheLines)
     EXPECT_EQ(raw().value("select count(*) from journalmonth where accountid='1101'"), "14")
         << "seven months of two divisions";
     EXPECT_EQ(opening(c), bare);
+    EXPECT_EQ(reports(c), barereports) << "one account's months kept beside accounts that keep none";
     fillall();
     EXPECT_EQ(reports(c), barereports) << "the balance sheet and the cash flow from the kept months";
     // The kept months serve where the case's day has some before it.
