@@ -1040,10 +1040,10 @@ std::vector<tstockledger::tlotread> tstockledger::openlots(const QStringList &pr
         QByteArray locked;
         for (const QString &id : *lockids)
             locked += (locked.isEmpty() ? "" : ",") + q(id);
-        sql = "(select null as lotid,product.id as productid,null as departement,null as snproduct,null as "
-              "supplier,null as reference,null as datereference,null,null,null,null,null,null,null,0 as own,null "
-              "as expiry,null as mixed from product force index (primary) where product.id in (" +
-              locked + ") for update) union all ";
+        sql += "(select null as lotid,product.id as productid,null as departement,null as snproduct,null as "
+               "supplier,null as reference,null as datereference,null,null,null,null,null,null,null,0 as own,null "
+               "as expiry,null as mixed from product force index (primary) where product.id in (" +
+               locked + ") for update) union all ";
     }
     sql += "(select " + columns + ",0 as own" + expiry + " from stocklot" + (named ? " force index (open)" : "") +
            " where " + within("stocklot.") + opencondition + lockclause + ')';
