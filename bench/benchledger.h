@@ -14,19 +14,22 @@
 
 namespace zbench {
 
-// Takes "--ledger N" out of the arguments (before the benchmark library
-// reads them); `rows` keeps its value when it is not given.
-inline void takeledgerarg(int &argc, char **argv, long &rows)
+// Takes "NAME N" out of the arguments (before the benchmark library reads
+// them); `value` keeps its value when it is not given.
+inline void takecountarg(int &argc, char **argv, const char *name, long &value)
 {
     for (int i = 1; i + 1 < argc; ++i)
-        if (std::string(argv[i]) == "--ledger") {
-            rows = std::stol(argv[i + 1]);
+        if (std::string(argv[i]) == name) {
+            value = std::stol(argv[i + 1]);
             for (int k = i; k + 2 <= argc; ++k)
                 argv[k] = argv[k + 2];
             argc -= 2;
             return;
         }
 }
+
+// Takes "--ledger N" out of the arguments.
+inline void takeledgerarg(int &argc, char **argv, long &rows) { takecountarg(argc, argv, "--ledger", rows); }
 
 // `rows` ledger rows of 1,000 other products (F0 .. F999), in closed lots of
 // ten rows (one in, nine out), in one statement, so that the lot table is

@@ -78,6 +78,7 @@ Env &env()
     e.raw->exec("set foreign_key_checks=1");
     zbench::fillotherledger(*e.raw, ledgerrows);
     e.raw->exec("create table barejournal like journaltrans");
+    e.raw->exec("create table barecount like documentcount");
     e.conn = std::make_unique<kit::tmysqlconnection>(QStringLiteral("wmysql"));
     ztest::opencompany(*e.conn, e.db->name());
     e.trans = std::make_unique<kit::SqlTransaction>(e.conn.get());
@@ -158,8 +159,9 @@ void savesale()
 }
 
 // The rows a sale wrote: its header, lines, stock rows, payment, journal
-// lines (the bare side's in its own journal table) and kept amounts.
-long long rowswritten(const std::string &id, const char *journal)
+// lines, kept amounts and the row of its kind and division's kept count (the
+// bare side's in journal and count tables of its own).
+long long rowswritten(const std::string &id, const char *journal, const char *counts)
 {
     Env &e = env();
     const std::string q = "'" + id + "'";
@@ -167,13 +169,14 @@ long long rowswritten(const std::string &id, const char *journal)
     for (const char *t : {"sales", "salesdetail", "salespayments", "salesbalance"})
         sql += "+(select count(*) from " + std::string(t) + " where salesid=" + q + ")";
     sql += "+(select count(*) from inventory where transid=" + q + ")+(select count(*) from " + journal +
-           " where jtid=" + q + ")";
+           " where jtid=" + q + ")+(select count(*) from " + counts +
+           " where headertable='sales' and kind=0 and division='HO')";
     return std::stoll(e.raw->value(sql));
 }
 
 // The same rows as statements of their own: header, lines, stock rows with
-// their lots' balances, payment, journal lines and the sale's kept amounts,
-// in one transaction.
+// their lots' balances, payment, journal lines, the sale's kept amounts and
+// the kept count, in one transaction.
 void barebatch()
 {
     Env &e = env();
@@ -204,6 +207,8 @@ void barebatch()
             "values ('" + id + "',now(),'-','" + std::string(acc) + "',1,0,'HO','Sales','bench')");
     run("insert into salesbalance (salesid,sumsold,sumreturned,sumothers,sumpayment,lastdate) values ('" + id +
         "',60000,0,0,60000,curdate())");
+    run("insert into barecount (headertable,kind,division,slot,total) values ('sales',0,'HO',connection_id()%16,1) "
+        "on duplicate key update total=total+values(total)");
     run("COMMIT");
 }
 
@@ -303,9 +308,10 @@ int main(int argc, char **argv)
         }
     }
     // header, lines, one stock row a line, the payment, four accounts and
-    // the kept amounts
-    benchrows::sides("30-line sale, rows written", rowswritten(env().lastsaved, "journaltrans"),
-                     rowswritten("BARE-" + std::to_string(env().bare), "barejournal"), 1 + 2 * kLines + 1 + 4 + 1);
+    // the kept amounts and the count's row
+    benchrows::sides("30-line sale, rows written", rowswritten(env().lastsaved, "journaltrans", "documentcount"),
+                     rowswritten("BARE-" + std::to_string(env().bare), "barejournal", "barecount"),
+                     1 + 2 * kLines + 1 + 4 + 1 + 1);
     std::printf("%d-line sale at a ledger of %ld rows: cashier's save %.1f ms, bare batch %.1f ms; ratio %.2f "
                 "(aim 1.5)\n",
                 kLines, ledgerrows, save / rounds * 1e3, bare / rounds * 1e3, save / bare);

@@ -15,8 +15,10 @@
 //   date (the journal writer reads it for every posting) beside the save
 //   with no closing at all (aim: within 5%).
 // The ledger holds --ledger rows (none by default) of 1,000 other
-// products' history before the first save; the rows each side of the save
-// wrote are counted and printed with the ratio.
+// products' history before the first save, and each product the invoice
+// sells --perproduct rows of its own (its opening lot alone by default:
+// one), older lots long used up; the rows each side of the save wrote are
+// counted and printed with the ratio.
 #include "app/companyconnection.h"
 #include "bench/benchledger.h"
 #include "bench/benchrows.h"
@@ -49,6 +51,7 @@ namespace {
 constexpr int kLots = 10000;
 constexpr int kLines = 50;
 long ledgerrows = 0;
+long perproduct = 1; // each sold product's stock rows, its opening lot's among them
 
 struct Env {
     std::unique_ptr<ztest::TestDatabase> db;
@@ -87,9 +90,22 @@ Env &env()
                 "datereference,transtype) select 'OPEN','2026-01-01','HO','WH',concat('P',seq),1000000,600,'OPEN',"
                 "'2026010100000000',99 from seq_0_to_" +
                 std::to_string(kLines));
+    // each sold product's own history before its opening lot: lots of ten
+    // rows (one in, the rest out), all used up
+    if (perproduct > 1) {
+        const long history = perproduct - 1;
+        e.raw->exec("insert into inventory (transid,transdate,division,departement,supplier,productid,snproduct,invin,"
+                    "invout,invvalue,reference,datereference,transtype) select if(j%10=0,concat('HP',j div 10),"
+                    "concat('HS',j)),'2025-01-01'+interval j minute,'HO','WH','',concat('P',p),'',if(j%10=0,least(10," +
+                    std::to_string(history) + "-j)-1,0),if(j%10=0,0,1),600,concat('HP',j div 10),concat('2025',"
+                    "lpad(j div 10,12,'0')),if(j%10=0,1,3) from (select seq%" + std::to_string(kLines) + " as p,seq div " +
+                    std::to_string(kLines) + " as j from seq_0_to_" + std::to_string(history * kLines - 1) + ") s");
+        e.raw->exec("analyze table inventory");
+    }
     e.raw->exec("set foreign_key_checks=1");
     zbench::fillotherledger(*e.raw, ledgerrows);
     e.raw->exec("create table barejournal like journaltrans");
+    e.raw->exec("create table barecount like documentcount");
     e.conn = std::make_unique<kit::tmysqlconnection>(QStringLiteral("wmysql"));
     ztest::opencompany(*e.conn, e.db->name());
     e.trans = std::make_unique<kit::SqlTransaction>(e.conn.get());
@@ -212,20 +228,22 @@ void saveinvoice()
     env().lastsaved = env().doc->sqlsales->fieldByName(QStringLiteral("salesid"))->asString().toStdString();
 }
 
-// The rows a document wrote: its header, lines, stock rows and journal
-// lines (the bare side's in its own journal table).
-long long rowswritten(const std::string &id, const char *journal)
+// The rows a document wrote: its header, lines, stock rows, journal lines
+// and the row of its kind and division's kept count (the bare side's in
+// journal and count tables of its own).
+long long rowswritten(const std::string &id, const char *journal, const char *counts)
 {
     Env &e = env();
     const std::string q = "'" + id + "'";
     return std::stoll(e.raw->value("select (select count(*) from sales where salesid=" + q +
                                    ")+(select count(*) from salesdetail where salesid=" + q +
                                    ")+(select count(*) from inventory where transid=" + q + ")+(select count(*) from " +
-                                   journal + " where jtid=" + q + ")"));
+                                   journal + " where jtid=" + q + ")+(select count(*) from " + counts +
+                                   " where headertable='sales' and kind=0 and division='HO')"));
 }
 
-// The same rows as statements of their own: header, lines, stock rows and
-// journal lines, in one transaction.
+// The same rows as statements of their own: header, lines, stock rows,
+// journal lines and the kept count, in one transaction.
 void barebatch()
 {
     Env &e = env();
@@ -249,6 +267,8 @@ void barebatch()
     for (const char *acc : {"12.001", "13.001", "21.002", "41.001", "51.001"})
         run("insert into barejournal (jtid,jtdate,memo,accountid,debit,credit,division,reftransaction,usercreate) "
             "values ('" + id + "',now(),'-','" + std::string(acc) + "',1,0,'HO','Sales','bench')");
+    run("insert into barecount (headertable,kind,division,slot,total) values ('sales',0,'HO',connection_id()%16,1) "
+        "on duplicate key update total=total+values(total)");
     run("COMMIT");
 }
 
@@ -285,6 +305,7 @@ int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
     zbench::takeledgerarg(argc, argv, ledgerrows);
+    zbench::takecountarg(argc, argv, "--perproduct", perproduct);
     benchmark::Initialize(&argc, argv);
     // FIFO over 10,000 lots beside the bare walk, client CPU, medians of
     // three rounds of the two in turn
@@ -318,12 +339,14 @@ int main(int argc, char **argv)
             t.server += zbench::servercpu() - s0;
         }
     }
-    // header, lines, one stock row a line and the journal's five accounts
-    benchrows::sides("50-line invoice, rows written", rowswritten(env().lastsaved, "journaltrans"),
-                     rowswritten("BARE-" + std::to_string(env().bare), "barejournal"), 1 + 2 * kLines + 5);
-    std::printf("%d-line invoice at a ledger of %ld rows: module save %.1f ms, bare batch %.1f ms; ratio %.2f (aim "
+    // header, lines, one stock row a line, the journal's five accounts and
+    // the count's row
+    benchrows::sides("50-line invoice, rows written", rowswritten(env().lastsaved, "journaltrans", "documentcount"),
+                     rowswritten("BARE-" + std::to_string(env().bare), "barejournal", "barecount"),
+                     1 + 2 * kLines + 5 + 1);
+    std::printf("%d-line invoice at a ledger of %ld rows, %ld rows per product sold: module save %.1f ms, bare batch %.1f ms; ratio %.2f (aim "
                 "1.5)%s\n",
-                kLines, ledgerrows, save / rounds * 1e3, bare / rounds * 1e3, save / bare,
+                kLines, ledgerrows, perproduct, save / rounds * 1e3, bare / rounds * 1e3, save / bare,
                 save / bare <= 1.5 ? "" : "  OVER THE AIM");
     {
         const double mine = savecpu.client + savecpu.server, theirs = barecpu.client + barecpu.server;

@@ -209,12 +209,20 @@ QByteArray sqlLiteral(const tmysqlconnection *connection, const QVariant &v, Fie
 QByteArray expandSqlParams(const ParsedSql &parsed, const ParamLookup &valueOf,
                            const tmysqlconnection *connection, const QString &owner)
 {
+    return expandSqlParamsAt(
+        parsed, [&](size_t ref) { return valueOf(parsed.refs[ref].name); }, connection, owner);
+}
+
+QByteArray expandSqlParamsAt(const ParsedSql &parsed, const ParamAtLookup &valueAt,
+                             const tmysqlconnection *connection, const QString &owner)
+{
     QByteArray out;
     out.reserve(parsed.sql.size() + 16 * static_cast<int>(parsed.refs.size()));
     int last = 0;
-    for (const auto &r : parsed.refs) {
+    for (size_t i = 0; i < parsed.refs.size(); ++i) {
+        const ParsedSql::Ref &r = parsed.refs[i];
         out += QStringView(parsed.sql).mid(last, r.pos - last).toUtf8();
-        const SqlParam *p = valueOf(r.name);
+        const SqlParam *p = valueAt(i);
         if (!p)
             throw DatabaseError(owner + QStringLiteral(": parameter '") + r.name +
                                 QStringLiteral("' not found"));

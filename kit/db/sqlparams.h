@@ -87,6 +87,11 @@ QByteArray sqlLiteral(const tmysqlconnection *connection, const QVariant &value,
 using ParamLookup = std::function<const SqlParam *(const QString &name)>;
 QByteArray expandSqlParams(const ParsedSql &parsed, const ParamLookup &valueOf,
                            const tmysqlconnection *connection, const QString &owner);
+// The same with each reference's value found by its place in parsed.refs
+// (the parameter is read before the next reference is looked up).
+using ParamAtLookup = std::function<const SqlParam *(size_t ref)>;
+QByteArray expandSqlParamsAt(const ParsedSql &parsed, const ParamAtLookup &valueAt,
+                             const tmysqlconnection *connection, const QString &owner);
 // The text with each reference replaced by "?" (prepared statements).
 QByteArray placeholderSql(const ParsedSql &parsed);
 

@@ -7,7 +7,6 @@
 
 #include <algorithm>
 #include <cstdlib>
-#include <deque>
 
 namespace kit {
 
@@ -387,19 +386,35 @@ QByteArray SqlQuery::generated(const Record &rec, ChangeKind kind) const
 
 QByteArray SqlQuery::fromText(const QString &text, const Record &rec, ChangeKind) const
 {
-    std::deque<SqlParam> temp;
-    auto lookup = [&](const QString &pname) -> const SqlParam * {
-        const bool old = pname.startsWith(QLatin1String("old_"), Qt::CaseInsensitive);
-        Field *f = findField(old ? pname.mid(4) : pname);
-        if (f) {
-            const QVariant &v = old && !rec.old.empty() ? rec.old[static_cast<size_t>(f->index())]
-                                                        : rec.values[f->index()];
-            temp.push_back(SqlParam{pname, v, f->type(), true});
-            return &temp.back();
-        }
-        return lookupParam(pname);
+    const ParsedSql parsed = parseSqlParams(text, connection_);
+    return fromParsed(parsed, resolveRefs(parsed), rec);
+}
+
+std::vector<SqlQuery::tref> SqlQuery::resolveRefs(const ParsedSql &parsed) const
+{
+    std::vector<tref> out;
+    out.reserve(parsed.refs.size());
+    for (const ParsedSql::Ref &r : parsed.refs) {
+        const bool old = r.name.startsWith(QLatin1String("old_"), Qt::CaseInsensitive);
+        out.push_back({findField(old ? r.name.mid(4) : r.name), old});
+    }
+    return out;
+}
+
+QByteArray SqlQuery::fromParsed(const ParsedSql &parsed, const std::vector<tref> &refs, const Record &rec) const
+{
+    SqlParam value; // a field's, read before the next reference
+    value.assigned = true;
+    auto lookup = [&](size_t i) -> const SqlParam * {
+        const tref &r = refs[i];
+        if (!r.field)
+            return lookupParam(parsed.refs[i].name);
+        const auto at = static_cast<size_t>(r.field->index());
+        value.value = r.old && !rec.old.empty() ? rec.old[at] : rec.values[at];
+        value.type = r.field->type();
+        return &value;
     };
-    return expandSqlParams(parseSqlParams(text, connection_), lookup, connection_, name());
+    return expandSqlParamsAt(parsed, lookup, connection_, name());
 }
 
 void SqlQuery::applyRecord(Record &rec, ChangeKind kind)
@@ -467,9 +482,15 @@ bool SqlQuery::applyInserts(const std::vector<Record *> &recs)
     std::vector<QByteArray> rows;
     rows.reserve(recs.size());
     int given = 0; // rows whose key the server gives
+    // the text of its own read once for all the rows
+    ParsedSql parsed;
+    std::vector<tref> refs;
+    if (!insertsql_.isEmpty()) {
+        parsed = parseSqlParams(insertsql_, connection_);
+        refs = resolveRefs(parsed);
+    }
     for (Record *rec : recs) {
-        const QByteArray sql =
-            insertsql_.isEmpty() ? generated(*rec, ChangeKind::Insert) : fromText(insertsql_, *rec, ChangeKind::Insert);
+        const QByteArray sql = insertsql_.isEmpty() ? generated(*rec, ChangeKind::Insert) : fromParsed(parsed, refs, *rec);
         const qsizetype at = sql.indexOf(") values (");
         if (sql.isEmpty() || at < 0)
             return false;

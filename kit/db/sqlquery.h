@@ -70,6 +70,14 @@ private:
     void bindKeys(const std::vector<FieldDef> &defs);
     QByteArray generated(const Record &rec, ChangeKind kind) const;
     QByteArray fromText(const QString &text, const Record &rec, ChangeKind kind) const;
+    // Each reference of a parsed text: the field whose value it takes (its
+    // value before the edit for an "old_" name), or none for a parameter.
+    struct tref {
+        Field *field;
+        bool old;
+    };
+    std::vector<tref> resolveRefs(const ParsedSql &parsed) const;
+    QByteArray fromParsed(const ParsedSql &parsed, const std::vector<tref> &refs, const Record &rec) const;
     const SqlParam *lookupParam(const QString &name) const;
     void requireConnection() const;
     Field *insertKey() const; // the key an insert id goes into, if any

@@ -1025,7 +1025,13 @@ std::vector<tstockledger::tlotread> tstockledger::openlots(const QStringList &pr
     // document's own rows: only these can have stock for the document.
     const QByteArray opencondition =
         " and (stocklot.isopen=1 or (stocklot.isopen=0 and stocklot.lastdate>" + cut + "))";
-    QByteArray sql;
+    // The lots of a document's products, in every department: each part
+    // reads through the index named, and the server takes its row counts
+    // from the indexes' statistics. Left to weigh each index of the lot and
+    // stock tables against every product (two ranges each), the server
+    // spends longer on the plan than on the rows, whatever the lots.
+    const bool named = !onedepartement && !snproduct && !withserial;
+    QByteArray sql = named ? "set statement eq_range_index_dive_limit=1 for " : "";
     if (lockids) {
         // The products first, locked in id order (the primary key's: read
         // through another index, the server would lock every product it
@@ -1034,13 +1040,13 @@ std::vector<tstockledger::tlotread> tstockledger::openlots(const QStringList &pr
         QByteArray locked;
         for (const QString &id : *lockids)
             locked += (locked.isEmpty() ? "" : ",") + q(id);
-        sql = "(select null as lotid,product.id as productid,null as departement,null as snproduct,null as "
-              "supplier,null as reference,null as datereference,null,null,null,null,null,null,null,0 as own,null "
-              "as expiry,null as mixed from product force index (primary) where product.id in (" +
-              locked + ") for update) union all ";
+        sql += "(select null as lotid,product.id as productid,null as departement,null as snproduct,null as "
+               "supplier,null as reference,null as datereference,null,null,null,null,null,null,null,0 as own,null "
+               "as expiry,null as mixed from product force index (primary) where product.id in (" +
+               locked + ") for update) union all ";
     }
-    sql += "(select " + columns + ",0 as own" + expiry + " from stocklot where " + within("stocklot.") +
-           opencondition + lockclause + ')';
+    sql += "(select " + columns + ",0 as own" + expiry + " from stocklot" + (named ? " force index (open)" : "") +
+           " where " + within("stocklot.") + opencondition + lockclause + ')';
     // (the document's rows first, each finding its lot by the lot key: a
     // plan that starts from the lots' reference makes the server lose the
     // rows it joins). The parts are joined as they stand: no row of one can
@@ -1052,7 +1058,8 @@ std::vector<tstockledger::tlotread> tstockledger::openlots(const QStringList &pr
     // first of them.
     if (!place.owntransid.isEmpty())
         sql += " union all (select " + columns + ",1" + expiry +
-               " from inventory straight_join stocklot on stocklot.productid=inventory.productid and "
+               " from inventory" + (named ? " force index (transid)" : "") + " straight_join stocklot" +
+               (named ? " force index (lot)" : "") + " on stocklot.productid=inventory.productid and "
                "stocklot.division=inventory.division and stocklot.departement=inventory.departement and "
                "stocklot.snproduct=inventory.snproduct and stocklot.supplier=inventory.supplier and "
                "stocklot.reference=inventory.reference and stocklot.datereference=inventory.datereference where "
