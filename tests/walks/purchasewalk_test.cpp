@@ -146,7 +146,7 @@ protected:
             ASSERT_TRUE(cell(po->wgrid, po->module().sqlpurchasedetail, "price", Q("50000")));
             key(po, Qt::Key_Escape);
             kit::DataSet *opay = po->module().sqlpaymentdetail;
-            clicktab(po->wpages, po->wpages->indexOf(po->wgridpayments));
+            clicktab(po->wpages, po->wpages->indexOf(po->wpaytab));
             if (opay->recordCount() == 0)
                 firstline(po->wgridpayments);
             ASSERT_TRUE(typecell(po->wgridpayments, 0, "paymenttype", Q("1")));
@@ -376,7 +376,7 @@ TEST_F(PurchaseWalk, AnOrdersDownPaymentStaysWithThePurchaseThatTakesItOver)
     EXPECT_EQ(s(w->wpurchasenet->text()), "111,000.0");
     EXPECT_EQ(s(w->wpayable->text()), "61,000.0");
     // typed over or deleted: refused, the down payment as it came
-    clicktab(w->wpages, w->wpages->indexOf(w->wgridpayments));
+    clicktab(w->wpages, w->wpages->indexOf(w->wpaytab));
     const QString refused = getstr(Q("str_dontmodifydownpayment"));
     messages.clear();
     typecell(w->wgridpayments, 0, "debit", Q("60000"));
