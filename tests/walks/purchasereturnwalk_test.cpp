@@ -1718,7 +1718,7 @@ TEST_F(PurchaseReturnClerkWalk, EachListShowsWhatItsRightsLetItShow)
         activate(p);
         key(p, Qt::Key_1, Qt::ControlModifier);
         key(p, pg.key, Qt::ControlModifier);
-        ASSERT_EQ(p->wpages->currentWidget(), pg.grid);
+        ASSERT_EQ(p->wpages->currentWidget(), pg.grid == p->wgridpayments ? p->wpaytab : pg.grid);
         EXPECT_FALSE(pg.grid->dataSet()->editing());
     }
     ASSERT_NO_FATAL_FAILURE(begin(p));
@@ -1727,7 +1727,7 @@ TEST_F(PurchaseReturnClerkWalk, EachListShowsWhatItsRightsLetItShow)
         activate(p);
         key(p, Qt::Key_1, Qt::ControlModifier);
         key(p, pg.key, Qt::ControlModifier);
-        ASSERT_EQ(p->wpages->currentWidget(), pg.grid);
+        ASSERT_EQ(p->wpages->currentWidget(), pg.grid == p->wgridpayments ? p->wpaytab : pg.grid);
         EXPECT_EQ(pg.grid->dataSet()->state(), kit::DataSetState::Insert);
         EXPECT_EQ(pg.grid->model()->rowCount(), 1);
     }

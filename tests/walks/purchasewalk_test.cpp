@@ -213,7 +213,7 @@ protected:
         key(w, Qt::Key_5, Qt::ControlModifier);
         EXPECT_EQ(w->wpages->currentWidget(), w->wtop);
         key(w, Qt::Key_6, Qt::ControlModifier);
-        EXPECT_EQ(w->wpages->currentWidget(), w->wgridpayments);
+        EXPECT_EQ(w->wpages->currentWidget(), w->wpaytab);
         kit::DataSet *pay = w->module().sqlpaymentdetail;
         // the empty grid clicked starts its line; the type picked from the
         // cell's list by typing the start of "1 - Cash"
