@@ -197,6 +197,11 @@ TEST_P(PurchaseTextsWalk, EachLabelBoxMenuEntryAndFieldNameShowsItsKeysText)
     exec("insert into purchasedetail (purchaseid,purchaseidref,productid,unit,purchaseqty,returnqty,price,grossamount,"
          "valuedisc,netamount) values ('PL-1','PL-1','P0005','PCS',2,0,25000,50000,5000,45000),"
          "('RL-1','RL-1','P0005','PCS',0,1,25000,25000,1000,24000)");
+    // 20,000 paid on the purchase, 1,000 of it as discount; 10,000 paid
+    // back on the return, 500 as discount
+    exec("insert into purchasepayments (purchaseid,purchaseidref,transdate,debit,credit,discountvalue,paymenttype,"
+         "accepted,kind) values ('PL-1','PL-1','2026-06-01',20000,0,1000,1,1,0),"
+         "('RL-1','RL-1','2026-06-01',0,10000,500,1,1,0)");
     exec("insert into purchaseorder" + columns + "('OL-1','OL-1',0,'2026-06-01','09:00:00','HO','V0001','IDR','" +
          s(user) + "')");
     start();
@@ -439,6 +444,12 @@ TEST_P(PurchaseTextsWalk, EachLabelBoxMenuEntryAndFieldNameShowsItsKeysText)
             EXPECT_EQ(s(items->text()), r ? "1.0" : "2.0");
             EXPECT_EQ(s(w->wamtdisc->text()), r ? "1,000.0" : "5,000.0");
             EXPECT_EQ(s(all->text()), r ? "1,500.0" : "7,000.0");
+            // the payment page: the total, the payments, their discounts and
+            // the real payment (45,000 - 2,000; 20,000 - 1,000), a return's
+            // part still to be paid back (24,000 - 500; 23,500 - 500 - 10,000)
+            EXPECT_EQ(s(w->wpurchasenet2->text() + u'|' + w->wamtpayment2->text() + u'|' + w->wcashdisc->text() +
+                        u'|' + w->wsurplus->text()),
+                      r ? "23,500.0|10,000.0|500.0|13,000.0" : "43,000.0|20,000.0|1,000.0|19,000.0");
         }
         // the line grid's titles, left to right
         QStringList titles, want;
