@@ -238,7 +238,7 @@ void tfrmpurchasefo::build()
         wpages->addTab(g, QString());
     if (wtop)
         wpages->addTab(wtop, QString());
-    wpages->addTab(wgridpayments, QString());
+    wpages->addTab(buildpaypage(), QString());
     connect(wpages, &QTabWidget::currentChanged, this, &tfrmpurchasefo::pagechosen);
     body->addWidget(wpages);
     body->addWidget(buildtotals());
@@ -308,6 +308,7 @@ QWidget *tfrmpurchasefo::buildheader()
             l->hide();
     }
     buildparty(w, g);
+    buildmarks(w, g);
     if (module_->isreturn()) {
         worderid->hide();
         orderbox->hide();
@@ -367,7 +368,82 @@ QWidget *tfrmpurchasefo::buildtotals()
                                                             realformat());
                                 }});
     place("lblamtallpoint", "lbl_totalpoint", wamtallpoint);
+    wamtrewarditem = add("lblamtrewarditem", "lbl_amountitem", "wamtrewarditem", &tpurchasetotals::rewardqty);
+    wamtrewardbrutto = add("lblamtrewardbrutto", "lbl_gross", "wamtrewardbrutto", &tpurchasetotals::rewardgross);
+    wamtrewardtax = add("lblamtrewardtax", "lbl_tax", "wamtrewardtax", &tpurchasetotals::rewardtax);
+    wamtrewardnetto = add("lblamtrewardnetto", "lbl_net", "wamtrewardnetto", &tpurchasetotals::rewardnet);
     return w;
+}
+
+// The payments' grid over the document's total, its payments, the payment
+// discounts taken and what they come to: a purchase's real payment (the
+// payments less their discounts), a return's part still to be paid back
+// (the total less the discounts and the payments).
+QWidget *tfrmpurchasefo::buildpaypage()
+{
+    wpaytab = new QWidget(this);
+    wpaytab->setObjectName(module_->isreturn() ? QStringLiteral("wpaymentpage") : QStringLiteral("wpaytab"));
+    auto *v = new QVBoxLayout(wpaytab);
+    v->setContentsMargins(0, 0, 0, 0);
+    wgridpayments->setParent(wpaytab);
+    v->addWidget(wgridpayments, 1);
+    auto *boxes = new QWidget(wpaytab);
+    auto *g = new QGridLayout(boxes);
+    g->setContentsMargins(4, 2, 4, 2);
+    const bool ret = module_->isreturn();
+    int at = 0;
+    auto add = [&](const char *labelname, const char *key, const char *name, std::function<double()> value) {
+        QLineEdit *e = addtotal(boxes, {name, [this, value] { return kit::formatFloat(value(), realformat()); }});
+        g->addWidget(textlabel(boxes, labelname, key), 0, at * 2);
+        g->addWidget(e, 0, at * 2 + 1);
+        ++at;
+        return e;
+    };
+    wpurchasenet2 = add("lblpurchasenet2", ret ? "lbl_returntotal" : "lbl_paymenttotal", "wpurchasenet2",
+                        [this] { return module_->totals().total; });
+    wamtpayment2 = add("lblamtpayment2", "lbl_payment", "wamtpayment2", [this] { return module_->totals().payments; });
+    wcashdisc = add("lblcashdisc", "lbl_paymentdisc", "wcashdisc",
+                    [this] { return module_->totals().paymentdiscount; });
+    wsurplus = add("lblsurplus", ret ? "lbl_paymentchange" : "lbl_realpayment", "wsurplus", [this, ret] {
+        const tpurchasetotals t = module_->totals();
+        return ret ? t.total - t.paymentdiscount - t.payments : t.payments - t.paymentdiscount;
+    });
+    v->addWidget(boxes);
+    return wpaytab;
+}
+
+// The marks and the date the goods were accepted, bound to the header and
+// shown only: a later document, the save and the printing set them.
+void tfrmpurchasefo::buildmarks(QWidget *w, QGridLayout *g)
+{
+    auto check = [&](const char *name, const char *field) {
+        auto *c = new kit::DbCheckBox(w);
+        c->setObjectName(L(name));
+        c->setField(headerset(), L(field));
+        kit::showonly(c);
+        return c;
+    };
+    auto *marks = new QWidget(w);
+    auto *mh = new QHBoxLayout(marks);
+    mh->setContentsMargins(0, 0, 0, 0);
+    // a return's goods accepted stand where an order's taken-over mark does
+    if (module_->isreturn())
+        waccepted = check("waccepted", "accepted");
+    else
+        wbought = check("wbought", "kind");
+    wprinted = check("wprinted", "printed");
+    wpaidinfull = check("wpaidinfull", "paidinfull");
+    for (QWidget *c : std::initializer_list<QWidget *>{module_->isreturn() ? static_cast<QWidget *>(waccepted) : wbought,
+                                                       wprinted, wpaidinfull})
+        mh->addWidget(c);
+    mh->addStretch(1);
+    wdateaccepted = new kit::DbDateEdit(w);
+    wdateaccepted->setObjectName(QStringLiteral("wdateaccepted"));
+    wdateaccepted->setField(headerset(), QStringLiteral("dateaccepted"));
+    kit::showonly(wdateaccepted);
+    g->addWidget(marks, 13, 0, 1, 2);
+    g->addWidget(textlabel(w, "lbldateaccepted", "lbl_dateaccepted"), 13, 2);
+    g->addWidget(wdateaccepted, 13, 3);
 }
 
 // The points typed: on the document's point row (a return's held to what
@@ -417,7 +493,7 @@ void tfrmpurchasefo::updatelang()
         if (wtop)
             caption(wtop, getlabel(QStringLiteral("lbl_termofpayment")));
         // an order's payments are its down payments
-        caption(wgridpayments, getlabel(module_->purchasekind().receivesgoods || module_->purchasekind().isreturn
+        caption(wpaytab, getlabel(module_->purchasekind().receivesgoods || module_->purchasekind().isreturn
                                             ? QStringLiteral("lbl_payment")
                                             : QStringLiteral("lbl_downpayment")));
     }
@@ -427,6 +503,17 @@ void tfrmpurchasefo::updatelang()
             l->setText(getlabel(QStringLiteral("lbl_balance")) + QStringLiteral(" (-)"));
     if (wperinvoice)
         wperinvoice->setText(getlabel(QStringLiteral("lbl_perinvoice")));
+    if (wbought)
+        wbought->setText(getlabel(QStringLiteral("lbl_bought")));
+    if (waccepted)
+        waccepted->setText(getlabel(QStringLiteral("lbl_productaccepted")));
+    if (wprinted) {
+        wprinted->setText(getlabel(QStringLiteral("lbl_printed")));
+        wpaidinfull->setText(getlabel(QStringLiteral("lbl_paidinfull")));
+    }
+    // F11 in the payments pays what is left
+    if (wamtpayment2)
+        wamtpayment2->setToolTip(getstr(QStringLiteral("str_autopay")));
     // the early discount is a percent
     if (auto *l = findChild<QLabel *>(QStringLiteral("lblearlydiscvalue")))
         l->setText(getlabel(QStringLiteral("lbl_discount")) + QStringLiteral(" (%)"));
@@ -558,7 +645,7 @@ void tfrmpurchasefo::bindheaderfields(kit::DataSet &ds)
                 message(messagetext());
                 wpurchaserid->setFocus();
             }
-            wpurchasername->setText(module_->purchasername());
+            shownpurchaser();
         };
     for (const char *term : {"earlydiscvalue", "earlydiscdays", "duedays"})
         if (kit::Field *f = on(term))
@@ -844,7 +931,7 @@ void tfrmpurchasefo::pagechosen(int page)
         firstrow(module_->sqlextratax);
     } else if (shown == wgridexpenses) {
         firstrow(module_->sqlexpensesdetail);
-    } else if (shown == wgridpayments) {
+    } else if (shown == wpaytab) {
         firstrow(module_->sqlpaymentdetail);
         // the cursor on the amount
         for (int c = 0; c < wgridpayments->columnCountDefined(); ++c)
@@ -856,15 +943,19 @@ void tfrmpurchasefo::pagechosen(int page)
         wpurchasepoint->setFocus();
     else if (shown == wtop)
         wearlydiscvalue->setFocus();
+    else if (shown == wpaytab)
+        wgridpayments->setFocus();
     else
         shown->setFocus();
 }
 
 void tfrmpurchasefo::supplierentered()
 {
-    showsupplier();
+    const bool found = showsupplier();
+    wsntaxid->setText(found ? text(module_->sqlsupplier, "taxid") : QString());
+    wsupplieraddress->setText(found ? text(module_->sqlsupplier, "address") : QString());
     const QString id = text(module_->sqlpurchase, "supplierid");
-    wpurchasername->setText(module_->purchasername());
+    shownpurchaser();
     limit_ = !id.isEmpty() ? module_->creditlimit() : 0;
     owed_ = !id.isEmpty() ? module_->supplierbalance() : 0;
     showbalance();
@@ -872,6 +963,13 @@ void tfrmpurchasefo::supplierentered()
     if (wpurchasepoint)
         wpurchasepoint->setText(kit::formatFloat(module_->points(), realformat()));
     showrates();
+}
+
+void tfrmpurchasefo::shownpurchaser()
+{
+    wpurchasername->setText(module_->purchasername());
+    if (wpurchaseraddress)
+        wpurchaseraddress->setText(module_->purchaseraddress());
 }
 
 // The rates are shown only for a currency other than the company's.
@@ -921,10 +1019,34 @@ void tfrmpurchasefo::buildparty(QWidget *w, QGridLayout *g)
     wcreditlimit->setObjectName(QStringLiteral("wcreditlimit"));
     wcurbalance = new QLineEdit(w);
     wcurbalance->setObjectName(QStringLiteral("wcurbalance"));
-    for (QLineEdit *e : {wcreditlimit, wcurbalance}) {
+    wbalance = new QLineEdit(w);
+    wbalance->setObjectName(QStringLiteral("wbalance"));
+    for (QLineEdit *e : {wcreditlimit, wcurbalance, wbalance}) {
         e->setReadOnly(true);
         e->setFocusPolicy(Qt::NoFocus);
         e->setAlignment(Qt::AlignRight);
+    }
+    auto info = [w](const char *name) {
+        auto *e = new QLineEdit(w);
+        e->setObjectName(L(name));
+        e->setReadOnly(true);
+        e->setFocusPolicy(Qt::NoFocus);
+        return e;
+    };
+    wsntaxid = info("wsntaxid");
+    wsupplieraddress = info("wsupplieraddress");
+    g->addWidget(textlabel(w, "lblsntaxid", "lbl_taxid"), 11, 0);
+    g->addWidget(wsntaxid, 11, 1);
+    g->addWidget(textlabel(w, "lblsupplieraddress", "lbl_address"), 11, 2);
+    g->addWidget(wsupplieraddress, 11, 3);
+    // what was owed before this document; the balance after stands beside
+    // the credit limit
+    g->addWidget(textlabel(w, "lblbalance", "lbl_balance"), 12, 0);
+    g->addWidget(wbalance, 12, 1);
+    if (!module_->isreturn()) {
+        wpurchaseraddress = info("wpurchaseraddress");
+        g->addWidget(textlabel(w, "lblpurchaseraddress", "lbl_address"), 12, 2);
+        g->addWidget(wpurchaseraddress, 12, 3);
     }
     g->addWidget(textlabel(w, "lblpurchaser", "lbl_purchaser"), 8, 0);
     g->addWidget(purchaserbox, 8, 1);
@@ -973,6 +1095,7 @@ void tfrmpurchasefo::showbalance()
     const QString format = realformat();
     wcreditlimit->setText(known ? kit::formatFloat(limit_, format) : QString());
     const double owed = known ? owed_ : 0;
+    wbalance->setText(known ? kit::formatFloat(owed, format) : QString());
     const double sign = module_->isreturn() ? -1 : 1; // a return lowers what is owed
     wcurbalance->setText(known ? kit::formatFloat(owed + sign * module_->totals().payable, format) : QString());
     kit::SqlQuery *h = module_->sqlpurchase;

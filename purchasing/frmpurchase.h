@@ -25,6 +25,7 @@ class tfrmpurchasehistorydlgfo;
 class tfrmfinddocumentfo;
 class QToolButton;
 namespace kit {
+class DbCheckBox;
 class DbDateEdit;
 class DbGrid;
 class DbLineEdit;
@@ -74,6 +75,14 @@ public:
                     *wduedays = nullptr;
     QToolButton *btnpurchaser = nullptr;
     QLineEdit *wpurchasername = nullptr, *wtopstring = nullptr, *wcreditlimit = nullptr, *wcurbalance = nullptr;
+    // The supplier's tax id and address, what was owed to the supplier
+    // before this document, the purchaser's address (not on a return).
+    QLineEdit *wsntaxid = nullptr, *wsupplieraddress = nullptr, *wbalance = nullptr, *wpurchaseraddress = nullptr;
+    // The marks the save, the printing, the payments and a later document
+    // set, shown only: bought (an order taken over; a return shows its
+    // goods accepted instead), printed, paid in full; the date accepted.
+    kit::DbCheckBox *wbought = nullptr, *waccepted = nullptr, *wprinted = nullptr, *wpaidinfull = nullptr;
+    kit::DbDateEdit *wdateaccepted = nullptr;
     // F11 in the payment grid: the current payment takes what is left.
     void fillremainder();
 
@@ -117,6 +126,14 @@ public:
               *wamtexpenses = nullptr, *wpurchasenet = nullptr, *wamtpayment = nullptr, *wpayable = nullptr;
     // the supplier points: earned (a return: given back), before and after
     QLineEdit *wpurchasepoint = nullptr, *wamtpointbefore = nullptr, *wamtallpoint = nullptr;
+    // the reward goods' quantity, gross, tax and net
+    QLineEdit *wamtrewarditem = nullptr, *wamtrewardbrutto = nullptr, *wamtrewardtax = nullptr,
+              *wamtrewardnetto = nullptr;
+    // The payment page: the grid, with the total to pay, the payments, the
+    // payment discounts taken and the real payment (a return: what is
+    // still to be paid back).
+    QWidget *wpaytab = nullptr;
+    QLineEdit *wpurchasenet2 = nullptr, *wamtpayment2 = nullptr, *wsurplus = nullptr, *wcashdisc = nullptr;
 
 protected:
     // Editing a purchase whose goods were sold since asks first.
@@ -138,12 +155,15 @@ private:
     void buildpopup();
     QWidget *buildheader();
     QWidget *buildtotals();
+    QWidget *buildpaypage();
+    void buildmarks(QWidget *header, class QGridLayout *grid);
     kit::DbGrid *makegrid(const char *name, kit::DataSet *ds, const char *const (*columns)[3], int count);
     void bindheader();
     void bindlines();
     void supplierentered() override;
     void showrates();
     void showbalance();
+    void shownpurchaser(); // the purchaser's name and address
     void buildparty(QWidget *header, class QGridLayout *grid);
     void bindreturn(QWidget *header, class QGridLayout *grid);
     void showreturn();

@@ -193,7 +193,7 @@ tpurchasedocmodule::tpurchasedocmodule(const tdocmode &mode, const tpurchasekind
     };
 
     sqlsupplier->setSql(QStringLiteral(
-        "select id,name,suppliergroup,address,telephone,creditlimit,activeuntil,isactive,payableacc,downpaymentacc,"
+        "select id,name,suppliergroup,address,telephone,creditlimit,taxid,activeuntil,isactive,payableacc,downpaymentacc,"
         "rewardacc,purchasediscacc,termofpayment from supplier where id=:pid and isactive=1") +
         stockdoc::listcondition(conn_, QStringLiteral("suppliergroup"), listright(QStringLiteral("022001"))));
     sqltaxes->setSql(QStringLiteral("select id,concat(name,' (',cast(percent as char(3)),'%)') as name1,percent,"
@@ -1118,16 +1118,20 @@ double tpurchasedocmodule::supplierbalance() const
                                        ratetoused_, str(sqlpurchase, "currtrans"));
 }
 
-QString tpurchasedocmodule::purchasername() const
+QString tpurchasedocmodule::purchasername() const { return purchaservalue("name"); }
+
+QString tpurchasedocmodule::purchaseraddress() const { return purchaservalue("address"); }
+
+QString tpurchasedocmodule::purchaservalue(const char *column) const
 {
     const QString id = str(sqlpurchase, "purchaser");
     if (id.isEmpty())
         return {};
     kit::SqlQuery q(QStringLiteral("sqlemployee"), conn_, trans_);
-    q.setSql(QStringLiteral("select name from employee where id=:pid and isactive=1"));
+    q.setSql(QStringLiteral("select name,address from employee where id=:pid and isactive=1"));
     q.setParam(QStringLiteral("pid"), id);
     q.open();
-    return str(&q, "name");
+    return str(&q, column);
 }
 
 tdocentry tpurchasedocmodule::enterpurchaser(const QString &id)
@@ -1172,9 +1176,13 @@ tpurchasetotals tpurchasedocmodule::totals() const
     t.headerdiscount = num(sqlpurchase, hvalue_);
     t.alldiscount = t.discount + t.headerdiscount;
     t.expenses = sum(sqlexpensesdetail, amount_);
+    t.rewardqty = sum(sqlRewardDetail, qty_);
+    t.rewardgross = sum(sqlRewardDetail, "grossamount");
     t.rewardtax = sum(sqlRewardDetail, tax_);
+    t.rewardnet = sum(sqlRewardDetail, "netamount");
     t.total = t.netto - t.headerdiscount + t.expenses + t.rewardtax;
     t.payments = sum(sqlpaymentdetail, amount_);
+    t.paymentdiscount = sum(sqlpaymentdetail, "discountvalue");
     t.payable = t.total - t.payments;
     return t;
 }

@@ -203,6 +203,7 @@ public:
     // ("str_notfound") and the field emptied. Its name, empty when none.
     tdocentry enterpurchaser(const QString &id);
     QString purchasername() const;
+    QString purchaseraddress() const;
 
     // The checks before a save, from the document's values: the required
     // fields, the supplier's credit limit (purchases; a limit of 0 is no
@@ -334,6 +335,7 @@ protected:
     bool deletechecksafter() override;
 
 private:
+    QString purchaservalue(const char *column) const;
     // The division preset on a new document drew no number: with automatic
     // numbering it takes the next one before its checks. False when none
     // could be drawn (the result says why).

@@ -126,9 +126,11 @@ struct tpurchasetotals {
     double headerdiscount = 0;
     double alldiscount = 0; // line discounts and the header's
     double expenses = 0;
+    double rewardqty = 0, rewardgross = 0, rewardnet = 0;
     double rewardtax = 0;   // reward goods come free, their tax is paid
     double total = 0;       // netto - header discount + expenses + reward tax
     double payments = 0;
+    double paymentdiscount = 0; // the early-payment discounts taken
     double payable = 0;     // total - payments
 };
 

@@ -122,7 +122,7 @@ TEST_F(PurchaseWindow, APurchaseInAForeignCurrencyIsEnteredAndSaved)
     EXPECT_EQ(s(lines()->fieldByName(QStringLiteral("productid"))->asString()), "P1");
     line("P2", "4", "1");
     lines()->post();
-    f.wpages->setCurrentWidget(f.wgridpayments);
+    f.wpages->setCurrentWidget(f.wpaytab);
     kit::DataSet *pay = w->module().sqlpaymentdetail;
     pay->append();
     ASSERT_TRUE(cell(f.wgridpayments, "paymenttype", 1));
@@ -217,7 +217,7 @@ TEST_F(PurchaseWindow, ThePaymentReferenceIsAskedForChequesTransfersAndGiros)
         f.wbuttonsdetail->donew();
         ASSERT_TRUE(enterheader("division", QStringLiteral("HO")));
         ASSERT_TRUE(enterheader("supplierid", QStringLiteral("SUP1")));
-        f.wpages->setCurrentWidget(f.wgridpayments);
+        f.wpages->setCurrentWidget(f.wpaytab);
         kit::DataSet *pay = f.module().sqlpaymentdetail;
         for (int type = 1; type <= 5; ++type) {
             pay->append();
@@ -411,7 +411,7 @@ TEST_F(PurchaseWindow, TheSuppliersBalanceTheRemainderAndThePurchaser)
     ASSERT_TRUE(enterheader("duedays", QStringLiteral("30")));
     EXPECT_FALSE(f.wtopstring->text().isEmpty());
     // F11: the payment takes the 20 left
-    f.wpages->setCurrentWidget(f.wgridpayments);
+    f.wpages->setCurrentWidget(f.wpaytab);
     kit::DataSet *pay = w->module().sqlpaymentdetail;
     pay->append();
     ASSERT_TRUE(cell(f.wgridpayments, "paymenttype", 1));
@@ -750,7 +750,7 @@ TEST_F(PurchaseWindow, TheLineToolsAndPageShortcutsFollowTheWindowsState)
     }
     // the lines, reward goods, expenses, extra taxes, terms and payments;
     // a return has its payments fifth
-    const std::vector<QWidget *> pages{f.wgrid, f.wgridreward, f.wgridexpenses, f.wgridtax, f.wtop, f.wgridpayments};
+    const std::vector<QWidget *> pages{f.wgrid, f.wgridreward, f.wgridexpenses, f.wgridtax, f.wtop, f.wpaytab};
     for (int i = 0; i < static_cast<int>(pages.size()); ++i)
         EXPECT_EQ(f.wpages->widget(i), pages[i]) << i;
     EXPECT_TRUE(f.wtop->isAncestorOf(f.wduedays));
@@ -784,7 +784,7 @@ TEST_F(PurchaseWindow, TheLineToolsAndPageShortcutsFollowTheWindowsState)
     EXPECT_EQ(r.exim, nullptr);
     EXPECT_EQ(r.wtop, nullptr);
     r.tactions.at(4)->trigger();
-    EXPECT_EQ(r.wpages->currentWidget(), r.wgridpayments);
+    EXPECT_EQ(r.wpages->currentWidget(), r.wpaytab);
     EXPECT_EQ(r.menuinputqty->shortcut(), QKeySequence(Qt::Key_F10));
 }
 

@@ -157,7 +157,7 @@ TEST_F(PaymentRefWalk, APurchasePaidByTransferAndGiroKeepsItsTypesAndPostsToTheB
     // Ctrl+6: the payments
     activate(w);
     key(w, Qt::Key_6, Qt::ControlModifier);
-    ASSERT_EQ(w->wpages->currentWidget(), w->wgridpayments);
+    ASSERT_EQ(w->wpages->currentWidget(), w->wpaytab);
     kit::DataSet *pay = w->module().sqlpaymentdetail;
     if (pay->recordCount() == 0)
         firstline(w->wgridpayments);

@@ -326,7 +326,7 @@ TEST_F(PurchaseReturnWalk, WithoutAnInvoiceTheOldestLotThatHoldsAnyGoesBack)
     kit::DataSet *pay = w->module().sqlpaymentdetail;
     ASSERT_EQ(pay->recordCount(), 1) << said();
     EXPECT_DOUBLE_EQ(pay->fieldByName(Q("credit"))->asFloat(), 44400);
-    EXPECT_EQ(w->wpages->currentWidget(), w->wgridpayments);
+    EXPECT_EQ(w->wpages->currentWidget(), w->wpaytab);
     ASSERT_NO_FATAL_FAILURE(save(w));
     const std::string id = s(w->docmodule()->documentid());
     booked(id, "11.001:44400:0 13.001:0:48000 21.004:0:4400 42.004:8000:0");
@@ -576,7 +576,7 @@ TEST_F(PurchaseReturnWalk, AReturnOfAPurchaseOnEveryPageTakesEachPartBackAndRefu
     // the giro refund, its reference dialog answered: not yet cleared
     activate(w);
     key(w, Qt::Key_5, Qt::ControlModifier); // a return has no page of terms
-    ASSERT_EQ(w->wpages->currentWidget(), w->wgridpayments);
+    ASSERT_EQ(w->wpages->currentWidget(), w->wpaytab);
     kit::DataSet *pay = w->module().sqlpaymentdetail;
     if (pay->recordCount() == 0)
         firstline(w->wgridpayments);
@@ -1718,7 +1718,7 @@ TEST_F(PurchaseReturnClerkWalk, EachListShowsWhatItsRightsLetItShow)
         activate(p);
         key(p, Qt::Key_1, Qt::ControlModifier);
         key(p, pg.key, Qt::ControlModifier);
-        ASSERT_EQ(p->wpages->currentWidget(), pg.grid);
+        ASSERT_EQ(p->wpages->currentWidget(), pg.grid == p->wgridpayments ? p->wpaytab : pg.grid);
         EXPECT_FALSE(pg.grid->dataSet()->editing());
     }
     ASSERT_NO_FATAL_FAILURE(begin(p));
@@ -1727,7 +1727,7 @@ TEST_F(PurchaseReturnClerkWalk, EachListShowsWhatItsRightsLetItShow)
         activate(p);
         key(p, Qt::Key_1, Qt::ControlModifier);
         key(p, pg.key, Qt::ControlModifier);
-        ASSERT_EQ(p->wpages->currentWidget(), pg.grid);
+        ASSERT_EQ(p->wpages->currentWidget(), pg.grid == p->wgridpayments ? p->wpaytab : pg.grid);
         EXPECT_EQ(pg.grid->dataSet()->state(), kit::DataSetState::Insert);
         EXPECT_EQ(pg.grid->model()->rowCount(), 1);
     }

@@ -7,7 +7,10 @@
 #include "kit/db/field.h"
 #include "kit/db/sqlquery.h"
 #include "kit/widgets/dbgrid.h"
+#include "kit/widgets/dbeditors.h"
 #include "purchasing/frmpurchase.h"
+#include "reporting/engine/universalprinter.h"
+#include "tests/support/keptprinter.h"
 #include "tests/walks/programwalk.h"
 
 #include <QCheckBox>
@@ -17,6 +20,8 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QTabWidget>
+#include <QPushButton>
+#include <QTimer>
 #include <QToolButton>
 
 namespace {
@@ -192,6 +197,11 @@ TEST_P(PurchaseTextsWalk, EachLabelBoxMenuEntryAndFieldNameShowsItsKeysText)
     exec("insert into purchasedetail (purchaseid,purchaseidref,productid,unit,purchaseqty,returnqty,price,grossamount,"
          "valuedisc,netamount) values ('PL-1','PL-1','P0005','PCS',2,0,25000,50000,5000,45000),"
          "('RL-1','RL-1','P0005','PCS',0,1,25000,25000,1000,24000)");
+    // 20,000 paid on the purchase, 1,000 of it as discount; 10,000 paid
+    // back on the return, 500 as discount
+    exec("insert into purchasepayments (purchaseid,purchaseidref,transdate,debit,credit,discountvalue,paymenttype,"
+         "accepted,kind) values ('PL-1','PL-1','2026-06-01',20000,0,1000,1,1,0),"
+         "('RL-1','RL-1','2026-06-01',0,10000,500,1,1,0)");
     exec("insert into purchaseorder" + columns + "('OL-1','OL-1',0,'2026-06-01','09:00:00','HO','V0001','IDR','" +
          s(user) + "')");
     start();
@@ -200,7 +210,7 @@ TEST_P(PurchaseTextsWalk, EachLabelBoxMenuEntryAndFieldNameShowsItsKeysText)
     EXPECT_EQ(s(getcaption(Q("cap_purchasereturn"))),
               std::string(GetParam()) == "Indonesia" ? "Retur Pembelian" : "Purchase Return");
     enum { P = 1, O = 2, R = 4, PO = P | O, ALL = P | O | R };
-    enum what { title, label, box, check, menu, header, line, hidden };
+    enum what { title, label, box, check, menu, header, line, hidden, hint };
     const struct trow {
         int windows;
         what kind;
@@ -229,6 +239,28 @@ TEST_P(PurchaseTextsWalk, EachLabelBoxMenuEntryAndFieldNameShowsItsKeysText)
         {ALL, label, "lblamtdisc", "lbl_discount", ""},
         {ALL, label, "lblamtalldisc", "lbl_discounttotal", ""},
         {ALL, label, "lblmemoedit", "lbl_memoedit", ""},
+        // the marks, the supplier's and purchaser's details
+        {PO, check, "wbought", "lbl_bought", ""},
+        {R, check, "waccepted", "lbl_productaccepted", ""},
+        {ALL, check, "wprinted", "lbl_printed", ""},
+        {ALL, check, "wpaidinfull", "lbl_paidinfull", ""},
+        {ALL, label, "lbldateaccepted", "lbl_dateaccepted", ""},
+        {ALL, label, "lblsntaxid", "lbl_taxid", ""},
+        {ALL, label, "lblsupplieraddress", "lbl_address", ""},
+        {ALL, label, "lblbalance", "lbl_balance", ""},
+        {PO, label, "lblpurchaseraddress", "lbl_address", ""},
+        // the reward goods' totals and the payment page
+        {ALL, label, "lblamtrewarditem", "lbl_amountitem", ""},
+        {ALL, label, "lblamtrewardbrutto", "lbl_gross", ""},
+        {ALL, label, "lblamtrewardtax", "lbl_tax", ""},
+        {ALL, label, "lblamtrewardnetto", "lbl_net", ""},
+        {PO, label, "lblpurchasenet2", "lbl_paymenttotal", ""},
+        {R, label, "lblpurchasenet2", "lbl_returntotal", ""},
+        {ALL, label, "lblamtpayment2", "lbl_payment", ""},
+        {ALL, hint, "wamtpayment2", "str_autopay", ""},
+        {PO, label, "lblsurplus", "lbl_realpayment", ""},
+        {R, label, "lblsurplus", "lbl_paymentchange", ""},
+        {ALL, label, "lblcashdisc", "lbl_paymentdisc", ""},
         {PO, box, "wframetop", "lbl_termofpayment", ""},
         {PO, label, "lblearlydiscvalue", "lbl_discount", " (%)"},
         {PO, label, "lblearlydiscdays", "lbl_limitdiscdays", ""},
@@ -378,6 +410,15 @@ TEST_P(PurchaseTextsWalk, EachLabelBoxMenuEntryAndFieldNameShowsItsKeysText)
                     EXPECT_EQ(s(listed.value(Q(r.name))), want);
                 break;
             }
+            case hint: {
+                auto *e = w->findChild<QLineEdit *>(Q(r.name));
+                if (!e) {
+                    ADD_FAILURE() << "not in the window";
+                    break;
+                }
+                EXPECT_EQ(s(e->toolTip()), want);
+                break;
+            }
             case hidden:
                 EXPECT_FALSE(listed.contains(Q(r.name))) << s(listed.value(Q(r.name)));
                 break;
@@ -403,6 +444,12 @@ TEST_P(PurchaseTextsWalk, EachLabelBoxMenuEntryAndFieldNameShowsItsKeysText)
             EXPECT_EQ(s(items->text()), r ? "1.0" : "2.0");
             EXPECT_EQ(s(w->wamtdisc->text()), r ? "1,000.0" : "5,000.0");
             EXPECT_EQ(s(all->text()), r ? "1,500.0" : "7,000.0");
+            // the payment page: the total, the payments, their discounts and
+            // the real payment (45,000 - 2,000; 20,000 - 1,000), a return's
+            // part still to be paid back (24,000 - 500; 23,500 - 500 - 10,000)
+            EXPECT_EQ(s(w->wpurchasenet2->text() + u'|' + w->wamtpayment2->text() + u'|' + w->wcashdisc->text() +
+                        u'|' + w->wsurplus->text()),
+                      r ? "23,500.0|10,000.0|500.0|13,000.0" : "43,000.0|20,000.0|1,000.0|19,000.0");
         }
         // the line grid's titles, left to right
         QStringList titles, want;
@@ -416,6 +463,178 @@ TEST_P(PurchaseTextsWalk, EachLabelBoxMenuEntryAndFieldNameShowsItsKeysText)
         }
         EXPECT_EQ(s(titles.join(u'|')), s(want.join(u'|')));
     }
+}
+
+// The boxes' values against purchases worked by hand. Soap at 5,000 with
+// its 11% tax; the food supplier (tax id 01.234.567.8-901.000) and the
+// purchaser (Jl. Melati 3) typed. Two bars paid in cash (11,100: paid in
+// full), two more on credit (11,100 owed), then ten bars (55,500 with
+// their tax), two given free (gross 10,000, tax 1,100 paid, net 11,100)
+// and 10,000 paid with 500 of it taken as discount: total 56,600, 46,600
+// owed. The supplier's balance before it is the 11,100 still owed; after
+// it 57,700. The payment page: 56,600 to pay, 10,000 paid, 500 discount,
+// 9,500 the real payment. Printed on the shop's printer it is marked
+// printed; the first purchase shows paid in full, and as its balance what
+// the other two leave owed.
+class PurchaseBoxesWalk : public PurchasePagesWalk {
+protected:
+    void SetUp() override
+    {
+        PurchasePagesWalk::SetUp();
+        exec("insert into product (id,aliasid,name,productgroup,category,groupunit,defunit,costprice,netpurchase,"
+             "salesprice1,isactive,supplier,taxtype,inventoryacc,cogsacc,taxacc,salesacc,salesdiscacc,salesreturnacc,"
+             "consignrevenueacc,consignexpenseacc) values ('SOAP1','8990009000033','Bath soap','FOOD',0,'PCS','PCS',"
+             "0,0,9000,1,'V0002',1,'13.001','51.001','21.004','41.001','41.002','41.003','41.004','51.002')");
+        exec("update supplier set taxid='01.234.567.8-901.000' where id='V0001'");
+        exec("update employee set address='Jl. Melati 3, Jakarta' where id='E001'");
+    }
+    void TearDown() override
+    {
+        if (kept)
+            tuniversalprinter::setprintsystem(before);
+        PurchasePagesWalk::TearDown();
+    }
+    std::shared_ptr<ztest::KeptPrinter> kept;
+    std::shared_ptr<PrintSystem> before;
+};
+
+TEST_F(PurchaseBoxesWalk, TheMarksPartiesRewardAndPaymentBoxesShowTheDocumentsValues)
+{
+    start();
+    tfrmpurchasefo *w = purchasewindow("purchase|purchase", "frmpurchasefo");
+    ASSERT_NE(w, nullptr);
+    activate(w);
+    kit::SqlQuery *h = w->module().sqlpurchase;
+    kit::SqlQuery *l = w->module().sqlpurchasedetail;
+    auto cell = [](kit::DbGrid *g, kit::DataSet *ds, const char *field, const char *text) {
+        return typecell(g, ds->currentDisplayRow(), field, Q(text));
+    };
+    // F1, the head office, the supplier and purchaser, soap; the payment
+    // and its discount on the payment page (Ctrl+6) when given
+    auto begin = [&](const char *qty) {
+        messages.clear();
+        barkey(w, Qt::Key_F1);
+        ASSERT_TRUE(h->editing()) << said();
+        typetab(w, w->wdivision, "HO");
+        typetab(w, w->wsupplierid, "V0001");
+        typetab(w, w->wpurchaserid, "E001");
+        newline(w->wgrid);
+        ASSERT_TRUE(cell(w->wgrid, l, "productid", "SOAP1"));
+        ASSERT_TRUE(cell(w->wgrid, l, "purchaseqty", qty));
+        ASSERT_TRUE(cell(w->wgrid, l, "price", "5000"));
+        key(w, Qt::Key_Escape);
+    };
+    auto pay = [&](const char *cash, const char *discount) {
+        activate(w);
+        key(w, Qt::Key_6, Qt::ControlModifier);
+        ASSERT_EQ(w->wpages->currentWidget(), w->wpaytab);
+        kit::DataSet *p = w->module().sqlpaymentdetail;
+        if (p->recordCount() == 0)
+            firstline(w->wgridpayments);
+        ASSERT_TRUE(typecell(w->wgridpayments, 0, "paymenttype", Q("1")));
+        ASSERT_TRUE(cell(w->wgridpayments, p, "debit", cash));
+        if (discount)
+            ASSERT_TRUE(cell(w->wgridpayments, p, "discountvalue", discount));
+        key(w, Qt::Key_Escape);
+    };
+    auto save = [&] {
+        messages.clear();
+        barkey(w, Qt::Key_F3);
+        ASSERT_FALSE(h->editing()) << said();
+        ASSERT_TRUE(w->lastsaveok()) << said();
+    };
+    begin("2");
+    pay("11100", nullptr);
+    save();
+    const std::string paid = s(w->docmodule()->documentid());
+    begin("2");
+    save();
+    ASSERT_FALSE(HasFatalFailure());
+
+    begin("10");
+    // Ctrl+2: two bars given
+    activate(w);
+    key(w, Qt::Key_2, Qt::ControlModifier);
+    kit::DataSet *reward = w->module().sqlRewardDetail;
+    if (reward->recordCount() == 0)
+        firstline(w->wgridreward);
+    ASSERT_TRUE(cell(w->wgridreward, reward, "productid", "SOAP1"));
+    ASSERT_TRUE(cell(w->wgridreward, reward, "purchaseqty", "2"));
+    ASSERT_TRUE(cell(w->wgridreward, reward, "price", "5000"));
+    key(w, Qt::Key_Escape);
+    pay("10000", "500");
+    ASSERT_FALSE(HasFatalFailure());
+    save();
+    ASSERT_FALSE(HasFatalFailure());
+    const std::string id = s(w->docmodule()->documentid());
+    EXPECT_EQ(value("select concat(0e0+sum(debit),'|',0e0+sum(discountvalue)) from purchasepayments where "
+                    "purchaseid='" + id + "'"),
+              "10000|500");
+    EXPECT_EQ(s(w->wpurchasenet->text()), "56,600.0");
+    EXPECT_EQ(s(w->wpayable->text()), "46,600.0");
+    EXPECT_EQ(s(w->wpurchasenet2->text() + u'|' + w->wamtpayment2->text() + u'|' + w->wcashdisc->text() + u'|' +
+                w->wsurplus->text()),
+              "56,600.0|10,000.0|500.0|9,500.0");
+    EXPECT_EQ(s(w->wamtrewarditem->text() + u'|' + w->wamtrewardbrutto->text() + u'|' + w->wamtrewardtax->text() +
+                u'|' + w->wamtrewardnetto->text()),
+              "2.0|10,000.0|1,100.0|11,100.0");
+    EXPECT_EQ(s(w->wsntaxid->text() + u'|' + w->wsupplieraddress->text() + u'|' + w->wpurchaseraddress->text()),
+              "01.234.567.8-901.000|Jl. Industri 5, Bekasi|Jl. Melati 3, Jakarta");
+    EXPECT_EQ(s(w->wbalance->text() + u'|' + w->wcurbalance->text()), "11,100.0|57,700.0");
+    // the marks: neither bought by a later document, printed nor paid in
+    // full; accepted on the day it was bought
+    auto marks = [&] {
+        return std::to_string(w->wbought->isChecked()) + std::to_string(w->wprinted->isChecked()) +
+               std::to_string(w->wpaidinfull->isChecked());
+    };
+    EXPECT_EQ(marks(), "000");
+    EXPECT_EQ(value("select concat(kind,printed,paidinfull) from purchase where purchaseid='" + id + "'"), "000");
+    EXPECT_FALSE(w->wdateaccepted->text().isEmpty());
+    EXPECT_EQ(s(w->wdateaccepted->text()), s(w->wdate->text()));
+    for (QWidget *box : std::initializer_list<QWidget *>{w->wbought, w->wprinted, w->wpaidinfull, w->wdateaccepted})
+        EXPECT_EQ(box->focusPolicy(), Qt::NoFocus) << s(box->objectName());
+    // F2: the marks stay as the program keeps them
+    barkey(w, Qt::Key_F2);
+    ASSERT_TRUE(h->editing()) << said();
+    activate(w);
+    QTest::mouseClick(w->wprinted, Qt::LeftButton, {}, QPoint(8, w->wprinted->height() / 2));
+    QTest::mouseClick(w->wpaidinfull, Qt::LeftButton, {}, QPoint(8, w->wpaidinfull->height() / 2));
+    EXPECT_EQ(marks(), "000");
+    answer = QMessageBox::Yes;
+    barkey(w, Qt::Key_F4);
+    ASSERT_FALSE(h->editing()) << said();
+
+    // F6 on the shop's printer
+    kept = std::make_shared<ztest::KeptPrinter>();
+    before = tuniversalprinter::setprintsystem(kept);
+    seen.clear();
+    {
+        QTimer watchdog;
+        watchstuck(watchdog, true, 8000);
+        script({[](QWidget &modal) {
+                    if (qstrcmp(modal.metaObject()->className(), "kelvo::TKelvoDialog") != 0)
+                        return false;
+                    bool chosen = false;
+                    EXPECT_TRUE(chooseaction(modal, "Printer", &chosen) && chosen);
+                    QTest::mouseClick(modal.findChild<QPushButton *>(Q("btnok")), Qt::LeftButton);
+                    return true;
+                }},
+               200);
+        barkey(w, Qt::Key_F6);
+        settle();
+    }
+    activate(w);
+    EXPECT_EQ(kept->jobs.size(), 1u) << said();
+    EXPECT_EQ(value("select printed from purchase where purchaseid='" + id + "'"), "1");
+    EXPECT_EQ(marks(), "010");
+    // the first purchase: paid in full; the balance beside it is what the
+    // supplier's other documents leave owed (11,100 + 46,600)
+    barkey(w, Qt::Key_PageUp, Qt::ControlModifier);
+    barkey(w, Qt::Key_PageUp, Qt::ControlModifier);
+    ASSERT_EQ(s(w->docmodule()->documentid()), paid);
+    EXPECT_EQ(marks(), "001");
+    EXPECT_EQ(value("select paidinfull from purchase where purchaseid='" + paid + "'"), "1");
+    EXPECT_EQ(s(w->wbalance->text() + u'|' + w->wcurbalance->text()), "57,700.0|57,700.0");
 }
 
 INSTANTIATE_TEST_SUITE_P(Languages, PurchaseTextsWalk, ::testing::Values("english-standard", "Indonesia"));

@@ -146,7 +146,7 @@ protected:
             ASSERT_TRUE(cell(po->wgrid, po->module().sqlpurchasedetail, "price", Q("50000")));
             key(po, Qt::Key_Escape);
             kit::DataSet *opay = po->module().sqlpaymentdetail;
-            clicktab(po->wpages, po->wpages->indexOf(po->wgridpayments));
+            clicktab(po->wpages, po->wpages->indexOf(po->wpaytab));
             if (opay->recordCount() == 0)
                 firstline(po->wgridpayments);
             ASSERT_TRUE(typecell(po->wgridpayments, 0, "paymenttype", Q("1")));
@@ -213,7 +213,7 @@ protected:
         key(w, Qt::Key_5, Qt::ControlModifier);
         EXPECT_EQ(w->wpages->currentWidget(), w->wtop);
         key(w, Qt::Key_6, Qt::ControlModifier);
-        EXPECT_EQ(w->wpages->currentWidget(), w->wgridpayments);
+        EXPECT_EQ(w->wpages->currentWidget(), w->wpaytab);
         kit::DataSet *pay = w->module().sqlpaymentdetail;
         // the empty grid clicked starts its line; the type picked from the
         // cell's list by typing the start of "1 - Cash"
@@ -376,7 +376,7 @@ TEST_F(PurchaseWalk, AnOrdersDownPaymentStaysWithThePurchaseThatTakesItOver)
     EXPECT_EQ(s(w->wpurchasenet->text()), "111,000.0");
     EXPECT_EQ(s(w->wpayable->text()), "61,000.0");
     // typed over or deleted: refused, the down payment as it came
-    clicktab(w->wpages, w->wpages->indexOf(w->wgridpayments));
+    clicktab(w->wpages, w->wpages->indexOf(w->wpaytab));
     const QString refused = getstr(Q("str_dontmodifydownpayment"));
     messages.clear();
     typecell(w->wgridpayments, 0, "debit", Q("60000"));
