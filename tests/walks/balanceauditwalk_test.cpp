@@ -18,7 +18,6 @@
 #include "purchasing/frmpurchase.h"
 #include "sales/frmsalestrans.h"
 #include "sales/returns/frmsalesreturn.h"
-#include "reporting/engine/kelvopreviewform.h"
 #include "reporting/engine/universalprinter.h"
 #include "tests/support/keptprinter.h"
 #include "tests/support/userlogin.h"
@@ -27,7 +26,6 @@
 #include <QDoubleSpinBox>
 #include <QFile>
 #include <QPlainTextEdit>
-#include <QScrollArea>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QTimer>
@@ -389,6 +387,17 @@ protected:
             QTest::keyClick(at && d->isAncestorOf(at) && at != d->wmemo ? at : d->btncheck, Qt::Key_Return);
             return true;
         };
+    }
+    // A clerk of the general customers without the customers' reprint
+    // right, a supervisor who may approve it, and the clerk logged in.
+    bool reprintclerk(const char *name, const QString &pw)
+    {
+        clerk = QLatin1String(name) + QString::number(::getpid());
+        const QString yes = QStringLiteral("True"), no = QStringLiteral("False");
+        ztest::saveprogramuser(frmoptionsfo->wmysql, user, clerk, pw,
+                               {{Q("048001"), yes}, {Q("048002"), yes}, {Q("048012"), no}, {Q("048013"), yes}});
+        makesupervisor({"048012"});
+        return relogin(clerk, pw);
     }
     // The supervisor who holds `rights` and may approve them.
     void makesupervisor(std::initializer_list<const char *> rights)
@@ -892,12 +901,7 @@ TEST_F(BalanceAuditWalk, ASupplierDownPaymentKeepsTheAmountBackWithinWhatIsHeldA
 TEST_F(BalanceAuditWalk, ACustomerDownPaymentPrintedOnceIsPrintedAgainWithTheSupervisorsApproval)
 {
     start();
-    clerk = QStringLiteral("bdr") + QString::number(::getpid());
-    const QString pw = QStringLiteral("print 1"), yes = QStringLiteral("True"), no = QStringLiteral("False");
-    ztest::saveprogramuser(frmoptionsfo->wmysql, user, clerk, pw,
-                           {{Q("048001"), yes}, {Q("048002"), yes}, {Q("048012"), no}, {Q("048013"), yes}});
-    makesupervisor({"048012"});
-    ASSERT_TRUE(relogin(clerk, pw)) << said();
+    ASSERT_TRUE(reprintclerk("bdr", QStringLiteral("print 1"))) << said();
     const std::string id = downpayment("C0003", "250");
     ASSERT_FALSE(HasFailure());
     auto *dp = openmenu<tfrmdownpaymentfo>("sales|customerdp");
@@ -917,12 +921,7 @@ TEST_F(BalanceAuditWalk, ACustomerDownPaymentPrintedOnceIsPrintedAgainWithTheSup
 TEST_F(BalanceAuditWalk, APreviewLeftOpenSendsASecondCopyOnlyWithTheSupervisorsApproval)
 {
     start();
-    clerk = QStringLiteral("bdv") + QString::number(::getpid());
-    const QString pw = QStringLiteral("print 2"), yes = QStringLiteral("True"), no = QStringLiteral("False");
-    ztest::saveprogramuser(frmoptionsfo->wmysql, user, clerk, pw,
-                           {{Q("048001"), yes}, {Q("048002"), yes}, {Q("048012"), no}, {Q("048013"), yes}});
-    makesupervisor({"048012"});
-    ASSERT_TRUE(relogin(clerk, pw)) << said();
+    ASSERT_TRUE(reprintclerk("bdv", QStringLiteral("print 2"))) << said();
     const std::string id = downpayment("C0003", "250");
     ASSERT_FALSE(HasFailure());
     auto *dp = openmenu<tfrmdownpaymentfo>("sales|customerdp");
@@ -930,42 +929,17 @@ TEST_F(BalanceAuditWalk, APreviewLeftOpenSendsASecondCopyOnlyWithTheSupervisorsA
     ASSERT_EQ(s(dp->module().documentid()), id);
     auto kept = printer();
     const auto printed = [&] { return value("select printed from customerdp where id='" + id + "'"); };
-    print(dp, {[](QWidget &modal) {
-        if (qstrcmp(modal.metaObject()->className(), "kelvo::TKelvoDialog") != 0)
-            return false;
-        bool chosen = false;
-        EXPECT_TRUE(chooseaction(modal, "Preview", &chosen) && chosen);
-        QTest::mouseClick(modal.findChild<QPushButton *>(Q("btnok")), Qt::LeftButton);
-        return true;
-    }});
+    print(dp, {printaction("Preview")});
     EXPECT_EQ(seen, QStringList{Q("kelvo::TKelvoDialog")}) << said();
-    kelvo::TPreviewForm *preview = nullptr;
-    for (auto *top : QApplication::allWidgets())
-        if (auto *f = qobject_cast<kelvo::TPreviewForm *>(top); f && f->isVisible())
-            preview = f;
+    kelvo::TPreviewForm *preview = shownpreview();
     ASSERT_NE(preview, nullptr) << said();
     EXPECT_EQ(kept->jobs.size(), 0u);
     EXPECT_EQ(printed(), "0");
 
-    // the printer dialog, taken by Return
-    const auto printerdialog = [](QWidget &modal) {
-        auto *d = qobject_cast<QDialog *>(&modal);
-        if (!d || d->objectName() != QLatin1String("tpagesetupdlgfo"))
-            return false;
-        modalkey(*d, Qt::Key_Return);
-        return true;
-    };
     const auto ctrlp = [&](std::deque<std::function<bool(QWidget &)>> steps) {
-        seen.clear();
-        QTimer watchdog;
-        watchstuck(watchdog, true, 8000);
-        script(std::move(steps), 200);
-        activate(preview);
-        preview->tscrollbox1->setFocus();
-        QTest::keyClick(preview, Qt::Key_P, Qt::ControlModifier);
-        settle();
+        printfrompreview(preview, std::move(steps));
     };
-    ctrlp({printerdialog});
+    ctrlp({printerdialog()});
     EXPECT_EQ(seen, QStringList{Q("tpagesetupdlgfo")}) << said();
     ASSERT_EQ(kept->jobs.size(), 1u) << said();
     EXPECT_TRUE(job(0, "walk-dp-preview-printed").contains(Q(id)));
@@ -984,8 +958,6 @@ TEST_F(BalanceAuditWalk, APreviewLeftOpenSendsASecondCopyOnlyWithTheSupervisorsA
                modalkey(*d, Qt::Key_Escape);
                return true;
            }});
-    QTest::qWait(1000); // a printer dialog, had it come, would be up by now: the watchdog fails it
-    settle();
     EXPECT_EQ(seen, QStringList{Q("tfrmreqauhorityfo")}) << said();
     EXPECT_EQ(s(kind), "048012");
     EXPECT_EQ(s(reference), id);
@@ -993,7 +965,7 @@ TEST_F(BalanceAuditWalk, APreviewLeftOpenSendsASecondCopyOnlyWithTheSupervisorsA
 
     // with his approval the second copy goes
     kind.clear();
-    ctrlp({approvedbysupervisor(&kind, &reference), printerdialog});
+    ctrlp({approvedbysupervisor(&kind, &reference), printerdialog()});
     EXPECT_EQ(seen, (QStringList{Q("tfrmreqauhorityfo"), Q("tpagesetupdlgfo")})) << said();
     EXPECT_EQ(s(kind), "048012");
     ASSERT_EQ(kept->jobs.size(), 2u) << said();
@@ -1012,18 +984,8 @@ TEST_F(BalanceAuditWalk, APreviewLeftOpenSendsASecondCopyOnlyWithTheSupervisorsA
     dp = openmenu<tfrmdownpaymentfo>("sales|customerdp");
     ASSERT_NE(dp, nullptr) << said();
     ASSERT_EQ(s(dp->module().documentid()), previewed);
-    print(dp, {[](QWidget &modal) {
-        if (qstrcmp(modal.metaObject()->className(), "kelvo::TKelvoDialog") != 0)
-            return false;
-        bool chosen = false;
-        EXPECT_TRUE(chooseaction(modal, "Preview", &chosen) && chosen);
-        QTest::mouseClick(modal.findChild<QPushButton *>(Q("btnok")), Qt::LeftButton);
-        return true;
-    }});
-    preview = nullptr;
-    for (auto *top : QApplication::allWidgets())
-        if (auto *f = qobject_cast<kelvo::TPreviewForm *>(top); f && f->isVisible())
-            preview = f;
+    print(dp, {printaction("Preview")});
+    preview = shownpreview();
     ASSERT_NE(preview, nullptr) << said();
     auto *prior = dp->findChild<QToolButton *>(Q("fprev"));
     ASSERT_NE(prior, nullptr);
@@ -1033,7 +995,7 @@ TEST_F(BalanceAuditWalk, APreviewLeftOpenSendsASecondCopyOnlyWithTheSupervisorsA
     ASSERT_EQ(s(dp->module().documentid()), shown);
     kind.clear();
     reference.clear();
-    ctrlp({approvedbysupervisor(&kind, &reference), printerdialog});
+    ctrlp({approvedbysupervisor(&kind, &reference), printerdialog()});
     EXPECT_EQ(seen, (QStringList{Q("tfrmreqauhorityfo"), Q("tpagesetupdlgfo")})) << said();
     EXPECT_EQ(s(kind), "048012");
     EXPECT_EQ(s(reference), previewed);

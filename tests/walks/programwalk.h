@@ -42,6 +42,7 @@
 #include "payroll/payrollforms.h"
 #include "pos/frmsalespos.h"
 #include "purchasing/purchaseforms.h"
+#include "reporting/engine/kelvopreviewform.h"
 #include "reports/reportframe.h"
 #include "rental/frmrenttrans.h"
 #include "rental/frmstartrent.h"
@@ -78,6 +79,7 @@
 #include <QToolButton>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QScrollArea>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -892,6 +894,56 @@ protected:
         if (chosen)
             *chosen = wanted();
         return true;
+    }
+    // A step that takes the report's action dialog: the entry holding
+    // `entry` ("Printer", "Preview" ...) chosen by its keys, OK clicked.
+    static std::function<bool(QWidget &)> printaction(const char *entry)
+    {
+        return [entry](QWidget &modal) {
+            if (qstrcmp(modal.metaObject()->className(), "kelvo::TKelvoDialog") != 0)
+                return false;
+            bool chosen = false;
+            EXPECT_TRUE(chooseaction(modal, entry, &chosen) && chosen) << entry;
+            QTest::mouseClick(modal.findChild<QPushButton *>(QStringLiteral("btnok")), Qt::LeftButton);
+            return true;
+        };
+    }
+    // A step that takes the printer dialog by the key `k` (Return prints,
+    // Escape prints nothing).
+    static std::function<bool(QWidget &)> printerdialog(Qt::Key k = Qt::Key_Return)
+    {
+        return [k](QWidget &modal) {
+            auto *d = qobject_cast<QDialog *>(&modal);
+            if (!d || d->objectName() != QLatin1String("tpagesetupdlgfo"))
+                return false;
+            modalkey(*d, k);
+            return true;
+        };
+    }
+    // The report preview shown (the last one made), or null.
+    static kelvo::TPreviewForm *shownpreview()
+    {
+        kelvo::TPreviewForm *preview = nullptr;
+        for (auto *top : QApplication::allWidgets())
+            if (auto *f = qobject_cast<kelvo::TPreviewForm *>(top); f && f->isVisible())
+                preview = f;
+        return preview;
+    }
+    // Ctrl+P in the preview shown, the modal windows that come answered by
+    // `steps` (see script); one none of them takes is closed after a while,
+    // and the walk fails. A second later any box still to come is up.
+    void printfrompreview(kelvo::TPreviewForm *preview, std::deque<std::function<bool(QWidget &)>> steps)
+    {
+        seen.clear();
+        QTimer watchdog;
+        watchstuck(watchdog, true, 8000);
+        script(std::move(steps), 60);
+        activate(preview);
+        preview->tscrollbox1->setFocus();
+        QTest::keyClick(preview, Qt::Key_P, Qt::ControlModifier);
+        settle();
+        QTest::qWait(1000);
+        settle();
     }
     // The file box that asks where to save, once it is the modal window:
     // the path `out` typed into its name box and Save clicked; false when

@@ -15,7 +15,6 @@
 #include "kit/db/sqlquery.h"
 #include "kit/widgets/dbeditors.h"
 #include "kit/widgets/dbgrid.h"
-#include "reporting/engine/kelvopreviewform.h"
 #include "reporting/engine/universalprinter.h"
 #include "dataentry/pricehistory.h"
 #include "sales/frmsalestrans.h"
@@ -28,7 +27,6 @@
 #include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
-#include <QScrollArea>
 #include <QTimer>
 #include <QToolButton>
 #include <QFile>
@@ -622,21 +620,11 @@ TEST_F(SalesDocWalk, APreviewLeftOpenSendsNoSecondCopyWithoutTheReprintRight)
     } restore{tuniversalprinter::setprintsystem(printer)};
     answer = QMessageBox::No; // no tax invoice
     seen.clear();
-    script({[](QWidget &modal) {
-        if (qstrcmp(modal.metaObject()->className(), "kelvo::TKelvoDialog") != 0)
-            return false;
-        bool chosen = false;
-        EXPECT_TRUE(chooseaction(modal, "Preview", &chosen) && chosen);
-        QTest::mouseClick(modal.findChild<QPushButton *>(Q("btnok")), Qt::LeftButton);
-        return true;
-    }}, 200);
+    script({printaction("Preview")}, 200);
     barkey(w, Qt::Key_F6);
     settle();
     EXPECT_EQ(seen, QStringList{Q("kelvo::TKelvoDialog")});
-    kelvo::TPreviewForm *preview = nullptr;
-    for (auto *top : QApplication::allWidgets())
-        if (auto *f = qobject_cast<kelvo::TPreviewForm *>(top); f && f->isVisible())
-            preview = f;
+    kelvo::TPreviewForm *preview = shownpreview();
     ASSERT_NE(preview, nullptr) << s(messages.join(u'\n'));
     EXPECT_EQ(printer->jobs.size(), 0u);
     EXPECT_EQ(header(id, "printed"), "0");
@@ -652,31 +640,11 @@ TEST_F(SalesDocWalk, APreviewLeftOpenSendsNoSecondCopyWithoutTheReprintRight)
         modalkey(*d, Qt::Key_Escape);
         return true;
     };
-    const auto printerdialog = [](QWidget &modal) {
-        auto *d = qobject_cast<QDialog *>(&modal);
-        if (!d || d->objectName() != QLatin1String("tpagesetupdlgfo"))
-            return false;
-        modalkey(*d, Qt::Key_Return);
-        return true;
-    };
-    // a box no step takes is closed after a while, and the walk fails
-    const auto ctrlp = [&](std::deque<std::function<bool(QWidget &)>> steps) {
-        seen.clear();
-        QTimer watchdog;
-        watchstuck(watchdog, true, 8000);
-        script(std::move(steps), 60);
-        activate(preview);
-        preview->tscrollbox1->setFocus();
-        QTest::keyClick(preview, Qt::Key_P, Qt::ControlModifier);
-        settle();
-        QTest::qWait(1000); // a box still to come would be up by now
-        settle();
-    };
-    ctrlp({printerdialog});
+    printfrompreview(preview, {printerdialog()});
     EXPECT_EQ(seen, QStringList{Q("tpagesetupdlgfo")});
     ASSERT_EQ(printer->jobs.size(), 1u) << s(messages.join(u'\n'));
     EXPECT_EQ(header(id, "printed"), "1");
-    ctrlp({approval});
+    printfrompreview(preview, {approval});
     EXPECT_EQ(seen, QStringList{Q("tfrmreqauhorityfo")});
     EXPECT_EQ(s(kind), "053012");
     EXPECT_EQ(s(reference), id);
