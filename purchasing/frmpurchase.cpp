@@ -626,6 +626,7 @@ void tfrmpurchasefo::bindheader()
     // Return in an empty take-over box opens its finder.
     returnopensfinder(worderid, [this] { btnorderid->click(); });
     returnopensfinder(wriid, [this] { btnriid->click(); });
+    returnopensfinder(wpurchaserid, [this] { btnpurchaser->click(); });
     bindcommonheader();
 }
 

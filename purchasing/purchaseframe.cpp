@@ -183,6 +183,8 @@ void tpurchaseframefo::bindcommonheader()
     // it finds, so nothing is reloaded for those it passes; a page it
     // searches is opened, and one document of it shown, once
     h->AfterScroll = [this](kit::DataSet &) { showheader(); };
+    // Return in an empty supplier box opens the supplier finder
+    returnopensfinder(wsupplierid, [this] { btnsupplier->click(); });
     h->AfterCancel = [this](kit::DataSet &) { approvaldone(); };
     auto previous = h->AfterOpen;
     h->AfterOpen = [this, previous](kit::DataSet &ds) {
@@ -208,10 +210,17 @@ void tpurchaseframefo::bindcommonheader()
                 if (entering_)
                     return;
                 entering_ = true;
-                if (pmodule_->entersupplier(fl.asString()) != tdocentry::ok && !pmodule_->result().ok())
+                const tdocentry r = pmodule_->entersupplier(fl.asString());
+                if (r == tdocentry::expired)
+                    message(getstr(QStringLiteral("str_supplierexpired")));
+                else if (r != tdocentry::ok && !pmodule_->result().ok())
                     message(messagetext());
                 entering_ = false;
                 supplierentered();
+                if (r == tdocentry::notfound && pmodule_->sqlpurchase->editing())
+                    wsupplierid->setFocus(); // a code nobody has is put right where it was typed
+                else if (r == tdocentry::expired)
+                    btnsupplier->click(); // the code is cleared: the finder opens on every supplier
             };
         for (const char *rate : {"ratedefault", "rateused"})
             if (kit::Field *f = on(rate))

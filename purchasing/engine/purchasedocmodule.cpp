@@ -367,7 +367,9 @@ tdoclist tpurchasedocmodule::doclist() const
 
 tdocentry tpurchasedocmodule::entersupplier(const QString &id)
 {
-    const tdocentry e = takesupplier(id, tdocentry::refused);
+    // goods go back to a supplier whatever his time: a return takes one no
+    // longer active
+    const tdocentry e = takesupplier(id, !pkind_.isreturn);
     if (e != tdocentry::ok)
         return e;
     if (sqlpurchase->editing()) {
@@ -1309,7 +1311,8 @@ bool tpurchasedocmodule::savechecks()
         return refuse({QStringLiteral("str_supplier"), QStringLiteral("str_notblank")}, {},
                       QStringLiteral("supplierid"));
 
-    // The supplier and its accounts; a new document needs an active one.
+    // The supplier and its accounts; a new purchase or order needs an
+    // active one.
     kit::SqlQuery sup(QStringLiteral("sqlsavesupplier"), conn_, trans_);
     sup.setSql(QStringLiteral("select id,name,activeuntil,payableacc,downpaymentacc,rewardacc,purchasediscacc,"
                               "gainlosspayableacc from supplier where id=:pid and isactive=1"));
@@ -1318,7 +1321,7 @@ bool tpurchasedocmodule::savechecks()
     if (sup.isEmpty())
         return refuse(QStringLiteral("str_notfound"), run.supplier, QStringLiteral("supplierid"));
     const QDateTime until = sup.fieldByName(QStringLiteral("activeuntil"))->asDateTime();
-    if (!editingsaved() && until.isValid() && until <= now())
+    if (!pkind_.isreturn && !editingsaved() && until.isValid() && until <= now())
         return refuse(QStringLiteral("str_supplierexpired"), run.supplier, QStringLiteral("supplierid"));
 
     if (!pkind_.isreturn && !locksources())

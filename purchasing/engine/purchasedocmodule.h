@@ -87,9 +87,9 @@ public:
     // The supplier and the document's total in the display format.
     QStringList auditvalues() override;
     tdoclist doclist() const override;
-    // A supplier entered: unknown ("str_notfound") or, on a new document,
-    // no longer active ("str_supplierexpired") refuses it; its payment terms
-    // fill the header.
+    // A supplier entered: unknown ("str_notfound") or, on a new purchase or
+    // order, no longer active ("str_supplierexpired", the field emptied)
+    // refuses it; a return takes him. His payment terms fill the header.
     tdocentry entersupplier(const QString &id) override;
     // Either rate changed (the currency entered: its rate is the rate used):
     // the factors follow, and the expense and payment lines (protected down

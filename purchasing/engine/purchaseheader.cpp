@@ -233,7 +233,7 @@ void tpurchaseheadermodule::aftercancel()
     forgetnumber();
 }
 
-tdocentry tpurchaseheadermodule::takesupplier(const QString &id, tdocentry expired)
+tdocentry tpurchaseheadermodule::takesupplier(const QString &id, bool checkexpiry)
 {
     clearresult();
     if (id.isEmpty())
@@ -246,16 +246,16 @@ tdocentry tpurchaseheadermodule::takesupplier(const QString &id, tdocentry expir
         return tdocentry::notfound;
     }
     const QDateTime until = sqlsupplier->fieldByName(QStringLiteral("activeuntil"))->asDateTime();
-    if (sqlpurchase->state() == kit::DataSetState::Insert && until.isValid() && until <= now()) {
+    if (checkexpiry && sqlpurchase->state() == kit::DataSetState::Insert && until.isValid() && until <= now()) {
         refuse(QStringLiteral("str_supplierexpired"), id);
         setfield(sqlpurchase, "supplierid", QString());
-        return expired;
+        return tdocentry::expired;
     }
     setfield(sqlpurchase, "supplierid", str(sqlsupplier, "id"));
     return tdocentry::ok;
 }
 
-tdocentry tpurchaseheadermodule::entersupplier(const QString &id) { return takesupplier(id, tdocentry::expired); }
+tdocentry tpurchaseheadermodule::entersupplier(const QString &id) { return takesupplier(id, true); }
 
 tdocentry tpurchaseheadermodule::entercurrency(const QString &currency)
 {

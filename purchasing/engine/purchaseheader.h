@@ -120,9 +120,10 @@ protected:
     // The header's rates into the factors.
     void followrates();
 
-    // A supplier looked up and, on a new document, still active; else
-    // refused (the expired one answered with `expired`).
-    tdocentry takesupplier(const QString &id, tdocentry expired);
+    // A supplier looked up and, on a new document where `checkexpiry`
+    // holds, still active: unknown answered with notfound, one no longer
+    // active with expired (the field emptied).
+    tdocentry takesupplier(const QString &id, bool checkexpiry);
     // What the kind adds to the number of choosedivision(): a document that
     // keeps the number it has, and what follows a number drawn.
     virtual bool keepsnumber() const { return false; }

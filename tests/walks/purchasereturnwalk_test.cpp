@@ -200,6 +200,8 @@ TEST_F(PurchaseReturnWalk, WhatIsLeftOfTheInvoicesLotGoesBackEditedToALowerCredi
     EXPECT_EQ(stockrows(invoice), "P0005:10:0:24000:" + invoice + ":1");
     ASSERT_FALSE(sale("C0002", "P0005", "56").empty()) << said();
     EXPECT_EQ(lot(invoice, "P0005"), 4);
+    // the supplier's time has run out since: the goods still go back to him
+    exec("update supplier set activeuntil=now()-interval 1 day where id='V0001'");
 
     tfrmpurchasefo *w = purchasewindow("purchase|purchasereturn", "frmpurchasereturnfo");
     ASSERT_NE(w, nullptr) << said();
