@@ -18,6 +18,7 @@
 
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTimer>
 
 #include <unistd.h>
 
@@ -69,13 +70,6 @@ protected:
         step();
         settle();
     }
-    static void settle()
-    {
-        for (int i = 0; i < 40; ++i) {
-            QApplication::processEvents();
-            QTest::qWait(25);
-        }
-    }
     QString clerk;
     bool found = false;
     int finders = 0;
@@ -83,6 +77,10 @@ protected:
 
 TEST_F(SupplierBoxWalk, AnExpiredSupplierOpensTheFinderAndAnUnknownCodeKeepsTheFocus)
 {
+    // a finder that opens again and again, or is left up, fails the walk
+    // instead of holding it
+    QTimer watchdog;
+    watchstuck(watchdog, true, 6000);
     start();
     // the general supplier's time ran out yesterday
     exec("update supplier set activeuntil=now()-interval 1 day where id='V0002'");
