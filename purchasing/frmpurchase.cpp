@@ -49,6 +49,14 @@
 
 namespace {
 
+// A purchase's real payment (its payments less their discounts), a
+// return's part still to be paid back (its total less the discounts and
+// the payments).
+double surplus(const tpurchasetotals &t, bool isreturn)
+{
+    return isreturn ? t.total - t.paymentdiscount - t.payments : t.payments - t.paymentdiscount;
+}
+
 QString L(const char *s) { return QString::fromLatin1(s); }
 
 QVariant companyvalue(const char *column)
@@ -346,6 +354,8 @@ QWidget *tfrmpurchasefo::buildtotals()
     wamtdisc = add("lblamtdisc", "lbl_discount", "wamtdisc", &tpurchasetotals::discount);
     wamttax = add("lblamttax", "lbl_tax", "wamttax", &tpurchasetotals::tax);
     wamtnetto = add("lblamtnetto", "lbl_net", "wamtnetto", &tpurchasetotals::netto);
+    wpercentdisc2 = headereditor<kit::DbLineEdit>(w, "wpercentdisc2", L(module_->headerpercentcolumn()));
+    place("lblpercentdisc2", "lbl_discount", wpercentdisc2);
     wvaluedisc2 = headereditor<kit::DbLineEdit>(w, "wvaluedisc2", L(module_->headervaluecolumn()));
     place("lblvaluedisc2", "lbl_discount", wvaluedisc2);
     add("lblamtalldisc", "lbl_discounttotal", "wamtalldisc", &tpurchasetotals::alldiscount);
@@ -405,8 +415,7 @@ QWidget *tfrmpurchasefo::buildpaypage()
     wcashdisc = add("lblcashdisc", "lbl_paymentdisc", "wcashdisc",
                     [this] { return module_->totals().paymentdiscount; });
     wsurplus = add("lblsurplus", ret ? "lbl_paymentchange" : "lbl_realpayment", "wsurplus", [this, ret] {
-        const tpurchasetotals t = module_->totals();
-        return ret ? t.total - t.paymentdiscount - t.payments : t.payments - t.paymentdiscount;
+        return surplus(module_->totals(), ret);
     });
     v->addWidget(boxes);
     return wpaytab;
@@ -514,9 +523,10 @@ void tfrmpurchasefo::updatelang()
     // F11 in the payments pays what is left
     if (wamtpayment2)
         wamtpayment2->setToolTip(getstr(QStringLiteral("str_autopay")));
-    // the early discount is a percent
-    if (auto *l = findChild<QLabel *>(QStringLiteral("lblearlydiscvalue")))
-        l->setText(getlabel(QStringLiteral("lbl_discount")) + QStringLiteral(" (%)"));
+    // the early discount and the document's own in percent
+    for (const char *name : {"lblearlydiscvalue", "lblpercentdisc2"})
+        if (auto *l = findChild<QLabel *>(L(name)))
+            l->setText(getlabel(QStringLiteral("lbl_discount")) + QStringLiteral(" (%)"));
     if (auto *b = findChild<QGroupBox *>(QStringLiteral("wframetop")))
         b->setTitle(getlabel(QStringLiteral("lbl_termofpayment")));
     if (auto *b = findChild<QGroupBox *>(QStringLiteral("wreturndetail")))
@@ -652,7 +662,15 @@ void tfrmpurchasefo::bindheaderfields(kit::DataSet &ds)
         if (kit::Field *f = on(term))
             f->ondataentered = [this](kit::Field &) { showbalance(); };
     if (kit::Field *f = on(module_->headervaluecolumn()))
-        f->ondataentered = [this](kit::Field &) { showtotals(); };
+        f->ondataentered = [this](kit::Field &) {
+            module_->enterheadervalue();
+            showtotals();
+        };
+    if (kit::Field *f = on(module_->headerpercentcolumn()))
+        f->ondataentered = [this](kit::Field &) {
+            module_->enterheaderpercent();
+            showtotals();
+        };
     if (kit::Field *f = on("purchaseidref"); f && module_->isreturn())
         f->ondataentered = [this](kit::Field &fl) { takeover(fl.asString()); };
     // orders (requisitions into an order) and goods receipts taken over
@@ -682,13 +700,20 @@ void tfrmpurchasefo::bindlines()
     for (kit::SqlQuery *q : {module_->sqlpurchasedetail, module_->sqlRewardDetail, module_->sqlextratax,
                              module_->sqlexpensesdetail, module_->sqlpaymentdetail}) {
         auto afterpost = q->AfterPost;
-        q->AfterPost = [this, afterpost](kit::DataSet &ds) {
+        const bool goods = q == module_->sqlpurchasedetail;
+        q->AfterPost = [this, afterpost, goods](kit::DataSet &ds) {
             if (afterpost)
                 afterpost(ds);
+            if (goods)
+                module_->followheaderpercent();
             showtotals();
             showbalance();
         };
-        q->AfterDelete = [this](kit::DataSet &) { showtotals(); };
+        q->AfterDelete = [this, goods](kit::DataSet &) {
+            if (goods)
+                module_->followheaderpercent();
+            showtotals();
+        };
     }
     auto previous = d->AfterOpen;
     d->AfterOpen = [this, previous](kit::DataSet &ds) {
@@ -1482,13 +1507,26 @@ bool tfrmpurchasefo::beforeprint(kelvo::TKelvo &report)
     set("Total", t.total);
     set("Payment", t.payments);
     set("Payable", t.payable);
+    set("ProductCount", t.qty);
     set("ProductBrutto", t.gross);
-    set("ProductDiscount", t.alldiscount);
+    set("ProductDiscount", t.discount); // the lines' own; the document's is TransactionDiscountValue
     set("ProductTax", t.tax);
     set("ProductNetto", t.netto);
+    if (!module_->isreturn()) {
+        set("RewardCount", t.rewardqty);
+        set("RewardBrutto", t.rewardgross);
+        set("RewardTax", t.rewardtax);
+        set("RewardNetto", t.rewardnet);
+    }
+    set("TransactionDiscountPercent", h->fieldByName(L(module_->headerpercentcolumn()))->asFloat());
     set("TransactionDiscountValue", h->fieldByName(L(module_->headervaluecolumn()))->asFloat());
     set("TransactionNetto", t.total);
     set("ExpenseTotal", t.expenses);
+    set(module_->isreturn() ? "Change" : "RealPayment", surplus(t, module_->isreturn()));
+    const double points = module_->points();
+    set("PointBefore", pointsbefore_);
+    set("CurrentPoint", points);
+    set("PointAfter", pointsbefore_ + (module_->isreturn() ? -points : points));
     setunitvariables(&report, module_->sqlpurchasedetail, module_->sqlfindproduct);
     return true;
 }

@@ -58,7 +58,7 @@ public:
     void getsummary() { showtotals(); }
 
     kit::DbLineEdit *wmemo = nullptr, *wmemoedit = nullptr, *worderid = nullptr, *wriid = nullptr,
-                    *wvaluedisc2 = nullptr;
+                    *wvaluedisc2 = nullptr, *wpercentdisc2 = nullptr;
     // The finder buttons of the order and goods-receipt boxes and their
     // finders (made at first use).
     QToolButton *btnorderid = nullptr, *btnriid = nullptr;

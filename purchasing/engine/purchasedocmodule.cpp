@@ -1023,6 +1023,35 @@ void tpurchasedocmodule::calcreward()
     setfield(r, "netamount", gross + tax);
 }
 
+void tpurchasedocmodule::enterheaderpercent()
+{
+    kit::DataSet *h = sqlpurchase;
+    if (!h->editing())
+        return;
+    kit::Field *p = h->fieldByName(L(hpercent_));
+    if (p->isNull())
+        return;
+    const tpurchasetotals t = totals();
+    setfield(h, hvalue_, purchaseheaderdiscount(p->asFloat(), t.gross, t.discount));
+}
+
+void tpurchasedocmodule::enterheadervalue()
+{
+    kit::DataSet *h = sqlpurchase;
+    if (!h->editing())
+        return;
+    const tpurchasetotals t = totals();
+    if (t.gross - t.discount != 0)
+        setfield(h, hpercent_, purchaseheaderpercent(num(h, hvalue_), t.gross, t.discount));
+}
+
+void tpurchasedocmodule::followheaderpercent()
+{
+    kit::DataSet *h = sqlpurchase;
+    if (h->editing() && num(h, hpercent_) != 0)
+        enterheaderpercent();
+}
+
 void tpurchasedocmodule::rewardtaxtyped()
 {
     kit::DataSet *r = sqlRewardDetail;

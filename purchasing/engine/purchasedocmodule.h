@@ -158,6 +158,15 @@ public:
     // A reward quantity not above 0 becomes 1 ("str_notzero").
     double limitrewardqty(double qty);
     void calcreward();      // gross, tax and net from price, quantity and tax
+    // The document's own discount, as a percent of the goods' gross less
+    // their line discounts or as an amount: the percent typed sets the
+    // amount (0 for a percent of 0, nothing for an empty box); the amount
+    // typed sets the percent when the goods leave a base; once the lines
+    // change, a percent the document carries sets the amount again (an
+    // amount without a percent stays as typed). Only while entered.
+    void enterheaderpercent();
+    void enterheadervalue();
+    void followheaderpercent();
     void rewardtaxtyped();  // a tax amount typed: the net follows
 
     // Supplier points. The supplier's balance before this document: its

@@ -483,12 +483,14 @@ TEST_F(PurchaseReturnWalk, WithoutAnInvoiceTheLotsGoBackOldestFirstEachAtItsOwnC
 // 1,593,900 owed. The opening hundred bags and six of the invoice's sold,
 // its lot holds 18 bags. Taken over: the invoice's purchaser, discount and
 // shipment; one and a half boxes (the 18 bags, in the line's unit), the two
-// coffees with their tax, the freight and the points. The return comes to
-// 1,080,000 + 118,800 - 40,000 + 30,000 + 5,500 = 1,194,300, of which
-// 194,300 is refunded by a giro not yet cleared. Journal: 13.001 credited
-// 18 x 60,000 + 50,000 = 1,130,000; 21.004 118,800 + 5,500 = 124,300;
-// 53.002 30,000; debited the reward 42.003 50,000, the discount 42.002
-// 40,000 and the payable 21.002 1,000,000 + 194,300 = 1,194,300. Stock: 18
+// coffees with their tax, the freight and the points. The discount is the
+// invoice's percent (40,000 of 1,440,000) of the goods going back: 30,000
+// of 1,080,000. The return comes to 1,080,000 + 118,800 - 30,000 + 30,000
+// + 5,500 = 1,204,300, of which 194,300 is refunded by a giro not yet
+// cleared. Journal: 13.001 credited 18 x 60,000 + 50,000 = 1,130,000;
+// 21.004 118,800 + 5,500 = 124,300; 53.002 30,000; debited the reward
+// 42.003 50,000, the discount 42.002 30,000 and the payable 21.002
+// 1,010,000 + 194,300 = 1,204,300. Stock: 18
 // bags out of the invoice's lot at 60,000 (goods), two coffees out of its
 // free lot at 25,000 (reward goods). The giro row holds the 194,300; the
 // invoice, owed 1,593,900, is not settled.
@@ -561,7 +563,7 @@ TEST_F(PurchaseReturnWalk, AReturnOfAPurchaseOnEveryPageTakesEachPartBackAndRefu
     kit::SqlQuery *h = w->module().sqlpurchase;
     EXPECT_EQ(s(w->wpurchaserid->text()), "E001");
     EXPECT_EQ(h->fieldByName(Q("shipment"))->asInteger(), 1);
-    EXPECT_EQ(s(w->wvaluedisc2->text()), "40,000.0");
+    EXPECT_EQ(s(w->wvaluedisc2->text()), "30,000.0");
     EXPECT_EQ(s(w->winvoicebalance->text()), "1,593,900.0");
     EXPECT_EQ(lines(w->wgrid, "returnqty"), "P0001:1.5") << said();
     EXPECT_EQ(s(l->fieldByName(Q("unit"))->asString()), "BOX");
@@ -574,7 +576,7 @@ TEST_F(PurchaseReturnWalk, AReturnOfAPurchaseOnEveryPageTakesEachPartBackAndRefu
     ASSERT_EQ(ex->recordCount(), 1);
     EXPECT_DOUBLE_EQ(ex->fieldByName(Q("credit"))->asFloat(), 30000);
     EXPECT_EQ(s(w->wpurchasepoint->text()), "5.0");
-    EXPECT_EQ(s(w->wpurchasenet->text()), "1,194,300.0") << said();
+    EXPECT_EQ(s(w->wpurchasenet->text()), "1,204,300.0") << said();
     // the giro refund, its reference dialog answered: not yet cleared
     activate(w);
     key(w, Qt::Key_5, Qt::ControlModifier); // a return has no page of terms
@@ -608,10 +610,10 @@ TEST_F(PurchaseReturnWalk, AReturnOfAPurchaseOnEveryPageTakesEachPartBackAndRefu
     }
     ASSERT_TRUE(seen) << "no reference dialog";
     key(w, Qt::Key_Escape);
-    EXPECT_EQ(s(w->wpayable->text()), "1,000,000.0") << said();
+    EXPECT_EQ(s(w->wpayable->text()), "1,010,000.0") << said();
     ASSERT_NO_FATAL_FAILURE(save(w));
     const std::string id = s(w->docmodule()->documentid());
-    booked(id, "13.001:0:1130000 21.002:1194300:0 21.004:0:124300 42.002:40000:0 42.003:50000:0 53.002:0:30000");
+    booked(id, "13.001:0:1130000 21.002:1204300:0 21.004:0:124300 42.002:30000:0 42.003:50000:0 53.002:0:30000");
     EXPECT_EQ(stockrows(id), "P0001:0:18:60000:" + invoice + ":2 P0005:0:2:25000:" + invoice + ":13");
     EXPECT_EQ(value("select concat(productid,':',0e0+returnqty,':',unit,':',0e0+returntax,':',purchaseidref) from "
                     "purchasedetail where purchaseid='" + id + "'"),
@@ -633,7 +635,7 @@ TEST_F(PurchaseReturnWalk, AReturnOfAPurchaseOnEveryPageTakesEachPartBackAndRefu
               invoice + ":V0001:194300:0:0:GIRO-RET-1:HO");
     EXPECT_EQ(value("select concat(0e0+returnvaluedisc,':',purchaser,':',shipment,':',kind) from purchase where "
                     "purchaseid='" + id + "'"),
-              "40000:E001:1:1");
+              "30000:E001:1:1");
     EXPECT_EQ(paidmark(invoice).substr(0, 1), "0");
     EXPECT_EQ(lot(invoice, "P0001"), 0);
     EXPECT_EQ(lot(invoice, "P0005"), 0);
