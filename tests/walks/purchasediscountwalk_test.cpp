@@ -1,6 +1,7 @@
 // The purchase's own discount typed as a percent or as an amount, and what
-// its printout is given. Ten bath soaps at 5,000 (50,000, 11 % tax):
-// 10 % off the whole is 5,000. Two hand soaps at 5,000 with 10 % off the
+// its printout is given. 1,000 off typed before any line stays as the
+// first comes. Ten bath soaps at 5,000 (50,000, 11 % tax): 10 % off the
+// whole is 5,000. Two hand soaps at 5,000 with 10 % off the
 // line (1,000; their tax 990): the percent leads, 10 % of the 59,000 left
 // after the line discounts is 5,900. An amount of 2,950 typed makes it 5 %;
 // a percent of 0 takes the discount away, the amount typed again brings
@@ -77,11 +78,16 @@ TEST_F(PurchaseDiscountWalk, ThePercentLeadsTheAmountAndThePrintoutIsGivenEveryF
     typetab(w, w->wsupplierid, "V0001");
     if (w->wpurchaserid->text().isEmpty())
         typetab(w, w->wpurchaserid, "E001");
+    // an amount typed before any line has no percent: the lines leave it
+    typetab(w, w->wvaluedisc2, "1000");
+    EXPECT_EQ(percent->asFloat(), 0);
     newline(w->wgrid);
     ASSERT_TRUE(typecell(w->wgrid, l->currentDisplayRow(), "productid", Q("SOAP1")));
     ASSERT_TRUE(typecell(w->wgrid, l->currentDisplayRow(), "purchaseqty", Q("10")));
     ASSERT_TRUE(typecell(w->wgrid, l->currentDisplayRow(), "price", Q("5000")));
     key(w, Qt::Key_Escape);
+    key(w, Qt::Key_Up); // the line posted as the cursor leaves it
+    EXPECT_EQ(amount->asFloat(), 1000);
 
     typetab(w, w->wpercentdisc2, "10");
     EXPECT_EQ(amount->asFloat(), 5000);
