@@ -298,7 +298,8 @@ TEST_F(TillDataWalk, AnOrderInBoxesComesOverInBoxesAndMovesItsPiecesOutOfStock)
 // What is no quantity is refused and changes no line. Then with the serial
 // input on (Ctrl+N, the quantity of 1 on again) a phone's serial number
 // scanned into the code box: a line of the phone with that serial, 1 at
-// 90,000, saved with it and its lot out of stock.
+// 90,000, saved with it and its lot out of stock. The serial input left on
+// after the dialog closes, a jug's code typed at the till is told.
 TEST_F(TillDataWalk, TheProductDialogPricesAQuantityAtItsBreakAndTakesAScannedSerialNumber)
 {
     exec("set foreign_key_checks=0");
@@ -404,6 +405,12 @@ TEST_F(TillDataWalk, TheProductDialogPricesAQuantityAtItsBreakAndTakesAScannedSe
     });
     poskey(pos, Qt::Key_F8);
     ASSERT_TRUE(shown);
+    // the serial input stays on for the till's own code box: a product's
+    // code typed there is no serial in stock, and is told, adding nothing
+    messages.clear();
+    ztest::scan(*pos, "P50");
+    EXPECT_EQ(s(messages.join(u'|')), s(Q("P50") + getstr(Q("str_sninputnotfound"))));
+    EXPECT_EQ(ztest::salelines(*pos), (std::vector<std::string>{"P50:10", "P50:9", "SN9:1"}));
     EXPECT_EQ(prices(), "35000 40000 90000");
     EXPECT_DOUBLE_EQ(pos->module().totals().salesnet, 800000);
     tender(pos, "800000");
