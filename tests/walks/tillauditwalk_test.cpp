@@ -390,6 +390,44 @@ TEST_F(TillAuditWalk, AHeldSaleComesBackWithItsLinesDiscountsAndPeopleAndIsSaved
     EXPECT_EQ(value("select count(*) from salesdetail where salesid='" + id3 + "'"), "0");
 }
 
+// A shampoo for the hotel, billed to the shop, by salesman S001 where the
+// hotel's own is S002, paid in full: the save asks once whether the
+// receivable goes to the shop, though nothing is left owing, and the sale
+// is then billed to the hotel itself. The hotel's salesman becomes S001
+// only when the sale's division is set to pass its salesman on.
+TEST_F(TillAuditWalk, ThePaidSalesSalesmanBecomesTheCustomersOnlyWhereTheDivisionSaysSo)
+{
+    options();
+    clerkin();
+    ASSERT_FALSE(HasFatalFailure());
+    tfrmsalesposfo *pos = till();
+    ASSERT_NE(pos, nullptr) << s(messages.join(u'\n'));
+    QTimer watchdog;
+    watchstuck(watchdog);
+    for (const bool passon : {false, true}) {
+        SCOPED_TRACE(passon ? "passed on" : "kept");
+        exec(std::string("update division set updlastsalesmanidtocust=") + (passon ? "1" : "0") +
+             " where id='HO'");
+        exec("update customer set defsalesmanid='S002' where id='C0003'");
+        poskey(pos, Qt::Key_F1);
+        ASSERT_EQ(pos->state(), tposstate::newsale) << s(messages.join(u'\n'));
+        const std::string id = s(pos->wtransid->text());
+        generaldata(pos, "C0003", "C0002", "S001");
+        pos->wid->setFocus();
+        ztest::scan(*pos, "P2");
+        tender(pos, "2500");
+        messages.clear();
+        poskey(pos, Qt::Key_F3);
+        ASSERT_EQ(pos->state(), tposstate::saved) << s(messages.join(u'\n'));
+        EXPECT_EQ(messages, (QStringList{getstr(Q("str_switchreceivablesto")) + Q("Toko Makmur?"), Q("Save changes?")}));
+        EXPECT_EQ(value("select concat_ws('/',customerid,billto,salesmanid,paidinfull) from sales where salesid='" +
+                        id + "'"),
+                  "C0003/C0003/S001/1");
+        EXPECT_DOUBLE_EQ(net(id, "12.001"), 0);
+        EXPECT_EQ(value("select defsalesmanid from customer where id='C0003'"), passon ? "S001" : "S002");
+    }
+}
+
 // The customer display as the cashier works, each screen as the device
 // gets it (two lines of 20): the company on a new sale; the product's code
 // on the first line once it is scanned; quantity, price and the line's
@@ -1054,8 +1092,8 @@ TEST_F(TillAuditWalk, AHeldSerialNumberAndADiscountAmountWithoutTextComeBackAndA
     EXPECT_TRUE(messages.isEmpty()) << s(messages.join(u'\n'));
     EXPECT_TRUE(pos->held(0).empty());
     ASSERT_EQ(ztest::salelines(*pos), (std::vector<std::string>{"SN9:1", "P17:1"}));
-    // the gift box's amount comes back as the share of its price it is
-    EXPECT_EQ(lines(pos), "SN9 90000 :0 P17 10000 5.0:500");
+    // the gift box's amount comes back as it was held, with no text
+    EXPECT_EQ(lines(pos), held);
     EXPECT_DOUBLE_EQ(pos->module().totals().salesnet, 99500);
 
     tender(pos, "99500");
