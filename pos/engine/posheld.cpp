@@ -111,7 +111,7 @@ bool recallsale(tsalesposmodule &m, theldsale &slot, QStringList *cut)
         // the discount the line had when it was held, a removed default
         // discount too; an amount held without a text comes back without one
         m.enterdiscounttext(l.percentdisc);
-        if (l.percentdisc.isEmpty() && l.valuedisc != 0)
+        if (l.percentdisc.isEmpty())
             m.enterdiscountvalue(l.valuedisc);
         setfield(d, "memo", l.memo);
         if (num(d, "salesqty") <= 0 || !m.postline()) {
