@@ -10,17 +10,12 @@
 #include "app/langtexts.h"
 #include "app/main.h"
 #include "app/mainmenu.h"
-#include "kit/db/field.h"
-#include "kit/db/sqlquery.h"
 #include "pos/frmoptionspos.h"
-#include "support/userlogin.h"
-#include "tests/pos/cashierdriver.h"
-#include "tests/walks/programwalk.h"
+#include "tests/walks/tillwalk.h"
 
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPointer>
-#include <QPushButton>
 #include <QTimer>
 
 #include <fcntl.h>
@@ -32,33 +27,15 @@ namespace {
 std::string s(const QString &q) { return q.toStdString(); }
 QString Q(const char *t) { return QString::fromLatin1(t); }
 
-class TillOptionsWalk : public ztest::ProgramWalk {
+class TillOptionsWalk : public ztest::TillWalk {
 protected:
-    void SetUp() override
-    {
-        ProgramWalk::SetUp();
-        ztest::RawConnection raw(db.toStdString());
-        ztest::stockkettles(raw);
-    }
-    void TearDown() override
-    {
-        ProgramWalk::TearDown();
-        for (const QString &c : clerks)
-            dropaccount(c);
-    }
     void writefile(const char *name, const QByteArray &text)
     {
         QFile f(appdir.filePath(Q(name)));
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
         f.write(text);
     }
-    // The till's options kept on this workstation: no saving, printing or
-    // new sale by themselves, and `more`.
-    void options(const QByteArray &more = {})
-    {
-        writefile("config/frmoptionspos.sta", "[frmoptionsposfo.wautosave]\nvalue=0\n[frmoptionsposfo.wautoprint]\n"
-                                              "value=0\n[frmoptionsposfo.wautonew]\nvalue=0\n" + more);
-    }
+    void options(const QByteArray &more = {}) { tilloptions(more); }
     // A new cashier saved with `rights` over a new user's, logged in (the
     // program started first when it is not running).
     void clerkin(const QHash<QString, QString> &rights = {})
@@ -70,32 +47,10 @@ protected:
         if (HasFatalFailure())
             return;
         QHash<QString, QString> r = rights;
-        if (!r.contains(QStringLiteral("023002")))
-            r.insert(QStringLiteral("023002"), QStringLiteral("C0001"));
         if (!r.contains(QStringLiteral("053019"))) // the till's options
             r.insert(QStringLiteral("053019"), QStringLiteral("True"));
         clerk = QStringLiteral("top%1x%2").arg(::getpid()).arg(clerks.size());
-        clerks << clerk;
-        ztest::saveprogramuser(frmoptionsfo->wmysql, user, clerk, clerkpw, r);
-        ASSERT_TRUE(relogin(clerk, clerkpw)) << s(messages.join(u'\n'));
-    }
-    tfrmsalesposfo *till()
-    {
-        auto *pos = openmenu<tfrmsalesposfo>("sales|salespos");
-        if (pos) {
-            activate(pos);
-            pos->wid->setFocus();
-        }
-        return pos;
-    }
-    void poskey(tfrmsalesposfo *pos, Qt::Key k, Qt::KeyboardModifiers mods = Qt::NoModifier)
-    {
-        activate(pos);
-        if (!pos->isAncestorOf(QApplication::focusWidget()))
-            pos->wid->setFocus();
-        key(pos, k, mods);
-        settle();
-        activate(pos);
+        saveclerk(clerk, clerkpw, r);
     }
     // F12, `step` run in the options once they are shown; true when shown.
     bool inoptions(tfrmsalesposfo *pos, const std::function<void(tfrmoptionsposfo &)> &step)
@@ -131,7 +86,6 @@ protected:
     }
 
     QString clerk;
-    QStringList clerks;
     const QString clerkpw = QStringLiteral("till 45");
 };
 
