@@ -422,6 +422,50 @@ TEST_F(TillOptionsWalk, CodesNamingNobodyAreToldAndShowNobody)
     EXPECT_FALSE(pos->frmoptionsposfo->isVisible());
 }
 
+// A cashier whose own customer names nobody, and one whose customer
+// brings no salesman and who has none of his own: the sale is refused at
+// the save as one without that value, the general data brought up on its
+// box, and nothing is written.
+TEST_F(TillOptionsWalk, ASaleWithoutItsCustomerOrSalesmanOpensTheGeneralDataOnThatBox)
+{
+    options("[frmoptionsposfo.wdivision]\nvalue=HO\n");
+    struct row {
+        const char *customer, *salesman; // the cashier's own
+        const char *refused, *box;
+    };
+    for (const row &r : {row{"NOBODY9", "S001", "str_customer", "wcustomerid"},
+                         row{"C0001", "", "str_salesman", "wsalesmanid"}}) {
+        SCOPED_TRACE(r.box);
+        exec(std::string("update customer set defsalesmanid='") + r.salesman + "' where id='C0001'");
+        QHash<QString, QString> rights{{Q("023002"), Q(r.customer)}};
+        if (*r.salesman)
+            rights.insert(Q("027002"), Q(r.salesman));
+        clerkin(rights);
+        ASSERT_FALSE(HasFatalFailure());
+        tfrmsalesposfo *pos = till();
+        ASSERT_NE(pos, nullptr) << s(messages.join(u'\n'));
+        QTimer watchdog;
+        watchstuck(watchdog);
+        poskey(pos, Qt::Key_F1);
+        ASSERT_EQ(pos->state(), tposstate::newsale) << s(messages.join(u'\n'));
+        const std::string sales = value("select count(*) from sales");
+        ztest::scan(*pos, "P2");
+        tender(pos, "2500");
+        messages.clear();
+        EXPECT_TRUE(indialog<tfrmothersposfo>(pos, Qt::Key_F3, [&](tfrmothersposfo *d) {
+            QWidget *box = d->findChild<QWidget *>(Q(r.box));
+            EXPECT_TRUE(box && box->hasFocus());
+            escape(d);
+        }));
+        EXPECT_EQ(s(messages.value(0)), s(getstr(Q(r.refused)) + u' ' + getstr(Q("str_notblank"))))
+            << s(messages.join(u'|'));
+        EXPECT_EQ(pos->state(), tposstate::newsale);
+        EXPECT_EQ(value("select count(*) from sales"), sales);
+        poskey(pos, Qt::Key_F4);
+        closetill(pos);
+    }
+}
+
 // The pole display's device typed into the options' box, RS232 chosen by
 // the keys: a device that is there gets the display's screens at once,
 // the company's screen with its own texts (the display kept no values
