@@ -133,6 +133,7 @@ TEST_F(TillDataWalk, AValueLimitAndTheBalanceAreInTheSalesCurrencyAtItsRates)
     poskey(pos, Qt::Key_F3);
     EXPECT_NE(pos->state(), tposstate::saved);
     EXPECT_TRUE(messages.contains(getstr(Q("str_overcreditlimit")))) << s(messages.join(u'|'));
+    EXPECT_TRUE(pos->wpayment->hasFocus()); // where the cashier pays more
     EXPECT_EQ(value("select count(*) from sales where salesid='" + second + "'"), "0");
     EXPECT_EQ(value("select count(*) from inventory where transid='" + second + "'"), "0");
     poskey(pos, Qt::Key_F4);

@@ -425,8 +425,9 @@ TEST_F(TillOptionsWalk, CodesNamingNobodyAreToldAndShowNobody)
 // A cashier whose own customer names nobody, and one whose customer
 // brings no salesman and who has none of his own: the sale is refused at
 // the save as one without that value, the general data brought up on its
-// box, and nothing is written.
-TEST_F(TillOptionsWalk, ASaleWithoutItsCustomerOrSalesmanOpensTheGeneralDataOnThatBox)
+// box, and nothing is written. A sale with no line, saved from the payment
+// box, is refused for its product and the code box takes the focus.
+TEST_F(TillOptionsWalk, ASaleRefusedForAValueMissingGoesToThatValuesBox)
 {
     options("[frmoptionsposfo.wdivision]\nvalue=HO\n");
     struct row {
@@ -464,6 +465,19 @@ TEST_F(TillOptionsWalk, ASaleWithoutItsCustomerOrSalesmanOpensTheGeneralDataOnTh
         poskey(pos, Qt::Key_F4);
         closetill(pos);
     }
+    exec("update customer set defsalesmanid='S001' where id='C0001'");
+    clerkin();
+    ASSERT_FALSE(HasFatalFailure());
+    tfrmsalesposfo *pos = till();
+    ASSERT_NE(pos, nullptr) << s(messages.join(u'\n'));
+    poskey(pos, Qt::Key_F1);
+    ASSERT_EQ(pos->state(), tposstate::newsale) << s(messages.join(u'\n'));
+    pos->wpayment->setFocus();
+    messages.clear();
+    poskey(pos, Qt::Key_F3);
+    EXPECT_EQ(s(messages.join(u'|')), s(getstr(Q("str_product")) + u' ' + getstr(Q("str_notblank"))));
+    EXPECT_EQ(pos->state(), tposstate::newsale);
+    EXPECT_TRUE(pos->wid->hasFocus());
 }
 
 // The pole display's device typed into the options' box, RS232 chosen by
