@@ -959,7 +959,7 @@ bool tfrmsalesposfo::checkbeforesave()
         if (r.focus == QLatin1String("wcustomerid") || r.focus == QLatin1String("wsalesmanid") ||
             r.focus == QLatin1String("wshipment")) {
             if (isVisible())
-                showothers();
+                showothers(frmothersposfo->findChild<QWidget *>(r.focus));
         } else if (r.focus == QLatin1String("wpayment")) {
             wpayment->setFocus();
         } else if (r.focus == QLatin1String("wid")) {
@@ -1427,11 +1427,14 @@ void tfrmsalesposfo::showpayment()
     wpayment->selectAll();
 }
 
-void tfrmsalesposfo::showothers()
+void tfrmsalesposfo::showothers(QWidget *focus)
 {
     // a new sale has no memo of a change yet
     frmothersposfo->wmemoedit->setVisible(state() != tposstate::newsale);
     frmothersposfo->showbalances();
+    // a save refused for one of its values opens on that value's box
+    if (focus)
+        focus->setFocus();
     frmothersposfo->exec();
     showheader();
     wid->setFocus();

@@ -116,7 +116,7 @@ public:
     void showinpproduct();
     // The general-data dialog (F9), and the expenses and extra-tax dialogs
     // of the additional menu.
-    void showothers();
+    void showothers(QWidget *focus = nullptr);
     void showsub(QDialog *dialog);
     // The sale's points in the totals panel, typed with grid input allowed
     // while the sale is entered: points above 0 are the sale's; the general

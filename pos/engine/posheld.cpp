@@ -109,13 +109,10 @@ bool recallsale(tsalesposmodule &m, theldsale &slot, QStringList *cut)
         m.enterprice(l.price);
         m.entertaxid(l.taxid);
         // the discount the line had when it was held, a removed default
-        // discount too
-        if (!l.percentdisc.isEmpty())
-            m.enterdiscounttext(l.percentdisc);
-        else if (l.valuedisc != 0)
-            m.typediscountvalue(QString::number(l.valuedisc, 'g', 15));
-        else
-            m.enterdiscounttext(QString());
+        // discount too; an amount held without a text comes back without one
+        m.enterdiscounttext(l.percentdisc);
+        if (l.percentdisc.isEmpty())
+            m.enterdiscountvalue(l.valuedisc);
         setfield(d, "memo", l.memo);
         if (num(d, "salesqty") <= 0 || !m.postline()) {
             if (d->editing())

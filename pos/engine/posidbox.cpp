@@ -249,9 +249,12 @@ bool tposidbox::transform(QString &code)
         sn.setParam(QStringLiteral("ptransid"), fieldtext(m_.sqlsales, "salesid"));
         sn.open();
         if (sn.isEmpty()) {
+            // the switch is set in the product input and stays on after
+            // it closes: a product code typed here is told, not dropped
+            say(QStringLiteral("str_sninputnotfound"), code);
             serial_.clear();
             code.clear();
-            return false; // not in stock here: nothing said
+            return false;
         }
         serial_ = code;
         code = fieldtext(&sn, "productid");

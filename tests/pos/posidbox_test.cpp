@@ -531,11 +531,11 @@ TEST_F(PosIdBox, SerialsByInputModeAndAnEditedLineKeepsItsOwn)
     EXPECT_EQ(ps(module->sqlsalesdetail->fieldByName(QStringLiteral("snproduct"))->asString()), "IMEI-2");
     EXPECT_EQ(box->qty1, 1);
     ASSERT_TRUE(module->postline()) << ps(module->message());
-    // a serial not in stock: nothing added, nothing said, the box cleared
+    // a serial not in stock: nothing added, the code told, the box cleared
     said.clear();
     scan("IMEI-9");
     EXPECT_TRUE(box->text.isEmpty());
-    EXPECT_TRUE(said.empty());
+    EXPECT_EQ(said, (std::vector<std::string>{"IMEI-9 str_sninputnotfound"}));
     EXPECT_EQ(lines().size(), 1u);
 
     // the line taken into edit again keeps its serial; another line's is refused

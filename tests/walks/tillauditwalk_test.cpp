@@ -5,29 +5,16 @@
 // sale goes on; a day rung up for the later posting run, taken out of the
 // oldest lots at their costs and its giro and down payment booked by the
 // run; and the workstation's options as the options dialog (F12) shows them.
-#include "admin/frmmaintenance.h"
 #include "app/langtexts.h"
-#include "finance/journalassert.h"
-#include "dataentry/paymentref.h"
-#include "kit/db/field.h"
-#include "kit/db/sqlquery.h"
 #include "pos/engine/posheld.h"
-#include "pos/frmotherspos.h"
 #include "pos/frmoptionspos.h"
-#include "pos/frmpaymentpos.h"
-#include "pos/frmpostingpos.h"
-#include "pos/frmproductpos.h"
-#include "pos/frmresavesales.h"
-#include "support/userlogin.h"
-#include "tests/pos/cashierdriver.h"
-#include "tests/walks/programwalk.h"
+#include "tests/walks/tillwalk.h"
 
 #include <QCheckBox>
 #include <QInputDialog>
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QPointer>
-#include <QPushButton>
 #include <QSpinBox>
 #include <QTimer>
 
@@ -50,14 +37,14 @@ QLineEdit *optbox(QWidget *dialog, const char *name)
     return box;
 }
 
-class TillAuditWalk : public ztest::ProgramWalk {
+class TillAuditWalk : public ztest::TillWalk {
 protected:
     void SetUp() override
     {
-        ProgramWalk::SetUp();
+        TillWalk::SetUp();
         clerk = QStringLiteral("tau") + QString::number(::getpid());
+        clerks << clerk;
         ztest::RawConnection raw(db.toStdString());
-        ztest::stockkettles(raw);
         // a mug beside the kettle and the shampoo
         raw.exec("set foreign_key_checks=0");
         raw.exec("insert into product (id,name,defunit,groupunit,isactive,category,salesprice1,netpurchase,taxtype,"
@@ -68,18 +55,7 @@ protected:
                  "'','P3','',5,0,1000,'PUR3','2026010100000003',1)");
         raw.exec("set foreign_key_checks=1");
     }
-    void TearDown() override
-    {
-        ProgramWalk::TearDown();
-        dropaccount(clerk);
-    }
-    void options(const QByteArray &more = {})
-    {
-        QFile sta(appdir.filePath(QStringLiteral("config/frmoptionspos.sta")));
-        ASSERT_TRUE(sta.open(QIODevice::WriteOnly));
-        sta.write("[frmoptionsposfo.wautosave]\nvalue=0\n[frmoptionsposfo.wautoprint]\nvalue=0\n"
-                  "[frmoptionsposfo.wautonew]\nvalue=0\n[frmoptionsposfo.wdivision]\nvalue=HO\n" + more);
-    }
+    void options(const QByteArray &more = {}) { tilloptions(headoffice() + more); }
     // The program started, the cashier saved with `rights` over a new
     // user's and logged in.
     void clerkin(const QHash<QString, QString> &rights = {})
@@ -87,74 +63,22 @@ protected:
         start();
         if (HasFatalFailure())
             return;
-        QHash<QString, QString> r = rights;
-        if (!r.contains(QStringLiteral("023002")))
-            r.insert(QStringLiteral("023002"), QStringLiteral("C0001"));
-        ztest::saveprogramuser(frmoptionsfo->wmysql, user, clerk, clerkpw, r);
-        ASSERT_TRUE(relogin(clerk, clerkpw)) << s(messages.join(u'\n'));
-    }
-    tfrmsalesposfo *till()
-    {
-        auto *pos = openmenu<tfrmsalesposfo>("sales|salespos");
-        if (pos) {
-            activate(pos);
-            pos->wid->setFocus();
-        }
-        return pos;
-    }
-    void poskey(tfrmsalesposfo *pos, Qt::Key k, Qt::KeyboardModifiers mods = Qt::NoModifier)
-    {
-        activate(pos);
-        if (!pos->isAncestorOf(QApplication::focusWidget()))
-            pos->wid->setFocus();
-        key(pos, k, mods);
-        settle();
-        activate(pos);
-    }
-    void tender(tfrmsalesposfo *pos, const char *amount)
-    {
-        activate(pos);
-        pos->wpayment->setFocus();
-        pos->wpayment->selectAll();
-        ztest::scan(*pos, amount);
-    }
-    double net(const std::string &id, const std::string &account)
-    {
-        return std::stod(value("select coalesce(sum(debit)-sum(credit),0) from journaltrans where jtid='" + id +
-                               "' and accountid='" + account + "'"));
-    }
-    bool balanced(const std::string &id)
-    {
-        ztest::RawConnection raw(db.toStdString());
-        return ztest::balancedentry(raw, id);
-    }
-    std::string header(tfrmsalesposfo *pos, const char *field)
-    {
-        return s(pos->module().sqlsales->fieldByName(Q(field))->asString());
+        saveclerk(clerk, clerkpw, rights);
     }
     // The general data (F9): the customer, the bill-to customer and the
     // salesman typed in, each left with Tab; closed with Escape.
     void generaldata(tfrmsalesposfo *pos, const char *customer, const char *billto, const char *salesman)
     {
-        bool shown = false;
-        onmodal([&](QWidget &modal) {
-            auto *d = qobject_cast<tfrmothersposfo *>(&modal);
-            if (!d)
-                return false;
-            shown = true;
-            activate(d);
+        EXPECT_TRUE(ingeneraldata(pos, [&](tfrmothersposfo *d) {
             for (const auto &[box, text] : {std::pair<QLineEdit *, const char *>{d->wcustomerid, customer},
                                             {d->wbillto, billto}, {d->wsalesmanid, salesman}}) {
                 type(box, Q(text));
                 QTest::keyClick(box, Qt::Key_Tab);
                 QApplication::processEvents();
             }
-            QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : &modal, Qt::Key_Escape);
+            QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : d, Qt::Key_Escape);
             QApplication::processEvents();
-            return true;
-        });
-        poskey(pos, Qt::Key_F9);
-        EXPECT_TRUE(shown);
+        }));
     }
     // The lines as "product price percent:amount".
     static std::string lines(tfrmsalesposfo *pos)
@@ -172,41 +96,14 @@ protected:
         return out;
     }
 
-    // The posting window's run over the sales stored for it.
-    void postingrun()
-    {
-        auto *posting = openmenu<tfrmpostingposfo>("sales|frmpostingpos");
-        ASSERT_NE(posting, nullptr) << s(messages.join(u'\n'));
-        messages.clear();
-        activate(posting);
-        QTest::mouseClick(posting->btnprocess, Qt::LeftButton);
-        QApplication::processEvents();
-    }
     // The re-save tool of the maintenance window over today's sales, as
     // the administrator.
     void resavetoday()
     {
-        ASSERT_TRUE(relogin(user, password)) << s(messages.join(u'\n'));
-        auto *m = openmenu<tfrmmaintenancefo>("general|maintenance");
-        ASSERT_NE(m, nullptr) << s(messages.join(u'\n'));
-        QWidget *tools = m->ttabwidget1->findChild<QWidget *>(Q("tools"));
-        ASSERT_NE(tools, nullptr);
-        clicktab(m->ttabwidget1, m->ttabwidget1->indexOf(tools));
-        auto *bar = tools->findChild<QMenuBar *>();
-        ASSERT_NE(bar, nullptr);
-        QAction *resave = nullptr;
-        for (QAction *a : bar->actions())
-            if (a->objectName() == Q("showresavesales"))
-                resave = a;
-        ASSERT_TRUE(resave && resave->isEnabled());
-        activate(bar);
-        QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(resave).center());
-        QApplication::processEvents();
-        auto *r = main->findChild<tfrmresavesalesfo *>();
-        ASSERT_NE(r, nullptr);
-        activate(r);
-        typedate(r, r->wdate1, QDate::currentDate());
-        typedate(r, r->wdate2, QDate::currentDate());
+        tfrmresavesalesfo *r = nullptr;
+        openresave(r);
+        if (!r)
+            return;
         messages.clear();
         QTest::mouseClick(r->btnprocess, Qt::LeftButton);
         QApplication::processEvents();
@@ -390,6 +287,44 @@ TEST_F(TillAuditWalk, AHeldSaleComesBackWithItsLinesDiscountsAndPeopleAndIsSaved
     EXPECT_EQ(value("select count(*) from salesdetail where salesid='" + id3 + "'"), "0");
 }
 
+// A shampoo for the hotel, billed to the shop, by salesman S001 where the
+// hotel's own is S002, paid in full: the save asks once whether the
+// receivable goes to the shop, though nothing is left owing, and the sale
+// is then billed to the hotel itself. The hotel's salesman becomes S001
+// only when the sale's division is set to pass its salesman on.
+TEST_F(TillAuditWalk, ThePaidSalesSalesmanBecomesTheCustomersOnlyWhereTheDivisionSaysSo)
+{
+    options();
+    clerkin();
+    ASSERT_FALSE(HasFatalFailure());
+    tfrmsalesposfo *pos = till();
+    ASSERT_NE(pos, nullptr) << s(messages.join(u'\n'));
+    QTimer watchdog;
+    watchstuck(watchdog);
+    for (const bool passon : {false, true}) {
+        SCOPED_TRACE(passon ? "passed on" : "kept");
+        exec(std::string("update division set updlastsalesmanidtocust=") + (passon ? "1" : "0") +
+             " where id='HO'");
+        exec("update customer set defsalesmanid='S002' where id='C0003'");
+        poskey(pos, Qt::Key_F1);
+        ASSERT_EQ(pos->state(), tposstate::newsale) << s(messages.join(u'\n'));
+        const std::string id = s(pos->wtransid->text());
+        generaldata(pos, "C0003", "C0002", "S001");
+        pos->wid->setFocus();
+        ztest::scan(*pos, "P2");
+        tender(pos, "2500");
+        messages.clear();
+        poskey(pos, Qt::Key_F3);
+        ASSERT_EQ(pos->state(), tposstate::saved) << s(messages.join(u'\n'));
+        EXPECT_EQ(messages, (QStringList{getstr(Q("str_switchreceivablesto")) + Q("Toko Makmur?"), Q("Save changes?")}));
+        EXPECT_EQ(value("select concat_ws('/',customerid,billto,salesmanid,paidinfull) from sales where salesid='" +
+                        id + "'"),
+                  "C0003/C0003/S001/1");
+        EXPECT_DOUBLE_EQ(net(id, "12.001"), 0);
+        EXPECT_EQ(value("select defsalesmanid from customer where id='C0003'"), passon ? "S001" : "S002");
+    }
+}
+
 // The customer display as the cashier works, each screen as the device
 // gets it (two lines of 20): the company on a new sale; the product's code
 // on the first line once it is scanned; quantity, price and the line's
@@ -501,65 +436,42 @@ TEST_F(TillAuditWalk, ASaleStoredForThePostingRunTakesTheOldestLotsAndBooksItsGi
         EXPECT_EQ(s(r->fieldByName(Q("productid"))->asString()), "P2");
         EXPECT_DOUBLE_EQ(r->fieldByName(Q("salesqty"))->asFloat(), 1);
     }
-    bool shown = false;
-    int refshown = 0;
+    bool chequeshown = false, cardshown = false;
     // the reference dialog a cheque or card brings up: its memo and amount
     // typed, cleared or not as `accepted`, OK clicked
-    auto reference = [&](const char *memo, const char *amount, bool accepted) {
-        onmodal([&, memo, amount, accepted](QWidget &m) {
-            auto *ref = qobject_cast<tpaymentreffo *>(&m);
-            if (!ref)
-                return false;
-            ++refshown;
-            activate(ref);
-            type(ref->wmemo, Q(memo));
-            type(ref->wvalue, Q(amount));
-            QTest::keyClick(ref->wvalue, Qt::Key_Tab);
+    auto reference = [&](const char *memo, const char *amount, bool accepted, bool &shown) {
+        onpaymentref(memo, amount, shown, [accepted](tpaymentreffo *ref) {
             ref->waccepted->setFocus();
             if (ref->waccepted->isChecked() != accepted)
                 QTest::keyClick(ref->waccepted, Qt::Key_Space);
             EXPECT_EQ(ref->waccepted->isChecked(), accepted);
-            QTest::mouseClick(ref->tbutton1, Qt::LeftButton);
-            QApplication::processEvents();
-            return true;
         });
     };
-    onmodal([&](QWidget &modal) {
-        auto *dialog = qobject_cast<tfrmpaymentposfo *>(&modal);
-        if (!dialog)
-            return false;
-        shown = true;
-        kit::DbGrid *grid = dialog->wgridpayments;
-        activate(dialog);
+    ASSERT_TRUE(inpayments(pos, [&](tfrmpaymentposfo *dialog, kit::DbGrid *grid) {
         if (grid->model()->rowCount() == 0)
             firstline(grid);
         EXPECT_TRUE(typecell(grid, 0, "paymenttype", Q("5")));
         EXPECT_TRUE(typecell(grid, 0, "debit", Q("15000")));
         auto nextrow = [&](int row) {
             activate(dialog);
-            clickcell(grid, row, 1);
-            QTest::keyClick(grid, Qt::Key_Down);
-            QApplication::processEvents();
+            rowdown(grid, row);
         };
         // a cheque of 8,000 not yet cleared, 1,000 of it given as discount
         nextrow(0);
-        reference("CHQ 207", "8000", false);
+        reference("CHQ 207", "8000", false, chequeshown);
         EXPECT_TRUE(typecell(grid, 1, "paymenttype", Q("3")));
         EXPECT_TRUE(typecell(grid, 1, "discountvalue", Q("1000")));
         // the rest, 5,000, by card with a charge of 200
         nextrow(1);
-        reference("CARD 9", "5000", true);
+        reference("CARD 9", "5000", true, cardshown);
         EXPECT_TRUE(typecell(grid, 2, "paymenttype", Q("6")));
         EXPECT_TRUE(typecell(grid, 2, "expensevalue", Q("200")));
-        EXPECT_EQ(refshown, 2);
+        EXPECT_TRUE(chequeshown && cardshown);
         activate(dialog);
         ztest::screenshot(dialog, Q("walk-tillaudit-payments"));
         QTest::mouseClick(dialog->btncancel, Qt::LeftButton);
         QApplication::processEvents();
-        return true;
-    });
-    poskey(pos, Qt::Key_F11);
-    ASSERT_TRUE(shown);
+    }));
     messages.clear();
     poskey(pos, Qt::Key_F3);
     ASSERT_EQ(pos->state(), tposstate::saved) << s(messages.join(u'\n'));
@@ -908,39 +820,18 @@ TEST_F(TillAuditWalk, ADollarSaleStoredForThePostingRunBooksItsCardAndChargeInRu
     pos->wid->setFocus();
     ztest::scan(*pos, "P15");
     ASSERT_NEAR(pos->module().totals().salesnet, 1, 1e-9);
-    bool shown = false, refshown = false;
-    onmodal([&](QWidget &modal) {
-        auto *dialog = qobject_cast<tfrmpaymentposfo *>(&modal);
-        if (!dialog)
-            return false;
-        shown = true;
-        kit::DbGrid *grid = dialog->wgridpayments;
-        activate(dialog);
+    bool refshown = false;
+    ASSERT_TRUE(inpayments(pos, [&](tfrmpaymentposfo *dialog, kit::DbGrid *grid) {
         if (grid->model()->rowCount() == 0)
             firstline(grid);
-        onmodal([&](QWidget &m) {
-            auto *ref = qobject_cast<tpaymentreffo *>(&m);
-            if (!ref)
-                return false;
-            refshown = true;
-            activate(ref);
-            type(ref->wmemo, Q("CARD 15"));
-            type(ref->wvalue, Q("1"));
-            QTest::keyClick(ref->wvalue, Qt::Key_Tab);
-            QTest::mouseClick(ref->tbutton1, Qt::LeftButton);
-            QApplication::processEvents();
-            return true;
-        });
+        onpaymentref("CARD 15", "1", refshown);
         EXPECT_TRUE(typecell(grid, 0, "paymenttype", Q("6")));
         EXPECT_TRUE(typecell(grid, 0, "expensevalue", Q("0.1")));
         EXPECT_TRUE(refshown);
         activate(dialog);
         QTest::mouseClick(dialog->btncancel, Qt::LeftButton);
         QApplication::processEvents();
-        return true;
-    });
-    poskey(pos, Qt::Key_F11);
-    ASSERT_TRUE(shown);
+    }));
     poskey(pos, Qt::Key_F3);
     ASSERT_EQ(pos->state(), tposstate::saved) << s(messages.join(u'\n'));
     ASSERT_EQ(value("select concat_ws('|',paymenttype,0e0+debit,0e0+round(expensevalue,6),accepted,currtrans) from "
@@ -988,13 +879,7 @@ TEST_F(TillAuditWalk, AHeldSerialNumberAndADiscountAmountWithoutTextComeBackAndA
     ASSERT_EQ(pos->state(), tposstate::newsale) << s(messages.join(u'\n'));
     const std::string id = s(pos->wtransid->text());
     kit::SqlQuery *d = pos->module().sqlsalesdetail;
-    bool shown = false;
-    onmodal([&](QWidget &modal) {
-        auto *dlg = qobject_cast<tfrmproductposfo *>(&modal);
-        if (!dlg)
-            return false;
-        shown = true;
-        activate(dlg);
+    ASSERT_TRUE(inproductinput(pos, [&](tfrmproductposfo *dlg) {
         QTest::keyClick(dlg, Qt::Key_N, Qt::ControlModifier);
         QApplication::processEvents();
         EXPECT_TRUE(dlg->wsninput->isChecked());
@@ -1035,10 +920,7 @@ TEST_F(TillAuditWalk, AHeldSerialNumberAndADiscountAmountWithoutTextComeBackAndA
         activate(dlg);
         QTest::keyClick(dlg, Qt::Key_Escape);
         QApplication::processEvents();
-        return true;
-    });
-    poskey(pos, Qt::Key_F8);
-    ASSERT_TRUE(shown);
+    }));
     ASSERT_EQ(ztest::salelines(*pos), (std::vector<std::string>{"SN9:1", "P17:1"})) << s(messages.join(u'\n'));
     const std::string held = "SN9 90000 :0 P17 10000 :500";
     ASSERT_EQ(lines(pos), held) << s(messages.join(u'\n'));
@@ -1054,8 +936,8 @@ TEST_F(TillAuditWalk, AHeldSerialNumberAndADiscountAmountWithoutTextComeBackAndA
     EXPECT_TRUE(messages.isEmpty()) << s(messages.join(u'\n'));
     EXPECT_TRUE(pos->held(0).empty());
     ASSERT_EQ(ztest::salelines(*pos), (std::vector<std::string>{"SN9:1", "P17:1"}));
-    // the gift box's amount comes back as the share of its price it is
-    EXPECT_EQ(lines(pos), "SN9 90000 :0 P17 10000 5.0:500");
+    // the gift box's amount comes back as it was held, with no text
+    EXPECT_EQ(lines(pos), held);
     EXPECT_DOUBLE_EQ(pos->module().totals().salesnet, 99500);
 
     tender(pos, "99500");
@@ -1108,39 +990,20 @@ TEST_F(TillAuditWalk, ADollarSaleStoredForThePostingRunBooksItsPaymentDiscountsI
     pos->wid->setFocus();
     ztest::scan(*pos, "P16");
     ASSERT_NEAR(pos->module().totals().salesnet, 10, 1e-9);
-    bool shown = false, refshown = false;
-    onmodal([&](QWidget &modal) {
-        auto *dialog = qobject_cast<tfrmpaymentposfo *>(&modal);
-        if (!dialog)
-            return false;
-        shown = true;
-        kit::DbGrid *grid = dialog->wgridpayments;
-        activate(dialog);
+    bool refshown = false;
+    ASSERT_TRUE(inpayments(pos, [&](tfrmpaymentposfo *dialog, kit::DbGrid *grid) {
         if (grid->model()->rowCount() == 0)
             firstline(grid);
         EXPECT_TRUE(typecell(grid, 0, "paymenttype", Q("1")));
         EXPECT_TRUE(typecell(grid, 0, "debit", Q("6")));
         EXPECT_TRUE(typecell(grid, 0, "discountvalue", Q("0.5")));
         activate(dialog);
-        clickcell(grid, 0, 1);
-        QTest::keyClick(grid, Qt::Key_Down);
-        QApplication::processEvents();
-        onmodal([&](QWidget &m) {
-            auto *ref = qobject_cast<tpaymentreffo *>(&m);
-            if (!ref)
-                return false;
-            refshown = true;
-            activate(ref);
-            type(ref->wmemo, Q("CHQ 16"));
-            type(ref->wvalue, Q("4"));
-            QTest::keyClick(ref->wvalue, Qt::Key_Tab);
+        rowdown(grid, 0);
+        onpaymentref("CHQ 16", "4", refshown, [&](tpaymentreffo *ref) {
             ref->waccepted->setFocus();
             if (ref->waccepted->isChecked())
                 QTest::keyClick(ref->waccepted, Qt::Key_Space);
             EXPECT_FALSE(ref->waccepted->isChecked());
-            QTest::mouseClick(ref->tbutton1, Qt::LeftButton);
-            QApplication::processEvents();
-            return true;
         });
         EXPECT_TRUE(typecell(grid, 1, "paymenttype", Q("3")));
         EXPECT_TRUE(typecell(grid, 1, "discountvalue", Q("0.2")));
@@ -1148,10 +1011,7 @@ TEST_F(TillAuditWalk, ADollarSaleStoredForThePostingRunBooksItsPaymentDiscountsI
         activate(dialog);
         QTest::mouseClick(dialog->btncancel, Qt::LeftButton);
         QApplication::processEvents();
-        return true;
-    });
-    poskey(pos, Qt::Key_F11);
-    ASSERT_TRUE(shown);
+    }));
     poskey(pos, Qt::Key_F3);
     ASSERT_EQ(pos->state(), tposstate::saved) << s(messages.join(u'\n'));
     ASSERT_EQ(value("select group_concat(concat_ws('|',paymenttype,0e0+debit,0e0+round(discountvalue,6),accepted,"

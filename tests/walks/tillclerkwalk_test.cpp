@@ -10,18 +10,8 @@
 // lot at its own cost.
 #include "app/langtexts.h"
 #include "dataentry/frmreqauhority.h"
-#include "dataentry/paymentref.h"
-#include "finance/journalassert.h"
 #include "inventory/frminventoryadjust.h"
-#include "kit/db/field.h"
-#include "kit/db/sqlquery.h"
-#include "pos/frmpaymentpos.h"
-#include "pos/frmpostingpos.h"
-#include "support/userlogin.h"
-#include "tests/pos/cashierdriver.h"
-#include "tests/walks/programwalk.h"
-
-#include <QPushButton>
+#include "tests/walks/tillwalk.h"
 
 #include <unistd.h>
 
@@ -29,23 +19,14 @@ namespace {
 
 std::string s(const QString &q) { return q.toStdString(); }
 
-class TillClerkWalk : public ztest::ProgramWalk {
+class TillClerkWalk : public ztest::TillWalk {
 protected:
     void SetUp() override
     {
-        ProgramWalk::SetUp();
+        TillWalk::SetUp();
         clerk = QStringLiteral("tcl") + QString::number(::getpid());
-        ztest::RawConnection raw(db.toStdString());
-        ztest::stockkettles(raw);
-        QFile sta(appdir.filePath(QStringLiteral("config/frmoptionspos.sta")));
-        ASSERT_TRUE(sta.open(QIODevice::WriteOnly));
-        sta.write("[frmoptionsposfo.wautosave]\nvalue=0\n[frmoptionsposfo.wautoprint]\nvalue=0\n"
-                  "[frmoptionsposfo.wautonew]\nvalue=0\n[frmoptionsposfo.wdivision]\nvalue=HO\n");
-    }
-    void TearDown() override
-    {
-        ProgramWalk::TearDown();
-        dropaccount(clerk);
+        clerks << clerk;
+        tilloptions(headoffice());
     }
     // The program started, the clerk made with `rights` over a new user's
     // and logged in; the till opened from the menu.
@@ -54,52 +35,15 @@ protected:
         start();
         if (HasFatalFailure())
             return nullptr;
-        QHash<QString, QString> r = rights;
-        if (!r.contains(QStringLiteral("023002")))
-            r.insert(QStringLiteral("023002"), QStringLiteral("C0001"));
-        ztest::saveprogramuser(frmoptionsfo->wmysql, user, clerk, clerkpw, r);
-        EXPECT_TRUE(relogin(clerk, clerkpw)) << s(messages.join(u'\n'));
+        saveclerk(clerk, clerkpw, rights);
+        if (HasFatalFailure())
+            return nullptr;
         return till();
-    }
-    tfrmsalesposfo *till()
-    {
-        auto *pos = openmenu<tfrmsalesposfo>("sales|salespos");
-        if (pos) {
-            activate(pos);
-            pos->wid->setFocus();
-        }
-        return pos;
-    }
-    void poskey(tfrmsalesposfo *pos, Qt::Key k)
-    {
-        activate(pos);
-        if (!pos->isAncestorOf(QApplication::focusWidget()))
-            pos->wid->setFocus();
-        key(pos, k);
-        settle();
-        activate(pos);
-    }
-    void tender(tfrmsalesposfo *pos, const char *amount)
-    {
-        activate(pos);
-        pos->wpayment->setFocus();
-        pos->wpayment->selectAll();
-        ztest::scan(*pos, amount);
     }
     // A sale's rows in one table, by `where` on its id.
     std::string count(const char *table, const char *column, const std::string &id)
     {
         return value(std::string("select count(*) from ") + table + " where " + column + "='" + id + "'");
-    }
-    double net(const std::string &id, const std::string &account)
-    {
-        return std::stod(value("select coalesce(sum(debit)-sum(credit),0) from journaltrans where jtid='" + id +
-                               "' and accountid='" + account + "'"));
-    }
-    bool balanced(const std::string &id)
-    {
-        ztest::RawConnection raw(db.toStdString());
-        return ztest::balancedentry(raw, id);
     }
 
     QString clerk;
@@ -139,37 +83,17 @@ TEST_F(TillClerkWalk, ACardAndCashSaleGivesChangeAndOnlyTheClerksOwnSaleIsDelete
 
     // F11: 22,500 by debit card (its reference dialog typed into), then
     // 30,000 typed on a cash row, which takes only the 20,000 left to pay
-    bool shown = false, refshown = false;
+    bool refshown = false;
     std::vector<std::string> rows;
-    onmodal([&](QWidget &modal) {
-        auto *dialog = qobject_cast<tfrmpaymentposfo *>(&modal);
-        if (!dialog)
-            return false;
-        shown = true;
-        kit::DbGrid *grid = dialog->wgridpayments;
-        activate(dialog);
+    ASSERT_TRUE(inpayments(pos, [&](tfrmpaymentposfo *dialog, kit::DbGrid *grid) {
         if (grid->model()->rowCount() == 0)
             firstline(grid);
-        onmodal([&](QWidget &m) {
-            auto *ref = qobject_cast<tpaymentreffo *>(&m);
-            if (!ref)
-                return false;
-            refshown = true;
-            activate(ref);
-            type(ref->wmemo, QStringLiteral("CARD 5521"));
-            type(ref->wvalue, QStringLiteral("22500"));
-            QTest::keyClick(ref->wvalue, Qt::Key_Tab);
-            QTest::mouseClick(ref->tbutton1, Qt::LeftButton);
-            QApplication::processEvents();
-            return true;
-        });
+        onpaymentref("CARD 5521", "22500", refshown);
         EXPECT_TRUE(typecell(grid, 0, "paymenttype", QStringLiteral("6")));
         EXPECT_TRUE(refshown);
         // Down on the last row keeps it and starts the next
         activate(dialog);
-        clickcell(grid, 0, 1);
-        QTest::keyClick(grid, Qt::Key_Down);
-        QApplication::processEvents();
+        rowdown(grid, 0);
         EXPECT_EQ(grid->model()->rowCount(), 2);
         EXPECT_TRUE(typecell(grid, 1, "paymenttype", QStringLiteral("1")));
         EXPECT_TRUE(typecell(grid, 1, "debit", QStringLiteral("30000")));
@@ -177,10 +101,7 @@ TEST_F(TillClerkWalk, ACardAndCashSaleGivesChangeAndOnlyTheClerksOwnSaleIsDelete
         ztest::screenshot(dialog, QStringLiteral("walk-tillclerk-payments"));
         QTest::mouseClick(dialog->btncancel, Qt::LeftButton);
         QApplication::processEvents();
-        return true;
-    });
-    poskey(pos, Qt::Key_F11);
-    ASSERT_TRUE(shown);
+    }));
     kit::DataSet *pay = pos->module().sqlpaymentdetail;
     for (int r = 0; r < pay->displayRowCount(); ++r)
         if (!pay->isInsertRow(r))
@@ -343,39 +264,20 @@ TEST_F(TillClerkWalk, AChequeNotYetClearedIsOwedAsAGiroAndADownPaymentIsUsedAsFa
     const std::string id = s(pos->wtransid->text());
     ASSERT_EQ(s(pos->module().sqlsales->fieldByName(QStringLiteral("customerid"))->asString()), "C0003");
     ztest::scan(*pos, "P40");
-    bool shown = false, refshown = false;
-    onmodal([&](QWidget &modal) {
-        auto *dialog = qobject_cast<tfrmpaymentposfo *>(&modal);
-        if (!dialog)
-            return false;
-        shown = true;
-        kit::DbGrid *grid = dialog->wgridpayments;
-        activate(dialog);
+    bool refshown = false;
+    ASSERT_TRUE(inpayments(pos, [&](tfrmpaymentposfo *dialog, kit::DbGrid *grid) {
         if (grid->model()->rowCount() == 0)
             firstline(grid);
         EXPECT_TRUE(typecell(grid, 0, "paymenttype", QStringLiteral("5")));
         EXPECT_TRUE(typecell(grid, 0, "debit", QStringLiteral("20000")));
         activate(dialog);
-        clickcell(grid, 0, 1);
-        QTest::keyClick(grid, Qt::Key_Down);
-        QApplication::processEvents();
+        rowdown(grid, 0);
         EXPECT_EQ(grid->model()->rowCount(), 2);
-        onmodal([&](QWidget &m) {
-            auto *ref = qobject_cast<tpaymentreffo *>(&m);
-            if (!ref)
-                return false;
-            refshown = true;
-            activate(ref);
-            type(ref->wmemo, QStringLiteral("CHQ 118"));
-            type(ref->wvalue, QStringLiteral("25000"));
-            QTest::keyClick(ref->wvalue, Qt::Key_Tab);
+        onpaymentref("CHQ 118", "25000", refshown, [&](tpaymentreffo *ref) {
             EXPECT_TRUE(ref->waccepted->isChecked()); // due on the day of the sale
             ref->waccepted->setFocus();
             QTest::keyClick(ref->waccepted, Qt::Key_Space);
             EXPECT_FALSE(ref->waccepted->isChecked());
-            QTest::mouseClick(ref->tbutton1, Qt::LeftButton);
-            QApplication::processEvents();
-            return true;
         });
         EXPECT_TRUE(typecell(grid, 1, "paymenttype", QStringLiteral("3")));
         EXPECT_TRUE(refshown);
@@ -383,10 +285,7 @@ TEST_F(TillClerkWalk, AChequeNotYetClearedIsOwedAsAGiroAndADownPaymentIsUsedAsFa
         ztest::screenshot(dialog, QStringLiteral("walk-tillclerk-cheque"));
         QTest::mouseClick(dialog->btncancel, Qt::LeftButton);
         QApplication::processEvents();
-        return true;
-    });
-    poskey(pos, Qt::Key_F11);
-    ASSERT_TRUE(shown);
+    }));
     EXPECT_EQ(s(pos->wpayment->text()), "40,000.0");
     messages.clear();
     poskey(pos, Qt::Key_F3);
@@ -565,14 +464,7 @@ TEST_F(TillClerkWalk, ThePaymentDialogsAmountTakesOnlyANumberAndKeepsOnlyARowTha
         {"30000", 30000, "10,000.0"}, {"abc", 30000, "10,000.0"},  {"99999999999999999999", 30000, "10,000.0"},
         {"", 30000, "10,000.0"},      {"-5000", -5000, "45,000.0"},
     };
-    bool shown = false;
-    onmodal([&](QWidget &modal) {
-        auto *dialog = qobject_cast<tfrmpaymentposfo *>(&modal);
-        if (!dialog)
-            return false;
-        shown = true;
-        kit::DbGrid *grid = dialog->wgridpayments;
-        activate(dialog);
+    ASSERT_TRUE(inpayments(pos, [&](tfrmpaymentposfo *dialog, kit::DbGrid *grid) {
         if (grid->model()->rowCount() == 0)
             firstline(grid);
         EXPECT_TRUE(typecell(grid, 0, "paymenttype", QStringLiteral("1")));
@@ -587,10 +479,7 @@ TEST_F(TillClerkWalk, ThePaymentDialogsAmountTakesOnlyANumberAndKeepsOnlyARowTha
         }
         QTest::mouseClick(dialog->btncancel, Qt::LeftButton);
         QApplication::processEvents();
-        return true;
-    });
-    poskey(pos, Qt::Key_F11);
-    ASSERT_TRUE(shown);
+    }));
     EXPECT_EQ(pos->module().sqlpaymentdetail->recordCount(), 0);
     EXPECT_EQ(s(pos->wpayment->text()), "0.0");
     EXPECT_EQ(s(pos->wsurplus->text()), "-40,000.0");

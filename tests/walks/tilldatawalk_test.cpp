@@ -6,19 +6,9 @@
 // data of a sale (F9): a customer whose time has run out, one at the limit
 // of his open invoices.
 #include "app/langtexts.h"
-#include "finance/journalassert.h"
-#include "kit/db/field.h"
-#include "kit/db/sqlquery.h"
 #include "kit/widgets/dateedit.h"
-#include "admin/frmmaintenance.h"
-#include "pos/frmotherspos.h"
-#include "pos/frmpaymentpos.h"
-#include "pos/frmproductpos.h"
 #include "sales/frmroundingprice.h"
-#include "pos/frmresavesales.h"
-#include "support/userlogin.h"
-#include "tests/pos/cashierdriver.h"
-#include "tests/walks/programwalk.h"
+#include "tests/walks/tillwalk.h"
 
 #include <QCheckBox>
 #include <QDoubleSpinBox>
@@ -26,7 +16,6 @@
 #include <QLabel>
 #include <QMenuBar>
 #include <QProgressBar>
-#include <QPushButton>
 
 #include <unistd.h>
 
@@ -35,25 +24,15 @@ namespace {
 std::string s(const QString &q) { return q.toStdString(); }
 QString Q(const char *t) { return QString::fromLatin1(t); }
 
-class TillDataWalk : public ztest::ProgramWalk {
+class TillDataWalk : public ztest::TillWalk {
 protected:
     void SetUp() override
     {
-        ProgramWalk::SetUp();
+        TillWalk::SetUp();
         clerk = QStringLiteral("tdw") + QString::number(::getpid());
         clerk2 = QStringLiteral("tdf") + QString::number(::getpid());
-        ztest::RawConnection raw(db.toStdString());
-        ztest::stockkettles(raw);
-        QFile sta(appdir.filePath(QStringLiteral("config/frmoptionspos.sta")));
-        ASSERT_TRUE(sta.open(QIODevice::WriteOnly));
-        sta.write("[frmoptionsposfo.wautosave]\nvalue=0\n[frmoptionsposfo.wautoprint]\nvalue=0\n"
-                  "[frmoptionsposfo.wautonew]\nvalue=0\n[frmoptionsposfo.wdivision]\nvalue=HO\n");
-    }
-    void TearDown() override
-    {
-        ProgramWalk::TearDown();
-        for (const QString &c : {clerk, clerk2})
-            dropaccount(c);
+        clerks << clerk << clerk2;
+        tilloptions(headoffice());
     }
     // The program started, the cashier made with `rights` and logged in.
     void clerkin(const QHash<QString, QString> &rights = {})
@@ -61,52 +40,7 @@ protected:
         start();
         if (HasFatalFailure())
             return;
-        QHash<QString, QString> r = rights;
-        if (!r.contains(QStringLiteral("023002")))
-            r.insert(QStringLiteral("023002"), QStringLiteral("C0001"));
-        ztest::saveprogramuser(frmoptionsfo->wmysql, user, clerk, clerkpw, r);
-        ASSERT_TRUE(relogin(clerk, clerkpw)) << s(messages.join(u'\n'));
-    }
-    tfrmsalesposfo *till()
-    {
-        auto *pos = openmenu<tfrmsalesposfo>("sales|salespos");
-        if (pos) {
-            activate(pos);
-            pos->wid->setFocus();
-        }
-        return pos;
-    }
-    void poskey(tfrmsalesposfo *pos, Qt::Key k, Qt::KeyboardModifiers mods = Qt::NoModifier)
-    {
-        activate(pos);
-        if (!pos->isAncestorOf(QApplication::focusWidget()))
-            pos->wid->setFocus();
-        key(pos, k, mods);
-        settle();
-        activate(pos);
-    }
-    void tender(tfrmsalesposfo *pos, const char *amount)
-    {
-        activate(pos);
-        pos->wpayment->setFocus();
-        pos->wpayment->selectAll();
-        ztest::scan(*pos, amount);
-    }
-    std::string journal(const std::string &id)
-    {
-        return value("select ifnull(group_concat(concat(accountid,':',d,':',c) order by accountid separator ' '),'') "
-                     "from (select accountid,0e0+round(sum(debit),2) d,0e0+round(sum(credit),2) c from journaltrans "
-                     "where jtid='" + id + "' group by accountid) x");
-    }
-    std::string stock(const std::string &id)
-    {
-        return value("select ifnull(group_concat(concat(productid,':',0e0+invout,'@',0e0+invvalue,':',reference) "
-                     "order by productid,reference separator ' '),'') from inventory where transid='" + id + "'");
-    }
-    bool balanced(const std::string &id)
-    {
-        ztest::RawConnection raw(db.toStdString());
-        return ztest::balancedentry(raw, id);
+        saveclerk(clerk, clerkpw, rights);
     }
 
     QString clerk, clerk2; // the second: a cashier of other rights
@@ -149,13 +83,7 @@ TEST_F(TillDataWalk, AValueLimitAndTheBalanceAreInTheSalesCurrencyAtItsRates)
         ASSERT_EQ(pos->state(), tposstate::newsale) << s(messages.join(u'\n'));
         typebox(pos->wcurrency, "USD");
         typebox(pos->wrateused, "2");
-        bool shown = false;
-        onmodal([&](QWidget &modal) {
-            auto *d = qobject_cast<tfrmothersposfo *>(&modal);
-            if (!d)
-                return false;
-            shown = true;
-            activate(d);
+        EXPECT_TRUE(ingeneraldata(pos, [&](tfrmothersposfo *d) {
             type(d->wcustomerid, Q("CV1"));
             QTest::keyClick(d->wcustomerid, Qt::Key_Tab);
             QApplication::processEvents();
@@ -164,22 +92,14 @@ TEST_F(TillDataWalk, AValueLimitAndTheBalanceAreInTheSalesCurrencyAtItsRates)
             activate(d);
             QTest::keyClick(d, Qt::Key_Escape);
             QApplication::processEvents();
-            return true;
-        });
-        poskey(pos, Qt::Key_F9);
-        EXPECT_TRUE(shown);
+        }));
         const kit::DataSet *h = pos->module().sqlsales;
         EXPECT_EQ(s(h->fieldByName(Q("currtrans"))->asString()), "USD");
         EXPECT_EQ(h->fieldByName(Q("rateused"))->asFloat(), 2);
         EXPECT_EQ(s(h->fieldByName(Q("customerid"))->asString()), "CV1");
     };
     auto kettles = [&](int n) {
-        bool shown = false;
-        onmodal([&](QWidget &modal) {
-            auto *d = qobject_cast<tfrmproductposfo *>(&modal);
-            if (!d)
-                return false;
-            shown = true;
+        EXPECT_TRUE(inproductinput(pos, [&](tfrmproductposfo *d) {
             for (int i = 0; i < n; ++i) {
                 activate(d);
                 QTest::keyClicks(d->wid, Q("P40"));
@@ -189,10 +109,7 @@ TEST_F(TillDataWalk, AValueLimitAndTheBalanceAreInTheSalesCurrencyAtItsRates)
             activate(d);
             QTest::keyClick(d, Qt::Key_Escape);
             QApplication::processEvents();
-            return true;
-        });
-        poskey(pos, Qt::Key_F8);
-        EXPECT_TRUE(shown);
+        }));
     };
     dollarsale("20.0", "10.0");
     ASSERT_FALSE(HasFatalFailure());
@@ -216,6 +133,7 @@ TEST_F(TillDataWalk, AValueLimitAndTheBalanceAreInTheSalesCurrencyAtItsRates)
     poskey(pos, Qt::Key_F3);
     EXPECT_NE(pos->state(), tposstate::saved);
     EXPECT_TRUE(messages.contains(getstr(Q("str_overcreditlimit")))) << s(messages.join(u'|'));
+    EXPECT_TRUE(pos->wpayment->hasFocus()); // where the cashier pays more
     EXPECT_EQ(value("select count(*) from sales where salesid='" + second + "'"), "0");
     EXPECT_EQ(value("select count(*) from inventory where transid='" + second + "'"), "0");
     poskey(pos, Qt::Key_F4);
@@ -262,14 +180,7 @@ TEST_F(TillDataWalk, AnOrderInBoxesComesOverInBoxesAndMovesItsPiecesOutOfStock)
     EXPECT_EQ(ztest::salelines(*pos), (std::vector<std::string>{"P40:1.5"})) << s(messages.join(u'\n'));
     EXPECT_DOUBLE_EQ(pos->module().totals().salesnet, 630000);
     // paid in cash in the payment dialog (F11): the order brought none
-    bool shown = false;
-    onmodal([&](QWidget &modal) {
-        auto *dialog = qobject_cast<tfrmpaymentposfo *>(&modal);
-        if (!dialog)
-            return false;
-        shown = true;
-        kit::DbGrid *grid = dialog->wgridpayments;
-        activate(dialog);
+    ASSERT_TRUE(inpayments(pos, [&](tfrmpaymentposfo *dialog, kit::DbGrid *grid) {
         EXPECT_LE(grid->model()->rowCount(), 1);
         clickcell(grid, 0, 1);
         EXPECT_TRUE(typecell(grid, 0, "paymenttype", Q("71")));
@@ -277,10 +188,7 @@ TEST_F(TillDataWalk, AnOrderInBoxesComesOverInBoxesAndMovesItsPiecesOutOfStock)
         activate(dialog);
         QTest::mouseClick(dialog->btncancel, Qt::LeftButton);
         QApplication::processEvents();
-        return true;
-    });
-    poskey(pos, Qt::Key_F11);
-    ASSERT_TRUE(shown);
+    }));
     messages.clear();
     poskey(pos, Qt::Key_F3);
     ASSERT_EQ(pos->state(), tposstate::saved) << s(messages.join(u'\n'));
@@ -298,7 +206,8 @@ TEST_F(TillDataWalk, AnOrderInBoxesComesOverInBoxesAndMovesItsPiecesOutOfStock)
 // What is no quantity is refused and changes no line. Then with the serial
 // input on (Ctrl+N, the quantity of 1 on again) a phone's serial number
 // scanned into the code box: a line of the phone with that serial, 1 at
-// 90,000, saved with it and its lot out of stock.
+// 90,000, saved with it and its lot out of stock. The serial input left on
+// after the dialog closes, a jug's code typed at the till is told.
 TEST_F(TillDataWalk, TheProductDialogPricesAQuantityAtItsBreakAndTakesAScannedSerialNumber)
 {
     exec("set foreign_key_checks=0");
@@ -331,13 +240,7 @@ TEST_F(TillDataWalk, TheProductDialogPricesAQuantityAtItsBreakAndTakesAScannedSe
                 out += (out.empty() ? "" : " ") + QString::number(d->displayValue(row, p).toDouble()).toStdString();
         return out;
     };
-    bool shown = false;
-    onmodal([&](QWidget &modal) {
-        auto *dlg = qobject_cast<tfrmproductposfo *>(&modal);
-        if (!dlg)
-            return false;
-        shown = true;
-        activate(dlg);
+    ASSERT_TRUE(inproductinput(pos, [&](tfrmproductposfo *dlg) {
         QTest::keyClick(dlg, Qt::Key_1, Qt::ControlModifier);
         QApplication::processEvents();
         EXPECT_FALSE(dlg->wauto1->isChecked());
@@ -400,10 +303,13 @@ TEST_F(TillDataWalk, TheProductDialogPricesAQuantityAtItsBreakAndTakesAScannedSe
         activate(dlg);
         QTest::keyClick(dlg, Qt::Key_Escape);
         QApplication::processEvents();
-        return true;
-    });
-    poskey(pos, Qt::Key_F8);
-    ASSERT_TRUE(shown);
+    }));
+    // the serial input stays on for the till's own code box: a product's
+    // code typed there is no serial in stock, and is told, adding nothing
+    messages.clear();
+    ztest::scan(*pos, "P50");
+    EXPECT_EQ(s(messages.join(u'|')), s(Q("P50") + getstr(Q("str_sninputnotfound"))));
+    EXPECT_EQ(ztest::salelines(*pos), (std::vector<std::string>{"P50:10", "P50:9", "SN9:1"}));
     EXPECT_EQ(prices(), "35000 40000 90000");
     EXPECT_DOUBLE_EQ(pos->module().totals().salesnet, 800000);
     tender(pos, "800000");
@@ -466,28 +372,16 @@ TEST_F(TillDataWalk, AnOrderTakenOverAtTheTillBringsWhatIsLeftOfItAndOfItsDownPa
     ASSERT_TRUE(*picked);
     EXPECT_EQ(ztest::salelines(*pos), (std::vector<std::string>{"P40:2"})) << s(messages.join(u'\n'));
     // the rest in cash, in the payment dialog (F11) beside the down payment
-    bool shown = false;
-    onmodal([&](QWidget &modal) {
-        auto *dialog = qobject_cast<tfrmpaymentposfo *>(&modal);
-        if (!dialog)
-            return false;
-        shown = true;
-        kit::DbGrid *grid = dialog->wgridpayments;
-        activate(dialog);
+    ASSERT_TRUE(inpayments(pos, [&](tfrmpaymentposfo *dialog, kit::DbGrid *grid) {
         EXPECT_EQ(grid->model()->rowCount(), 2); // the order's down payments
-        clickcell(grid, 1, 1);
-        QTest::keyClick(grid, Qt::Key_Down);
-        QApplication::processEvents();
+        rowdown(grid, 1);
         EXPECT_TRUE(typecell(grid, 2, "paymenttype", Q("71")));
         EXPECT_TRUE(typecell(grid, 2, "debit", Q("32000")));
         activate(dialog);
         ztest::screenshot(dialog, Q("walk-tilldata-orderpayments"));
         QTest::mouseClick(dialog->btncancel, Qt::LeftButton);
         QApplication::processEvents();
-        return true;
-    });
-    poskey(pos, Qt::Key_F11);
-    ASSERT_TRUE(shown);
+    }));
     EXPECT_EQ(s(pos->wpayment->text()), "72,000.0");
     messages.clear();
     poskey(pos, Qt::Key_F3);
@@ -547,50 +441,29 @@ TEST_F(TillDataWalk, TheReSaveToolWritesEachSaleAgainAsItsFirstSaveDidFromTheLot
     poskey(pos, Qt::Key_F1);
     ASSERT_EQ(pos->state(), tposstate::newsale) << s(messages.join(u'\n'));
     ids.push_back(s(pos->wtransid->text()));
-    bool general = false;
-    onmodal([&](QWidget &modal) {
-        auto *d = qobject_cast<tfrmothersposfo *>(&modal);
-        if (!d)
-            return false;
-        general = true;
-        activate(d);
+    ASSERT_TRUE(ingeneraldata(pos, [&](tfrmothersposfo *d) {
         type(d->wcustomerid, Q("C0003"));
         QTest::keyClick(d->wcustomerid, Qt::Key_Tab);
         QApplication::processEvents();
         QTest::keyClick(d, Qt::Key_Escape);
         QApplication::processEvents();
-        return true;
-    });
-    poskey(pos, Qt::Key_F9);
-    ASSERT_TRUE(general);
+    }));
     ASSERT_EQ(s(pos->module().sqlsales->fieldByName(Q("customerid"))->asString()), "C0003");
     pos->wid->setFocus();
     ztest::scan(*pos, "P40");
-    bool shown = false;
-    onmodal([&](QWidget &modal) {
-        auto *dialog = qobject_cast<tfrmpaymentposfo *>(&modal);
-        if (!dialog)
-            return false;
-        shown = true;
-        kit::DbGrid *grid = dialog->wgridpayments;
-        activate(dialog);
+    ASSERT_TRUE(inpayments(pos, [&](tfrmpaymentposfo *dialog, kit::DbGrid *grid) {
         if (grid->model()->rowCount() == 0)
             firstline(grid);
         EXPECT_TRUE(typecell(grid, 0, "paymenttype", Q("5")));
         EXPECT_TRUE(typecell(grid, 0, "debit", Q("15000")));
         activate(dialog);
-        clickcell(grid, 0, 1);
-        QTest::keyClick(grid, Qt::Key_Down);
-        QApplication::processEvents();
+        rowdown(grid, 0);
         EXPECT_TRUE(typecell(grid, 1, "paymenttype", Q("71")));
         EXPECT_TRUE(typecell(grid, 1, "debit", Q("25000")));
         activate(dialog);
         QTest::mouseClick(dialog->btncancel, Qt::LeftButton);
         QApplication::processEvents();
-        return true;
-    });
-    poskey(pos, Qt::Key_F11);
-    ASSERT_TRUE(shown);
+    }));
     EXPECT_EQ(s(pos->wpayment->text()), "40,000.0");
     poskey(pos, Qt::Key_F3);
     ASSERT_EQ(pos->state(), tposstate::saved) << s(messages.join(u'\n'));
@@ -623,27 +496,9 @@ TEST_F(TillDataWalk, TheReSaveToolWritesEachSaleAgainAsItsFirstSaveDidFromTheLot
     exec("insert into salesdetail (transdate,salesid,salesidref,productid,salesqty,unit,price,grossamount,netamount,"
          "taxid,departement) values (now(),'S-HELD','S-HELD','P40',1,'PCS',40000,40000,40000,0,'WH')");
 
-    ASSERT_TRUE(relogin(user, password)) << s(messages.join(u'\n'));
-    auto *m = openmenu<tfrmmaintenancefo>("general|maintenance");
-    ASSERT_NE(m, nullptr) << s(messages.join(u'\n'));
-    QWidget *tools = m->ttabwidget1->findChild<QWidget *>(Q("tools"));
-    ASSERT_NE(tools, nullptr);
-    clicktab(m->ttabwidget1, m->ttabwidget1->indexOf(tools));
-    auto *bar = tools->findChild<QMenuBar *>();
-    ASSERT_NE(bar, nullptr);
-    QAction *resave = nullptr;
-    for (QAction *a : bar->actions())
-        if (a->objectName() == Q("showresavesales"))
-            resave = a;
-    ASSERT_TRUE(resave && resave->isEnabled());
-    activate(bar);
-    QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(resave).center());
-    QApplication::processEvents();
-    auto *r = main->findChild<tfrmresavesalesfo *>();
+    tfrmresavesalesfo *r = nullptr;
+    openresave(r);
     ASSERT_NE(r, nullptr);
-    activate(r);
-    typedate(r, r->wdate1, QDate::currentDate());
-    typedate(r, r->wdate2, QDate::currentDate());
     r->wrecalc->setFocus();
     QTest::keyClick(r->wrecalc, Qt::Key_Space);
     ASSERT_TRUE(r->wrecalc->isChecked());
@@ -706,23 +561,14 @@ TEST_F(TillDataWalk, TheGeneralDataRefusesAnExpiredCustomerAndOneAtTheLimitOfHis
     watchstuck(watchdog);
     kit::Field *customer = pos->module().sqlsales->fieldByName(Q("customerid"));
     auto general = [&](const std::function<void(tfrmothersposfo &)> &work) {
-        bool shown = false;
-        onmodal([&](QWidget &modal) {
-            auto *d = qobject_cast<tfrmothersposfo *>(&modal);
-            if (!d)
-                return false;
-            shown = true;
-            activate(d);
+        EXPECT_TRUE(ingeneraldata(pos, [&](tfrmothersposfo *d) {
             work(*d);
             if (d->isVisible()) {
                 activate(d);
                 QTest::keyClick(d, Qt::Key_Escape);
             }
             QApplication::processEvents();
-            return true;
-        });
-        poskey(pos, Qt::Key_F9);
-        EXPECT_TRUE(shown);
+        }));
     };
     poskey(pos, Qt::Key_F1);
     ASSERT_EQ(pos->state(), tposstate::newsale) << s(messages.join(u'\n'));
@@ -828,13 +674,7 @@ TEST_F(TillDataWalk, TheGeneralDataShowsTheSalesDivisionAndKeepsALockedOneShut)
         ASSERT_EQ(pos->state(), tposstate::newsale) << s(messages.join(u'\n'));
         kit::Field *division = pos->module().sqlsales->fieldByName(Q("division"));
         ASSERT_EQ(s(division->asString()), "HO");
-        bool shown = false;
-        onmodal([&](QWidget &modal) {
-            auto *d = qobject_cast<tfrmothersposfo *>(&modal);
-            if (!d)
-                return false;
-            shown = true;
-            activate(d);
+        ASSERT_TRUE(ingeneraldata(pos, [&](tfrmothersposfo *d) {
             EXPECT_EQ(s(d->wdivision->currentData().toString()), "HO");
             EXPECT_EQ(d->wdivision->isEnabled(), !k.locked);
             d->wdivision->setFocus();
@@ -847,10 +687,7 @@ TEST_F(TillDataWalk, TheGeneralDataShowsTheSalesDivisionAndKeepsALockedOneShut)
             activate(d);
             QTest::keyClick(d, Qt::Key_Escape);
             QApplication::processEvents();
-            return true;
-        });
-        poskey(pos, Qt::Key_F9);
-        ASSERT_TRUE(shown);
+        }));
         EXPECT_EQ(s(division->asString()), k.after);
         poskey(pos, Qt::Key_F4);
         pos->close();
@@ -877,13 +714,7 @@ TEST_F(TillDataWalk, TheProductInputAndTheLineToolsChangeTheLinesByKeys)
     watchstuck(watchdog);
     poskey(pos, Qt::Key_F1);
     ASSERT_EQ(pos->state(), tposstate::newsale) << s(messages.join(u'\n'));
-    bool shown = false;
-    onmodal([&](QWidget &modal) {
-        auto *d = qobject_cast<tfrmproductposfo *>(&modal);
-        if (!d)
-            return false;
-        shown = true;
-        activate(d);
+    ASSERT_TRUE(inproductinput(pos, [&](tfrmproductposfo *d) {
         EXPECT_TRUE(d->wauto1->isChecked() && d->wautosave->isChecked());
         for (const char *code : {"P40", "P40", "P2"}) {
             activate(d);
@@ -896,10 +727,7 @@ TEST_F(TillDataWalk, TheProductInputAndTheLineToolsChangeTheLinesByKeys)
         activate(d);
         QTest::keyClick(d, Qt::Key_Escape);
         QApplication::processEvents();
-        return true;
-    });
-    poskey(pos, Qt::Key_F8);
-    ASSERT_TRUE(shown);
+    }));
     EXPECT_EQ(ztest::salelines(*pos), (std::vector<std::string>{"P40:1", "P40:1", "P2:1"})) << s(messages.join(u'\n'));
     EXPECT_DOUBLE_EQ(pos->module().totals().salesnet, 82500);
 

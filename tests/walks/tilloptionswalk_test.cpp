@@ -10,17 +10,12 @@
 #include "app/langtexts.h"
 #include "app/main.h"
 #include "app/mainmenu.h"
-#include "kit/db/field.h"
-#include "kit/db/sqlquery.h"
 #include "pos/frmoptionspos.h"
-#include "support/userlogin.h"
-#include "tests/pos/cashierdriver.h"
-#include "tests/walks/programwalk.h"
+#include "tests/walks/tillwalk.h"
 
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPointer>
-#include <QPushButton>
 #include <QTimer>
 
 #include <fcntl.h>
@@ -32,33 +27,15 @@ namespace {
 std::string s(const QString &q) { return q.toStdString(); }
 QString Q(const char *t) { return QString::fromLatin1(t); }
 
-class TillOptionsWalk : public ztest::ProgramWalk {
+class TillOptionsWalk : public ztest::TillWalk {
 protected:
-    void SetUp() override
-    {
-        ProgramWalk::SetUp();
-        ztest::RawConnection raw(db.toStdString());
-        ztest::stockkettles(raw);
-    }
-    void TearDown() override
-    {
-        ProgramWalk::TearDown();
-        for (const QString &c : clerks)
-            dropaccount(c);
-    }
     void writefile(const char *name, const QByteArray &text)
     {
         QFile f(appdir.filePath(Q(name)));
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
         f.write(text);
     }
-    // The till's options kept on this workstation: no saving, printing or
-    // new sale by themselves, and `more`.
-    void options(const QByteArray &more = {})
-    {
-        writefile("config/frmoptionspos.sta", "[frmoptionsposfo.wautosave]\nvalue=0\n[frmoptionsposfo.wautoprint]\n"
-                                              "value=0\n[frmoptionsposfo.wautonew]\nvalue=0\n" + more);
-    }
+    void options(const QByteArray &more = {}) { tilloptions(more); }
     // A new cashier saved with `rights` over a new user's, logged in (the
     // program started first when it is not running).
     void clerkin(const QHash<QString, QString> &rights = {})
@@ -70,32 +47,10 @@ protected:
         if (HasFatalFailure())
             return;
         QHash<QString, QString> r = rights;
-        if (!r.contains(QStringLiteral("023002")))
-            r.insert(QStringLiteral("023002"), QStringLiteral("C0001"));
         if (!r.contains(QStringLiteral("053019"))) // the till's options
             r.insert(QStringLiteral("053019"), QStringLiteral("True"));
         clerk = QStringLiteral("top%1x%2").arg(::getpid()).arg(clerks.size());
-        clerks << clerk;
-        ztest::saveprogramuser(frmoptionsfo->wmysql, user, clerk, clerkpw, r);
-        ASSERT_TRUE(relogin(clerk, clerkpw)) << s(messages.join(u'\n'));
-    }
-    tfrmsalesposfo *till()
-    {
-        auto *pos = openmenu<tfrmsalesposfo>("sales|salespos");
-        if (pos) {
-            activate(pos);
-            pos->wid->setFocus();
-        }
-        return pos;
-    }
-    void poskey(tfrmsalesposfo *pos, Qt::Key k, Qt::KeyboardModifiers mods = Qt::NoModifier)
-    {
-        activate(pos);
-        if (!pos->isAncestorOf(QApplication::focusWidget()))
-            pos->wid->setFocus();
-        key(pos, k, mods);
-        settle();
-        activate(pos);
+        saveclerk(clerk, clerkpw, r);
     }
     // F12, `step` run in the options once they are shown; true when shown.
     bool inoptions(tfrmsalesposfo *pos, const std::function<void(tfrmoptionsposfo &)> &step)
@@ -131,7 +86,6 @@ protected:
     }
 
     QString clerk;
-    QStringList clerks;
     const QString clerkpw = QStringLiteral("till 45");
 };
 
@@ -466,6 +420,64 @@ TEST_F(TillOptionsWalk, CodesNamingNobodyAreToldAndShowNobody)
         escape(&o);
     }));
     EXPECT_FALSE(pos->frmoptionsposfo->isVisible());
+}
+
+// A cashier whose own customer names nobody, and one whose customer
+// brings no salesman and who has none of his own: the sale is refused at
+// the save as one without that value, the general data brought up on its
+// box, and nothing is written. A sale with no line, saved from the payment
+// box, is refused for its product and the code box takes the focus.
+TEST_F(TillOptionsWalk, ASaleRefusedForAValueMissingGoesToThatValuesBox)
+{
+    options("[frmoptionsposfo.wdivision]\nvalue=HO\n");
+    struct row {
+        const char *customer, *salesman; // the cashier's own
+        const char *refused, *box;
+    };
+    for (const row &r : {row{"NOBODY9", "S001", "str_customer", "wcustomerid"},
+                         row{"C0001", "", "str_salesman", "wsalesmanid"}}) {
+        SCOPED_TRACE(r.box);
+        exec(std::string("update customer set defsalesmanid='") + r.salesman + "' where id='C0001'");
+        QHash<QString, QString> rights{{Q("023002"), Q(r.customer)}};
+        if (*r.salesman)
+            rights.insert(Q("027002"), Q(r.salesman));
+        clerkin(rights);
+        ASSERT_FALSE(HasFatalFailure());
+        tfrmsalesposfo *pos = till();
+        ASSERT_NE(pos, nullptr) << s(messages.join(u'\n'));
+        QTimer watchdog;
+        watchstuck(watchdog);
+        poskey(pos, Qt::Key_F1);
+        ASSERT_EQ(pos->state(), tposstate::newsale) << s(messages.join(u'\n'));
+        const std::string sales = value("select count(*) from sales");
+        ztest::scan(*pos, "P2");
+        tender(pos, "2500");
+        messages.clear();
+        EXPECT_TRUE(indialog<tfrmothersposfo>(pos, Qt::Key_F3, [&](tfrmothersposfo *d) {
+            QWidget *box = d->findChild<QWidget *>(Q(r.box));
+            EXPECT_TRUE(box && box->hasFocus());
+            escape(d);
+        }));
+        EXPECT_EQ(s(messages.value(0)), s(getstr(Q(r.refused)) + u' ' + getstr(Q("str_notblank"))))
+            << s(messages.join(u'|'));
+        EXPECT_EQ(pos->state(), tposstate::newsale);
+        EXPECT_EQ(value("select count(*) from sales"), sales);
+        poskey(pos, Qt::Key_F4);
+        closetill(pos);
+    }
+    exec("update customer set defsalesmanid='S001' where id='C0001'");
+    clerkin();
+    ASSERT_FALSE(HasFatalFailure());
+    tfrmsalesposfo *pos = till();
+    ASSERT_NE(pos, nullptr) << s(messages.join(u'\n'));
+    poskey(pos, Qt::Key_F1);
+    ASSERT_EQ(pos->state(), tposstate::newsale) << s(messages.join(u'\n'));
+    pos->wpayment->setFocus();
+    messages.clear();
+    poskey(pos, Qt::Key_F3);
+    EXPECT_EQ(s(messages.join(u'|')), s(getstr(Q("str_product")) + u' ' + getstr(Q("str_notblank"))));
+    EXPECT_EQ(pos->state(), tposstate::newsale);
+    EXPECT_TRUE(pos->wid->hasFocus());
 }
 
 // The pole display's device typed into the options' box, RS232 chosen by
