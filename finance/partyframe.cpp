@@ -220,7 +220,7 @@ void tfrmpartyframefo::wpartyid_ondataentered()
     showparty();
     const QString id = text(h, partycolumn_.toLatin1().constData());
     if (!id.isEmpty() && !partyfound()) {
-        message(id + u' ' + getstr(QStringLiteral("str_notfound")));
+        message(id + getstr(QStringLiteral("str_notfound"))); // the text begins with its own space
         wpartyid->setFocus();
     }
 }

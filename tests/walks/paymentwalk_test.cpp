@@ -772,4 +772,90 @@ TEST_F(PaymentWalk, TheCustomersBalanceCountsReturnsDiscountsAndOnlyClearedPayme
     barkey(w, Qt::Key_F4);
 }
 
+// A clerk whose rights preset and lock his division, customer and payment
+// type, who numbers his payments by hand and sees only his own: a new
+// payment starts in the head office for the general customer in cash, the
+// three boxes take no typing; saved without a number it is refused with
+// "Transaction ID may not be blank." and the focus in the number; his list
+// holds his own payment alone, not the first user's. The first user, whose
+// customer box is open, is told a code nobody has as he leaves the box,
+// the focus kept in it.
+TEST_F(PaymentWalk, AClerksPresetsLockHisBoxesAndHisListHoldsHisOwnPayments)
+{
+    start();
+    if (HasFatalFailure())
+        return;
+    invoice(true, "INV-P", "C0002", 2, 800000, 0);
+    tdocframefo *w = docwindow("sales|receivablepayment", "frmreceivablepaymentfo");
+    ASSERT_NE(w, nullptr);
+    // the first user: an unknown customer told as the box is left
+    barkey(w, Qt::Key_F1);
+    ASSERT_TRUE(w->docmodule()->header()->editing()) << s(messages.join(u'\n'));
+    typetab(w, w->findChild<QWidget *>(Q("wdivision")), "HO");
+    QWidget *customer = w->findChild<QWidget *>(Q("wcustomerid"));
+    messages.clear();
+    typetab(w, customer, "NOBODY");
+    EXPECT_EQ(s(messages.join(u'|')), s(Q("NOBODY") + getstr(Q("str_notfound"))));
+    EXPECT_EQ(QApplication::focusWidget(), customer)
+        << (QApplication::focusWidget() ? s(QApplication::focusWidget()->objectName()) : "none");
+    typetab(w, customer, "C0002");
+    picktype(w, "Cash");
+    typeline(w, 0, "INV-P", "100000");
+    if (HasFatalFailure())
+        return;
+    ASSERT_TRUE(save(w)) << s(messages.join(u'\n'));
+    const std::string theirs = current(w);
+    w->close();
+
+    clerk = QStringLiteral("pp") + QString::number(::getpid());
+    const QString pw = QStringLiteral("clerk 8"), no = QStringLiteral("False"), yes = QStringLiteral("True");
+    ztest::saveprogramuser(frmoptionsfo->wmysql, user, clerk, pw,
+                           {{Q("055002"), no}, {Q("055013"), no}, {Q("003002"), Q("HO")}, {Q("003003"), yes},
+                            {Q("023002"), Q("C0002")}, {Q("023003"), yes}, {Q("009002"), Q("1")},
+                            {Q("009003"), yes}});
+    ASSERT_TRUE(relogin(clerk, pw)) << s(messages.join(u'\n'));
+    w = docwindow("sales|receivablepayment", "frmreceivablepaymentfo");
+    ASSERT_NE(w, nullptr) << s(messages.join(u'\n'));
+    kit::DataSet *h = w->docmodule()->header();
+    // another user's payment is not his
+    EXPECT_EQ(h->recordCount(), 0);
+    barkey(w, Qt::Key_F1);
+    ASSERT_TRUE(h->editing()) << s(messages.join(u'\n'));
+    EXPECT_EQ(s(h->fieldByName(Q("division"))->asString()), "HO");
+    EXPECT_EQ(s(h->fieldByName(Q("customerid"))->asString()), "C0002");
+    EXPECT_EQ(h->fieldByName(Q("paymenttype"))->asInteger(), 1);
+    auto *types = w->findChild<QComboBox *>(Q("wpaymentid"));
+    for (const char *box : {"wdivision", "wcustomerid", "wpaymentid"}) {
+        SCOPED_TRACE(box);
+        QWidget *b = w->findChild<QWidget *>(Q(box));
+        ASSERT_NE(b, nullptr);
+        EXPECT_EQ(b->focusPolicy(), Qt::NoFocus);
+    }
+    // a key on the locked payment type changes nothing
+    activate(types);
+    types->setFocus();
+    key(w, Qt::Key_Down);
+    EXPECT_EQ(h->fieldByName(Q("paymenttype"))->asInteger(), 1);
+    typeline(w, 0, "INV-P", "50000");
+    if (HasFatalFailure())
+        return;
+    // no number: named, the focus in the number
+    EXPECT_FALSE(save(w));
+    EXPECT_EQ(s(messages.value(messages.size() - 1)),
+              s(getstr(Q("str_transid")) + u' ' + getstr(Q("str_notblank"))))
+        << s(messages.join(u'\n'));
+    EXPECT_EQ(QApplication::focusWidget(), w->findChild<QWidget *>(Q("wtransid")));
+    typetab(w, w->findChild<QWidget *>(Q("wtransid")), "RP-CLK-1");
+    ASSERT_TRUE(save(w)) << s(messages.join(u'\n'));
+    EXPECT_EQ(lines(true, "RP-CLK-1"), "INV-P 50000/0");
+    EXPECT_EQ(value("select concat_ws('|',customerid,division,paymenttype,usercreate) from receivablepayment where "
+                    "transid='RP-CLK-1'"),
+              "C0002|HO|1|" + s(clerk));
+    // his list: his own payment alone
+    barkey(w, Qt::Key_F9); // the bar's refresh
+    EXPECT_EQ(h->recordCount(), 1);
+    EXPECT_EQ(current(w), "RP-CLK-1");
+    EXPECT_NE(current(w), theirs);
+}
+
 } // namespace
