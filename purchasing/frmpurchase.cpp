@@ -1575,9 +1575,8 @@ void tfrmpurchasefo::checkbatchsn(bool on)
 
 void tfrmpurchasefo::nextbatchline()
 {
-    kit::SqlQuery *d = module_->sqlpurchasedetail;
-    if (!module_->sqlpurchase->editing() || !d->active() || !d->editing() || d->readOnly())
-        return;
+    // a line refused stays, told why; the grid appends only while the
+    // document takes lines
     if (!module_->postline()) {
         if (!module_->result().ok())
             message(messagetext());

@@ -1121,8 +1121,9 @@ TEST_F(PurchaseAuditWalk, TheReceiptListHoldsWhatTheRightsLetTheUserSee)
 // 495, net 4,995; total 14,985 owed. Three lots of one bar at 4,500 with
 // their serials; journal: goods 13,500, tax 1,485 against 14,985 payable.
 // The window opened again keeps the tick. There, Return on an empty serial
-// posts nothing; a serial in stock already is taken (only the document's
-// own lines are compared); unticked, a serial on a line without a product
+// posts nothing; a line priced below 0 is refused with its reason and
+// stays; a serial in stock already is taken (only the document's own
+// lines are compared); unticked, a serial on a line without a product
 // still makes it soap, and Return goes on to the next column.
 TEST_F(PurchaseAuditWalk, SerialsTypedOneAfterAnotherEachMakeALineOfTheProductBefore)
 {
@@ -1198,15 +1199,23 @@ TEST_F(PurchaseAuditWalk, SerialsTypedOneAfterAnotherEachMakeALineOfTheProductBe
         typetab(w, w->wpurchaserid, "E001");
     newline(w->wgrid);
     ASSERT_TRUE(cell(w->wgrid, l, "productid", Q("SOAP1")));
-    ASSERT_TRUE(cell(w->wgrid, l, "price", Q("5000")));
+    ASSERT_TRUE(cell(w->wgrid, l, "price", Q("-5000")));
     // an empty serial: nothing posted, the line stays in the serial column
     ASSERT_TRUE(cell(w->wgrid, l, "snproduct", QString()));
     settle();
     EXPECT_EQ(at(w->wgrid), "snproduct");
     EXPECT_EQ(l->recordCount(), 0);
     EXPECT_EQ(s(l->fieldByName(Q("productid"))->asString()), "SOAP1");
-    // SN-1 is in stock from the first purchase: taken all the same
+    // a price below 0: the line is refused, said, and stays
+    messages.clear();
     typehere(w->wgrid, "SN-1");
+    settle();
+    EXPECT_TRUE(messages.join(u'\n').contains(getstr(Q("str_pricenegative")))) << s(messages.join(u'\n'));
+    EXPECT_EQ(l->recordCount(), 0);
+    EXPECT_TRUE(l->state() == kit::DataSetState::Insert);
+    // SN-1 is in stock from the first purchase: taken all the same
+    ASSERT_TRUE(cell(w->wgrid, l, "price", Q("5000")));
+    ASSERT_TRUE(cell(w->wgrid, l, "snproduct", Q("SN-1")));
     settle();
     EXPECT_EQ(l->recordCount(), 1);
     EXPECT_EQ(at(w->wgrid), "snproduct");
