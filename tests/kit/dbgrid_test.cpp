@@ -389,6 +389,46 @@ TEST(DbGridEntry, ReturnGoesOnToTheNextCellThatTakesTyping)
     }
 }
 
+// The owner moves the cursor to a column by its field, on the current row;
+// the field under the cursor is told only while the keyboard is in the grid.
+TEST(DbGridEntry, TheCursorGoesToAColumnByItsFieldOnTheCurrentRow)
+{
+    kit::DataSet rows(QStringLiteral("rows"));
+    for (const char *f : {"code", "serial", "qty"})
+        rows.addField(QString::fromLatin1(f), kit::FieldType::String, 20);
+    rows.open();
+    for (int i = 0; i < 3; ++i) {
+        rows.append();
+        rows.post();
+    }
+    kit::DbGrid grid;
+    std::vector<kit::GridColumn> columns(3);
+    columns[0].field = QStringLiteral("code");
+    columns[1].field = QStringLiteral("serial");
+    columns[2].field = QStringLiteral("qty");
+    grid.setDataSet(&rows, columns);
+    grid.resize(600, 150);
+    QLineEdit outside;
+    outside.show();
+    grid.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&grid));
+    rows.first();
+    rows.next();
+    ASSERT_TRUE(grid.focusField(QStringLiteral("serial")));
+    EXPECT_EQ(grid.currentIndex().row(), 1);
+    EXPECT_EQ(grid.currentIndex().column(), 1);
+    EXPECT_FALSE(grid.focusField(QStringLiteral("nothing")));
+    EXPECT_EQ(grid.currentIndex().column(), 1);
+    outside.activateWindow();
+    outside.setFocus();
+    QApplication::processEvents();
+    EXPECT_EQ(grid.focusedField(), QString()) << "the keyboard is elsewhere";
+    grid.activateWindow();
+    grid.setFocus();
+    QApplication::processEvents();
+    EXPECT_EQ(grid.focusedField(), QStringLiteral("serial"));
+}
+
 } // namespace
 
 namespace {
