@@ -738,7 +738,7 @@ QString DbGrid::focusedField() const
 {
     const QModelIndex at = currentIndex();
     QWidget *focus = QApplication::focusWidget();
-    if (!at.isValid() || at.column() >= columnCountDefined() || !focus || (focus != this && !isAncestorOf(focus)))
+    if (!at.isValid() || at.column() >= columnCountDefined() || !focus || !isAncestorOf(focus))
         return QString();
     return column(at.column()).field;
 }

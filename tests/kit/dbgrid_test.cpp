@@ -412,7 +412,15 @@ TEST(DbGridEntry, TheCursorGoesToAColumnByItsFieldOnTheCurrentRow)
     outside.show();
     grid.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&grid));
+    grid.activateWindow();
+    grid.setFocus();
+    QApplication::processEvents();
+    grid.setCurrentIndex(QModelIndex());
+    EXPECT_EQ(grid.focusedField(), QString()) << "no current cell";
     rows.first();
+    ASSERT_TRUE(grid.focusField(QStringLiteral("qty")));
+    EXPECT_EQ(grid.currentIndex().row(), 0);
+    EXPECT_EQ(grid.currentIndex().column(), 2);
     rows.next();
     ASSERT_TRUE(grid.focusField(QStringLiteral("serial")));
     EXPECT_EQ(grid.currentIndex().row(), 1);
@@ -427,6 +435,22 @@ TEST(DbGridEntry, TheCursorGoesToAColumnByItsFieldOnTheCurrentRow)
     grid.setFocus();
     QApplication::processEvents();
     EXPECT_EQ(grid.focusedField(), QStringLiteral("serial"));
+    // a grid without columns of its own, or over a closed dataset
+    kit::DbGrid plain;
+    plain.setDataSet(&rows, {});
+    plain.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&plain));
+    plain.activateWindow();
+    plain.setFocus();
+    plain.setCurrentIndex(plain.model()->index(0, 1));
+    QApplication::processEvents();
+    EXPECT_EQ(plain.focusedField(), QString());
+    ASSERT_TRUE(grid.focusField(QStringLiteral("code")));
+    EXPECT_EQ(grid.currentIndex().column(), 0);
+    rows.close();
+    EXPECT_FALSE(grid.focusField(QStringLiteral("serial")));
+    kit::DbGrid none;
+    EXPECT_FALSE(none.focusField(QStringLiteral("serial")));
 }
 
 } // namespace
