@@ -748,7 +748,13 @@ void tfrmpurchasefo::bindlines()
         // A serial typed on a line without a product is one more of the
         // line before; in batch entry it posts its line and the next one
         // waits in the serial column.
-        if (kit::Field *f = on("snproduct"); f && !module_->isreturn())
+        if (kit::Field *f = on("snproduct"); f && !module_->isreturn()) {
+            f->onsetvalue = [this](kit::Field &, QVariant &v, bool &accept) {
+                if (module_->serialonotherline(v.toString())) {
+                    message(getstr(QStringLiteral("str_duplicatesn")));
+                    accept = false;
+                }
+            };
             f->ondataentered = [this](kit::Field &fl) {
                 module_->continuelastline();
                 showtotals();
@@ -756,6 +762,7 @@ void tfrmpurchasefo::bindlines()
                     wgrid->focusedField() == QLatin1String("snproduct"))
                     QTimer::singleShot(0, wgrid, [this] { nextbatchline(); });
             };
+        }
         // a price above the cost price of the line's unit is asked about
         if (kit::Field *f = on("price"))
             f->onsetvalue = [this](kit::Field &, QVariant &v, bool &) {

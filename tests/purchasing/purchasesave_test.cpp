@@ -1061,4 +1061,30 @@ TEST_F(PurchaseSave, ASerialOnALineWithoutProductContinuesTheLinePostedLast)
     EXPECT_NEAR(amount(j, "21.002", false), 35.2, 1e-9);
 }
 
+// A serial another line of the document holds is told only with the
+// company's unique serials on; the line being typed is not compared with
+// itself, and an empty serial is never one.
+TEST_F(PurchaseSave, ASerialAnotherLineHoldsIsToldOnlyWithUniqueSerials)
+{
+    for (const bool unique : {false, true}) {
+        SCOPED_TRACE(unique);
+        duplicatesn = unique;
+        tpurchasedocmodule &d = begin(purchasemode);
+        kit::DataSet *l = d.sqlpurchasedetail;
+        line("P1", 1, 5);
+        l->edit();
+        set(l, "snproduct", QStringLiteral("A-1"));
+        l->post();
+        d.newline();
+        set(l, "snproduct", QStringLiteral("A-2"));
+        EXPECT_EQ(d.serialonotherline(QStringLiteral("A-1")), unique);
+        EXPECT_FALSE(d.serialonotherline(QStringLiteral("A-2")));
+        EXPECT_FALSE(d.serialonotherline(QStringLiteral("A-3")));
+        set(l, "snproduct", QString());
+        EXPECT_FALSE(d.serialonotherline(QString()));
+        l->cancel();
+        doc.reset();
+    }
+}
+
 } // namespace

@@ -1120,14 +1120,15 @@ TEST_F(PurchaseAuditWalk, TheReceiptListHoldsWhatTheRightsLetTheUserSee)
 // discount and tax: three lines of 5,000 less 500, 11 % tax on 4,500 =
 // 495, net 4,995; total 14,985 owed. Three lots of one bar at 4,500 with
 // their serials; journal: goods 13,500, tax 1,485 against 14,985 payable.
+// With unique serials on, SN-2 typed again is refused.
 // The window opened again keeps the tick. There, Return on an empty serial
 // posts nothing; a line priced below 0 is refused with its reason and
 // stays; a serial in stock already is taken (only the document's own
-// lines are compared); unticked, a serial on a line without a product
+// lines are compared, also with unique serials on); unticked, a serial on a line without a product
 // still makes it soap, and Return goes on to the next column.
 TEST_F(PurchaseAuditWalk, SerialsTypedOneAfterAnotherEachMakeALineOfTheProductBefore)
 {
-    exec("update company set usesnproduct=1");
+    exec("update company set usesnproduct=1,duplicatesn=1");
     start();
     clerk = QStringLiteral("pbs") + QString::number(::getpid());
     const QString pw = QStringLiteral("buyer 7");
@@ -1167,6 +1168,14 @@ TEST_F(PurchaseAuditWalk, SerialsTypedOneAfterAnotherEachMakeALineOfTheProductBe
             typehere(w->wgrid, sn);
     }
     EXPECT_EQ(l->recordCount(), 3);
+    // SN-2 again: a line of the document holds it, refused; the new line stays empty
+    messages.clear();
+    typehere(w->wgrid, "SN-2");
+    settle();
+    EXPECT_TRUE(messages.join(u'\n').contains(getstr(Q("str_duplicatesn")))) << s(messages.join(u'\n'));
+    EXPECT_EQ(l->recordCount(), 3);
+    EXPECT_EQ(s(l->fieldByName(Q("productid"))->asString() + u'|' + l->fieldByName(Q("snproduct"))->asString()), "|");
+    key(w, Qt::Key_Escape);
     messages.clear();
     barkey(w, Qt::Key_F3);
     ASSERT_FALSE(h->editing()) << s(messages.join(u'\n'));
