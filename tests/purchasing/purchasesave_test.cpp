@@ -1075,6 +1075,7 @@ TEST_F(PurchaseSave, ASerialAnotherLineHoldsIsToldOnlyWithUniqueSerials)
         l->edit();
         set(l, "snproduct", QStringLiteral("A-1"));
         l->post();
+        line("P2", 1, 3); // without a serial
         d.newline();
         set(l, "snproduct", QStringLiteral("A-2"));
         EXPECT_EQ(d.serialonotherline(QStringLiteral("A-1")), unique);
