@@ -1168,6 +1168,7 @@ TEST_F(PurchaseAuditWalk, SerialsTypedOneAfterAnotherEachMakeALineOfTheProductBe
             typehere(w->wgrid, sn);
     }
     EXPECT_EQ(l->recordCount(), 3);
+    shot("walk-purchase-batchserials");
     // SN-2 again: a line of the document holds it, refused; the new line stays empty
     messages.clear();
     typehere(w->wgrid, "SN-2");
