@@ -42,6 +42,7 @@
 #include <QShortcut>
 #include <QSplitter>
 #include <QTabWidget>
+#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -538,6 +539,8 @@ void tfrmpurchasefo::updatelang()
             purchaseprice->setText(getlabel(QStringLiteral("lbl_purchasepricehistory")));
         if (printlabel)
             printlabel->setText(getlabel(QStringLiteral("lbl_printlabel")));
+        if (batchsn)
+            batchsn->setText(getlabel(QStringLiteral("lbl_inputbatchsn")));
         if (exim)
             exim->setText(getlabel(QStringLiteral("lbl_exim2")));
         menuinputqty->setText(getlabel(QStringLiteral("lbl_inputqty")));
@@ -768,6 +771,24 @@ void tfrmpurchasefo::bindlines()
                 if (limited != q->asFloat())
                     q->setAsFloat(limited);
             };
+        // A serial typed on a line without a product is one more of the
+        // line before; in batch entry it posts its line and the next one
+        // waits in the serial column.
+        if (kit::Field *f = on("snproduct"); f && !module_->isreturn()) {
+            f->onsetvalue = [this](kit::Field &, QVariant &v, bool &accept) {
+                if (module_->serialonotherline(v.toString())) {
+                    message(getstr(QStringLiteral("str_duplicatesn")));
+                    accept = false;
+                }
+            };
+            f->ondataentered = [this](kit::Field &fl) {
+                module_->continuelastline();
+                showtotals();
+                if (batchsn && batchsn->isChecked() && !fl.asString().isEmpty() &&
+                    wgrid->focusedField() == QLatin1String("snproduct"))
+                    QTimer::singleShot(0, wgrid, [this] { nextbatchline(); });
+            };
+        }
         // a price above the cost price of the line's unit is asked about
         if (kit::Field *f = on("price"))
             f->onsetvalue = [this](kit::Field &, QVariant &v, bool &) {
@@ -1265,6 +1286,10 @@ void tfrmpurchasefo::bindreturn(QWidget *w, QGridLayout *g)
     winvoicebalance->setReadOnly(true);
     winvoicebalance->setFocusPolicy(Qt::NoFocus);
     winvoicebalance->setAlignment(Qt::AlignRight);
+    wtaxprintid = new QLineEdit(w);
+    wtaxprintid->setObjectName(QStringLiteral("wtaxprintid"));
+    wtaxprintid->setReadOnly(true);
+    wtaxprintid->setFocusPolicy(Qt::NoFocus);
     wperinvoice = new QCheckBox(w);
     wperinvoice->setObjectName(QStringLiteral("wperinvoice"));
     wperinvoice->setChecked(true);
@@ -1284,7 +1309,10 @@ void tfrmpurchasefo::bindreturn(QWidget *w, QGridLayout *g)
     dg->addWidget(textlabel(detail, "lblinvoicebalance", "str_invoicebalance"), 0, 2);
     dg->addWidget(winvoicebalance, 0, 3);
     dg->addWidget(textlabel(detail, "lbltopstring", "str_topstring"), 1, 0);
-    dg->addWidget(wtopstring, 1, 1, 1, 3);
+    dg->addWidget(wtopstring, 1, 1);
+    wtaxprintid->setParent(detail);
+    dg->addWidget(textlabel(detail, "lbltaxprintid", "lbl_taxprintid"), 1, 2);
+    dg->addWidget(wtaxprintid, 1, 3);
     dg->setColumnStretch(1, 1);
     dg->setColumnStretch(3, 1);
     g->addWidget(detail, 6, 0, 1, 4);
@@ -1558,6 +1586,14 @@ void tfrmpurchasefo::buildpopup()
             purchasehistory = new tfrmpurchasehistorydlgfo(this);
             purchasehistory->purchasesonly = true; // the prices paid, never a return's credit
         }
+        batchsn = item("batchsn", QKeySequence(), [] {});
+        batchsn->setCheckable(true);
+        // ticked by the user or read from the state file
+        connect(batchsn, &QAction::toggled, this, [this](bool on) { checkbatchsn(on); });
+        tstatfile1->keep(
+            QStringLiteral("batchsn"),
+            [this](const kit::StatSection &st) { batchsn->setChecked(st.readBool(QStringLiteral("batchsn"))); },
+            [this](kit::StatSection &st) { st.writeBool(QStringLiteral("batchsn"), batchsn->isChecked()); }, this);
         exim = item("exim", QKeySequence(), [this] { eximdetail(); });
         exim->setEnabled(false);
     }
@@ -1576,6 +1612,25 @@ void tfrmpurchasefo::buildpopup()
         addAction(a);
         tactions.push_back(a);
     }
+}
+
+void tfrmpurchasefo::checkbatchsn(bool on)
+{
+    // While serials are entered one after another, Return stays in their column.
+    wgrid->setReturnMovesNext(!on);
+}
+
+void tfrmpurchasefo::nextbatchline()
+{
+    // a line refused stays, told why; the grid appends only while the
+    // document takes lines
+    if (!module_->postline()) {
+        if (!module_->result().ok())
+            message(messagetext());
+        return;
+    }
+    if (wgrid->appendRow())
+        wgrid->focusField(QStringLiteral("snproduct"));
 }
 
 void tfrmpurchasefo::taction_onexecute(int number)

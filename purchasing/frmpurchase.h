@@ -90,6 +90,9 @@ public:
     kit::DbLineEdit *wpurchaseidref = nullptr;
     QToolButton *btnpurchaseidref = nullptr;
     QLineEdit *winvoicebalance = nullptr;
+    // The tax invoice number of a return: no column holds one, the box is
+    // shown empty.
+    QLineEdit *wtaxprintid = nullptr;
     QCheckBox *wperinvoice = nullptr;
     QLabel *wwarning = nullptr;
     // The purchase finder of the return's reference box (made at first use);
@@ -106,6 +109,12 @@ public:
     QMenu *tpopupmenu1 = nullptr;
     QAction *inventorybalance = nullptr, *purchaseprice = nullptr, *printlabel = nullptr, *exim = nullptr,
             *menuinputqty = nullptr;
+    // Serial numbers entered one after another (a purchase or order; kept
+    // in the state file): each one posts its line and the next line waits
+    // in the serial column, one more of the product before.
+    QAction *batchsn = nullptr;
+    void checkbatchsn(bool on);
+    void nextbatchline();
     std::vector<QAction *> tactions;
     void showinventorybalance();
     void showpricehistory();

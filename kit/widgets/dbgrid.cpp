@@ -4,6 +4,7 @@
 #include "kit/db/mysqlconnection.h"
 #include "kit/text/format.h"
 
+#include <QApplication>
 #include <QCalendarWidget>
 
 #include <QCheckBox>
@@ -731,6 +732,29 @@ void DbGrid::focusFirstColumn(bool takefocus)
         setCurrentIndex(model_.index(row, 0));
     if (takefocus)
         setFocus();
+}
+
+QString DbGrid::focusedField() const
+{
+    const QModelIndex at = currentIndex();
+    QWidget *focus = QApplication::focusWidget();
+    if (!at.isValid() || at.column() >= columnCountDefined() || !focus || !isAncestorOf(focus))
+        return QString();
+    return column(at.column()).field;
+}
+
+bool DbGrid::focusField(const QString &field)
+{
+    DataSet *ds = dataSet();
+    const int row = ds && ds->active() ? ds->currentDisplayRow() : -1;
+    if (row < 0)
+        return false;
+    for (int c = 0; c < columnCountDefined(); ++c)
+        if (column(c).field == field) {
+            setCurrentIndex(model_.index(row, c));
+            return true;
+        }
+    return false;
 }
 
 namespace {

@@ -121,6 +121,12 @@ public:
     // Puts the focused cell on the first column of the current row (and the
     // keyboard focus into the grid when takefocus).
     void focusFirstColumn(bool takefocus = true);
+    // The field of the column the current cell is in, while the keyboard
+    // focus is in the grid (empty otherwise).
+    QString focusedField() const;
+    // Puts the focused cell on the current row's column of `field`; false
+    // when the grid has no such column or no current row.
+    bool focusField(const QString &field);
 
     // The text a drop-down column shows for a key (the key when unlisted).
     QString lookupText(int column, const QVariant &key) const;

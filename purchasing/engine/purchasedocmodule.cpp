@@ -154,6 +154,13 @@ tpurchasedocmodule::tpurchasedocmodule(const tdocmode &mode, const tpurchasekind
             stampuser(ds);
         };
     }
+    sqlpurchasedetail->AfterPost = [this](kit::DataSet &ds) {
+        if (stamping_)
+            return;
+        lastline_ = {str(&ds, "departement"), str(&ds, "productid"),  str(&ds, "productname"),
+                     str(&ds, "unit"),        str(&ds, "percentdisc"), num(&ds, "price"),
+                     num(&ds, "valuedisc"),   num(&ds, tax_),          integer(&ds, "taxid")};
+    };
     sqlpaymentdetail->AfterInsert = [this](kit::DataSet &ds) {
         setfield(&ds, "purchaseid", str(sqlpurchase, "purchaseid"));
         setfield(&ds, "purchaseidref", str(sqlpurchase, pkind_.isreturn ? "purchaseidref" : "purchaseid"));
@@ -784,6 +791,7 @@ void tpurchasedocmodule::typediscountvalue(double amount)
 
 bool tpurchasedocmodule::postline()
 {
+    clearresult();
     kit::DataSet *d = sqlpurchasedetail;
     if (!d->editing())
         return true;
@@ -798,6 +806,42 @@ bool tpurchasedocmodule::postline()
     d->post();
     emit totalschanged();
     return true;
+}
+
+bool tpurchasedocmodule::continuelastline()
+{
+    kit::DataSet *d = sqlpurchasedetail;
+    if (!d->editing() || !str(d, "productid").isEmpty() || lastline_.productid.isEmpty() ||
+        str(d, "snproduct").isEmpty())
+        return false;
+    const tlastline &l = lastline_;
+    setfield(d, "departement", l.departement);
+    setfield(d, "productid", l.productid);
+    setfield(d, "productname", l.productname);
+    setfield(d, "price", l.price);
+    setfield(d, "percentdisc", l.percentdisc);
+    setfield(d, "valuedisc", l.valuedisc);
+    setfield(d, tax_, l.tax);
+    // Without its unit and tax the line would come into stock at no unit
+    // and book no tax, and its gross and net would stay 0: they follow the
+    // line before, and the amounts are worked out for this line's quantity.
+    setfield(d, "unit", l.unit);
+    setfield(d, "taxid", l.taxid);
+    calcdisc();
+    return true;
+}
+
+bool tpurchasedocmodule::serialonotherline(const QString &serial) const
+{
+    kit::DataSet *d = sqlpurchasedetail;
+    kit::Field *sn = d->active() ? d->findField(QStringLiteral("snproduct")) : nullptr;
+    if (!ctx_.duplicatesn || serial.isEmpty() || !sn)
+        return false;
+    const int current = d->currentDisplayRow();
+    for (int r = 0; r < d->displayRowCount(); ++r)
+        if (r != current && d->displayValue(r, sn->index()).toString() == serial)
+            return true;
+    return false;
 }
 
 bool tpurchasedocmodule::postreward()

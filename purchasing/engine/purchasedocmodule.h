@@ -130,6 +130,16 @@ public:
     // price x quantity (nothing when either is 0).
     void typediscountvalue(double amount);
     bool postline() override; // false: not posted (no product or no quantity)
+    // A serial number entered on a goods line without a product: the line
+    // becomes one more of the goods line posted last, at its departement,
+    // product, unit, price, discount text and tax, its amounts worked out
+    // for its own quantity. False when the line already has its product,
+    // no line was posted yet or the serial number is empty.
+    bool continuelastline();
+    // With the company's unique serial numbers on, a serial number another
+    // goods line of the document holds (exact text; the stock is not
+    // asked). The line being typed is not compared with itself.
+    bool serialonotherline(const QString &serial) const;
 
     // Reward goods: a line priced 0 has nothing to post ("str_notblank").
     bool postreward();
@@ -389,6 +399,15 @@ private:
     // The cost prices of the save's lines, in two statements at most.
     void writecostprices(const tsaverun &run);
     void stamp(kit::DataSet *ds, bool keeptransdate = false);
+
+    // The goods line posted last, which a serial number typed on a line
+    // without a product continues.
+    struct tlastline {
+        QString departement, productid, productname, unit, percentdisc;
+        double price = 0, valuedisc = 0, tax = 0;
+        int taxid = 0;
+    };
+    tlastline lastline_;
 
     const tpurchasekind &pkind_;
     std::unique_ptr<tsaverun> run_;

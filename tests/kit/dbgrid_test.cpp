@@ -389,6 +389,70 @@ TEST(DbGridEntry, ReturnGoesOnToTheNextCellThatTakesTyping)
     }
 }
 
+// The owner moves the cursor to a column by its field, on the current row;
+// the field under the cursor is told only while the keyboard is in the grid.
+TEST(DbGridEntry, TheCursorGoesToAColumnByItsFieldOnTheCurrentRow)
+{
+    kit::DataSet rows(QStringLiteral("rows"));
+    for (const char *f : {"code", "serial", "qty"})
+        rows.addField(QString::fromLatin1(f), kit::FieldType::String, 20);
+    rows.open();
+    for (int i = 0; i < 3; ++i) {
+        rows.append();
+        rows.post();
+    }
+    kit::DbGrid grid;
+    std::vector<kit::GridColumn> columns(3);
+    columns[0].field = QStringLiteral("code");
+    columns[1].field = QStringLiteral("serial");
+    columns[2].field = QStringLiteral("qty");
+    grid.setDataSet(&rows, columns);
+    grid.resize(600, 150);
+    QLineEdit outside;
+    outside.show();
+    grid.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&grid));
+    grid.activateWindow();
+    grid.setFocus();
+    QApplication::processEvents();
+    grid.setCurrentIndex(QModelIndex());
+    EXPECT_EQ(grid.focusedField(), QString()) << "no current cell";
+    rows.first();
+    ASSERT_TRUE(grid.focusField(QStringLiteral("qty")));
+    EXPECT_EQ(grid.currentIndex().row(), 0);
+    EXPECT_EQ(grid.currentIndex().column(), 2);
+    rows.next();
+    ASSERT_TRUE(grid.focusField(QStringLiteral("serial")));
+    EXPECT_EQ(grid.currentIndex().row(), 1);
+    EXPECT_EQ(grid.currentIndex().column(), 1);
+    EXPECT_FALSE(grid.focusField(QStringLiteral("nothing")));
+    EXPECT_EQ(grid.currentIndex().column(), 1);
+    outside.activateWindow();
+    outside.setFocus();
+    QApplication::processEvents();
+    EXPECT_EQ(grid.focusedField(), QString()) << "the keyboard is elsewhere";
+    grid.activateWindow();
+    grid.setFocus();
+    QApplication::processEvents();
+    EXPECT_EQ(grid.focusedField(), QStringLiteral("serial"));
+    // a grid without columns of its own, or over a closed dataset
+    kit::DbGrid plain;
+    plain.setDataSet(&rows, {});
+    plain.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&plain));
+    plain.activateWindow();
+    plain.setFocus();
+    plain.setCurrentIndex(plain.model()->index(0, 1));
+    QApplication::processEvents();
+    EXPECT_EQ(plain.focusedField(), QString());
+    ASSERT_TRUE(grid.focusField(QStringLiteral("code")));
+    EXPECT_EQ(grid.currentIndex().column(), 0);
+    rows.close();
+    EXPECT_FALSE(grid.focusField(QStringLiteral("serial")));
+    kit::DbGrid none;
+    EXPECT_FALSE(none.focusField(QStringLiteral("serial")));
+}
+
 } // namespace
 
 namespace {

@@ -69,6 +69,7 @@ protected:
                                                                : key;
         };
         c.formatreal = [](double v) { return QString::number(v, 'f', 1); };
+        c.duplicatesn = duplicatesn;
         kit::SqlQuery u(QStringLiteral("u"), &conn);
         u.setSql(QStringLiteral("select unit,quantity,qtyfrom,description from units order by unit"));
         u.open();
@@ -160,6 +161,7 @@ protected:
     kit::tmysqlconnection conn;
     std::unique_ptr<kit::SqlTransaction> trans;
     std::unique_ptr<tpurchasedocmodule> doc;
+    bool duplicatesn = false; // the company's unique serial numbers
     std::map<QString, QVariant> rights;
     std::vector<std::string> asked;
     bool answer = false;

@@ -1005,4 +1005,87 @@ TEST_F(PurchaseSave, ReSavedWhileASellerDrawsItsLot)
               "0");
 }
 
+// A serial typed on a line without a product makes it one more of the line
+// posted last: three towels at 10 less 6 (the text becomes 20.0 %) with 10 %
+// tax, then serial T-1 on a new line of one: a towel at 10 less 20 % = 2,
+// tax 0.8 on 8, net 8.8, in the towels' unit and tax, not the 6 and 2.4 of
+// three. Nothing is taken before a line was posted, by a line that has its
+// product, or for an empty serial. Saved: both lines come in at 8 a towel.
+TEST_F(PurchaseSave, ASerialOnALineWithoutProductContinuesTheLinePostedLast)
+{
+    tpurchasedocmodule &d = begin(purchasemode);
+    kit::DataSet *l = d.sqlpurchasedetail;
+    auto serial = [&](const char *sn) {
+        set(l, "snproduct", QString::fromLatin1(sn));
+        return d.continuelastline();
+    };
+    d.newline();
+    EXPECT_FALSE(serial("T-0")); // no line posted yet
+    EXPECT_EQ(s(l->fieldByName(QStringLiteral("productid"))->asString()), "");
+    l->cancel();
+    line("P2", 3, 10, 6, 2);
+    ASSERT_EQ(s(l->fieldByName(QStringLiteral("percentdisc"))->asString()), "20.0");
+    d.newline();
+    EXPECT_FALSE(serial(""));
+    EXPECT_EQ(s(l->fieldByName(QStringLiteral("productid"))->asString()), "");
+    ASSERT_TRUE(serial("T-1"));
+    const auto text = [&](const char *f) { return s(l->fieldByName(QString::fromLatin1(f))->asString()); };
+    const auto val = [&](const char *f) { return l->fieldByName(QString::fromLatin1(f))->asFloat(); };
+    EXPECT_EQ(text("productid") + "|" + text("unit") + "|" + text("percentdisc") + "|" + text("taxid") + "|" +
+                  text("departement"),
+              "P2|PCS|20.0|2|SH");
+    EXPECT_DOUBLE_EQ(val("purchaseqty"), 1);
+    EXPECT_DOUBLE_EQ(val("price"), 10);
+    EXPECT_DOUBLE_EQ(val("grossamount"), 10);
+    EXPECT_DOUBLE_EQ(val("valuedisc"), 2);
+    EXPECT_NEAR(val("purchasetax"), 0.8, 1e-9);
+    EXPECT_NEAR(val("netamount"), 8.8, 1e-9);
+    ASSERT_TRUE(d.postline());
+    // a line with its own product keeps it
+    d.newline();
+    QString code = QStringLiteral("P1");
+    ASSERT_EQ(d.checkproduct(code), tdocentry::ok);
+    set(l, "productid", code);
+    ASSERT_EQ(d.enterproduct(code), tdocentry::ok);
+    EXPECT_FALSE(serial("S-1"));
+    EXPECT_EQ(text("productid") + "|" + text("percentdisc"), "P1|");
+    l->cancel();
+    ASSERT_TRUE(save()) << s(d.result().key());
+    EXPECT_EQ(raw().value("select group_concat(concat(productid,' ',snproduct,' ',0e0+invin,'@',0e0+round(invvalue,6)) "
+                          "order by id) from inventory where transid='PB00042'"),
+              "P2  3@8,P2 T-1 1@8");
+    const auto j = journal(QStringLiteral("PB00042"));
+    EXPECT_TRUE(ztest::balancedentry(j));
+    EXPECT_NEAR(amount(j, "13.002", true), 32, 1e-9);
+    EXPECT_NEAR(amount(j, "21.004", true), 3.2, 1e-9);
+    EXPECT_NEAR(amount(j, "21.002", false), 35.2, 1e-9);
+}
+
+// A serial another line of the document holds is told only with the
+// company's unique serials on; the line being typed is not compared with
+// itself, and an empty serial is never one.
+TEST_F(PurchaseSave, ASerialAnotherLineHoldsIsToldOnlyWithUniqueSerials)
+{
+    for (const bool unique : {false, true}) {
+        SCOPED_TRACE(unique);
+        duplicatesn = unique;
+        tpurchasedocmodule &d = begin(purchasemode);
+        kit::DataSet *l = d.sqlpurchasedetail;
+        line("P1", 1, 5);
+        l->edit();
+        set(l, "snproduct", QStringLiteral("A-1"));
+        l->post();
+        line("P2", 1, 3); // without a serial
+        d.newline();
+        set(l, "snproduct", QStringLiteral("A-2"));
+        EXPECT_EQ(d.serialonotherline(QStringLiteral("A-1")), unique);
+        EXPECT_FALSE(d.serialonotherline(QStringLiteral("A-2")));
+        EXPECT_FALSE(d.serialonotherline(QStringLiteral("A-3")));
+        set(l, "snproduct", QString());
+        EXPECT_FALSE(d.serialonotherline(QString()));
+        l->cancel();
+        doc.reset();
+    }
+}
+
 } // namespace

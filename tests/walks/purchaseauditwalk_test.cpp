@@ -20,6 +20,7 @@
 #include "support/userlogin.h"
 #include "tests/walks/programwalk.h"
 
+#include <QMenu>
 #include <QToolButton>
 
 #include <unistd.h>
@@ -277,6 +278,47 @@ protected:
         for (h->first(); !h->eof(); h->next())
             ids << h->fieldByName(Q("purchaseid"))->asString();
         return s(ids.join(u' '));
+    }
+    // The line menu's batch serial entry clicked as a person does: a right
+    // click on the line being typed (on the grid when none), Up to the
+    // item, Return.
+    void tickbatch(tfrmpurchasefo *w)
+    {
+        activate(w->wgrid);
+        w->wgrid->setFocus();
+        QWidget *top = w->wgrid->window();
+        const QModelIndex current = w->wgrid->currentIndex();
+        const QPoint at = w->wgrid->viewport()->mapTo(
+            top, current.isValid() ? w->wgrid->visualRect(current).center() : QPoint(20, 10));
+        QTest::mouseClick(top->windowHandle(), Qt::RightButton, {}, at);
+        QApplication::processEvents();
+        auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+        ASSERT_NE(menu, nullptr) << "no line menu";
+        for (int i = 0; i < 10 && menu->activeAction() != w->batchsn; ++i) {
+            QTest::keyClick(menu, Qt::Key_Up);
+            QApplication::processEvents();
+        }
+        ASSERT_EQ(menu->activeAction(), w->batchsn);
+        QTest::keyClick(menu, Qt::Key_Return);
+        QApplication::processEvents();
+    }
+    // The field of the grid's current cell.
+    static std::string at(kit::DbGrid *grid)
+    {
+        const QModelIndex i = grid->currentIndex();
+        return i.isValid() ? s(grid->column(i.column()).field) : std::string();
+    }
+    // A serial typed where the cursor stands (F2 opens the cell), ended by Return.
+    static void typehere(kit::DbGrid *grid, const char *text)
+    {
+        activate(grid);
+        QTest::keyClick(grid, Qt::Key_F2);
+        QApplication::processEvents();
+        QWidget *editor = QApplication::focusWidget();
+        ASSERT_TRUE(editor && editor != grid && grid->isAncestorOf(editor)) << "no cell editor";
+        QTest::keyClicks(editor, Q(text));
+        QTest::keyClick(editor, Qt::Key_Return);
+        QApplication::processEvents();
     }
     QString clerk;
     bool requested = false;
@@ -1070,3 +1112,139 @@ TEST_F(PurchaseAuditWalk, TheReceiptListHoldsWhatTheRightsLetTheUserSee)
 }
 
 } // namespace
+
+// Serials entered one after another by a clerk: the line menu's batch
+// serial entry ticked, soap typed at 5,000 less 10 %, then SN-1, SN-2 and
+// SN-3 each ended by Return. Each serial posts its line and the next line
+// waits in the serial column, one more bar of soap at the same price,
+// discount and tax: three lines of 5,000 less 500, 11 % tax on 4,500 =
+// 495, net 4,995; total 14,985 owed. Three lots of one bar at 4,500 with
+// their serials; journal: goods 13,500, tax 1,485 against 14,985 payable.
+// With unique serials on, SN-2 typed again is refused.
+// The window opened again keeps the tick. There, Return on an empty serial
+// posts nothing; a line priced below 0 is refused with its reason and
+// stays; a serial in stock already is taken (only the document's own
+// lines are compared, also with unique serials on); unticked, a serial on a line without a product
+// still makes it soap, and Return goes on to the next column.
+TEST_F(PurchaseAuditWalk, SerialsTypedOneAfterAnotherEachMakeALineOfTheProductBefore)
+{
+    exec("update company set usesnproduct=1,duplicatesn=1");
+    start();
+    clerk = QStringLiteral("pbs") + QString::number(::getpid());
+    const QString pw = QStringLiteral("buyer 7");
+    ztest::saveprogramuser(frmoptionsfo->wmysql, user, clerk, pw, {{QStringLiteral("033003"), QStringLiteral("True")}});
+    ASSERT_TRUE(relogin(clerk, pw)) << s(messages.join(u'\n'));
+    ASSERT_EQ(s(frmoptionsfo->wmysql.UserName), s(clerk));
+    QTimer watchdog;
+    watchstuck(watchdog);
+    tfrmpurchasefo *w = purchasewindow();
+    ASSERT_NE(w, nullptr);
+    ASSERT_NE(w->batchsn, nullptr);
+    EXPECT_FALSE(w->batchsn->isChecked()); // off until ticked
+    EXPECT_EQ(s(w->batchsn->text()), s(getlabel(Q("lbl_inputbatchsn"))));
+    kit::SqlQuery *h = w->module().sqlpurchase;
+    kit::SqlQuery *l = w->module().sqlpurchasedetail;
+    messages.clear();
+    barkey(w, Qt::Key_F1);
+    ASSERT_TRUE(h->editing()) << s(messages.join(u'\n'));
+    typetab(w, w->wdivision, "HO");
+    typetab(w, w->wsupplierid, "V0001");
+    if (w->wpurchaserid->text().isEmpty())
+        typetab(w, w->wpurchaserid, "E001");
+    tickbatch(w);
+    ASSERT_TRUE(w->batchsn->isChecked());
+    newline(w->wgrid);
+    ASSERT_TRUE(cell(w->wgrid, l, "productid", Q("SOAP1")));
+    ASSERT_TRUE(cell(w->wgrid, l, "price", Q("5000")));
+    ASSERT_TRUE(cell(w->wgrid, l, "percentdisc", Q("10")));
+    ASSERT_TRUE(cell(w->wgrid, l, "snproduct", Q("SN-1")));
+    for (const char *sn : std::initializer_list<const char *>{"SN-2", "SN-3", nullptr}) {
+        settle();
+        // the serial's line posted, a new one waiting in the serial column
+        EXPECT_EQ(at(w->wgrid), "snproduct") << (sn ? sn : "end");
+        EXPECT_TRUE(l->state() == kit::DataSetState::Insert);
+        EXPECT_EQ(s(l->fieldByName(Q("productid"))->asString()), "");
+        if (sn)
+            typehere(w->wgrid, sn);
+    }
+    EXPECT_EQ(l->recordCount(), 3);
+    shot("walk-purchase-batchserials");
+    // SN-2 again: a line of the document holds it, refused; the new line stays empty
+    messages.clear();
+    typehere(w->wgrid, "SN-2");
+    settle();
+    EXPECT_TRUE(messages.join(u'\n').contains(getstr(Q("str_duplicatesn")))) << s(messages.join(u'\n'));
+    EXPECT_EQ(l->recordCount(), 3);
+    EXPECT_EQ(s(l->fieldByName(Q("productid"))->asString() + u'|' + l->fieldByName(Q("snproduct"))->asString()), "|");
+    key(w, Qt::Key_Escape);
+    messages.clear();
+    barkey(w, Qt::Key_F3);
+    ASSERT_FALSE(h->editing()) << s(messages.join(u'\n'));
+    ASSERT_TRUE(w->lastsaveok()) << s(messages.join(u'\n'));
+    const std::string p = s(h->fieldByName(Q("purchaseid"))->asString()); // drawn by the save
+    EXPECT_EQ(value("select group_concat(concat_ws('|',snproduct,productid,departement,unit,0e0+purchaseqty,0e0+price,"
+                    "percentdisc,0e0+valuedisc,taxid,0e0+purchasetax,0e0+grossamount,0e0+netamount) order by transid "
+                    "separator ' ') from purchasedetail where purchaseid='" + p + "'"),
+              "SN-1|SOAP1|WH|PCS|1|5000|10|500|1|495|5000|4995 SN-2|SOAP1|WH|PCS|1|5000|10|500|1|495|5000|4995 "
+              "SN-3|SOAP1|WH|PCS|1|5000|10|500|1|495|5000|4995");
+    EXPECT_EQ(value("select group_concat(concat(snproduct,' ',0e0+invin,'@',0e0+round(invvalue,4)) order by snproduct) "
+                    "from inventory where transid='" + p + "'"),
+              "SN-1 1@4500,SN-2 1@4500,SN-3 1@4500");
+    EXPECT_EQ(journal(p), "13.001:13500:0 21.002:0:14985 21.004:1485:0");
+    EXPECT_TRUE(balanced(p));
+    w->close();
+    settle();
+
+    w = purchasewindow();
+    ASSERT_NE(w, nullptr);
+    EXPECT_TRUE(w->batchsn->isChecked()) << "the tick is not kept";
+    h = w->module().sqlpurchase;
+    l = w->module().sqlpurchasedetail;
+    messages.clear();
+    barkey(w, Qt::Key_F1);
+    ASSERT_TRUE(h->editing()) << s(messages.join(u'\n'));
+    typetab(w, w->wdivision, "HO");
+    typetab(w, w->wsupplierid, "V0001");
+    if (w->wpurchaserid->text().isEmpty())
+        typetab(w, w->wpurchaserid, "E001");
+    newline(w->wgrid);
+    ASSERT_TRUE(cell(w->wgrid, l, "productid", Q("SOAP1")));
+    ASSERT_TRUE(cell(w->wgrid, l, "price", Q("-5000")));
+    // an empty serial: nothing posted, the line stays in the serial column
+    ASSERT_TRUE(cell(w->wgrid, l, "snproduct", QString()));
+    settle();
+    EXPECT_EQ(at(w->wgrid), "snproduct");
+    EXPECT_EQ(l->recordCount(), 0);
+    EXPECT_EQ(s(l->fieldByName(Q("productid"))->asString()), "SOAP1");
+    // a price below 0: the line is refused, said, and stays
+    messages.clear();
+    typehere(w->wgrid, "SN-1");
+    settle();
+    EXPECT_TRUE(messages.join(u'\n').contains(getstr(Q("str_pricenegative")))) << s(messages.join(u'\n'));
+    EXPECT_EQ(l->recordCount(), 0);
+    EXPECT_TRUE(l->state() == kit::DataSetState::Insert);
+    // SN-1 is in stock from the first purchase: taken all the same
+    ASSERT_TRUE(cell(w->wgrid, l, "price", Q("5000")));
+    ASSERT_TRUE(cell(w->wgrid, l, "snproduct", Q("SN-1")));
+    settle();
+    EXPECT_EQ(l->recordCount(), 1);
+    EXPECT_EQ(at(w->wgrid), "snproduct");
+    tickbatch(w);
+    ASSERT_FALSE(w->batchsn->isChecked());
+    ASSERT_TRUE(cell(w->wgrid, l, "snproduct", Q("SN-9")));
+    settle();
+    EXPECT_NE(at(w->wgrid), "snproduct") << "Return stays in the serial column unticked";
+    EXPECT_EQ(l->recordCount(), 1);
+    EXPECT_EQ(s(l->fieldByName(Q("productid"))->asString()), "SOAP1");
+    messages.clear();
+    barkey(w, Qt::Key_F3);
+    ASSERT_FALSE(h->editing()) << s(messages.join(u'\n'));
+    const std::string p2 = s(h->fieldByName(Q("purchaseid"))->asString());
+    EXPECT_EQ(value("select group_concat(concat_ws('|',snproduct,productid,0e0+price,0e0+purchasetax,0e0+netamount) "
+                    "order by transid separator ' ') from purchasedetail where purchaseid='" + p2 + "'"),
+              "SN-1|SOAP1|5000|550|5550 SN-9|SOAP1|5000|550|5550");
+    EXPECT_EQ(value("select group_concat(concat(snproduct,' ',0e0+invin) order by snproduct) from inventory where "
+                    "transid='" + p2 + "'"),
+              "SN-1 1,SN-9 1");
+    EXPECT_EQ(journal(p2), "13.001:10000:0 21.002:0:11100 21.004:1100:0");
+}

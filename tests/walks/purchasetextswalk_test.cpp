@@ -270,9 +270,11 @@ TEST_P(PurchaseTextsWalk, EachLabelBoxMenuEntryAndFieldNameShowsItsKeysText)
         {R, label, "lblpurchaseidref", "lbl_returnedid", ""},
         {R, label, "lblinvoicebalance", "str_invoicebalance", ""},
         {R, label, "lbltopstring", "str_topstring", ""},
+        {R, label, "lbltaxprintid", "lbl_taxprintid", ""},
         {PO, menu, "purchaseprice", "lbl_purchasepricehistory", ""},
         {PO, menu, "inventorybalance", "lbl_inventorybalance", ""},
         {PO, menu, "printlabel", "lbl_printlabel", ""},
+        {PO, menu, "batchsn", "lbl_inputbatchsn", ""},
         {PO, menu, "exim", "lbl_exim2", ""},
         {ALL, menu, "menuinputqty", "lbl_inputqty", ""},
         {ALL, header, "purchaseid", "str_transid", ""},
@@ -450,6 +452,18 @@ TEST_P(PurchaseTextsWalk, EachLabelBoxMenuEntryAndFieldNameShowsItsKeysText)
             EXPECT_EQ(s(w->wpurchasenet2->text() + u'|' + w->wamtpayment2->text() + u'|' + w->wcashdisc->text() +
                         u'|' + w->wsurplus->text()),
                       r ? "23,500.0|10,000.0|500.0|13,000.0" : "43,000.0|20,000.0|1,000.0|19,000.0");
+        }
+        // a return's tax invoice number: no column holds one, the box is
+        // shown empty and takes no typing; its menu has the keypad only
+        if (win.window == R) {
+            auto *taxprint = w->findChild<QLineEdit *>(Q("wtaxprintid"));
+            ASSERT_NE(taxprint, nullptr);
+            EXPECT_TRUE(taxprint->isReadOnly());
+            EXPECT_EQ(s(taxprint->text()), "");
+            QStringList items;
+            for (QAction *m : w->tpopupmenu1->actions())
+                items << m->objectName();
+            EXPECT_EQ(s(items.join(u' ')), "menuinputqty");
         }
         // the line grid's titles, left to right
         QStringList titles, want;
