@@ -504,6 +504,20 @@ TEST_F(TakeOver, TheOrdersAndQuotesListsCountWhatTheyListAfterEachStep)
     ASSERT_TRUE(doc->sqlsales->locate(QStringLiteral("salesid"), ofquote));
     ASSERT_TRUE(doc->deletedocument(QStringLiteral("0"))) << s(doc->message()) << s(doc->error());
     EXPECT_EQ(totals(), "2,2,2,2 2,3,1,1");
+
+    // the delivery orders are not counted: their list counts its rows, of
+    // its kind and with the used ones too
+    document("deliveryorder", "DO1", {{"P1", 1}});
+    document("deliveryorder", "DO2", {{"P1", 1}}, 1);
+    for (const auto &[used, rows] : {std::pair<bool, const char *>{false, "1"}, {true, "2"}}) {
+        SCOPED_TRACE(used);
+        tsalesdocmodule &d =
+            open(deliveryordermode(), {{QStringLiteral("052002"), on}, {QStringLiteral("052013"), used}});
+        kit::SqlQuery count(QStringLiteral("sqlcount"), &conn);
+        count.setSql(d.countsql());
+        count.open();
+        EXPECT_EQ(s(count.field(0)->asString()), rows) << s(d.countsql());
+    }
 }
 
 TEST_F(TakeOver, TheLastOfAConsignmentMarksItSoldOut)
