@@ -1621,8 +1621,7 @@ void addkeptcounts(kit::tmysqlconnection &connection, bool everything)
                   "table_name='sales'") != 1)
             return;
         connection.executeDirect(QString::fromLatin1(keptcounts::createsql()));
-        if (!everything && !(count("select exists(select 1 from documentcount)") == 0 &&
-                             count("select exists(select 1 from sales where kind in (0,1,3))") == 1))
+        if (!everything && count(keptcounts::uncountedsql()) != 1)
             return;
         inonetransaction(connection, keptcounts::fillsql());
     } catch (const std::exception &e) {
@@ -1783,8 +1782,7 @@ QStringList repairsdue(kit::tmysqlconnection &connection)
         if (seestable(connection, "sales")) {
             if (!seestable(connection, "documentcount"))
                 due << QStringLiteral("documentcount");
-            else if (firstnumber(connection, "select exists(select 1 from documentcount)") == 0 &&
-                     firstnumber(connection, "select exists(select 1 from sales where kind in (0,1,3))") == 1)
+            else if (firstnumber(connection, keptcounts::uncountedsql()) == 1)
                 due << QStringLiteral("documentcount rows");
         }
         if (seestable(connection, "journaltrans"))

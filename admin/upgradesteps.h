@@ -124,7 +124,8 @@ void addstocklots(kit::tmysqlconnection &connection);
 void addkeptbalances(kit::tmysqlconnection &connection, bool everything);
 // The number of document headers kept per table, kind and division
 // (app/keptcounts.h): made where missing and counted from the headers where
-// empty beside counted headers; with everything, counted again (an upgrade,
+// a counted table's headers have no count of theirs (a table counted since
+// the counts were made, too); with everything, counted again (an upgrade,
 // which also mends counts an older version or a hand left wrong). A failure
 // is logged, never raised.
 void addkeptcounts(kit::tmysqlconnection &connection, bool everything);

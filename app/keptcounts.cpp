@@ -53,4 +53,43 @@ void change(kit::tmysqlconnection &connection, const QString &headertable, const
                        " on duplicate key update total=total+values(total)");
 }
 
+void setkind(kit::tmysqlconnection &connection, const QString &headertable, const QString &idcolumn,
+             const QStringList &ids, int kind, int from)
+{
+    if (ids.isEmpty())
+        return;
+    QString where = QStringLiteral(" where ") + idcolumn + QStringLiteral(" in (");
+    for (int i = 0; i < ids.size(); ++i)
+        where += (i ? QStringLiteral(",:k") : QStringLiteral(":k")) + QString::number(i);
+    where += QStringLiteral(") and kind<>") + QString::number(kind);
+    if (from >= 0)
+        where += QStringLiteral(" and kind=") + QString::number(from);
+    const auto bound = [&ids](kit::SqlQuery &q) {
+        for (int i = 0; i < ids.size(); ++i)
+            q.setParam(QStringLiteral("k") + QString::number(i), ids.at(i));
+    };
+    // the headers whose kind changes, as they are
+    tcounts was, now;
+    if (kepttable(headertable)) {
+        kit::SqlQuery q(QStringLiteral("sqlkeptkind"), &connection);
+        q.setSql(QStringLiteral("select kind,division from ") + headertable + where + QStringLiteral(" for update"));
+        bound(q);
+        q.open();
+        if (q.isEmpty())
+            return; // none to change
+        for (q.first(); !q.eof(); q.next()) {
+            const QString division = q.field(1)->asString();
+            if (kept(headertable, q.field(0)->asInteger()))
+                ++was[{q.field(0)->asInteger(), division}];
+            if (kept(headertable, kind))
+                ++now[{kind, division}];
+        }
+    }
+    kit::SqlQuery u(QStringLiteral("sqlsetkind"), &connection);
+    u.setSql(QStringLiteral("update ") + headertable + QStringLiteral(" set kind=") + QString::number(kind) + where);
+    bound(u);
+    u.execSql();
+    change(connection, headertable, was, now);
+}
+
 } // namespace keptcounts

@@ -12,6 +12,13 @@
 // Both sides' rows (and the count, beside a count(*) of the invoices) and
 // CPU are printed at both sizes; the bench fails when they are not a full
 // page and the invoices' count.
+// Then the sales orders' list the same way at the larger size (a tenth of
+// the orders used by a later document): every user's open orders, and with
+// the used ones too, each opened as the window opens it (the count kept
+// with the orders, then the page) beside a bare read of the page's rows
+// (ZOMREL_BENCH_NOORDERS=1 leaves it out); and beside each, the same list
+// counting its rows with a count(*), as it did before the orders were
+// counted.
 // ZOMREL_BENCH_INVOICES=N starts at N invoices (a small run to try the
 // bench itself).
 // Needs the test server: run through
@@ -58,6 +65,7 @@ struct Env {
     std::unique_ptr<tsalesdocmodule> doc;
     QString countsql, listsql;
     int invoices = 0;
+    int orders = 0; // filled by fillorders()
 };
 
 // The databases made, by their number of invoices (dropped again at the end
@@ -98,24 +106,40 @@ Env &env(int invoices = kInvoices)
     return e;
 }
 
+// A list of the document window: its count and header queries, the rows it
+// holds and the count(*) of them.
+struct tlistof {
+    std::string what; // "sales list's newest page at N invoices"
+    QString countsql, listsql, countedsql;
+    qint64 rows = 0;
+};
+
+tlistof invoicelist(Env &e)
+{
+    return {"sales list's newest page at " + std::to_string(e.invoices) + " invoices", e.countsql, e.listsql,
+            QStringLiteral("select count(*) from sales where kind=0"), e.invoices};
+}
+
 // The list as the window opens it: its count and header queries, its bar.
 struct twindowlist {
-    explicit twindowlist(Env &e)
-        : env(e), count(QStringLiteral("sqlcount"), e.conn.get()), header(QStringLiteral("sqlsales"), e.conn.get()),
-          list(count, header)
+    twindowlist(Env &e, tlistof of)
+        : env(e), of(std::move(of)), count(QStringLiteral("sqlcount"), e.conn.get()),
+          header(QStringLiteral("sqlsales"), e.conn.get()), list(count, header)
     {
         bar.setrowperpage(kRowsPerPage);
         bar.events_changelimit = [this](tqvdbbutton &b) { list.changelimit(b); };
     }
+    explicit twindowlist(Env &e) : twindowlist(e, invoicelist(e)) {}
     // Opens it on its newest page.
     void open()
     {
         header.close();
-        list.open(bar, env.countsql, env.listsql);
-        if (header.recordCount() != kRowsPerPage || list.total() != env.invoices)
+        list.open(bar, of.countsql, of.listsql);
+        if (header.recordCount() != kRowsPerPage || list.total() != of.rows)
             throw std::runtime_error("wrong page");
     }
     Env &env;
+    tlistof of;
     kit::SqlQuery count, header;
     tqvdbbutton bar;
     tdbpagedlist list;
@@ -167,9 +191,9 @@ double wallNow() { return std::chrono::duration<double>(std::chrono::steady_cloc
 // The newest page opened as the window opens it, against its rows read
 // bare (the reversed order's first rows); the medians of three rounds of
 // ten alternating runs each.
-std::pair<double, double> newestpage(Env &e)
+std::pair<double, double> newestpage(Env &e, const tlistof &of)
 {
-    twindowlist w(e);
+    twindowlist w(e, of);
     kit::SqlQuery bare(QStringLiteral("sqlbare"), e.conn.get());
     bare.setSql(tdbpagedlist::reversedorder(e.listsql) + QStringLiteral(" limit %1").arg(kRowsPerPage));
     auto window = [&] { w.open(); };
@@ -181,19 +205,19 @@ std::pair<double, double> newestpage(Env &e)
     };
     window();
     plain();
-    const std::string what = "sales list's newest page at " + std::to_string(e.invoices) + " invoices";
+    const std::string &what = of.what;
     benchrows::sides(what.c_str(), w.header.recordCount(), bare.recordCount(), kRowsPerPage);
-    benchrows::side(what.c_str(), "the count", w.list.total(), e.invoices);
-    // the page count against the count of the invoices' own rows
+    benchrows::side(what.c_str(), "the count", w.list.total(), of.rows);
+    // the page count against the count of the listed headers' own rows
     kit::SqlQuery counted(QStringLiteral("sqlcounted"), e.conn.get());
-    counted.setSql(QStringLiteral("select count(*) from sales where kind=0"));
+    counted.setSql(of.countedsql);
     counted.open();
     const qint64 rows = counted.field(0)->asLargeInt();
-    std::printf("%s: the page count's total %lld, a count(*) of the invoices %lld%s\n", what.c_str(),
+    std::printf("%s: the page count's total %lld, a count(*) of the listed headers %lld%s\n", what.c_str(),
                 static_cast<long long>(w.list.total()), static_cast<long long>(rows),
                 w.list.total() == rows ? "" : "  DIFFERENT");
     if (w.list.total() != rows)
-        throw std::runtime_error("the page count differs from the invoices' count");
+        throw std::runtime_error("the page count differs from the headers' count");
     // (ten runs a side and round, so that the server's CPU, counted in its
     // clock ticks, sums to more than a few of them)
     constexpr int kRuns = 10;
@@ -229,7 +253,8 @@ void growth()
     double ratio[2] = {};
     const int sizes[] = {kInvoices, 10 * kInvoices};
     for (int k = 0; k < 2; ++k) {
-        const auto [window, plain] = newestpage(env(sizes[k]));
+        Env &e = env(sizes[k]);
+        const auto [window, plain] = newestpage(e, invoicelist(e));
         ratio[k] = window / plain;
         std::printf("sales list's newest page at %d invoices: count + page %.2f ms, bare page %.2f ms (medians of "
                     "three rounds); ratio %.2f\n",
@@ -242,6 +267,67 @@ void growth()
                 ratio[1], ratio[1] <= 2 ? "" : "  OVER THE AIM");
 }
 
+// The orders of the database of `invoices` invoices: as many, a hundred a
+// day or more, a tenth of them used by a later document.
+Env &fillorders(int invoices)
+{
+    Env &e = env(invoices);
+    if (e.orders)
+        return e;
+    const int perday = invoices / 1000;
+    e.raw->exec("insert into salesorder (salesid,salesidref,salesdate,salestime,kind,customerid,division,memo,"
+                "shipto,orderid) select concat('I/SO-',lpad(seq,7,'0')),'','2023-01-01' + interval (seq div " +
+                std::to_string(perday) + ") day,sec_to_time(28800+(seq%" + std::to_string(perday) + ")*30000/" +
+                std::to_string(perday) + "),if(seq%10=0,1,0),'C1','HO','memo','','' from seq_1_to_" +
+                std::to_string(invoices));
+    e.raw->exec("analyze table salesorder");
+    e.orders = invoices;
+    return e;
+}
+
+// The orders' list of every user's orders, open ones (with `used`, the
+// used ones too), as the window builds it.
+tlistof orderlist(Env &e, bool used)
+{
+    tsalescontext c;
+    c.userid = QStringLiteral("bench");
+    c.right = [used](const QString &id) {
+        return QVariant(id == QStringLiteral("051002") || (used && id == QStringLiteral("051017")));
+    };
+    c.defcurrency = QStringLiteral("IDR");
+    const tsalesdocmodule doc(*salestransmode(0), e.conn.get(), e.trans.get(), c);
+    const qint64 rows = used ? e.orders : e.orders - e.orders / 10;
+    return {"orders list's newest page at " + std::to_string(e.orders) + " orders (" +
+                (used ? "used ones too" : "open ones") + ")",
+            doc.countsql(), doc.listsql(),
+            used ? QStringLiteral("select count(*) from salesorder")
+                 : QStringLiteral("select count(*) from salesorder where kind=0"),
+            rows};
+}
+
+void orders()
+{
+    Env &e = fillorders(10 * kInvoices);
+    for (bool used : {false, true}) {
+        const tlistof of = orderlist(e, used);
+        if (!of.countsql.contains(QStringLiteral("documentcount")))
+            throw std::runtime_error("the orders' list counts its rows");
+        const auto [window, plain] = newestpage(e, of);
+        std::printf("%s: count + page %.2f ms, bare page %.2f ms (medians of three rounds); ratio %.2f (aim 2 at "
+                    "most)%s\n",
+                    of.what.c_str(), window * 1e3, plain * 1e3, window / plain,
+                    window / plain <= 2 ? "" : "  OVER THE AIM");
+        // beside it, the same list counting its rows, as it counted them before
+        tlistof counting = of;
+        counting.what += " counting its rows";
+        counting.countsql =
+            QStringLiteral("select count(*) as total") + of.countedsql.mid(int(qstrlen("select count(*)")));
+        const auto [slow, bare] = newestpage(e, counting);
+        std::printf("%s: count + page %.2f ms, bare page %.2f ms; ratio %.2f\n", counting.what.c_str(), slow * 1e3,
+                    bare * 1e3, slow / bare);
+    }
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -252,6 +338,8 @@ int main(int argc, char **argv)
     benchmark::Initialize(&argc, argv);
     if (qEnvironmentVariableIsEmpty("ZOMREL_BENCH_NOGROWTH"))
         growth();
+    if (qEnvironmentVariableIsEmpty("ZOMREL_BENCH_NOORDERS"))
+        orders();
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     // The databases dropped while the connection settings and the client

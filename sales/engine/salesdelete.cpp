@@ -181,9 +181,7 @@ void tsalesdocmodule::reopenconsumed(tstockledger &ledger)
     if (!invoice) {
         if (taken.isEmpty())
             return;
-        q.setSql(QStringLiteral("update salesquote set kind=0 where salesid in ") + inlist(taken, QStringLiteral("p")));
-        bindlist(q, taken, QStringLiteral("p"));
-        q.execSql();
+        keptcounts::setkind(*conn_, QStringLiteral("salesquote"), QStringLiteral("salesid"), taken, 0);
         return;
     }
     auto header = [this](const char *table, const QString &id, QDateTime &at, QString &division) {
@@ -200,9 +198,7 @@ void tsalesdocmodule::reopenconsumed(tstockledger &ledger)
         return true;
     };
     if (!mode_.consignsold && !taken.isEmpty()) {
-        q.setSql(QStringLiteral("update salesorder set kind=0 where salesid in ") + inlist(taken, QStringLiteral("p")));
-        bindlist(q, taken, QStringLiteral("p"));
-        q.execSql();
+        keptcounts::setkind(*conn_, QStringLiteral("salesorder"), QStringLiteral("salesid"), taken, 0);
         if (ctx_.salesordertoinventory) {
             // goods of an order that left on a delivery order are the
             // delivery order's stock rows instead

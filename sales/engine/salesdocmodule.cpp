@@ -275,13 +275,14 @@ tsalesdocmodule::tlistconditions tsalesdocmodule::listconditions() const
     return c;
 }
 
-// A list of one kind of every user's documents reads the count kept with
-// the documents; the user's own documents are counted.
+// A list of every user's documents of one kind (or of every kind, where all
+// are kept) reads the count kept with the documents; the user's own
+// documents are counted.
 QString tsalesdocmodule::countsql() const
 {
     const tlistconditions c = listconditions();
     const QString table = L(mode_.family->headertable);
-    if (c.kind >= 0 && !c.ownonly && keptcounts::kept(table, c.kind))
+    if (!c.ownonly && (c.kind >= 0 ? keptcounts::kept(table, c.kind) : keptcounts::everykind(table)))
         return keptcounts::countsql(table, c.kind, c.divisions);
     return QStringLiteral("select count(*) as total from ") + table + c.where;
 }

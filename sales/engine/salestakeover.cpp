@@ -1,6 +1,7 @@
 // Taking earlier documents over into a sales document (see salestakeover.h).
 #include "sales/engine/salestakeover.h"
 
+#include "app/keptcounts.h"
 #include "app/productquery.h"
 #include "dataentry/engine/idlist.h"
 #include "ledger/stock/stockledger.h"
@@ -758,13 +759,8 @@ bool tsalesdocmodule::releasetakenover(tstockledger &ledger, bool keeporders, bo
                     ledger.removedocument(order);
             }
         }
-        if (!keeporders) {
-            const tidlist l = bindids(fresh, QStringLiteral("pid"));
-            kit::SqlQuery q(QStringLiteral("sqlorderused"), conn_);
-            q.setSql(QStringLiteral("update salesorder set kind=1 where kind=0 and salesid in ") + l.in);
-            bind(q, l.binds);
-            q.execSql();
-        }
+        if (!keeporders)
+            keptcounts::setkind(*conn_, QStringLiteral("salesorder"), QStringLiteral("salesid"), fresh, 1, 0);
         return true;
     }
     const bool invoice = mode_.isinvoice;
@@ -773,13 +769,8 @@ bool tsalesdocmodule::releasetakenover(tstockledger &ledger, bool keeporders, bo
         const QStringList quotes = splitids(str(sqlsales, "orderid"));
         if (!lockunused("salesquote", quotes, quotes.isEmpty() ? QStringList() : storedreferences("orderid")))
             return false;
-        if (!keepquotes && !quotes.isEmpty()) {
-            const tidlist l = bindids(quotes, QStringLiteral("pid"));
-            kit::SqlQuery q(QStringLiteral("sqlquoteused"), conn_);
-            q.setSql(QStringLiteral("update salesquote set kind=1 where salesid in ") + l.in);
-            bind(q, l.binds);
-            q.execSql();
-        }
+        if (!keepquotes)
+            keptcounts::setkind(*conn_, QStringLiteral("salesquote"), QStringLiteral("salesid"), quotes, 1);
         return true;
     }
     // what the last save took over, read only when the invoice takes any
@@ -820,14 +811,8 @@ bool tsalesdocmodule::releasetakenover(tstockledger &ledger, bool keeporders, bo
         } else {
             for (const QString &order : fresh)
                 ledger.removedocument(order);
-            if (!fresh.isEmpty()) {
-                const tidlist l = bindids(fresh, QStringLiteral("pid"));
-                kit::SqlQuery q(QStringLiteral("sqlorderused"), conn_);
-                // an order closed otherwise keeps its own kind
-                q.setSql(QStringLiteral("update salesorder set kind=1 where kind=0 and salesid in ") + l.in);
-                bind(q, l.binds);
-                q.execSql();
-            }
+            // an order closed otherwise keeps its own kind
+            keptcounts::setkind(*conn_, QStringLiteral("salesorder"), QStringLiteral("salesid"), fresh, 1, 0);
         }
     }
     // delivery orders: their stock rows go, they are used

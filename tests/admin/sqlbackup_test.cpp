@@ -7,9 +7,11 @@
 #include "admin/createdb.h"
 #include "admin/logincore.h"
 #include "admin/sqlbackup.h"
+#include "app/keptcounts.h"
 #include "kit/db/mysqlconnection.h"
 #include "kit/db/sqlquery.h"
 #include "kit/db/field.h"
+#include "support/ledgerchecks.h"
 #include "support/templatedb.h"
 
 #include <QCoreApplication>
@@ -207,6 +209,34 @@ TEST_F(SqlBackupTest, ASessionWithoutBackslashEscapesRoundTripsTheTexts)
     mode.open();
     EXPECT_TRUE(mode.fieldByName(QStringLiteral("m"))->asString().contains(QStringLiteral("NO_BACKSLASH_ESCAPES")))
         << "the session's own mode comes back";
+}
+
+// A backup taken while the counts kept with the documents were behind (an
+// older version's, which kept none of the orders and quotes) restores with
+// every count worked out again from the headers.
+TEST_F(SqlBackupTest, ARestoreCountsTheDocumentsAgain)
+{
+    raw().exec("set foreign_key_checks=0");
+    raw().exec("insert into sales (salesid,salesidref,salesdate,salestime,kind,division) values "
+               "('I1','I1','2026-03-01','09:00:00',0,'HO'),('I2','I2','2026-03-02','09:00:00',0,'BR')");
+    raw().exec("insert into salesorder (salesid,salesidref,salesdate,salestime,kind,customerid,division) values "
+               "('O1','O1','2026-03-01','09:00:00',0,'C1','HO'),('O2','O2','2026-03-01','10:00:00',1,'C1','HO')");
+    raw().exec("insert into salesquote (salesid,salesidref,salesdate,salestime,kind,customerid,division) values "
+               "('Q1','Q1','2026-03-01','09:00:00',0,'C1','BR')");
+    raw().exec("set foreign_key_checks=1");
+    raw().exec("delete from documentcount where headertable<>'sales'");
+    raw().exec("update documentcount set total=5 where division='BR'");
+    backupdatabase(conn, {file, true, true});
+    restoredatabase(conn, file, QString::fromStdString(copy), false);
+    ztest::RawConnection back(copy);
+    EXPECT_EQ(ztest::keptcountsdiffering(back), std::vector<std::string>{});
+    EXPECT_EQ(back.value("select group_concat(concat(headertable,' ',kind,' ',division,'=',n) order by headertable,"
+                         "kind,division) from (select headertable,kind,division,sum(total) as n from documentcount "
+                         "group by headertable,kind,division) t"),
+              "sales 0 BR=1,sales 0 HO=1,salesorder 0 HO=1,salesorder 1 HO=1,salesquote 0 BR=1");
+    // the company's own counts mended again
+    for (const QByteArray &sql : keptcounts::fillsql())
+        raw().exec(sql.toStdString());
 }
 
 TEST_F(SqlBackupTest, TheFileHasItsLayout)

@@ -7,6 +7,8 @@
 // station, the consignment sold out, the customer's default salesman; and
 // the window turning an order into an invoice.
 #include "consumefixture.h"
+#include "dataentry/dbpagedlist.h"
+#include "dataentry/qvdbbuttons.h"
 #include "sales/engine/salestakeover.h"
 
 namespace {
@@ -397,6 +399,125 @@ TEST_F(TakeOver, AnOrderConsumedByAnotherStationMeanwhileSavesNothing)
     d.sqlsales->edit();
     ASSERT_TRUE(d.save()) << s(d.message()) << s(d.error());
     EXPECT_TRUE(ztest::balancedentry(raw(), id()));
+}
+
+// The orders' and quotes' lists read their page count from the counts kept
+// with the headers. After each save, take-over and delete, each list (every
+// user's open ones, used ones too, of one division, and the user's own)
+// shows the total a count(*) of what it lists finds, at one row a page.
+TEST_F(TakeOver, TheOrdersAndQuotesListsCountWhatTheyListAfterEachStep)
+{
+    document("salesquote", "SQ1", {{"P1", 1}});
+    document("salesquote", "SQ2", {{"P1", 1}});
+    document("salesquote", "SQ3", {{"P1", 1}}, 1);
+    raw().exec("update salesquote set division='BR',usercreate='other' where salesid='SQ2'");
+    document("salesorder", "SO1", {{"P1", 2}});
+    const QVariant on = true;
+    struct Lists {
+        const char *what;
+        std::map<QString, QVariant> rights; // of the orders (051) or quotes (050)
+        bool kept;                          // read from the kept counts
+    };
+    const auto lists = [&](const char *r) {
+        const QString x = QString::fromLatin1(r);
+        return std::vector<Lists>{
+            {"every user's open ones", {{x + QStringLiteral("002"), on}}, true},
+            {"used ones too", {{x + QStringLiteral("002"), on}, {x + QStringLiteral("017"), on}}, true},
+            {"of division HO",
+             {{x + QStringLiteral("002"), on}, {QStringLiteral("003003"), on}, {QStringLiteral("003002"), "HO"}},
+             true},
+            {"his own", {}, false},
+        };
+    };
+    // "open,used too,HO,own" of the orders, then of the quotes
+    const auto totals = [&] {
+        std::string out;
+        for (const auto &[mode, r] : {std::pair<int, const char *>{0, "051"}, {2, "050"}}) {
+            out += out.empty() ? "" : " ";
+            bool first = true;
+            for (const Lists &l : lists(r)) {
+                SCOPED_TRACE(std::string(r) + " " + l.what);
+                tsalesdocmodule &d = open(mode, false, l.rights);
+                const tsalesdocmodule::tlistconditions c = d.listconditions();
+                const auto bind = [&c](kit::SqlQuery &q) {
+                    for (auto it = c.binds.begin(); it != c.binds.end(); ++it)
+                        q.setParam(it.key(), it.value());
+                };
+                const QString countsql = d.countsql();
+                EXPECT_EQ(countsql.contains(QStringLiteral("documentcount")), l.kept) << s(countsql);
+                kit::SqlQuery count(QStringLiteral("sqlcount"), &conn), header(QStringLiteral("sqlheader"), &conn);
+                tdbpagedlist list(count, header);
+                tqvdbbutton bar;
+                bar.setrowperpage(1);
+                list.open(bar, countsql, d.listsql(), bind);
+                kit::SqlQuery counted(QStringLiteral("sqlcounted"), &conn);
+                counted.setSql(QStringLiteral("select count(*) as total from ") +
+                               QString::fromLatin1(mode == 0 ? "salesorder" : "salesquote") + c.where);
+                bind(counted);
+                counted.open();
+                const qint64 n = counted.field(0)->asLargeInt();
+                EXPECT_EQ(list.total(), n);
+                EXPECT_EQ(bar.pagecount(), std::max<qint64>(n, 1));
+                out += (first ? "" : ",") + std::to_string(list.total());
+                first = false;
+            }
+        }
+        return out;
+    };
+    EXPECT_EQ(totals(), "1,1,1,1 2,3,1,1");
+
+    // a new order
+    openmode(0);
+    startdocument();
+    addline("P1", 1);
+    ASSERT_TRUE(doc->save()) << s(doc->message()) << s(doc->error());
+    EXPECT_EQ(totals(), "2,2,2,2 2,3,1,1");
+
+    // an order takes SQ1 over: the quote is used
+    answer = false;
+    openmode(0);
+    startdocument();
+    setorder("SQ1");
+    ASSERT_EQ(doc->takeoverorders(true), ttakeoverstatus::done);
+    ASSERT_TRUE(doc->save()) << s(doc->message()) << s(doc->error());
+    const QString ofquote = QString::fromStdString(id());
+    EXPECT_EQ(totals(), "3,3,3,3 1,3,0,0");
+
+    // an invoice takes SO1 over: the order is used
+    openmode(1);
+    startdocument();
+    setorder("SO1");
+    ASSERT_EQ(doc->takeoverorders(true), ttakeoverstatus::done);
+    ASSERT_TRUE(doc->save()) << s(doc->message()) << s(doc->error());
+    ASSERT_EQ(raw().value("select kind from salesorder where salesid='SO1'"), "1");
+    const QString invoice = QString::fromStdString(id());
+    EXPECT_EQ(totals(), "2,3,2,2 1,3,0,0");
+
+    // the invoice deleted: SO1 is open again
+    openmode(1);
+    ASSERT_TRUE(doc->sqlsales->locate(QStringLiteral("salesid"), invoice));
+    ASSERT_TRUE(doc->deletedocument(QStringLiteral("0"))) << s(doc->message()) << s(doc->error());
+    EXPECT_EQ(totals(), "3,3,3,3 1,3,0,0");
+
+    // the order of SQ1 deleted: the quote is open again
+    openmode(0);
+    ASSERT_TRUE(doc->sqlsales->locate(QStringLiteral("salesid"), ofquote));
+    ASSERT_TRUE(doc->deletedocument(QStringLiteral("0"))) << s(doc->message()) << s(doc->error());
+    EXPECT_EQ(totals(), "2,2,2,2 2,3,1,1");
+
+    // the delivery orders are not counted: their list counts its rows, of
+    // its kind and with the used ones too
+    document("deliveryorder", "DO1", {{"P1", 1}});
+    document("deliveryorder", "DO2", {{"P1", 1}}, 1);
+    for (const auto &[used, rows] : {std::pair<bool, const char *>{false, "1"}, {true, "2"}}) {
+        SCOPED_TRACE(used);
+        tsalesdocmodule &d =
+            open(deliveryordermode(), {{QStringLiteral("052002"), on}, {QStringLiteral("052013"), used}});
+        kit::SqlQuery count(QStringLiteral("sqlcount"), &conn);
+        count.setSql(d.countsql());
+        count.open();
+        EXPECT_EQ(s(count.field(0)->asString()), rows) << s(d.countsql());
+    }
 }
 
 TEST_F(TakeOver, TheLastOfAConsignmentMarksItSoldOut)

@@ -159,7 +159,7 @@ void checkkeptcounts(RawConnection &c, const std::function<bool(const std::vecto
 {
     std::vector<std::string> wrong;
     try {
-        if (!wrote({"sales", keptcounts::table()}))
+        if (!wrote({"sales", "salesorder", "salesquote", keptcounts::table()}))
             return;
         wrong = keptcountsdiffering(c);
     } catch (const std::exception &e) {

@@ -250,12 +250,13 @@ void refillkept(MYSQL *m_, keptbalances::tside side)
             api.mysql_free_result(r);
     }
 }
-// Whether a statement writes sales headers by hand; one that writes the
-// kept counts as well stands for counts of the test's own making.
+// Whether a statement writes sales, order or quote headers by hand; one
+// that writes the kept counts as well stands for counts of the test's own
+// making.
 bool headerwrites(const std::string &sql)
 {
     static const std::regex write(
-        R"(\b(insert\s+(ignore\s+)?into|replace\s+into|update|delete\s+from|truncate(\s+table)?)\s+`?sales\b(?!\.))",
+        R"(\b(insert\s+(ignore\s+)?into|replace\s+into|update|delete\s+from|truncate(\s+table)?)\s+`?(sales|salesorder|salesquote)\b(?!\.))",
         std::regex::icase);
     static const std::regex counts(R"(\bdocumentcount\b)", std::regex::icase);
     return std::regex_search(sql, write) && !std::regex_search(sql, counts);

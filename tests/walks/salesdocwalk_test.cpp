@@ -9,7 +9,9 @@
 // closed to typing, sees only its own invoices, and prints its invoice a
 // second time only after a supervisor's approval.
 #include "app/langtexts.h"
+#include "dataentry/dbtoolstext.h"
 #include "dataentry/frmreqauhority.h"
+#include "dataentry/qvdbbuttons.h"
 #include "finance/journalassert.h"
 #include "kit/db/field.h"
 #include "kit/db/sqlquery.h"
@@ -972,6 +974,133 @@ TEST_F(SalesDocWalk, TheInvoiceListLeavesOutReturnsAndTheConsignmentSoldInputLis
     auto *c = qobject_cast<tfrmsalestransfo *>(docwindow("sales|salesconsign|inpsoldconsign", "frmconsignsoldfo"));
     ASSERT_NE(c, nullptr) << s(messages.join(u'\n'));
     EXPECT_EQ(listed(c), QStringList{Q("WALK-CSI")});
+}
+
+// The sales orders' list by pages of 100, over 150 open orders of the
+// supervisor's, 3 used ones and 100 of a clerk's: the supervisor, who sees
+// every user's orders, used ones too, opens it on page 3 of 3 holding the
+// newest 53; an order he types and saves makes it 54 once the window is
+// opened again. The clerk, who sees only his own, opens it on
+// one page of his 100; his new order makes two pages (the newest alone on
+// page 2); deleted with F5, one page again. Back as the supervisor: 3
+// pages, 54 on the last (his order kept, the clerk's gone).
+TEST_F(SalesDocWalk, TheOrdersListPagesEveryUsersOrdersAndAClerksOwnAfterSavesAndADelete)
+{
+    const QString who = QStringLiteral("sk") + QString::number(::getpid()); // the clerk asclerk() makes
+    start();
+    if (HasFatalFailure())
+        return;
+    std::string rows;
+    const auto order = [&rows](int i, int kind, const QString &by) {
+        char one[256];
+        std::snprintf(one, sizeof one,
+                      "%s('WALK-SO-%03d','WALK-SO-%03d','2026-06-01',sec_to_time(%d),%d,'C0002','IDR',1,1,'HO','%s')",
+                      rows.empty() ? "" : ",", i, i, 28800 + i * 60, kind, by.toStdString().c_str());
+        rows += one;
+    };
+    for (int i = 1; i <= 253; ++i)
+        order(i, i > 150 && i <= 153 ? 1 : 0, i <= 153 ? user : who);
+    exec("insert into salesorder (salesid,salesidref,salesdate,salestime,kind,customerid,currtrans,ratedefault,"
+         "rateused,division,usercreate) values " +
+         rows);
+    const auto orderswindow = [&] {
+        auto *w = openmenu<tfrmsalestransfo>("sales|salesorder");
+        EXPECT_NE(w, nullptr) << s(messages.join(u'\n'));
+        return w;
+    };
+    // "page/pages: rows on the page, the page box's entries"
+    const auto paging = [&](tfrmsalestransfo *w) {
+        tqvdbbutton *bar = w->wbuttonsdetail;
+        QStringList entries;
+        QComboBox *box = bar->pagebox();
+        if (box) {
+            activate(box);
+            QTest::mouseClick(box, Qt::LeftButton);
+            QApplication::processEvents();
+            for (int i = 0; i < box->count(); ++i)
+                entries << box->itemText(i);
+            // the page shown picked again: the list closes, nothing read
+            QAbstractItemView *list = box->view();
+            const int at = box->findText(QString::number(bar->page()));
+            EXPECT_TRUE(list && list->isVisible() && at >= 0);
+            if (list && list->isVisible()) {
+                const int from = std::max(0, list->currentIndex().row());
+                for (int i = from; i != at && at >= 0; i += at > from ? 1 : -1)
+                    QTest::keyClick(list, at > from ? Qt::Key_Down : Qt::Key_Up);
+                QTest::keyClick(list, Qt::Key_Return);
+                QApplication::processEvents();
+            }
+        }
+        return std::to_string(bar->page()) + "/" + std::to_string(bar->pagecount()) + ": " +
+               std::to_string(w->module().sqlsales->recordCount()) + ", " + s(entries.join(u' '));
+    };
+    const auto neworder = [&](tfrmsalestransfo *w) {
+        kit::SqlQuery *h = w->module().sqlsales;
+        barkey(w, Qt::Key_F1);
+        EXPECT_TRUE(h->editing()) << s(messages.join(u'\n'));
+        typetab(w, w->wdivision, "HO");
+        const std::string id = s(h->fieldByName(Q("salesid"))->asString());
+        typetab(w, w->wcustomerid, "C0002");
+        newline(w->wgrid);
+        EXPECT_TRUE(cell(w, "productid", "P0003"));
+        EXPECT_TRUE(cell(w, "salesqty", "1"));
+        save(w);
+        EXPECT_EQ(value("select usercreate from salesorder where salesid='" + id + "'"),
+                  s(frmoptionsfo->wmysql.UserName));
+        return id;
+    };
+    // closed and opened again from the menu: counted anew
+    const auto reopen = [&](tfrmsalestransfo *open) {
+        open->close();
+        QApplication::processEvents();
+        return orderswindow();
+    };
+    const std::string last = s(dbtoolstext(dbt_last)), first = s(dbtoolstext(dbt_first));
+    const std::string pages3 = first + " 1 2 3 " + last;
+
+    // the supervisor: every user's orders, the used ones too
+    tfrmsalestransfo *w = orderswindow();
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(paging(w), "3/3: 53, " + pages3);
+    const std::string his = neworder(w);
+    ASSERT_FALSE(his.empty());
+    w = reopen(w);
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(paging(w), "3/3: 54, " + pages3);
+    w->close();
+    QApplication::processEvents();
+
+    // the clerk: his own orders only
+    ASSERT_TRUE(asclerk({{QStringLiteral("051002"), QStringLiteral("False")}})) << s(messages.join(u'\n'));
+    ASSERT_EQ(clerk, who);
+    w = orderswindow();
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(paging(w), "1/1: 100, " + first + " 1 " + last);
+    const std::string mine = neworder(w);
+    ASSERT_FALSE(mine.empty());
+    w = reopen(w);
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(paging(w), "2/2: 1, " + first + " 1 2 " + last);
+    EXPECT_EQ(s(w->module().sqlsales->fieldByName(Q("salesid"))->asString()), mine);
+    answer = QMessageBox::Yes;
+    messages.clear();
+    activate(w);
+    w->setFocus();
+    key(w, Qt::Key_F5);
+    QApplication::processEvents();
+    EXPECT_EQ(value("select count(*) from salesorder where salesid='" + mine + "'"), "0") << s(messages.join(u'\n'));
+    w = reopen(w);
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(paging(w), "1/1: 100, " + first + " 1 " + last);
+    w->close();
+    QApplication::processEvents();
+
+    // the supervisor again
+    ASSERT_TRUE(relogin(user, password)) << s(messages.join(u'\n'));
+    w = orderswindow();
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(paging(w), "3/3: 54, " + pages3);
+    EXPECT_EQ(value("select count(*) from salesorder"), "254");
 }
 
 // Closing the invoice window while an invoice is being entered runs the
