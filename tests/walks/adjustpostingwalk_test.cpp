@@ -363,7 +363,12 @@ TEST_F(AdjustPostingWalk, ASaveTheDatabaseRefusesWritesNothingAndTheSameSaveLate
     if (HasFatalFailure())
         return;
     typeboxes(w, {{"wsalesidref", "INV-U"}});
-    pick(w, "wexpenseid", "Adjustment");
+    // the type taken by its name typed, as in the first document: a person
+    // comes to it later than the box's keyboard interval after the first
+    // name typed (within it the letters would go on that search)
+    QTest::qWait(QApplication::keyboardInputInterval() + 100);
+    typeboxes(w, {{"wexpenseid", "Adjustment"}});
+    EXPECT_EQ(s(w->findChild<QComboBox *>(Q("wexpenseid"))->currentText()), "Adjustment");
     typeboxes(w, {{"wcredit", "10"}});
     if (HasFatalFailure())
         return;
