@@ -207,7 +207,8 @@ TEST_F(DownPaymentWalk, ASupplierDownPaymentWithTheShippedTypeLowersCash)
 // A down payment below one is saved and booked as typed on either side:
 // the customer's 0.50 on cash against what is owed to him, the supplier's
 // 0.60 out of cash into what he holds; a new document then shows it held
-// (in the one decimal of the walks' number format).
+// (in the one decimal of the walks' number format), and 0.30 of it is paid
+// back.
 TEST_F(DownPaymentWalk, ADownPaymentBelowOneIsSavedAndBookedAsTyped)
 {
     start();
@@ -251,8 +252,17 @@ TEST_F(DownPaymentWalk, ADownPaymentBelowOneIsSavedAndBookedAsTyped)
         type(dp->wpartyid, QString::fromLatin1(c.party));
         key(dp, Qt::Key_Tab);
         EXPECT_EQ(s(dp->wbalance->text()), c.held);
-        answer = QMessageBox::Yes;
-        barkey(dp, Qt::Key_F4);
+        // 0.30 of it back, the amount in left at nothing
+        type(dp->wcredit, QStringLiteral("0.30"));
+        key(dp, Qt::Key_Tab);
+        const std::string back = s(dp->module().documentid());
+        messages.clear();
+        barkey(dp, Qt::Key_F3);
+        EXPECT_FALSE(dp->module().sqlheader->editing()) << s(messages.join(u'\n'));
+        EXPECT_EQ(value(std::string("select concat(round(debit,2),' ',round(credit,2)) from ") + c.table +
+                        " where id='" + back + "'"),
+                  "0.00 0.30")
+            << s(messages.join(u'\n'));
     }
 }
 
