@@ -209,6 +209,15 @@ TEST_F(StockReportWalk, AProductGoneBeforeTheTransferIsToldAndItsLineKeepsTheSug
                        lines->fieldByName(Q("productname"))->asString();
         EXPECT_EQ(s(got.join(u' ')), "W001:33: W002:2:Walk green tea");
         EXPECT_FALSE(lines->editing());
+        if (c.button == a->btnorder) {
+            // the order is not saved while the gone product's line is in it
+            const std::string orders = value("select count(*) from purchaseorder");
+            messages.clear();
+            barkey(w, Qt::Key_F3);
+            EXPECT_TRUE(messages.join(u'|').contains(Q("W001"))) << s(messages.join(u'|'));
+            EXPECT_TRUE(w->docmodule()->header()->editing());
+            EXPECT_EQ(value("select count(*) from purchaseorder"), orders);
+        }
         answer = QMessageBox::Yes;
         barkey(w, Qt::Key_F4); // left unsaved
     }
