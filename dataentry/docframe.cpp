@@ -284,6 +284,8 @@ bool tdocframefo::preparesave()
 
 void tdocframefo::recordbeforeconfirmsave(tqvdbbutton &bar)
 {
+    // a save refused before it runs is no save: not the last one's result
+    lastsaveok_ = false;
     committyped();
     if (!preparesave())
         bar.abortaction = true;
@@ -291,6 +293,7 @@ void tdocframefo::recordbeforeconfirmsave(tqvdbbutton &bar)
 
 void tdocframefo::recordbeforesave(tqvdbbutton &bar)
 {
+    lastsaveok_ = false;
     committyped();
     if (!drawpresetnumber() || !preparesave() || !checkbeforesave())
         bar.abortaction = true;

@@ -47,6 +47,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -969,6 +970,13 @@ void tfrmpurchasefo::pagechosen(int page)
     if (!shown)
         return;
     const bool editing = !readonly() && module_->sqlpurchase->editing();
+    // The row typed last on the page left goes in, as a click on another
+    // row would put it: the totals shown count it.
+    QWidget *left = std::exchange(pageleft_, shown);
+    if (editing && left && left != shown)
+        for (kit::DbGrid *g : {wgridreward, wgridexpenses, wgridtax, wgridpayments})
+            if (g && (g == left || left->isAncestorOf(g)))
+                g->postTyped(); // a refused row stays, the grid has told why
     auto firstrow = [editing](kit::DataSet *ds) {
         if (editing && ds->active() && ds->isEmpty() && !ds->editing() && !ds->readOnly())
             ds->append();
@@ -1042,26 +1050,11 @@ void tfrmpurchasefo::buildparty(QWidget *w, QGridLayout *g)
                                      btnpurchaser, wpurchasername);
     buildshipment(w, QStringLiteral("shipment"));
 
-    // the early discount's percent and days and the due days, each by its
-    // name; the terms in words beside them (a return's with its invoice)
-    auto *termsbox = new QWidget(w);
-    auto *th = new QGridLayout(termsbox);
-    th->setContentsMargins(0, 0, 0, 0);
-    wearlydiscvalue = headereditor<kit::DbLineEdit>(termsbox, "wearlydiscvalue", QStringLiteral("earlydiscvalue"));
-    wearlydiscdays = headereditor<kit::DbLineEdit>(termsbox, "wearlydiscdays", QStringLiteral("earlydiscdays"));
-    wduedays = headereditor<kit::DbLineEdit>(termsbox, "wduedays", QStringLiteral("duedays"));
-    wtopstring = new QLineEdit(termsbox);
+    // the terms in words (a return's are its invoice's, shown with it)
+    wtopstring = new QLineEdit(w);
     wtopstring->setObjectName(QStringLiteral("wtopstring"));
     wtopstring->setReadOnly(true);
     wtopstring->setFocusPolicy(Qt::NoFocus);
-    th->addWidget(textlabel(termsbox, "lblearlydiscvalue", "lbl_discount"), 0, 0);
-    th->addWidget(wearlydiscvalue, 0, 1);
-    th->addWidget(textlabel(termsbox, "lblearlydiscdays", "lbl_limitdiscdays"), 0, 2);
-    th->addWidget(wearlydiscdays, 0, 3);
-    th->addWidget(textlabel(termsbox, "lblduedays", "lbl_duedays"), 0, 4);
-    th->addWidget(wduedays, 0, 5);
-    for (int c : {1, 3, 5})
-        th->setColumnStretch(c, 1);
 
     wcreditlimit = new QLineEdit(w);
     wcreditlimit->setObjectName(QStringLiteral("wcreditlimit"));
@@ -1100,14 +1093,27 @@ void tfrmpurchasefo::buildparty(QWidget *w, QGridLayout *g)
     g->addWidget(purchaserbox, 8, 1);
     g->addWidget(textlabel(w, "lblshipment", "lbl_shipment"), 8, 2);
     g->addWidget(wshipment, 8, 3);
-    if (module_->isreturn()) {
-        // the terms in words stand with the invoice returned
-        g->addWidget(textlabel(w, "lblterms", "lbl_terms"), 9, 0);
-        g->addWidget(termsbox, 9, 1, 1, 3);
-    } else {
+    if (!module_->isreturn()) {
         // the terms have a page of their own, in a box of the terms of
-        // payment; it has no choice of cash or credit (the save decides
-        // it from the payments), the terms in words stand in its place
+        // payment: the early discount's percent and days and the due days,
+        // each by its name; it has no choice of cash or credit (the save
+        // decides it from the payments), the terms in words stand in its
+        // place. A return has no terms of its own: its invoice's stand in
+        // words with the invoice returned.
+        auto *termsbox = new QWidget(w);
+        auto *th = new QGridLayout(termsbox);
+        th->setContentsMargins(0, 0, 0, 0);
+        wearlydiscvalue = headereditor<kit::DbLineEdit>(termsbox, "wearlydiscvalue", QStringLiteral("earlydiscvalue"));
+        wearlydiscdays = headereditor<kit::DbLineEdit>(termsbox, "wearlydiscdays", QStringLiteral("earlydiscdays"));
+        wduedays = headereditor<kit::DbLineEdit>(termsbox, "wduedays", QStringLiteral("duedays"));
+        th->addWidget(textlabel(termsbox, "lblearlydiscvalue", "lbl_discount"), 0, 0);
+        th->addWidget(wearlydiscvalue, 0, 1);
+        th->addWidget(textlabel(termsbox, "lblearlydiscdays", "lbl_limitdiscdays"), 0, 2);
+        th->addWidget(wearlydiscdays, 0, 3);
+        th->addWidget(textlabel(termsbox, "lblduedays", "lbl_duedays"), 0, 4);
+        th->addWidget(wduedays, 0, 5);
+        for (int c : {1, 3, 5})
+            th->setColumnStretch(c, 1);
         wtop = new QWidget(this);
         wtop->setObjectName(QStringLiteral("wtop"));
         auto *tg = new QVBoxLayout(wtop);
@@ -1128,9 +1134,6 @@ void tfrmpurchasefo::buildparty(QWidget *w, QGridLayout *g)
     // what is owed with this document's unpaid part
     g->addWidget(textlabel(w, "lblcurbalance", "lbl_currentbalance"), 10, 2);
     g->addWidget(wcurbalance, 10, 3);
-    // a return shows the invoice's terms, not its own
-    if (module_->isreturn())
-        termsbox->setEnabled(false);
 }
 
 // The credit limit and the balance with this document's unpaid part; the
@@ -1147,6 +1150,13 @@ void tfrmpurchasefo::showbalance()
     const double sign = module_->isreturn() ? -1 : 1; // a return lowers what is owed
     wcurbalance->setText(known ? kit::formatFloat(owed + sign * module_->totals().payable, format) : QString());
     kit::SqlQuery *h = module_->sqlpurchase;
+    if (module_->isreturn()) {
+        // a return's terms are its invoice's
+        const auto &t = module_->invoiceterms();
+        wtopstring->setText(module_->perinvoice() ? formatpaymentterms(t.discountpercent, t.discountdays, t.duedays)
+                                                  : QString());
+        return;
+    }
     auto number = [h](const char *field) {
         kit::Field *f = h->active() && !h->isEmpty() ? h->findField(L(field)) : nullptr;
         return f && !f->isNull() ? f->asFloat() : 0.0;
@@ -1374,6 +1384,7 @@ void tfrmpurchasefo::showreturn()
     wpurchaseidref->setEnabled(on);
     btnpurchaseidref->setEnabled(on && module_->sqlpurchase->editing());
     winvoicebalance->setText(on ? kit::formatFloat(module_->invoicebalance(), realformat()) : QString());
+    showbalance(); // with the invoice's terms
     wwarning->setText(getstr(QStringLiteral("str_noninvoicewarning")));
     wwarning->setVisible(!on);
     wpages->setTabVisible(1, on); // reward goods go back with their invoice only

@@ -182,6 +182,7 @@ private:
     // price and tax typed.
     void bindrewards(kit::DataSet &ds);
     void pagechosen(int page);
+    QWidget *pageleft_ = nullptr; // the page shown before the one chosen
     // The names the header's and lines' fields go by wherever the bar
     // lists them, given again each time their dataset opens.
     void fieldlabels(kit::DataSet &ds);

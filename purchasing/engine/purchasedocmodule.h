@@ -261,6 +261,12 @@ public:
     // reference (the return being edited left out).
     void loadinvoice();
     double invoicebalance() const { return invoicebalance_; }
+    // The payment terms of the invoice returned against (none found: all 0).
+    struct tinvoiceterms {
+        double discountpercent = 0;
+        int discountdays = 0, duedays = 0;
+    };
+    const tinvoiceterms &invoiceterms() const { return invoiceterms_; }
     const std::vector<treturnableline> &returnable() const { return returnable_; }
     // The invoice to return against entered: refused ("str_purchaseinvoicenotfound")
     // when it is no purchase invoice of the return's supplier (the lines are
@@ -417,5 +423,6 @@ private:
     bool rewritingpayments_ = false; // the module's own rewrite of the payment lines
     bool perinvoice_ = true;
     double invoicebalance_ = 0;
+    tinvoiceterms invoiceterms_;
     std::vector<treturnableline> returnable_;
 };

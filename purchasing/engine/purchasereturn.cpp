@@ -35,6 +35,7 @@ void tpurchasedocmodule::setperinvoice(bool on)
         // a return without an invoice references itself
         setfield(h, "purchaseidref", str(h, "purchaseid"));
         invoicebalance_ = 0;
+        invoiceterms_ = {};
         returnable_.clear();
     } else if (str(h, "purchaseidref") == str(h, "purchaseid")) {
         // The return's own number names no invoice: left there, the lines
@@ -48,6 +49,7 @@ void tpurchasedocmodule::setperinvoice(bool on)
 void tpurchasedocmodule::loadinvoice()
 {
     invoicebalance_ = 0;
+    invoiceterms_ = {};
     returnable_.clear();
     const QString ref = str(sqlpurchase, "purchaseidref");
     const QString id = str(sqlpurchase, "purchaseid");
@@ -59,6 +61,16 @@ void tpurchasedocmodule::loadinvoice()
         tdmsupplierbalancemo balances(conn_, trans_);
         invoicebalance_ =
             balances.getsupplierbalance(supplier, ref, id, {}, {}, nullptr, false, 1, str(sqlpurchase, "currtrans"));
+        // and its terms: a return has none of its own
+        kit::SqlQuery terms(QStringLiteral("sqlinvoiceterms"), conn_, trans_);
+        terms.setSql(QStringLiteral("select earlydiscvalue,earlydiscdays,duedays from purchase where "
+                                    "purchaseid=:ppurchaseid and supplierid=:psupplierid and kind=0"));
+        terms.setParam(QStringLiteral("ppurchaseid"), ref);
+        terms.setParam(QStringLiteral("psupplierid"), supplier);
+        terms.open();
+        if (!terms.isEmpty())
+            invoiceterms_ = {num(&terms, "earlydiscvalue"), static_cast<int>(num(&terms, "earlydiscdays")),
+                             static_cast<int>(num(&terms, "duedays"))};
     }
     returnable_ = returnablelines(*conn_, trans_, ref, id, str(sqlpurchase, "division"), documentmoment(), ctx_.units);
 }

@@ -4,6 +4,7 @@
 #include "app/langtexts.h"
 #include "app/main.h"
 #include "app/mainmenu.h"
+#include "app/messages.h"
 #include "dataentry/docframe.h"
 #include "dataentry/qvdbbuttons.h"
 #include "inventory/engine/inventorymoving.h"
@@ -310,16 +311,24 @@ int tstockreportfo::transferlines(const char *handler, bool order, const QString
         if (suppliers.size() == 1 && !suppliers.first().trimmed().isEmpty())
             purchase->entersupplier(suppliers.first().trimmed());
     }
+    // A product the window no longer finds (gone since the run) is told as
+    // the window tells one typed; its line stays with the quantity
+    // suggested, for the user to mend or remove (the save asks for a
+    // product it knows).
+    auto refused = [](const tdocresult &r, const QString &id) {
+        if (r.ok())
+            return;
+        showmessagesound(r.key() == QLatin1String("str_productnotfound") ? id + getstr(r.key()) : getstr(r.key()),
+                         {}, 1);
+    };
     int entered = 0;
     for (const auto &[id, qty] : lines) {
         if (order) {
             kit::DataSet *line = purchase->sqlpurchasedetail;
             purchase->newline();
             line->fieldByName(QStringLiteral("productid"))->setAsString(id);
-            if (purchase->enterproduct(id) != tdocentry::ok) {
-                line->cancel();
-                continue;
-            }
+            if (purchase->enterproduct(id) != tdocentry::ok)
+                refused(purchase->result(), id);
             line->fieldByName(QStringLiteral("purchaseqty"))->setAsFloat(qty);
             purchase->calcdisc();
             if (purchase->postline())
@@ -331,15 +340,15 @@ int tstockreportfo::transferlines(const char *handler, bool order, const QString
             if (!line->editing())
                 line->append();
             line->fieldByName(QStringLiteral("productid"))->setAsString(id);
-            if (moving->enterproduct(id) != tdocentry::ok) {
-                line->cancel();
-                continue;
-            }
+            const bool found = moving->enterproduct(id) == tdocentry::ok;
+            if (!found)
+                refused(moving->result(), id);
             // The line's stock check needs the source place: while it is
             // still to be chosen the quantity stands as handed (the save
             // refuses a shortage at the place chosen), else it is checked
             // as a typed one is.
-            if (moving->sqlinventorymoving->fieldByName(QStringLiteral("fromdepartement"))->asString().isEmpty())
+            if (!found ||
+                moving->sqlinventorymoving->fieldByName(QStringLiteral("fromdepartement"))->asString().isEmpty())
                 line->fieldByName(QLatin1String(moving->family().qtycolumn))->setAsFloat(qty);
             else
                 moving->enterqty(qty);

@@ -122,7 +122,7 @@ protected:
     std::unique_ptr<tmainfo> main;
 };
 
-TEST_F(StockMovementWindowTest, TheReorderListIsHandedOverWithoutRowsOfNothingOrRefusedProducts)
+TEST_F(StockMovementWindowTest, TheReorderListIsHandedOverWithoutRowsOfNothingAndARefusedProductIsToldAndKept)
 {
     main = std::make_unique<tmainfo>();
     mainfo = main.get();
@@ -137,15 +137,19 @@ TEST_F(StockMovementWindowTest, TheReorderListIsHandedOverWithoutRowsOfNothingOr
     EXPECT_EQ(listed, (QStringList{"R1", "R2", "R3", "R4", "R1"}));
     EXPECT_TRUE(w->btnorder->isEnabled());
 
-    // The default quantity: both departements of R1, R3; the service is refused, R2 has no level.
+    // The default quantity: both departements of R1, R3; R2 has no level;
+    // the service is refused with the window's message and its line kept
+    // with the quantity, for the user to remove (the save refuses it).
     w->listedit(treportfilter::supplier)->setText(QStringLiteral("V0001"));
+    messages.clear();
     w->btnorder_exec();
+    EXPECT_TRUE(messages.contains(getstr(QStringLiteral("str_servicecantpurchased")))) << s(messages.join(u'|'));
     auto *order = qobject_cast<tdocframefo *>(windowvariable(QStringLiteral("frmpurchaseorderfo")).data());
     ASSERT_NE(order, nullptr);
     auto *pm = qobject_cast<tpurchasedocmodule *>(order->docmodule());
     ASSERT_NE(pm, nullptr);
     EXPECT_EQ(s(pm->sqlpurchase->fieldByName(QStringLiteral("supplierid"))->asString()), "V0001");
-    EXPECT_EQ(lines(pm), (QStringList{"R1/20", "R3/20", "R1/20"}));
+    EXPECT_EQ(lines(pm), (QStringList{"R1/20", "R3/20", "R4/20", "R1/20"}));
     pm->sqlpurchase->cancel();
 
     // Up to the maximum: R3 over it hands over nothing; several suppliers name none, with the message.
@@ -154,7 +158,7 @@ TEST_F(StockMovementWindowTest, TheReorderListIsHandedOverWithoutRowsOfNothingOr
     messages.clear();
     w->btnorder_exec();
     EXPECT_EQ(s(pm->sqlpurchase->fieldByName(QStringLiteral("supplierid"))->asString()), "");
-    EXPECT_EQ(lines(pm), (QStringList{"R1/7", "R1/6"}));
+    EXPECT_EQ(lines(pm), (QStringList{"R1/7", "R4/9", "R1/6"}));
     EXPECT_TRUE(messages.contains(getstr(QStringLiteral("str_severalsuppliers"))));
     pm->sqlpurchase->cancel();
 
@@ -345,7 +349,7 @@ TEST_F(StockMovementWindowTest, AWalkThroughTheStockMovementReports)
     order->show();
     ztest::screenshot(order, QStringLiteral("walk-reorder-purchase-order"));
     auto *pm = qobject_cast<tpurchasedocmodule *>(order->docmodule());
-    EXPECT_EQ(lines(pm), (QStringList{"R1/20", "R3/20", "R1/20"}));
+    EXPECT_EQ(lines(pm), (QStringList{"R1/20", "R3/20", "R4/20", "R1/20"}));
     pm->sqlpurchase->cancel();
 }
 

@@ -363,7 +363,12 @@ TEST_F(AdjustPostingWalk, ASaveTheDatabaseRefusesWritesNothingAndTheSameSaveLate
     if (HasFatalFailure())
         return;
     typeboxes(w, {{"wsalesidref", "INV-U"}});
-    pick(w, "wexpenseid", "Adjustment");
+    // the type taken by its name typed, as in the first document: a person
+    // comes to it later than the box's keyboard interval after the first
+    // name typed (within it the letters would go on that search)
+    QTest::qWait(QApplication::keyboardInputInterval() + 100);
+    typeboxes(w, {{"wexpenseid", "Adjustment"}});
+    EXPECT_EQ(s(w->findChild<QComboBox *>(Q("wexpenseid"))->currentText()), "Adjustment");
     typeboxes(w, {{"wcredit", "10"}});
     if (HasFatalFailure())
         return;
@@ -388,7 +393,8 @@ TEST_F(AdjustPostingWalk, ASaveTheDatabaseRefusesWritesNothingAndTheSameSaveLate
     EXPECT_EQ(current(w), a);
 }
 
-// What cannot be saved is refused with its message and nothing is written:
+// What cannot be saved is refused with its message, nothing is written and
+// the window does not count it a save after the earlier one that went through:
 // an amount box given letters, a minus sign or more digits than a number
 // holds; no customer; a customer with no open invoice; both amounts 0; no
 // adjustment type. Another user's adjustment is deleted only with the
@@ -466,6 +472,8 @@ TEST_F(AdjustPostingWalk, WhatCannotBeSavedIsRefusedAndAnotherUsersAdjustmentIsD
         barkey(w, Qt::Key_F3);
         for (const QString &part : c.said)
             EXPECT_TRUE(messages.join(u'|').contains(part)) << s(part) << " in " << said();
+        // refused: not the earlier save's success
+        EXPECT_FALSE(w->lastsaveok());
         EXPECT_TRUE(h->editing());
         EXPECT_EQ(count(), "1");
         EXPECT_EQ(journals(), lines);

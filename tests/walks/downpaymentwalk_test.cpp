@@ -204,6 +204,68 @@ TEST_F(DownPaymentWalk, ASupplierDownPaymentWithTheShippedTypeLowersCash)
               "11.001 D 0 C 2000000,14.002 D 2000000 C 0");
 }
 
+// A down payment below one is saved and booked as typed on either side:
+// the customer's 0.50 on cash against what is owed to him, the supplier's
+// 0.60 out of cash into what he holds; a new document then shows it held
+// (in the one decimal of the walks' number format), and 0.30 of it is paid
+// back.
+TEST_F(DownPaymentWalk, ADownPaymentBelowOneIsSavedAndBookedAsTyped)
+{
+    start();
+    struct tcase {
+        const char *menu, *table, *party, *amount, *journal, *held;
+    } const cases[] = {
+        {"sales|customerdp", "customerdp", "C0002", "0.50", "11.001 D 0.50 C 0.00,21.003 D 0.00 C 0.50", "0.5"},
+        {"purchase|supplierdp", "supplierdp", "V0001", "0.60", "11.001 D 0.00 C 0.60,14.002 D 0.60 C 0.00", "0.6"},
+    };
+    for (const tcase &c : cases) {
+        SCOPED_TRACE(c.menu);
+        auto *dp = qobject_cast<tfrmdownpaymentfo *>(docwindow(c.menu));
+        ASSERT_NE(dp, nullptr) << s(messages.join(u'\n'));
+        barkey(dp, Qt::Key_F1);
+        ASSERT_TRUE(dp->module().sqlheader->editing()) << s(messages.join(u'\n'));
+        if (s(dp->module().documentid()).empty())
+            choose(dp->wdivision, "HO");
+        const std::string id = s(dp->module().documentid());
+        ASSERT_FALSE(id.empty()) << s(messages.join(u'\n'));
+        type(dp->wpartyid, QString::fromLatin1(c.party));
+        key(dp, Qt::Key_Tab);
+        type(dp->wdebit, QString::fromLatin1(c.amount));
+        key(dp, Qt::Key_Tab);
+        messages.clear();
+        barkey(dp, Qt::Key_F3);
+        EXPECT_FALSE(dp->module().sqlheader->editing()) << s(messages.join(u'\n'));
+        EXPECT_EQ(value(std::string("select concat(round(debit,2),' ',round(credit,2),' ',kind) from ") + c.table +
+                        " where id='" + id + "'"),
+                  std::string(c.amount) + " 0.00 0")
+            << s(messages.join(u'\n'));
+        EXPECT_EQ(value("select group_concat(concat(accountid,' D ',round(debit,2),' C ',round(credit,2)) order by "
+                        "accountid) from journaltrans where jtid='" + id + "'"),
+                  c.journal);
+        {
+            ztest::RawConnection raw(db.toStdString());
+            EXPECT_TRUE(ztest::balancedentry(raw, id));
+        }
+        // held: what a new document of the party starts from
+        barkey(dp, Qt::Key_F1);
+        ASSERT_TRUE(dp->module().sqlheader->editing()) << s(messages.join(u'\n'));
+        type(dp->wpartyid, QString::fromLatin1(c.party));
+        key(dp, Qt::Key_Tab);
+        EXPECT_EQ(s(dp->wbalance->text()), c.held);
+        // 0.30 of it back, the amount in left at nothing
+        type(dp->wcredit, QStringLiteral("0.30"));
+        key(dp, Qt::Key_Tab);
+        const std::string back = s(dp->module().documentid());
+        messages.clear();
+        barkey(dp, Qt::Key_F3);
+        EXPECT_FALSE(dp->module().sqlheader->editing()) << s(messages.join(u'\n'));
+        EXPECT_EQ(value(std::string("select concat(round(debit,2),' ',round(credit,2)) from ") + c.table +
+                        " where id='" + back + "'"),
+                  "0.00 0.30")
+            << s(messages.join(u'\n'));
+    }
+}
+
 // The sales-lines report printed and exported: each line's Paid is what
 // was paid on its own invoice.
 TEST_F(DownPaymentWalk, TheSalesLinesReportPrintsEachInvoicesOwnPayments)

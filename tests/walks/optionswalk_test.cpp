@@ -264,6 +264,49 @@ TEST_F(OptionsWalk, TheConfirmationsTickedInTheOptionsAreAskedAndClearedOnesAreN
     }
 }
 
+// With the save asked about, an invoice saved by Yes, then a second one
+// whose save is answered No: nothing of the second is stored, it stays
+// being entered, and the window does not count it saved after the first.
+TEST_F(OptionsWalk, ASaveAnsweredNoAfterOneSavedIsNoSave)
+{
+    start();
+    ASSERT_FALSE(HasFatalFailure());
+    openoptions(0);
+    ASSERT_FALSE(HasFatalFailure());
+    turn(frmoptionsfo->wconfirmsave, true);
+    okoptions();
+    const std::string invoices = value("select count(*) from sales");
+    tfrmsalestransfo *w = newinvoice();
+    ASSERT_NE(w, nullptr);
+    ASSERT_FALSE(HasFatalFailure());
+    messages.clear();
+    answer = QMessageBox::Yes;
+    barkey(w, Qt::Key_F3);
+    ASSERT_TRUE(w->lastsaveok()) << s(messages.join(u'\n'));
+    EXPECT_EQ(std::stoi(value("select count(*) from sales")), std::stoi(invoices) + 1);
+
+    // the second in the same window
+    barkey(w, Qt::Key_F1);
+    ASSERT_TRUE(w->module().sqlsales->editing()) << s(messages.join(u'\n'));
+    type(w->wdivision, Q("HO"));
+    key(w, Qt::Key_Tab);
+    type(w->wcustomerid, Q("C0002"));
+    key(w, Qt::Key_Tab);
+    firstline(w->wgrid);
+    ASSERT_TRUE(typecell(w->wgrid, 0, "productid", Q("P0001")));
+    ASSERT_TRUE(typecell(w->wgrid, 0, "salesqty", Q("2")));
+    clickcell(w->wgrid, 0);
+    messages.clear();
+    answer = QMessageBox::No;
+    barkey(w, Qt::Key_F3);
+    EXPECT_EQ(messages, QStringList{dbtoolstext(dbt_savechanges)});
+    EXPECT_FALSE(w->lastsaveok());
+    EXPECT_TRUE(w->module().sqlsales->editing());
+    EXPECT_EQ(std::stoi(value("select count(*) from sales")), std::stoi(invoices) + 1);
+    answer = QMessageBox::Yes;
+    barkey(w, Qt::Key_F4);
+}
+
 // The main window's caption shows the company's motto after the login,
 // its name once that option is clicked, and the custom text once it is
 // typed (the custom option alone changes nothing). A new name and motto

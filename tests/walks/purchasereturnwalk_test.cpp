@@ -811,6 +811,133 @@ TEST_F(PurchaseReturnWalk, ExtraTaxesGoBackWithTheirGoodsInPartAndInWhole)
     EXPECT_EQ(lot(invoice, "P0002"), 0);
 }
 
+// A return has no terms of its own: the purchase keeps the early
+// discount's percent and days and the due days on its terms page, the
+// return shows none of them and gives its invoice's terms in words with
+// the invoice returned: the food supplier's 2 % in 10 days, net in 30; a
+// return of no invoice shows none.
+TEST_F(PurchaseReturnWalk, AReturnShowsItsInvoicesTermsInWordsAndNoTermsBoxes)
+{
+    start();
+    const std::string invoice = purchase("P0005", "2", "24000");
+    ASSERT_FALSE(invoice.empty());
+    const char *boxes[] = {"wearlydiscvalue", "wearlydiscdays", "wduedays", "lblearlydiscvalue", "lblearlydiscdays",
+                           "lblduedays"};
+    tfrmpurchasefo *p = purchasewindow("purchase|purchase", "frmpurchasefo");
+    ASSERT_NE(p, nullptr) << said();
+    ASSERT_NE(p->wtop, nullptr);
+    for (const char *name : boxes) {
+        auto *box = p->findChild<QWidget *>(Q(name));
+        ASSERT_NE(box, nullptr) << name;
+        EXPECT_TRUE(p->wtop->isAncestorOf(box)) << name;
+    }
+
+    tfrmpurchasefo *w = purchasewindow("purchase|purchasereturn", "frmpurchasereturnfo");
+    ASSERT_NE(w, nullptr) << said();
+    ASSERT_NO_FATAL_FAILURE(begin(w));
+    typetab(w, w->wdivision, "HO");
+    typetab(w, w->wsupplierid, "V0001");
+    ASSERT_NO_FATAL_FAILURE(pickinvoice(w, invoice, false));
+    for (const char *name : boxes) {
+        auto *box = w->findChild<QWidget *>(Q(name));
+        EXPECT_TRUE(!box || !box->isVisibleTo(w)) << name << " shown on the return";
+    }
+    EXPECT_EQ(w->findChild<QWidget *>(Q("lblterms")), nullptr);
+    auto *detail = w->findChild<QWidget *>(Q("wreturndetail"));
+    ASSERT_NE(detail, nullptr);
+    EXPECT_TRUE(detail->isAncestorOf(w->wtopstring));
+    EXPECT_TRUE(w->wtopstring->isVisibleTo(w));
+    EXPECT_EQ(s(w->wtopstring->text()), "2/10 N/30");
+    // a return of no invoice: no terms
+    activate(w->wperinvoice);
+    w->wperinvoice->setFocus();
+    QTest::keyClick(w->wperinvoice, Qt::Key_Space);
+    QApplication::processEvents();
+    ASSERT_FALSE(w->wperinvoice->isChecked());
+    EXPECT_EQ(s(w->wtopstring->text()), "");
+    answer = QMessageBox::Yes;
+    barkey(w, Qt::Key_F4);
+}
+
+// A row typed last on the extra-tax page or the expense page goes in when
+// the user leaves the page by Ctrl+1, and the totals shown count it: ten
+// coffees at 24,000 with 11 % tax, 266,400; the 10 % luxury tax on their
+// 240,000, 24,000, makes 290,400; a freight of 3,000, 293,400. Saved, both
+// rows are stored as typed.
+TEST_F(PurchaseReturnWalk, ARowTypedLastOnAPageGoesInWhenThePageIsLeftByItsKey)
+{
+    exec("insert into taxes (id,name,description,percent,inclusive,tax_code) values (2,'LUX','Luxury tax',10,0,'01')");
+    start();
+    tfrmpurchasefo *w = purchasewindow("purchase|purchase", "frmpurchasefo");
+    ASSERT_NE(w, nullptr) << said();
+    ASSERT_NO_FATAL_FAILURE(begin(w));
+    typetab(w, w->wdivision, "HO");
+    typetab(w, w->wsupplierid, "V0001");
+    kit::DataSet *l = w->module().sqlpurchasedetail;
+    newline(w->wgrid);
+    ASSERT_TRUE(typecell(w->wgrid, l->currentDisplayRow(), "productid", Q("P0005"))) << said();
+    ASSERT_TRUE(typecell(w->wgrid, l->currentDisplayRow(), "purchaseqty", Q("10")));
+    ASSERT_TRUE(typecell(w->wgrid, l->currentDisplayRow(), "price", Q("24000")));
+    key(w, Qt::Key_Escape);
+    QTest::keyClick(w->wgrid, Qt::Key_Down); // the line goes in, the next starts
+    QApplication::processEvents();
+    EXPECT_EQ(s(w->wpurchasenet->text()), "266,400.0");
+
+    // the luxury tax on the coffees, the product picked in its list
+    activate(w);
+    key(w, Qt::Key_4, Qt::ControlModifier);
+    ASSERT_EQ(w->wpages->currentWidget(), w->wgridtax);
+    kit::DataSet *x = w->module().sqlextratax;
+    if (x->recordCount() == 0 && !x->editing())
+        firstline(w->wgridtax);
+    int column = -1;
+    for (int c = 0; c < w->wgridtax->columnCountDefined(); ++c)
+        if (w->wgridtax->column(c).field == QLatin1String("productid"))
+            column = c;
+    ASSERT_TRUE(clickcell(w->wgridtax, 0, column));
+    QTest::keyClick(w->wgridtax, Qt::Key_F2);
+    QApplication::processEvents();
+    auto *list = qobject_cast<QComboBox *>(QApplication::focusWidget());
+    ASSERT_NE(list, nullptr);
+    const int at = list->findData(Q("P0005"));
+    ASSERT_GE(at, 0);
+    QTest::keyClick(list, Qt::Key_Home);
+    for (int i = 0; i < at; ++i)
+        QTest::keyClick(list, Qt::Key_Down);
+    QTest::keyClick(list, Qt::Key_Return);
+    QApplication::processEvents();
+    ASSERT_TRUE(typecell(w->wgridtax, 0, "taxid", Q("2"))) << said();
+    activate(w);
+    key(w, Qt::Key_1, Qt::ControlModifier);
+    EXPECT_FALSE(x->editing());
+    EXPECT_EQ(s(w->wpurchasenet->text()), "290,400.0");
+
+    // the freight
+    activate(w);
+    key(w, Qt::Key_3, Qt::ControlModifier);
+    ASSERT_EQ(w->wpages->currentWidget(), w->wgridexpenses);
+    kit::DataSet *e = w->module().sqlexpensesdetail;
+    if (e->recordCount() == 0 && !e->editing())
+        firstline(w->wgridexpenses);
+    ASSERT_TRUE(typecell(w->wgridexpenses, 0, "purchaseexpid", Q("1"))) << said();
+    ASSERT_TRUE(typecell(w->wgridexpenses, 0, "debit", Q("3000"))) << said();
+    activate(w);
+    key(w, Qt::Key_1, Qt::ControlModifier);
+    EXPECT_FALSE(e->editing());
+    EXPECT_EQ(s(w->wamtexpenses->text()), "3,000.0");
+    EXPECT_EQ(s(w->wpurchasenet->text()), "293,400.0");
+
+    ASSERT_NO_FATAL_FAILURE(save(w));
+    const std::string id = s(w->docmodule()->documentid());
+    EXPECT_EQ(value("select concat_ws('|',productid,0e0+grossamount,taxid,0e0+purchasetax) from purchaseextratax "
+                    "where purchaseid='" + id + "'"),
+              "P0005|240000|2|24000");
+    EXPECT_EQ(value("select concat_ws('|',purchaseexpid,0e0+debit) from purchaseexpensesdetail where purchaseid='" +
+                    id + "'"),
+              "1|3000");
+    EXPECT_EQ(s(w->wpurchasenet->text()), "293,400.0");
+}
+
 // What taking an invoice over refuses. Ten coffees bought at 24,000 and all
 // ten sent back: the invoice owes nothing more and has nothing left to send
 // back. Its number typed into a return of the other supplier is refused

@@ -161,6 +161,68 @@ TEST_F(StockReportWalk, StockByBatchAnAnalysisIntoAnOrderAndACardPrinted)
     shot("walk-stockreport-card");
 }
 
+// A product gone between the analysis and its transfer (deleted by another
+// user) is told as the target window tells one typed, and its line stays
+// with the quantity suggested for the user to mend; the others come as
+// they are: the tea's 33 (four sold in thirty days, 365 days' worth less
+// the 16 held) and a second tea's 2 missing from its stock of -2.
+TEST_F(StockReportWalk, AProductGoneBeforeTheTransferIsToldAndItsLineKeepsTheSuggestion)
+{
+    exec("insert into product (id,aliasid,name,productgroup,category,groupunit,defunit,costprice,netpurchase,"
+         "salesprice1,isactive,supplier,taxtype,inventoryacc,cogsacc,taxacc,salesacc,salesdiscacc,salesreturnacc,"
+         "consignrevenueacc,consignexpenseacc) select 'W002','','Walk green tea',productgroup,category,groupunit,"
+         "defunit,costprice,netpurchase,salesprice1,isactive,supplier,taxtype,inventoryacc,cogsacc,taxacc,salesacc,"
+         "salesdiscacc,salesreturnacc,consignrevenueacc,consignexpenseacc from product where id='W001'");
+    exec("insert into inventory (transid,transdate,division,departement,supplier,productid,snproduct,invin,invout,"
+         "invvalue,reference,datereference,transtype,memo,isempty) values ('I/SI-W00002',curdate()-interval 60 day,"
+         "'HO','WH','V0001','W002','',0,2,5000,'I/SI-W00002',date_format(curdate()-interval 60 day,"
+         "'%Y%m%d090000'),3,'',0)");
+    start();
+    auto *a = openmenu<treppurchaseanalysfo>("purchase|reports|reppurcanalys|reppurcanalysbyproduct");
+    ASSERT_NE(a, nullptr) << s(messages.join(u'\n'));
+    type(a->listedit(treportfilter::supplier), Q("V0001"));
+    typedatetime(a, a->wdate1, QDateTime(QDate::currentDate().addDays(-30), QTime(0, 0)));
+    type(a->wsalesrange, Q("365"));
+    printtopdf(a->btnprocess, Q("walk-stockreport-gone"));
+    ASSERT_TRUE(a->btnorder->isEnabled()) << s(messages.join(u'\n'));
+    exec("delete from product where id='W001'");
+    const QString told = Q("W001") + getstr(Q("str_productnotfound"));
+
+    struct tcase {
+        QPushButton *button;
+        const char *window, *qty;
+    } const cases[] = {{a->btnorder, "frmpurchaseorderfo", "purchaseqty"},
+                       {a->btninv, "frminventorymovingfo", "qty"}};
+    for (const tcase &c : cases) {
+        SCOPED_TRACE(c.window);
+        messages.clear();
+        activate(a);
+        press(c.button);
+        auto *w = qobject_cast<tdocframefo *>(windowvariable(Q(c.window)).data());
+        ASSERT_NE(w, nullptr) << s(messages.join(u'\n'));
+        EXPECT_TRUE(messages.contains(told)) << s(messages.join(u'\n'));
+        kit::DataSet *lines = w->docmodule()->details().front();
+        QStringList got;
+        for (lines->first(); !lines->eof(); lines->next())
+            got << lines->fieldByName(Q("productid"))->asString() + u':' +
+                       QString::number(lines->fieldByName(Q(c.qty))->asFloat()) + u':' +
+                       lines->fieldByName(Q("productname"))->asString();
+        EXPECT_EQ(s(got.join(u' ')), "W001:33: W002:2:Walk green tea");
+        EXPECT_FALSE(lines->editing());
+        if (c.button == a->btnorder) {
+            // the order is not saved while the gone product's line is in it
+            const std::string orders = value("select count(*) from purchaseorder");
+            messages.clear();
+            barkey(w, Qt::Key_F3);
+            EXPECT_TRUE(messages.join(u'|').contains(Q("W001"))) << s(messages.join(u'|'));
+            EXPECT_TRUE(w->docmodule()->header()->editing());
+            EXPECT_EQ(value("select count(*) from purchaseorder"), orders);
+        }
+        answer = QMessageBox::Yes;
+        barkey(w, Qt::Key_F4); // left unsaved
+    }
+}
+
 // The purchase analysis of a supplier of its own over March 2026 (the 1st
 // to the 31st: 30 days), 30 days to cover, at the head office:
 // - A1 sold 2.5 pieces: 2 (halves to the even neighbour); A2 3.5: 4;
