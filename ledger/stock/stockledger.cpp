@@ -1204,11 +1204,12 @@ tstockledger::tlotsread tstockledger::openlots(const QStringList &productids, co
     // a document dated before it.
     if (!after.empty()) {
         std::sort(after.begin(), after.end());
-        for (size_t k = 0; k < after.size();) {
-            tfound &f = found[std::get<0>(after[k])];
+        for (auto k = after.begin(); k != after.end();) {
+            const size_t lot = std::get<0>(*k);
+            tfound &f = found[lot];
             double held = f.balance, least = f.balance;
-            for (const size_t lot = std::get<0>(after[k]); k < after.size() && std::get<0>(after[k]) == lot; ++k) {
-                held += std::get<3>(after[k]);
+            for (; k != after.end() && std::get<0>(*k) == lot; ++k) {
+                held += std::get<3>(*k);
                 least = std::min(least, held);
             }
             f.balance = least;

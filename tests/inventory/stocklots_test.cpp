@@ -444,6 +444,13 @@ TEST_F(StockLotsTest, EachLotOffersTheLeastItsOwnLaterRowsLeaveIt)
             EXPECT_DOUBLE_EQ(o.cost, c.cost);
         }
     }
+    // a lot its later rows leave at the threshold is empty: not offered
+    ledger->write({in("PUR3", day0, "P2", 0.0002, 5)});
+    save(QStringLiteral("SAL5"), out("SAL5", day0.addDays(3), "P2", 0.0001));
+    tstockplace p2 = at2;
+    p2.productid = QStringLiteral("P2");
+    p2.taking = true;
+    EXPECT_TRUE(ledger->lots(p2, QString()).empty());
     expecttableright();
 }
 
