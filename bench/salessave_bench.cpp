@@ -19,6 +19,8 @@
 // sells --perproduct rows of its own (its opening lot alone by default:
 // one), older lots long used up; the rows each side of the save wrote are
 // counted and printed with the ratio.
+// --fifo N prints the first line alone, its medians of N rounds (to
+// profile the walk).
 #include "app/companyconnection.h"
 #include "bench/benchledger.h"
 #include "bench/benchrows.h"
@@ -52,6 +54,7 @@ constexpr int kLots = 10000;
 constexpr int kLines = 50;
 long ledgerrows = 0;
 long perproduct = 1; // each sold product's stock rows, its opening lot's among them
+long fiforounds = 0;  // --fifo N: the FIFO line alone, over N rounds
 
 struct Env {
     std::unique_ptr<ztest::TestDatabase> db;
@@ -306,12 +309,14 @@ int main(int argc, char **argv)
     QCoreApplication app(argc, argv);
     zbench::takeledgerarg(argc, argv, ledgerrows);
     zbench::takecountarg(argc, argv, "--perproduct", perproduct);
+    zbench::takecountarg(argc, argv, "--fifo", fiforounds);
     benchmark::Initialize(&argc, argv);
     // FIFO over 10,000 lots beside the bare walk, client CPU, medians of
     // three rounds of the two in turn
     {
         std::vector<double> f, b;
-        for (int k = 0; k < 3; ++k)
+        const long rounds = fiforounds > 0 ? fiforounds : 3;
+        for (long k = 0; k < rounds; ++k)
             for (int side = 0; side < 2; ++side) {
                 const bool isfifo = (side == 0) == (k % 2 == 0);
                 const double c0 = cpunow();
@@ -320,8 +325,17 @@ int main(int argc, char **argv)
             }
         std::sort(f.begin(), f.end());
         std::sort(b.begin(), b.end());
+        const double fm = f[f.size() / 2], bm = b[b.size() / 2];
         std::printf("FIFO out of %d lots: client CPU %.1f ms, bare walk %.1f ms; ratio %.2f (aim 3)%s\n", kLots,
-                    f[1] * 1e3, b[1] * 1e3, f[1] / b[1], f[1] / b[1] <= 3 ? "" : "  OVER THE AIM");
+                    fm * 1e3, bm * 1e3, fm / bm, fm / bm <= 3 ? "" : "  OVER THE AIM");
+    }
+    if (fiforounds > 0) {
+        env().doc.reset();
+        env().trans.reset();
+        env().conn.reset();
+        env().raw.reset();
+        env().db.reset();
+        return 0;
     }
     // the two sides alternately, so a busy machine weighs on both alike
     const int rounds = 20;

@@ -21,6 +21,11 @@ double tfifolots::taken(const tstockplace &place, const tlot &lot) const
     return it == taken_.end() ? 0 : it->second;
 }
 
+void tfifolots::reserve(size_t more)
+{
+    byid_.reserve(byid_.size() + more);
+}
+
 void tfifolots::take(const tstockplace &place, const tlot &lot, double qty)
 {
     if (lot.lotid > 0)
@@ -48,17 +53,13 @@ bool todefaultunit(const UnitList &units, const QString &unit, const QString &de
     return true;
 }
 
-tfifoout fifostockout(const tstockledger &ledger, tfifolots &taken, const tfifoneed &need, const UnitList &units)
-{
-    double qty = 0;
-    if (need.qty <= 0 || !todefaultunit(units, need.unit, need.defunit, need.qty, qty))
-        return fifostockout(std::vector<tlot>(), taken, need, units);
-    tstockplace place = need.place;
-    place.taking = true;
-    return fifostockout(ledger.lots(place, need.snproduct, need.lock), taken, need, units);
-}
+namespace {
 
-tfifoout fifostockout(const std::vector<tlot> &lots, tfifolots &taken, const tfifoneed &need, const UnitList &units)
+// The walk over the lots; `own` is the lots again when they are the walk's
+// alone (read for it): each lot used moves into its use instead of being
+// copied.
+tfifoout takeout(const std::vector<tlot> &lots, std::vector<tlot> *own, tfifolots &taken, const tfifoneed &need,
+                 const UnitList &units)
 {
     tfifoout out;
     if (need.qty <= 0)
@@ -84,7 +85,8 @@ tfifoout fifostockout(const std::vector<tlot> &lots, tfifolots &taken, const tfi
         }
     }
     out.uses.reserve(lots.size());
-    for (const tlot &stored : lots) {
+    for (size_t i = 0; i < lots.size(); ++i) {
+        const tlot &stored = lots[i];
         if (wanted <= 0.000001)
             break;
         if (!need.reference.isEmpty() && stored.reference != need.reference)
@@ -92,23 +94,44 @@ tfifoout fifostockout(const std::vector<tlot> &lots, tfifolots &taken, const tfi
         const double balance = stored.balance - taken.taken(need.place, stored);
         if (balance <= emptylot)
             continue;
-        tlotuse use;
-        use.lot = stored;
+        tlotuse &use = out.uses.emplace_back();
+        if (own)
+            use.lot = std::move((*own)[i]);
+        else
+            use.lot = stored;
         use.lot.balance = balance;
         use.qty = balance <= wanted ? balance : wanted;
-        use.cost = stored.invvalue * use.qty;
+        use.cost = use.lot.invvalue * use.qty;
         wanted -= use.qty;
         out.cost += use.cost;
-        out.uses.push_back(std::move(use));
     }
     if (wanted > 0.000001) {
         out.status = tfifostatus::shortage;
         out.missing = wanted;
         return out;
     }
+    taken.reserve(out.uses.size());
     for (const tlotuse &u : out.uses)
         taken.take(need.place, u.lot, u.qty);
     return out;
+}
+
+} // namespace
+
+tfifoout fifostockout(const tstockledger &ledger, tfifolots &taken, const tfifoneed &need, const UnitList &units)
+{
+    double qty = 0;
+    if (need.qty <= 0 || !todefaultunit(units, need.unit, need.defunit, need.qty, qty))
+        return fifostockout(std::vector<tlot>(), taken, need, units);
+    tstockplace place = need.place;
+    place.taking = true;
+    std::vector<tlot> lots = ledger.lots(place, need.snproduct, need.lock);
+    return takeout(lots, &lots, taken, need, units);
+}
+
+tfifoout fifostockout(const std::vector<tlot> &lots, tfifolots &taken, const tfifoneed &need, const UnitList &units)
+{
+    return takeout(lots, nullptr, taken, need, units);
 }
 
 void appendstockrows(const tfifoout &out, const tstockrow &row, std::vector<tstockrow> &rows)

@@ -22,6 +22,8 @@ class tfifolots {
 public:
     double taken(const tstockplace &place, const tlot &lot) const;
     void take(const tstockplace &place, const tlot &lot, double qty);
+    // Room for `more` lots taken (a walk that took many takes them at once).
+    void reserve(size_t more);
     void clear()
     {
         byid_.clear();

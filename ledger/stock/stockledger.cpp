@@ -171,10 +171,10 @@ struct tstockledger::tlotdelta {
     bool mixed = false;
 };
 
-// A lot as a figure for a document reads it.
-struct tstockledger::tlotread {
-    tlot lot;
-    QString departement;
+// The lots a figure for a document reads, each with its departement.
+struct tstockledger::tlotsread {
+    std::vector<tlot> lots;
+    std::vector<QString> departements;
 };
 
 QString stockexclusion(bool salesordertoinventory, bool protectbeforepurchase)
@@ -983,14 +983,13 @@ void tstockledger::applylots(std::map<tlotident, tlotdelta> &deltas, bool remova
     }
 }
 
-std::vector<tstockledger::tlotread> tstockledger::openlots(const QStringList &productids, const tstockplace &place,
+tstockledger::tlotsread tstockledger::openlots(const QStringList &productids, const tstockplace &place,
                                                            bool onedepartement, const QString *snproduct,
                                                            bool withserial, bool lock,
                                                            const QStringList *lockids) const
 {
-    std::vector<tlotread> out;
     if (productids.isEmpty())
-        return out;
+        return {};
     bool noorders = false, noreceipts = false;
     switchesof(place.exclusion, noorders, noreceipts);
     const QByteArray cut = q(cutoff(place.at));
@@ -1069,17 +1068,22 @@ std::vector<tstockledger::tlotread> tstockledger::openlots(const QStringList &pr
     // lots of one moment go in the order of their documents' numbers
     sql += " order by productid,departement,datereference,snproduct,supplier,reference";
 
+    // The lots go straight into the list handed back, what the reading
+    // needs beside them into a small record each: a list of 10,000 lots is
+    // built once, not copied from one list into another.
     struct tfound {
-        tlotread read;
         double balance = 0;
         int consigned = 0;
         bool later = false;
-        QByteArray firstdate;
         bool ownfirst = false; // the document's own row may be the lot's first
-        // the rows after the date, in time order: (transdate, id, change)
-        std::vector<std::tuple<QByteArray, qint64, double>> after;
+        unsigned char firstlength = 0;
+        std::array<char, 26> firstdate{}; // "yyyy-MM-dd hh:mm:ss[.ffffff]": text order is time order
+        QByteArrayView first() const { return {firstdate.data(), firstlength}; }
     };
+    tlotsread out;
     std::vector<tfound> found;
+    // the rows after the date: (lot, transdate, id, change)
+    std::vector<std::tuple<size_t, QByteArray, qint64, double>> after;
     qint64 lastid = 0;
     bool own = false, later = false;
     {
@@ -1094,8 +1098,9 @@ std::vector<tstockledger::tlotread> tstockledger::openlots(const QStringList &pr
             if (r.null(0))
                 continue; // a locked product without lots
             const qint64 id = r.integer(0);
+            const bool lotlater = r.integer(12) != 0;
             own = own || r.integer(14) != 0;
-            later = later || r.integer(12) != 0;
+            later = later || lotlater;
             // A lot comes more than once only when the document's own rows
             // name it, and then its rows follow each other: within the
             // division the order is the lot's key.
@@ -1103,13 +1108,16 @@ std::vector<tstockledger::tlotread> tstockledger::openlots(const QStringList &pr
                 continue;
             lastid = id;
             tfound &f = found.emplace_back();
-            f.later = r.integer(12) != 0;
-            if (owned)
-                f.firstdate = r.raw(13); // "yyyy-MM-dd hh:mm:ss": text order is time order
-            tlot &l = f.read.lot;
+            f.later = lotlater;
+            if (owned) {
+                const QByteArrayView date = r.view(13);
+                f.firstlength = static_cast<unsigned char>(std::min<qsizetype>(date.size(), f.firstdate.size()));
+                std::copy_n(date.data(), f.firstlength, f.firstdate.data());
+            }
+            tlot &l = out.lots.emplace_back();
             l.lotid = id;
             l.productid = texts[0].of(r.view(1));
-            f.read.departement = texts[1].of(r.view(2));
+            const QString &departement = out.departements.emplace_back(texts[1].of(r.view(2)));
             l.snproduct = texts[2].of(r.view(3));
             l.supplier = texts[3].of(r.view(4));
             l.reference = texts[4].of(r.view(5));
@@ -1117,9 +1125,8 @@ std::vector<tstockledger::tlotread> tstockledger::openlots(const QStringList &pr
             l.invvalue = r.real(11);
             f.balance = r.real(7) - (noorders ? r.real(8) : 0) - (noreceipts ? r.real(9) : 0);
             f.consigned = static_cast<int>(r.integer(10));
-            f.read.lot.consigned = false;
             if (lockids)
-                locked_[{l.productid, place.division, f.read.departement, l.snproduct, l.supplier, l.reference,
+                locked_[{l.productid, place.division, departement, l.snproduct, l.supplier, l.reference,
                          l.datereference}] = {id,
                                               r.null(15) ? QDate()
                                                          : QDate::fromString(QString::fromLatin1(r.raw(15)),
@@ -1132,9 +1139,8 @@ std::vector<tstockledger::tlotread> tstockledger::openlots(const QStringList &pr
         // lots: the figure leaves them out.
         std::map<std::array<QString, 6>, size_t> bykey;
         for (size_t i = 0; i < found.size(); ++i) {
-            const tlotread &f = found[i].read;
-            bykey[{f.lot.productid, f.departement, f.lot.snproduct, f.lot.supplier, f.lot.reference,
-                   f.lot.datereference}] = i;
+            const tlot &l = out.lots[i];
+            bykey[{l.productid, out.departements[i], l.snproduct, l.supplier, l.reference, l.datereference}] = i;
         }
         const QByteArray columns2 =
             "select productid,departement,snproduct,supplier,reference,datereference,transtype,invin-invout,"
@@ -1145,9 +1151,9 @@ std::vector<tstockledger::tlotread> tstockledger::openlots(const QStringList &pr
                    within("");
         if (later) {
             std::set<std::pair<QString, QString>> places;
-            for (const tfound &f : found)
-                if (f.later)
-                    places.insert({f.read.lot.productid, f.read.departement});
+            for (size_t i = 0; i < found.size(); ++i)
+                if (found[i].later)
+                    places.insert({out.lots[i].productid, out.departements[i]});
             QByteArray at;
             for (const auto &[product, departement] : places)
                 at += (at.isEmpty() ? "" : " or ") + ("(productid=" + q(product) + " and departement=" + q(departement) +
@@ -1169,52 +1175,61 @@ std::vector<tstockledger::tlotread> tstockledger::openlots(const QStringList &pr
             tfound &lot = found[f->second];
             lot.balance -= r.real(7);
             if (place.taking && r.text(9) != place.owntransid)
-                lot.after.emplace_back(QByteArray(r.raw(8)), r.integer(10), r.real(7));
+                after.emplace_back(f->second, QByteArray(r.raw(8)), r.integer(10), r.real(7));
             if (code == stockcode::consignin)
                 lot.consigned -= 1;
-            if (r.text(9) == place.owntransid && (lot.firstdate.isEmpty() || r.raw(8) <= lot.firstdate))
+            if (r.text(9) == place.owntransid && (lot.firstlength == 0 || r.view(8) <= lot.first()))
                 lot.ownfirst = true;
         }
     }
     // A lot whose first row is the document's own takes its value from its
     // first row the figure counts, as a sum over the rows would.
-    for (tfound &f : found) {
-        if (!f.ownfirst || f.balance <= emptylot)
+    for (size_t i = 0; i < found.size(); ++i) {
+        if (!found[i].ownfirst || found[i].balance <= emptylot)
             continue;
-        const tlot &l = f.read.lot;
+        tlot &l = out.lots[i];
         QByteArray sql3 = "select invvalue from inventory where reference=" + q(l.reference) +
                           " and datereference=" + q(l.datereference) + " and productid=" + q(l.productid) +
-                          " and division=" + q(place.division) + " and departement=" + q(f.read.departement) +
+                          " and division=" + q(place.division) + " and departement=" + q(out.departements[i]) +
                           " and snproduct=" + q(l.snproduct) + " and supplier=" + q(l.supplier) +
                           " and isempty=0 and transdate<=" + cut + " and transid<>" + q(place.owntransid);
         if (!place.exclusion.isEmpty())
             sql3 += " and " + place.exclusion.toUtf8();
         rows r(conn_, sql3 + " order by transdate,id limit 1");
         if (r.next())
-            f.read.lot.invvalue = r.real(0);
+            l.invvalue = r.real(0);
     }
     // What a document can take: the least the lot holds from its date on.
     // A row after the date that took the lot's last pieces keeps them from
     // a document dated before it.
-    for (tfound &f : found) {
-        if (f.after.empty())
-            continue;
-        std::sort(f.after.begin(), f.after.end());
-        double held = f.balance, least = f.balance;
-        for (const auto &[date, id, change] : f.after) {
-            held += change;
-            least = std::min(least, held);
+    if (!after.empty()) {
+        std::sort(after.begin(), after.end());
+        for (auto k = after.begin(); k != after.end();) {
+            const size_t lot = std::get<0>(*k);
+            tfound &f = found[lot];
+            double held = f.balance, least = f.balance;
+            for (; k != after.end() && std::get<0>(*k) == lot; ++k) {
+                held += std::get<3>(*k);
+                least = std::min(least, held);
+            }
+            f.balance = least;
         }
-        f.balance = least;
     }
-    out.reserve(found.size());
-    for (tfound &f : found) {
-        if (f.balance <= emptylot)
+    // the lots that hold something, in their order, in place
+    size_t kept = 0;
+    for (size_t i = 0; i < found.size(); ++i) {
+        if (found[i].balance <= emptylot)
             continue;
-        f.read.lot.balance = f.balance;
-        f.read.lot.consigned = f.consigned > 0;
-        out.push_back(std::move(f.read));
+        if (kept != i) {
+            out.lots[kept] = std::move(out.lots[i]);
+            out.departements[kept] = std::move(out.departements[i]);
+        }
+        out.lots[kept].balance = found[i].balance;
+        out.lots[kept].consigned = found[i].consigned > 0;
+        ++kept;
     }
+    out.lots.resize(kept);
+    out.departements.resize(kept);
     return out;
 }
 
@@ -1224,8 +1239,8 @@ double tstockledger::onhand(const tstockplace &place) const
     if (!switchesof(place.exclusion, noorders, noreceipts))
         return ledgeronhand(place);
     double sum = 0;
-    for (const tlotread &l : openlots({place.productid}, place, true, nullptr, false, false))
-        sum += l.lot.balance;
+    for (const tlot &l : openlots({place.productid}, place, true, nullptr, false, false).lots)
+        sum += l.balance;
     return sum;
 }
 
@@ -1234,12 +1249,7 @@ std::vector<tlot> tstockledger::lots(const tstockplace &place, const QString &sn
     bool noorders, noreceipts;
     if (!switchesof(place.exclusion, noorders, noreceipts))
         return ledgerlots(place, snproduct);
-    std::vector<tlotread> read = openlots({place.productid}, place, true, &snproduct, false, lock);
-    std::vector<tlot> out;
-    out.reserve(read.size());
-    for (tlotread &l : read)
-        out.push_back(std::move(l.lot));
-    return out;
+    return openlots({place.productid}, place, true, &snproduct, false, lock).lots;
 }
 
 std::map<tstockledger::tlotskey, std::vector<tlot>> tstockledger::lotsof(const QStringList &productids,
@@ -1249,8 +1259,9 @@ std::map<tstockledger::tlotskey, std::vector<tlot>> tstockledger::lotsof(const Q
     if (!switchesof(place.exclusion, noorders, noreceipts))
         return ledgerlotsof(productids, place);
     std::map<tlotskey, std::vector<tlot>> out;
-    for (tlotread &l : openlots(productids, place, false, nullptr, false, lock))
-        out[{l.lot.productid, l.departement, l.lot.snproduct}].push_back(std::move(l.lot));
+    tlotsread read = openlots(productids, place, false, nullptr, false, lock);
+    for (size_t i = 0; i < read.lots.size(); ++i)
+        out[{read.lots[i].productid, read.departements[i], read.lots[i].snproduct}].push_back(std::move(read.lots[i]));
     return out;
 }
 
@@ -1267,8 +1278,9 @@ tstockledger::locklotsof(const QStringList &lockids, const QStringList &producti
         return lotsof(productids, place, true);
     }
     std::map<tlotskey, std::vector<tlot>> out;
-    for (tlotread &l : openlots(productids, place, false, nullptr, false, true, &ids))
-        out[{l.lot.productid, l.departement, l.lot.snproduct}].push_back(std::move(l.lot));
+    tlotsread read = openlots(productids, place, false, nullptr, false, true, &ids);
+    for (size_t i = 0; i < read.lots.size(); ++i)
+        out[{read.lots[i].productid, read.departements[i], read.lots[i].snproduct}].push_back(std::move(read.lots[i]));
     return out;
 }
 
@@ -1278,12 +1290,12 @@ QStringList tstockledger::serials(const tstockplace &place) const
     if (!switchesof(place.exclusion, noorders, noreceipts))
         return ledgerserials(place);
     std::map<QString, QString> firstin; // serial -> its earliest lot
-    for (const tlotread &l : openlots({place.productid}, place, true, nullptr, true, false)) {
-        auto it = firstin.find(l.lot.snproduct);
+    for (const tlot &l : openlots({place.productid}, place, true, nullptr, true, false).lots) {
+        auto it = firstin.find(l.snproduct);
         if (it == firstin.end())
-            firstin.emplace(l.lot.snproduct, l.lot.datereference);
-        else if (l.lot.datereference < it->second)
-            it->second = l.lot.datereference;
+            firstin.emplace(l.snproduct, l.datereference);
+        else if (l.datereference < it->second)
+            it->second = l.datereference;
     }
     std::vector<std::pair<QString, QString>> order;
     for (const auto &[sn, first] : firstin)

@@ -258,13 +258,13 @@ public:
     QStringList ledgerserials(const tstockplace &place) const;
 
 private:
-    struct tlotread;
+    struct tlotsread;
     struct tlotdelta;
     // With `lockids` the read locks those products (as lockproducts) in the
     // same statement and keeps the lots it read (locked_).
-    std::vector<tlotread> openlots(const QStringList &productids, const tstockplace &place, bool onedepartement,
-                                   const QString *snproduct, bool withserial, bool lock,
-                                   const QStringList *lockids = nullptr) const;
+    tlotsread openlots(const QStringList &productids, const tstockplace &place, bool onedepartement,
+                        const QString *snproduct, bool withserial, bool lock,
+                        const QStringList *lockids = nullptr) const;
     void applylots(std::map<std::array<QString, 7>, tlotdelta> &deltas, bool removal) const;
     // The expiry of each lot that outgoing rows without one take from.
     std::map<std::array<QString, 7>, QDate> lotexpiries(const std::vector<tstockrow> &written) const;

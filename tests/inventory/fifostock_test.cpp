@@ -305,6 +305,25 @@ TEST_F(StockTest, ABalanceOfTheThresholdIsEmpty)
     // what a document already took down to the threshold is not offered again
     taken.take(place(), lots[0], 0.00001);
     EXPECT_EQ(fifostockout(*ledger, taken, need(0.00001), units).status, tfifostatus::shortage);
+    // with goods held, a lot an earlier line left at the threshold is no
+    // free stock either: 5 of B less 1 held leaves 4
+    tlot a;
+    a.lotid = 1;
+    a.reference = QStringLiteral("A");
+    a.datereference = QStringLiteral("2026050100000000");
+    a.balance = 0.0002;
+    a.invvalue = 1;
+    tlot b = a;
+    b.lotid = 2;
+    b.reference = QStringLiteral("B");
+    b.balance = 5;
+    tfifolots earlier;
+    earlier.take(place(), a, 0.0001);
+    tfifoneed held = need(4.00005);
+    held.held = 1;
+    const tfifoout o = fifostockout(std::vector<tlot>{a, b}, earlier, held, units);
+    EXPECT_EQ(o.status, tfifostatus::shortage);
+    EXPECT_NEAR(o.missing, 0.00005, 1e-12);
 }
 
 TEST_F(StockTest, ConsignmentLotsAreMarked)

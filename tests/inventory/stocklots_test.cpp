@@ -412,6 +412,48 @@ TEST_F(StockLotsTest, ADocumentDatedBeforeASavedOneNeverTakesThePiecesItTook)
     expecttableright();
 }
 
+// Two lots with rows after the date: each offers the least it held from the
+// date on, worked from its own later rows alone.
+TEST_F(StockLotsTest, EachLotOffersTheLeastItsOwnLaterRowsLeaveIt)
+{
+    ledger->write({in("PUR1", day0, "P1", 5, 5), in("PUR2", day0.addDays(1), "P1", 5, 6)});
+    save(QStringLiteral("SAL3"), out("SAL3", day0.addDays(3), "P1", 4)); // PUR1 4
+    save(QStringLiteral("SAL4"), out("SAL4", day0.addDays(4), "P1", 3)); // PUR1 1, PUR2 2
+    // as of day 2: PUR1 held 5, then 1, then 0; PUR2 held 5, then 3
+    const tstockplace at2{QStringLiteral("P1"), QStringLiteral("HO"), QStringLiteral("WH"), day0.addDays(2),
+                          QStringLiteral("X"), QString()};
+    EXPECT_DOUBLE_EQ(ledger->onhand(at2), 10);
+    struct tcase {
+        double qty;
+        bool ok;
+        double missing, cost;
+    };
+    for (const tcase &c : {tcase{3, true, 0, 3 * 6}, tcase{4, false, 1, 0}}) {
+        tfifoneed n;
+        n.place = at2;
+        n.unit = n.defunit = QStringLiteral("PCS");
+        n.qty = c.qty;
+        tfifolots taken;
+        const tfifoout o = fifostockout(*ledger, taken, n, units);
+        EXPECT_EQ(o.ok(), c.ok) << c.qty;
+        EXPECT_DOUBLE_EQ(o.missing, c.missing) << c.qty;
+        if (c.ok) {
+            ASSERT_EQ(o.uses.size(), 1u);
+            EXPECT_EQ(s(o.uses[0].lot.reference), "PUR2");
+            EXPECT_DOUBLE_EQ(o.uses[0].lot.balance, 3);
+            EXPECT_DOUBLE_EQ(o.cost, c.cost);
+        }
+    }
+    // a lot its later rows leave at the threshold is empty: not offered
+    ledger->write({in("PUR3", day0, "P2", 0.0002, 5)});
+    save(QStringLiteral("SAL5"), out("SAL5", day0.addDays(3), "P2", 0.0001));
+    tstockplace p2 = at2;
+    p2.productid = QStringLiteral("P2");
+    p2.taking = true;
+    EXPECT_TRUE(ledger->lots(p2, QString()).empty());
+    expecttableright();
+}
+
 // A lot whose kept draw disagrees with its rows (an older version's table,
 // or a hand's change) is named with both figures, and set from its rows.
 TEST_F(StockLotsTest, TheVerifyNamesALotWhoseDrawDisagreesWithItsRowsAndSetsIt)
