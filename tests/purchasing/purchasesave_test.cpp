@@ -592,8 +592,10 @@ TEST_F(PurchaseSave, RefusedInputSavesNothing)
     tpurchasedocmodule &d = begin(purchasemode);
     EXPECT_EQ(d.entersupplier(QStringLiteral("NOSUCH")), tdocentry::notfound);
     EXPECT_EQ(s(d.result().key()), "str_notfound");
-    EXPECT_EQ(d.entersupplier(QStringLiteral("OLD")), tdocentry::refused);
+    // no longer active: refused as expired, the window opens the finder on it
+    EXPECT_EQ(d.entersupplier(QStringLiteral("OLD")), tdocentry::expired);
     EXPECT_EQ(s(d.result().key()), "str_supplierexpired");
+    EXPECT_EQ(s(d.sqlpurchase->fieldByName(QStringLiteral("supplierid"))->asString()), "");
     EXPECT_EQ(d.entersupplier(QStringLiteral("SUP1")), tdocentry::ok);
 
     kit::DataSet *l = d.sqlpurchasedetail;

@@ -5,6 +5,7 @@
 // or onmodal(): it takes the modal window when that is the request dialog.
 #include "admin/userrights.h"
 #include "dataentry/frmreqauhority.h"
+#include "kit/widgets/dbeditors.h"
 #include "kit/db/mysqlconnection.h"
 #include "kit/db/sqlquery.h"
 #include "admin/logincore.h"

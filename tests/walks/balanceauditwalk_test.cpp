@@ -21,6 +21,7 @@
 #include "reporting/engine/universalprinter.h"
 #include "tests/support/keptprinter.h"
 #include "tests/support/userlogin.h"
+#include "tests/walks/approvalsteps.h"
 #include "tests/walks/programwalk.h"
 
 #include <QDoubleSpinBox>
@@ -358,35 +359,7 @@ protected:
     // own workstation (his own login), Check shows it, Return takes it.
     std::function<bool(QWidget &)> approvedbysupervisor(QString *right, QString *reference)
     {
-        return [this, right, reference](QWidget &modal) {
-            auto *d = qobject_cast<tfrmreqauhorityfo *>(&modal);
-            if (!d)
-                return false;
-            activate(d);
-            *right = d->kind;
-            *reference = d->reference;
-            d->wtouserid->setFocus();
-            QTest::keyClick(d->wtouserid, Qt::Key_Home);
-            for (int i = 0; i < d->wtouserid->count() && d->wtouserid->currentText() != supervisor; ++i)
-                QTest::keyClick(d->wtouserid, Qt::Key_Down);
-            EXPECT_EQ(d->wtouserid->currentText(), supervisor);
-            QTest::mouseClick(d->wmemo->viewport(), Qt::LeftButton);
-            QTest::keyClicks(d->wmemo, Q("the copy went astray"));
-            QTest::mouseClick(d->btnsend, Qt::LeftButton);
-            {
-                kit::tmysqlconnection theirs;
-                startsession(theirs, ztest::usersettings(db, supervisor, supervisorpw));
-                EXPECT_TRUE(theirs.connected());
-                const qint64 id = std::stoll(value("select max(id) from authorityrequest"));
-                approverequest(theirs, id, true, QDateTime::currentDateTime(), false);
-                theirs.executeDirect(Q("COMMIT"));
-            }
-            QTest::mouseClick(d->btncheck, Qt::LeftButton);
-            EXPECT_TRUE(d->wapproved->isChecked());
-            QWidget *at = QApplication::focusWidget();
-            QTest::keyClick(at && d->isAncestorOf(at) && at != d->wmemo ? at : d->btncheck, Qt::Key_Return);
-            return true;
-        };
+        return ztest::approvedby(db, supervisor, supervisorpw, right, reference, Q("the copy went astray"));
     }
     // A clerk of the general customers without the customers' reprint
     // right, a supervisor who may approve it, and the clerk logged in.

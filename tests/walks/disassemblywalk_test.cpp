@@ -36,14 +36,8 @@ protected:
     void SetUp() override
     {
         ProgramWalk::SetUp();
-        const std::string cols = "insert into product (id,aliasid,name,productgroup,category,groupunit,defunit,"
-                                 "costprice,netpurchase,salesprice1,isactive,supplier,taxtype,inventoryacc,cogsacc,"
-                                 "taxacc,salesacc,salesdiscacc,salesreturnacc,consignrevenueacc,consignexpenseacc) "
-                                 "values ";
-        const std::string accounts = ",'13.001','51.001','21.004','41.001','41.002','41.003','41.004','51.002')";
-        exec(cols + "('CT06','8990001000777','Soap carton (6)','FOOD',0,'PCS','PCS',30000,30000,40000,1,'V0001',0" +
-             accounts + ",('SOAP1','8990009000033','Bath soap','FOOD',0,'PCS','PCS',5000,5000,9000,1,'V0001',1" +
-             accounts);
+        foodproduct("CT06", "8990001000777", "Soap carton (6)", 30000, 0, 0);
+        foodproduct("SOAP1", "8990009000033", "Bath soap", 5000);
         exec("insert into inventory (transid,transdate,division,departement,supplier,productid,snproduct,invin,invout,"
              "invvalue,reference,datereference,transtype,memo,isempty,usercreate,useredit) values ('I/PI-D00001',"
              "'2026-01-02 09:00:00','HO','WH','V0001','CT06','',3,0,30000,'I/PI-D00001','2026010232400000',1,'',0,"

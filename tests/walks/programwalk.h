@@ -845,6 +845,19 @@ protected:
         RawConnection raw(db.toStdString());
         raw.exec(sql);
     }
+    // A product of the food group, counted in pieces and booked on the
+    // demo company's goods accounts: its code and barcode, name, cost,
+    // kind (1 a service), tax (1 the 11 % value added tax) and supplier.
+    void foodproduct(const std::string &id, const std::string &barcode, const std::string &name, int cost,
+                     int category = 0, int taxtype = 1, const std::string &supplier = "V0001")
+    {
+        exec("insert into product (id,aliasid,name,productgroup,category,groupunit,defunit,costprice,netpurchase,"
+             "salesprice1,isactive,supplier,taxtype,inventoryacc,cogsacc,taxacc,salesacc,salesdiscacc,salesreturnacc,"
+             "consignrevenueacc,consignexpenseacc) values ('" + id + "','" + barcode + "','" + name + "','FOOD'," +
+             std::to_string(category) + ",'PCS','PCS'," + std::to_string(cost) + "," + std::to_string(cost) +
+             ",9000,1,'" + supplier + "'," + std::to_string(taxtype) +
+             ",'13.001','51.001','21.004','41.001','41.002','41.003','41.004','51.002')");
+    }
     // The text of a PDF file, laid out.
     static QString pdftext(const QString &file)
     {

@@ -14,13 +14,17 @@
 #include "kit/db/field.h"
 #include "kit/db/sqlquery.h"
 #include "kit/widgets/dbeditors.h"
+#include "kit/widgets/dbgrid.h"
 #include "purchasing/frmprepurchase.h"
 #include "purchasing/frmpurchase.h"
+#include "reporting/engine/kelvoreport.h"
 #include "sales/frmsalestrans.h"
 #include "support/userlogin.h"
 #include "tests/walks/programwalk.h"
 
+#include <QLineEdit>
 #include <QMenu>
+#include <QTabWidget>
 #include <QToolButton>
 
 #include <unistd.h>
@@ -57,6 +61,45 @@ protected:
             }
         ADD_FAILURE() << "no purchase window: " << s(messages.join(u'\n'));
         return nullptr;
+    }
+    // A new purchase of `qty` of `product` at 5,000 from the food supplier.
+    void begin(tfrmpurchasefo *w, const char *qty, const char *product = "SOAP1")
+    {
+        kit::SqlQuery *h = w->module().sqlpurchase;
+        kit::SqlQuery *l = w->module().sqlpurchasedetail;
+        messages.clear();
+        barkey(w, Qt::Key_F1);
+        ASSERT_TRUE(h->editing()) << s(messages.join(u'\n'));
+        typetab(w, w->wdivision, "HO");
+        typetab(w, w->wsupplierid, "V0001");
+        if (w->wpurchaserid->text().isEmpty())
+            typetab(w, w->wpurchaserid, "E001");
+        newline(w->wgrid);
+        ASSERT_TRUE(typecell(w->wgrid, l->currentDisplayRow(), "productid", Q(product)));
+        ASSERT_TRUE(typecell(w->wgrid, l->currentDisplayRow(), "purchaseqty", Q(qty)));
+        ASSERT_TRUE(typecell(w->wgrid, l->currentDisplayRow(), "price", Q("5000")));
+        key(w, Qt::Key_Escape);
+    }
+    void save(tfrmpurchasefo *w)
+    {
+        messages.clear();
+        barkey(w, Qt::Key_F3);
+        ASSERT_FALSE(w->module().sqlpurchase->editing()) << s(messages.join(u'\n'));
+    }
+    // The reward page shown by Ctrl+2.
+    void rewardpage(tfrmpurchasefo *w)
+    {
+        activate(w);
+        key(w, Qt::Key_2, Qt::ControlModifier);
+        ASSERT_EQ(w->wpages->currentWidget(), w->wgridreward);
+    }
+    std::string row(kit::DataSet *r)
+    {
+        QStringList parts;
+        for (const char *f : {"productid", "productname", "unit", "purchaseqty", "price", "grossamount", "taxid",
+                              "purchasetax", "netamount"})
+            parts << r->fieldByName(Q(f))->asString();
+        return s(parts.join(u'|'));
     }
     static bool cell(kit::DbGrid *grid, kit::DataSet *lines, const char *field, const QString &text)
     {
@@ -1109,6 +1152,228 @@ TEST_F(PurchaseAuditWalk, TheReceiptListHoldsWhatTheRightsLetTheUserSee)
     gr = receiptwindow();
     ASSERT_NE(gr, nullptr);
     EXPECT_EQ(listed(gr, gh), "");
+}
+
+// The goods a supplier adds free to a purchase, typed into its reward
+// page (Ctrl+2) by a clerk, and the points the purchase earns:
+// - a service is refused as a reward with its message, the cell kept
+//   empty;
+// - the soap taken: its name, its unit, the tax of the product and the
+//   price of the soap's cost at the shop's store (4,800, not the 5,000 the
+//   product row says); a box of twelve is priced 57,600;
+// - a quantity of 0 is named ("must not be zero") and becomes 1;
+// - the gross is the price times the quantity, the tax 11 % of it, or
+//   nothing under a tax included in the price;
+// - five points on top of the eight an earlier purchase earned show 13
+//   after the document; a purchase without points writes no point row.
+// Saved: the reward rows as typed and worked by hand, the box's twelve
+// pieces in stock at 4,800 each.
+TEST_F(PurchaseAuditWalk, TheRewardGoodsTakeTheStoresCostTheirUnitAndTaxAndThePointsAddUp)
+{
+    // the soap at 5,000, another soap, a service; the soap's cost at the
+    // head office's store; a tax included in the price
+    exec("update product set costprice=5000,netpurchase=5000,supplier='V0001' where id='SOAP1'");
+    foodproduct("SOAP2", "8990009000040", "Hand soap", 5000);
+    foodproduct("SVC1", "SVC1", "Delivery service", 0, 1);
+    exec("insert into productmanagement (productid,divisionid,departementid,costprice) values "
+         "('SOAP1','HO','WH',4800)");
+    exec("insert into taxes (id,name,percent,inclusive) values (2,'VAT IN',11,1)");
+    start();
+    clerk = QStringLiteral("prw") + QString::number(::getpid());
+    const QString pw = QStringLiteral("rewards 5");
+    ztest::saveprogramuser(frmoptionsfo->wmysql, user, clerk, pw, {{Q("004002"), Q("WH")}});
+    ASSERT_TRUE(relogin(clerk, pw)) << s(messages.join(u'\n'));
+    tfrmpurchasefo *w = purchasewindow();
+    ASSERT_NE(w, nullptr);
+    kit::SqlQuery *h = w->module().sqlpurchase;
+
+    // an earlier purchase (of another soap) earning eight points
+    ASSERT_NO_FATAL_FAILURE(begin(w, "1", "SOAP2"));
+    ASSERT_NO_FATAL_FAILURE(rewardpage(w));
+    type(w->wpurchasepoint, Q("8"));
+    key(w, Qt::Key_Return);
+    ASSERT_NO_FATAL_FAILURE(save(w));
+    const std::string first = s(h->fieldByName(Q("purchaseid"))->asString());
+    EXPECT_EQ(value("select concat(0e0+qtyin,'|',supplier) from purchasepoint where purchaseid='" + first + "'"),
+              "8|V0001");
+
+    ASSERT_NO_FATAL_FAILURE(begin(w, "10"));
+    ASSERT_NO_FATAL_FAILURE(rewardpage(w));
+    EXPECT_EQ(s(w->wamtpointbefore->text()), "8.0");
+    kit::DataSet *r = w->module().sqlRewardDetail;
+    if (r->recordCount() == 0)
+        firstline(w->wgridreward);
+    ASSERT_TRUE(r->editing());
+    EXPECT_EQ(s(r->fieldByName(Q("departement"))->asString()), "WH");
+    EXPECT_EQ(r->fieldByName(Q("purchaseqty"))->asFloat(), 1);
+
+    // a service is no reward: named, the cell stays empty
+    messages.clear();
+    typecell(w->wgridreward, r->currentDisplayRow(), "productid", Q("SVC1"));
+    key(w, Qt::Key_Escape);
+    EXPECT_TRUE(messages.join(u'|').contains(getstr(Q("str_servicecantpurchased")))) << s(messages.join(u'|'));
+    EXPECT_EQ(s(r->fieldByName(Q("productid"))->asString()), "");
+
+    // the soap at the store's cost, its unit and tax; a box of twelve
+    ASSERT_TRUE(typecell(w->wgridreward, r->currentDisplayRow(), "productid", Q("SOAP1")))
+        << s(messages.join(u'\n'));
+    EXPECT_EQ(row(r), "SOAP1|Bath soap|PCS|1|4800|4800|1|528|5328");
+    ASSERT_TRUE(typecell(w->wgridreward, r->currentDisplayRow(), "unit", Q("BOX")));
+    EXPECT_EQ(row(r), "SOAP1|Bath soap|BOX|1|57600|57600|1|6336|63936");
+    // no quantity: named, one box
+    messages.clear();
+    ASSERT_TRUE(typecell(w->wgridreward, r->currentDisplayRow(), "purchaseqty", Q("0")));
+    EXPECT_EQ(s(messages.join(u'|')), s(getstr(Q("str_notzero"))));
+    EXPECT_EQ(r->fieldByName(Q("purchaseqty"))->asFloat(), 1);
+    // the tax included in the price: nothing on top
+    ASSERT_TRUE(typecell(w->wgridreward, r->currentDisplayRow(), "taxid", Q("2")));
+    EXPECT_EQ(row(r), "SOAP1|Bath soap|BOX|1|57600|57600|2|0|57600");
+    ASSERT_TRUE(typecell(w->wgridreward, r->currentDisplayRow(), "taxid", Q("1")));
+    EXPECT_EQ(row(r), "SOAP1|Bath soap|BOX|1|57600|57600|1|6336|63936");
+    key(w, Qt::Key_Escape);
+
+    // five points: thirteen after the document
+    type(w->wpurchasepoint, Q("5"));
+    key(w, Qt::Key_Return);
+    EXPECT_EQ(s(w->wamtallpoint->text()), "13.0");
+    ASSERT_NO_FATAL_FAILURE(save(w));
+    const std::string p = s(h->fieldByName(Q("purchaseid"))->asString());
+    // ten soaps at 5,000 with 11 %: 55,500, and the free box's tax 6,336
+    EXPECT_EQ(s(w->wpurchasenet->text()), "61,836.0");
+    EXPECT_EQ(value("select concat_ws('|',productid,unit,0e0+purchaseqty,0e0+price,0e0+grossamount,taxid,"
+                    "0e0+purchasetax,0e0+netamount,departement) from purchaserewarddetail where purchaseid='" + p + "'"),
+              "SOAP1|BOX|1|57600|57600|1|6336|63936|WH");
+    EXPECT_EQ(value("select group_concat(concat(0e0+invin,'@',0e0+round(invvalue,4),':',transtype) order by transtype "
+                    "separator ' ') from inventory where transid='" + p + "'"),
+              "10@5000:1 12@4800:11");
+    EXPECT_EQ(value("select 0e0+qtyin from purchasepoint where purchaseid='" + p + "'"), "5");
+
+    // a purchase without points writes no point row
+    ASSERT_NO_FATAL_FAILURE(begin(w, "1", "SOAP2"));
+    ASSERT_NO_FATAL_FAILURE(rewardpage(w));
+    type(w->wpurchasepoint, Q("0"));
+    key(w, Qt::Key_Return);
+    ASSERT_NO_FATAL_FAILURE(save(w));
+    const std::string none = s(h->fieldByName(Q("purchaseid"))->asString());
+    EXPECT_EQ(value("select count(*) from purchasepoint where purchaseid='" + none + "'"), "0");
+}
+
+// The purchase's own discount typed as a percent or as an amount, and what
+// its printout is given. 1,000 off typed before any line stays as the
+// first comes. Ten bath soaps at 5,000 (50,000, 11 % tax): 10 % off the
+// whole is 5,000. Two hand soaps at 5,000 with 10 % off the
+// line (1,000; their tax 990): the percent leads, 10 % of the 59,000 left
+// after the line discounts is 5,900. An amount of 2,950 typed makes it 5 %;
+// a percent of 0 takes the discount away, the amount typed again brings
+// the 5 % back. A bath soap given free at its cost of 5,000 pays its 550 of
+// tax; 10,000 paid in cash with 500 taken as discount; five points.
+// Total 65,490 - 2,950 + 550 = 63,090. The saved document keeps 5 % and
+// 2,950; its printout shows the discounts, 1,000 + 2,950, and its template
+// is given every figure of the window: the goods', the reward goods', the
+// document's discount as percent and amount, the real payment and the
+// points before, on and after the document.
+TEST_F(PurchaseAuditWalk, ThePercentLeadsTheAmountAndThePrintoutIsGivenEveryFigureOfTheWindow)
+{
+    exec("update product set costprice=5000,netpurchase=5000,supplier='V0001' where id='SOAP1'");
+    foodproduct("SOAP2", "8990009000040", "Hand soap", 5000);
+    start();
+    clerk = QStringLiteral("pdw") + QString::number(::getpid());
+    const QString pw = QStringLiteral("discount 3");
+    ztest::saveprogramuser(frmoptionsfo->wmysql, user, clerk, pw, {});
+    ASSERT_TRUE(relogin(clerk, pw)) << s(messages.join(u'\n'));
+    tfrmpurchasefo *w = purchasewindow();
+    ASSERT_NE(w, nullptr) << s(messages.join(u'\n'));
+    kit::SqlQuery *h = w->module().sqlpurchase;
+    kit::SqlQuery *l = w->module().sqlpurchasedetail;
+    kit::Field *percent = h->fieldByName(Q("purchasepercentdisc"));
+    kit::Field *amount = h->fieldByName(Q("purchasevaluedisc"));
+    barkey(w, Qt::Key_F1);
+    ASSERT_TRUE(h->editing()) << s(messages.join(u'\n'));
+    typetab(w, w->wdivision, "HO");
+    typetab(w, w->wsupplierid, "V0001");
+    if (w->wpurchaserid->text().isEmpty())
+        typetab(w, w->wpurchaserid, "E001");
+    // an amount typed before any line has no percent: the lines leave it
+    typetab(w, w->wvaluedisc2, "1000");
+    EXPECT_EQ(percent->asFloat(), 0);
+    newline(w->wgrid);
+    ASSERT_TRUE(typecell(w->wgrid, l->currentDisplayRow(), "productid", Q("SOAP1")));
+    ASSERT_TRUE(typecell(w->wgrid, l->currentDisplayRow(), "purchaseqty", Q("10")));
+    ASSERT_TRUE(typecell(w->wgrid, l->currentDisplayRow(), "price", Q("5000")));
+    key(w, Qt::Key_Escape);
+    key(w, Qt::Key_Up); // the line posted as the cursor leaves it
+    EXPECT_EQ(amount->asFloat(), 1000);
+
+    typetab(w, w->wpercentdisc2, "10");
+    EXPECT_EQ(amount->asFloat(), 5000);
+    EXPECT_EQ(s(w->wvaluedisc2->text()), "5,000.0");
+
+    newline(w->wgrid);
+    ASSERT_TRUE(typecell(w->wgrid, l->currentDisplayRow(), "productid", Q("SOAP2")));
+    ASSERT_TRUE(typecell(w->wgrid, l->currentDisplayRow(), "purchaseqty", Q("2")));
+    ASSERT_TRUE(typecell(w->wgrid, l->currentDisplayRow(), "price", Q("5000")));
+    ASSERT_TRUE(typecell(w->wgrid, l->currentDisplayRow(), "percentdisc", Q("10")));
+    key(w, Qt::Key_Escape);
+    key(w, Qt::Key_Up); // the line posted as the cursor leaves it
+    EXPECT_EQ(l->state(), kit::DataSetState::Browse);
+    EXPECT_EQ(amount->asFloat(), 5900) << "10 % of 60,000 less the line's 1,000";
+
+    typetab(w, w->wvaluedisc2, "2950");
+    EXPECT_DOUBLE_EQ(percent->asFloat(), 5);
+    typetab(w, w->wpercentdisc2, "0");
+    EXPECT_EQ(amount->asFloat(), 0);
+    typetab(w, w->wvaluedisc2, "2950");
+    EXPECT_DOUBLE_EQ(percent->asFloat(), 5);
+
+    // the reward page: a bath soap given, five points
+    activate(w);
+    key(w, Qt::Key_2, Qt::ControlModifier);
+    kit::DataSet *r = w->module().sqlRewardDetail;
+    if (r->recordCount() == 0)
+        firstline(w->wgridreward);
+    ASSERT_TRUE(typecell(w->wgridreward, r->currentDisplayRow(), "productid", Q("SOAP1")));
+    key(w, Qt::Key_Escape);
+    type(w->wpurchasepoint, Q("5"));
+    key(w, Qt::Key_Return);
+    // the payment page: 10,000 in cash, 500 of it discount
+    activate(w);
+    key(w, Qt::Key_6, Qt::ControlModifier);
+    kit::DataSet *pay = w->module().sqlpaymentdetail;
+    if (pay->recordCount() == 0)
+        firstline(w->wgridpayments);
+    ASSERT_TRUE(typecell(w->wgridpayments, 0, "paymenttype", Q("1")));
+    ASSERT_TRUE(typecell(w->wgridpayments, pay->currentDisplayRow(), "debit", Q("10000")));
+    ASSERT_TRUE(typecell(w->wgridpayments, pay->currentDisplayRow(), "discountvalue", Q("500")));
+    key(w, Qt::Key_Escape);
+
+    messages.clear();
+    barkey(w, Qt::Key_F3);
+    ASSERT_FALSE(h->editing()) << s(messages.join(u'\n'));
+    EXPECT_EQ(s(w->wpurchasenet->text()), "63,090.0");
+    const std::string id = s(h->fieldByName(Q("purchaseid"))->asString());
+    EXPECT_EQ(value("select concat(0e0+purchasepercentdisc,'|',0e0+purchasevaluedisc) from purchase where "
+                    "purchaseid='" + id + "'"),
+              "5|2950");
+
+    const QString text = printtopdf(Q("walk-purchase-discount"), [&] { barkey(w, Qt::Key_F6); });
+    EXPECT_TRUE(text.contains(QStringLiteral("3,950"))) << s(text); // 1,000 + 2,950
+    kelvo::TKelvo *report = w->report();
+    ASSERT_NE(report, nullptr);
+    const std::pair<const char *, double> figures[] = {
+        {"ProductCount", 12},         {"ProductBrutto", 60000},
+        {"ProductDiscount", 1000},    {"ProductTax", 6490},
+        {"ProductNetto", 65490},      {"RewardCount", 1},
+        {"RewardBrutto", 5000},       {"RewardTax", 550},
+        {"RewardNetto", 5550},        {"TransactionDiscountPercent", 5},
+        {"TransactionDiscountValue", 2950}, {"TransactionNetto", 63090},
+        {"ExpenseTotal", 0},          {"Payment", 10000},
+        {"RealPayment", 9500},        {"PointBefore", 0},
+        {"CurrentPoint", 5},          {"PointAfter", 5},
+    };
+    for (const auto &[name, figure] : figures) {
+        const rules::EvalValue v = report->evaluator()->evaluateexpression(QStringLiteral("v.") + Q(name));
+        EXPECT_NEAR(v.toDouble(), figure, 1e-6) << name;
+    }
 }
 
 } // namespace

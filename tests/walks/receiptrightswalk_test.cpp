@@ -95,10 +95,7 @@ protected:
 
 TEST_F(ReceiptRightsWalk, AClerkEditsHisOwnReceiptsAndAnothersOnlyWithHisSupervisorsApproval)
 {
-    exec("insert into product (id,aliasid,name,productgroup,category,groupunit,defunit,costprice,netpurchase,"
-         "salesprice1,isactive,supplier,taxtype,inventoryacc,cogsacc,taxacc,salesacc,salesdiscacc,salesreturnacc,"
-         "consignrevenueacc,consignexpenseacc) values ('SOAP1','8990009000033','Bath soap','FOOD',0,'PCS','PCS',"
-         "5000,5000,9000,1,'V0002',1,'13.001','51.001','21.004','41.001','41.002','41.003','41.004','51.002')");
+    foodproduct("SOAP1", "8990009000033", "Bath soap", 5000, 0, 1, "V0002");
     start();
     // the first user's own receipt, numbered by the division
     tfrmprepurchasefo *w = window("purchase|goodsreceipt", "frmgoodsreceiptfo");
