@@ -1360,10 +1360,11 @@ const std::vector<LookupIndex> &lookupindexes()
         {"sales", "salesdate", "salesdate,salestime"},
         {"sales", "billto", "billto"},
         // The documents still open on a day (not paid in full, or paid in
-        // full after it), read by the balance reports and schedules; the
-        // purchases' with the columns the supplier balance selects and
-        // sorts them by, so that it reads them without their rows.
-        {"sales", "paidinfull", "paidinfull,paidinfulldate"},
+        // full after it), read by the balance reports and schedules, with
+        // the columns the customer and supplier balances select and sort
+        // them by, so that they read them without their rows (the customer
+        // balance checks the kind on the row it fetches once sorted).
+        {"sales", "paidinfull", "paidinfull,paidinfulldate,salesdate,salestime,division,customerid,salesmanid,billto"},
         {"purchase", "paidinfull", "paidinfull,paidinfulldate,kind,purchasedate,purchasetime,division,supplierid,purchaser"},
         {"salesorder", "kinddate", "kind,salesdate,salestime"},
         {"salesorder", "salesdate", "salesdate,salestime"},

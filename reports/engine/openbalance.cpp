@@ -124,15 +124,29 @@ tsqlandparams openbalancesql(tbalancekind kind, const treportrequest &r)
     // Each branch reads the documents' ids, the columns the report is
     // ordered by and their sums alone; the other columns are joined once
     // the rows are sorted, so that the server sorts narrow rows.
+    //
+    // The report's order: the division, the purchaser, the salesman or the
+    // customer billed unless the report groups by the customer alone, the
+    // party, the day and time, the document's own number (documents of one
+    // customer, day and time otherwise come in whatever order the server
+    // meets them, and the same report printed twice would list them
+    // differently). Only these columns go into the sorted rows.
+    QString grouper;
+    if (supplier)
+        grouper = QStringLiteral("purchaser");
+    else if (kind == tbalancekind::billto)
+        grouper = QStringLiteral("billto");
+    else if (r.groupby != 1)
+        grouper = QStringLiteral("salesmanid");
     const QString party = supplier ? QStringLiteral("supplierid") : QStringLiteral("customerid");
-    const QString grouper = supplier ? QStringLiteral("purchaser") : QStringLiteral("salesman");
+    QStringList order{QStringLiteral("division")};
+    if (!grouper.isEmpty())
+        order << grouper;
+    order << party << n.date << n.time << n.id;
     auto head = [&](bool kept) {
-        QString select = QStringLiteral("select a.") + n.id + QStringLiteral(" as ") + n.id +
-                         QStringLiteral(",a.division as division,a.") + party + QStringLiteral(" as ") + party +
-                         QStringLiteral(",a.") + (supplier ? QStringLiteral("purchaser") : QStringLiteral("salesmanid")) +
-                         QStringLiteral(" as ") + grouper + (supplier ? QString() : QStringLiteral(",a.billto as billto")) +
-                         QStringLiteral(",a.") + n.date + QStringLiteral(" as ") + n.date + QStringLiteral(",a.") + n.time +
-                         QStringLiteral(" as zsorttime");
+        QString select = QStringLiteral("select ");
+        for (qsizetype i = 0; i < order.size(); ++i)
+            select += (i ? QStringLiteral(",a.") : QStringLiteral("a.")) + order[i] + QStringLiteral(" as ") + order[i];
         if (kept)
             for (const char *sum : {"sumsold", "sumreturned", "sumothers", "sumpayment"})
                 select += QStringLiteral(",k.") + L(sum) + QStringLiteral(" as ") + L(sum);
@@ -142,8 +156,8 @@ tsqlandparams openbalancesql(tbalancekind kind, const treportrequest &r)
                 select += u',' + cols[i].first + QStringLiteral(" as ") + cols[i].second;
         }
         select += QStringLiteral(" from ");
-        // the open documents from the paid-in-full index (the purchases'
-        // holds the columns the branch reads of them); those with a row
+        // the open documents from the paid-in-full index (which holds the
+        // columns the branch reads of them); those with a row
         // dated after the day from the kept rows' day index, few for a
         // day of today
         if (kept)
@@ -194,7 +208,6 @@ tsqlandparams openbalancesql(tbalancekind kind, const treportrequest &r)
                q.bind(day.addDays(1)) + QLatin1Char(')'),
            QStringLiteral("p"));
 
-    q.where(QStringLiteral("a.kind in ") + kinds);
     q.where(QStringLiteral("(a.paidinfull=0 or (a.paidinfull=1 and a.paidinfulldate>=") + next() +
             QStringLiteral("))"));
     q.where(QStringLiteral("a.") + n.date + QStringLiteral("<=") + q.bind(day));
@@ -216,22 +229,18 @@ tsqlandparams openbalancesql(tbalancekind kind, const treportrequest &r)
         q.where(QStringLiteral("date_add(a.") + n.date + QStringLiteral(",interval a.duedays day)") +
                 reportoperators().at(reportoperators().indexOf(r.dateop)) + q.bind(r.datevalue));
 
-    QString order;
-    if (kind == tbalancekind::supplier)
-        order = QStringLiteral("z.division,z.purchaser,z.supplierid,z.purchasedate,z.zsorttime");
-    else if (kind == tbalancekind::billto)
-        order = QStringLiteral("z.division,z.billto,z.customerid,z.salesdate,z.zsorttime");
-    else if (r.groupby == 1)
-        order = QStringLiteral("z.division,z.customerid,z.salesdate,z.zsorttime");
-    else
-        order = QStringLiteral("z.division,z.salesman,z.customerid,z.salesdate,z.zsorttime");
     // Sorted once the documents have their sums (sorted before, the server
     // would read every table in the report's order instead of the
     // documents' own), and before the wide columns are joined: the sort
     // then holds the narrow rows alone, in memory.
+    //
+    // The kind is checked on the document's row: the kept branch reads
+    // the open documents from the paid-in-full index alone, which leaves
+    // it out, and its rows of other kinds go once the rows are fetched.
     const QString where = QStringLiteral(" where ") + q.takewhere().join(QStringLiteral(" and "));
+    const QString ofkind = QStringLiteral("a.kind in ") + kinds;
     tsqlandparams s = q.statement(keptselect + where + QStringLiteral(" union all ") + select + where +
-                                      QStringLiteral(" and k.lastdate>") + keptday,
+                                      QStringLiteral(" and ") + ofkind + QStringLiteral(" and k.lastdate>") + keptday,
                                   {}, {});
     QString outer = QStringLiteral("select ");
     const auto wide = columns(kind, QStringLiteral("z"));
@@ -244,11 +253,8 @@ tsqlandparams openbalancesql(tbalancekind kind, const treportrequest &r)
     else
         outer += QStringLiteral(" left join customer b on a.customerid=b.id left join salesman c on "
                                 "a.salesmanid=c.id left join customer d on a.billto=d.id");
-    // The document's own number last: documents of one customer, day and
-    // time otherwise come in whatever order the server meets them, and the
-    // same report printed twice would list them differently.
-    outer += QStringLiteral(" left join division v on a.division=v.id order by ") + order + QStringLiteral(",z.") +
-             n.id;
+    outer += QStringLiteral(" left join division v on a.division=v.id where ") + ofkind +
+             QStringLiteral(" order by z.") + order.join(QStringLiteral(",z."));
     s.sql = outer;
     return s;
 }

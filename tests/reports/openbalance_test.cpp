@@ -390,4 +390,25 @@ TEST_F(OpenBalanceTest, ASuppliersInvoiceKeepsItsBalanceOfTheDayEachInItsOwnCurr
     EXPECT_EQ(run(tbalancekind::supplier, asof("2026-06-03")).count("Q1"), 0u);
 }
 
+TEST_F(OpenBalanceTest, ADocumentOfAnotherKindStaysOutEvenWithAKeptRow)
+{
+    // An open return on each side, billed to another customer, its kept
+    // row written by hand as a row left over from another kind would be:
+    // the report goes by the document's kind, not by the kept row.
+    raw().exec("insert into sales (salesid,salesidref,division,customerid,billto,salesdate,salestime,kind,currtrans,"
+               "ratedefault,rateused) values ('BR9','BR9','HO','C0001','C0002','2026-05-05','10:00:00',1,'IDR',1,1)");
+    raw().exec("insert into purchase (purchaseid,purchaseidref,division,supplierid,purchasedate,purchasetime,kind,"
+               "currtrans,ratedefault,rateused) values ('QR9','QR9','HO','V0001','2026-05-05','10:00:00',1,'IDR',1,1)");
+    raw().exec("insert into salesbalance (salesid,sumsold,lastdate) values ('BR9',100,'2026-05-05')");
+    raw().exec("insert into purchasebalance (purchaseid,sumsold,lastdate) values ('QR9',100,'2026-05-05')");
+    for (const auto &[kind, id] : {std::pair{tbalancekind::customer, "BR9"}, std::pair{tbalancekind::billto, "BR9"},
+                                   std::pair{tbalancekind::supplier, "QR9"}}) {
+        SCOPED_TRACE(id);
+        EXPECT_EQ(run(kind, asof("2026-05-31")).count(QString::fromLatin1(id)), 0u);
+    }
+    // (the rows of the test's own making go, as no writer would keep them)
+    raw().exec("delete from salesbalance where salesid='BR9'");
+    raw().exec("delete from purchasebalance where purchaseid='QR9'");
+}
+
 } // namespace

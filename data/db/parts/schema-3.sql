@@ -46,7 +46,7 @@ CREATE TABLE sales (
   KEY salesidref (salesidref),
   KEY salesdate (salesdate, salestime),
   KEY kinddate (kind, salesdate, salestime),
-  KEY paidinfull (paidinfull, paidinfulldate),
+  KEY paidinfull (paidinfull, paidinfulldate, salesdate, salestime, division, customerid, salesmanid, billto),
   KEY billto (billto),
   KEY customerid (customerid),
   KEY salesmanid (salesmanid),
@@ -231,7 +231,7 @@ CREATE TABLE salesquote LIKE sales;
 ALTER TABLE salesquote DROP COLUMN orderid, DROP COLUMN deliveryorderid, DROP COLUMN shipto,
   DROP COLUMN billto, DROP COLUMN returnpercentdisc, DROP COLUMN returnvaluedisc,
   DROP COLUMN paidinfull, DROP COLUMN paidinfulldate, DROP COLUMN taxprint, DROP COLUMN taxprintid,
-  DROP COLUMN posted, DROP COLUMN taxprinted, DROP COLUMN packed;
+  DROP COLUMN posted, DROP COLUMN taxprinted, DROP COLUMN packed, DROP INDEX paidinfull;
 CREATE TABLE salesquotedetail LIKE salesdetail;
 CREATE TABLE salesquoterewarddetail LIKE salesrewarddetail;
 CREATE TABLE salesquoteextratax LIKE salesextratax;
