@@ -112,8 +112,8 @@ void unrefresh(int every = 1)
 {
     env().raw->exec("update purchaseconsigndetail set salesqty=0 where cast(substr(purchaseid,3) as int)%" +
                     std::to_string(every) + "=0");
-    env().raw->exec("update stocklot set unread=1 where reference like 'CP%' and cast(substr(reference,3) as int)%" +
-                    std::to_string(every) + "=0");
+    env().raw->exec("insert ignore into stockunread (reference) select concat('CP',seq) from seq_0_to_" +
+                    std::to_string(kPurchases - 1) + " where seq%" + std::to_string(every) + "=0");
 }
 
 // The same lines read by one bare select.
