@@ -555,4 +555,29 @@ TEST_F(StockLotsTest, TheLotsMarkedReadStaySoUntilTheyChange)
     expecttableright();
 }
 
+// A save that drew from a document's lots and has not committed holds the
+// document's mark: the reader's clearing of it waits for the save, so that
+// what the reader then reads holds what the save wrote.
+TEST_F(StockLotsTest, ClearingAMarkWaitsForTheSaveThatSetIt)
+{
+    const QStringList con1{QStringLiteral("CON1")};
+    ledger->write({in("CON1", day0, "P1", 10, 5, stockcode::consignin)});
+    ledger->markread(con1);
+    const std::vector<tstockrow> sale = out("SAL1", day0.addDays(1), "P1", 3);
+    kit::tmysqlconnection other;
+    ztest::opencompany(other, dbname());
+    other.executeDirect(QStringLiteral("START TRANSACTION"));
+    tstockledger(other).write(sale);
+    conn.executeDirect(QStringLiteral("SET SESSION innodb_lock_wait_timeout=1"));
+    EXPECT_THROW(ledger->markread(con1), kit::DatabaseError);
+    other.executeDirect(QStringLiteral("COMMIT"));
+    EXPECT_EQ(ledger->changedreferences(con1), con1);
+    ledger->markread(con1);
+    const auto drawn = ledger->drawnkept(con1);
+    ASSERT_EQ(drawn.count(QStringLiteral("CON1")), 1u);
+    EXPECT_EQ(drawn.at(QStringLiteral("CON1")).at(0).qty, 3);
+    EXPECT_TRUE(ledger->changedreferences(con1).isEmpty());
+    other.close();
+}
+
 } // namespace
