@@ -430,7 +430,7 @@ const QStringList &backuptables()
             "salesorderdetail salesorderextratax salesorderrewarddetail salesorderexpensesdetail salesorderpayments "
             "salesorderpoint servicedoercommrules servicedoerdetail shipping trexpenses trproduct trrevenues "
             "rentproductstatus rentproductgroup rentproduct rentproducttrans customerguide productrentreserv "
-            "discountdays holidays suppliergiro customergiro inventory stocklot salesbalance purchasebalance documentcount journalmonth journalmonthkept payablepayment "
+            "discountdays holidays suppliergiro customergiro inventory stocklot stockunread salesbalance purchasebalance documentcount journalmonth journalmonthkept payablepayment "
             "payableadjust receivableadjust "
             "inventoryadjust inventoryadjustdetail inventorymoving inventorymovingdetail productpackage "
             "productassemble productassembledetail productdisassemble productdisassembledetail purchaseconsign "

@@ -1557,12 +1557,23 @@ void addstocklots(kit::tmysqlconnection &connection)
         if (count("select count(*) from information_schema.tables where table_schema=database() and "
                   "table_name='inventory'") == 1) {
             connection.executeDirect(QString::fromLatin1(stocklots::createsql()));
+            // the references changed since the consignment refresh read
+            // them: where the table is new, those a table of the marks per
+            // lot held marked, or every one where it held none
+            const bool perlot = count(stocklots::unreadcolumnsql()) == 1;
+            if (count("select count(*) from information_schema.tables where table_schema=database() and "
+                      "table_name='stockunread'") == 0) {
+                connection.executeDirect(QString::fromLatin1(stocklots::unreadcreatesql()));
+                inonetransaction(connection, {stocklots::markunreadsql(perlot ? "unread=1" : "")});
+            }
+            if (perlot)
+                connection.executeDirect(QString::fromLatin1(stocklots::dropunreadcolumnsql()));
             // a table made before the lots kept what others drew from them:
             // the column added and filled from the rows
             if (count("select count(*) from information_schema.columns where table_schema=database() and "
                       "table_name='stocklot' and column_name='drawn'") == 0) {
                 connection.executeDirect(QString::fromLatin1(stocklots::adddrawnsql()));
-                inonetransaction(connection, {stocklots::drawnrepairsql()});
+                inonetransaction(connection, {stocklots::drawnrepairsql(), stocklots::markunreadsql()});
             }
             // and before they kept their rows' expiry and whether the rows
             // are alike
@@ -1571,18 +1582,10 @@ void addstocklots(kit::tmysqlconnection &connection)
                 connection.executeDirect(QString::fromLatin1(stocklots::addshapesql()));
                 inonetransaction(connection, {stocklots::shaperepairsql()});
             }
-            // and before they kept which lots changed since the
-            // consignment refresh read them: every lot unread
-            if (count("select count(*) from information_schema.columns where table_schema=database() and "
-                      "table_name='stocklot' and column_name='unread'") == 0)
-                connection.executeDirect(QString::fromLatin1(stocklots::addunreadsql()));
-            // and before their reference index held it
-            if (count(stocklots::referenceindexcolumnssql()) != 2)
-                connection.executeDirect(QString::fromLatin1(stocklots::referenceindexsql()));
             // (a second login filling it at once fails on the lot key)
             if (count("select exists(select 1 from stocklot)") == 0 &&
                 count("select exists(select 1 from inventory where isempty=0 and transdate is not null)") == 1)
-                inonetransaction(connection, {stocklots::fillsql()});
+                inonetransaction(connection, {stocklots::fillsql(), stocklots::markunreadsql()});
         }
     } catch (const std::exception &e) {
         qInfo() << "stock lots not made:" << e.what();
@@ -1756,12 +1759,13 @@ QStringList repairsdue(kit::tmysqlconnection &connection)
             if (!seestable(connection, "stocklot"))
                 due << QStringLiteral("stocklot");
             else {
-                for (const char *column : {"drawn", "mixed", "unread"})
+                for (const char *column : {"drawn", "mixed"})
                     if (!seescolumn(connection, "stocklot", column))
                         due << QStringLiteral("stocklot.%1").arg(QLatin1String(column));
-                if (seescolumn(connection, "stocklot", "unread") &&
-                    firstnumber(connection, stocklots::referenceindexcolumnssql()) != 2)
-                    due << QStringLiteral("stocklot.reference");
+                if (!seestable(connection, "stockunread"))
+                    due << QStringLiteral("stockunread");
+                if (seescolumn(connection, "stocklot", "unread"))
+                    due << QStringLiteral("stocklot.unread");
                 if (firstnumber(connection, "select exists(select 1 from stocklot)") == 0 &&
                     firstnumber(connection,
                                 "select exists(select 1 from inventory where isempty=0 and transdate is not null)") ==

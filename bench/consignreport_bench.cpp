@@ -7,7 +7,8 @@
 // line; the line printed gives the ratio. Beside a bare select of the
 // lines alone (aim: the refresh with nothing changed since the last one
 // within 2 times it, the lot table keeping what was drawn from each layer
-// and which lots changed since the refresh read them), and the bare reads
+// and the ledger which purchases' lots changed since the refresh read
+// them), and the bare reads
 // without the write: what a refresh summing the ledger rows must read.
 // Then the refresh after a tenth of the purchases were sold from.
 // "--ledger N" sets the other documents' ledger rows (one document each);
@@ -99,8 +100,8 @@ Env &env()
 }
 
 // The refresh, with every line to write again (the stored sold quantity
-// put aside first, outside the timing, and the lots marked changed as a
-// save drawing from them marks them).
+// put aside first, outside the timing, and the purchases marked changed as
+// a save drawing from their lots marks them).
 // Returns the lines it changed.
 int refresh()
 {
@@ -112,8 +113,8 @@ void unrefresh(int every = 1)
 {
     env().raw->exec("update purchaseconsigndetail set salesqty=0 where cast(substr(purchaseid,3) as int)%" +
                     std::to_string(every) + "=0");
-    env().raw->exec("update stocklot set unread=1 where reference like 'CP%' and cast(substr(reference,3) as int)%" +
-                    std::to_string(every) + "=0");
+    env().raw->exec("insert ignore into stockunread (reference) select concat('CP',seq) from seq_0_to_" +
+                    std::to_string(kPurchases - 1) + " where seq%" + std::to_string(every) + "=0");
 }
 
 // The same lines read by one bare select.

@@ -137,32 +137,26 @@ int refreshconsignsold(kit::tmysqlconnection &connection, kit::SqlTransaction &t
             // (their lines' edits and returns rewrite their rows too), or
             // all of them; found first, so that however few they are they
             // are read in as few passes as their number needs
-            std::vector<qint64> unread;
             QStringList todo;
             if (scope == tsoldscope::everything)
                 todo = purchases;
             else
                 for (qsizetype from = 0; from < purchases.size(); from += chunk)
-                    todo += ledger.changedreferences(purchases.mid(from, chunk), unread);
+                    todo += ledger.changedreferences(purchases.mid(from, chunk));
             // The purchases locked, as their returns, edits and deletes
-            // lock them: their lines then read as committed stay so.
+            // lock them: their lines then read as committed stay so. Then
+            // marked read before their lots are read: a save that draws
+            // from one after the mark marks it again, for the next refresh.
             for (qsizetype from = 0; from < todo.size(); from += chunk) {
+                const QStringList ids = todo.mid(from, chunk);
                 kit::SqlQuery lock(QStringLiteral("sqllockpurchase"), &connection, &transaction);
                 lock.setSql(QStringLiteral("select purchaseid from purchaseconsign where ") +
-                            kit::sqlinlist(&connection, QStringLiteral("purchaseid"), todo.mid(from, chunk)) +
+                            kit::sqlinlist(&connection, QStringLiteral("purchaseid"), ids) +
                             QStringLiteral(" for update"));
                 lock.open();
                 lock.close();
+                ledger.markread(ids);
             }
-            // Their lots marked read before they are read: a save that
-            // draws from one after the mark marks it again, for the next
-            // refresh (as does one that changed a lot after it was found
-            // unread).
-            if (scope == tsoldscope::everything)
-                for (qsizetype from = 0; from < todo.size(); from += chunk)
-                    ledger.markread(todo.mid(from, chunk));
-            else
-                ledger.markread(unread);
             for (qsizetype from = 0; from < todo.size(); from += chunk) {
                 const QStringList ids = todo.mid(from, chunk);
                 // The purchases' own lines and their returns' lines by one

@@ -535,46 +535,16 @@ QStringList tstockledger::changedreferences(const QStringList &references) const
     QStringList out;
     if (references.isEmpty())
         return out;
-    rows r(conn_, "select distinct reference from stocklot where reference in (" + quotedlist(references) +
-                      ") and unread=1");
+    rows r(conn_, "select reference from stockunread where reference in (" + quotedlist(references) + ')');
     while (r.next())
         out << r.text(0);
     return out;
 }
 
-QStringList tstockledger::changedreferences(const QStringList &references, std::vector<qint64> &lots) const
-{
-    QStringList out;
-    if (references.isEmpty())
-        return out;
-    rows r(conn_, "select reference,id from stocklot where reference in (" + quotedlist(references) +
-                      ") and unread=1");
-    std::set<QByteArray> seen;
-    while (r.next()) {
-        if (seen.insert(r.raw(0)).second)
-            out << r.text(0);
-        lots.push_back(r.integer(1));
-    }
-    return out;
-}
-
-void tstockledger::markread(const std::vector<qint64> &lots) const
-{
-    // by the primary key, a few hundred ids a statement
-    constexpr size_t most = 500;
-    for (size_t from = 0; from < lots.size(); from += most) {
-        QByteArray in;
-        for (size_t i = from; i < std::min(lots.size(), from + most); ++i)
-            in += (in.isEmpty() ? "" : ",") + QByteArray::number(lots[i]);
-        conn_.execute("update stocklot set unread=0 where id in (" + in + ") and unread=1");
-    }
-}
-
 void tstockledger::markread(const QStringList &references) const
 {
     if (!references.isEmpty())
-        conn_.execute("update stocklot set unread=0 where reference in (" + quotedlist(references) +
-                      ") and unread=1");
+        conn_.execute("delete from stockunread where reference in (" + quotedlist(references) + ')');
 }
 
 std::vector<tstockledger::tdrawndiff> tstockledger::verifydrawn(bool repair) const
@@ -586,8 +556,10 @@ std::vector<tstockledger::tdrawndiff> tstockledger::verifydrawn(bool repair) con
             out.push_back({r.text(0), r.text(1), r.text(2), r.text(3), r.text(4), r.text(5), r.text(6), r.real(7),
                            r.real(8)});
     }
-    if (repair && !out.empty())
+    if (repair && !out.empty()) {
         conn_.execute(stocklots::drawnrepairsql());
+        conn_.execute(stocklots::markunreadsql());
+    }
     return out;
 }
 
@@ -923,9 +895,28 @@ void tstockledger::applylots(std::map<tlotident, tlotdelta> &deltas, bool remova
                "greatest(lastdate,values(lastdate)))),"
                "balance=balance+values(balance),ordered=ordered+values(ordered),received=received+values(received),"
                "consigned=consigned+values(consigned),rowcount=rowcount+values(rowcount),drawn=drawn+values(drawn),"
-               "unread=1,isopen=";
+               "isopen=";
         sql += stocklots::isopensql();
         conn_.execute(sql);
+    }
+    // Their references marked changed, once each, in order (saves sharing
+    // references lock their marks in the same order).
+    {
+        std::set<QString> references;
+        for (const auto &[k, d] : deltas)
+            if (!k[5].isEmpty())
+                references.insert(k[5]);
+        if (!references.empty()) {
+            QByteArray marks = "insert ignore into stockunread (reference) values ";
+            bool first = true;
+            for (const QString &r : references) {
+                marks += first ? "(" : ",(";
+                first = false;
+                qa(marks, r);
+                marks += ')';
+            }
+            conn_.execute(marks);
+        }
     }
     if (!removal)
         return;
@@ -938,7 +929,6 @@ void tstockledger::applylots(std::map<tlotident, tlotdelta> &deltas, bool remova
     if (any.isEmpty())
         return;
     QByteArray empty;
-    QStringList gone; // the references of the lots emptied
     std::vector<std::pair<QByteArray, tlotident>> refirst;
     {
         rows r(conn_, "select id,productid,division,departement,snproduct,supplier,reference,datereference,rowcount,"
@@ -948,8 +938,6 @@ void tstockledger::applylots(std::map<tlotident, tlotdelta> &deltas, bool remova
             const QByteArray id = r.raw(0);
             if (r.integer(8) <= 0) {
                 empty += (empty.isEmpty() ? "" : ",") + id;
-                if (!r.raw(6).isEmpty() && !gone.contains(r.text(6)))
-                    gone << r.text(6);
                 continue;
             }
             const tlotident k{r.text(1), r.text(2), r.text(3), r.text(4), r.text(5), r.text(6), r.text(7)};
@@ -962,10 +950,6 @@ void tstockledger::applylots(std::map<tlotident, tlotdelta> &deltas, bool remova
     }
     if (!empty.isEmpty())
         conn_.execute("delete from stocklot where id in (" + empty + ')');
-    // what a reader last read of a reference went with the lots: the lots
-    // left of it are marked as changed
-    if (!gone.isEmpty())
-        conn_.execute("update stocklot set unread=1 where reference in (" + quotedlist(gone) + ") and unread<>1");
     for (const auto &[id, k] : refirst) {
         QByteArray value = "0", first = "null";
         {
@@ -1343,6 +1327,9 @@ void tstockledger::rebuildlots(const QStringList &productids) const
             values.push_back(std::move(v));
         }
     }
+    // the references of the lots made again, and of those that go, marked
+    // changed
+    conn_.execute(stocklots::markunreadsql(condition));
     conn_.execute(condition.isEmpty() ? QByteArray("delete from stocklot")
                                       : "delete from stocklot where " + condition);
     constexpr size_t batch = 500;
@@ -1352,6 +1339,7 @@ void tstockledger::rebuildlots(const QStringList &productids) const
             sql += (i > from ? "," : "") + values[i];
         conn_.execute(sql);
     }
+    conn_.execute(stocklots::markunreadsql(condition));
 }
 
 std::vector<tstockrow> tstockledger::documentrows(const QString &transid) const

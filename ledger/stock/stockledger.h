@@ -190,21 +190,15 @@ public:
     // indexed read of the documents' lots, whatever the ledger's length).
     std::map<QString, std::vector<tlayerdraw>> drawnkept(const QStringList &references) const;
     // Of `references`, those with a lot new or changed since markread()
-    // last named it: a lot is marked by every write or removal of its
-    // rows, and the lots of a reference by the removal of any of its lots
-    // (one indexed read).
+    // last named them: every write or removal of a lot's rows marks its
+    // reference (one read of the marks, a row a reference).
     QStringList changedreferences(const QStringList &references) const;
-    // The same, with the ids of those lots added to `lots` (from the
-    // reference index alone), for markread() of them.
-    QStringList changedreferences(const QStringList &references, std::vector<qint64> &lots) const;
-    // The lots of `references` marked as read, before the caller reads
-    // them in the same transaction: the lots it marks stay locked until
-    // then, and a save that changes a lot after the mark marks it again.
+    // The marks of `references` taken away, before the caller reads their
+    // lots in the same transaction (each statement reading what is
+    // committed before it): a save that changed a lot of theirs and has
+    // not committed holds the mark, which the caller then waits for; one
+    // that marks after this marks again, for the next reader.
     void markread(const QStringList &references) const;
-    // The lots `lots` (of changedreferences()) marked as read by their
-    // ids: a lot that turned unread after they were found stays so, for
-    // the next reader.
-    void markread(const std::vector<qint64> &lots) const;
     // The lots whose kept draw differs from their rows (as the figures count
     // them), each with what is kept and what the rows give; with `repair`
     // the kept figures are then set from the rows (the caller's

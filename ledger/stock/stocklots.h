@@ -23,15 +23,14 @@
 //             does not set it back): while it is 0 every row of the lot
 //             carries the lot's expiry and value, so the stock reports read
 //             the lot for its rows; a mixed lot's rows are read one by one.
-//   unread    1 when the lot is new or changed since a reader of what was
-//             drawn from a document's layers last marked the document's
-//             lots read (the consignment refresh): every write or removal
-//             of the lot's rows sets it, and the removal of a lot sets it on
-//             the lots left of its reference.
 // Its `held` index finds the lots of a product whose balance is off 0 either
 // way (those below 0 too), for the readers that sum what they hold; its
-// `reference` index the lots of a document's layers, and those of them
-// unread from the index alone.
+// `reference` index the lots of a document's layers.
+// Beside it, stockunread holds the references whose lots are new or
+// changed since a reader of what was drawn from a document's layers (the
+// consignment refresh) last marked the document read: every write or
+// removal of a lot's rows marks its reference (a mark a reference, however
+// many of its lots change). Lots without a reference mark none.
 // Counted rows are those with isempty=0 and a date, the only rows any
 // stock figure reads. The stock ledger (tstockledger) keeps the table in
 // the transaction that writes or removes the rows.
@@ -65,12 +64,11 @@ inline const char *createsql()
            "  drawn double NOT NULL DEFAULT 0,\n"
            "  expireddate date DEFAULT NULL,\n"
            "  mixed int NOT NULL DEFAULT 0,\n"
-           "  unread int NOT NULL DEFAULT 1,\n"
            "  PRIMARY KEY (id),\n"
            "  UNIQUE KEY lot (productid, division, departement, snproduct, supplier, reference, datereference),\n"
            "  KEY open (productid, division, isopen, lastdate),\n"
            "  KEY held (productid, balance),\n"
-           "  KEY reference (reference, unread)\n"
+           "  KEY reference (reference)\n"
            ") ENGINE=InnoDB DEFAULT CHARSET=utf8mb4";
 }
 
@@ -96,23 +94,34 @@ inline const char *adddrawnsql()
            "ADD KEY IF NOT EXISTS reference (reference)";
 }
 
-// The `unread` column added to a table made before it, every lot unread.
-inline const char *addunreadsql()
+// The table of the references changed since last read.
+inline const char *unreadcreatesql()
 {
-    return "ALTER TABLE stocklot ADD COLUMN IF NOT EXISTS unread int NOT NULL DEFAULT 1";
+    return "CREATE TABLE IF NOT EXISTS stockunread (\n"
+           "  reference char(30) NOT NULL,\n"
+           "  PRIMARY KEY (reference)\n"
+           ") ENGINE=InnoDB DEFAULT CHARSET=utf8mb4";
 }
 
-// The `reference` index of a table made before it held `unread`, and the
-// count of its columns that tells (2 once it holds it).
-inline const char *referenceindexsql()
+// Marks the references of the lots that match `condition` (a condition on
+// stocklot's columns, or every lot) changed.
+inline QByteArray markunreadsql(const QByteArray &condition = {})
 {
-    return "ALTER TABLE stocklot DROP KEY IF EXISTS reference, ADD KEY reference (reference, unread)";
+    return QByteArray("insert ignore into stockunread (reference) select distinct reference from stocklot where "
+                      "reference<>''") +
+           (condition.isEmpty() ? QByteArray() : " and (" + condition + ')');
 }
-inline const char *referenceindexcolumnssql()
+
+// A table made before the marks were kept per reference held one per lot,
+// in its column `unread` (in its `reference` index): the references of the
+// lots it holds marked are marked, then the column goes (and with it from
+// the index).
+inline const char *unreadcolumnsql()
 {
-    return "select count(*) from information_schema.statistics where table_schema=database() and "
-           "table_name='stocklot' and index_name='reference'";
+    return "select count(*) from information_schema.columns where table_schema=database() and "
+           "table_name='stocklot' and column_name='unread'";
 }
+inline const char *dropunreadcolumnsql() { return "ALTER TABLE stocklot DROP COLUMN IF EXISTS unread"; }
 
 // What the rows of a lot give its `expireddate` and `mixed`.
 inline const char *expirysql() { return "min(expireddate)"; }
@@ -179,7 +188,7 @@ inline QByteArray drawnrepairsql()
            "departement,snproduct,supplier,reference,datereference) r on r.productid=l.productid and "
            "r.division=l.division and r.departement=l.departement and r.snproduct=l.snproduct and "
            "r.supplier=l.supplier and r.reference=l.reference and r.datereference=l.datereference set "
-           "l.drawn=coalesce(r.drawn,0),l.unread=1";
+           "l.drawn=coalesce(r.drawn,0)";
 }
 
 // The lots of the ledger rows that match `condition` (a condition on

@@ -173,7 +173,7 @@ TEST_F(ConsignReports, AListLongerThanOnePassFindsTheChangedOnesWhereverTheyStan
     // the whole check, every lot marked changed (as a save drawing from
     // it marks it) and the quantities put aside by hand
     raw().exec("update purchaseconsigndetail set salesqty=0");
-    raw().exec("update stocklot set unread=1");
+    raw().exec(stocklots::markunreadsql().toStdString());
     trans->start();
     trans->savepoint(); // the refresh joins the open unit
     EXPECT_EQ(refresh(tsoldscope::everything), 2);
@@ -187,6 +187,19 @@ TEST_F(ConsignReports, AListLongerThanOnePassFindsTheChangedOnesWhereverTheyStan
             << id;
     trans->commitRetaining();
     EXPECT_EQ(sold(), "CP1=10,CP2=3");
+    EXPECT_TRUE(tstockledger(conn).changedreferences(names).isEmpty());
+    // a refresh that finds both changed and has nothing to write holds
+    // them locked as well, though no write of its own touches their rows
+    raw().exec(stocklots::markunreadsql().toStdString());
+    trans->start();
+    trans->savepoint();
+    EXPECT_EQ(refresh(), 0);
+    for (const char *id : {"CP1", "CP2"})
+        EXPECT_THROW(other.exec(std::string("select purchaseid from purchaseconsign where purchaseid='") + id +
+                                "' for update nowait"),
+                     std::runtime_error)
+            << id;
+    trans->commitRetaining();
     EXPECT_TRUE(tstockledger(conn).changedreferences(names).isEmpty());
 }
 
@@ -232,6 +245,7 @@ TEST_F(ConsignReports, ALotTableWithoutTheKeptDrawsIsFilledAndRefreshesTheSame)
     // the ledger would fill the lot table itself)
     conn.execute(stocklots::adddrawnsql());
     conn.execute(stocklots::drawnrepairsql());
+    conn.execute(stocklots::markunreadsql());
     EXPECT_EQ(value("select count(*) from stocklot where reference='CP1' and drawn=5"), "1");
     EXPECT_GT(refreshconsignsold(conn, *trans, context().units, {Q("CP1")}), 0);
     EXPECT_EQ(soldqty(), before);

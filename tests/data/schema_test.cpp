@@ -114,7 +114,7 @@ TEST_P(TemplateTest, CreatesEveryTableAndColumnOfTheSchemaMap)
     ztest::loadTemplate(raw(), ztest::templateDir() + "/" + GetParam(), user, password);
 
     const auto map = readSchemaMap();
-    ASSERT_EQ(map.size(), 160u) << "the backup list holds 160 tables";
+    ASSERT_EQ(map.size(), 161u) << "the backup list holds 161 tables";
     const auto db = columnsOf(raw(), dbname());
     std::set<std::string> mapTables;
     for (const auto &t : map) {

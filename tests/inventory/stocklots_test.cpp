@@ -511,21 +511,31 @@ TEST_F(StockLotsTest, AnEarlierDatabaseGetsItsLotsAtLogin)
     zadmin::addstocklots(conn);
     EXPECT_EQ(raw().value("select group_concat(reference,'=',mixed order by id) from stocklot"), "PUR1=0,PUR2=1");
     expecttableright();
-    // and before they kept which lots changed since last read: every lot
-    // unread
-    raw().exec("update stocklot set unread=0");
-    raw().exec("alter table stocklot drop column unread");
+    // and before the references changed since last read were kept: every
+    // one changed
+    const char *const marks = "select group_concat(reference order by reference) from stockunread";
+    EXPECT_EQ(raw().value(marks), "PUR1,PUR2");
+    raw().exec("drop table stockunread");
     zadmin::addstocklots(conn);
-    EXPECT_EQ(raw().value("select group_concat(unread order by id) from stocklot"), "1,1");
-    expecttableright();
-    // and before their reference index held the mark: made again with it
+    EXPECT_EQ(raw().value(marks), "PUR1,PUR2");
+    // and while the lots held a mark each (in their reference index): the
+    // references of the lots marked, and the column gone from both
     const char *const referenceindex =
         "select group_concat(column_name order by seq_in_index) from information_schema.statistics where "
         "table_schema=database() and table_name='stocklot' and index_name='reference'";
-    EXPECT_EQ(raw().value(referenceindex), "reference,unread");
-    raw().exec("alter table stocklot drop key reference, add key reference (reference)");
+    EXPECT_EQ(raw().value(referenceindex), "reference");
+    raw().exec("drop table stockunread");
+    raw().exec("alter table stocklot add column unread int not null default 1, drop key reference, add key "
+               "reference (reference, unread)");
+    raw().exec("update stocklot set unread=(reference='PUR2')");
     zadmin::addstocklots(conn);
-    EXPECT_EQ(raw().value(referenceindex), "reference,unread");
+    EXPECT_EQ(raw().value(marks), "PUR2");
+    EXPECT_EQ(raw().value(referenceindex), "reference");
+    EXPECT_EQ(raw().value(stocklots::unreadcolumnsql()), "0");
+    // a later login finds nothing to do
+    raw().exec("delete from stockunread");
+    zadmin::addstocklots(conn);
+    EXPECT_EQ(raw().value("select count(*) from stockunread"), "0");
     expecttableright();
 }
 
@@ -565,35 +575,51 @@ TEST_F(StockLotsTest, TheLotsMarkedReadStaySoUntilTheyChange)
     ledger->verifydrawn(true);
     EXPECT_EQ(ledger->changedreferences(both), both) << "the repair";
     expecttableright();
-    // The lots found unread, marked by their ids: a lot that turned unread
-    // after they were found stays so.
+    // Marked read by reference: a reference left out stays changed; the
+    // lots made again from the rows mark theirs; lots of no reference
+    // mark none.
     readall();
     ledger->write(out("SAL2", day0.addDays(4), "P1", 8)); // 7 from CON1, 1 from CON2
-    std::vector<qint64> lots;
-    EXPECT_EQ(ledger->changedreferences(both, lots), both);
-    EXPECT_EQ(lots.size(), 2u);
-    ledger->markread(both);
-    lots.clear();
-    EXPECT_TRUE(ledger->changedreferences(both, lots).isEmpty());
-    EXPECT_TRUE(lots.empty());
-    ledger->write(out("SAL3", day0.addDays(5), "P1", 1)); // from CON2
-    EXPECT_EQ(ledger->changedreferences(both, lots), QStringList{QStringLiteral("CON2")});
-    ASSERT_EQ(lots.size(), 1u);
-    conn.execute("update stocklot set unread=1 where reference='CON1'"); // as a save after the lots were found
-    ledger->markread(lots);
-    EXPECT_EQ(ledger->changedreferences(both), QStringList{QStringLiteral("CON1")});
-    expecttableright();
-    // none to mark: nothing done; a reference of many lots named once, and
-    // each of its lots marked, however many
-    ledger->markread(std::vector<qint64>{});
-    conn.execute("insert into stocklot (productid,division,departement,reference,datereference,unread) select "
-                 "concat('Z',seq),'HO','WH','CON2','',1 from seq_1_to_1200");
-    lots.clear();
-    EXPECT_EQ(ledger->changedreferences(both, lots), both);
-    EXPECT_EQ(lots.size(), 1201u); // CON1's own lot left unread above, and the new ones
-    ledger->markread(lots);
+    EXPECT_EQ(ledger->changedreferences(both), both);
+    ledger->markread({QStringLiteral("CON1")});
+    EXPECT_EQ(ledger->changedreferences(both), QStringList{QStringLiteral("CON2")});
+    readall();
+    ledger->rebuildlots({QStringLiteral("P1")});
+    EXPECT_EQ(ledger->changedreferences(both), both) << "lots made again";
+    readall();
+    ledger->markread({});
+    tstockrow bare = in("ADJ2", day0.addDays(5), "P2", 1, 5, stockcode::salesreturn);
+    bare.reference.clear();
+    ledger->write({bare});
+    EXPECT_EQ(raw().value("select count(*) from stocklot where productid='P2' and reference=''"), "1");
+    EXPECT_EQ(raw().value("select count(*) from stockunread"), "0") << "a lot of no reference";
     EXPECT_TRUE(ledger->changedreferences(both).isEmpty());
-    conn.execute("delete from stocklot where productid like 'Z%'");
+    expecttableright();
+}
+
+// A save that drew from a document's lots and has not committed holds the
+// document's mark: the reader's clearing of it waits for the save, so that
+// what the reader then reads holds what the save wrote.
+TEST_F(StockLotsTest, ClearingAMarkWaitsForTheSaveThatSetIt)
+{
+    const QStringList con1{QStringLiteral("CON1")};
+    ledger->write({in("CON1", day0, "P1", 10, 5, stockcode::consignin)});
+    ledger->markread(con1);
+    const std::vector<tstockrow> sale = out("SAL1", day0.addDays(1), "P1", 3);
+    kit::tmysqlconnection other;
+    ztest::opencompany(other, dbname());
+    other.executeDirect(QStringLiteral("START TRANSACTION"));
+    tstockledger(other).write(sale);
+    conn.executeDirect(QStringLiteral("SET SESSION innodb_lock_wait_timeout=1"));
+    EXPECT_THROW(ledger->markread(con1), kit::DatabaseError);
+    other.executeDirect(QStringLiteral("COMMIT"));
+    EXPECT_EQ(ledger->changedreferences(con1), con1);
+    ledger->markread(con1);
+    const auto drawn = ledger->drawnkept(con1);
+    ASSERT_EQ(drawn.count(QStringLiteral("CON1")), 1u);
+    EXPECT_EQ(drawn.at(QStringLiteral("CON1")).at(0).qty, 3);
+    EXPECT_TRUE(ledger->changedreferences(con1).isEmpty());
+    other.close();
 }
 
 } // namespace

@@ -394,11 +394,12 @@ void refilllots(MYSQL *m_, const std::string &keys)
         "consigned=values(consigned),rowcount=values(rowcount),invvalue=values(invvalue),firstdate=values(firstdate),"
         "lastdate=values(lastdate),isopen=values(isopen),drawn=values(drawn),expireddate=values(expireddate),"
         "mixed=values(mixed)";
+    // the lots' references marked changed, those of the lots that go too
+    const std::string mark = stocklots::markunreadsql(QByteArray::fromStdString(keys)).toStdString();
     for (const std::string &step :
-         {"update stocklot set balance=0,ordered=0,received=0,consigned=0,rowcount=0,isopen=0,drawn=0,mixed=0,unread=1 "
-          "where 1" +
+         {"update stocklot set balance=0,ordered=0,received=0,consigned=0,rowcount=0,isopen=0,drawn=0,mixed=0 where 1" +
               where,
-          fill,
+          mark, fill, mark,
           "delete from stocklot where rowcount=0" + where}) {
         if (api.mysql_real_query(m_, step.data(), step.size()) != 0) {
             stepfailed(m_, step, {"stocklot"});

@@ -100,6 +100,7 @@ SELECT productid,division,departement,snproduct,supplier,reference,datereference
   COUNT(DISTINCT invvalue)>1 OR COUNT(DISTINCT expireddate)+MAX(expireddate IS NULL)>1
 FROM inventory WHERE isempty=0 AND transdate IS NOT NULL
 GROUP BY productid,division,departement,snproduct,supplier,reference,datereference;
+INSERT IGNORE INTO stockunread (reference) SELECT DISTINCT reference FROM stocklot WHERE reference<>'';
 
 INSERT INTO journal (jtid,jtdate,jttime,memo,memoedit,division,printed,approved,usercreate,useredit) VALUES
 ('I/IN-000001','2026-01-01','08:00:00','Opening stock','','HO',0,1,:puser,''),

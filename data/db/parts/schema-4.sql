@@ -259,12 +259,18 @@ CREATE TABLE stocklot (
   drawn double NOT NULL DEFAULT 0,
   expireddate date DEFAULT NULL,
   mixed int NOT NULL DEFAULT 0,
-  unread int NOT NULL DEFAULT 1,
   PRIMARY KEY (id),
   UNIQUE KEY lot (productid, division, departement, snproduct, supplier, reference, datereference),
   KEY open (productid, division, isopen, lastdate),
   KEY held (productid, balance),
-  KEY reference (reference, unread)
+  KEY reference (reference)
+) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;
+
+-- The references whose lots changed since the consignment refresh last
+-- read them, kept by the ledger beside the lots.
+CREATE TABLE stockunread (
+  reference char(30) NOT NULL,
+  PRIMARY KEY (reference)
 ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;
 
 CREATE TABLE payablepayment (
