@@ -224,6 +224,27 @@ TEST_F(LaterWritesTest, EachConnectionHoldsItsOwnWritesAndItsEndTakesThem)
     EXPECT_EQ(names(), "mine,at once");
 }
 
+// A connection that copies its writes into the change log, or has no
+// session, holds none back: each write goes, and is logged, on its own.
+TEST_F(LaterWritesTest, NothingWaitsWithTheChangeLogOnOrWithoutASession)
+{
+    raw().exec("create table general_log (id bigint not null auto_increment primary key, user_host mediumtext not "
+               "null, argument mediumtext not null) engine=InnoDB");
+    conn.setChangeLog(true);
+    run("start transaction");
+    kit::writeswithnextstatement(conn);
+    run("insert into t values (1,'a')");
+    EXPECT_EQ(kit::writeswaiting(conn), 0);
+    EXPECT_EQ(seen("select count(*) from general_log"), "1");
+    run("commit");
+    conn.setChangeLog(false);
+    EXPECT_EQ(names(), "a");
+
+    tmysqlconnection closed(QStringLiteral("closed"));
+    kit::writeswithnextstatement(closed);
+    EXPECT_FALSE(closed.laterwrites().on);
+}
+
 TEST_F(LaterWritesTest, APreparedStatementSendsTheWritesWaitingFirst)
 {
     run("start transaction");
