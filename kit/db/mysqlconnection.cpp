@@ -13,8 +13,6 @@
 
 #include <algorithm>
 #include <atomic>
-#include <map>
-#include <mutex>
 #include <vector>
 
 namespace kit {
@@ -42,58 +40,50 @@ bool beginsLogged(const QByteArray &sql)
     return std::equal(p, p + 6, "insert") || std::equal(p, p + 6, "update") ||
            std::equal(p, p + 6, "delete");
 }
-// The writes waiting to go with a connection's next statement (see
-// laterwrites.h), per connection that asked for it.
-struct tlater {
-    bool on = false;          // writes wait now
-    quint64 session = 0;      // the session whose transaction they belong to
-    quint64 ended = 0;        // the transactions the server had ended then
-    quint64 multisession = 0; // the session told to take several statements in one message
-    std::vector<QByteArray> writes;
-};
 
-std::mutex &latermutex()
+// The writes waiting on a connection, while they wait.
+tlaterwrites *laterof(tmysqlconnection &c)
 {
-    static std::mutex m;
-    return m;
+    tlaterwrites &l = c.laterwrites();
+    return l.on ? &l : nullptr;
 }
 
-std::map<const tmysqlconnection *, tlater> &laters()
+// Writes go one by one again.
+void endlater(tmysqlconnection &c)
 {
-    static std::map<const tmysqlconnection *, tlater> m;
-    return m;
+    tlaterwrites &l = c.laterwrites();
+    l.on = false;
+    l.writes.clear();
 }
 
-std::atomic<int> g_laters{0}; // connections whose writes wait
-
-tlater *laterof(const tmysqlconnection *c)
+using tsetoption = int (*)(MYSQL *, enum enum_mysql_set_option);
+tsetoption setoption()
 {
-    if (g_laters.load() == 0)
-        return nullptr;
-    std::lock_guard<std::mutex> g(latermutex());
-    const auto it = laters().find(c);
-    return it == laters().end() || !it->second.on ? nullptr : &it->second;
+    static const auto f = reinterpret_cast<tsetoption>(mysqlapisymbol("mysql_set_server_option"));
+    return f;
 }
 
-// Writes go one by one again (the session keeps taking several statements
-// in one message: the next transaction's writes wait without telling it
-// again).
-void endlater(const tmysqlconnection *c)
+// A session takes one statement a message, but for the messages that carry
+// held-back writes: told so just before such a message, it is told back
+// before the next statement of any other kind.
+void severalstatements(tmysqlconnection &c, MYSQL *h)
 {
-    std::lock_guard<std::mutex> g(latermutex());
-    const auto it = laters().find(c);
-    if (it == laters().end() || !it->second.on)
+    tlaterwrites &l = c.laterwrites();
+    if (l.multisession == c.sessionNumber())
         return;
-    it->second.on = false;
-    it->second.writes.clear();
-    --g_laters;
+    if (setoption()(h, MYSQL_OPTION_MULTI_STATEMENTS_ON) != 0)
+        c.checkerror(QStringLiteral("Error executing query: %s"), h);
+    l.multisession = c.sessionNumber();
 }
 
-void forgetlater(const tmysqlconnection *c)
+void onestatement(tmysqlconnection &c, MYSQL *h)
 {
-    endlater(c);
-    std::lock_guard<std::mutex> g(latermutex());
-    laters().erase(c);
+    tlaterwrites &l = c.laterwrites();
+    if (l.multisession == 0)
+        return;
+    if (l.multisession == c.sessionNumber() && setoption()(h, MYSQL_OPTION_MULTI_STATEMENTS_OFF) != 0)
+        c.checkerror(QStringLiteral("Error executing query: %s"), h);
+    l.multisession = 0; // a new session begins with one a message
 }
 
 QByteArray firstword(const QByteArray &sql)
@@ -115,7 +105,7 @@ bool rollsbacktosavepoint(const QByteArray &sql)
 }
 
 // The writes waiting as one text; none wait after.
-QByteArray takewrites(tlater &l)
+QByteArray takewrites(tlaterwrites &l)
 {
     QByteArray text;
     for (const QByteArray &w : l.writes) {
@@ -146,21 +136,11 @@ void skipwrites(tmysqlconnection &c, MYSQL *h, int n)
 
 void writeswithnextstatement(tmysqlconnection &connection)
 {
-    MYSQL *h = connection.handle();
-    if (!h || connection.changeLog())
+    // where the session cannot be told to take several statements in one
+    // message, the writes go one by one
+    if (!connection.handle() || connection.changeLog() || !setoption())
         return;
-    std::lock_guard<std::mutex> g(latermutex());
-    tlater &l = laters()[&connection];
-    if (l.multisession != connection.sessionNumber()) {
-        // once a session; where it cannot, the writes go one by one
-        using tsetoption = int (*)(MYSQL *, enum enum_mysql_set_option);
-        static const auto setoption = reinterpret_cast<tsetoption>(mysqlapisymbol("mysql_set_server_option"));
-        if (!setoption || setoption(h, MYSQL_OPTION_MULTI_STATEMENTS_ON) != 0)
-            return;
-        l.multisession = connection.sessionNumber();
-    }
-    if (!l.on)
-        ++g_laters;
+    tlaterwrites &l = connection.laterwrites();
     l.on = true;
     l.session = connection.sessionNumber();
     l.ended = connection.transactionsEnded();
@@ -168,34 +148,42 @@ void writeswithnextstatement(tmysqlconnection &connection)
 
 int writeswaiting(const tmysqlconnection &connection)
 {
-    const tlater *l = laterof(&connection);
-    return l ? static_cast<int>(l->writes.size()) : 0;
+    const tlaterwrites &l = connection.laterwrites();
+    return l.on ? static_cast<int>(l.writes.size()) : 0;
 }
 
 void sendwaitingwrites(tmysqlconnection &connection)
 {
-    tlater *l = laterof(&connection);
-    if (!l || l->writes.empty())
-        return;
     MYSQL *h = connection.handle();
-    if (!h || l->session != connection.sessionNumber() || l->ended != connection.transactionsEnded()) {
+    tlaterwrites *l = laterof(connection);
+    if (l && (!h || l->session != connection.sessionNumber() || l->ended != connection.transactionsEnded())) {
         // the transaction they belonged to is gone, as they would be had
         // they gone each on its own
-        endlater(&connection);
+        endlater(connection);
+        l = nullptr;
+    }
+    if (!h)
+        return;
+    connection.clearError();
+    if (!l || l->writes.empty()) {
+        onestatement(connection, h);
         return;
     }
     const int n = static_cast<int>(l->writes.size());
     const QByteArray text = takewrites(*l);
     const auto &api = mysqlapi();
-    connection.clearError();
     try {
+        if (n > 1)
+            severalstatements(connection, h);
+        else
+            onestatement(connection, h);
         if (api.mysql_real_query(h, text.constData(), static_cast<unsigned long>(text.size())) != 0)
             connection.checkerror(QStringLiteral("Error executing query: %s"), h);
         skipwrites(connection, h, n - 1);
         if (MYSQL_RES *extra = api.mysql_store_result(h))
             api.mysql_free_result(extra);
     } catch (...) {
-        endlater(&connection);
+        endlater(connection);
         throw;
     }
 }
@@ -264,7 +252,6 @@ tmysqlconnection::tmysqlconnection(const QString &name) : name_(name) {}
 
 tmysqlconnection::~tmysqlconnection()
 {
-    forgetlater(this);
     if (handle_)
         mysqlapi().mysql_close(handle_);
 }
@@ -617,13 +604,13 @@ MysqlExecResult tmysqlconnection::execute(MYSQL *h, const QByteArray &sql, bool 
     // the writes waiting for this statement go with it
     QByteArray text;
     int waiting = 0;
-    tlater *l = h == handle_ ? laterof(this) : nullptr;
+    tlaterwrites *l = h == handle_ ? laterof(*this) : nullptr;
     const QByteArray word = l ? firstword(sql) : QByteArray();
     if (l && (l->session != session_ || l->ended != transactionsEnded() || word == "start" || word == "begin")) {
         // the transaction they belonged to is gone (the session went away,
         // the server ended it, another begins), as they would be had they
         // gone each on its own
-        endlater(this);
+        endlater(*this);
         l = nullptr;
     }
     if (l) {
@@ -641,7 +628,7 @@ MysqlExecResult tmysqlconnection::execute(MYSQL *h, const QByteArray &sql, bool 
             text += sql;
         }
         if (word == "commit" || (rollback && !rollsbacktosavepoint(sql)))
-            endlater(this);
+            endlater(*this);
     }
     const StatementCursor cursor(waitcursor_, cursorshown_);
     clearError();
@@ -650,15 +637,19 @@ MysqlExecResult tmysqlconnection::execute(MYSQL *h, const QByteArray &sql, bool 
         beforestatement(*this, sql);
     if (waiting > 0) {
         try {
+            severalstatements(*this, h);
             if (api.mysql_real_query(h, text.constData(), static_cast<unsigned long>(text.size())) != 0)
                 checkerror(QStringLiteral("Error executing query: %s"), h);
             skipwrites(*this, h, waiting);
         } catch (...) {
-            endlater(this); // the transaction's writes are not all there
+            endlater(*this); // the transaction's writes are not all there
             throw;
         }
-    } else if (api.mysql_real_query(h, sql.constData(), static_cast<unsigned long>(sql.size())) != 0) {
-        checkerror(QStringLiteral("Error executing query: %s"), h);
+    } else {
+        if (h == handle_)
+            onestatement(*this, h);
+        if (api.mysql_real_query(h, sql.constData(), static_cast<unsigned long>(sql.size())) != 0)
+            checkerror(QStringLiteral("Error executing query: %s"), h);
     }
     r.affectedrows = static_cast<qint64>(api.mysql_affected_rows(h));
     r.insertid = api.mysql_insert_id(h);

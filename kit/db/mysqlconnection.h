@@ -10,6 +10,7 @@
 #include <functional>
 #include <memory>
 #include <stdexcept>
+#include <vector>
 
 class QObject;
 
@@ -59,6 +60,16 @@ struct MysqlExecResult {
     quint64 insertid = 0;
     MYSQL_RES *result = nullptr; // owned by the caller when set
     qint64 rowcount = -1;        // with a stored result
+};
+
+// The writes a connection holds back to go with its next statement (see
+// laterwrites.h); they end with the connection.
+struct tlaterwrites {
+    bool on = false;          // writes wait now
+    quint64 session = 0;      // the session whose transaction they belong to
+    quint64 ended = 0;        // the transactions the server had ended then
+    quint64 multisession = 0; // the session taking several statements in one message now (0: none)
+    std::vector<QByteArray> writes;
 };
 
 class tmysqlconnection {
@@ -179,6 +190,10 @@ public:
     const QObject *openUnit() const { return openunit_; }
     void setOpenUnit(const QObject *owner) { openunit_ = owner; }
 
+    // The writes held back on this connection (laterwrites.h).
+    tlaterwrites &laterwrites() { return later_; }
+    const tlaterwrites &laterwrites() const { return later_; }
+
 private:
     MYSQL *openHandle();
     void doConnect();
@@ -204,6 +219,7 @@ private:
     QString lastfailure_;
     QString serverinfo_, hostinfo_;
     QByteArray loghost_;
+    tlaterwrites later_;
 };
 
 // Keeps a connection's statements out of its change log while it lives,

@@ -558,6 +558,7 @@ private:
     bool saveinvoice(tsaverun &run);
     bool releaseinvoicestock(tsaverun &run);
     bool takeinvoicestock(tsaverun &run);
+    void estimatelinecosts(tsaverun &run);
     bool takeinvoicelines(tsaverun &run, std::vector<double> &cogs);
     void writepostings(tsaverun &run);
     void applydatasets();

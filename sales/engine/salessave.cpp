@@ -28,6 +28,8 @@
 #include <QScopedValueRollback>
 
 #include <algorithm>
+#include <cmath>
+#include <limits>
 #include <map>
 #include <set>
 #include <optional>
@@ -109,6 +111,12 @@ struct tsaverun {
     bool ownrowsgone = false;
     bool periodchecked = false;
     int salesmantocustomer = -1; // -1: not read yet
+    // A new invoice's lines go out with their cost as the lots stand before
+    // the lock (worked out with `estimating` on: nothing refused, nothing
+    // kept); under the lock only the lines whose cost then differs are
+    // written again.
+    bool estimating = false;
+    std::vector<double> estimated;
     // the saved header's kind and division as stored, read before the
     // datasets write it: its count moves when they change
     keptcounts::tcounts counted;
@@ -583,7 +591,7 @@ bool tsalesdocmodule::stockoutneed(tsaverun &run, int kind, const QString &produ
     need.qty = qty;
     need.lock = true;
     // goods placed at customers stay there; only their own sale takes them
-    if (!mode_.consignsold && sn.isEmpty()) {
+    if (!mode_.consignsold && sn.isEmpty() && !run.estimating) {
         const QStringList stocked = run.lotproducts + run.componentproducts;
         if (!run.heldread) {
             run.held = placedheldof(*conn_, need.place.division, stocked);
@@ -606,6 +614,8 @@ bool tsalesdocmodule::stockoutneed(tsaverun &run, int kind, const QString &produ
     static const std::vector<tlot> none;
     const auto found = run.lots.find({product, departement, sn});
     const tfifoout out = fifostockout(found == run.lots.end() ? none : found->second, run.taken, need, ctx_.units);
+    if (!out.ok() && run.estimating)
+        return false;
     if (out.status == tfifostatus::unitnotfound)
         return refuse(QStringLiteral("str_unitnotfound"), unit + QStringLiteral(" (") + product + QStringLiteral(")"));
     if (out.status == tfifostatus::shortage) {
@@ -686,12 +696,12 @@ bool tsalesdocmodule::stockout(tsaverun &run, int kind, kit::DataSet *row, doubl
         return true;
     // without a default unit the components' quantities are not known
     if (p.defunit.isEmpty())
-        return refuse(QStringLiteral("str_unitnotfound"), unit + QStringLiteral(" (") + productid + QStringLiteral(")"));
+        return !run.estimating && refuse(QStringLiteral("str_unitnotfound"), unit + QStringLiteral(" (") + productid + QStringLiteral(")"));
     // A package sold in another unit takes its components in proportion,
     // in orders as in invoices.
     double factor = 1;
     if (unit != p.defunit && !todefaultunit(ctx_.units, unit, p.defunit, 1, factor))
-        return refuse(QStringLiteral("str_unitnotfound"),
+        return !run.estimating && refuse(QStringLiteral("str_unitnotfound"),
                       (unit.isEmpty() || p.defunit.isEmpty() ? p.defunit : unit) + QStringLiteral(" (") + productid +
                           QStringLiteral(")"));
     for (const tcomponent &k : p.components)
@@ -928,6 +938,9 @@ bool tsalesdocmodule::saveinvoice(tsaverun &run)
         sqlpoint->post();
     }
     if (run.latestock) {
+        run.estimated.clear();
+        if (!editingsaved())
+            estimatelinecosts(run);
         applydatasets();
         // A new document has no stock rows of its own: looking for them
         // (and the lots they drew from) waits for nothing. An edited one
@@ -941,6 +954,44 @@ bool tsalesdocmodule::saveinvoice(tsaverun &run)
         run.salesmantocustomer = salesmantocustomer() ? 1 : 0;
     }
     return true;
+}
+
+// The cost of a new invoice's lines from its lots read without the lock,
+// set on the lines before they are written: other saves between this read
+// and the locked one change a line's cost only when they move it onto a lot
+// of another value, and a line whose cost stands needs no second write.
+// Nothing of it stays in the run but the figures (a line the lots do not
+// cover gets none: under the lock it is refused, or written).
+void tsalesdocmodule::estimatelinecosts(tsaverun &run)
+{
+    if (!postsatsave())
+        return;
+    run.estimating = true;
+    run.lots = run.ledger->lotsof(run.lotproducts, run.lotplace, false);
+    for (auto &[key, lots] : run.ledger->lotsof(run.componentproducts, run.lotplace, false))
+        run.lots[key] = std::move(lots);
+    run.lotsread = true;
+    kit::DataSet *lines = sqlsalesdetail;
+    for (lines->first(); !lines->eof(); lines->next()) {
+        double linecost = 0;
+        std::vector<tpostlot> lots;
+        const double cost = stockout(run, linekind, lines, linecost, lots)
+                                ? linecost * currencyfactor_
+                                : std::numeric_limits<double>::quiet_NaN();
+        run.estimated.push_back(cost);
+        if (std::isnan(cost))
+            continue;
+        stamping_ = true;
+        lines->edit();
+        setfield(lines, "cogs", cost);
+        lines->post();
+        stamping_ = false;
+    }
+    run.estimating = false;
+    run.taken = tfifolots();
+    run.stock.clear();
+    run.lots.clear();
+    run.lotsread = false;
 }
 
 // The document's last stock rows gone, and the reserved stock of what it
@@ -978,12 +1029,14 @@ bool tsalesdocmodule::takeinvoicestock(tsaverun &run)
     std::vector<double> cogs;
     if (!takeinvoicelines(run, cogs))
         return false;
-    // every line, also one whose cost is unchanged: a try rolled back
-    // before may have left another figure
+    // every line whose cost was not written with it (a line of an edited
+    // invoice: a try rolled back before may have left another figure)
     QByteArray cases, in;
     size_t i = 0;
     kit::DataSet *lines = sqlsalesdetail;
     for (lines->first(); !lines->eof(); lines->next(), ++i) {
+        if (i < run.estimated.size() && run.estimated[i] == cogs.at(i))
+            continue;
         const QByteArray id = QByteArray::number(str(lines, "transid").toLongLong());
         cases += " when " + id + " then " + QByteArray::number(cogs.at(i), 'g', 17);
         in += (in.isEmpty() ? "" : ",") + id;

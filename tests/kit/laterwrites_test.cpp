@@ -41,19 +41,11 @@ protected:
         return r.next() ? r.text(0).toStdString() : std::string();
     }
 
-    // the session's options changed so far (several statements at once among them)
-    int setoptions()
-    {
-        return std::stoi(seen("select variable_value from information_schema.session_status where "
-                              "variable_name='COM_SET_OPTION'"));
-    }
-
     tmysqlconnection conn{QStringLiteral("wmysql")};
 };
 
 TEST_F(LaterWritesTest, WritesGoInOrderWithTheNextStatementAndTheCommitEndsTheWait)
 {
-    const int told = setoptions();
     run("start transaction");
     kit::writeswithnextstatement(conn);
     run("insert into t values (1,'a')");
@@ -71,15 +63,64 @@ TEST_F(LaterWritesTest, WritesGoInOrderWithTheNextStatementAndTheCommitEndsTheWa
     run("insert into t values (3,'d')");
     EXPECT_EQ(kit::writeswaiting(conn), 0);
     EXPECT_EQ(names(), "b,d");
-    // the next transaction's writes wait as well; the session was told to
-    // take several statements at once a single time
+    // the next transaction's writes wait as well
     run("start transaction");
     kit::writeswithnextstatement(conn);
     run("insert into t values (4,'e')");
     EXPECT_EQ(kit::writeswaiting(conn), 1);
     run("commit");
     EXPECT_EQ(names(), "b,d,e");
-    EXPECT_EQ(setoptions() - told, 1);
+}
+
+// Only a message that carries held-back writes holds several statements: a
+// statement's text with a second statement in it is refused whole, at every
+// point of a session that holds writes back, the second never running.
+TEST_F(LaterWritesTest, NoOtherStatementCarriesASecondStatement)
+{
+    run("insert into t values (1,'a')");
+    kit::SqlQuery prepared(QStringLiteral("q"), &conn);
+    prepared.setSql(QStringLiteral("select name from t where id=:pid"));
+    prepared.setParam(QStringLiteral("pid"), 1);
+    const auto refused = [&](const char *where, bool read) {
+        SCOPED_TRACE(where);
+        try {
+            if (read)
+                seen("select 1; delete from t");
+            else
+                run("select 1; delete from t");
+            ADD_FAILURE() << "a second statement was taken";
+        } catch (const kit::emysqlerror &e) {
+            EXPECT_EQ(e.error(), 1064) << e.what();
+        }
+        EXPECT_EQ(seen("select count(*) from t where id=1"), "1");
+    };
+    refused("a session that never held writes back", false);
+    run("start transaction");
+    kit::writeswithnextstatement(conn);
+    refused("writes held back, none waiting yet", false);
+    run("insert into t values (2,'b')");
+    run("insert into t values (3,'c')");
+    // the writes and a read in one message
+    EXPECT_EQ(seen("select group_concat(name order by id) from t"), "a,b,c");
+    refused("after a read that carried writes", true);
+    run("insert into t values (4,'d')");
+    run("insert into t values (5,'e')");
+    prepared.open(); // the writes go alone before it
+    EXPECT_EQ(prepared.field(0)->asString(), QStringLiteral("a"));
+    prepared.close();
+    refused("after the writes went before a prepared statement", false);
+    run("insert into t values (6,'f')");
+    run("insert into t values (7,'g')");
+    run("commit");
+    EXPECT_EQ(names(), "a,b,c,d,e,f,g");
+    refused("after a commit that carried writes", true);
+    run("start transaction");
+    kit::writeswithnextstatement(conn);
+    run("insert into t values (8,'h')");
+    run("insert into t values (9,'i')");
+    run("rollback");
+    refused("after a rollback that dropped them", false);
+    EXPECT_EQ(names(), "a,b,c,d,e,f,g");
 }
 
 TEST_F(LaterWritesTest, TheFirstWriteThatFailsFailsTheStatementItWentWithAndNothingAfterItRuns)
@@ -155,6 +196,53 @@ TEST_F(LaterWritesTest, WritesOfATransactionThatIsGoneNeverRunLater)
     run("start transaction");
     run("commit");
     EXPECT_EQ(names(), "now");
+}
+
+// The writes held back are the connection's own: another's neither sees
+// nor sends them, and a connection that ends takes its own with it; one
+// made after it (where the allocator may well put it in the same place)
+// holds nothing back.
+TEST_F(LaterWritesTest, EachConnectionHoldsItsOwnWritesAndItsEndTakesThem)
+{
+    auto other = kit::openconnectionlike(conn, QStringLiteral("other"));
+    run("start transaction");
+    kit::writeswithnextstatement(conn);
+    run("insert into t values (1,'mine')");
+    other->execute("start transaction");
+    kit::writeswithnextstatement(*other);
+    other->execute("insert into t values (2,'gone')");
+    other->execute("insert into t values (3,'gone')");
+    EXPECT_EQ(kit::writeswaiting(conn), 1);
+    EXPECT_EQ(kit::writeswaiting(*other), 2);
+    other.reset();
+    other = kit::openconnectionlike(conn, QStringLiteral("after"));
+    EXPECT_EQ(kit::writeswaiting(*other), 0);
+    other->execute("insert into t values (4,'at once')");
+    EXPECT_EQ(names(), "at once");
+    EXPECT_EQ(kit::writeswaiting(conn), 1);
+    run("commit");
+    EXPECT_EQ(names(), "mine,at once");
+}
+
+// A connection that copies its writes into the change log, or has no
+// session, holds none back: each write goes, and is logged, on its own.
+TEST_F(LaterWritesTest, NothingWaitsWithTheChangeLogOnOrWithoutASession)
+{
+    raw().exec("create table general_log (id bigint not null auto_increment primary key, user_host mediumtext not "
+               "null, argument mediumtext not null) engine=InnoDB");
+    conn.setChangeLog(true);
+    run("start transaction");
+    kit::writeswithnextstatement(conn);
+    run("insert into t values (1,'a')");
+    EXPECT_EQ(kit::writeswaiting(conn), 0);
+    EXPECT_EQ(seen("select count(*) from general_log"), "1");
+    run("commit");
+    conn.setChangeLog(false);
+    EXPECT_EQ(names(), "a");
+
+    tmysqlconnection closed(QStringLiteral("closed"));
+    kit::writeswithnextstatement(closed);
+    EXPECT_FALSE(closed.laterwrites().on);
 }
 
 TEST_F(LaterWritesTest, APreparedStatementSendsTheWritesWaitingFirst)

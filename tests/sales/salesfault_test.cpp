@@ -448,13 +448,14 @@ TEST_F(SalesFault, TheWritesAfterTheProductsLockGoWithTheCommit)
 {
     open(1, false, {{QStringLiteral("053018"), true}, {QStringLiteral("053024"), true}});
     document();
-    // the cost of the lines, the stock rows, the lots, the journal and the
-    // count: the last finds the others waiting (an edit reads its lots after
-    // giving its rows back, and what it sent before goes with that read)
+    // the stock rows, the lots, the journal and the count (an edit's lines'
+    // cost as well): the last finds the others waiting (an edit reads its
+    // lots after giving its rows back, and what it sent before goes with
+    // that read)
     const struct {
         double qty; // 0: the new invoice of 3
         int waiting;
-    } saves[] = {{0, 4}, {2, 2}};
+    } saves[] = {{0, 3}, {2, 2}};
     for (const auto &[qty, waiting] : saves) {
         SCOPED_TRACE(qty > 0 ? "edited" : "new");
         if (qty > 0)
@@ -480,6 +481,48 @@ TEST_F(SalesFault, TheWritesAfterTheProductsLockGoWithTheCommit)
         EXPECT_EQ(raw().value("select round(cogs) from salesdetail"), qty > 0 ? "1200" : "1800");
         EXPECT_TRUE(balancedentry(raw(), id));
         EXPECT_EQ(listed(), invoices(1));
+    }
+}
+
+// A new invoice's lines go out with their cost as its lots stand before
+// the lock; under the lock a line is costed and written again only where
+// another save took its lot meanwhile, at the cost of the lots it takes then.
+TEST_F(SalesFault, ALineIsWrittenAgainUnderTheLockOnlyWhenAnotherSaveTookItsLotMeanwhile)
+{
+    raw().exec("insert into inventory (transid,transdate,division,departement,supplier,productid,snproduct,invin,"
+               "invout,invvalue,reference,datereference,transtype) values ('PUR2',now()-interval 1 day,'HO',"
+               "'WH','','P1','',40,0,900,'PUR2','2026010200000001',1)");
+    open(1, false, {{QStringLiteral("053018"), true}, {QStringLiteral("053024"), true}});
+    const struct {
+        int takenmeanwhile; // of the older lot, by another save just before the lock
+        const char *cost;   // of the line of 3
+        bool writtenagain;
+        const char *left;   // of the older lot, the newer one
+    } saves[] = {{0, "1800", false, "37/40"}, {36, "2400", true, "0/38"}};
+    for (const auto &[taken, cost, again, lotsleft] : saves) {
+        SCOPED_TRACE(taken);
+        document();
+        bool other = taken > 0, written = false;
+        hook([&](const QByteArray &sql) {
+            if (other && sql.contains(" for update") && sql.contains(" from product")) {
+                other = false;
+                raw().exec("insert into inventory (transid,transdate,division,departement,supplier,productid,"
+                           "snproduct,invin,invout,invvalue,reference,datereference,transtype) values ('OTHER',"
+                           "now()-interval 1 hour,'HO','WH','','P1','',0," + std::to_string(taken) +
+                           ",600,'PUR1','2026010100000001',2)");
+            }
+            written = written || sql.simplified().startsWith("update salesdetail set cogs");
+        });
+        ASSERT_TRUE(doc->save()) << why();
+        hook(nullptr);
+        EXPECT_EQ(written, again);
+        const std::string id = s(doc->sqlsales->fieldByName(QStringLiteral("salesid"))->asString());
+        EXPECT_EQ(raw().value("select round(cogs) from salesdetail where salesid='" + id + "'"), cost);
+        EXPECT_EQ(raw().value("select round(sum(invout*invvalue)) from inventory where transid='" + id + "'"), cost);
+        EXPECT_EQ(raw().value("select concat(round(sum(if(reference='PUR1',invin-invout,0))),'/',"
+                              "round(sum(if(reference='PUR2',invin-invout,0)))) from inventory"),
+                  lotsleft);
+        EXPECT_TRUE(balancedentry(raw(), id));
     }
 }
 
