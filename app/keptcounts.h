@@ -73,7 +73,13 @@ inline bool kept(const QString &headertable, int kind)
     const tcounted *t = countedof(headertable);
     if (!t)
         return false;
-    return !*t->kinds || kind == 0 || kind == 1 || kind == 3;
+    if (!*t->kinds)
+        return true;
+    // one of the kinds listed, "(0,1,3)"
+    for (const QByteArray &k : QByteArray(t->kinds).mid(1).chopped(1).split(','))
+        if (k.toInt() == kind)
+            return true;
+    return false;
 }
 
 // The condition on kind of `t`'s counted headers ("" for all of them).

@@ -25,6 +25,7 @@
 #include "kit/widgets/dbeditors.h"
 #include "kit/widgets/dbgrid.h"
 
+#include <algorithm>
 #include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
@@ -694,6 +695,13 @@ void tdocframefo::showtotals()
 {
     for (const auto &[box, value] : totals_)
         if (box && value)
+            box->setText(value());
+}
+
+void tdocframefo::showtotalboxes(std::initializer_list<const QLineEdit *> boxes)
+{
+    for (const auto &[box, value] : totals_)
+        if (box && value && std::find(boxes.begin(), boxes.end(), box.data()) != boxes.end())
             box->setText(value());
 }
 

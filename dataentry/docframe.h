@@ -34,6 +34,7 @@
 #include <QVariantMap>
 
 #include <functional>
+#include <initializer_list>
 #include <memory>
 #include <vector>
 
@@ -181,6 +182,8 @@ public:
 
     // The totals boxes from their values.
     void showtotals();
+    // Those of the boxes given alone.
+    void showtotalboxes(std::initializer_list<const QLineEdit *> boxes);
     // The printouts of the row, in its order (nullptr past them).
     kelvo::TKelvo *report(int index = 0) const;
     // Prints the current document with `report`: the window's beforeprint

@@ -1018,7 +1018,7 @@ void tfrmpurchasefo::supplierentered()
     if (wpurchasepoint)
         wpurchasepoint->setText(kit::formatFloat(module_->points(), realformat()));
     showrates();
-    showtotals(); // the supplier's points before and after the document
+    showtotalboxes({wamtpointbefore, wamtallpoint}); // the supplier's points before and after the document
 }
 
 void tfrmpurchasefo::shownpurchaser()
