@@ -46,13 +46,17 @@ protected:
                        "costprice,taxtype,inventoryacc,cogsacc,salesacc,salesdiscacc,taxacc,consignrevenueacc) values "
                        "('" + p + "','Product " + p + "','PCS','PCS',1,0,1000,600,600,1,'13.001','51.001','41.001',"
                        "'41.003','21.002','41.005')");
-            // shared goods in many small lots, so that the saves take them one after the other
-            const int lots = p[0] == 'S' ? 40 : 1;
+            // shared goods in many small lots, so that the saves take them one
+            // after the other; enough of them that ten fast stations do not
+            // sell them all within the run (two of the four a save)
+            const int lots = p[0] == 'S' ? 400 : 1;
+            std::string rows;
             for (int l = 0; l < lots; ++l)
-                raw().exec("insert into inventory (transid,transdate,division,departement,productid,invin,invvalue,"
-                           "reference,datereference,transtype) values ('OPEN',now()-interval 2 day,'HO','WH','" +
-                           p + "'," + (p[0] == 'S' ? "25" : "100000") + "," + std::to_string(600 + l) + ",'OPEN" +
-                           std::to_string(l) + "','20260101" + std::to_string(10000000 + l) + "',1)");
+                rows += std::string(rows.empty() ? "" : ",") + "('OPEN',now()-interval 2 day,'HO','WH','" + p + "'," +
+                        (p[0] == 'S' ? "25" : "100000") + "," + std::to_string(600 + l) + ",'OPEN" +
+                        std::to_string(l) + "','20260101" + std::to_string(10000000 + l) + "',1)";
+            raw().exec("insert into inventory (transid,transdate,division,departement,productid,invin,invvalue,"
+                       "reference,datereference,transtype) values " + rows);
         }
         raw().exec("set foreign_key_checks=1");
     }
