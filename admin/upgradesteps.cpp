@@ -1369,6 +1369,10 @@ const std::vector<LookupIndex> &lookupindexes()
         {"salesorder", "kinddate", "kind,salesdate,salestime"},
         {"salesorder", "salesdate", "salesdate,salestime"},
         {"salesorder", "billto", "billto"},
+        // (orders are made like their documents and hold the same open
+        // index, widened with theirs)
+        {"salesorder", "paidinfull", "paidinfull,paidinfulldate,salesdate,salestime,division,customerid,salesmanid,billto"},
+        {"purchaseorder", "paidinfull", "paidinfull,paidinfulldate,kind,purchasedate,purchasetime,division,supplierid,purchaser"},
         {"salesquote", "kinddate", "kind,salesdate,salestime"},
         {"salesquote", "salesdate", "salesdate,salestime"},
         // (quotes are billed to nobody: they have no billto)

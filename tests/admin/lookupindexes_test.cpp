@@ -16,8 +16,9 @@ namespace {
 
 using Existing = std::map<QString, std::map<QString, QString>>;
 
-// The existing indexes of the listed tables, as the step reads them.
-Existing indexesof(ztest::RawConnection &raw)
+// The existing indexes of the listed tables, as the step reads them (of
+// every table with all).
+Existing indexesof(ztest::RawConnection &raw, bool all = false)
 {
     Existing e;
     for (const zadmin::LookupIndex &x : zadmin::lookupindexes())
@@ -26,7 +27,7 @@ Existing indexesof(ztest::RawConnection &raw)
              "select concat(table_name,char(9),index_name,char(9),group_concat(column_name order by seq_in_index)) "
              "from information_schema.statistics where table_schema=database() group by table_name,index_name")) {
         const QStringList f = QString::fromStdString(row).split(QLatin1Char('\t'));
-        if (e.count(f.at(0)))
+        if (all || e.count(f.at(0)))
             e[f.at(0)][f.at(1)] = f.at(2);
     }
     return e;
@@ -113,6 +114,32 @@ TEST_F(LookupIndexesDb, ANewDatabaseHasThemAndAnEarlierOneGetsThemAtLoginOnce)
     ctx.userid = QString::fromLatin1(ztest::templateUser());
     zadmin::versiongate(*c, ctx);
     EXPECT_EQ(zadmin::lookupindexstatements(indexesof(raw())), QStringList());
+}
+
+TEST_F(LookupIndexesDb, ATableMadeLikeAListedOneIsListedForEveryIndexItTookOver)
+{
+    // Orders and quotes are made like their documents and so take over their
+    // indexes; one the list widens for the document must be widened for its
+    // copies too, or an upgraded company keeps the old form where a new one
+    // has the new.
+    const std::pair<const char *, const char *> copies[] = {
+        {"sales", "salesorder"}, {"sales", "salesquote"}, {"purchase", "purchaseorder"}};
+    const Existing e = indexesof(raw(), true);
+    std::map<std::pair<QString, QString>, QString> listed;
+    for (const zadmin::LookupIndex &x : zadmin::lookupindexes())
+        listed[{QString::fromLatin1(x.table), QString::fromLatin1(x.name)}] = QString::fromLatin1(x.columns);
+    for (const auto &[from, copy] : copies) {
+        for (const auto &[key, columns] : listed) {
+            if (key.first != QLatin1String(from) || !e.at(QString::fromLatin1(copy)).count(key.second))
+                continue;
+            SCOPED_TRACE((QString::fromLatin1(copy) + QLatin1Char('.') + key.second).toStdString());
+            const auto l = listed.find({QString::fromLatin1(copy), key.second});
+            if (l == listed.end())
+                ADD_FAILURE() << "not listed";
+            else
+                EXPECT_EQ(l->second, e.at(QString::fromLatin1(copy)).at(key.second));
+        }
+    }
 }
 
 TEST_F(LookupIndexesDb, ADatabaseAtThisVersionWithoutTheLaterColumnsGetsThemAtLogin)
