@@ -247,3 +247,87 @@ TEST_F(PurchaseNumberWalk, ACancelTheSupervisorAllowedKeepsTheNumberUsed)
 }
 
 } // namespace
+
+namespace {
+
+// A saved purchase edited and moved to the branch keeps its number and
+// draws none; a purchase whose order box already holds an order when the
+// branch is chosen again gives its number back and draws none, and takes
+// the branch's next number at the save.
+TEST_F(PurchaseNumberWalk, AnEditedPurchaseOrOneHoldingItsOrderDrawsNoNumberWhenTheBranchIsChosen)
+{
+    foodproduct("SOAP1", "8990009000033", "Bath soap", 5000, 0, 1, "V0002");
+    start();
+    auto line = [this](tfrmpurchasefo *p) {
+        kit::SqlQuery *l = p->module().sqlpurchasedetail;
+        newline(p->wgrid);
+        ASSERT_TRUE(typecell(p->wgrid, l->currentDisplayRow(), "productid", Q("SOAP1")));
+        ASSERT_TRUE(typecell(p->wgrid, l->currentDisplayRow(), "purchaseqty", Q("2")));
+        ASSERT_TRUE(typecell(p->wgrid, l->currentDisplayRow(), "price", Q("5000")));
+        key(p, Qt::Key_Escape);
+    };
+    // the order, in the branch
+    auto *o = static_cast<tfrmpurchasefo *>(window("purchase|purchaseorder", "frmpurchaseorderfo"));
+    ASSERT_NE(o, nullptr);
+    barkey(o, Qt::Key_F1);
+    ASSERT_NO_FATAL_FAILURE(pickdivision(o, "BR"));
+    typetab(o, o->wsupplierid, "V0001");
+    if (o->wpurchaserid->text().isEmpty())
+        typetab(o, o->wpurchaserid, "E001");
+    ASSERT_NO_FATAL_FAILURE(line(o));
+    messages.clear();
+    barkey(o, Qt::Key_F3);
+    ASSERT_FALSE(o->module().sqlpurchase->editing()) << s(messages.join(u'\n'));
+    ASSERT_EQ(branch(), "0/1/0/0/0");
+    o->close();
+    settle();
+
+    auto *p = static_cast<tfrmpurchasefo *>(window("purchase|purchase", "frmpurchasefo"));
+    ASSERT_NE(p, nullptr);
+    kit::SqlQuery *h = p->module().sqlpurchase;
+    // a purchase of the head office, saved, edited and moved to the branch
+    barkey(p, Qt::Key_F1);
+    ASSERT_NO_FATAL_FAILURE(pickdivision(p, "HO"));
+    const std::string ho = head(), number = s(p->wtransid->text());
+    ASSERT_FALSE(number.empty());
+    typetab(p, p->wsupplierid, "V0001");
+    if (p->wpurchaserid->text().isEmpty())
+        typetab(p, p->wpurchaserid, "E001");
+    ASSERT_NO_FATAL_FAILURE(line(p));
+    messages.clear();
+    barkey(p, Qt::Key_F3);
+    ASSERT_FALSE(h->editing()) << s(messages.join(u'\n'));
+    messages.clear();
+    barkey(p, Qt::Key_F2);
+    ASSERT_TRUE(h->editing()) << s(messages.join(u'\n'));
+    ASSERT_NO_FATAL_FAILURE(pickdivision(p, "BR"));
+    EXPECT_EQ(s(p->wtransid->text()), number);
+    EXPECT_EQ(branch(), "0/1/0/0/0");
+    EXPECT_EQ(head(), ho);
+    answer = QMessageBox::Yes;
+    barkey(p, Qt::Key_F4);
+    ASSERT_FALSE(h->editing()) << s(messages.join(u'\n'));
+    EXPECT_EQ(head(), ho);
+
+    // the branch chosen, the order taken over, the branch chosen again from
+    // the list: the number goes back and none is drawn while the order is
+    // held; the save draws it
+    barkey(p, Qt::Key_F1);
+    ASSERT_TRUE(h->editing()) << s(messages.join(u'\n'));
+    ASSERT_NO_FATAL_FAILURE(pickdivision(p, "BR"));
+    ASSERT_EQ(s(p->wtransid->text()), "B/PI-000001");
+    typetab(p, p->wsupplierid, "V0001");
+    messages.clear();
+    typetab(p, p->worderid, "B/PO-000001");
+    ASSERT_EQ(p->module().sqlpurchasedetail->recordCount(), 1) << s(messages.join(u'\n'));
+    ASSERT_NO_FATAL_FAILURE(pickdivision(p, "BR"));
+    EXPECT_EQ(s(p->wtransid->text()), "");
+    EXPECT_EQ(branch(), "0/1/0/0/0");
+    messages.clear();
+    barkey(p, Qt::Key_F3);
+    ASSERT_FALSE(h->editing()) << s(messages.join(u'\n'));
+    EXPECT_EQ(s(h->fieldByName(Q("purchaseid"))->asString()), "B/PI-000001");
+    EXPECT_EQ(branch(), "0/1/0/1/0");
+}
+
+} // namespace
