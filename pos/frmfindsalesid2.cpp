@@ -11,6 +11,7 @@
 #include <QComboBox>
 #include <QGridLayout>
 #include <QGroupBox>
+#include <QKeyEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -111,6 +112,9 @@ tfrmfindsalesid2fo::tfrmfindsalesid2fo(kit::tmysqlconnection *connection, kit::S
         btnok->setAutoDefault(!on);
     });
     connect(gridauthor, &QAbstractItemView::doubleClicked, this, [this] { btnok->click(); });
+    // only a double click takes a row: Return in the list is kept from the
+    // dialog's OK
+    gridauthor->installEventFilter(this);
     connect(btnok, &QPushButton::clicked, this, &QDialog::accept);
     connect(btncancel, &QPushButton::clicked, this, &QDialog::reject);
 
@@ -161,6 +165,16 @@ void tfrmfindsalesid2fo::done(int result)
         return;
     }
     QDialog::done(result);
+}
+
+bool tfrmfindsalesid2fo::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == gridauthor && event->type() == QEvent::KeyPress) {
+        const int k = static_cast<QKeyEvent *>(event)->key();
+        if (k == Qt::Key_Return || k == Qt::Key_Enter)
+            return true;
+    }
+    return QDialog::eventFilter(watched, event);
 }
 
 void tfrmfindsalesid2fo::showEvent(QShowEvent *event)
