@@ -84,13 +84,16 @@ TEST_F(DisassemblyCostWalk, TheCartonsLeaveTheirLotsAtTheirValueAndTheLinesTakeT
             newline(d->wgrid);
         first = false;
         const int row = l->currentDisplayRow();
-        if (*x.product)
+        if (*x.product) {
             ASSERT_TRUE(typecell(d->wgrid, row, "productid", Q(x.product)));
+        }
         ASSERT_TRUE(typecell(d->wgrid, row, "qty", Q(x.qty)));
-        if (x.cogs)
+        if (x.cogs) {
             ASSERT_TRUE(typecell(d->wgrid, row, "cogs", Q(x.cogs)));
-        if (x.subtotal)
+        }
+        if (x.subtotal) {
             ASSERT_TRUE(typecell(d->wgrid, row, "subtotal", Q(x.subtotal)));
+        }
     }
     key(d, Qt::Key_Escape);
     // the towel's cost worked from its sub-total; 0.011 over on the soap is
