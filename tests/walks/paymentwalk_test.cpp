@@ -17,6 +17,7 @@
 #include "kit/widgets/dbgrid.h"
 #include "finance/frmmassreceivable.h"
 #include "support/userlogin.h"
+#include "tests/walks/approvalsteps.h"
 #include "tests/walks/programwalk.h"
 
 #include <QComboBox>
@@ -37,8 +38,9 @@ protected:
     {
         ProgramWalk::TearDown();
         dropaccount(clerk);
+        dropaccount(supervisor);
     }
-    QString clerk;
+    QString clerk, supervisor;
     // An invoice on the books of `party`, `days` old: one line of `price`
     // and `tax`, in `currency` at its rates, with its early-discount terms.
     void invoice(bool receivable, const char *id, const char *party, int days, double price, double tax,
@@ -856,6 +858,133 @@ TEST_F(PaymentWalk, AClerksPresetsLockHisBoxesAndHisListHoldsHisOwnPayments)
     EXPECT_EQ(h->recordCount(), 1);
     EXPECT_EQ(current(w), "RP-CLK-1");
     EXPECT_NE(current(w), theirs);
+}
+
+// Three payments of the first user for Toko Makmur: cash paying INV-D1 in
+// full, its down payment of 300,000 used on INV-D2, a giro of 100,000 for
+// INV-D2 not yet cleared. A clerk who may edit and delete only his own
+// payments edits and deletes each of them with his supervisor's approval,
+// given at the supervisor's own login: the window shows each payment the
+// bar moves to with its line and totals; the edit opens with its audit row;
+// each delete takes with it what the payment wrote (the giro, the down
+// payment's use, the journal, the paid-in-full mark it set) and leaves its
+// own audit row, under the clerk's name.
+TEST_F(PaymentWalk, AClerksDeleteTakesWhatEachPaymentWroteOnlyWithTheSupervisorsApproval)
+{
+    start();
+    if (HasFatalFailure())
+        return;
+    invoice(true, "INV-D1", "C0002", 3, 500000, 0);
+    invoice(true, "INV-D2", "C0002", 2, 400000, 0);
+    exec("insert into customerdp (id,division,customerid,transdate,paymenttype,kind,debit,credit,memo) values "
+         "('DP-D','HO','C0002',now()-interval 5 day,1,0,300000,0,'-')");
+    tdocframefo *w = docwindow("sales|receivablepayment", "frmreceivablepaymentfo");
+    ASSERT_NE(w, nullptr);
+    std::vector<std::string> ids;
+    struct Pay {
+        const char *type, *invoice, *amount;
+    } pays[] = {{"Cash", "INV-D1", "500000"}, {"Down payment", "INV-D2", "300000"}, {"Giro", "INV-D2", "100000"}};
+    for (const Pay &p : pays) {
+        SCOPED_TRACE(p.type);
+        startpayment(w, true, "C0002", p.type);
+        if (HasFatalFailure())
+            return;
+        if (std::string(p.type) == "Giro") {
+            typetab(w, w->findChild<QWidget *>(Q("wrefpayment")), "BG-D3");
+            auto *due = w->findChild<kit::DateEdit *>(Q("wduedate"));
+            ASSERT_NE(due, nullptr);
+            typedate(w, due, QDate::currentDate().addDays(QDate::currentDate().addDays(5).year() ==
+                                                                  QDate::currentDate().year()
+                                                              ? 5
+                                                              : -5));
+        }
+        typeline(w, 0, p.invoice, p.amount);
+        if (HasFatalFailure())
+            return;
+        ASSERT_TRUE(save(w)) << s(messages.join(u'\n'));
+        ids.push_back(current(w));
+    }
+    const std::string cash = ids[0], down = ids[1], giro = ids[2];
+    ASSERT_EQ(mark("sales", "salesid", "INV-D1"), "1:" + cash);
+    ASSERT_EQ(value("select concat(kind,':',0e0+credit) from customerdp where id='" + down + "'"), "2:300000");
+    ASSERT_EQ(value("select concat(0e0+giroin,':',accepted) from customergiro where transid='" + giro + "'"),
+              "100000:0");
+    ASSERT_EQ(journal(cash), "11.001 D500000 C0, 12.001 D0 C500000");
+
+    const QString pid = QString::number(::getpid());
+    clerk = QStringLiteral("pg") + pid;
+    supervisor = QStringLiteral("ps") + pid;
+    const QString clerkpw = QStringLiteral("guards 4"), supervisorpw = QStringLiteral("boss 6");
+    const QString no = QStringLiteral("False"), yes = QStringLiteral("True");
+    ztest::saveprogramuser(frmoptionsfo->wmysql, user, clerk, clerkpw,
+                           {{Q("055002"), yes}, {Q("055003"), yes}, {Q("055004"), no}, {Q("055005"), yes},
+                            {Q("055006"), no}});
+    ztest::saveprogramuser(frmoptionsfo->wmysql, user, supervisor, supervisorpw,
+                           {{Q("055004"), yes}, {Q("055006"), yes}, {Q("002003"), yes}});
+    ASSERT_TRUE(relogin(clerk, clerkpw)) << s(messages.join(u'\n'));
+    w = docwindow("sales|receivablepayment", "frmreceivablepaymentfo");
+    ASSERT_NE(w, nullptr) << s(messages.join(u'\n'));
+    const auto logs = [this] {
+        return value("select ifnull(group_concat(summary order by id separator ' | '),'') from logtransactions "
+                     "where fromtransaction=12 and userid='" + s(clerk) + "'");
+    };
+    // the window opens on the last payment with its line and totals
+    ASSERT_EQ(current(w), giro);
+    EXPECT_EQ(grid(w)->model()->rowCount(), 1);
+    EXPECT_EQ(s(w->findChild<QLineEdit *>(Q("wsumpayment"))->text()), "100,000.0");
+
+    // the edit, approved: one audit row, the payment open for editing
+    QString right, reference;
+    script({ztest::approvedby(db, supervisor, supervisorpw, &right, &reference)}, 200);
+    messages.clear();
+    barkey(w, Qt::Key_F2);
+    settle();
+    EXPECT_EQ(s(right), "055004");
+    EXPECT_EQ(s(reference), giro);
+    ASSERT_TRUE(w->docmodule()->header()->editing()) << s(messages.join(u'|'));
+    EXPECT_EQ(logs(), "EDIT TRANSACTION => ID:" + giro + "; ITEM:1; PAYMENT:100,000.0; REAL PAYMENT:100,000.0");
+    answer = QMessageBox::Yes;
+    barkey(w, Qt::Key_F4);
+    ASSERT_FALSE(w->docmodule()->header()->editing()) << s(messages.join(u'|'));
+
+    // each delete, approved
+    struct Gone {
+        std::string id;
+        std::vector<std::pair<std::string, std::string>> after; // query, what it reads
+    } gone[] = {
+        {giro, {{"select count(*) from customergiro where transid='" + giro + "'", "0"}}},
+        {down,
+         {{"select count(*) from customerdp where id='" + down + "'", "0"},
+          {"select 0e0+sum(debit-credit) from customerdp where customerid='C0002'", "300000"}}},
+        {cash,
+         {{"select concat(paidinfull,':',paidinfullref) from sales where salesid='INV-D1'", "0:"},
+          {"select count(*) from journaltrans where jtid='" + cash + "'", "0"}}},
+    };
+    std::string expectedlogs = logs();
+    for (const Gone &g : gone) {
+        SCOPED_TRACE(g.id);
+        barkey(w, Qt::Key_Home, Qt::ControlModifier);
+        for (int i = 0; i < 10 && current(w) != g.id; ++i)
+            key(w, Qt::Key_PageDown, Qt::ControlModifier);
+        ASSERT_EQ(current(w), g.id);
+        EXPECT_EQ(grid(w)->model()->rowCount(), 1); // the bar moved to it: its line shown
+        const std::string before = "; ITEM:1; PAYMENT:" + s(w->findChild<QLineEdit *>(Q("wsumpayment"))->text()) +
+                                   "; REAL PAYMENT:" + s(w->findChild<QLineEdit *>(Q("wsumreal"))->text());
+        right.clear();
+        script({ztest::approvedby(db, supervisor, supervisorpw, &right, &reference)}, 200);
+        messages.clear();
+        answer = QMessageBox::Yes;
+        barkey(w, Qt::Key_F5);
+        settle();
+        EXPECT_EQ(s(right), "055006");
+        EXPECT_EQ(value("select count(*) from receivablepayment where transid='" + g.id + "'"), "0")
+            << s(messages.join(u'|'));
+        EXPECT_EQ(value("select count(*) from salespayments where salesid='" + g.id + "'"), "0");
+        for (const auto &[query, reads] : g.after)
+            EXPECT_EQ(value(query), reads) << query;
+        expectedlogs += " | DELETE TRANSACTION => ID:" + g.id + before;
+        EXPECT_EQ(logs(), expectedlogs);
+    }
 }
 
 } // namespace
