@@ -13,7 +13,9 @@
 // saved again is posted again, so its bookings always follow its lines.
 //
 // All lines of the document live in one dataset; the lines of the chosen
-// departement are the ones shown. Messages are not shown here: a refusal
+// departement are the ones shown. Choosing another departement therefore
+// saves nothing: the lines typed under the others wait, unsaved, for the
+// document's own save. Messages are not shown here: a refusal
 // leaves the key of its text in message() and what it concerns in error();
 // the line rules tell the window through the context's tell hook.
 #include "app/helpers.h"

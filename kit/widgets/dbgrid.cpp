@@ -84,6 +84,19 @@ public:
         if (col.returnpicks)
             button = b;
         edit->installEventFilter(this);
+        // a text typed is offered to the row again only once it changes
+        QObject::connect(edit, &QLineEdit::textEdited, this, [this] { hasoffered = false; });
+    }
+    // The end of the typing reaches the row by more than one way (the
+    // delegate's Return or Tab, the line's own end of editing): the row is
+    // offered each text once, so that a refusal is told once.
+    bool offer(const QString &text)
+    {
+        if (hasoffered && offered == text)
+            return false;
+        offered = text;
+        hasoffered = true;
+        return true;
     }
     bool eventFilter(QObject *watched, QEvent *e) override
     {
@@ -111,6 +124,8 @@ public:
     }
     QToolButton *button = nullptr;
     QLineEdit *edit = nullptr;
+    QString offered; // the text last offered to the row
+    bool hasoffered = false;
 
 private:
     QPersistentModelIndex cell_;
@@ -360,7 +375,7 @@ public:
         } else if (auto *b = dynamic_cast<ButtonEdit *>(editor)) {
             // The text the cell holds already (a picker closed without a
             // change, the focus passing through) leaves the row as it is.
-            if (b->edit->text() != index.data(Qt::EditRole).toString())
+            if (b->edit->text() != index.data(Qt::EditRole).toString() && b->offer(b->edit->text()))
                 model->setData(index, b->edit->text(), Qt::EditRole);
         } else if (auto *line = qobject_cast<QLineEdit *>(editor); line && !inrange(line->text(), index)) {
             return;

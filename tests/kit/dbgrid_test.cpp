@@ -334,6 +334,60 @@ TEST(DbGridTyping, ReturnInAnEmptyPickerCellRunsThePicker)
 
 namespace {
 
+// A code the row refuses, typed into a picker cell and ended by Return, is
+// offered to the row once: its refusal is told once, with Return going on
+// to the next cell or not.
+TEST(DbGridTyping, ACodeTheRowRefusesIsOfferedOnceByReturn)
+{
+    for (const bool returnnext : {false, true}) {
+        SCOPED_TRACE(returnnext ? "Return goes on" : "Return ends the typing");
+        kit::DataSet rows(QStringLiteral("rows"));
+        rows.addField(QStringLiteral("code"), kit::FieldType::String, 30);
+        rows.addField(QStringLiteral("qty"), kit::FieldType::String, 30);
+        rows.open();
+        rows.append();
+        rows.post();
+        int offered = 0;
+        rows.field(0)->onsetvalue = [&offered](kit::Field &, QVariant &v, bool &accept) {
+            ++offered;
+            accept = v.toString() != QLatin1String("NOPE");
+        };
+        kit::DbGrid grid;
+        std::vector<kit::GridColumn> cols(2);
+        cols[0].field = QStringLiteral("code");
+        cols[0].kind = kit::GridColumnKind::Button;
+        cols[1].field = QStringLiteral("qty");
+        grid.setDataSet(&rows, cols);
+        grid.setReturnMovesNext(returnnext);
+        grid.resize(300, 150);
+        grid.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&grid));
+        grid.setCurrentIndex(grid.model()->index(0, 0));
+        grid.setFocus();
+        grid.edit(grid.currentIndex());
+        QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("NOPE"));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QApplication::processEvents();
+        EXPECT_EQ(offered, 1);
+        EXPECT_EQ(rows.field(0)->asString().toStdString(), "");
+        // a code it takes is stored, offered once too
+        offered = 0;
+        grid.setCurrentIndex(grid.model()->index(0, 0));
+        grid.setFocus();
+        grid.edit(grid.currentIndex());
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("A1"));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QApplication::processEvents();
+        EXPECT_EQ(offered, 1);
+        EXPECT_EQ(rows.field(0)->asString().toStdString(), "A1");
+    }
+}
+
+} // namespace
+
+namespace {
+
 // For data entry, Return in a cell goes on to the next cell that takes
 // typing, past read-only and hidden columns, and on to the next row when
 // columns wrap; without the switch Return only takes the value.
