@@ -381,6 +381,17 @@ TEST(DbGridTyping, ACodeTheRowRefusesIsOfferedOnceByReturn)
         QApplication::processEvents();
         EXPECT_EQ(offered, 1);
         EXPECT_EQ(rows.field(0)->asString().toStdString(), "A1");
+        // and a cell emptied is offered its empty text
+        offered = 0;
+        grid.setCurrentIndex(grid.model()->index(0, 0));
+        grid.setFocus();
+        grid.edit(grid.currentIndex());
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Delete);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QApplication::processEvents();
+        EXPECT_EQ(offered, 1);
+        EXPECT_EQ(rows.field(0)->asString().toStdString(), "");
     }
 }
 
