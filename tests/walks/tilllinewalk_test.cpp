@@ -1,0 +1,167 @@
+// The lines of a sale at the till, by a cashier made by the users window
+// and logged in as itself: a code typed in small letters finds the product
+// and the line carries its stored id, its unit, the price of the store's
+// own row at the customer's level and the product's tax only for a taxable
+// customer; the quantity typed reprices the line; an unknown code is
+// named with the message and leaves no product on a line. What the saved
+// sale wrote (the line, its date and time, who wrote it, the stock at its
+// lot's cost and a journal that balances) is read back and worked out by
+// hand.
+#include "app/langtexts.h"
+#include "tests/walks/tillwalk.h"
+
+#include <unistd.h>
+
+namespace {
+
+std::string s(const QString &q) { return q.toStdString(); }
+QString Q(const char *t) { return QString::fromLatin1(t); }
+
+class TillLineWalk : public ztest::TillWalk {
+protected:
+    void SetUp() override
+    {
+        TillWalk::SetUp();
+        clerk = QStringLiteral("tln") + QString::number(::getpid());
+        clerks << clerk;
+        tilloptions(headoffice());
+        // Tea sold by the bottle: 5,000 / 4,500 on the product, 4,800 /
+        // 4,200 on the main store's own row; 10% tax on top; fifty bottles
+        // in the main store at 3,000 each.
+        exec("set foreign_key_checks=0");
+        exec("replace into units (unit,quantity,qtyfrom,description) values ('BTL',1,'','Bottle')");
+        exec("replace into taxes (id,name,percent,inclusive) values (77,'LUX',10,0)");
+        exec("insert into product (id,name,defunit,groupunit,isactive,category,salesprice1,salesprice2,netpurchase,"
+             "taxtype,inventoryacc,cogsacc,salesacc,salesdiscacc,taxacc) values ('T1','Tea','BTL','BTL',1,0,5000,"
+             "4500,3000,77,'13.001','51.001','41.001','41.003','21.002')");
+        exec("insert into productmanagement (id,divisionid,departementid,productid,netpurchase,salesprice1,"
+             "salesprice2) values ('T1HOWH','HO','WH','T1',3000,4800,4200)");
+        exec("insert into inventory (transid,transdate,division,departement,supplier,productid,snproduct,invin,invout,"
+             "invvalue,reference,datereference,transtype) values ('PUR9',now()-interval 2 day,'HO','WH','','T1','',"
+             "50,0,3000,'PUR9','2026010100000009',1)");
+        exec("update customer set pricelevel=2 where id='C0001'");
+        exec("set foreign_key_checks=1");
+    }
+    // The program started, the cashier made with `rights` and logged in,
+    // the till opened.
+    tfrmsalesposfo *clerktill(const QHash<QString, QString> &rights = {})
+    {
+        start();
+        if (HasFatalFailure())
+            return nullptr;
+        saveclerk(clerk, clerkpw, rights);
+        if (HasFatalFailure())
+            return nullptr;
+        return till();
+    }
+    // A new sale started by F1; its number.
+    std::string newsale(tfrmsalesposfo *pos)
+    {
+        poskey(pos, Qt::Key_F1);
+        EXPECT_EQ(pos->state(), tposstate::newsale) << s(messages.join(u'\n'));
+        return s(pos->wtransid->text());
+    }
+    // Keys typed into the code box, then Return.
+    void code(tfrmsalesposfo *pos, const char *keys)
+    {
+        activate(pos);
+        pos->wid->setFocus();
+        ztest::scan(*pos, keys);
+        settle();
+    }
+    // Keys typed into the quantity box over what it holds, then Return.
+    void quantity(tfrmsalesposfo *pos, const char *keys)
+    {
+        activate(pos);
+        pos->wqty1->setFocus();
+        pos->wqty1->selectAll();
+        ztest::scan(*pos, keys);
+        settle();
+    }
+    // The grid's cell of `field` in row `row`, as shown.
+    static std::string cell(tfrmsalesposfo *pos, int row, const char *field)
+    {
+        for (int c = 0; c < pos->wgrid->columnCountDefined(); ++c)
+            if (pos->wgrid->column(c).field == QLatin1String(field))
+                return s(pos->wgrid->model()->index(row, c).data(Qt::DisplayRole).toString());
+        return "?";
+    }
+
+    QString clerk;
+    const QString clerkpw = QStringLiteral("till 61");
+};
+
+// The tea for a taxable customer of price level 2: 4,200 from the main
+// store's row (not the product's 4,500), tax 77 at 10%: 420. Three typed:
+// 12,600 and 1,260 of tax, 13,860 to pay. The same tea for a customer who
+// is not taxable carries tax 0 and costs 12,600. A shampoo at 2,500 rung
+// up after it. Saved: the lines as shown, dated at the sale's date and
+// time, created by the cashier and the tea's, taken up again, edited by
+// him; three bottles out of the lot at 3,000 and the shampoo at 1,000:
+// 10,000 of cost.
+TEST_F(TillLineWalk, ALineIsPricedFromTheStoresRowAtTheCustomersLevelAndTaxedOnlyForATaxableCustomer)
+{
+    tfrmsalesposfo *pos = clerktill();
+    ASSERT_NE(pos, nullptr) << s(messages.join(u'\n'));
+    struct tcustomer {
+        int taxable;
+        const char *taxid, *tax, *net, *shown, *paid, *total;
+    };
+    for (const tcustomer &c : {tcustomer{1, "77", "1260", "13860", "13,860.0", "16360", "16,360.0"},
+                               tcustomer{0, "0", "0", "12600", "12,600.0", "15100", "15,100.0"}}) {
+        SCOPED_TRACE(c.taxable);
+        exec("update customer set taxable=" + std::to_string(c.taxable) + " where id='C0001'");
+        const std::string id = newsale(pos);
+        ASSERT_FALSE(id.empty());
+        code(pos, "t1");
+        ASSERT_EQ(ztest::salelines(*pos), std::vector<std::string>{"T1:1"}) << s(messages.join(u'\n'));
+        EXPECT_EQ(cell(pos, 0, "productid"), "T1");
+        EXPECT_EQ(cell(pos, 0, "unit"), "BTL");
+        EXPECT_EQ(cell(pos, 0, "price"), "4,200.0");
+        EXPECT_EQ(cell(pos, 0, "salestax"), c.taxable ? "420.0" : "0.0");
+        // the line taken up again by "*" and its code, given 3
+        code(pos, "*");
+        code(pos, "t1");
+        ASSERT_EQ(QApplication::focusWidget(), pos->wqty1) << s(messages.join(u'\n'));
+        EXPECT_EQ(s(pos->wname->text()), "Tea");
+        quantity(pos, "3");
+        ASSERT_EQ(ztest::salelines(*pos), std::vector<std::string>{"T1:3"}) << s(messages.join(u'\n'));
+        EXPECT_EQ(cell(pos, 0, "grossamount"), "12,600.0");
+        EXPECT_EQ(s(pos->wsalesnet->text()), c.shown);
+
+        // a code nobody knows: named with the message, no product taken
+        messages.clear();
+        code(pos, "ZZ9");
+        EXPECT_EQ(messages, QStringList{Q("ZZ9") + getstr(Q("str_productnotfound"))});
+        EXPECT_EQ(ztest::salelines(*pos), std::vector<std::string>{"T1:3"});
+        EXPECT_EQ(s(pos->wsalesnet->text()), c.shown);
+
+        // the shampoo, rung up and left as it came
+        code(pos, "P2");
+        ASSERT_EQ(ztest::salelines(*pos), (std::vector<std::string>{"T1:3", "P2:1"})) << s(messages.join(u'\n'));
+        EXPECT_EQ(s(pos->wsalesnet->text()), c.total);
+
+        tender(pos, c.paid);
+        messages.clear();
+        poskey(pos, Qt::Key_F3);
+        ASSERT_EQ(pos->state(), tposstate::saved) << s(messages.join(u'\n'));
+        // the tea's line was taken up again: edited by the cashier; the
+        // shampoo's was only created
+        EXPECT_EQ(value("select group_concat(concat_ws('|',productid,unit,departement,0e0+price,0e0+salesqty,"
+                        "0e0+grossamount,taxid,0e0+salestax,0e0+netamount,usercreate,useredit) order by transid "
+                        "separator ' ') from salesdetail where salesid='" + id + "'"),
+                  "T1|BTL|WH|4200|3|12600|" + std::string(c.taxid) + "|" + c.tax + "|" + c.net + "|" + s(clerk) +
+                      "|" + s(clerk) + " P2|PCS|WH|2500|1|2500|0|0|2500|" + s(clerk) + "|");
+        EXPECT_EQ(value("select count(*) from salesdetail d join sales h on h.salesid=d.salesid where d.salesid='" +
+                        id + "' and d.transdate=timestamp(h.salesdate,h.salestime)"),
+                  "2");
+        EXPECT_EQ(stock(id), "P2:1@1000:PUR2 T1:3@3000:PUR9");
+        EXPECT_TRUE(balanced(id));
+        EXPECT_DOUBLE_EQ(net(id, "41.001"), -15100);
+        EXPECT_DOUBLE_EQ(net(id, "21.002"), -std::stod(c.tax));
+        EXPECT_DOUBLE_EQ(net(id, "51.001"), 10000);
+        EXPECT_DOUBLE_EQ(net(id, "13.001"), -10000);
+    }
+}
+
+} // namespace
