@@ -61,11 +61,12 @@ protected:
         EXPECT_EQ(pos->state(), tposstate::newsale) << s(messages.join(u'\n'));
         return s(pos->wtransid->text());
     }
-    // Keys typed into the code box, then Return.
+    // Keys typed into the code box over what it holds, then Return.
     void code(tfrmsalesposfo *pos, const char *keys)
     {
         activate(pos);
         pos->wid->setFocus();
+        pos->wid->selectAll();
         ztest::scan(*pos, keys);
         settle();
     }
@@ -161,6 +162,94 @@ TEST_F(TillLineWalk, ALineIsPricedFromTheStoresRowAtTheCustomersLevelAndTaxedOnl
         EXPECT_DOUBLE_EQ(net(id, "21.002"), -std::stod(c.tax));
         EXPECT_DOUBLE_EQ(net(id, "51.001"), 10000);
         EXPECT_DOUBLE_EQ(net(id, "13.001"), -10000);
+    }
+}
+
+// Dates at 1,000 a piece, bought at 800, the grid open to typing. A
+// cashier without right "053022" gives the line 30% off: 700 a piece is
+// under the cost, so the next code is refused with the message and the
+// line waits with its discount; 10% (900) lets it go. A price typed under
+// the level-1 price is refused with the message unless the cashier has
+// "053024". A cashier with "053022" sells the dates at 30% off.
+TEST_F(TillLineWalk, APriceUnderTheCostIsRefusedWithoutTheRightAndUnderTheFirstLevelWithoutItsOwn)
+{
+    exec("insert into product (id,name,defunit,groupunit,isactive,category,salesprice1,netpurchase,taxtype,"
+         "inventoryacc,cogsacc,salesacc,salesdiscacc,taxacc) values ('D1','Dates','PCS','PCS',1,0,1000,800,0,"
+         "'13.001','51.001','41.001','41.003','21.002')");
+    exec("insert into inventory (transid,transdate,division,departement,supplier,productid,snproduct,invin,invout,"
+         "invvalue,reference,datereference,transtype) values ('PUR8',now()-interval 2 day,'HO','WH','','D1','',20,0,"
+         "800,'PUR8','2026010100000008',1)");
+    tilloptions(headoffice() + "[frmoptionsposfo.wgridreadonly]\nvalue=1\n");
+    struct tclerk {
+        const char *name;
+        bool belowcost, belowlevel1;
+    };
+    start();
+    ASSERT_FALSE(HasFatalFailure());
+    for (const tclerk &k : {tclerk{"tlc", false, false}, tclerk{"tld", false, true}, tclerk{"tle", true, false}}) {
+        SCOPED_TRACE(k.name);
+        const QString name = Q(k.name) + QString::number(::getpid());
+        ASSERT_TRUE(relogin(user, password)) << s(messages.join(u'\n'));
+        saveclerk(name, clerkpw,
+                  {{Q("053022"), k.belowcost ? Q("True") : Q("False")},
+                   {Q("053024"), k.belowlevel1 ? Q("True") : Q("False")}});
+        ASSERT_FALSE(HasFatalFailure());
+        tfrmsalesposfo *pos = till();
+        ASSERT_NE(pos, nullptr) << s(messages.join(u'\n'));
+        const std::string id = newsale(pos);
+        code(pos, "D1");
+        ASSERT_EQ(ztest::salelines(*pos), std::vector<std::string>{"D1:1"}) << s(messages.join(u'\n'));
+
+        // 950 typed over the price
+        // the line taken up again ("*" and its code; a click on it is
+        // kept back by the empty line waiting for the next code)
+        code(pos, "*");
+        code(pos, "D1");
+        ASSERT_EQ(pos->wgrid->currentIndex().row(), 0);
+        messages.clear();
+        ASSERT_TRUE(typecell(pos->wgrid, 0, "price", Q("950")));
+        settle();
+        if (k.belowlevel1) {
+            EXPECT_TRUE(messages.isEmpty()) << s(messages.join(u'|'));
+            EXPECT_EQ(cell(pos, 0, "price"), "950.0");
+            ASSERT_TRUE(typecell(pos->wgrid, 0, "price", Q("1000")));
+            settle();
+        } else {
+            EXPECT_EQ(messages, QStringList{getstr(Q("str_belowcostprice"))});
+        }
+        EXPECT_EQ(cell(pos, 0, "price"), "1,000.0");
+
+        // 30% off: 700 a piece
+        messages.clear();
+        ASSERT_TRUE(typecell(pos->wgrid, 0, "percentdisc", Q("30%")));
+        settle();
+        EXPECT_EQ(cell(pos, 0, "valuedisc"), "300.0");
+        code(pos, "P2");
+        if (!k.belowcost) {
+            EXPECT_EQ(messages, QStringList{getstr(Q("str_belowcostprice"))});
+            EXPECT_EQ(ztest::salelines(*pos), std::vector<std::string>{"D1:1"});
+            EXPECT_TRUE(pos->module().sqlsalesdetail->editing());
+            ASSERT_TRUE(typecell(pos->wgrid, 0, "percentdisc", Q("10%")));
+            settle();
+            EXPECT_EQ(cell(pos, 0, "valuedisc"), "100.0");
+            messages.clear();
+            code(pos, "P2");
+        }
+        EXPECT_TRUE(messages.isEmpty()) << s(messages.join(u'|'));
+        ASSERT_EQ(ztest::salelines(*pos), (std::vector<std::string>{"D1:1", "P2:1"})) << s(messages.join(u'\n'));
+        const std::string paid = k.belowcost ? "3200" : "3400";
+        tender(pos, paid.c_str());
+        poskey(pos, Qt::Key_F3);
+        ASSERT_EQ(pos->state(), tposstate::saved) << s(messages.join(u'\n'));
+        EXPECT_EQ(value("select group_concat(concat_ws(':',productid,0e0+price,0e0+valuedisc,0e0+netamount)"
+                        " order by transid) from salesdetail where salesid='" + id + "'"),
+                  k.belowcost ? "D1:1000:300:700,P2:2500:0:2500" : "D1:1000:100:900,P2:2500:0:2500");
+        EXPECT_DOUBLE_EQ(net(id, "41.001"), -3500);
+        EXPECT_DOUBLE_EQ(net(id, "41.003"), k.belowcost ? 300 : 100);
+        EXPECT_DOUBLE_EQ(net(id, "51.001"), 1800);
+        pos->close();
+        QApplication::processEvents();
+        clerks << name;
     }
 }
 
