@@ -54,6 +54,17 @@ protected:
             return nullptr;
         return till();
     }
+    // Another cashier (`prefix` and the process id), made by the first
+    // user with `rights` and logged in; the till opened; dropped at the end.
+    tfrmsalesposfo *othertill(const char *prefix, const QHash<QString, QString> &rights)
+    {
+        const QString name = Q(prefix) + QString::number(::getpid());
+        EXPECT_TRUE(relogin(user, password)) << s(messages.join(u'\n'));
+        saveclerk(name, clerkpw, rights);
+        if (HasFatalFailure())
+            return nullptr;
+        return till();
+    }
     // A new sale started by F1; its number.
     std::string newsale(tfrmsalesposfo *pos)
     {
@@ -77,6 +88,22 @@ protected:
         pos->wqty1->setFocus();
         pos->wqty1->selectAll();
         ztest::scan(*pos, keys);
+        settle();
+    }
+    // The panel's departement list opened by a click (F4 is the till's
+    // cancel) and `id` picked in it by the arrow keys and Return.
+    static void pickdepartement(tfrmsalesposfo *pos, const char *id)
+    {
+        activate(pos);
+        QTest::mouseClick(pos->wdep1, Qt::LeftButton);
+        QApplication::processEvents();
+        QAbstractItemView *list = pos->wdep1->view();
+        ASSERT_TRUE(list->isVisible());
+        QTest::keyClick(list, Qt::Key_Home);
+        for (int i = 0; i < pos->wdep1->count() && list->currentIndex().data().toString() != Q(id); ++i)
+            QTest::keyClick(list, Qt::Key_Down);
+        ASSERT_EQ(s(list->currentIndex().data().toString()), id);
+        QTest::keyClick(list, Qt::Key_Return);
         settle();
     }
     // The grid's cell of `field` in row `row`, as shown.
@@ -188,13 +215,8 @@ TEST_F(TillLineWalk, APriceUnderTheCostIsRefusedWithoutTheRightAndUnderTheFirstL
     ASSERT_FALSE(HasFatalFailure());
     for (const tclerk &k : {tclerk{"tlc", false, false}, tclerk{"tld", false, true}, tclerk{"tle", true, false}}) {
         SCOPED_TRACE(k.name);
-        const QString name = Q(k.name) + QString::number(::getpid());
-        ASSERT_TRUE(relogin(user, password)) << s(messages.join(u'\n'));
-        saveclerk(name, clerkpw,
-                  {{Q("053022"), k.belowcost ? Q("True") : Q("False")},
-                   {Q("053024"), k.belowlevel1 ? Q("True") : Q("False")}});
-        ASSERT_FALSE(HasFatalFailure());
-        tfrmsalesposfo *pos = till();
+        tfrmsalesposfo *pos = othertill(k.name, {{Q("053022"), k.belowcost ? Q("True") : Q("False")},
+                                                 {Q("053024"), k.belowlevel1 ? Q("True") : Q("False")}});
         ASSERT_NE(pos, nullptr) << s(messages.join(u'\n'));
         const std::string id = newsale(pos);
         code(pos, "D1");
@@ -249,7 +271,71 @@ TEST_F(TillLineWalk, APriceUnderTheCostIsRefusedWithoutTheRightAndUnderTheFirstL
         EXPECT_DOUBLE_EQ(net(id, "51.001"), 1800);
         pos->close();
         QApplication::processEvents();
-        clerks << name;
+    }
+}
+
+// The head office has a counter (AA, three shampoos) beside its main store
+// (WH, five). A cashier whose departement is the branch's store (BRS, not
+// the head office's) gets the first departement of the head office, the
+// counter: the line and the next empty one show it, and the shampoo leaves
+// the counter's lot. A cashier whose departement is the main store and
+// whose service doer is T001 rings the shampoo up there: the line takes WH
+// and T001, and the main store's lot. His next three shampoos moved by the
+// panel's box to the counter, which has two left, are cut to two with the
+// message and leave the counter's lot.
+TEST_F(TillLineWalk, ANewLineTakesTheCashiersDepartementOnlyWhenTheSalesDivisionHasIt)
+{
+    exec("insert into departement (id,name,description,division,isactive) values ('AA','Counter','','HO',1)");
+    exec("insert into inventory (transid,transdate,division,departement,supplier,productid,snproduct,invin,invout,"
+         "invvalue,reference,datereference,transtype) values ('PUR3',now()-interval 2 day,'HO','AA','','P2','',3,0,"
+         "1200,'PUR3','2026010100000003',1)");
+    tilloptions(headoffice() + "[frmoptionsposfo.wgridreadonly]\nvalue=1\n");
+    start();
+    ASSERT_FALSE(HasFatalFailure());
+    struct tclerk {
+        const char *prefix, *departement, *servicedoer, *expected, *name, *lot, *other;
+    };
+    for (const tclerk &k : {tclerk{"tlg", "BRS", "", "AA", "Counter", "P2:1@1200:PUR3", nullptr},
+                            tclerk{"tlf", "WH", "T001", "WH", "Main store", "P2:1@1000:PUR2", "AA"}}) {
+        SCOPED_TRACE(k.prefix);
+        tfrmsalesposfo *pos = othertill(k.prefix, {{Q("004002"), Q(k.departement)}, {Q("026002"), Q(k.servicedoer)}});
+        ASSERT_NE(pos, nullptr) << s(messages.join(u'\n'));
+        const std::string id = newsale(pos);
+        code(pos, "P2");
+        ASSERT_EQ(ztest::salelines(*pos), std::vector<std::string>{"P2:1"}) << s(messages.join(u'\n'));
+        // the empty line waiting for the next code shows its departement
+        EXPECT_EQ(s(pos->wdep1->currentText()), k.expected);
+        EXPECT_EQ(s(pos->wdepname->text()), k.name);
+        tender(pos, "2500");
+        poskey(pos, Qt::Key_F3);
+        ASSERT_EQ(pos->state(), tposstate::saved) << s(messages.join(u'\n'));
+        EXPECT_EQ(value("select concat_ws('|',departement,servicedoerid) from salesdetail where salesid='" + id + "'"),
+                  std::string(k.expected) + "|" + k.servicedoer);
+        EXPECT_EQ(stock(id), k.lot);
+
+        if (k.other) {
+            // three in the next sale, moved by the panel's box to the
+            // counter, which holds two
+            newsale(pos);
+            code(pos, "P2");
+            code(pos, "*");
+            code(pos, "P2");
+            quantity(pos, "3");
+            code(pos, "*");
+            code(pos, "P2");
+            ASSERT_EQ(ztest::salelines(*pos), std::vector<std::string>{"P2:3"}) << s(messages.join(u'\n'));
+            messages.clear();
+            pickdepartement(pos, k.other);
+            EXPECT_EQ(messages, QStringList{getstr(Q("str_qtyadjusted"))});
+            EXPECT_EQ(ztest::salelines(*pos), std::vector<std::string>{"P2:2"});
+            EXPECT_EQ(s(pos->wdepname->text()), "Counter");
+            tender(pos, "5000");
+            poskey(pos, Qt::Key_F3);
+            ASSERT_EQ(pos->state(), tposstate::saved) << s(messages.join(u'\n'));
+            EXPECT_EQ(stock(s(pos->wtransid->text())), "P2:2@1200:PUR3");
+        }
+        pos->close();
+        QApplication::processEvents();
     }
 }
 
