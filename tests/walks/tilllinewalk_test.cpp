@@ -8,6 +8,8 @@
 // lot's cost and a journal that balances) is read back and worked out by
 // hand.
 #include "app/langtexts.h"
+#include "pos/frmposrows.h"
+#include "tests/walks/approvalsteps.h"
 #include "tests/walks/tillwalk.h"
 
 #include <unistd.h>
@@ -105,6 +107,50 @@ protected:
         ASSERT_EQ(s(list->currentIndex().data().toString()), id);
         QTest::keyClick(list, Qt::Key_Return);
         settle();
+    }
+    // The extra-tax dialog opened from the additional menu (F10, its second
+    // entry by the arrow keys), `work` run on its grid, closed by its button.
+    void extratax(tfrmsalesposfo *pos, const std::function<void(kit::DbGrid *)> &work)
+    {
+        bool shown = false;
+        onmodal([&](QWidget &modal) {
+            auto *d = qobject_cast<tfrmtaxposfo *>(&modal);
+            if (!d)
+                return false;
+            shown = true;
+            activate(d);
+            work(d->wgridtax);
+            QTest::mouseClick(d->btncancel, Qt::LeftButton);
+            QApplication::processEvents();
+            return true;
+        });
+        activate(pos);
+        pos->wid->setFocus();
+        key(pos, Qt::Key_F10);
+        QWidget *menu = QApplication::activePopupWidget();
+        ASSERT_EQ(menu, pos->mnuadditional);
+        QTest::keyClick(menu, Qt::Key_Down);
+        QTest::keyClick(menu, Qt::Key_Down);
+        QTest::keyClick(menu, Qt::Key_Return);
+        settle();
+        activate(pos);
+        EXPECT_TRUE(shown);
+    }
+    // The sale's extra-tax rows in the window as "product:qty:gross:tax".
+    static std::string extrataxrows(tfrmsalesposfo *pos)
+    {
+        kit::DataSet *x = pos->module().sqlextratax;
+        std::string out;
+        auto at = [x](int row, const char *f) {
+            return x->displayValue(row, x->fieldByName(Q(f))->index());
+        };
+        for (int row = 0; row < x->displayRowCount(); ++row)
+            if (!x->isInsertRow(row))
+                out += (out.empty() ? "" : " ") + s(at(row, "productid").toString()) + ":" +
+                       s(QString::number(at(row, "salesqty").toDouble())) + ":" +
+                       s(QString::number(at(row, "grossamount").toDouble())) + ":" +
+                       s(QString::number(at(row, "salestax").toDouble()));
+        return out;
     }
     // The grid's cell of `field` in row `row`, as shown.
     static std::string cell(tfrmsalesposfo *pos, int row, const char *field)
@@ -337,6 +383,90 @@ TEST_F(TillLineWalk, ANewLineTakesTheCashiersDepartementOnlyWhenTheSalesDivision
         pos->close();
         QApplication::processEvents();
     }
+}
+
+// Tea for a customer who is not taxable: two bottles on one line and one
+// on another (the second code answered No to taking up the first line),
+// 12,600 in all. An extra tax of 10% on the tea takes its three bottles
+// and 12,600: 1,260. The cashier, who may not take a line out by himself,
+// types "-" and the tea: asked, Yes; the supervisor's request refused by
+// Escape leaves the line and writes nothing. Asked again and approved by
+// the supervisor at his own login: the first line (two bottles) goes, its
+// audit row written, the request used, and the extra tax follows to one
+// bottle, 4,200 and 420. The last line given four bottles: 16,800 and
+// 1,680. Saved: 16,800 + 1,680 = 18,480 paid.
+TEST_F(TillLineWalk, ALineTakenOutWithTheSupervisorsApprovalIsLoggedAndTheExtraTaxFollowsTheTea)
+{
+    exec("update customer set taxable=0 where id='C0001'");
+    start();
+    ASSERT_FALSE(HasFatalFailure());
+    const QString supervisor = Q("tls") + QString::number(::getpid()), superpw = Q("super 7");
+    ztest::saveprogramuser(frmoptionsfo->wmysql, user, supervisor, superpw,
+                           {{Q("053007"), Q("True")}, {Q("002003"), Q("True")}});
+    clerks << supervisor;
+    saveclerk(clerk, clerkpw, {{Q("053007"), Q("False")}});
+    ASSERT_FALSE(HasFatalFailure());
+    tfrmsalesposfo *pos = till();
+    ASSERT_NE(pos, nullptr) << s(messages.join(u'\n'));
+    const std::string id = newsale(pos);
+    code(pos, "T1");
+    code(pos, "*");
+    code(pos, "T1");
+    quantity(pos, "2");
+    answer = QMessageBox::No;
+    messages.clear();
+    code(pos, "T1");
+    EXPECT_EQ(messages, QStringList{getstr(Q("str_productexists"))});
+    answer = QMessageBox::Yes;
+    ASSERT_EQ(ztest::salelines(*pos), (std::vector<std::string>{"T1:2", "T1:1"})) << s(messages.join(u'\n'));
+    EXPECT_EQ(s(pos->wsalesnet->text()), "12,600.0");
+    extratax(pos, [&](kit::DbGrid *grid) {
+        newline(grid);
+        ASSERT_TRUE(typecell(grid, 0, "productid", Q("T1")));
+        ASSERT_TRUE(typecell(grid, 0, "taxid", Q("77")));
+    });
+    EXPECT_EQ(extrataxrows(pos), "T1:3:12600:1260");
+    EXPECT_EQ(s(pos->wsalesnet->text()), "13,860.0");
+
+    // refused: the line and the log as they were
+    onmodal(ztest::requestrefused());
+    messages.clear();
+    code(pos, "-");
+    code(pos, "T1");
+    EXPECT_EQ(messages, QStringList{Q("Delete this record?")});
+    EXPECT_EQ(ztest::salelines(*pos), (std::vector<std::string>{"T1:2", "T1:1"}));
+    EXPECT_EQ(value("select count(*) from logtransactions where fromtransaction=33"), "0");
+
+    QString right, reference;
+    onmodal(ztest::approvedby(db, supervisor, superpw, &right, &reference));
+    code(pos, "-");
+    code(pos, "T1");
+    EXPECT_EQ(s(right), "053007");
+    EXPECT_EQ(s(reference), id);
+    ASSERT_EQ(ztest::salelines(*pos), std::vector<std::string>{"T1:1"}) << s(messages.join(u'\n'));
+    EXPECT_EQ(value("select concat_ws('|',userid,summary) from logtransactions where fromtransaction=33"),
+              s(clerk) + "|DELETE PRODUCT => ID:" + id + "; PRODUCT-ID:T1; QTY:2.0; UNIT:BTL; TOTAL:8,400.0");
+    EXPECT_EQ(value("select group_concat(concat_ws('|',approved,done)) from authorityrequest where kind='053007'"),
+              "1|1");
+    EXPECT_EQ(extrataxrows(pos), "T1:1:4200:420");
+    EXPECT_EQ(s(pos->wsalesnet->text()), "4,620.0");
+
+    code(pos, "*");
+    code(pos, "T1");
+    quantity(pos, "4");
+    ASSERT_EQ(ztest::salelines(*pos), std::vector<std::string>{"T1:4"}) << s(messages.join(u'\n'));
+    EXPECT_EQ(extrataxrows(pos), "T1:4:16800:1680");
+    EXPECT_EQ(s(pos->wsalesnet->text()), "18,480.0");
+    tender(pos, "18480");
+    poskey(pos, Qt::Key_F3);
+    ASSERT_EQ(pos->state(), tposstate::saved) << s(messages.join(u'\n'));
+    EXPECT_EQ(value("select group_concat(concat_ws(':',productid,0e0+salesqty,0e0+grossamount,taxid,0e0+salestax)) "
+                    "from salesextratax where salesid='" + id + "'"),
+              "T1:4:16800:77:1680");
+    EXPECT_EQ(stock(id), "T1:4@3000:PUR9");
+    EXPECT_TRUE(balanced(id));
+    EXPECT_DOUBLE_EQ(net(id, "11.001"), 18480);
+    EXPECT_DOUBLE_EQ(net(id, "41.001"), -16800);
 }
 
 } // namespace
