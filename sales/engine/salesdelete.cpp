@@ -578,8 +578,12 @@ void tsalesdocmodule::linetakenout(kit::DataSet &line)
                 while (t->locate(QStringLiteral("productid"), product))
                     t->remove();
             }
-        } else
+        } else {
+            // the product's extra-tax row follows the lines left, as it
+            // does after a line is posted, rather than keep the tax of
+            // goods no longer sold
             adjustextrataxdata(product, line, -qty, -base, false);
+        }
     }
     // nor do the sales summaries the rule formulas read
     summarize(product, num(&line, "netamount"), -1, false);

@@ -8,6 +8,7 @@
 // lot's cost and a journal that balances) is read back and worked out by
 // hand.
 #include "app/langtexts.h"
+#include "pos/frmotherspos.h"
 #include "pos/frmposrows.h"
 #include "tests/walks/approvalsteps.h"
 #include "tests/walks/tillwalk.h"
@@ -280,6 +281,7 @@ TEST_F(TillLineWalk, APriceUnderTheCostIsRefusedWithoutTheRightAndUnderTheFirstL
         if (k.belowlevel1) {
             EXPECT_TRUE(messages.isEmpty()) << s(messages.join(u'|'));
             EXPECT_EQ(cell(pos, 0, "price"), "950.0");
+            EXPECT_EQ(cell(pos, 0, "grossamount"), "950.0");
             ASSERT_TRUE(typecell(pos->wgrid, 0, "price", Q("1000")));
             settle();
         } else {
@@ -467,6 +469,48 @@ TEST_F(TillLineWalk, ALineTakenOutWithTheSupervisorsApprovalIsLoggedAndTheExtraT
     EXPECT_TRUE(balanced(id));
     EXPECT_DOUBLE_EQ(net(id, "11.001"), 18480);
     EXPECT_DOUBLE_EQ(net(id, "41.001"), -16800);
+}
+
+// A new sale of the head office with the shampoo on its line, moved to
+// the branch in the general data (F9, the division box by the arrow keys):
+// the head office's number goes back to its counter, the sale takes the
+// next number of the branch's, and the line the branch's store. Cancelled
+// (F4), the branch's number goes back too.
+TEST_F(TillLineWalk, ANewSaleMovedToAnotherDivisionGivesItsNumberBackAndTakesOneOfTheNewDivisions)
+{
+    tfrmsalesposfo *pos = clerktill();
+    ASSERT_NE(pos, nullptr) << s(messages.join(u'\n'));
+    auto counter = [this](const char *division) {
+        return value(std::string("select salesidno from division where id='") + division + "'");
+    };
+    const std::string ho = counter("HO"), br = counter("BR");
+    const std::string id = newsale(pos);
+    EXPECT_EQ(std::stoi(counter("HO")), std::stoi(ho) + 1);
+    code(pos, "P2");
+    ASSERT_EQ(ztest::salelines(*pos), std::vector<std::string>{"P2:1"}) << s(messages.join(u'\n'));
+    ASSERT_TRUE(ingeneraldata(pos, [&](tfrmothersposfo *d) {
+        d->wdivision->setFocus();
+        QTest::keyClick(d->wdivision, Qt::Key_Home);
+        for (int i = 0; i < d->wdivision->count() && d->wdivision->currentData().toString() != Q("BR"); ++i)
+            QTest::keyClick(d->wdivision, Qt::Key_Down);
+        EXPECT_EQ(s(d->wdivision->currentData().toString()), "BR");
+        activate(d);
+        QTest::keyClick(d, Qt::Key_Escape);
+        QApplication::processEvents();
+    }));
+    EXPECT_EQ(header(pos, "division"), "BR");
+    EXPECT_EQ(counter("HO"), ho);
+    EXPECT_EQ(std::stoi(counter("BR")), std::stoi(br) + 1);
+    const std::string moved = s(pos->wtransid->text());
+    EXPECT_NE(moved, id);
+    EXPECT_EQ(header(pos, "salesid"), moved);
+    EXPECT_EQ(ztest::salelines(*pos), std::vector<std::string>{"P2:1"});
+    EXPECT_EQ(s(pos->module().sqlsalesdetail->fieldByName(Q("departement"))->asString()), "BRS");
+    messages.clear();
+    poskey(pos, Qt::Key_F4);
+    EXPECT_EQ(pos->state(), tposstate::idle) << s(messages.join(u'\n'));
+    EXPECT_EQ(counter("BR"), br);
+    EXPECT_EQ(value("select count(*) from sales where salesid in ('" + id + "','" + moved + "')"), "0");
 }
 
 } // namespace
