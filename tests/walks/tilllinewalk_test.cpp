@@ -244,7 +244,8 @@ TEST_F(TillLineWalk, ALineIsPricedFromTheStoresRowAtTheCustomersLevelAndTaxedOnl
 // under the cost, so the next code is refused with the message and the
 // line waits with its discount; 10% (900) lets it go. A price typed under
 // the level-1 price is refused with the message unless the cashier has
-// "053024". A cashier with "053022" sells the dates at 30% off.
+// "053024"; a price typed over the line keeps its 10% (2,000 less 200). A
+// cashier with "053022" sells the dates at 30% off.
 TEST_F(TillLineWalk, APriceUnderTheCostIsRefusedWithoutTheRightAndUnderTheFirstLevelWithoutItsOwn)
 {
     exec("insert into product (id,name,defunit,groupunit,isactive,category,salesprice1,netpurchase,taxtype,"
@@ -257,10 +258,14 @@ TEST_F(TillLineWalk, APriceUnderTheCostIsRefusedWithoutTheRightAndUnderTheFirstL
     struct tclerk {
         const char *name;
         bool belowcost, belowlevel1;
+        const char *line, *paid; // the dates' price, discount and net; what the sale costs
+        double discount;
     };
     start();
     ASSERT_FALSE(HasFatalFailure());
-    for (const tclerk &k : {tclerk{"tlc", false, false}, tclerk{"tld", false, true}, tclerk{"tle", true, false}}) {
+    for (const tclerk &k : {tclerk{"tlc", false, false, "1000:100:900", "3400", 100},
+                            tclerk{"tld", false, true, "2000:200:1800", "4300", 200},
+                            tclerk{"tle", true, false, "1000:300:700", "3200", 300}}) {
         SCOPED_TRACE(k.name);
         tfrmsalesposfo *pos = othertill(k.name, {{Q("053022"), k.belowcost ? Q("True") : Q("False")},
                                                  {Q("053024"), k.belowlevel1 ? Q("True") : Q("False")}});
@@ -302,20 +307,26 @@ TEST_F(TillLineWalk, APriceUnderTheCostIsRefusedWithoutTheRightAndUnderTheFirstL
             ASSERT_TRUE(typecell(pos->wgrid, 0, "percentdisc", Q("10%")));
             settle();
             EXPECT_EQ(cell(pos, 0, "valuedisc"), "100.0");
+            if (k.belowlevel1) {
+                // a price typed over the discounted line: its 10% follows
+                ASSERT_TRUE(typecell(pos->wgrid, 0, "price", Q("2000")));
+                settle();
+                EXPECT_EQ(cell(pos, 0, "grossamount"), "2,000.0");
+                EXPECT_EQ(cell(pos, 0, "valuedisc"), "200.0");
+            }
             messages.clear();
             code(pos, "P2");
         }
         EXPECT_TRUE(messages.isEmpty()) << s(messages.join(u'|'));
         ASSERT_EQ(ztest::salelines(*pos), (std::vector<std::string>{"D1:1", "P2:1"})) << s(messages.join(u'\n'));
-        const std::string paid = k.belowcost ? "3200" : "3400";
-        tender(pos, paid.c_str());
+        tender(pos, k.paid);
         poskey(pos, Qt::Key_F3);
         ASSERT_EQ(pos->state(), tposstate::saved) << s(messages.join(u'\n'));
         EXPECT_EQ(value("select group_concat(concat_ws(':',productid,0e0+price,0e0+valuedisc,0e0+netamount)"
                         " order by transid) from salesdetail where salesid='" + id + "'"),
-                  k.belowcost ? "D1:1000:300:700,P2:2500:0:2500" : "D1:1000:100:900,P2:2500:0:2500");
-        EXPECT_DOUBLE_EQ(net(id, "41.001"), -3500);
-        EXPECT_DOUBLE_EQ(net(id, "41.003"), k.belowcost ? 300 : 100);
+                  "D1:" + std::string(k.line) + ",P2:2500:0:2500");
+        EXPECT_DOUBLE_EQ(net(id, "41.001"), -std::stod(k.paid) - k.discount);
+        EXPECT_DOUBLE_EQ(net(id, "41.003"), k.discount);
         EXPECT_DOUBLE_EQ(net(id, "51.001"), 1800);
         pos->close();
         QApplication::processEvents();
