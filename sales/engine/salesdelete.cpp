@@ -570,9 +570,10 @@ void tsalesdocmodule::linetakenout(kit::DataSet &line)
         constexpr double slack = 1e-9; // sums of reals, not a business tolerance
         if (num(x, "qty") <= qty + slack && num(x, "taxbase") <= base + slack) {
             x->remove();
-            // a return gives back no extra tax of goods it no longer returns
+            // no extra tax is charged (or, on a return, given back) on
+            // goods the document no longer holds
             kit::DataSet *t = sqlextratax;
-            if (mode_.isreturn && t->active()) {
+            if (t->active()) {
                 if (t->editing())
                     t->cancel();
                 while (t->locate(QStringLiteral("productid"), product))

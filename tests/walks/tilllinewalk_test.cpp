@@ -291,6 +291,11 @@ TEST_F(TillLineWalk, APriceUnderTheCostIsRefusedWithoutTheRightAndUnderTheFirstL
             settle();
         } else {
             EXPECT_EQ(messages, QStringList{getstr(Q("str_belowcostprice"))});
+            // the level-1 price itself is taken
+            messages.clear();
+            ASSERT_TRUE(typecell(pos->wgrid, 0, "price", Q("1000")));
+            settle();
+            EXPECT_TRUE(messages.isEmpty()) << s(messages.join(u'|'));
         }
         EXPECT_EQ(cell(pos, 0, "price"), "1,000.0");
 
@@ -486,7 +491,8 @@ TEST_F(TillLineWalk, ALineTakenOutWithTheSupervisorsApprovalIsLoggedAndTheExtraT
 // the branch in the general data (F9, the division box by the arrow keys):
 // the head office's number goes back to its counter, the sale takes the
 // next number of the branch's, and the line the branch's store. Cancelled
-// (F4), the branch's number goes back too.
+// (F4), the branch's number goes back too; the next sale (F1) starts in
+// the branch.
 TEST_F(TillLineWalk, ANewSaleMovedToAnotherDivisionGivesItsNumberBackAndTakesOneOfTheNewDivisions)
 {
     tfrmsalesposfo *pos = clerktill();
@@ -509,6 +515,7 @@ TEST_F(TillLineWalk, ANewSaleMovedToAnotherDivisionGivesItsNumberBackAndTakesOne
         QTest::keyClick(d, Qt::Key_Escape);
         QApplication::processEvents();
     }));
+    EXPECT_TRUE(messages.isEmpty()) << s(messages.join(u'|'));
     EXPECT_EQ(header(pos, "division"), "BR");
     EXPECT_EQ(counter("HO"), ho);
     EXPECT_EQ(std::stoi(counter("BR")), std::stoi(br) + 1);
@@ -522,6 +529,119 @@ TEST_F(TillLineWalk, ANewSaleMovedToAnotherDivisionGivesItsNumberBackAndTakesOne
     EXPECT_EQ(pos->state(), tposstate::idle) << s(messages.join(u'\n'));
     EXPECT_EQ(counter("BR"), br);
     EXPECT_EQ(value("select count(*) from sales where salesid in ('" + id + "','" + moved + "')"), "0");
+    // the next sale starts in the branch
+    newsale(pos);
+    EXPECT_EQ(header(pos, "division"), "BR");
+    EXPECT_EQ(std::stoi(counter("BR")), std::stoi(br) + 1);
+    EXPECT_EQ(counter("HO"), ho);
+}
+
+// Tea by the crate of twelve bottles too, and 48 bottles left in store.
+// The panel's unit list offers the bottle and the crate, not the pack of
+// another family. The crate chosen reprices the line: 12 x 4,200 = 50,400.
+// Five crates typed are 60 bottles: cut to four with the message. Saved:
+// four crates, 201,600; 48 bottles out of the lot at 3,000.
+TEST_F(TillLineWalk, AUnitChosenRepricesTheLineAndItsQuantityIsCutToTheStockInThatUnit)
+{
+    exec("replace into units (unit,quantity,qtyfrom,description) values ('CRT',12,'BTL','Crate'),"
+         "('PAK',6,'XX','Pack')");
+    exec("update customer set taxable=0 where id='C0001'");
+    exec("insert into inventory (transid,transdate,division,departement,supplier,productid,snproduct,invin,invout,"
+         "invvalue,reference,datereference,transtype) values ('OUT1',now()-interval 1 day,'HO','WH','','T1','',0,2,"
+         "3000,'PUR9','2026010100000009',21)");
+    tfrmsalesposfo *pos = clerktill();
+    ASSERT_NE(pos, nullptr) << s(messages.join(u'\n'));
+    const std::string id = newsale(pos);
+    code(pos, "T1");
+    code(pos, "*");
+    code(pos, "T1");
+    ASSERT_EQ(QApplication::focusWidget(), pos->wqty1) << s(messages.join(u'\n'));
+    activate(pos);
+    QTest::mouseClick(pos->wunit2, Qt::LeftButton);
+    QApplication::processEvents();
+    QAbstractItemView *list = pos->wunit2->view();
+    ASSERT_TRUE(list->isVisible());
+    QStringList offered;
+    for (int i = 0; i < pos->wunit2->count(); ++i)
+        offered << pos->wunit2->itemText(i);
+    EXPECT_EQ(offered, (QStringList{Q("BTL"), Q("CRT")}));
+    QTest::keyClick(list, Qt::Key_Home);
+    QTest::keyClick(list, Qt::Key_Down);
+    ASSERT_EQ(s(list->currentIndex().data().toString()), "CRT");
+    QTest::keyClick(list, Qt::Key_Return);
+    settle();
+    EXPECT_EQ(cell(pos, 0, "unit"), "CRT");
+    EXPECT_EQ(cell(pos, 0, "price"), "50,400.0");
+    messages.clear();
+    quantity(pos, "5");
+    EXPECT_EQ(messages, QStringList{getstr(Q("str_qtyadjusted"))});
+    ASSERT_EQ(ztest::salelines(*pos), std::vector<std::string>{"T1:4"}) << s(messages.join(u'\n'));
+    EXPECT_EQ(s(pos->wsalesnet->text()), "201,600.0");
+    tender(pos, "201600");
+    poskey(pos, Qt::Key_F3);
+    ASSERT_EQ(pos->state(), tposstate::saved) << s(messages.join(u'\n'));
+    EXPECT_EQ(value("select concat_ws('|',unit,0e0+salesqty,0e0+price,0e0+grossamount) from salesdetail where "
+                    "salesid='" + id + "'"),
+              "CRT|4|50400|201600");
+    EXPECT_EQ(stock(id), "T1:48@3000:PUR9");
+    EXPECT_DOUBLE_EQ(net(id, "51.001"), 144000);
+    EXPECT_DOUBLE_EQ(net(id, "41.001"), -201600);
+}
+
+// Tea twice, the first bottle 10% off (4,200 less 420), and a shampoo,
+// for a customer who is not taxable; the grid open to typing. The extra
+// tax of 10% on the tea takes its two bottles and 7,980 (798), on the
+// shampoo one and 2,500 (250). The discounted bottle taken out: the tea's
+// extra tax follows to the bottle left, 4,200 and 420. The last bottle
+// taken out: the tea has no line left and its extra tax goes with it; the
+// shampoo's stays. Saved: 2,500 + 250 = 2,750, no extra tax on tea.
+TEST_F(TillLineWalk, TakingOutTheLastLineOfAProductTakesItsExtraTaxOutToo)
+{
+    exec("update customer set taxable=0 where id='C0001'");
+    tilloptions(headoffice() + "[frmoptionsposfo.wgridreadonly]\nvalue=1\n");
+    tfrmsalesposfo *pos = clerktill({{Q("053007"), Q("True")}});
+    ASSERT_NE(pos, nullptr) << s(messages.join(u'\n'));
+    const std::string id = newsale(pos);
+    code(pos, "T1");
+    code(pos, "*");
+    code(pos, "T1");
+    ASSERT_TRUE(typecell(pos->wgrid, 0, "percentdisc", Q("10%")));
+    settle();
+    EXPECT_EQ(cell(pos, 0, "valuedisc"), "420.0");
+    answer = QMessageBox::No;
+    code(pos, "T1");
+    answer = QMessageBox::Yes;
+    code(pos, "P2");
+    ASSERT_EQ(ztest::salelines(*pos), (std::vector<std::string>{"T1:1", "T1:1", "P2:1"})) << s(messages.join(u'\n'));
+    extratax(pos, [&](kit::DbGrid *grid) {
+        newline(grid);
+        ASSERT_TRUE(typecell(grid, 0, "productid", Q("T1")));
+        ASSERT_TRUE(typecell(grid, 0, "taxid", Q("77")));
+        newline(grid);
+        ASSERT_TRUE(typecell(grid, 1, "productid", Q("P2")));
+        ASSERT_TRUE(typecell(grid, 1, "taxid", Q("77")));
+    });
+    EXPECT_EQ(extrataxrows(pos), "T1:2:7980:798 P2:1:2500:250");
+    EXPECT_EQ(s(pos->wsalesnet->text()), "11,528.0");
+
+    code(pos, "-");
+    code(pos, "T1");
+    ASSERT_EQ(ztest::salelines(*pos), (std::vector<std::string>{"T1:1", "P2:1"})) << s(messages.join(u'\n'));
+    EXPECT_EQ(extrataxrows(pos), "T1:1:4200:420 P2:1:2500:250");
+    EXPECT_EQ(s(pos->wsalesnet->text()), "7,370.0");
+    code(pos, "-");
+    code(pos, "T1");
+    ASSERT_EQ(ztest::salelines(*pos), std::vector<std::string>{"P2:1"}) << s(messages.join(u'\n'));
+    EXPECT_EQ(extrataxrows(pos), "P2:1:2500:250");
+    EXPECT_EQ(s(pos->wsalesnet->text()), "2,750.0");
+    tender(pos, "2750");
+    poskey(pos, Qt::Key_F3);
+    ASSERT_EQ(pos->state(), tposstate::saved) << s(messages.join(u'\n'));
+    EXPECT_EQ(value("select group_concat(concat_ws(':',productid,0e0+salesqty,0e0+grossamount,0e0+salestax)) from "
+                    "salesextratax where salesid='" + id + "'"),
+              "P2:1:2500:250");
+    EXPECT_EQ(value("select group_concat(0e0+debit) from salespayments where salesid='" + id + "'"), "2750");
+    EXPECT_TRUE(balanced(id));
 }
 
 } // namespace
