@@ -644,4 +644,37 @@ TEST_F(TillLineWalk, TakingOutTheLastLineOfAProductTakesItsExtraTaxOutToo)
     EXPECT_TRUE(balanced(id));
 }
 
+// Sales stored for the posting run (immediate posting off): no stock is
+// checked while the lines are entered. Nine shampoos typed of the five in
+// the main store stay nine; moved by the panel's box to a counter holding
+// none, still nine. Saved unposted with the line at the counter, and no
+// stock or journal written yet.
+TEST_F(TillLineWalk, ASaleLeftToThePostingRunKeepsEveryQuantityTypedWhereverTheLineIsMoved)
+{
+    exec("insert into departement (id,name,description,division,isactive) values ('AA','Counter','','HO',1)");
+    tilloptions(headoffice() + "[frmoptionsposfo.wgridreadonly]\nvalue=1\n[frmoptionsposfo.wposted]\nvalue=0\n");
+    tfrmsalesposfo *pos = clerktill();
+    ASSERT_NE(pos, nullptr) << s(messages.join(u'\n'));
+    const std::string id = newsale(pos);
+    code(pos, "P2");
+    code(pos, "*");
+    code(pos, "P2");
+    messages.clear();
+    quantity(pos, "9");
+    code(pos, "*");
+    code(pos, "P2");
+    pickdepartement(pos, "AA");
+    EXPECT_TRUE(messages.isEmpty()) << s(messages.join(u'|'));
+    EXPECT_EQ(ztest::salelines(*pos), std::vector<std::string>{"P2:9"});
+    EXPECT_EQ(s(pos->wdepname->text()), "Counter");
+    tender(pos, "22500");
+    poskey(pos, Qt::Key_F3);
+    ASSERT_EQ(pos->state(), tposstate::saved) << s(messages.join(u'\n'));
+    EXPECT_EQ(value("select concat_ws('|',h.posted,d.departement,0e0+d.salesqty,0e0+d.netamount) from sales h join "
+                    "salesdetail d on d.salesid=h.salesid where h.salesid='" + id + "'"),
+              "0|AA|9|22500");
+    EXPECT_EQ(stock(id), "");
+    EXPECT_EQ(value("select count(*) from journaltrans where jtid='" + id + "'"), "0");
+}
+
 } // namespace
