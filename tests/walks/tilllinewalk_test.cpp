@@ -677,4 +677,42 @@ TEST_F(TillLineWalk, ASaleLeftToThePostingRunKeepsEveryQuantityTypedWhereverTheL
     EXPECT_EQ(value("select count(*) from journaltrans where jtid='" + id + "'"), "0");
 }
 
+// A saved sale of the head office taken up again (F2) and moved to the
+// branch in the general data: it keeps its number, and neither counter
+// moves.
+TEST_F(TillLineWalk, ASavedSaleEditedInAnotherDivisionKeepsItsNumber)
+{
+    tfrmsalesposfo *pos = clerktill({{Q("053003"), Q("True")}});
+    ASSERT_NE(pos, nullptr) << s(messages.join(u'\n'));
+    const std::string id = newsale(pos);
+    code(pos, "P2");
+    tender(pos, "2500");
+    poskey(pos, Qt::Key_F3);
+    ASSERT_EQ(pos->state(), tposstate::saved) << s(messages.join(u'\n'));
+    auto counter = [this](const char *division) {
+        return value(std::string("select salesidno from division where id='") + division + "'");
+    };
+    const std::string ho = counter("HO"), br = counter("BR");
+    poskey(pos, Qt::Key_F2);
+    ASSERT_EQ(pos->state(), tposstate::editing) << s(messages.join(u'\n'));
+    messages.clear();
+    ASSERT_TRUE(ingeneraldata(pos, [&](tfrmothersposfo *d) {
+        d->wdivision->setFocus();
+        QTest::keyClick(d->wdivision, Qt::Key_Home);
+        for (int i = 0; i < d->wdivision->count() && d->wdivision->currentData().toString() != Q("BR"); ++i)
+            QTest::keyClick(d->wdivision, Qt::Key_Down);
+        EXPECT_EQ(s(d->wdivision->currentData().toString()), "BR");
+        activate(d);
+        QTest::keyClick(d, Qt::Key_Escape);
+        QApplication::processEvents();
+    }));
+    EXPECT_TRUE(messages.isEmpty()) << s(messages.join(u'|'));
+    EXPECT_EQ(s(pos->wtransid->text()), id);
+    EXPECT_EQ(header(pos, "salesid"), id);
+    EXPECT_EQ(counter("HO"), ho);
+    EXPECT_EQ(counter("BR"), br);
+    poskey(pos, Qt::Key_F4);
+    EXPECT_EQ(value("select division from sales where salesid='" + id + "'"), "HO");
+}
+
 } // namespace
