@@ -679,7 +679,7 @@ TEST_F(TillLineWalk, ASaleLeftToThePostingRunKeepsEveryQuantityTypedWhereverTheL
 
 // A saved sale of the head office taken up again (F2) and moved to the
 // branch in the general data: it keeps its number, and neither counter
-// moves.
+// moves; the next new sale starts in the head office as before.
 TEST_F(TillLineWalk, ASavedSaleEditedInAnotherDivisionKeepsItsNumber)
 {
     tfrmsalesposfo *pos = clerktill({{Q("053003"), Q("True")}});
@@ -713,6 +713,62 @@ TEST_F(TillLineWalk, ASavedSaleEditedInAnotherDivisionKeepsItsNumber)
     EXPECT_EQ(counter("BR"), br);
     poskey(pos, Qt::Key_F4);
     EXPECT_EQ(value("select division from sales where salesid='" + id + "'"), "HO");
+    // the next sale starts where the till's sales start
+    newsale(pos);
+    EXPECT_EQ(header(pos, "division"), "HO");
+}
+
+// Two bottles of tea with their extra tax of 10% (8,400, 840) saved; the
+// till closed. Opened again from the menu, the sale found by F7 and taken
+// up (F2): its tea given three bottles, the extra tax follows to 12,600
+// and 1,260 as the lines opened count; saved again, 13,860 paid in all.
+TEST_F(TillLineWalk, ASavedSaleTakenUpAgainKeepsItsExtraTaxInStepWithItsLines)
+{
+    exec("update customer set taxable=0 where id='C0001'");
+    tfrmsalesposfo *pos = clerktill({{Q("053003"), Q("True")}});
+    ASSERT_NE(pos, nullptr) << s(messages.join(u'\n'));
+    const std::string id = newsale(pos);
+    code(pos, "T1");
+    code(pos, "*");
+    code(pos, "T1");
+    quantity(pos, "2");
+    extratax(pos, [&](kit::DbGrid *grid) {
+        newline(grid);
+        ASSERT_TRUE(typecell(grid, 0, "productid", Q("T1")));
+        ASSERT_TRUE(typecell(grid, 0, "taxid", Q("77")));
+    });
+    EXPECT_EQ(extrataxrows(pos), "T1:2:8400:840");
+    tender(pos, "9240");
+    poskey(pos, Qt::Key_F3);
+    ASSERT_EQ(pos->state(), tposstate::saved) << s(messages.join(u'\n'));
+    pos->close();
+    QApplication::processEvents();
+
+    pos = till();
+    ASSERT_NE(pos, nullptr) << s(messages.join(u'\n'));
+    auto picked = std::make_shared<bool>(false);
+    pickfound(QString::fromStdString(id), picked);
+    poskey(pos, Qt::Key_F7);
+    ASSERT_TRUE(*picked);
+    ASSERT_EQ(s(pos->wtransid->text()), id);
+    poskey(pos, Qt::Key_F2);
+    ASSERT_EQ(pos->state(), tposstate::editing) << s(messages.join(u'\n'));
+    EXPECT_EQ(extrataxrows(pos), "T1:2:8400:840");
+    code(pos, "*");
+    code(pos, "T1");
+    quantity(pos, "3");
+    ASSERT_EQ(ztest::salelines(*pos), std::vector<std::string>{"T1:3"}) << s(messages.join(u'\n'));
+    EXPECT_EQ(extrataxrows(pos), "T1:3:12600:1260");
+    EXPECT_EQ(s(pos->wsalesnet->text()), "13,860.0");
+    tender(pos, "13860");
+    poskey(pos, Qt::Key_F3);
+    ASSERT_EQ(pos->state(), tposstate::saved) << s(messages.join(u'\n'));
+    EXPECT_EQ(value("select group_concat(concat_ws(':',productid,0e0+salesqty,0e0+grossamount,0e0+salestax)) from "
+                    "salesextratax where salesid='" + id + "'"),
+              "T1:3:12600:1260");
+    EXPECT_EQ(stock(id), "T1:3@3000:PUR9");
+    EXPECT_TRUE(balanced(id));
+    EXPECT_DOUBLE_EQ(net(id, "41.001"), -12600);
 }
 
 } // namespace
