@@ -1,12 +1,20 @@
-// The lines of a sale at the till, by a cashier made by the users window
-// and logged in as itself: a code typed in small letters finds the product
-// and the line carries its stored id, its unit, the price of the store's
-// own row at the customer's level and the product's tax only for a taxable
-// customer; the quantity typed reprices the line; an unknown code is
-// named with the message and leaves no product on a line. What the saved
-// sale wrote (the line, its date and time, who wrote it, the stock at its
-// lot's cost and a journal that balances) is read back and worked out by
-// hand.
+// The lines of a sale at the till, by cashiers made by the users window
+// and logged in as themselves: a code typed in small letters finds the
+// product and the line carries its stored id, its unit, the price of the
+// store's own row at the customer's level and the product's tax only for a
+// taxable customer; an unknown code is named with the message. A price
+// under the cost or under the first level is refused without its right. A
+// new line takes the cashier's departement only when the sale's division
+// has it, and a line moved to another place is cut to its stock (unless
+// the sale waits for the posting run). A line taken out asks a supervisor,
+// who approves at his own login, and leaves its audit row; the extra tax
+// of a product follows its lines as they are posted, taken out and opened
+// again, and goes with its last line. A unit chosen reprices the line and
+// its quantity is cut to the stock in that unit. A new sale moved to
+// another division gives its number back; a saved one keeps its own. What
+// each saved sale wrote (its lines, their date and time, who wrote them,
+// the stock at its lots' cost and a journal that balances) is read back
+// and worked out by hand.
 #include "app/langtexts.h"
 #include "pos/frmotherspos.h"
 #include "pos/frmposrows.h"
