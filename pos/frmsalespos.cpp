@@ -833,7 +833,10 @@ bool tfrmsalesposfo::typednumber()
 void tfrmsalesposfo::divisionentered(const QString &division)
 {
     // another division for a new sale: its number goes back and the sale
-    // takes one of the new division's counter; later sales start there
+    // takes one of the new division's counter; later sales start there.
+    // The sale is not given up and started afresh: the lines already rung
+    // up stay, each moved to the new division's first departement when
+    // the division lacks its own.
     if (state() != tposstate::newsale || division.isEmpty())
         return;
     if (!module_->divisionallowed(division)) {

@@ -570,16 +570,21 @@ void tsalesdocmodule::linetakenout(kit::DataSet &line)
         constexpr double slack = 1e-9; // sums of reals, not a business tolerance
         if (num(x, "qty") <= qty + slack && num(x, "taxbase") <= base + slack) {
             x->remove();
-            // a return gives back no extra tax of goods it no longer returns
+            // no extra tax is charged (or, on a return, given back) on
+            // goods the document no longer holds
             kit::DataSet *t = sqlextratax;
-            if (mode_.isreturn && t->active()) {
+            if (t->active()) {
                 if (t->editing())
                     t->cancel();
                 while (t->locate(QStringLiteral("productid"), product))
                     t->remove();
             }
-        } else
+        } else {
+            // the product's extra-tax row follows the lines left, as it
+            // does after a line is posted, rather than keep the tax of
+            // goods no longer sold
             adjustextrataxdata(product, line, -qty, -base, false);
+        }
     }
     // nor do the sales summaries the rule formulas read
     summarize(product, num(&line, "netamount"), -1, false);
