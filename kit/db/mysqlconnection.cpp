@@ -675,6 +675,38 @@ MysqlExecResult tmysqlconnection::execute(MYSQL *h, const QByteArray &sql, bool 
     return r;
 }
 
+bool tmysqlconnection::readtwo(const QByteArray &first, const QByteArray &second, MYSQL_RES *&firstrows,
+                               MYSQL_RES *&secondrows)
+{
+    firstrows = secondrows = nullptr;
+    reconnectlost();
+    MYSQL *h = handle_;
+    if (!h || changelog_ || laterof(*this) || !setoption())
+        return false;
+    const auto &api = mysqlapi();
+    const QByteArray text = first + ";\n" + second;
+    const StatementCursor cursor(waitcursor_, cursorshown_);
+    clearError();
+    beforestatement(*this, text);
+    severalstatements(*this, h);
+    if (api.mysql_real_query(h, text.constData(), static_cast<unsigned long>(text.size())) != 0)
+        checkerror(QStringLiteral("Error executing query: %s"), h);
+    firstrows = api.mysql_store_result(h);
+    if (!firstrows)
+        checkerror(QStringLiteral("Error executing query: %s"), h);
+    const int next = api.mysql_next_result(h);
+    if (next == 0)
+        secondrows = api.mysql_store_result(h);
+    if (!secondrows) {
+        api.mysql_free_result(firstrows);
+        firstrows = nullptr;
+        if (next < 0)
+            throw DatabaseError(name_ + QStringLiteral(": the server answered fewer statements than were sent"));
+        checkerror(QStringLiteral("Error executing query: %s"), h);
+    }
+    return true;
+}
+
 MysqlExecResult tmysqlconnection::execute(const QByteArray &sql, bool wantResult)
 {
     reconnectlost();

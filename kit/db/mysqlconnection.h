@@ -136,6 +136,12 @@ public:
     // The same for UTF-8 text; with wantResult the caller owns res.result.
     MysqlExecResult execute(const QByteArray &sql, bool wantResult = false);
     MysqlExecResult execute(MYSQL *handle, const QByteArray &sql, bool wantResult);
+    // Two reads in one message, the second run by the server once the
+    // first is done (the rows the first locks are held by then): both
+    // answers read whole, the caller owns them. False, nothing sent, where
+    // the session cannot take two statements a message (the change log on,
+    // writes held back, a client library without the switch).
+    bool readtwo(const QByteArray &first, const QByteArray &second, MYSQL_RES *&firstrows, MYSQL_RES *&secondrows);
 
     // Escaping by the client library (for literals built in code). Without a
     // session there is no character set or SQL mode to escape for: raises.

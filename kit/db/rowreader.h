@@ -17,6 +17,8 @@ namespace kit {
 class RowReader {
 public:
     RowReader(tmysqlconnection &c, const QByteArray &sql) : res_(c.execute(sql, true).result) {}
+    // rows already read (readtwo()), owned from here
+    explicit RowReader(MYSQL_RES *res) : res_(res) {}
     ~RowReader()
     {
         if (res_)

@@ -35,12 +35,11 @@ double placedheld(kit::tmysqlconnection &conn, const QString &division, const QS
     return q.isEmpty() ? 0 : q.fieldByName(QStringLiteral("held"))->asFloat();
 }
 
-std::map<std::pair<QString, QString>, double> placedheldof(kit::tmysqlconnection &conn, const QString &division,
-                                                           const QStringList &productids, const QString &except)
+QByteArray placedheldsql(kit::tmysqlconnection &conn, const QString &division, const QStringList &productids,
+                         const QString &except)
 {
-    std::map<std::pair<QString, QString>, double> out;
     if (productids.isEmpty())
-        return out;
+        return {};
     // one statement of text (a save reads it under its lock): the values
     // escaped into it
     QByteArray sql = "select a.productid,a.departement," + QByteArray(heldfrom) + "h.division=";
@@ -54,8 +53,23 @@ std::map<std::pair<QString, QString>, double> placedheldof(kit::tmysqlconnection
         conn.appendquoted(sql, productids[i].toUtf8());
     }
     sql += ") group by a.productid,a.departement";
-    kit::RowReader r(conn, sql);
+    return sql;
+}
+
+void placedheldrows(kit::RowReader &r, std::map<std::pair<QString, QString>, double> &held)
+{
     while (r.next())
-        out[{r.text(0), r.text(1)}] = r.real(2);
+        held[{r.text(0), r.text(1)}] = r.real(2);
+}
+
+std::map<std::pair<QString, QString>, double> placedheldof(kit::tmysqlconnection &conn, const QString &division,
+                                                           const QStringList &productids, const QString &except)
+{
+    std::map<std::pair<QString, QString>, double> out;
+    const QByteArray sql = placedheldsql(conn, division, productids, except);
+    if (sql.isEmpty())
+        return out;
+    kit::RowReader r(conn, sql);
+    placedheldrows(r, out);
     return out;
 }

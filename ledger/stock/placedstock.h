@@ -3,6 +3,7 @@
 // ledger while they lie at the customer (the placement writes no stock
 // row), but they are no longer on the shelves: every stock-out other than
 // their own sale leaves them where they are.
+#include <QByteArray>
 #include <QString>
 #include <QStringList>
 
@@ -10,6 +11,7 @@
 #include <utility>
 
 namespace kit {
+class RowReader;
 class tmysqlconnection;
 }
 
@@ -25,3 +27,9 @@ double placedheld(kit::tmysqlconnection &connection, const QString &division, co
 // nothing may be missing.
 std::map<std::pair<QString, QString>, double> placedheldof(kit::tmysqlconnection &connection, const QString &division,
                                                            const QStringList &productids, const QString &except = {});
+
+// The read of placedheldof() as its text (empty for no products), for a
+// caller that sends it with another, and its rows taken into `held`.
+QByteArray placedheldsql(kit::tmysqlconnection &connection, const QString &division, const QStringList &productids,
+                         const QString &except = {});
+void placedheldrows(kit::RowReader &rows, std::map<std::pair<QString, QString>, double> &held);

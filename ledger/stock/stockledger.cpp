@@ -11,6 +11,7 @@
 #include <array>
 #include <bit>
 #include <map>
+#include <optional>
 #include <charconv>
 #include <set>
 #include <string>
@@ -970,7 +971,8 @@ void tstockledger::applylots(std::map<tlotident, tlotdelta> &deltas, bool remova
 tstockledger::tlotsread tstockledger::openlots(const QStringList &productids, const tstockplace &place,
                                                            bool onedepartement, const QString *snproduct,
                                                            bool withserial, bool lock,
-                                                           const QStringList *lockids) const
+                                                           const QStringList *lockids, const QByteArray &then,
+                                                           const std::function<void(kit::RowReader &)> &readthen) const
 {
     if (productids.isEmpty())
         return {};
@@ -1070,8 +1072,19 @@ tstockledger::tlotsread tstockledger::openlots(const QStringList &productids, co
     std::vector<std::tuple<size_t, QByteArray, qint64, double>> after;
     qint64 lastid = 0;
     bool own = false, later = false;
+    // the read sent with this one, its rows taken once these are read
+    MYSQL_RES *lotrows = nullptr, *thenrows = nullptr;
+    const bool together = !then.isEmpty() && conn_.readtwo(sql, then, lotrows, thenrows);
+    std::optional<kit::RowReader> thenread;
+    if (together)
+        thenread.emplace(thenrows);
     {
-        rows r(conn_, sql);
+        std::optional<rows> read;
+        if (together)
+            read.emplace(lotrows);
+        else
+            read.emplace(conn_, sql);
+        rows &r = *read;
         // the lots of one product and place share most of their texts: each
         // made once for a run of rows alike
         std::array<tsametext, 6> texts;
@@ -1117,6 +1130,13 @@ tstockledger::tlotsread tstockledger::openlots(const QStringList &productids, co
                                                                              QStringLiteral("yyyy-MM-dd")),
                                               r.integer(16) != 0};
         }
+    }
+    if (together) {
+        readthen(*thenread);
+        thenread.reset();
+    } else if (!then.isEmpty()) {
+        kit::RowReader r(conn_, then);
+        readthen(r);
     }
     if (own || later) {
         // What the document's own rows and the rows after its date gave the
@@ -1250,7 +1270,8 @@ std::map<tstockledger::tlotskey, std::vector<tlot>> tstockledger::lotsof(const Q
 }
 
 std::map<tstockledger::tlotskey, std::vector<tlot>>
-tstockledger::locklotsof(const QStringList &lockids, const QStringList &productids, const tstockplace &place) const
+tstockledger::locklotsof(const QStringList &lockids, const QStringList &productids, const tstockplace &place,
+                         const QByteArray &then, const std::function<void(kit::RowReader &)> &readthen) const
 {
     QStringList ids = lockids;
     ids.removeDuplicates();
@@ -1259,10 +1280,15 @@ tstockledger::locklotsof(const QStringList &lockids, const QStringList &producti
     bool noorders, noreceipts;
     if (productids.isEmpty() || ids.isEmpty() || !switchesof(place.exclusion, noorders, noreceipts)) {
         lockproducts(ids);
-        return lotsof(productids, place, true);
+        std::map<tlotskey, std::vector<tlot>> out = lotsof(productids, place, true);
+        if (!then.isEmpty()) {
+            kit::RowReader r(conn_, then);
+            readthen(r);
+        }
+        return out;
     }
     std::map<tlotskey, std::vector<tlot>> out;
-    tlotsread read = openlots(productids, place, false, nullptr, false, true, &ids);
+    tlotsread read = openlots(productids, place, false, nullptr, false, true, &ids, then, readthen);
     for (size_t i = 0; i < read.lots.size(); ++i)
         out[{read.lots[i].productid, read.departements[i], read.lots[i].snproduct}].push_back(std::move(read.lots[i]));
     return out;

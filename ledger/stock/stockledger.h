@@ -22,12 +22,14 @@
 #include <QStringList>
 
 #include <array>
+#include <functional>
 #include <map>
 #include <memory>
 #include <tuple>
 #include <vector>
 
 namespace kit {
+class RowReader;
 class SqlQuery;
 class tmysqlconnection;
 } // namespace kit
@@ -149,8 +151,12 @@ public:
     // is read with them and kept with their row for this ledger's next
     // write (its rows need not read the expiry again, and their lots are
     // updated by their row), till then or a removal.
+    // With `then`, a read that must see what was committed before the lock
+    // goes in the same message, run once the products are held: `readthen`
+    // takes its rows.
     std::map<tlotskey, std::vector<tlot>> locklotsof(const QStringList &lockids, const QStringList &productids,
-                                                     const tstockplace &place) const;
+                                                     const tstockplace &place, const QByteArray &then = {},
+                                                     const std::function<void(kit::RowReader &)> &readthen = {}) const;
     // Serial numbers with stock, in first-in first-out order of their lots.
     QStringList serials(const tstockplace &place) const;
 
@@ -258,7 +264,8 @@ private:
     // same statement and keeps the lots it read (locked_).
     tlotsread openlots(const QStringList &productids, const tstockplace &place, bool onedepartement,
                         const QString *snproduct, bool withserial, bool lock,
-                        const QStringList *lockids = nullptr) const;
+                        const QStringList *lockids = nullptr, const QByteArray &then = {},
+                        const std::function<void(kit::RowReader &)> &readthen = {}) const;
     void applylots(std::map<std::array<QString, 7>, tlotdelta> &deltas, bool removal) const;
     // The expiry of each lot that outgoing rows without one take from.
     std::map<std::array<QString, 7>, QDate> lotexpiries(const std::vector<tstockrow> &written) const;

@@ -1011,9 +1011,16 @@ bool tsalesdocmodule::takeinvoicestock(tsaverun &run)
 {
     if (run.ownrowsgone) {
         // Nothing to give back first (such an invoice takes no order or
-        // delivery order over): the lock and the lots in one statement.
-        run.lots = run.ledger->locklotsof(run.lockids, run.lotproducts + run.componentproducts, run.lotplace);
+        // delivery order over): the lock and the lots in one statement,
+        // what placements hold of the products read in the same message
+        // once they are locked.
+        const QStringList stocked = run.lotproducts + run.componentproducts;
+        const QByteArray held = placedheldsql(*conn_, str(sqlsales, "division"), stocked);
+        run.held.clear();
+        run.lots = run.ledger->locklotsof(run.lockids, stocked, run.lotplace, held,
+                                          [&](kit::RowReader &r) { placedheldrows(r, run.held); });
         run.lotsread = true;
+        run.heldread = !held.isEmpty();
     } else {
         run.ledger->lockproducts(run.lockids);
         run.ledger->removedocument(run.id);

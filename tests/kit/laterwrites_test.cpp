@@ -95,6 +95,11 @@ TEST_F(LaterWritesTest, NoOtherStatementCarriesASecondStatement)
         EXPECT_EQ(seen("select count(*) from t where id=1"), "1");
     };
     refused("a session that never held writes back", false);
+    MYSQL_RES *a = nullptr, *b = nullptr;
+    ASSERT_TRUE(conn.readtwo("select 1", "select 2", a, b));
+    kit::RowReader{a};
+    kit::RowReader{b};
+    refused("after two reads in one message", false);
     run("start transaction");
     kit::writeswithnextstatement(conn);
     refused("writes held back, none waiting yet", false);
@@ -243,6 +248,53 @@ TEST_F(LaterWritesTest, NothingWaitsWithTheChangeLogOnOrWithoutASession)
     tmysqlconnection closed(QStringLiteral("closed"));
     kit::writeswithnextstatement(closed);
     EXPECT_FALSE(closed.laterwrites().on);
+}
+
+// Two reads in one message: both answers, in order; a failing second read
+// fails the call and leaves the session usable; where writes wait or the
+// change log is on nothing is sent and the caller reads them one by one.
+TEST_F(LaterWritesTest, TwoReadsGoInOneMessageOnlyWhereNothingElseWaits)
+{
+    run("insert into t values (1,'a'),(2,'b')");
+    const auto both = [&](const char *first, const char *second) {
+        MYSQL_RES *a = nullptr, *b = nullptr;
+        if (!conn.readtwo(first, second, a, b))
+            return std::string("not sent");
+        std::string out;
+        for (MYSQL_RES *res : {a, b}) {
+            kit::RowReader r(res);
+            while (r.next())
+                out += r.text(0).toStdString();
+            out += '|';
+        }
+        return out;
+    };
+    run("start transaction");
+    EXPECT_EQ(both("select name from t where id=1 for update", "select group_concat(name order by id) from t"),
+              "a|a,b|");
+    for (const auto &[first, second] : {std::pair{"select nosuchcolumn from t", "select name from t"},
+                                        std::pair{"select name from t", "select nosuchcolumn from t"}}) {
+        SCOPED_TRACE(first);
+        try {
+            both(first, second);
+            ADD_FAILURE() << "the failure was not raised";
+        } catch (const kit::emysqlerror &e) {
+            EXPECT_EQ(e.error(), 1054) << e.what();
+        }
+        EXPECT_EQ(seen("select count(*) from t"), "2");
+    }
+    kit::writeswithnextstatement(conn);
+    run("insert into t values (3,'c')");
+    EXPECT_EQ(both("select 1", "select 2"), "not sent");
+    EXPECT_EQ(kit::writeswaiting(conn), 1);
+    run("commit");
+    EXPECT_EQ(names(), "a,b,c");
+    raw().exec("create table general_log (id bigint not null auto_increment primary key, user_host mediumtext not "
+               "null, argument mediumtext not null) engine=InnoDB");
+    conn.setChangeLog(true);
+    EXPECT_EQ(both("select 1", "select 2"), "not sent");
+    conn.setChangeLog(false);
+    EXPECT_EQ(both("select 1", "select 2"), "1|2|");
 }
 
 TEST_F(LaterWritesTest, APreparedStatementSendsTheWritesWaitingFirst)

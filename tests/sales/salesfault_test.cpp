@@ -526,4 +526,51 @@ TEST_F(SalesFault, ALineIsWrittenAgainUnderTheLockOnlyWhenAnotherSaveTookItsLotM
     }
 }
 
+// What placements at customers hold is read under the products' lock, in
+// the message that takes it: a placement another clerk saves just before
+// the lock leaves its goods for its own sale, and the invoice waits for
+// nothing more before its writes and commit.
+TEST_F(SalesFault, GoodsPlacedJustBeforeTheLockAreLeftForTheirOwnSale)
+{
+    open(1, false, {{QStringLiteral("053018"), true}, {QStringLiteral("053024"), true}});
+    const struct {
+        int placed; // of the 40 of P1, by a placement saved just before the lock
+        bool saved;
+        const char *left;
+    } saves[] = {{38, false, "40"}, {37, true, "37"}, {0, true, "34"}};
+    int n = 0;
+    for (const auto &[placed, saved, stock] : saves) {
+        SCOPED_TRACE(placed);
+        document();
+        bool before = placed > 0;
+        int locks = 0;
+        std::vector<std::string> afterlock;
+        hook([&](const QByteArray &sql) {
+            const bool lock = sql.contains(" for update") && sql.contains(" from product");
+            if (lock && before) {
+                before = false;
+                const std::string id = "SC" + std::to_string(++n);
+                raw().exec("insert into salesconsign (salesid,salesidref,salesdate,kind,customerid,division,"
+                           "paidinfull) values ('" + id + "','" + id + "',curdate(),0,'C1','HO',0)");
+                raw().exec("insert into salesconsigndetail (salesid,salesidref,productid,salesconsignqty,unit,price,"
+                           "departement) values ('" + id + "','" + id + "','P1'," + std::to_string(placed) +
+                           ",'PCS',1000,'WH')");
+            }
+            // what goes to the server after the lock but the held-back writes
+            const QByteArray word = sql.simplified().split(' ').value(0).toLower();
+            if (locks > 0 && word != "insert" && word != "update" && word != "delete")
+                afterlock.push_back(word.toStdString());
+            locks += lock ? 1 : 0;
+        });
+        EXPECT_EQ(doc->save(), saved) << why();
+        hook(nullptr);
+        EXPECT_EQ(locks, 1);
+        if (saved)
+            EXPECT_EQ(afterlock, std::vector<std::string>{"commit"}); // the writes go with it
+        EXPECT_EQ(stockleft(), stock);
+        raw().exec("delete from salesconsigndetail");
+        raw().exec("delete from salesconsign");
+    }
+}
+
 } // namespace
