@@ -222,6 +222,20 @@ tauthorityapproval &tdocframefo::approval()
     return *approval_;
 }
 
+void tdocframefo::postlinewhenleaving(kit::DbGrid *grid, kit::DataSet *lines)
+{
+    connect(qApp, &QApplication::focusChanged, grid, [this, grid, lines](QWidget *old, QWidget *now) {
+        if (!module_ || !old || !now || QApplication::activeModalWidget() || QApplication::activePopupWidget())
+            return;
+        const auto in = [grid](QWidget *w) { return w == grid || grid->isAncestorOf(w); };
+        kit::DataSet *h = headerset();
+        if (!in(old) || in(now) || !h || !h->editing() || !lines->active() || !lines->editing())
+            return;
+        if (!module_->postline() && lines->editing())
+            lines->cancel();
+    });
+}
+
 bool tdocframefo::needright(const QString &right, const QString &reference)
 {
     if (userright(right))

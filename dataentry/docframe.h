@@ -128,6 +128,11 @@ public:
     // keeps it read-only in every state and out of the Tab order.
     void followlock(QWidget *editor, bool readonly, const QString &lockright = {});
     bool readonly() const { return readonly_; }
+    // Leaving `grid` (from a cell or its editor) posts the line being typed
+    // through the module, or drops it when the module will not post it (no
+    // product, no quantity); a question or a menu opened meanwhile is no
+    // leaving.
+    void postlinewhenleaving(kit::DbGrid *grid, kit::DataSet *lines);
 
     // A right the user lacks, granted case by case: true when the user
     // holds it or a supervisor approved it for this document (the approval

@@ -32,7 +32,6 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QApplication>
 #include <QMenu>
 #include <QPushButton>
 #include <QSplitter>
@@ -309,17 +308,7 @@ void tfrminventoryadjustfo::buildlines()
     wgrid->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(wgrid, &QWidget::customContextMenuRequested, this,
             [this](const QPoint &p) { tpopupmenu1->popup(wgrid->viewport()->mapToGlobal(p)); });
-    // Leaving the grid (from a cell or its editor) posts the line typed, or
-    // drops it when it has no product; a question or a menu the grid opened
-    // is no leaving.
-    connect(qApp, &QApplication::focusChanged, this, [this](QWidget *old, QWidget *now) {
-        if (!old || !now || QApplication::activeModalWidget() || QApplication::activePopupWidget())
-            return;
-        const auto ingrid = [this](QWidget *w) { return w == wgrid || wgrid->isAncestorOf(w); };
-        kit::SqlQuery *d = module_->sqlinventoryadjustdetail;
-        if (ingrid(old) && !ingrid(now) && module_->sqlinventoryadjust->editing() && d->active() && d->editing())
-            module_->postline();
-    });
+    postlinewhenleaving(wgrid, module_->sqlinventoryadjustdetail);
 }
 
 void tfrminventoryadjustfo::buildprint()

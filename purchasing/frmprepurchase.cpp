@@ -81,6 +81,7 @@ void tfrmprepurchasefo::build()
                          }
                      });
     wgrid->horizontalHeader()->setStretchLastSection(true);
+    postlinewhenleaving(wgrid, module_->sqlpurchasedetail);
     tstatfile1->keep(wgrid);
     body->addWidget(wgrid);
     body->addWidget(totalsbar(body, {{"wamtitem", [this] { return QString::number(module_->linecount()); }},
@@ -256,6 +257,20 @@ void tfrmprepurchasefo::bindlines()
                 if (limited != q->asFloat())
                     q->setAsFloat(limited);
             };
+        // a goods receipt takes no serial twice (with the company's switch);
+        // a serial on a line without a product is one more of the line before
+        if (kit::Field *f = on("snproduct")) {
+            f->onsetvalue = [this](kit::Field &, QVariant &v, bool &accept) {
+                if (module_->isreceipt() && module_->serialonotherline(v.toString())) {
+                    message(getstr(QStringLiteral("str_duplicatesn")));
+                    accept = false;
+                }
+            };
+            f->ondataentered = [this](kit::Field &) {
+                if (module_->continuelastline())
+                    showtotals();
+            };
+        }
         showtotals();
     };
 }

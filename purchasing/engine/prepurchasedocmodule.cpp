@@ -169,6 +169,14 @@ tprepurchasedocmodule::tprepurchasedocmodule(const tdocmode &mode, kit::tmysqlco
         setfield(&ds, "transdate", documentmoment());
         stampuser(ds);
     };
+    sqlpurchasedetail->AfterPost = [this](kit::DataSet &ds) {
+        if (!stamping_)
+            lastproduct_ = str(&ds, "productid");
+    };
+    sqlpurchasedetail->AfterScroll = [this](kit::DataSet &ds) {
+        if (!stamping_ && !ds.editing() && hasrow(&ds))
+            lastproduct_ = str(&ds, "productid");
+    };
 
     sqlsupplier->setSql(QStringLiteral("select id,name,suppliergroup,address,telephone,taxid,activeuntil,isactive from "
                                        "supplier where id=:pid and isactive=1") +
@@ -295,6 +303,14 @@ tdocentry tprepurchasedocmodule::enterproduct(const QString &code)
         setfield(d, "valuedisc", 0.0);
     }
     return tdocentry::ok;
+}
+
+bool tprepurchasedocmodule::continuelastline()
+{
+    kit::DataSet *d = sqlpurchasedetail;
+    if (!d->editing() || !str(d, "productid").isEmpty() || str(d, "snproduct").isEmpty() || lastproduct_.isEmpty())
+        return false;
+    return enterproduct(lastproduct_) == tdocentry::ok;
 }
 
 double tprepurchasedocmodule::checkstock(double qty)

@@ -87,6 +87,11 @@ public:
     // The quantity the current line may take under its product's maximum.
     double checkstock(double qty);
     bool postline() override; // false: not posted (no product or no quantity)
+    // A serial typed on a line without a product makes the line one more of
+    // the product of the line posted or shown last, entered as if typed (its
+    // name, unit and cost follow, not only its code). False when the line
+    // has its product, the serial is empty or no line came before.
+    bool continuelastline();
     int linecount() const;
     double totalqty() const;
 
@@ -119,4 +124,5 @@ private:
     tprepurchasecheckvalues checkvalues(); // the entries as the checks see them
 
     std::unique_ptr<tsaverun> run_;
+    QString lastproduct_; // of the line posted or shown last
 };

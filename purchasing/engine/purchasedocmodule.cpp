@@ -831,19 +831,6 @@ bool tpurchasedocmodule::continuelastline()
     return true;
 }
 
-bool tpurchasedocmodule::serialonotherline(const QString &serial) const
-{
-    kit::DataSet *d = sqlpurchasedetail;
-    kit::Field *sn = d->active() ? d->findField(QStringLiteral("snproduct")) : nullptr;
-    if (!ctx_.duplicatesn || serial.isEmpty() || !sn)
-        return false;
-    const int current = d->currentDisplayRow();
-    for (int r = 0; r < d->displayRowCount(); ++r)
-        if (r != current && d->displayValue(r, sn->index()).toString() == serial)
-            return true;
-    return false;
-}
-
 bool tpurchasedocmodule::postreward()
 {
     kit::DataSet *d = sqlRewardDetail;

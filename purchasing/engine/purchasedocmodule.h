@@ -136,10 +136,6 @@ public:
     // for its own quantity. False when the line already has its product,
     // no line was posted yet or the serial number is empty.
     bool continuelastline();
-    // With the company's unique serial numbers on, a serial number another
-    // goods line of the document holds (exact text; the stock is not
-    // asked). The line being typed is not compared with itself.
-    bool serialonotherline(const QString &serial) const;
 
     // Reward goods: a line priced 0 has nothing to post ("str_notblank").
     bool postreward();

@@ -410,3 +410,16 @@ bool tpurchaseheadermodule::nolotsdrawn(const QString &id)
 }
 
 bool tpurchaseheadermodule::markprinted() { return markheaderprinted(sqlpurchase, stamping_); }
+
+bool tpurchaseheadermodule::serialonotherline(const QString &serial) const
+{
+    kit::DataSet *d = sqlpurchasedetail;
+    kit::Field *sn = d->active() ? d->findField(QStringLiteral("snproduct")) : nullptr;
+    if (!ctx_.duplicatesn || serial.isEmpty() || !sn)
+        return false;
+    const int current = d->currentDisplayRow();
+    for (int r = 0; r < d->displayRowCount(); ++r)
+        if (r != current && d->displayValue(r, sn->index()).toString() == serial)
+            return true;
+    return false;
+}

@@ -81,6 +81,10 @@ public:
     // kind's to accept.
     tdocentry checkproduct(QString &code);
     virtual tdocentry enterproduct(const QString &code) = 0;
+    // With the company's unique serial numbers on, a serial number another
+    // goods line of the document holds (exact text; the stock is not
+    // asked). The line being typed is not compared with itself.
+    bool serialonotherline(const QString &serial) const;
 
     // The current saved document printed for the first time: its mark set
     // and committed at once; false when it was marked already.
