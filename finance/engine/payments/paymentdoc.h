@@ -195,6 +195,9 @@ protected:
     void deleteheader(const QString &) override {}
 
 private:
+    // The side's right of the types: "003" those offered, "004" the
+    // default.
+    QString typeright(const char *item) const;
     const tadjustside &side_;
     topeninvoices invoices_;
     double partybalance_ = 0;
