@@ -5,10 +5,13 @@
 // not there, and the guarded actions (edit, cancel) that go to the
 // supervisor. Every amount is worked out by hand from the invoices below.
 #include "app/langtexts.h"
+#include "reporting/engine/universalprinter.h"
+#include "support/keptprinter.h"
 #include "tests/support/userlogin.h"
 #include "tests/walks/approvalsteps.h"
 #include "tests/walks/programwalk.h"
 
+#include <QAbstractItemView>
 #include <QComboBox>
 #include <QMessageBox>
 
@@ -356,6 +359,188 @@ TEST_F(AdjustWindowWalk, EditAndCancelWithoutTheClerksRightsGoToTheSupervisorAnd
     EXPECT_EQ(s(right), "056007");
     EXPECT_FALSE(h->editing()) << said();
     EXPECT_EQ(value(counter), drawn);
+}
+
+// Numbers: drawn from the division's counter when the division is entered,
+// given back when its list is opened while still the counter's last and
+// drawn again when it is chosen; a number another user drew in between
+// stays, and a cancel gives none back then. A clerk without automatic
+// numbering types his own, and one already used is refused.
+TEST_F(AdjustWindowWalk, ANumberDrawnGoesBackOnlyWhileItIsTheLastAndATypedNumberInUseIsRefused)
+{
+    start();
+    if (HasFatalFailure())
+        return;
+    invoice(true, "INV-N", "C0003", 50000, 2);
+    const std::string counter = "select receivableadjustidno from division where id='HO'";
+    tdocframefo *w = docwindow("sales|receivableadjust", "frmreceivableadjustfo");
+    ASSERT_NE(w, nullptr) << said();
+    kit::DataSet *h = w->docmodule()->header();
+    const auto number = [&h] { return s(h->fieldByName(Q("transid"))->asString()); };
+    auto *transid = qobject_cast<QLineEdit *>(box(w, "wtransid"));
+    auto *divisions = w->findChild<QComboBox *>(Q("wdivision"));
+    ASSERT_TRUE(transid && divisions);
+    const long long before = std::stoll(value(counter));
+
+    barkey(w, Qt::Key_F1);
+    ASSERT_TRUE(h->editing()) << said();
+    EXPECT_TRUE(transid->isReadOnly());
+    typetab(w, divisions, "HO");
+    const std::string first = number();
+    ASSERT_FALSE(first.empty());
+    EXPECT_EQ(std::stoll(value(counter)), before + 1);
+    // the list opened: the number goes back; the division chosen in it
+    // by a click: drawn again
+    const auto openlist = [&] {
+        activate(w);
+        divisions->setFocus();
+        QTest::keyClick(divisions, Qt::Key_Down, Qt::AltModifier);
+        QApplication::processEvents();
+        ASSERT_TRUE(divisions->view()->isVisible());
+    };
+    const auto clickdivision = [&](const char *id) {
+        // the list shows the divisions by their descriptions
+        QAbstractItemView *list = divisions->view();
+        const int row = divisions->findText(QString::fromStdString(
+            value(std::string("select description from division where id='") + id + "'")));
+        ASSERT_GE(row, 0) << id;
+        const QRect at = list->visualRect(list->model()->index(row, 0));
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, at.center());
+        QApplication::processEvents();
+        key(w, Qt::Key_Tab);
+    };
+    openlist();
+    EXPECT_EQ(std::stoll(value(counter)), before);
+    clickdivision("HO");
+    EXPECT_EQ(number(), first);
+    EXPECT_EQ(std::stoll(value(counter)), before + 1);
+    // another user draws the next: this one is not given back, and the
+    // division chosen again draws a fresh one after his
+    exec("update division set receivableadjustidno=receivableadjustidno+1 where id='HO'");
+    openlist();
+    EXPECT_EQ(std::stoll(value(counter)), before + 2);
+    clickdivision("HO");
+    EXPECT_EQ(std::stoll(value(counter)), before + 3);
+    EXPECT_NE(number(), first);
+    EXPECT_FALSE(number().empty());
+    // and once he has drawn again, the cancel gives none back either
+    exec("update division set receivableadjustidno=receivableadjustidno+1 where id='HO'");
+    answer = QMessageBox::Yes;
+    barkey(w, Qt::Key_F4);
+    ASSERT_FALSE(h->editing()) << said();
+    EXPECT_EQ(std::stoll(value(counter)), before + 4);
+
+    // one saved under its drawn number, for the clerk to run into
+    barkey(w, Qt::Key_F1);
+    ASSERT_TRUE(h->editing()) << said();
+    typetab(w, divisions, "HO");
+    typetab(w, box(w, "wcustomerid"), "C0003");
+    pickentry(w, "wexpenseid", "Adjustment");
+    typetab(w, box(w, "wdebit"), "100");
+    barkey(w, Qt::Key_F3);
+    ASSERT_TRUE(w->lastsaveok()) << said();
+    const std::string used = number();
+
+    const QString yes = Q("True");
+    makeclerk("adn", {{Q("056002"), yes}, {Q("056003"), yes}, {Q("056007"), yes}, {Q("056013"), Q("False")}});
+    ASSERT_TRUE(relogin(clerk, clerkpw)) << said();
+    w = docwindow("sales|receivableadjust", "frmreceivableadjustfo");
+    ASSERT_NE(w, nullptr) << said();
+    h = w->docmodule()->header();
+    transid = qobject_cast<QLineEdit *>(box(w, "wtransid"));
+    ASSERT_NE(transid, nullptr);
+    const std::string drawn = value(counter);
+    barkey(w, Qt::Key_F1);
+    ASSERT_TRUE(h->editing()) << said();
+    EXPECT_FALSE(transid->isReadOnly());
+    typetab(w, box(w, "wdivision"), "HO");
+    EXPECT_EQ(value(counter), drawn);
+    EXPECT_EQ(number(), "");
+    messages.clear();
+    typetab(w, transid, used.c_str());
+    EXPECT_EQ(said(), s(getstr(Q("str_transidexists"))));
+    EXPECT_EQ(number(), "");
+    typetab(w, transid, "RA-BYHAND-1");
+    typetab(w, box(w, "wcustomerid"), "C0003");
+    pickentry(w, "wexpenseid", "Adjustment");
+    typetab(w, box(w, "wcredit"), "100");
+    messages.clear();
+    barkey(w, Qt::Key_F3);
+    ASSERT_TRUE(w->lastsaveok()) << said();
+    EXPECT_EQ(value("select concat(customerid,'|',round(credit),'|',usercreate) from receivableadjust where "
+                    "transid='RA-BYHAND-1'"),
+              "C0003|100|" + s(clerk));
+    EXPECT_EQ(value(counter), drawn);
+}
+
+// Printing an adjustment already printed, without the right to print again,
+// asks the supervisor each time: refused, nothing is printed; approved at
+// his own login, it prints and the request is marked done, serving once.
+TEST_F(AdjustWindowWalk, PrintingAPrintedAdjustmentAgainAsksTheSupervisorEachTimeAndAnApprovalServesOnce)
+{
+    start();
+    if (HasFatalFailure())
+        return;
+    invoice(false, "PUR-P", "V0002", 80000, 2);
+    const QString yes = Q("True");
+    makeclerk("adp", {{Q("036002"), yes}, {Q("036003"), yes}, {Q("036007"), yes}, {Q("036010"), yes},
+                      {Q("036012"), Q("False")}, {Q("036013"), yes}});
+    supervisor = Q("adq") + QString::number(::getpid());
+    ztest::saveprogramuser(frmoptionsfo->wmysql, user, supervisor, supervisorpw,
+                           {{Q("036012"), yes}, {Q("002003"), yes}});
+    ASSERT_TRUE(relogin(clerk, clerkpw)) << said();
+    tdocframefo *w = docwindow("purchase|payableadjust", "frmpayableadjustfo");
+    ASSERT_NE(w, nullptr) << said();
+    kit::DataSet *h = w->docmodule()->header();
+    barkey(w, Qt::Key_F1);
+    ASSERT_TRUE(h->editing()) << said();
+    typetab(w, box(w, "wdivision"), "HO");
+    typetab(w, box(w, "wsupplierid"), "V0002");
+    pickentry(w, "wexpenseid", "Adjustment");
+    typetab(w, box(w, "wcredit"), "5000");
+    barkey(w, Qt::Key_F3);
+    ASSERT_TRUE(w->lastsaveok()) << said();
+    const std::string id = s(h->fieldByName(Q("transid"))->asString());
+
+    auto printer = std::make_shared<ztest::KeptPrinter>();
+    struct Restore {
+        std::shared_ptr<PrintSystem> before;
+        ~Restore() { tuniversalprinter::setprintsystem(before); }
+    } restore{tuniversalprinter::setprintsystem(printer)};
+    const auto print = [&](std::deque<std::function<bool(QWidget &)>> steps) {
+        activate(w);
+        script(std::move(steps), 200);
+        barkey(w, Qt::Key_F6);
+        settle();
+        activate(w);
+    };
+    const auto printed = [&] { return value("select printed from payableadjust where transid='" + id + "'"); };
+    const auto requests = [&] {
+        return value("select ifnull(group_concat(concat_ws('|',kind,reference,approved,done) order by id),'') "
+                     "from authorityrequest");
+    };
+    // the first print asks nobody and marks it printed
+    print({printaction("Printer")});
+    ASSERT_EQ(printer->jobs.size(), 1u) << said();
+    EXPECT_EQ(printed(), "1");
+    EXPECT_EQ(requests(), "");
+    // again: refused, nothing printed
+    QString right, reference;
+    print({ztest::requestrefused(&right)});
+    EXPECT_EQ(s(right), "036012");
+    EXPECT_EQ(printer->jobs.size(), 1u);
+    // approved: printed, the request done
+    right.clear();
+    print({ztest::approvedby(db, supervisor, supervisorpw, &right, &reference), printaction("Printer")});
+    EXPECT_EQ(s(right), "036012");
+    EXPECT_EQ(s(reference), id);
+    EXPECT_EQ(printer->jobs.size(), 2u) << said();
+    EXPECT_EQ(requests(), "036012|" + id + "|1|1");
+    // and the next time asked again
+    right.clear();
+    print({ztest::requestrefused(&right)});
+    EXPECT_EQ(s(right), "036012");
+    EXPECT_EQ(printer->jobs.size(), 2u);
 }
 
 } // namespace
