@@ -91,6 +91,9 @@ TEST_F(AnalysisBalanceWalk, EachInvoiceShowsWhatIsOpenTodayInItsOwnCurrencyAndTh
     payment(true, "A-USD", 40, "USD", 15500, 1, -1, 1);
     invoice(true, "A-PAID", "C0003", 10000, "IDR", 15500, 15500, 2);
     payment(true, "A-PAID", 10000, "IDR", 15500, 15500, -1, 1);
+    // one of C0002's billed to C0003: nothing of it is owed by C0002
+    invoice(true, "A-BILL", "C0002", 5000, "IDR", 15500, 15500, 2);
+    exec("update sales set billto='C0003' where salesid='A-BILL'");
     invoice(false, "B-USD", "V0002", 200, "USD", 15500, 1, 3);
     payment(false, "B-USD", 50, "USD", 15500, 1, -1, 1);
     invoice(false, "B-IDR", "V0001", 100000, "IDR", 15500, 15500, 2);
@@ -112,7 +115,7 @@ TEST_F(AnalysisBalanceWalk, EachInvoiceShowsWhatIsOpenTodayInItsOwnCurrencyAndTh
         double total;      // in rupiah
     } cases[] = {
         {reports::tanalysisside::receivable, "btnreceivablerefresh", {{"A-IDR", 150000}, {"A-USD", 60}},
-         "A-USD/C0003/Hotel Sejahtera/60.0 A-IDR/C0002/Toko Makmur/150,000.0", "3",
+         "A-USD/C0003/Hotel Sejahtera/60.0 A-IDR/C0002/Toko Makmur/150,000.0", "4",
          1080000},
         {reports::tanalysisside::payable, "btnpayablerefresh", {{"B-USD", 150}, {"B-IDR", 100000}},
          "B-USD/V0002/CV Elektro Jaya/150.0 B-IDR/V0001/PT Sumber Pangan/100,000.0", "2", 2425000},
