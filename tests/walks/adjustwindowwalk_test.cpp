@@ -195,6 +195,11 @@ TEST_F(AdjustWindowWalk, TheCustomersBalanceAndInvoicesAreWhatIsOpenAtTheDocumen
     messages.clear();
     barkey(w, Qt::Key_F3);
     ASSERT_TRUE(w->lastsaveok()) << said();
+    // shown saved, it leaves itself out of what was open before it
+    EXPECT_EQ(shown(w, "wbalance"), "465,000.0");
+    EXPECT_EQ(shown(w, "wsalesidref"), "INV-1");
+    EXPECT_EQ(shown(w, "wcustomerbalance"), "155,000.0");
+    EXPECT_EQ(shown(w, "wcurbalance"), "139,500.0");
 
     // the next one sees it; the second invoice chosen shows its own
     // balance, after each amount typed
@@ -300,6 +305,8 @@ TEST_F(AdjustWindowWalk, EditAndCancelWithoutTheClerksRightsGoToTheSupervisorAnd
 
     barkey(w, Qt::Key_F1);
     ASSERT_TRUE(h->editing()) << said();
+    // a new one has no memo of an edit yet
+    EXPECT_FALSE(box(w, "wmemoedit")->isVisible());
     typetab(w, box(w, "wdivision"), "HO");
     typetab(w, box(w, "wcustomerid"), "C0003");
     pickentry(w, "wexpenseid", "Adjustment");
@@ -330,6 +337,7 @@ TEST_F(AdjustWindowWalk, EditAndCancelWithoutTheClerksRightsGoToTheSupervisorAnd
     EXPECT_EQ(s(right), "056003");
     EXPECT_EQ(s(reference), mine);
     EXPECT_EQ(edits(), "1");
+    EXPECT_TRUE(box(w, "wmemoedit")->isVisible());
 
     // the cancel: refused, still in entry; approved, back to the list
     activate(w);
@@ -541,6 +549,57 @@ TEST_F(AdjustWindowWalk, PrintingAPrintedAdjustmentAgainAsksTheSupervisorEachTim
     print({ztest::requestrefused(&right)});
     EXPECT_EQ(s(right), "036012");
     EXPECT_EQ(printer->jobs.size(), 2u);
+}
+
+// A clerk kept to his division: his list holds only its adjustments, the
+// division box is locked on it, and a new one is numbered from its counter.
+TEST_F(AdjustWindowWalk, AClerkKeptToHisDivisionSeesOnlyItsAdjustmentsAndNumbersFromItsCounter)
+{
+    start();
+    if (HasFatalFailure())
+        return;
+    invoice(true, "INV-D", "C0003", 90000, 2);
+    tdocframefo *w = docwindow("sales|receivableadjust", "frmreceivableadjustfo");
+    ASSERT_NE(w, nullptr) << said();
+    std::map<std::string, std::string> saved; // division: number
+    for (const char *division : {"HO", "BR"}) {
+        barkey(w, Qt::Key_F1);
+        ASSERT_TRUE(w->docmodule()->header()->editing()) << said();
+        // picked by the keys on its description (typed letters would go on
+        // the box's search of the first ones within its interval)
+        const std::string name = value(std::string("select description from division where id='") + division + "'");
+        pickentry(w, "wdivision", name.c_str());
+        typetab(w, box(w, "wcustomerid"), "C0003");
+        pickentry(w, "wexpenseid", "Adjustment");
+        typetab(w, box(w, "wdebit"), "250");
+        messages.clear();
+        barkey(w, Qt::Key_F3);
+        ASSERT_TRUE(w->lastsaveok()) << said();
+        saved[division] = s(w->docmodule()->header()->fieldByName(Q("transid"))->asString());
+    }
+    EXPECT_EQ(saved["BR"].rfind("B/RA-", 0), 0u) << saved["BR"];
+
+    const QString yes = Q("True");
+    makeclerk("adv", {{Q("056002"), yes}, {Q("056007"), yes}, {Q("056013"), yes}, {Q("003002"), Q("BR")},
+                      {Q("003003"), yes}});
+    ASSERT_TRUE(relogin(clerk, clerkpw)) << said();
+    w = docwindow("sales|receivableadjust", "frmreceivableadjustfo");
+    ASSERT_NE(w, nullptr) << said();
+    kit::DataSet *h = w->docmodule()->header();
+    ASSERT_EQ(h->recordCount(), 1);
+    EXPECT_EQ(s(h->fieldByName(Q("transid"))->asString()), saved["BR"]);
+    const std::string counter = "select receivableadjustidno from division where id='BR'";
+    const long long before = std::stoll(value(counter));
+    barkey(w, Qt::Key_F1);
+    ASSERT_TRUE(h->editing()) << said();
+    EXPECT_FALSE(box(w, "wdivision")->isEnabled());
+    EXPECT_EQ(s(h->fieldByName(Q("division"))->asString()), "BR");
+    EXPECT_EQ(std::stoll(value(counter)), before + 1);
+    EXPECT_EQ(s(h->fieldByName(Q("transid"))->asString()).rfind("B/RA-", 0), 0u);
+    answer = QMessageBox::Yes;
+    barkey(w, Qt::Key_F4);
+    EXPECT_FALSE(h->editing()) << said();
+    EXPECT_EQ(std::stoll(value(counter)), before);
 }
 
 } // namespace
