@@ -207,6 +207,9 @@ void tfrmpartyframefo::wpartyid_onexecute()
     QString id = wpartyid->text();
     if (f->findmaster(id)) {
         wpartyid->setFocus();
+        // what was typed in the box gives way to the party picked, so that
+        // leaving the box does not write the typed text back over it
+        wpartyid->setModified(false);
         h->fieldByName(partycolumn_)->enterValue(id);
     }
 }

@@ -553,6 +553,8 @@ TEST_F(AdjustWindowWalk, PrintingAPrintedAdjustmentAgainAsksTheSupervisorEachTim
 
 // A clerk kept to his division: his list holds only its adjustments, the
 // division box is locked on it, and a new one is numbered from its counter.
+// A customer outside his groups is not found; the finder opened by Return
+// in the empty box gives the one picked there.
 TEST_F(AdjustWindowWalk, AClerkKeptToHisDivisionSeesOnlyItsAdjustmentsAndNumbersFromItsCounter)
 {
     start();
@@ -581,7 +583,7 @@ TEST_F(AdjustWindowWalk, AClerkKeptToHisDivisionSeesOnlyItsAdjustmentsAndNumbers
 
     const QString yes = Q("True");
     makeclerk("adv", {{Q("056002"), yes}, {Q("056007"), yes}, {Q("056013"), yes}, {Q("003002"), Q("BR")},
-                      {Q("003003"), yes}});
+                      {Q("003003"), yes}, {Q("023001"), Q("WHOLESALE")}});
     ASSERT_TRUE(relogin(clerk, clerkpw)) << said();
     w = docwindow("sales|receivableadjust", "frmreceivableadjustfo");
     ASSERT_NE(w, nullptr) << said();
@@ -596,6 +598,22 @@ TEST_F(AdjustWindowWalk, AClerkKeptToHisDivisionSeesOnlyItsAdjustmentsAndNumbers
     EXPECT_EQ(s(h->fieldByName(Q("division"))->asString()), "BR");
     EXPECT_EQ(std::stoll(value(counter)), before + 1);
     EXPECT_EQ(s(h->fieldByName(Q("transid"))->asString()).rfind("B/RA-", 0), 0u);
+    // his customers are the wholesale ones: the hotel is not there for him
+    messages.clear();
+    typetab(w, box(w, "wcustomerid"), "C0003");
+    EXPECT_EQ(said(), "C0003" + s(getstr(Q("str_notfound"))));
+    EXPECT_EQ(shown(w, "wbalance"), "0.0");
+    // Return in the emptied box opens the finder; the shop picked there
+    type(box(w, "wcustomerid"), QString());
+    QTest::keyClick(box(w, "wcustomerid"), Qt::Key_Delete);
+    auto picked = std::make_shared<bool>(false);
+    pickfound(Q("C0002"), picked);
+    messages.clear();
+    key(w, Qt::Key_Return);
+    settle();
+    EXPECT_TRUE(*picked) << said();
+    EXPECT_EQ(s(h->fieldByName(Q("customerid"))->asString()), "C0002");
+    EXPECT_EQ(shown(w, "wcustomername"), "Toko Makmur");
     answer = QMessageBox::Yes;
     barkey(w, Qt::Key_F4);
     EXPECT_FALSE(h->editing()) << said();
