@@ -214,6 +214,13 @@ TEST_F(AdjustWindowWalk, TheCustomersBalanceAndInvoicesAreWhatIsOpenAtTheDocumen
     EXPECT_EQ(shown(w, "wcustomerbalance"), "139,500.0");
     pickentry(w, "wsalesidref", "INV-2");
     EXPECT_EQ(shown(w, "wcustomerbalance"), "310,000.0");
+    // tomorrow's invoice typed: not one it may name; said, the box back on
+    // the invoice named
+    messages.clear();
+    typetab(w, invoices, "INV-3");
+    EXPECT_TRUE(messages.join(u'\n').contains(getstr(Q("str_invoicenotopen")))) << said();
+    EXPECT_EQ(shown(w, "wsalesidref"), "INV-2");
+    EXPECT_EQ(shown(w, "wcustomerbalance"), "310,000.0");
     typetab(w, box(w, "wdebit"), "1000");
     EXPECT_EQ(shown(w, "wcurbalance"), "311,000.0");
     typetab(w, box(w, "wcredit"), "500");
@@ -277,6 +284,7 @@ TEST_F(AdjustWindowWalk, EditAndCancelWithoutTheClerksRightsGoToTheSupervisorAnd
     start();
     if (HasFatalFailure())
         return;
+    invoice(true, "INV-R0", "C0003", 100000, 3);
     invoice(true, "INV-R", "C0003", 200000, 2);
     // someone else's adjustment, saved first by the walk's own user
     tdocframefo *w = docwindow("sales|receivableadjust", "frmreceivableadjustfo");
@@ -309,6 +317,8 @@ TEST_F(AdjustWindowWalk, EditAndCancelWithoutTheClerksRightsGoToTheSupervisorAnd
     EXPECT_FALSE(box(w, "wmemoedit")->isVisible());
     typetab(w, box(w, "wdivision"), "HO");
     typetab(w, box(w, "wcustomerid"), "C0003");
+    // the later of the hotel's two invoices
+    pickentry(w, "wsalesidref", "INV-R");
     pickentry(w, "wexpenseid", "Adjustment");
     typetab(w, box(w, "wcredit"), "300");
     barkey(w, Qt::Key_F3);
@@ -338,6 +348,8 @@ TEST_F(AdjustWindowWalk, EditAndCancelWithoutTheClerksRightsGoToTheSupervisorAnd
     EXPECT_EQ(s(reference), mine);
     EXPECT_EQ(edits(), "1");
     EXPECT_TRUE(box(w, "wmemoedit")->isVisible());
+    // in entry it still names its own invoice, not the first open one
+    EXPECT_EQ(shown(w, "wsalesidref"), "INV-R");
 
     // the cancel: refused, still in entry; approved, back to the list
     activate(w);
