@@ -704,6 +704,7 @@ void tfrmadjustfo::partyentered()
 
 void tfrmadjustfo::showheader()
 {
+    module_->showline();
     {
         const QScopedValueRollback<bool> showing(showing_, true);
         partyentered();

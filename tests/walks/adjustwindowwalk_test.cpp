@@ -14,6 +14,7 @@
 #include <QAbstractItemView>
 #include <QComboBox>
 #include <QMessageBox>
+#include <QToolButton>
 
 #include <unistd.h>
 
@@ -269,6 +270,13 @@ TEST_F(AdjustWindowWalk, TheCustomersBalanceAndInvoicesAreWhatIsOpenAtTheDocumen
         EXPECT_EQ(shown(w, "wbalance"), "0.0");
         EXPECT_EQ(invoices->count(), 0);
     }
+    // the box emptied and left: no customer to look for, nothing said
+    messages.clear();
+    type(box(w, "wcustomerid"), QString());
+    QTest::keyClick(box(w, "wcustomerid"), Qt::Key_Delete);
+    key(w, Qt::Key_Tab);
+    EXPECT_EQ(said(), "");
+    EXPECT_NE(QApplication::focusWidget(), box(w, "wcustomerid"));
     answer = QMessageBox::Yes;
     barkey(w, Qt::Key_F4);
     EXPECT_FALSE(h->editing()) << said();
@@ -573,17 +581,21 @@ TEST_F(AdjustWindowWalk, AClerkKeptToHisDivisionSeesOnlyItsAdjustmentsAndNumbers
     if (HasFatalFailure())
         return;
     invoice(true, "INV-D", "C0003", 90000, 2);
+    invoice(true, "INV-D2", "C0002", 120000, 2);
     tdocframefo *w = docwindow("sales|receivableadjust", "frmreceivableadjustfo");
     ASSERT_NE(w, nullptr) << said();
     std::map<std::string, std::string> saved; // division: number
-    for (const char *division : {"HO", "BR"}) {
+    for (const auto &[division, customer] : {std::pair{"HO", "C0003"}, std::pair{"BR", "C0002"}}) {
         barkey(w, Qt::Key_F1);
         ASSERT_TRUE(w->docmodule()->header()->editing()) << said();
         // picked by the keys on its description (typed letters would go on
         // the box's search of the first ones within its interval)
         const std::string name = value(std::string("select description from division where id='") + division + "'");
         pickentry(w, "wdivision", name.c_str());
-        typetab(w, box(w, "wcustomerid"), "C0003");
+        // the first at the day's start, so that the list holds it first
+        if (std::string(division) == "HO")
+            typetab(w, box(w, "wtime"), "00:00:01");
+        typetab(w, box(w, "wcustomerid"), customer);
         pickentry(w, "wexpenseid", "Adjustment");
         typetab(w, box(w, "wdebit"), "250");
         messages.clear();
@@ -592,6 +604,27 @@ TEST_F(AdjustWindowWalk, AClerkKeptToHisDivisionSeesOnlyItsAdjustmentsAndNumbers
         saved[division] = s(w->docmodule()->header()->fieldByName(Q("transid"))->asString());
     }
     EXPECT_EQ(saved["BR"].rfind("B/RA-", 0), 0u) << saved["BR"];
+    // the list walked back and forth by the bar's arrows: each shows its
+    // own customer, invoice and balances
+    struct tshown {
+        const char *button, *number, *name, *invoice, *before, *after;
+    } const steps[] = {
+        {"fprev", "HO", "Hotel Sejahtera", "INV-D", "90,000.0", "90,250.0"},
+        {"fnext", "BR", "Toko Makmur", "INV-D2", "120,000.0", "120,250.0"},
+    };
+    for (const tshown &step : steps) {
+        SCOPED_TRACE(step.button);
+        auto *arrow = w->findChild<QToolButton *>(Q(step.button));
+        ASSERT_NE(arrow, nullptr);
+        activate(w);
+        QTest::mouseClick(arrow, Qt::LeftButton);
+        QApplication::processEvents();
+        EXPECT_EQ(s(w->docmodule()->header()->fieldByName(Q("transid"))->asString()), saved[step.number]);
+        EXPECT_EQ(shown(w, "wcustomername"), step.name);
+        EXPECT_EQ(shown(w, "wsalesidref"), step.invoice);
+        EXPECT_EQ(shown(w, "wcustomerbalance"), step.before);
+        EXPECT_EQ(shown(w, "wcurbalance"), step.after);
+    }
 
     const QString yes = Q("True");
     makeclerk("adv", {{Q("056002"), yes}, {Q("056007"), yes}, {Q("056013"), yes}, {Q("003002"), Q("BR")},

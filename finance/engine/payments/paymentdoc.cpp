@@ -908,6 +908,16 @@ tdocentry tadjustdocmodule::enterinvoice(const QString &invoice)
     return tdocentry::ok;
 }
 
+void tadjustdocmodule::showline()
+{
+    // only a document shown: in entry the line holds what was typed
+    if (sqlheader->editing())
+        return;
+    const QString shown = hasrow(sqlheader) ? str(sqlheader, "transid") : QString();
+    if (!sqldetail->active() || sqldetail->paramValue(QStringLiteral("pid")).toString() != shown)
+        showdetail();
+}
+
 QString tadjustdocmodule::invoice() const { return adjustment().invoice; }
 
 double tadjustdocmodule::invoiceopen() const

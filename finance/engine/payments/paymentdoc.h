@@ -183,6 +183,9 @@ public:
     const topeninvoices &invoices() const { return invoices_; }
     double partybalance() const { return partybalance_; }
     tdocentry enterinvoice(const QString &invoice);
+    // The line of the document the list shows, read again when the list
+    // moved to another one.
+    void showline();
     QString invoice() const;
     // What is open of the adjusted invoice before and after the adjustment.
     double invoiceopen() const;
