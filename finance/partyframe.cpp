@@ -222,6 +222,8 @@ void tfrmpartyframefo::wpartyid_ondataentered()
     partyentered();
     showparty();
     const QString id = text(h, partycolumn_.toLatin1().constData());
+    // an emptied box looks for nobody: nothing is said, whatever party
+    // was shown before
     if (!id.isEmpty() && !partyfound()) {
         message(id + getstr(QStringLiteral("str_notfound"))); // the text begins with its own space
         wpartyid->setFocus();
