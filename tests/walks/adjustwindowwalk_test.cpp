@@ -93,7 +93,8 @@ protected:
 
 // The types a clerk's rights offer: only those listed, the one named his
 // default already chosen on a new adjustment and, locked, kept there; the
-// save posts against that type's account with no type chosen by hand.
+// save posts against that type's account with no type chosen by hand. The
+// supplier is no longer active: the payable side takes him all the same.
 TEST_F(AdjustWindowWalk, AClerkIsOfferedOnlyHisTypesAndANewAdjustmentTakesHisDefaultTypeToItsPosting)
 {
     start();
@@ -104,6 +105,8 @@ TEST_F(AdjustWindowWalk, AClerkIsOfferedOnlyHisTypesAndANewAdjustmentTakesHisDef
          "(3,'Write-off','Written off','42.004')");
     invoice(true, "INV-T", "C0003", 100000, 2);
     invoice(false, "PUR-T", "V0002", 100000, 2);
+    // a supplier no longer active is still one a payable adjustment takes
+    exec("update supplier set isactive=0 where id='V0002'");
     const QString yes = Q("True");
     QHash<QString, QString> rights;
     for (const char *side : {"056", "036"})
