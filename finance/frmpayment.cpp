@@ -707,6 +707,7 @@ void tfrmadjustfo::partyentered()
 
 void tfrmadjustfo::showheader()
 {
+    module_->showline();
     {
         const QScopedValueRollback<bool> showing(showing_, true);
         partyentered();

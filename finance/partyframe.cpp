@@ -207,6 +207,9 @@ void tfrmpartyframefo::wpartyid_onexecute()
     QString id = wpartyid->text();
     if (f->findmaster(id)) {
         wpartyid->setFocus();
+        // what was typed in the box gives way to the party picked, so that
+        // leaving the box does not write the typed text back over it
+        wpartyid->setModified(false);
         h->fieldByName(partycolumn_)->enterValue(id);
     }
 }
@@ -219,6 +222,8 @@ void tfrmpartyframefo::wpartyid_ondataentered()
     partyentered();
     showparty();
     const QString id = text(h, partycolumn_.toLatin1().constData());
+    // an emptied box looks for nobody: nothing is said, whatever party
+    // was shown before
     if (!id.isEmpty() && !partyfound()) {
         message(id + getstr(QStringLiteral("str_notfound"))); // the text begins with its own space
         wpartyid->setFocus();

@@ -294,6 +294,12 @@ void period(treportsql &q, const QString &column, const QDate &date1, const QDat
 
 } // namespace
 
+// The ranges follow the tab's range box: width k = range + 1, a customer
+// with v visits in k * (v div k) to that plus k - 1. The data module's own
+// fixed ranges of 21 from the nearest multiple (round(v / 21), so that 11
+// visits would fall in 21-41) are not used: the tab always sets this
+// statement before it opens the query, so the box's width is what the
+// user sees counted.
 tsqlandparams analysisvisitsql(const QDate &date1, const QDate &date2, int range)
 {
     treportsql inner;
@@ -309,6 +315,8 @@ tsqlandparams analysisvisitsql(const QDate &date1, const QDate &date2, int range
     return s;
 }
 
+// New customers are those registered within the tab's period, both ends
+// included, not every one registered after a single date.
 tsqlandparams analysisnewcustomersql(const QDate &date1, const QDate &date2)
 {
     treportsql q;

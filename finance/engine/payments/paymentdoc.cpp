@@ -814,9 +814,19 @@ tadjustdocmodule::tadjustdocmodule(const tdocmode &mode, kit::tmysqlconnection *
 void tadjustdocmodule::openlists()
 {
     tpartydocmodule::openlists();
+    // the types the user may use when his rights list them, else all
+    QVariantMap binds;
+    const QString in = inlist(QStringLiteral("id"), listright(typeright("003")), QStringLiteral("ptype"), binds);
     sqltypes->close();
-    sqltypes->setSql(QStringLiteral("select id,name from ") + L(side_.types) + QStringLiteral(" order by id"));
+    sqltypes->setSql(QStringLiteral("select id,name from ") + L(side_.types) + where(in) +
+                     QStringLiteral(" order by id"));
+    bindall(*sqltypes, binds);
     sqltypes->open();
+}
+
+QString tadjustdocmodule::typeright(const char *item) const
+{
+    return L(side_.receivable ? "029" : "028") + L(item);
 }
 
 void tadjustdocmodule::newdocument()
@@ -826,6 +836,11 @@ void tadjustdocmodule::newdocument()
     tpartydocmodule::newdocument();
     setf(sqlheader, "debit", 0.0);
     setf(sqlheader, "credit", 0.0);
+    // the user's default type, which the line takes at the save
+    bool isnumber = false;
+    const int type = listright(typeright("004")).trimmed().toInt(&isnumber);
+    if (isnumber)
+        setf(sqlheader, "expensestype", type);
 }
 
 tdocentry tadjustdocmodule::enterparty()
@@ -838,11 +853,30 @@ tdocentry tadjustdocmodule::enterparty()
         // what is open without this adjustment
         invoices_ = openinvoices(*side_.payments, *conn_, a.party, a.transid, QDateTime(a.date, a.time),
                                  a.reversefactor(), a.currtrans, &partybalance_);
-        // the invoice a saved adjustment names, open or not
+        // the invoice a saved adjustment names, open or not, while it is
+        // one of this party's; one of another party (the party changed in
+        // entry) is named no more
         if (!a.invoice.isEmpty() && !findinvoice(invoices_, a.invoice)) {
-            topeninvoice i;
-            i.id = a.invoice;
-            invoices_.push_back(i);
+            const tpaymentside &ps = *side_.payments;
+            kit::SqlQuery q(QStringLiteral("sqlpartyinvoice"), conn_, trans_);
+            q.setSql(QStringLiteral("select %1 from %2 where %1=:pid and %3=:pparty")
+                         .arg(L(ps.invoiceid), L(ps.invoices), L(ps.invoiceparty)));
+            q.setParam(QStringLiteral("pid"), a.invoice);
+            q.setParam(QStringLiteral("pparty"), a.party);
+            q.open();
+            if (!q.isEmpty()) {
+                topeninvoice i;
+                i.id = a.invoice;
+                invoices_.push_back(i);
+            } else if (sqlheader->editing()) {
+                kit::DataSet *d = sqldetail;
+                if (!d->editing()) {
+                    d->first();
+                    d->edit();
+                }
+                setf(d, side_.lineref, QString());
+                d->post();
+            }
         }
     }
     emit totalschanged();
@@ -872,6 +906,16 @@ tdocentry tadjustdocmodule::enterinvoice(const QString &invoice)
     d->post();
     emit totalschanged();
     return tdocentry::ok;
+}
+
+void tadjustdocmodule::showline()
+{
+    // only a document shown: in entry the line holds what was typed
+    if (sqlheader->editing())
+        return;
+    const QString shown = hasrow(sqlheader) ? str(sqlheader, "transid") : QString();
+    if (!sqldetail->active() || sqldetail->paramValue(QStringLiteral("pid")).toString() != shown)
+        showdetail();
 }
 
 QString tadjustdocmodule::invoice() const { return adjustment().invoice; }

@@ -183,6 +183,9 @@ public:
     const topeninvoices &invoices() const { return invoices_; }
     double partybalance() const { return partybalance_; }
     tdocentry enterinvoice(const QString &invoice);
+    // The line of the document the list shows, read again when the list
+    // moved to another one.
+    void showline();
     QString invoice() const;
     // What is open of the adjusted invoice before and after the adjustment.
     double invoiceopen() const;
@@ -195,6 +198,9 @@ protected:
     void deleteheader(const QString &) override {}
 
 private:
+    // The side's right of the types: "003" those offered, "004" the
+    // default.
+    QString typeright(const char *item) const;
     const tadjustside &side_;
     topeninvoices invoices_;
     double partybalance_ = 0;
