@@ -19,6 +19,7 @@
 #include "tests/walks/tillwalk.h"
 
 #include <QProcess>
+#include <QRadioButton>
 
 #include <iostream>
 
@@ -346,6 +347,139 @@ TEST_F(TillReceiptWalk, ASecondTaxInvoiceAsksTheSupervisorAndKeepsItsNumber)
     EXPECT_EQ(value("select concat_ws('|',kind,reference,approved,done) from authorityrequest where done=1"),
               "053017|" + id + "|1|1");
     EXPECT_EQ(value("select count(*) from authorityrequest"), "1") << "the refused one was never sent";
+}
+
+// A workstation that prints the receipt as the sale is saved and starts
+// the next sale after it, with the receipt's lines summed per product
+// group: two sales without tax, each printed by F3 through the print
+// dialog; no tax invoice is offered; each receipt's group sums are those
+// of its own sale (the kettle and the shampoo of the kitchen group 42,500,
+// then a shampoo 2,500); a new sale waits after each.
+TEST_F(TillReceiptWalk, SavedSalesPrintByThemselvesWithTheirOwnGroupSumsAndANewSaleFollows)
+{
+    exec("update product set taxtype=0 where id='P40'");
+    exec("insert into productgroup (id,name) values ('KIT','Kitchen')");
+    exec("update product set productgroup='KIT' where id in ('P40','P2')");
+    {
+        QFile sta(appdir.filePath(Q("config/frmoptionspos.sta")));
+        ASSERT_TRUE(sta.open(QIODevice::WriteOnly));
+        sta.write("[frmoptionsposfo.wautosave]\nvalue=0\n[frmoptionsposfo.wautoprint]\nvalue=1\n"
+                  "[frmoptionsposfo.wautonew]\nvalue=1\n" + headoffice());
+        QFile config(appdir.filePath(Q("config/config.sta")));
+        ASSERT_TRUE(config.open(QIODevice::WriteOnly));
+        config.write("[wgroupdetail]\nvalue=1\n");
+    }
+    tfrmsalesposfo *pos = cashiertill();
+    ASSERT_NE(pos, nullptr) << said();
+    ASSERT_TRUE(frmoptionsfo->wgroupdetail->isChecked());
+    kelvo::TKelvo *report = pos->printer().TKelvo1;
+    const auto sale = [&](std::initializer_list<const char *> codes, const char *tendered) {
+        poskey(pos, Qt::Key_F1);
+        EXPECT_EQ(pos->state(), tposstate::newsale) << said();
+        const std::string id = s(pos->wtransid->text());
+        activate(pos);
+        pos->wid->setFocus();
+        for (const char *code : codes)
+            ztest::scan(*pos, code);
+        tender(pos, tendered);
+        seen.clear();
+        messages.clear();
+        QTimer watchdog;
+        watchstuck(watchdog, true, 8000);
+        script({toprinter()}, 200);
+        poskey(pos, Qt::Key_F3);
+        settle();
+        return id;
+    };
+    const std::string first = sale({"P40", "P2"}, "50000");
+    EXPECT_EQ(dialogs(), "print dialog") << said();
+    EXPECT_FALSE(messages.contains(getstr(Q("str_printtaxid")))) << "no tax invoice offered: " << said();
+    EXPECT_EQ(marks(first), "1|0|");
+    EXPECT_EQ(pos->state(), tposstate::newsale);
+    EXPECT_NE(s(pos->wtransid->text()), first);
+    EXPECT_TRUE(ztest::salelines(*pos).empty());
+    EXPECT_EQ(s(report->evaluator()->evaluateexpression(Q("dsSalesGroup.productname")).toText()), "Kitchen");
+    EXPECT_DOUBLE_EQ(report->evaluator()->evaluateexpression(Q("dsSalesGroup.sumnet")).toDouble(), 42500);
+    poskey(pos, Qt::Key_F4); // the waiting sale given up
+
+    const std::string second = sale({"P2"}, "2500");
+    EXPECT_EQ(dialogs(), "print dialog") << said();
+    EXPECT_FALSE(messages.contains(getstr(Q("str_printtaxid")))) << said();
+    EXPECT_EQ(marks(second), "1|0|");
+    EXPECT_EQ(pos->state(), tposstate::newsale);
+    EXPECT_DOUBLE_EQ(report->evaluator()->evaluateexpression(Q("dsSalesGroup.sumnet")).toDouble(), 2500);
+    ASSERT_EQ(kept->jobs.size(), 2u);
+    EXPECT_EQ(counter(), "41") << "no tax invoice drew a number";
+}
+
+// A print given up in its print dialog (Escape) prints and marks nothing,
+// and a tax invoice given up gives its number back: the next one printed
+// is still TX-0042.
+TEST_F(TillReceiptWalk, APrintGivenUpInItsDialogMarksNothingAndDrawsNoNumber)
+{
+    tfrmsalesposfo *pos = cashiertill();
+    ASSERT_NE(pos, nullptr) << said();
+    const std::string id = kettleandshampoo(pos);
+    ASSERT_EQ(pos->state(), tposstate::saved) << said();
+    answer = QMessageBox::Yes;
+    print(pos, {press("kelvo::TKelvoDialog", Qt::Key_Escape), press("kelvo::TKelvoDialog", Qt::Key_Escape)});
+    EXPECT_EQ(dialogs(), "print dialog print dialog") << said();
+    EXPECT_EQ(kept->jobs.size(), 0u);
+    EXPECT_EQ(marks(id), "0|0|");
+    EXPECT_EQ(counter(), "41");
+    ASSERT_TRUE(pos->btnprint->isEnabled());
+
+    print(pos, {toprinter(), toprinter()});
+    EXPECT_EQ(dialogs(), "print dialog print dialog") << said();
+    ASSERT_EQ(kept->jobs.size(), 2u) << said();
+    EXPECT_EQ(marks(id), "1|1|TX-0042");
+    EXPECT_EQ(counter(), "42");
+}
+
+// With the receipt's lines summed per product, the kettle and two
+// shampoos print as one row per product: the shampoos 2 at 2,500, 5,000;
+// the kettle 40,000 with 4,000 tax, 44,000.
+TEST_F(TillReceiptWalk, TheReceiptsSumsPerProductAreThoseOfTheSalePrinted)
+{
+    {
+        QFile config(appdir.filePath(Q("config/config.sta")));
+        ASSERT_TRUE(config.open(QIODevice::WriteOnly));
+        config.write("[wgroupsn]\nvalue=1\n");
+    }
+    tfrmsalesposfo *pos = cashiertill();
+    ASSERT_NE(pos, nullptr) << said();
+    ASSERT_TRUE(frmoptionsfo->wgroupsn->isChecked());
+    poskey(pos, Qt::Key_F1);
+    ASSERT_EQ(pos->state(), tposstate::newsale) << said();
+    activate(pos);
+    pos->wid->setFocus();
+    answer = QMessageBox::No; // the second shampoo on a line of its own
+    for (const char *code : {"P2", "P40", "P2"})
+        ztest::scan(*pos, code);
+    answer = QMessageBox::Yes;
+    ASSERT_EQ(ztest::salelines(*pos), (std::vector<std::string>{"P2:1", "P40:1", "P2:1"})) << said();
+    tender(pos, "50000");
+    poskey(pos, Qt::Key_F3);
+    ASSERT_EQ(pos->state(), tposstate::saved) << said();
+    answer = QMessageBox::No;
+    print(pos, {toprinter()});
+    ASSERT_EQ(kept->jobs.size(), 1u) << said();
+    rules::tkelvoevaluator *e = pos->printer().TKelvo1->evaluator();
+    kit::DataSet *sums = pos->module().sqlSalesGroupSN;
+    ASSERT_TRUE(sums->active());
+    const auto row = [&] {
+        QStringList out;
+        for (const char *f : {"productid", "productname", "sumqty", "unit", "avgprice", "sumgross", "sumtax",
+                              "sumdisc", "sumnet"})
+            out << e->evaluateexpression(Q("dsSalesGroupSN.") + Q(f)).toText();
+        return s(out.join(u'|'));
+    };
+    sums->first();
+    EXPECT_EQ(row(), "P2|Shampoo|2|PCS|2500|5000|0|0|5000");
+    sums->next();
+    EXPECT_EQ(row(), "P40|Kettle|1|PCS|40000|40000|4000|0|44000");
+    sums->next();
+    EXPECT_TRUE(sums->eof());
 }
 
 } // namespace
