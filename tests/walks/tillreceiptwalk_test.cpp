@@ -53,8 +53,9 @@ protected:
         TillWalk::TearDown();
     }
     // The program started, the supervisor who may approve the reprints
-    // saved, the cashier saved with `rights` (the report's actions and
-    // neither reprint unless they say) and logged in; the till opened.
+    // saved, the cashier saved with `rights` (the four report actions and
+    // neither reprint unless they say otherwise) and logged in; the till
+    // opened.
     tfrmsalesposfo *cashiertill(QHash<QString, QString> rights = {})
     {
         start();
@@ -64,7 +65,8 @@ protected:
         ztest::saveprogramuser(frmoptionsfo->wmysql, user, supervisor, supervisorpw,
                                {{Q("002003"), yes}, {Q("053012"), yes}, {Q("053017"), yes}});
         for (const char *r : {"053008", "053009", "053010", "053011"})
-            rights.insert(Q(r), yes);
+            if (!rights.contains(Q(r)))
+                rights.insert(Q(r), yes);
         for (const char *r : {"053012", "053017"})
             if (!rights.contains(Q(r)))
                 rights.insert(Q(r), Q("False"));
@@ -223,6 +225,9 @@ TEST_F(TillReceiptWalk, TheReceiptShowsTheTillsAmountsAndTheTaxInvoiceItsTaxedGo
     EXPECT_EQ(marks(id), "1|1|TX-0042");
     EXPECT_EQ(counter(), "42");
     EXPECT_EQ(QApplication::focusWidget(), pos->wid);
+    // neither way of summing the lines is on: neither sum is read
+    EXPECT_FALSE(pos->module().sqlsalesgroup->active());
+    EXPECT_FALSE(pos->module().sqlSalesGroupSN->active());
 
     struct Figure {
         const char *name;
@@ -480,6 +485,92 @@ TEST_F(TillReceiptWalk, TheReceiptsSumsPerProductAreThoseOfTheSalePrinted)
     EXPECT_EQ(row(), "P40|Kettle|1|PCS|40000|40000|4000|0|44000");
     sums->next();
     EXPECT_TRUE(sums->eof());
+}
+
+// A cashier who may only print receipts on paper: the receipt's preview
+// and its file are refused with a message and nothing is marked; the tax
+// invoice offers every way out whatever his rights: its preview is shown
+// with the number it holds for the sale, the sale not marked by it.
+TEST_F(TillReceiptWalk, TheReceiptKeepsToTheCashiersReportRightsAndTheTaxInvoiceOffersEveryWay)
+{
+    const QString no = Q("False");
+    tfrmsalesposfo *pos = cashiertill({{Q("053008"), no}, {Q("053009"), no}, {Q("053011"), no}});
+    ASSERT_NE(pos, nullptr) << said();
+    const std::string id = kettleandshampoo(pos);
+    ASSERT_EQ(pos->state(), tposstate::saved) << said();
+    answer = QMessageBox::Yes;
+    print(pos, {printaction("Preview"), printaction("Preview")});
+    EXPECT_EQ(dialogs(), "print dialog print dialog") << said();
+    EXPECT_EQ(messages.size(), 2) << "the refusal, then the tax invoice offered: " << said();
+    EXPECT_EQ(messages.value(1), getstr(Q("str_printtaxid"))) << said();
+    kelvo::TPreviewForm *preview = shownpreview();
+    ASSERT_NE(preview, nullptr) << said();
+    EXPECT_EQ(marks(id), "0|0|TX-0042");
+    EXPECT_TRUE(kept->jobs.empty());
+    ztest::screenshot(main.get(), Q("walk-till-taxpreview"));
+
+    // back to the till by its tab: the receipt to a file is refused too,
+    // then printed on paper
+    kit::DockPanel *tabs = main->wmaincont;
+    int page = -1;
+    for (int i = 0; i < tabs->count(); ++i)
+        if (tabs->widget(i) == pos || tabs->widget(i)->isAncestorOf(pos))
+            page = i;
+    ASSERT_GE(page, 0);
+    clicktab(tabs, page);
+    answer = QMessageBox::No;
+    print(pos, {printaction("PDF")});
+    EXPECT_EQ(dialogs(), "print dialog") << said();
+    EXPECT_EQ(messages.size(), 2) << said();
+    EXPECT_EQ(marks(id), "0|0|TX-0042");
+    print(pos, {toprinter()});
+    ASSERT_EQ(kept->jobs.size(), 1u) << said();
+    EXPECT_EQ(marks(id), "1|0|TX-0042");
+}
+
+// The cash customer's reward rule gives a shampoo with every kettle, free
+// (no price, no tax): the receipt counts it among the reward goods.
+TEST_F(TillReceiptWalk, TheReceiptCountsTheRewardGoodsOfTheSale)
+{
+    exec("set foreign_key_checks=0");
+    exec("update customer set salesproductrewardrules='91' where id='C0001'");
+    exec("update product set salesproductrewardrules='91' where id='P40'");
+    exec("insert into salesproductrewardrules (id,description,category,formula,productid,unit,departement) values "
+         "(91,'a shampoo',0,'1','P2','PCS','WH')");
+    exec("set foreign_key_checks=1");
+    tfrmsalesposfo *pos = cashiertill();
+    ASSERT_NE(pos, nullptr) << said();
+    poskey(pos, Qt::Key_F1);
+    ASSERT_EQ(pos->state(), tposstate::newsale) << said();
+    const std::string id = s(pos->wtransid->text());
+    activate(pos);
+    pos->wid->setFocus();
+    ztest::scan(*pos, "P40");
+    // Return on the empty box: the reward goods shown, then again for the
+    // payment
+    ztest::scan(*pos, "");
+    ASSERT_TRUE(pos->rewardsshown()) << said();
+    activate(pos);
+    pos->wid->setFocus();
+    ztest::scan(*pos, "");
+    ASSERT_EQ(QApplication::focusWidget(), pos->wpayment) << said();
+    ztest::scan(*pos, "50000");
+    poskey(pos, Qt::Key_F3);
+    ASSERT_EQ(pos->state(), tposstate::saved) << said();
+    const std::string reward = value("select concat_ws('|',count(*),0e0+sum(salesqty),0e0+sum(grossamount),"
+                                     "0e0+sum(salestax),0e0+sum(netamount)) from salesrewarddetail where salesid='" +
+                                     id + "'");
+    answer = QMessageBox::No;
+    print(pos, {toprinter()});
+    ASSERT_EQ(kept->jobs.size(), 1u) << said();
+    kelvo::TKelvo *report = pos->printer().TKelvo1;
+    EXPECT_EQ(reward, "1|1|0|0|0");
+    EXPECT_DOUBLE_EQ(variable(report, "RewardCount"), 1);
+    EXPECT_DOUBLE_EQ(variable(report, "RewardBrutto"), 0);
+    EXPECT_DOUBLE_EQ(variable(report, "RewardTax"), 0);
+    EXPECT_DOUBLE_EQ(variable(report, "RewardNetto"), 0);
+    EXPECT_DOUBLE_EQ(variable(report, "ProductCount"), 1);
+    EXPECT_DOUBLE_EQ(variable(report, "TransactionNetto"), 44000);
 }
 
 } // namespace
