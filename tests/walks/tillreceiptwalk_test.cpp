@@ -529,48 +529,59 @@ TEST_F(TillReceiptWalk, TheReceiptKeepsToTheCashiersReportRightsAndTheTaxInvoice
 }
 
 // The cash customer's reward rule gives a shampoo with every kettle, free
-// (no price, no tax): the receipt counts it among the reward goods.
-TEST_F(TillReceiptWalk, TheReceiptCountsTheRewardGoodsOfTheSale)
+// (no price, no tax), and five points a kettle: the receipt counts the
+// reward goods and the points; the next sale's receipt starts from the
+// points the first one brought.
+TEST_F(TillReceiptWalk, TheReceiptCountsTheRewardGoodsAndThePointsOfTheSale)
 {
     exec("set foreign_key_checks=0");
-    exec("update customer set salesproductrewardrules='91' where id='C0001'");
-    exec("update product set salesproductrewardrules='91' where id='P40'");
+    exec("update customer set salesproductrewardrules='91',salespointrewardrules='92' where id='C0001'");
+    exec("update product set salesproductrewardrules='91',salespointrewardrules='92' where id='P40'");
     exec("insert into salesproductrewardrules (id,description,category,formula,productid,unit,departement) values "
          "(91,'a shampoo',0,'1','P2','PCS','WH')");
+    exec("insert into salespointrewardrules (id,description,category,formula) values (92,'points',0,"
+         "'ProductQuantity*5')");
     exec("set foreign_key_checks=1");
     tfrmsalesposfo *pos = cashiertill();
     ASSERT_NE(pos, nullptr) << said();
-    poskey(pos, Qt::Key_F1);
-    ASSERT_EQ(pos->state(), tposstate::newsale) << said();
-    const std::string id = s(pos->wtransid->text());
-    activate(pos);
-    pos->wid->setFocus();
-    ztest::scan(*pos, "P40");
-    // Return on the empty box: the reward goods shown, then again for the
-    // payment
-    ztest::scan(*pos, "");
-    ASSERT_TRUE(pos->rewardsshown()) << said();
-    activate(pos);
-    pos->wid->setFocus();
-    ztest::scan(*pos, "");
-    ASSERT_EQ(QApplication::focusWidget(), pos->wpayment) << said();
-    ztest::scan(*pos, "50000");
-    poskey(pos, Qt::Key_F3);
-    ASSERT_EQ(pos->state(), tposstate::saved) << said();
-    const std::string reward = value("select concat_ws('|',count(*),0e0+sum(salesqty),0e0+sum(grossamount),"
-                                     "0e0+sum(salestax),0e0+sum(netamount)) from salesrewarddetail where salesid='" +
-                                     id + "'");
-    answer = QMessageBox::No;
-    print(pos, {toprinter()});
-    ASSERT_EQ(kept->jobs.size(), 1u) << said();
     kelvo::TKelvo *report = pos->printer().TKelvo1;
-    EXPECT_EQ(reward, "1|1|0|0|0");
-    EXPECT_DOUBLE_EQ(variable(report, "RewardCount"), 1);
-    EXPECT_DOUBLE_EQ(variable(report, "RewardBrutto"), 0);
-    EXPECT_DOUBLE_EQ(variable(report, "RewardTax"), 0);
-    EXPECT_DOUBLE_EQ(variable(report, "RewardNetto"), 0);
-    EXPECT_DOUBLE_EQ(variable(report, "ProductCount"), 1);
-    EXPECT_DOUBLE_EQ(variable(report, "TransactionNetto"), 44000);
+    for (const double before : {0.0, 5.0}) {
+        SCOPED_TRACE(before);
+        poskey(pos, Qt::Key_F1);
+        ASSERT_EQ(pos->state(), tposstate::newsale) << said();
+        const std::string id = s(pos->wtransid->text());
+        activate(pos);
+        pos->wid->setFocus();
+        ztest::scan(*pos, "P40");
+        // Return on the empty box: the reward goods shown, then again for
+        // the payment
+        ztest::scan(*pos, "");
+        ASSERT_TRUE(pos->rewardsshown()) << said();
+        activate(pos);
+        pos->wid->setFocus();
+        ztest::scan(*pos, "");
+        ASSERT_EQ(QApplication::focusWidget(), pos->wpayment) << said();
+        ztest::scan(*pos, "50000");
+        answer = QMessageBox::Yes;
+        poskey(pos, Qt::Key_F3);
+        ASSERT_EQ(pos->state(), tposstate::saved) << said();
+        answer = QMessageBox::No; // no tax invoice
+        EXPECT_EQ(value("select concat_ws('|',count(*),0e0+sum(salesqty),0e0+sum(grossamount),0e0+sum(salestax),"
+                        "0e0+sum(netamount)) from salesrewarddetail where salesid='" + id + "'"),
+                  "1|1|0|0|0");
+        const size_t jobs = kept->jobs.size();
+        print(pos, {toprinter()});
+        ASSERT_EQ(kept->jobs.size(), jobs + 1) << said();
+        EXPECT_DOUBLE_EQ(variable(report, "RewardCount"), 1);
+        EXPECT_DOUBLE_EQ(variable(report, "RewardBrutto"), 0);
+        EXPECT_DOUBLE_EQ(variable(report, "RewardTax"), 0);
+        EXPECT_DOUBLE_EQ(variable(report, "RewardNetto"), 0);
+        EXPECT_DOUBLE_EQ(variable(report, "ProductCount"), 1);
+        EXPECT_DOUBLE_EQ(variable(report, "TransactionNetto"), 44000);
+        EXPECT_DOUBLE_EQ(variable(report, "CurrentPoint"), 5);
+        EXPECT_DOUBLE_EQ(variable(report, "PointBefore"), before);
+        EXPECT_DOUBLE_EQ(variable(report, "PointAfter"), before + 5);
+    }
 }
 
 } // namespace
