@@ -584,4 +584,40 @@ TEST_F(TillReceiptWalk, TheReceiptCountsTheRewardGoodsAndThePointsOfTheSale)
     }
 }
 
+// Fourteen shampoos typed as the line's quantity, the pieces made one
+// family with their boxes of twelve: the receipt's line reads them through
+// the whole chain as a box and two pieces, and in pieces as fourteen.
+TEST_F(TillReceiptWalk, TheReceiptsUnitTextsWriteTheLinesQuantityThroughItsUnits)
+{
+    exec("update units set qtyfrom='PCS' where unit='PCS'");
+    exec("insert into inventory (transid,transdate,division,departement,supplier,productid,snproduct,invin,invout,"
+         "invvalue,reference,datereference,transtype) values ('PUR3',now()-interval 1 day,'HO','WH','','P2','',20,0,"
+         "1000,'PUR3','2026010100000003',1)");
+    const QString pieces = QString::fromStdString(value("select description from units where unit='PCS'"));
+    const QString box = QString::fromStdString(value("select description from units where unit='BOX'"));
+    ASSERT_FALSE(pieces.isEmpty() || box.isEmpty());
+    tfrmsalesposfo *pos = cashiertill();
+    ASSERT_NE(pos, nullptr) << said();
+    poskey(pos, Qt::Key_F1);
+    ASSERT_EQ(pos->state(), tposstate::newsale) << said();
+    activate(pos);
+    pos->wid->setFocus();
+    ztest::scan(*pos, "P2");
+    ztest::scan(*pos, "*");
+    ztest::scan(*pos, "P2");
+    ASSERT_EQ(QApplication::focusWidget(), pos->wqty1) << said();
+    pos->wqty1->selectAll();
+    ztest::scan(*pos, "14");
+    ASSERT_EQ(ztest::salelines(*pos), (std::vector<std::string>{"P2:14"})) << said();
+    tender(pos, "35000");
+    poskey(pos, Qt::Key_F3);
+    ASSERT_EQ(pos->state(), tposstate::saved) << said();
+    answer = QMessageBox::No;
+    print(pos, {toprinter()});
+    ASSERT_EQ(kept->jobs.size(), 1u) << said();
+    rules::tkelvoevaluator *e = pos->printer().TKelvo1->evaluator();
+    EXPECT_EQ(e->evaluateexpression(Q("v.BigUnit")).toText(), Q("1 ") + box + Q(" 2 ") + pieces);
+    EXPECT_EQ(e->evaluateexpression(Q("v.SmallUnit")).toText(), Q("14 ") + pieces);
+}
+
 } // namespace
