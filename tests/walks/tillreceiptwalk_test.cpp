@@ -225,9 +225,17 @@ TEST_F(TillReceiptWalk, TheReceiptShowsTheTillsAmountsAndTheTaxInvoiceItsTaxedGo
     EXPECT_EQ(marks(id), "1|1|TX-0042");
     EXPECT_EQ(counter(), "42");
     EXPECT_EQ(QApplication::focusWidget(), pos->wid);
+    // a receipt on paper is printed again only with the right: the button
+    // is shut to this cashier, and F6 does nothing
+    EXPECT_FALSE(pos->btnprint->isEnabled());
     // neither way of summing the lines is on: neither sum is read
     EXPECT_FALSE(pos->module().sqlsalesgroup->active());
     EXPECT_FALSE(pos->module().sqlSalesGroupSN->active());
+
+    print(pos, {});
+    EXPECT_EQ(dialogs(), "") << said();
+    EXPECT_TRUE(messages.isEmpty()) << said();
+    EXPECT_EQ(kept->jobs.size(), 2u);
 
     struct Figure {
         const char *name;
@@ -526,6 +534,8 @@ TEST_F(TillReceiptWalk, TheReceiptKeepsToTheCashiersReportRightsAndTheTaxInvoice
     print(pos, {toprinter()});
     ASSERT_EQ(kept->jobs.size(), 1u) << said();
     EXPECT_EQ(marks(id), "1|0|TX-0042");
+    // no tax invoice this time: the new sale's button waits with the focus
+    EXPECT_EQ(QApplication::focusWidget(), pos->btnnew);
 }
 
 // The cash customer's reward rule gives a shampoo with every kettle, free
