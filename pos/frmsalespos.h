@@ -252,6 +252,7 @@ protected:
 private:
     void buildreceipt();
     tsalesprint *printer_ = nullptr;
+    bool taxasked_ = false; // the tax invoice was wanted in this print
     void buildtakeover();
     bool aftertakeover(int status);
     tfrmfinddocumentfo *orderfinder_ = nullptr, *dofinder_ = nullptr;

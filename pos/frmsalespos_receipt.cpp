@@ -23,15 +23,19 @@
 #include <QMessageBox>
 #include <QPushButton>
 
+#include <utility>
+
 void tfrmsalesposfo::buildreceipt()
 {
     tsalesprinthooks h;
     h.approve = [this](const QString &right, const QString &reference) { return needright(right, reference); };
     h.approvaldone = [this] { approvaldone(); };
     h.askyes = [this](const QString &key) {
-        if (askprint)
-            return askprint(key);
-        return askyesnosound(getstr(key), getcaption(QStringLiteral("cap_confirmation")), QMessageBox::Yes, 6);
+        const bool yes = askprint ? askprint(key)
+                                  : askyesnosound(getstr(key), getcaption(QStringLiteral("cap_confirmation")),
+                                                  QMessageBox::Yes, 6);
+        taxasked_ = taxasked_ || yes;
+        return yes;
     };
     h.groupdetail = [] { return frmoptionsfo && frmoptionsfo->wgroupdetail && frmoptionsfo->wgroupdetail->isChecked(); };
     h.groupsn = [] { return frmoptionsfo && frmoptionsfo->wgroupsn && frmoptionsfo->wgroupsn->isChecked(); };
@@ -109,11 +113,16 @@ void tfrmsalesposfo::printsales()
     if (btnnew->isEnabled())
         btnnew->setFocus();
     bool ran = false;
+    taxasked_ = false;
     try {
         ran = printer_->printsales();
     } catch (const std::exception &e) {
         showmessagesound(QString::fromUtf8(e.what()), getcaption(QStringLiteral("cap_error")), 1);
     }
+    // after the tax invoice the cashier goes on in the code box (also when
+    // its reprint was refused)
+    if (std::exchange(taxasked_, false))
+        wid->setFocus();
     if (!ran) {
         updatebuttons();
         return;

@@ -98,6 +98,9 @@ tsalesprintamounts taxinvoiceamounts(const tsalesprintamounts &document, const s
     a.transactiondiscountvalue =
         documentdiscount(document.transactiondiscountpercent, a.productbrutto, a.productdiscount);
     a.expensetotal = 0;
+    // what the payments hold, not what was handed over at the till (the
+    // change is no payment)
+    a.payment = document.realpayment;
     // as the document's net: goods less the document discount, plus the
     // tax charged on reward goods (their price is not)
     a.transactionnetto = a.productnetto - a.transactiondiscountvalue + a.rewardtax;
@@ -527,6 +530,7 @@ void tsalesprint::setvariables(kelvo::TKelvo &report, bool document, const tsale
     set("TransactionNetto", a.transactionnetto);
     set("ExpenseTotal", a.expensetotal);
     set("Payment", a.payment);
+    // the tax invoice gets it too, the same as its Payment
     set("RealPayment", a.realpayment);
     if (!document)
         return;

@@ -69,7 +69,8 @@ struct ttaxedline {
 // The amounts of a tax invoice: its totals are those of the lines it lists,
 // not of the whole document. The goods and reward sums come from the lines;
 // the document discount takes its percent of the listed goods; other
-// expenses belong to no line and stay off; the payments are the document's.
+// expenses belong to no line and stay off; the payments are the document's,
+// as its payment lines hold them.
 tsalesprintamounts taxinvoiceamounts(const tsalesprintamounts &document, const std::vector<ttaxedline> &lines);
 
 // The window fills these from the shared data module; with its

@@ -586,7 +586,9 @@ void tsalesdocmodule::linetakenout(kit::DataSet &line)
             adjustextrataxdata(product, line, -qty, -base, false);
         }
     }
-    // nor do the sales summaries the rule formulas read
+    // nor do the sales summaries the rule formulas read: the line's net
+    // leaves them at once (its rows stay, at 0), not only when the sums
+    // are next built again, so no rule counts goods the sale has lost
     summarize(product, num(&line, "netamount"), -1, false);
 }
 

@@ -1589,6 +1589,8 @@ void tsalesdocmodule::aftercancel()
 
 // Sales summaries and the extra-tax data
 
+// A line's supplier, factory and brand are read from its own product row,
+// whatever product the window's product lookup happens to stand on.
 void tsalesdocmodule::summarize(const QString &product, double net, double sign, bool append)
 {
     const std::pair<kit::DataSet *, std::pair<const char *, const char *>> summaries[] = {
@@ -1623,6 +1625,8 @@ void tsalesdocmodule::summarize(const QString &product, double net, double sign,
     }
 }
 
+// The reward working set is no part of this: each reward run builds its
+// own from nothing.
 void tsalesdocmodule::emptysummary()
 {
     for (kit::DataSet *summary : {ctx_.suppliersummary, ctx_.factorysummary, ctx_.brandsummary}) {

@@ -330,11 +330,15 @@ QString salesinvoicenosql(const tdocfamily &f)
 
 QString salesgroupsql(const tdocfamily &f)
 {
+    // each sum also under the name a receipt's template reads it by
+    // (sumgross, sumtax, sumdisc, sumnet)
     return QStringLiteral("select product.productgroup as id,productgroup.name as productname,"
                           "sum(a.grossamount) as grossamount,sum(a.") +
            t(f.taxcolumn) +
            QStringLiteral(") as salestax,sum(a.valuedisc) as "
-                          "valuedisc,sum(a.netamount) as netamount from ") +
+                          "valuedisc,sum(a.netamount) as netamount,sum(a.grossamount) as sumgross,sum(a.") +
+           t(f.taxcolumn) +
+           QStringLiteral(") as sumtax,sum(a.valuedisc) as sumdisc,sum(a.netamount) as sumnet from ") +
            t(f.detailtable) +
            QStringLiteral(" as a left join product on product.id=a.productid left join productgroup on "
                           "productgroup.id=product.productgroup where a.") +
@@ -358,6 +362,9 @@ QString salesgroupsnsql(const tdocfamily &f)
                t(f.rewardflagcolumn) +
                QStringLiteral("=0 group by a.productid,product.name,a.unit,a.taxid,a.departement order by "
                               "a.productid");
+    // each figure also under the name a receipt's template reads it by
+    // (serialnumber, expdate, sumqty, avgprice, sumgross, sumtax, avgdisc,
+    // sumdisc, sumnet, sumcogs)
     return QStringLiteral("select a.productid,product.name as productname,a.unit,a.taxid,a.departement,"
                           "a.servicedoerid,group_concat(a.snproduct separator ',') as snproduct,"
                           "group_concat(date_format(a.expireddate,'%Y/%m/%d') separator ',') as expireddate,"
@@ -368,7 +375,13 @@ QString salesgroupsnsql(const tdocfamily &f)
            t(f.taxcolumn) +
            QStringLiteral(") as salestax,sum(a.valuedisc) as valuedisc,sum(a.netamount) as "
                           "netamount,sum(a.cogs) as cogs,avg(a.percentdisc) as percentdisc,servicedoer.name as "
-                          "servicedoername from ") +
+                          "servicedoername,group_concat(a.snproduct separator ',') as serialnumber,"
+                          "group_concat(date_format(a.expireddate,'%Y/%m/%d') separator ',') as expdate,sum(a.") +
+           t(f.qtycolumn) +
+           QStringLiteral(") as sumqty,avg(a.price) as avgprice,sum(a.grossamount) as sumgross,sum(a.") +
+           t(f.taxcolumn) +
+           QStringLiteral(") as sumtax,avg(a.percentdisc) as avgdisc,sum(a.valuedisc) as sumdisc,sum(a.netamount) "
+                          "as sumnet,sum(a.cogs) as sumcogs from ") +
            t(f.detailtable) +
            QStringLiteral(" as a left join product on product.id=a.productid left join servicedoer on "
                           "servicedoer.id=a.servicedoerid where a.") +

@@ -468,7 +468,8 @@ TEST(TaxInvoiceAmounts, DocumentDiscountTakesItsShareAndExpensesStayOff)
     document.transactiondiscountvalue = 1100;
     document.expensetotal = 500;
     document.transactionnetto = 11280;
-    document.payment = 9000;
+    document.payment = 10000; // handed over, 1,000 of it given back
+    document.realpayment = 9000;
     const std::vector<ttaxedline> lines{
         {3, 3000, 0, 330, 3330, false},
         {2, 5000, 1000, 440, 4440, false}, // 1,000 line discount
