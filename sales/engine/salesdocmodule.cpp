@@ -1148,9 +1148,13 @@ void tsalesdocmodule::showsnlist()
             setfield(d, "snproduct", QString());
         return;
     }
-    // Walk the list past the serials the lines hold, in their order.
-    if (str(d, "snproduct").isEmpty())
+    // Walk the list past the serials the lines hold, in their order (with
+    // none held, only a mode that offers the first serial gives it).
+    if (str(d, "snproduct").isEmpty()) {
         sqlSerialNumber->first();
+        if (offersfirstserial())
+            setfield(d, "snproduct", str(sqlSerialNumber, "snproduct"));
+    }
     for (const QString &held : usedserials_) {
         const QString current = str(sqlSerialNumber, "snproduct");
         if (current != held) {
