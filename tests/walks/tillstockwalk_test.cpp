@@ -419,4 +419,69 @@ TEST_F(TillStockWalk, TheSaveTakesTheOldestLotsAtTheirOwnCostsAndSumsTheCostsPer
     accounts();
 }
 
+// Salt, 3 in the store, 3 rung up; another station sells one of them
+// before this sale is saved. F3 is refused naming the salt, and nothing
+// of the sale is written: no header, lines, stock rows or journal.
+TEST_F(TillStockWalk, ASaleTheStockNoLongerCoversIsRefusedNamingTheProductAndWritesNothing)
+{
+    product("P11", "Salt", 0, 500);
+    lot("P11", "WH", "PUR-S", "2026010100000051", 3, 100);
+    std::string id;
+    tfrmsalesposfo *pos = clerksale(id);
+    ASSERT_NE(pos, nullptr) << s(messages.join(u'\n'));
+    ztest::scan(*pos, "P11");
+    messages.clear();
+    typeqty(pos, "P11", "3");
+    ASSERT_TRUE(messages.isEmpty()) << s(messages.join(u'|'));
+    exec("insert into inventory (transid,transdate,division,departement,supplier,productid,snproduct,invin,invout,"
+         "invvalue,reference,datereference,transtype) values ('OTHER-1',now()-interval 1 hour,'HO','WH','','P11',"
+         "'',0,1,100,'PUR-S','2026010100000051',3)");
+    tender(pos, "1500");
+    messages.clear();
+    poskey(pos, Qt::Key_F3);
+    EXPECT_NE(pos->state(), tposstate::saved);
+    // the save's own rollback told, with the product the stock lacks
+    EXPECT_TRUE(!messages.isEmpty() && messages.last().contains(getstr(Q("str_failsave"))) &&
+                messages.last().endsWith(Q("P11")))
+        << s(messages.join(u'|'));
+    for (const auto &[table, column] : {std::pair{"sales", "salesid"}, {"salesdetail", "salesid"},
+                                        {"inventory", "transid"}, {"journaltrans", "jtid"}}) {
+        SCOPED_TRACE(table);
+        EXPECT_EQ(value(std::string("select count(*) from ") + table + " where " + column + "='" + id + "'"), "0");
+    }
+    EXPECT_EQ(ztest::salelines(*pos), (std::vector<std::string>{"P11:3"}));
+}
+
+// A gift of 3 bags for the rice by its rule, the bags kept at a minimum of
+// 2 with 7 in the store. 9 typed on the gift's line are cut to all 7 (a
+// gift may take the stock kept back), told as the gift's.
+TEST_F(TillStockWalk, AGiftLineIsCutToTheWholeStockAndTheMessageSaysItIsTheGifts)
+{
+    product("P9", "Rice", 0, 300);
+    product("GB", "Gift bag", 0, 0, 2);
+    exec("update product set salesproductrewardrules='95' where id='P9'");
+    exec("update customer set salesproductrewardrules='95' where id='C0001'");
+    exec("insert into salesproductrewardrules (id,description,category,formula,productid,unit,departement) values "
+         "(95,'bags',0,'3','GB','PCS','WH')");
+    lot("P9", "WH", "PUR-A", "2026010100000001", 10, 100);
+    lot("GB", "WH", "PUR-G", "2026010100000031", 7, 80);
+    std::string id;
+    tfrmsalesposfo *pos = clerksale(id, "[frmoptionsposfo.wgridreadonly]\nvalue=1\n");
+    ASSERT_NE(pos, nullptr) << s(messages.join(u'\n'));
+    ztest::scan(*pos, "P9");
+    activate(pos);
+    QTest::mouseClick(pos->wid, Qt::LeftButton);
+    QTest::keyClick(pos->wid, Qt::Key_A, Qt::ControlModifier);
+    ztest::scan(*pos, "");
+    ASSERT_TRUE(pos->rewardsshown());
+    kit::DataSet *r = pos->module().sqlRewardDetail;
+    ASSERT_EQ(s(r->fieldByName(Q("productid"))->asString()), "GB");
+    messages.clear();
+    ASSERT_TRUE(typecell(pos->wgridreward, 0, "salesqty", Q("9")));
+    QTest::keyClick(pos->wgridreward, Qt::Key_Return);
+    QApplication::processEvents();
+    EXPECT_EQ(messages, QStringList{getstr(Q("str_reward")) + Q(" : ") + getstr(Q("str_qtyadjusted"))});
+    EXPECT_DOUBLE_EQ(r->fieldByName(Q("salesqty"))->asFloat(), 7);
+}
+
 } // namespace
