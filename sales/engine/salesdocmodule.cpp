@@ -1407,6 +1407,8 @@ tentry tsalesdocmodule::entersn(const QString &sn)
     QString taken = sn;
     if (!sn.isEmpty() && ctx_.usesnproduct && sqlSerialNumber->active()) {
         if (!sqlSerialNumber->locate(QStringLiteral("snproduct"), sn)) {
+            // told, not only refused: the box keeps what it had and the
+            // user sees why
             setmessage(QStringLiteral("str_notfound"));
             return tentry::refused;
         }
