@@ -124,7 +124,7 @@ protected:
 // Tea kept at a minimum of 4, 10 in the store: the till may sell 6 pieces,
 // that is 3 pairs. 4 pieces are taken as typed; the unit changed to pairs
 // makes them 8 pieces, cut to 3 pairs with the message; 4 pairs typed are
-// cut to 3 again. Saved: 6 pieces leave the store at 1,000 each.
+// cut to 3 again, 3 typed taken. Saved: 6 pieces leave the store at 1,000 each.
 TEST_F(TillStockWalk, AQuantityTypedOrAUnitChosenIsCutToTheStockAboveTheMinimumInTheLinesUnit)
 {
     product("P8", "Tea", 0, 1500, 4);
@@ -142,10 +142,14 @@ TEST_F(TillStockWalk, AQuantityTypedOrAUnitChosenIsCutToTheStockAboveTheMinimumI
     EXPECT_EQ(messages, QStringList{getstr(Q("str_qtyadjusted"))});
     EXPECT_EQ(ztest::salelines(*pos), (std::vector<std::string>{"P8:3"}));
     EXPECT_EQ(line(pos, "unit"), "PAIR");
-    messages.clear();
-    typeqty(pos, "P8", "4");
-    EXPECT_EQ(messages, QStringList{getstr(Q("str_qtyadjusted"))});
-    EXPECT_EQ(ztest::salelines(*pos), (std::vector<std::string>{"P8:3"}));
+    // 4 pairs are cut to 3 again; 3, all there is, are taken as typed
+    for (const auto &[qty, said] : {std::pair{"4", QStringList{getstr(Q("str_qtyadjusted"))}}, {"3", QStringList{}}}) {
+        SCOPED_TRACE(qty);
+        messages.clear();
+        typeqty(pos, "P8", qty);
+        EXPECT_EQ(messages, said);
+        EXPECT_EQ(ztest::salelines(*pos), (std::vector<std::string>{"P8:3"}));
+    }
     shot("walk-tillstock-pairs");
     tender(pos, "9000");
     messages.clear();
@@ -242,8 +246,9 @@ TEST_F(TillStockWalk, APackageIsCutToItsScarcestComponentAndALineMovedToAnotherS
 }
 
 // Phones by their serial numbers, one of each in the store: IM-1 expired
-// yesterday, IM-2 and IM-3 good for a year or two. The first serial is
-// offered; IM-9, not in stock, is refused; IM-1 asks about its expiry and
+// yesterday, IM-2 expires today (not yet expired), IM-3 is good for two
+// years. The first serial is offered, and 2 typed on its line are cut to
+// its one piece; IM-9, not in stock, is refused; IM-1 asks about its expiry and
 // No leaves the line without a serial; IM-2 is taken with its expiry, and
 // the next serial is offered on a new line of the same phone at the same
 // price (Yes). IM-2 typed there is refused as on the other line, IM-3 is
@@ -254,7 +259,7 @@ TEST_F(TillStockWalk, SerialNumbersAreCheckedForStockExpiryAndOtherLinesAndEachL
     exec("update company set usesnproduct=1,duplicatesn=1");
     product("SN5", "Phone", 0, 90000);
     lot("SN5", "WH", "PURP1", "2026010100000021", 1, 40000, "IM-1", "curdate()-interval 1 day");
-    lot("SN5", "WH", "PURP2", "2026010100000022", 1, 50000, "IM-2", "curdate()+interval 1 year");
+    lot("SN5", "WH", "PURP2", "2026010100000022", 1, 50000, "IM-2", "curdate()");
     lot("SN5", "WH", "PURP3", "2026010100000023", 1, 60000, "IM-3", "curdate()+interval 2 year");
     std::string id;
     tfrmsalesposfo *pos = clerksale(id, "[frmoptionsposfo.wgridreadonly]\nvalue=1\n");
@@ -262,6 +267,12 @@ TEST_F(TillStockWalk, SerialNumbersAreCheckedForStockExpiryAndOtherLinesAndEachL
     ztest::scan(*pos, "SN5");
     ASSERT_EQ(QApplication::focusWidget(), pos->wsn1) << s(messages.join(u'|'));
     EXPECT_EQ(line(pos, "snproduct"), "IM-1");
+    messages.clear();
+    EXPECT_TRUE(typecell(pos->wgrid, 0, "salesqty", Q("2")));
+    QTest::keyClick(pos->wgrid, Qt::Key_Tab);
+    QApplication::processEvents();
+    EXPECT_EQ(messages, QStringList{getstr(Q("str_qtyadjusted"))});
+    EXPECT_DOUBLE_EQ(pos->module().sqlsalesdetail->fieldByName(Q("salesqty"))->asFloat(), 1);
     // typed into the serial box over what it shows, then Return
     auto serial = [&](const char *sn, QMessageBox::StandardButton reply) {
         activate(pos);
@@ -296,14 +307,14 @@ TEST_F(TillStockWalk, SerialNumbersAreCheckedForStockExpiryAndOtherLinesAndEachL
     messages.clear();
     poskey(pos, Qt::Key_F3);
     ASSERT_EQ(pos->state(), tposstate::saved) << s(messages.join(u'\n'));
-    EXPECT_EQ(value("select group_concat(concat_ws('|',snproduct,0e0+salesqty,expireddate=curdate()+interval 1 "
-                    "year,expireddate=curdate()+interval 2 year) order by snproduct) from salesdetail where salesid='" +
+    EXPECT_EQ(value("select group_concat(concat_ws('|',snproduct,0e0+salesqty,expireddate=curdate(),"
+                    "expireddate=curdate()+interval 2 year) order by snproduct) from salesdetail where salesid='" +
                     id + "'"),
               "IM-2|1|1|0,IM-3|1|0|1");
     EXPECT_EQ(value("select group_concat(concat_ws('|',snproduct,reference,0e0+invout,0e0+invvalue,"
-                    "datediff(expireddate,curdate())>300) order by snproduct) from inventory where transid='" + id +
-                    "'"),
-              "IM-2|PURP2|1|50000|1,IM-3|PURP3|1|60000|1");
+                    "expireddate=curdate(),expireddate=curdate()+interval 2 year) order by snproduct) from inventory "
+                    "where transid='" + id + "'"),
+              "IM-2|PURP2|1|50000|1|0,IM-3|PURP3|1|60000|0|1");
     EXPECT_TRUE(balanced(id));
     EXPECT_DOUBLE_EQ(net(id, "51.001"), 110000);
     EXPECT_DOUBLE_EQ(net(id, "13.001"), -110000);
