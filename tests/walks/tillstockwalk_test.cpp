@@ -495,4 +495,58 @@ TEST_F(TillStockWalk, AGiftLineIsCutToTheWholeStockAndTheMessageSaysItIsTheGifts
     EXPECT_DOUBLE_EQ(r->fieldByName(Q("salesqty"))->asFloat(), 7);
 }
 
+// A gift set of two cups by the rice's rule, 5 cups in the store: 9 sets
+// typed are cut to the 2.5 the cups allow, told as the package's own cut.
+TEST_F(TillStockWalk, AGiftPackageIsCutToItsComponentsWithThePackagesOwnMessage)
+{
+    product("P9", "Rice", 0, 300);
+    product("GS2", "Cup pair", 2, 0);
+    product("CUP", "Cup", 0, 4000);
+    exec("insert into productpackage (packageid,productid,qty) values ('GS2','CUP',2)");
+    exec("update product set salesproductrewardrules='96' where id='P9'");
+    exec("update customer set salesproductrewardrules='96' where id='C0001'");
+    exec("insert into salesproductrewardrules (id,description,category,formula,productid,unit,departement) values "
+         "(96,'cups',0,'1','GS2','PCS','WH')");
+    lot("P9", "WH", "PUR-A", "2026010100000001", 10, 100);
+    lot("CUP", "WH", "PUR-C", "2026010100000011", 5, 1000);
+    std::string id;
+    tfrmsalesposfo *pos = clerksale(id, "[frmoptionsposfo.wgridreadonly]\nvalue=1\n");
+    ASSERT_NE(pos, nullptr) << s(messages.join(u'\n'));
+    ztest::scan(*pos, "P9");
+    activate(pos);
+    QTest::mouseClick(pos->wid, Qt::LeftButton);
+    QTest::keyClick(pos->wid, Qt::Key_A, Qt::ControlModifier);
+    ztest::scan(*pos, "");
+    ASSERT_TRUE(pos->rewardsshown());
+    kit::DataSet *r = pos->module().sqlRewardDetail;
+    ASSERT_EQ(s(r->fieldByName(Q("productid"))->asString()), "GS2");
+    messages.clear();
+    ASSERT_TRUE(typecell(pos->wgridreward, 0, "salesqty", Q("9")));
+    QTest::keyClick(pos->wgridreward, Qt::Key_Return);
+    QApplication::processEvents();
+    EXPECT_EQ(messages, QStringList{getstr(Q("str_packageqtyadjusted"))});
+    EXPECT_DOUBLE_EQ(r->fieldByName(Q("salesqty"))->asFloat(), 2.5);
+}
+
+// A phone rung up at the main store is offered its serial there; moved to
+// the back store, which holds none of its serials, the line loses the
+// serial and is cut to nothing, with the message.
+TEST_F(TillStockWalk, ASerialLineMovedToAStoreWithoutItsSerialsLosesTheSerial)
+{
+    exec("update company set usesnproduct=1");
+    product("SN6", "Tablet", 0, 70000);
+    lot("SN6", "WH", "PURT", "2026010100000061", 1, 45000, "TB-7", "null");
+    std::string id;
+    tfrmsalesposfo *pos = clerksale(id, "[frmoptionsposfo.wgridreadonly]\nvalue=1\n");
+    ASSERT_NE(pos, nullptr) << s(messages.join(u'\n'));
+    ztest::scan(*pos, "SN6");
+    ASSERT_EQ(line(pos, "snproduct"), "TB-7");
+    messages.clear();
+    choose(pos, "SN6", pos->wdep1, "WH2");
+    EXPECT_EQ(line(pos, "departement"), "WH2");
+    EXPECT_EQ(line(pos, "snproduct"), "");
+    EXPECT_EQ(messages, QStringList{getstr(Q("str_qtyadjusted"))});
+    EXPECT_DOUBLE_EQ(pos->module().sqlsalesdetail->fieldByName(Q("salesqty"))->asFloat(), 0);
+}
+
 } // namespace
