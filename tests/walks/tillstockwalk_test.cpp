@@ -181,6 +181,39 @@ TEST_F(TillStockWalk, WithPostingLeftForLaterNothingIsCut)
     EXPECT_EQ(ztest::salelines(*pos), (std::vector<std::string>{"P8:20"}));
 }
 
+// A sale taken over from a delivery order of 2 teas (Ctrl+D, picked in its
+// finder): 20 typed and a change to pairs cut nothing, as the goods went
+// out with the delivery order; the line moved to the back store, which
+// holds 7, 3 above the minimum of 4, is cut all the same: to 1.5 pairs.
+TEST_F(TillStockWalk, OnASaleFromADeliveryOrderOnlyAMoveToAnotherStoreCutsTheQuantity)
+{
+    product("P8", "Tea", 0, 1500, 4);
+    lot("P8", "WH", "PUR8", "2026010100000008", 10, 1000);
+    lot("P8", "WH2", "PUR8B", "2026010100000009", 7, 1000);
+    exec("insert into deliveryorder (salesid,salesdate,salestime,kind,customerid,salesmanid,currtrans,ratedefault,"
+         "rateused,division,memo,usercreate) values ('I/DO-T00001',curdate(),'08:00:00',0,'C0002','S001','IDR',1,1,"
+         "'HO','To the till','" + s(user) + "')");
+    exec("insert into deliveryorderdetail (transdate,salesid,productid,salesqty,unit,price,memo,departement,reward) "
+         "values (now(),'I/DO-T00001','P8',2,'PCS',1500,'-','WH',0)");
+    std::string id;
+    tfrmsalesposfo *pos = clerksale(id, "[frmoptionsposfo.wgridreadonly]\nvalue=1\n");
+    ASSERT_NE(pos, nullptr) << s(messages.join(u'\n'));
+    auto picked = std::make_shared<bool>(false);
+    pickfound(Q("I/DO-T00001"), picked);
+    poskey(pos, Qt::Key_D, Qt::ControlModifier);
+    ASSERT_TRUE(*picked);
+    ASSERT_EQ(ztest::salelines(*pos), (std::vector<std::string>{"P8:2"})) << s(messages.join(u'\n'));
+    ASSERT_EQ(header(pos, "deliveryorderid"), "I/DO-T00001");
+    messages.clear();
+    typeqty(pos, "P8", "20");
+    chooseunit(pos, "P8", "PAIR");
+    EXPECT_TRUE(messages.isEmpty()) << s(messages.join(u'|'));
+    EXPECT_EQ(ztest::salelines(*pos), (std::vector<std::string>{"P8:20"}));
+    choose(pos, "P8", pos->wdep1, "WH2");
+    EXPECT_EQ(messages, QStringList{getstr(Q("str_qtyadjusted"))});
+    EXPECT_EQ(ztest::salelines(*pos), (std::vector<std::string>{"P8:1.5"}));
+}
+
 // A gift set of one cup and two saucers, its own accounts unused: 5 cups
 // and 6 saucers in the store allow 3 sets; 4 typed are cut to 3 with the
 // package's message. Saved: 3 cups at 1,000 and 6 saucers at 500 leave
