@@ -164,21 +164,25 @@ TEST_F(TillStockWalk, AQuantityTypedOrAUnitChosenIsCutToTheStockAboveTheMinimumI
     EXPECT_DOUBLE_EQ(net(id, "13.001"), -6000);
 }
 
-// Posting left for the later run: nothing is cut, nothing said.
+// Posting left for the later run: a quantity, a unit or a move to a store
+// without any of it cut nothing, and nothing is said.
 TEST_F(TillStockWalk, WithPostingLeftForLaterNothingIsCut)
 {
     product("P8", "Tea", 0, 1500, 4);
     lot("P8", "WH", "PUR8", "2026010100000008", 10, 1000);
     std::string id;
-    tfrmsalesposfo *pos = clerksale(id, "[frmoptionsposfo.wposted]\nvalue=0\n");
+    tfrmsalesposfo *pos =
+        clerksale(id, "[frmoptionsposfo.wposted]\nvalue=0\n[frmoptionsposfo.wgridreadonly]\nvalue=1\n");
     ASSERT_NE(pos, nullptr) << s(messages.join(u'\n'));
     ASSERT_FALSE(pos->frmoptionsposfo->wposted->isChecked());
     ztest::scan(*pos, "P8");
     messages.clear();
     typeqty(pos, "P8", "20");
     chooseunit(pos, "P8", "PAIR");
+    choose(pos, "P8", pos->wdep1, "WH2");
     EXPECT_TRUE(messages.isEmpty()) << s(messages.join(u'|'));
     EXPECT_EQ(ztest::salelines(*pos), (std::vector<std::string>{"P8:20"}));
+    EXPECT_EQ(line(pos, "departement"), "WH2");
 }
 
 // A sale taken over from a delivery order of 2 teas (Ctrl+D, picked in its
