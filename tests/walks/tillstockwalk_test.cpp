@@ -2,12 +2,16 @@
 // cashier made as the users window saves one, logged in with its own
 // account, rings goods up by keys. A quantity typed or a unit chosen is
 // cut to what the place holds above the product's minimum, in the line's
-// unit, while the till posts at once, and left alone when it does not; a
-// package to what its scarcest component allows; a line moved to another
-// departement to that departement's stock. Serial numbers: an expired one
-// asked about, one on another line refused, one not in stock refused, the
-// next serial offered on a new line of the same product. The save takes each line out of the oldest lots at
-// their own costs and sums the costs per account, whoever re-saves it.
+// unit, while the till posts at once, and left alone when it does not or
+// the sale comes from a delivery order; a package to what its scarcest
+// component allows; a line moved to another departement to that
+// departement's stock; a gift to the whole stock, told as the gift's.
+// Serial numbers: the first one offered, an expired one asked about, one
+// on another line refused, one not in stock refused, the next serial
+// offered on a new line of the same product, a serial line held to its
+// lot. The save takes each line out of the oldest lots at their own costs
+// and sums the costs per account, whoever re-saves it, and writes nothing
+// when the stock no longer covers it.
 #include "app/langtexts.h"
 #include "tests/walks/tillwalk.h"
 
