@@ -273,10 +273,20 @@ void tfrmsalesposfo::bindrewardfields(kit::DataSet &ds)
     for (const char *ro : {"productname", "expireddate", "grossamount", "netamount"})
         if (kit::Field *f = on(ro))
             f->setReadOnly(true);
+    // A reward line's cut is told as the reward's ("Reward : ..."); a
+    // package's as the package's own, without it.
+    auto tellcut = [this] {
+        const QString key = module_->message();
+        if (key.isEmpty())
+            return;
+        kit::SqlQuery *p = module_->sqlfindproduct2;
+        const bool package = p->active() && !p->isEmpty() && p->fieldByName(QStringLiteral("category"))->asInteger() == 2;
+        message(package ? getstr(key) : getstr(QStringLiteral("str_reward")) + QStringLiteral(" : ") + getstr(key));
+    };
     // a reward line's quantity keeps within the stock at its place
-    auto limit = [this] {
-        if (module_->limitrewardstock() && !module_->message().isEmpty())
-            message(getstr(module_->message()));
+    auto limit = [this, tellcut] {
+        if (module_->limitrewardstock())
+            tellcut();
     };
     if (kit::Field *f = on("productid")) {
         f->onsetvalue = [this](kit::Field &, QVariant &v, bool &accept) {
@@ -310,9 +320,9 @@ void tfrmsalesposfo::bindrewardfields(kit::DataSet &ds)
             limit();
         };
     if (kit::Field *f = on("departement"))
-        f->ondataentered = [this](kit::Field &) {
-            if (module_->enterrewarddepartement() && !module_->message().isEmpty())
-                message(getstr(module_->message()));
+        f->ondataentered = [this, tellcut](kit::Field &) {
+            if (module_->enterrewarddepartement())
+                tellcut();
         };
     if (kit::Field *f = on("snproduct"))
         f->ondataentered = [this, limit](kit::Field &fl) {

@@ -127,6 +127,9 @@ protected:
     // price and no tax, charged nothing with the sale until the cashier
     // prices one
     bool pricesrulerewards() const override { return false; }
+    // a product rung up with serials in stock gets the first of them at
+    // once (the next ones come by the question after each serial)
+    bool offersfirstserial() const override { return true; }
 
 private:
     bool tellshortage();

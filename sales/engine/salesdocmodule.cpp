@@ -1148,9 +1148,13 @@ void tsalesdocmodule::showsnlist()
             setfield(d, "snproduct", QString());
         return;
     }
-    // Walk the list past the serials the lines hold, in their order.
-    if (str(d, "snproduct").isEmpty())
+    // Walk the list past the serials the lines hold, in their order (with
+    // none held, only a mode that offers the first serial gives it).
+    if (str(d, "snproduct").isEmpty()) {
         sqlSerialNumber->first();
+        if (offersfirstserial())
+            setfield(d, "snproduct", str(sqlSerialNumber, "snproduct"));
+    }
     for (const QString &held : usedserials_) {
         const QString current = str(sqlSerialNumber, "snproduct");
         if (current != held) {
@@ -1403,6 +1407,8 @@ tentry tsalesdocmodule::entersn(const QString &sn)
     QString taken = sn;
     if (!sn.isEmpty() && ctx_.usesnproduct && sqlSerialNumber->active()) {
         if (!sqlSerialNumber->locate(QStringLiteral("snproduct"), sn)) {
+            // told, not only refused: the box keeps what it had and the
+            // user sees why
             setmessage(QStringLiteral("str_notfound"));
             return tentry::refused;
         }

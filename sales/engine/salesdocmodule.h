@@ -546,6 +546,9 @@ protected:
     // Whether the goods the reward rules give are priced and taxed as a
     // hand-typed reward line is; off: they stay free, no price, no tax.
     virtual bool pricesrulerewards() const { return true; }
+    // Whether a line entered while no other line holds a serial is given
+    // the first serial in stock (off: it waits for one to be typed).
+    virtual bool offersfirstserial() const { return false; }
 
 private:
     struct tsaverunend {

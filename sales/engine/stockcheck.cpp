@@ -290,6 +290,8 @@ bool tsalesdocmodule::limitrewardstock()
     double allowed = checkstock2(qty);
     if (allowed >= qty)
         return false;
+    // held at nothing, as a sales line is: a gift of less than nothing
+    // would bring goods back into the store
     if (allowed < 0)
         allowed = 0;
     if (!sqlRewardDetail->editing())
