@@ -82,6 +82,7 @@ protected:
             {"CW", "1", "11", "", "Eleven"},
             {"CS", "1", "31;32;33;34", "41;41;42", "Whole sale"},
             {"CN", "1", "1", "", "No sale rules"},
+            {"CA", "1", "32;33", "", "Sale amounts"},
         };
         for (const auto &c : customers) {
             raw.exec(std::string("update c set id='") + c[0] + "',name='" + c[4] + "',pricelevel=" + c[1] +
@@ -150,7 +151,10 @@ protected:
             ztest::scan(*pos, l.product);
             EXPECT_EQ(d->currentDisplayRow(), row) << l.product;
             EXPECT_TRUE(typecell(pos->wgrid, row, "unit", Q(l.unit))) << l.product;
+            // back in the code box, the code left there taken away
             QTest::mouseClick(pos->wid, Qt::LeftButton);
+            QTest::keyClick(pos->wid, Qt::Key_A, Qt::ControlModifier);
+            QTest::keyClick(pos->wid, Qt::Key_Backspace);
             QApplication::processEvents();
         }
         activate(pos);
@@ -207,8 +211,8 @@ TEST_F(TillPricePayWalk, ALineTakesTheLevelPriceTheBreakOfItsPiecesAndTheStoresO
     };
     const sale sales[] = {
         {"CL1",
-         {{"K1", "1", nullptr}, {"L1", "10", nullptr}, {"K2", "2", nullptr}, {"M1", "2", "BOX"}},
-         "K1 PCS 1 x 1000 less |0, L1 PCS 10 x 950 less |0, K2 PCS 2 x 1200 less 5|120, M1 BOX 2 x 9600 less |0"},
+         {{"K1", "1", nullptr}, {"M1", "2", "BOX"}, {"L1", "10", nullptr}, {"K2", "2", nullptr}},
+         "K1 PCS 1 x 1000 less |0, M1 BOX 2 x 9600 less |0, L1 PCS 10 x 950 less |0, K2 PCS 2 x 1200 less 5|120"},
         {"CL5", {{"K1", "1", nullptr}, {"L1", "24", nullptr}}, "K1 PCS 1 x 900 less |0, L1 PCS 24 x 900 less |0"},
         {"CL2", {{"K1", "1", nullptr}, {"L1", "10", nullptr}}, "K1 PCS 1 x 1000 less |0, L1 PCS 10 x 950 less |0"},
     };
@@ -285,6 +289,14 @@ TEST_F(TillPricePayWalk, TheCustomersWholeSaleAndPaymentRulesDiscountTheSaleAndI
     EXPECT_TRUE(balanced(id));
     EXPECT_DOUBLE_EQ(net(id, "11.001"), 7025 - 270.25);
     EXPECT_DOUBLE_EQ(net(id, "41.002"), 270.25 + 2475);
+
+    // CA's whole-sale rules give amounts only: no percent, 2,000 off
+    id = newsale(pos, "CA");
+    ring(pos, {"K1", "1", nullptr});
+    payandsave(pos);
+    EXPECT_EQ(value("select concat_ws('|',0e0+salespercentdisc,0e0+salesvaluedisc) from sales where salesid='" + id +
+                    "'"),
+              "0|2000");
 
     // CN names no rule of the whole sale: the 10% the cashier typed stays
     // through the next line: 10% of the lines' 1,000 + 9,500
