@@ -90,6 +90,8 @@ protected:
             raw.exec("insert into customer select * from c");
         }
         raw.exec("update paymenttype set defexpense=2 where id=6");
+        raw.exec("insert into paymenttype (id,name,kind,paymentacc,cashdiscacc,expenseacc,defexpense) values "
+                 "(8,'Voucher',0,'11.001','41.002','52.004',1)");
         raw.exec("set foreign_key_checks=1");
     }
 
@@ -424,13 +426,16 @@ TEST_F(TillPricePayWalk, WithoutADefaultPaymentTypeTheAmountTenderedMakesNoRow)
 }
 
 // The payment dialog (F11) on the same 42,500. A down payment the
-// customer has none of takes nothing, and its row is not kept. Cash: 50,000
-// typed is held to the 42,500 due, 35,000 stays, 10% off it is 3,500.
-// The card's row (its reference asked) takes the 7,500 left by F11, with
-// the card's 2% charge, 150; nothing remains. Closed: 42,500 tendered, and
-// the change gives back the discount less the charge: 3,350. The journal:
-// cash 35,000 less its 3,500, the card 7,500 and its 150, the discount on
-// the types' discount account, the charge earned.
+// customer has none of takes nothing, and its row is not kept. A voucher
+// (cash, with a charge of 1% of its own): 50,000 typed is held to the
+// 42,500 due, 10% off it is 4,250; 35,000 typed then stays, its discount
+// and charge following it: 3,500 and 350. The card's row (its reference
+// asked) shows what would remain while an amount is typed, then takes the
+// 7,500 left by F11, with the card's 2% charge, 150; nothing remains.
+// Closed: 42,500 tendered, and the change gives back the discount less the
+// charges: 3,500 - 500 = 3,000. The journal: the voucher's 35,000 less its
+// discount and with its charge, the card 7,500 and its 150, the discount
+// on the types' discount account, the charges earned.
 TEST_F(TillPricePayWalk, ThePaymentDialogHoldsEachRowToWhatIsDueAndTheChangeTakesItsDiscountAndCharge)
 {
     tfrmsalesposfo *pos = open();
@@ -456,13 +461,16 @@ TEST_F(TillPricePayWalk, ThePaymentDialogHoldsEachRowToWhatIsDueAndTheChangeTake
     ASSERT_TRUE(inpayments(pos, [&](tfrmpaymentposfo *dialog, kit::DbGrid *grid) {
         if (grid->model()->rowCount() == 0)
             firstline(grid);
-        EXPECT_TRUE(typecell(grid, 0, "paymenttype", Q("1")));
+        EXPECT_TRUE(typecell(grid, 0, "paymenttype", Q("8")));
+        EXPECT_DOUBLE_EQ(pay->fieldByName(Q("expensepercent"))->asFloat(), 1);
         EXPECT_TRUE(typecell(grid, 0, "debit", Q("50000")));
         EXPECT_DOUBLE_EQ(debit(), 42500);
+        EXPECT_TRUE(typecell(grid, 0, "discountpercent", Q("10")));
+        EXPECT_DOUBLE_EQ(pay->fieldByName(Q("discountvalue"))->asFloat(), 4250);
         EXPECT_TRUE(typecell(grid, 0, "debit", Q("35000")));
         EXPECT_DOUBLE_EQ(debit(), 35000);
-        EXPECT_TRUE(typecell(grid, 0, "discountpercent", Q("10")));
         EXPECT_DOUBLE_EQ(pay->fieldByName(Q("discountvalue"))->asFloat(), 3500);
+        EXPECT_DOUBLE_EQ(pay->fieldByName(Q("expensevalue"))->asFloat(), 350);
         EXPECT_EQ(s(dialog->wremain->text()), "7,500.0");
         activate(dialog);
         rowdown(grid, 0);
@@ -471,11 +479,22 @@ TEST_F(TillPricePayWalk, ThePaymentDialogHoldsEachRowToWhatIsDueAndTheChangeTake
         EXPECT_TRUE(typecell(grid, 1, "paymenttype", Q("6")));
         EXPECT_TRUE(refshown);
         EXPECT_DOUBLE_EQ(pay->fieldByName(Q("expensepercent"))->asFloat(), 2);
-        activate(dialog);
+        // 2,000 being typed: 42,500 - 35,000 - 2,000 would remain
         int column = -1;
         for (int c = 0; c < grid->columnCountDefined(); ++c)
             if (grid->column(c).field == QLatin1String("debit"))
                 column = c;
+        EXPECT_TRUE(clickcell(grid, 1, column));
+        QTest::keyClick(grid, Qt::Key_F2);
+        QApplication::processEvents();
+        QWidget *editor = QApplication::focusWidget();
+        ASSERT_TRUE(editor && editor != grid);
+        QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(editor, Q("2000"));
+        EXPECT_EQ(s(dialog->wremain->text()), "5,500.0");
+        QTest::keyClick(editor, Qt::Key_Return);
+        QApplication::processEvents();
+        activate(dialog);
         EXPECT_TRUE(clickcell(grid, 1, column));
         QTest::keyClick(grid, Qt::Key_F11);
         QApplication::processEvents();
@@ -486,20 +505,83 @@ TEST_F(TillPricePayWalk, ThePaymentDialogHoldsEachRowToWhatIsDueAndTheChangeTake
         QApplication::processEvents();
     }));
     EXPECT_EQ(s(pos->wpayment->text()), "42,500.0");
-    EXPECT_EQ(s(pos->wsurplus->text()), "3,350.0");
+    EXPECT_EQ(s(pos->wsurplus->text()), "3,000.0");
     messages.clear();
     poskey(pos, Qt::Key_F3);
     ASSERT_EQ(pos->state(), tposstate::saved) << s(messages.join(u'\n'));
     EXPECT_EQ(value("select group_concat(concat_ws('|',paymenttype,0e0+debit,0e0+discountvalue,0e0+expensepercent,"
                     "0e0+expensevalue,kind) order by paymenttype separator ', ') from salespayments where salesid='" +
                     id + "'"),
-              "1|35000|3500|0|0|0, 6|7500|0|2|150|0");
+              "6|7500|0|2|150|0, 8|35000|3500|1|350|0");
     EXPECT_TRUE(balanced(id));
-    EXPECT_DOUBLE_EQ(net(id, "11.001"), 35000 - 3500);
+    EXPECT_DOUBLE_EQ(net(id, "11.001"), 35000 - 3500 + 350);
     EXPECT_DOUBLE_EQ(net(id, "11.002"), 7500 + 150);
     EXPECT_DOUBLE_EQ(net(id, "41.002"), 3500);
-    EXPECT_DOUBLE_EQ(net(id, "52.004"), -150);
+    EXPECT_DOUBLE_EQ(net(id, "52.004"), -350 - 150);
     EXPECT_DOUBLE_EQ(net(id, "41.001"), -42500);
+}
+
+// A cashier whose rights give the delivery as his expense kind and hold
+// it: the additional menu (F10) opens the expenses, a row started there
+// has the delivery and waits at its amount; 700 typed is on the sale's
+// total, 43,200, and on the change. Saved: the row with its memo "-", at
+// the sale's moment, by the clerk; the delivery earned on its account.
+TEST_F(TillPricePayWalk, AnExpenseRowStartsWithTheCashiersKindAtItsAmountAndAddsToTheTotal)
+{
+    tfrmsalesposfo *pos = open({{Q("029004"), Q("1")}, {Q("029005"), Q("True")}});
+    ASSERT_NE(pos, nullptr) << s(messages.join(u'\n'));
+    const std::string id = newsale(pos, nullptr);
+    for (const char *code : {"P40", "P2"})
+        ztest::scan(*pos, code);
+    bool shown = false;
+    onmodal([&](QWidget &modal) {
+        if (qstrcmp(modal.metaObject()->className(), "tfrmexpensesposfo") != 0)
+            return false;
+        shown = true;
+        activate(&modal);
+        auto *grid = modal.findChild<kit::DbGrid *>(QStringLiteral("wgridexpenses"));
+        EXPECT_NE(grid, nullptr);
+        if (grid) {
+            // the grid reached by Tab starts its first row itself
+            for (int i = 0; i < 6 && QApplication::focusWidget() != grid; ++i) {
+                QWidget *at = QApplication::focusWidget();
+                QTest::keyClick(at ? at : &modal, Qt::Key_Tab);
+                QApplication::processEvents();
+            }
+            EXPECT_EQ(QApplication::focusWidget(), grid);
+            settle();
+            kit::DataSet *e = pos->module().sqlexpensesdetail;
+            EXPECT_EQ(s(e->fieldByName(Q("salesexpid"))->asString()), "1");
+            EXPECT_EQ(s(grid->column(grid->currentIndex().column()).field), "debit");
+            EXPECT_TRUE(typecell(grid, e->currentDisplayRow(), "debit", Q("700")));
+        }
+        if (auto *close = modal.findChild<QPushButton *>(QStringLiteral("btncancel")))
+            QTest::mouseClick(close, Qt::LeftButton);
+        QApplication::processEvents();
+        return true;
+    });
+    activate(pos);
+    pos->wid->setFocus();
+    key(pos, Qt::Key_F10);
+    QWidget *menu = QApplication::activePopupWidget();
+    ASSERT_EQ(menu, pos->mnuadditional);
+    QTest::keyClick(menu, Qt::Key_Down);
+    QTest::keyClick(menu, Qt::Key_Return);
+    settle();
+    ASSERT_TRUE(shown);
+    EXPECT_EQ(s(pos->wsalesnet->text()), "43,200.0");
+    tender(pos, "50000");
+    EXPECT_EQ(s(pos->wsurplus->text()), "6,800.0");
+    messages.clear();
+    poskey(pos, Qt::Key_F3);
+    ASSERT_EQ(pos->state(), tposstate::saved) << s(messages.join(u'\n'));
+    EXPECT_EQ(value("select concat_ws('|',e.salesexpid,0e0+e.debit,e.kind,e.memo,e.transdate=timestamp(s.salesdate,"
+                    "s.salestime),e.usercreate) from salesexpensesdetail e join sales s on s.salesid=e.salesid where "
+                    "e.salesid='" + id + "'"),
+              "1|700|0|-|1|" + s(clerk));
+    EXPECT_TRUE(balanced(id));
+    EXPECT_DOUBLE_EQ(net(id, "42.001"), -700);
+    EXPECT_DOUBLE_EQ(net(id, "11.001"), 43200);
 }
 
 } // namespace
