@@ -360,7 +360,8 @@ TEST_F(TillPricePayWalk, ADiscountTextGivesItsAmountAndAnAmountGivesItsPercent)
 }
 
 // The amount tendered on a sale of 42,500 (kettle and shampoo) with no row
-// yet makes one cash row of what is due, never more; typed again, that one
+// yet makes one cash row of what is due, never more (nothing tendered, no
+// row); typed again, that one
 // row takes the new amount. The change is what is over, or what is still
 // owed as a minus, which the general data (F9) shows as the receivable.
 // Saved: the row is the sale's own (kind 0), received, due on the sale's
@@ -373,6 +374,12 @@ TEST_F(TillPricePayWalk, TheAmountTenderedMakesOrChangesTheOneCashRowAndTheChang
     const std::string id = newsale(pos, nullptr);
     for (const char *code : {"P40", "P2"})
         ztest::scan(*pos, code);
+    // nothing tendered makes no row: not a word, and no change shown
+    messages.clear();
+    tender(pos, "0");
+    EXPECT_TRUE(messages.isEmpty()) << s(messages.join(u'|'));
+    EXPECT_EQ(pos->module().sqlpaymentdetail->recordCount(), 0);
+    EXPECT_EQ(s(pos->wsurplus->text()), "");
     struct tendered {
         const char *typed;
         double row;
