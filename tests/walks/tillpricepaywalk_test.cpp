@@ -440,7 +440,8 @@ TEST_F(TillPricePayWalk, WithoutADefaultPaymentTypeTheAmountTenderedMakesNoRow)
 // asked) shows what would remain while an amount is typed, then takes the
 // 7,500 left by F11, with the card's 2% charge, 150; nothing remains.
 // Closed: 42,500 tendered, and the change gives back the discount less the
-// charges: 3,500 - 500 = 3,000. The journal: the voucher's 35,000 less its
+// charges: 3,500 - 500 = 3,000; an amount tendered then changes no row.
+// The journal: the voucher's 35,000 less its
 // discount and with its charge, the card 7,500 and its 150, the discount
 // on the types' discount account, the charges earned.
 TEST_F(TillPricePayWalk, ThePaymentDialogHoldsEachRowToWhatIsDueAndTheChangeTakesItsDiscountAndCharge)
@@ -513,6 +514,11 @@ TEST_F(TillPricePayWalk, ThePaymentDialogHoldsEachRowToWhatIsDueAndTheChangeTake
     }));
     EXPECT_EQ(s(pos->wpayment->text()), "42,500.0");
     EXPECT_EQ(s(pos->wsurplus->text()), "3,000.0");
+    // 20,000 tendered over the two rows leaves them as they are: only the
+    // change follows, 20,000 - 42,500 + 3,500 - 500
+    tender(pos, "20000");
+    EXPECT_EQ(s(pos->wsurplus->text()), "-19,500.0");
+    EXPECT_EQ(pay->recordCount(), 2);
     messages.clear();
     poskey(pos, Qt::Key_F3);
     ASSERT_EQ(pos->state(), tposstate::saved) << s(messages.join(u'\n'));
