@@ -210,6 +210,13 @@ tfrmexpensesposfo::tfrmexpensesposfo(tsalesposmodule &module, QWidget *parent) :
         if (inserted)
             inserted(ds);
         module_.newexpense(); // a new row's defaults
+        // a cashier whose right holds the expense kind starts at the amount
+        const int column = module_.right(QStringLiteral("029005")).toBool() ? 1 : 0;
+        QTimer::singleShot(0, wgridexpenses, [this, column] {
+            kit::DataSet *d = module_.sqlexpensesdetail;
+            if (d->active() && d->currentDisplayRow() >= 0)
+                wgridexpenses->setCurrentIndex(wgridexpenses->gridmodel().index(d->currentDisplayRow(), column));
+        });
     };
     onopen(e, [this](kit::DataSet &ds) {
         // a kind chosen: on to its amount

@@ -810,6 +810,8 @@ void tfrmsalesposfo::documentstarted()
     wname->clear();
     wsn1->clear();
     wsalesnet->setText(shown(0));
+    // the amount tendered and the change are left empty rather than 0: an
+    // empty box is one nobody has typed into, and Return on it pays nothing
     wpayment->clear();
     wsurplus->clear();
     showpoints();

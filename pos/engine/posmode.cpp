@@ -211,3 +211,9 @@ QStringList tsalesposmodule::auditvalues()
     const QString total = context().formatreal ? context().formatreal(net) : QString::number(net, 'f', 2);
     return {sqlsales->fieldByName(QStringLiteral("customerid"))->asString(), total};
 }
+
+void tsalesposmodule::newexpense()
+{
+    tsalesdocmodule::newexpense();
+    put(sqlexpensesdetail, "memo", QStringLiteral("-"));
+}

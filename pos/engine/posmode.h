@@ -45,6 +45,9 @@ public:
     bool newsale();
     // The cashier's presets on the header in entry (also after a sale is held).
     void setdefaultvalue();
+    // A new expense row of the sale: a sales document's defaults, and the
+    // memo "-" the till's expense rows start with.
+    void newexpense();
     // A number typed for a new sale (without right "053018"): refused when
     // empty ("str_transidempty") or used already ("str_transidexists").
     tentry entertypednumber(const QString &number);

@@ -126,6 +126,12 @@ void tsalesdocmodule::processsalesprice(bool fallback)
                 setrule(S, QStringLiteral("ProductSalesPrice"), r.price);
         }
     }
+    // The till prices its lines by these same steps. Where its cashier
+    // might expect otherwise: a text of "0" the rules give is written as it
+    // is (it is no discount; the rules' amount stands), and without a rule
+    // the price source's discount text comes in only where the line has no
+    // text of its own, so a discount the cashier typed (text or amount)
+    // outlives a later change of quantity or unit.
     if (r.applied) {
         setfield(d, "price", r.price * currencyfactor_ * ratio);
         setfield(d, "percentdisc", r.text);
