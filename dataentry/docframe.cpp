@@ -26,10 +26,12 @@
 #include "kit/widgets/dbgrid.h"
 
 #include <algorithm>
+#include <memory>
 #include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
 #include <QLabel>
+#include <QPointer>
 #include <QHBoxLayout>
 #include <QLineEdit>
 #include <QSplitter>
@@ -224,12 +226,23 @@ tauthorityapproval &tdocframefo::approval()
 
 void tdocframefo::postlinewhenleaving(kit::DbGrid *grid, kit::DataSet *lines)
 {
-    connect(qApp, &QApplication::focusChanged, grid, [this, grid, lines](QWidget *old, QWidget *now) {
-        if (!module_ || !old || !now || QApplication::activeModalWidget() || QApplication::activePopupWidget())
+    // Only the widget that takes the focus is looked at (the one losing it
+    // may be on its way out): whether the focus was in the grid is kept
+    // from one change to the next. The lines (the module's) end the watch
+    // once they go.
+    auto wasin = std::make_shared<bool>(false);
+    connect(qApp, &QApplication::focusChanged, lines,
+            [this, grid = QPointer<kit::DbGrid>(grid), module = QPointer<tdocmodule>(module_), lines,
+             wasin](QWidget *, QWidget *now) {
+        // (a module on its way out takes the focus from its grid's editor as
+        // its datasets go: nothing to post then)
+        if (!grid || !module || !now || QApplication::activeModalWidget() || QApplication::activePopupWidget())
             return;
-        const auto in = [grid](QWidget *w) { return w == grid || grid->isAncestorOf(w); };
+        const bool in = now == grid || grid->isAncestorOf(now);
+        const bool left = *wasin && !in;
+        *wasin = in;
         kit::DataSet *h = headerset();
-        if (!in(old) || in(now) || !h || !h->editing() || !lines->active() || !lines->editing())
+        if (!left || !h || !h->editing() || !lines->active() || !lines->editing())
             return;
         if (!module_->postline() && lines->editing())
             lines->cancel();
