@@ -449,9 +449,13 @@ void tfrminventorymovingfo::bindlines()
                     accept = false;
                     break;
                 case tdocentry::refused:
+                    // the product again on another line declined: the cell
+                    // is emptied, and nothing more is said of it
                     v = QString();
+                    declined_ = true;
                     break;
                 default:
+                    declined_ = declined_ && code.isEmpty();
                     v = code;
                 }
             };
@@ -465,6 +469,8 @@ void tfrminventorymovingfo::bindlines()
             };
             f->ondataentered = [this](kit::Field &fl) {
                 const QString code = fl.asString();
+                if (code.isEmpty() && declined_)
+                    return;
                 if (module_->enterproduct(code) == tdocentry::notfound)
                     message(code + getstr(QStringLiteral("str_productnotfound")));
                 else if (!module_->message().isEmpty())

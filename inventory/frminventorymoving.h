@@ -103,6 +103,7 @@ private:
     texim *texim1 = nullptr;
     QString lastproductid_; // the product of the line last posted
     bool importing_ = false; // a delimited-text import of lines runs
+    bool declined_ = false;  // the last product typed was declined as one already on a line
     bool entering_ = false;
     bool scrolling_ = false;
 };

@@ -1,0 +1,242 @@
+// A clerk's stock move and assembly, through the program's own login, by
+// keys and mouse. The move's lines: a product found by its alias, the
+// quantity held to what the source location holds at the document's own
+// moment (a later row of another document not counted, the document's own
+// rows left out when it is edited), a unit of six pieces, a service kept at
+// any quantity, a product on two lines asked about, serials proposed and
+// held to their own lots. The assembly: components out first in, first
+// out, the finished product in at their cost, the journal between the
+// inventory accounts, the cost price, the selling-price check, and a saved
+// assembly changed and deleted only with the supervisor's approval.
+#include "app/langtexts.h"
+#include "inventory/frminventorymoving.h"
+#include "inventory/frmproductassemble.h"
+#include "inventory/engine/inventorymoving.h"
+#include "inventory/engine/productassemble.h"
+#include "kit/db/field.h"
+#include "kit/db/sqlquery.h"
+#include "kit/widgets/dbeditors.h"
+#include "kit/widgets/dbgrid.h"
+#include "support/userlogin.h"
+#include "tests/walks/approvalsteps.h"
+#include "tests/walks/programwalk.h"
+
+#include <QGroupBox>
+#include <QMessageBox>
+#include <QPushButton>
+
+#include <unistd.h>
+
+namespace {
+
+std::string s(const QString &q) { return q.toStdString(); }
+QString Q(const char *t) { return QString::fromLatin1(t); }
+
+class MovingAssemblyWalk : public ztest::ProgramWalk {
+protected:
+    void SetUp() override
+    {
+        ProgramWalk::SetUp();
+        // soap counted in pieces, also sold by the pack of six
+        exec("insert into units (unit,quantity,qtyfrom,description) values ('SIX',6,'PCS','Pack of six')");
+        foodproduct("SOAP1", "8990009000071", "Bath soap", 4000);
+    }
+    void TearDown() override
+    {
+        ProgramWalk::TearDown();
+        dropaccount(clerk);
+        dropaccount(supervisor);
+    }
+    // A lot of `product` at HO/WH brought in by document `id` at `when`.
+    void lot(const char *id, const char *when, const char *product, const char *sn, const char *expires,
+             double qty, double value)
+    {
+        exec(std::string("insert into inventory (transid,transdate,division,departement,supplier,productid,snproduct,"
+                         "expireddate,invin,invout,invvalue,reference,datereference,transtype,memo,isempty,usercreate,"
+                         "useredit) values ('") + id + "','" + when + "','HO','WH','V0001','" + product + "','" + sn +
+             "'," + (*expires ? "'" + std::string(expires) + "'" : std::string("null")) + "," +
+             std::to_string(qty) + ",0," + std::to_string(value) + ",'" + id + "','" +
+             std::string(when).substr(0, 4) + std::string(when).substr(5, 2) + std::string(when).substr(8, 2) +
+             "32400000',1,'',0,'" + s(user) + "','')");
+    }
+    // The clerk (rights `clerkrights`) and his supervisor made by the
+    // users window, the clerk logged in.
+    void clerklogin(const QHash<QString, QString> &clerkrights, const QHash<QString, QString> &supervisorrights)
+    {
+        const QString pid = QString::number(::getpid());
+        clerk = QStringLiteral("maw") + pid;
+        supervisor = QStringLiteral("mas") + pid;
+        ztest::saveprogramuser(frmoptionsfo->wmysql, user, clerk, clerkpw, clerkrights);
+        ztest::saveprogramuser(frmoptionsfo->wmysql, user, supervisor, supervisorpw, supervisorrights);
+        ASSERT_TRUE(relogin(clerk, clerkpw)) << s(messages.join(u'\n'));
+    }
+    std::string stock(const std::string &id)
+    {
+        return value("select ifnull(group_concat(concat(departement,':',productid,':',0e0+invin,'-',0e0+invout,'@',"
+                     "0e0+invvalue,'/',reference) order by id separator ' '),'') from inventory where transid='" +
+                     id + "'");
+    }
+    std::string journal(const std::string &id)
+    {
+        return value("select ifnull(group_concat(concat(division,':',accountid,':',0e0+debit,':',0e0+credit) order by "
+                     "division,accountid,debit separator ' '),'') from journaltrans where jtid='" + id + "'");
+    }
+    // The workstation finds products by their alias codes too, as the
+    // options window keeps it for the next start.
+    void aliasoption()
+    {
+        QFile sta(appdir.filePath(QStringLiteral("config/config.sta")));
+        ASSERT_TRUE(sta.open(QIODevice::WriteOnly));
+        sta.write("[wusealias]\nvalue=1\n");
+    }
+    std::string shown() { return s(messages.join(u'|')); }
+    QString clerk, supervisor;
+    const QString clerkpw = QStringLiteral("moves 5"), supervisorpw = QStringLiteral("boss 8");
+};
+
+// The lines of a move from the head office store to the branch, dated
+// 10 March 2026 at 10:00:00, typed by a clerk who may not change a saved
+// move himself. Fifty soaps are there at that moment; seven more came a
+// second later with another document and do not count.
+TEST_F(MovingAssemblyWalk, AMovesLinesAreHeldToTheSourceStockAtTheDocumentsMoment)
+{
+    exec("update company set usesnproduct=0");
+    exec("update product set aliasid='SOAPBAR' where id='SOAP1'");
+    lot("I/PI-M00001", "2026-03-10 10:00:00", "SOAP1", "", "", 50, 4000);
+    lot("I/PI-M00002", "2026-03-10 10:00:01", "SOAP1", "", "", 7, 4100);
+    aliasoption();
+    start();
+    clerklogin({{Q("020009"), Q("False")}}, {{Q("020009"), Q("True")}, {Q("002003"), Q("True")}});
+    auto *w = openmenu<tfrminventorymovingfo>("product|inventorymoving");
+    ASSERT_NE(w, nullptr) << shown();
+    activate(w);
+    kit::SqlQuery *h = w->module().sqlinventorymoving;
+    kit::SqlQuery *l = w->module().sqlinventorymovingdetail;
+    barkey(w, Qt::Key_F1);
+    ASSERT_TRUE(h->editing()) << shown();
+    typetab(w, w->wdivision, "HO");
+    const std::string id = s(w->wtransid->text());
+    ASSERT_FALSE(id.empty());
+    typetab(w, w->wdepartement, "WH");
+    typedate(w, w->wdate, QDate(2026, 3, 10));
+    typetab(w, w->wtime, "10:00:00");
+    // the branch picked from the lists by its name
+    for (QWidget *box : {static_cast<QWidget *>(w->wtodivision), static_cast<QWidget *>(w->wtodepartement)}) {
+        activate(box);
+        box->setFocus();
+        QTest::keyClicks(box, Q("Branch"));
+        key(w, Qt::Key_Tab);
+    }
+    typetab(w, w->waccountid, "11.001");
+    ASSERT_EQ(s(h->fieldByName(Q("todepartement"))->asString()), "BRS");
+
+    // the alias typed: the product's own code, its name, one piece
+    firstline(w->wgrid);
+    messages.clear();
+    ASSERT_TRUE(typecell(w->wgrid, 0, "productid", Q("SOAPBAR")));
+    EXPECT_EQ(s(l->fieldByName(Q("productid"))->asString()), "SOAP1");
+    EXPECT_EQ(s(l->fieldByName(Q("productname"))->asString()), "Bath soap");
+    EXPECT_EQ(l->fieldByName(Q("qty"))->asFloat(), 1);
+    EXPECT_EQ(s(l->fieldByName(Q("unit"))->asString()), "PCS");
+    // sixty asked: the fifty there at 10:00:00
+    messages.clear();
+    ASSERT_TRUE(typecell(w->wgrid, 0, "qty", Q("60")));
+    EXPECT_EQ(shown(), s(getstr(Q("str_qtyadjusted"))));
+    EXPECT_EQ(l->fieldByName(Q("qty"))->asFloat(), 50);
+    // Return went on to the unit's list: the pack of six picked by its
+    // name; fifty packs are 300 pieces, lowered to 50 / 6 packs
+    {
+        QWidget *unit = QApplication::focusWidget();
+        ASSERT_TRUE(qobject_cast<QComboBox *>(unit)) << (unit ? unit->metaObject()->className() : "none");
+        messages.clear();
+        QTest::keyClicks(unit, Q("SIX"));
+        QTest::keyClick(unit, Qt::Key_Return);
+        QApplication::processEvents();
+    }
+    EXPECT_EQ(s(l->fieldByName(Q("unit"))->asString()), "SIX");
+    EXPECT_EQ(shown(), s(getstr(Q("str_qtyadjusted"))));
+    EXPECT_DOUBLE_EQ(l->fieldByName(Q("qty"))->asFloat(), 50.0 / 6);
+    // twelve packs typed are 72 pieces: 50 / 6 again
+    messages.clear();
+    ASSERT_TRUE(typecell(w->wgrid, 0, "qty", Q("12")));
+    EXPECT_EQ(shown(), s(getstr(Q("str_qtyadjusted"))));
+    EXPECT_DOUBLE_EQ(l->fieldByName(Q("qty"))->asFloat(), 50.0 / 6);
+    // eight packs (48 pieces) are there: kept without a word
+    messages.clear();
+    ASSERT_TRUE(typecell(w->wgrid, 0, "qty", Q("8")));
+    EXPECT_EQ(shown(), "");
+    EXPECT_EQ(l->fieldByName(Q("qty"))->asFloat(), 8);
+
+    // the soap again on a second line: asked; No leaves the cell empty
+    newline(w->wgrid);
+    ASSERT_EQ(w->wgrid->model()->rowCount(), 2) << shown();
+    answer = QMessageBox::No;
+    messages.clear();
+    typecell(w->wgrid, 1, "productid", Q("SOAP1"));
+    answer = QMessageBox::Yes;
+    EXPECT_EQ(shown(), s(getstr(Q("str_duplicateid"))));
+    EXPECT_EQ(s(l->fieldByName(Q("productid"))->asString()), "");
+    EXPECT_EQ(s(l->fieldByName(Q("productname"))->asString()), "");
+    // Yes takes it
+    messages.clear();
+    ASSERT_TRUE(typecell(w->wgrid, 1, "productid", Q("SOAP1")));
+    EXPECT_EQ(shown(), s(getstr(Q("str_duplicateid"))));
+    EXPECT_EQ(s(l->fieldByName(Q("productname"))->asString()), "Bath soap");
+    // a service keeps any quantity
+    ASSERT_TRUE(typecell(w->wgrid, 1, "productid", Q("SV001")));
+    messages.clear();
+    ASSERT_TRUE(typecell(w->wgrid, 1, "qty", Q("1000")));
+    EXPECT_EQ(shown(), "");
+    EXPECT_EQ(l->fieldByName(Q("qty"))->asFloat(), 1000);
+    // a code nobody has is refused with its text, the line keeps its product
+    messages.clear();
+    typecell(w->wgrid, 1, "productid", Q("NOPE9"));
+    // (the grid's button cell takes the typed code twice, the box with it)
+    EXPECT_TRUE(messages.contains(Q("NOPE9") + getstr(Q("str_productnotfound")))) << shown();
+    EXPECT_EQ(messages.removeDuplicates(), messages.size() - 1) << shown();
+    EXPECT_EQ(s(l->fieldByName(Q("productid"))->asString()), "SV001");
+    // the oil typed over it: its name, its unit and one piece again
+    ASSERT_TRUE(typecell(w->wgrid, 1, "productid", Q("P0002")));
+    EXPECT_EQ(s(l->fieldByName(Q("productname"))->asString()), "Cooking oil 2 l");
+    EXPECT_EQ(s(l->fieldByName(Q("unit"))->asString()), "PCS");
+    EXPECT_EQ(l->fieldByName(Q("qty"))->asFloat(), 1);
+    key(w, Qt::Key_Down);
+    // a third line left without a product is not kept
+    newline(w->wgrid);
+    key(w, Qt::Key_Up);
+    EXPECT_EQ(w->wgrid->model()->rowCount(), 2) << s(gridrows(w->wgrid));
+    EXPECT_EQ(s(w->wamtitem->text()), "2");
+    EXPECT_EQ(s(w->wsumqty->text()), "9");
+
+    messages.clear();
+    barkey(w, Qt::Key_F3);
+    ASSERT_FALSE(h->editing()) << shown();
+    // 48 soaps at 4,000 and an oil at 30,000 leave the store and come to
+    // the branch in their own lots: 222,000 across the cross-entry account
+    EXPECT_EQ(stock(id), "WH:SOAP1:0-48@4000/I/PI-M00001 BRS:SOAP1:48-0@4000/I/PI-M00001 "
+                         "WH:P0002:0-1@30000/I/IN-000001 BRS:P0002:1-0@30000/I/IN-000001");
+    EXPECT_EQ(journal(id), "BR:11.001:0:222000 BR:13.001:222000:0 HO:11.001:222000:0 HO:13.001:0:222000");
+    // the lines carry the document's number and moment
+    EXPECT_EQ(value("select group_concat(concat(productid,':',0e0+qty,unit,'@',transdate) order by id) from "
+                    "inventorymovingdetail where transid='" + id + "'"),
+              "SOAP1:8SIX@2026-03-10 10:00:00,P0002:1PCS@2026-03-10 10:00:00");
+
+    // opened again with the supervisor's approval: the move's own rows do
+    // not count against it, so the fifty are there for it again
+    script({ztest::approvedby(db, supervisor, supervisorpw, nullptr, nullptr)}, 200);
+    barkey(w, Qt::Key_F2);
+    ASSERT_TRUE(h->editing()) << shown();
+    ASSERT_TRUE(clickcell(w->wgrid, 0));
+    messages.clear();
+    ASSERT_TRUE(typecell(w->wgrid, 0, "qty", Q("9")));
+    EXPECT_EQ(shown(), s(getstr(Q("str_qtyadjusted"))));
+    EXPECT_DOUBLE_EQ(l->fieldByName(Q("qty"))->asFloat(), 50.0 / 6);
+    messages.clear();
+    barkey(w, Qt::Key_F3);
+    ASSERT_FALSE(h->editing()) << shown();
+    EXPECT_EQ(value("select 0e0+sum(invout) from inventory where transid='" + id + "' and productid='SOAP1'"), "50");
+    EXPECT_EQ(value("select round(sum(invin-invout)) from inventory where productid='SOAP1' and departement='WH'"),
+              "7");
+}
+
+} // namespace
