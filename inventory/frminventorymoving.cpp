@@ -37,6 +37,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QSplitter>
+#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -275,7 +276,10 @@ void tfrminventorymovingfo::buildpopup()
 
 void tfrminventorymovingfo::checkbatchsn(bool on)
 {
-    // While serials are scanned one after another, Return stays in their column.
+    // While serials are scanned one after another, Return stays in their
+    // column: the scanner's Return posts the line and the next serial goes
+    // into the serial cell of the line it opens.
+    wgrid->setReturnMovesNext(!on);
     wgrid->setWrapColumns(!on && optionrotatecol());
 }
 
@@ -507,11 +511,17 @@ void tfrminventorymovingfo::bindlines()
                 module_->entersn(sn); // its expiry date
                 if (!batchsn->isChecked() || sn.isEmpty() || !module_->postline())
                     return;
-                // batch input: the next serial goes into a new line
+                // batch input: the next serial goes into a new line, its
+                // serial cell current once the cell's editor has closed, the
+                // grid holding the focus for the scanner's next keys
                 line->append();
-                for (int c = 0; c < wgrid->columnCountDefined(); ++c)
-                    if (wgrid->column(c).field == QLatin1String("snproduct"))
-                        wgrid->setCurrentIndex(wgrid->gridmodel().index(line->currentDisplayRow(), c));
+                QTimer::singleShot(0, wgrid, [this] {
+                    kit::DataSet *lines = module_->sqlinventorymovingdetail;
+                    for (int c = 0; c < wgrid->columnCountDefined(); ++c)
+                        if (wgrid->column(c).field == QLatin1String("snproduct"))
+                            wgrid->setCurrentIndex(wgrid->gridmodel().index(lines->currentDisplayRow(), c));
+                    wgrid->setFocus();
+                });
             };
         }
         showtotals();

@@ -22,6 +22,7 @@
 #include "tests/walks/programwalk.h"
 
 #include <QGroupBox>
+#include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
 
@@ -237,6 +238,117 @@ TEST_F(MovingAssemblyWalk, AMovesLinesAreHeldToTheSourceStockAtTheDocumentsMomen
     EXPECT_EQ(value("select 0e0+sum(invout) from inventory where transid='" + id + "' and productid='SOAP1'"), "50");
     EXPECT_EQ(value("select round(sum(invin-invout)) from inventory where productid='SOAP1' and departement='WH'"),
               "7");
+}
+
+// Lamps kept by serial number, each serial its own lot: L-A three at 100
+// (expiring first), L-B two at 110, L-C and L-D one each at 120 and 130.
+// Serials are proposed from the source's stock, one line's serial not
+// again on another, a serial's quantity held to its own lot, and with the
+// grid's batch input on each serial scanned posts its line and opens the
+// next for the same lamp.
+TEST_F(MovingAssemblyWalk, AMovesSerialsAreProposedHeldToTheirLotsAndScannedOneAfterAnother)
+{
+    exec("update company set usesnproduct=1, duplicatesn=1");
+    foodproduct("LAMP1", "8990009000088", "Desk lamp", 100);
+    lot("I/PI-M00003", "2026-03-01 09:00:00", "LAMP1", "L-A", "2027-05-31", 3, 100);
+    lot("I/PI-M00003", "2026-03-01 09:00:00", "LAMP1", "L-B", "2027-06-30", 2, 110);
+    lot("I/PI-M00003", "2026-03-01 09:00:00", "LAMP1", "L-C", "2027-07-31", 1, 120);
+    lot("I/PI-M00003", "2026-03-01 09:00:00", "LAMP1", "L-D", "2027-08-31", 1, 130);
+    start();
+    clerklogin({}, {});
+    auto *w = openmenu<tfrminventorymovingfo>("product|inventorymoving");
+    ASSERT_NE(w, nullptr) << shown();
+    activate(w);
+    kit::SqlQuery *h = w->module().sqlinventorymoving;
+    kit::SqlQuery *l = w->module().sqlinventorymovingdetail;
+    barkey(w, Qt::Key_F1);
+    ASSERT_TRUE(h->editing()) << shown();
+    typetab(w, w->wdivision, "HO");
+    const std::string id = s(w->wtransid->text());
+    ASSERT_FALSE(id.empty());
+    typetab(w, w->wdepartement, "WH");
+    for (QWidget *box : {static_cast<QWidget *>(w->wtodivision), static_cast<QWidget *>(w->wtodepartement)}) {
+        activate(box);
+        box->setFocus();
+        QTest::keyClicks(box, Q("Branch"));
+        key(w, Qt::Key_Tab);
+    }
+    typetab(w, w->waccountid, "11.001");
+
+    // the first serial to expire is proposed, with its expiry date
+    firstline(w->wgrid);
+    ASSERT_TRUE(typecell(w->wgrid, 0, "productid", Q("LAMP1")));
+    EXPECT_EQ(s(l->fieldByName(Q("snproduct"))->asString()), "L-A");
+    EXPECT_EQ(l->fieldByName(Q("expireddate"))->asDate(), QDate(2027, 5, 31));
+    // five asked of a serial with three: three
+    messages.clear();
+    ASSERT_TRUE(typecell(w->wgrid, 0, "qty", Q("5")));
+    EXPECT_EQ(shown(), s(getstr(Q("str_qtyadjusted"))));
+    EXPECT_EQ(l->fieldByName(Q("qty"))->asFloat(), 3);
+    // the lamp on a second line: L-A is held by the first, L-B proposed
+    newline(w->wgrid);
+    messages.clear();
+    ASSERT_TRUE(typecell(w->wgrid, 1, "productid", Q("LAMP1")));
+    EXPECT_EQ(shown(), "");
+    EXPECT_EQ(s(l->fieldByName(Q("snproduct"))->asString()), "L-B");
+    EXPECT_EQ(l->fieldByName(Q("expireddate"))->asDate(), QDate(2027, 6, 30));
+    // L-A typed there is refused
+    messages.clear();
+    typecell(w->wgrid, 1, "snproduct", Q("L-A"));
+    EXPECT_TRUE(messages.contains(getstr(Q("str_duplicatesn")))) << shown();
+    EXPECT_EQ(s(l->fieldByName(Q("snproduct"))->asString()), "L-B");
+    key(w, Qt::Key_Escape);
+
+    // batch input turned on from the grid's menu (right click, its entry)
+    activate(w->wgrid);
+    {
+        QWidget *top = w->wgrid->window();
+        QTest::mouseClick(top->windowHandle(), Qt::RightButton, {},
+                          w->wgrid->viewport()->mapTo(top, QPoint(40, 10)));
+        QApplication::processEvents();
+        auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+        ASSERT_EQ(menu, w->tpopupmenu1);
+        for (int i = 0; i < 6 && menu->activeAction() != w->batchsn; ++i)
+            QTest::keyClick(menu, Qt::Key_Down);
+        ASSERT_EQ(menu->activeAction(), w->batchsn);
+        QTest::keyClick(menu, Qt::Key_Return);
+        QApplication::processEvents();
+    }
+    ASSERT_TRUE(w->batchsn->isChecked());
+    // L-C scanned into a new line: the lamp's, posted, the next line open
+    // on the serial column, where L-D is scanned
+    newline(w->wgrid);
+    ASSERT_EQ(w->wgrid->model()->rowCount(), 3) << s(gridrows(w->wgrid));
+    ASSERT_TRUE(typecell(w->wgrid, 2, "snproduct", Q("L-C")));
+    EXPECT_EQ(w->wgrid->model()->rowCount(), 4) << s(gridrows(w->wgrid));
+    EXPECT_TRUE(QTest::qWaitFor([&] {
+        return w->wgrid->column(w->wgrid->currentIndex().column()).field == QLatin1String("snproduct");
+    }, 2000));
+    EXPECT_EQ(w->wgrid->currentIndex().row(), 3);
+    // the scanner types where the focus is
+    for (const QChar c : Q("L-D")) {
+        ASSERT_NE(QApplication::focusWidget(), nullptr);
+        QTest::keyClicks(QApplication::focusWidget(), QString(c));
+    }
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    QApplication::processEvents();
+    const std::string rows = s(gridrows(w->wgrid));
+    EXPECT_NE(rows.find("LAMP1:Desk lamp:L-C:"), std::string::npos) << rows;
+    EXPECT_NE(rows.find("LAMP1:Desk lamp:L-D:"), std::string::npos) << rows;
+    key(w, Qt::Key_Escape);
+
+    messages.clear();
+    barkey(w, Qt::Key_F3);
+    ASSERT_FALSE(h->editing()) << shown();
+    // each serial out of its own lot at its own value: 3 x 100 + 110 + 120
+    // + 130 = 660 across the cross-entry account
+    EXPECT_EQ(value("select group_concat(concat(snproduct,':',0e0+invout,'@',0e0+invvalue) order by snproduct) "
+                    "from inventory where transid='" + id + "' and departement='WH'"),
+              "L-A:3@100,L-B:1@110,L-C:1@120,L-D:1@130");
+    EXPECT_EQ(value("select group_concat(concat(snproduct,':',0e0+invin,'@',ifnull(expireddate,'-')) order by "
+                    "snproduct) from inventory where transid='" + id + "' and departement='BRS'"),
+              "L-A:3@2027-05-31,L-B:1@2027-06-30,L-C:1@2027-07-31,L-D:1@2027-08-31");
+    EXPECT_EQ(journal(id), "BR:11.001:0:660 BR:13.001:660:0 HO:11.001:660:0 HO:13.001:0:660");
 }
 
 } // namespace
