@@ -351,4 +351,136 @@ TEST_F(MovingAssemblyWalk, AMovesSerialsAreProposedHeldToTheirLotsAndScannedOneA
     EXPECT_EQ(journal(id), "BR:11.001:0:660 BR:13.001:660:0 HO:11.001:660:0 HO:13.001:0:660");
 }
 
+// A tool kit put together from six bolts and two hours of work. The
+// bolts' lots: three at 10, then five at 12 (taken in that order); the
+// work typed at 50 an hour. The bolts cost 3 x 10 + 3 x 12 = 66 (11 each),
+// the work 100: four kits cost 166, 41.5 each, brought into stock at that
+// and made the kit's cost price, the 166 posted from the goods' inventory
+// account to the kit's. The selling-price check puts 6 x 1,000 + 2 x 500 =
+// 7,000 against the kit's 3,000. The clerk changes and deletes the saved
+// assembly only with his supervisor's approval.
+TEST_F(MovingAssemblyWalk, AnAssemblyBringsTheKitInAtItsComponentsCostAndChangesOnlyWithTheSupervisor)
+{
+    foodproduct("BOLT1", "8990009000095", "Bolt", 10);
+    foodproduct("WORK1", "", "Assembly work", 0, 1);
+    foodproduct("KIT01", "", "Tool kit", 0, 0, 1, "V0002");
+    exec("update product set salesprice1=1000 where id='BOLT1'");
+    exec("update product set salesprice1=500 where id='WORK1'");
+    exec("update product set salesprice1=3000, inventoryacc='13.002' where id='KIT01'");
+    lot("I/PI-A00001", "2026-02-01 09:00:00", "BOLT1", "", "", 3, 10);
+    lot("I/PI-A00002", "2026-02-02 09:00:00", "BOLT1", "", "", 5, 12);
+    start();
+    clerklogin({{Q("020014"), Q("False")}, {Q("008003"), Q("True")}},
+               {{Q("020014"), Q("True")}, {Q("002003"), Q("True")}});
+    auto *w = openmenu<tfrmproductassemblefo>("product|assembly");
+    ASSERT_NE(w, nullptr) << shown();
+    activate(w);
+    w->askquantity = [](double &) { return false; };
+    kit::SqlQuery *h = w->module().sqlproductassemble;
+    kit::SqlQuery *l = w->module().sqlassembledetail;
+    barkey(w, Qt::Key_F1);
+    ASSERT_TRUE(h->editing()) << shown();
+    // the division's inventory counter, shared with the other stock documents
+    typetab(w, w->wdivision, "HO");
+    const std::string id = s(w->wtransid->text());
+    EXPECT_EQ(id, "I/IN-000002");
+    EXPECT_EQ(value("select inventoryidno from division where id='HO'"), "2");
+    EXPECT_EQ(s(h->fieldByName(Q("departement"))->asString()), "WH");
+    // saved without a kit, then without a quantity: refused, each named
+    messages.clear();
+    barkey(w, Qt::Key_F3);
+    EXPECT_TRUE(h->editing());
+    EXPECT_TRUE(messages.contains(getstr(Q("str_productnotblank")))) << shown();
+    typetab(w, w->wgroupid, "KIT01");
+    EXPECT_EQ(s(w->wgroupname->text()), "Tool kit");
+    EXPECT_EQ(s(w->wgroupunit->text()), "PCS");
+    messages.clear();
+    barkey(w, Qt::Key_F3);
+    EXPECT_TRUE(h->editing());
+    EXPECT_TRUE(messages.contains(getstr(Q("str_notzero")))) << shown();
+    EXPECT_EQ(value("select count(*) from productassemble"), "0");
+    typetab(w, w->wgroupqty, "4");
+
+    newline(w->wgrid);
+    ASSERT_TRUE(typecell(w->wgrid, l->currentDisplayRow(), "productid", Q("BOLT1")));
+    ASSERT_TRUE(typecell(w->wgrid, l->currentDisplayRow(), "qty", Q("6")));
+    newline(w->wgrid);
+    ASSERT_TRUE(typecell(w->wgrid, l->currentDisplayRow(), "productid", Q("WORK1")));
+    ASSERT_TRUE(typecell(w->wgrid, l->currentDisplayRow(), "qty", Q("2")));
+    ASSERT_TRUE(typecell(w->wgrid, l->currentDisplayRow(), "cogs", Q("50")));
+    EXPECT_EQ(l->fieldByName(Q("subtotal"))->asFloat(), 100);
+
+    // the selling price: 7,000 of components against the kit's 3,000 (in
+    // the workstation's money format)
+    activate(w);
+    QTest::mouseClick(w->btncheck, Qt::LeftButton);
+    QApplication::processEvents();
+    EXPECT_EQ(s(w->wcurrprice->text()), "3,000.0");
+    EXPECT_EQ(s(w->wassmprice->text()), "7,000.0");
+    EXPECT_EQ(s(w->wdeltaprice->text()), "-4,000.0");
+    EXPECT_EQ(s(w->wpricechange->text()), "7,000.0");
+    // taken as the kit's price, asked first
+    ASSERT_TRUE(w->btnupdate->isEnabled());
+    messages.clear();
+    QTest::mouseClick(w->btnupdate, Qt::LeftButton);
+    EXPECT_EQ(shown(), s(getstr(Q("str_asksalesprice"))));
+
+    messages.clear();
+    barkey(w, Qt::Key_F3);
+    ASSERT_FALSE(h->editing()) << shown();
+    ASSERT_TRUE(w->lastsaveok()) << shown();
+    EXPECT_EQ(stock(id), "WH:BOLT1:0-3@10/I/PI-A00001 WH:BOLT1:0-3@12/I/PI-A00002 WH:KIT01:4-0@41.5/" + id);
+    EXPECT_EQ(value("select supplier from inventory where transid='" + id + "' and productid='KIT01'"), "V0002");
+    EXPECT_EQ(journal(id), "HO:13.001:0:166 HO:13.002:166:0");
+    EXPECT_EQ(value("select group_concat(concat(productid,':',0e0+qty,'x',0e0+cogs,'=',0e0+subtotal) order by id) "
+                    "from productassembledetail where transid='" + id + "'"),
+              "BOLT1:6x11=66,WORK1:2x50=100");
+    EXPECT_EQ(value("select 0e0+cogs from productassemble where id='" + id + "'"), "41.5");
+    // no location row for the kit: the product's own purchase figures
+    EXPECT_EQ(value("select concat_ws('/',0e0+costprice,0e0+purchasedisc,0e0+purchasetax,0e0+netpurchase,"
+                    "0e0+salesprice1) from product where id='KIT01'"),
+              "41.5/0/0/41.5/7000");
+
+    // F2: the supervisor asked; refused, nothing changes
+    QString right, reference;
+    script({ztest::requestrefused(&right)});
+    barkey(w, Qt::Key_F2);
+    settle();
+    EXPECT_EQ(s(right), "020014");
+    EXPECT_FALSE(h->editing());
+    EXPECT_EQ(value("select count(*) from logtransactions where fromtransaction=17"), "0");
+    // approved at his own login: two kits of the same components, 83 each
+    activate(w);
+    script({ztest::approvedby(db, supervisor, supervisorpw, &right, &reference)}, 200);
+    barkey(w, Qt::Key_F2);
+    ASSERT_TRUE(h->editing()) << shown();
+    EXPECT_EQ(s(reference), id);
+    EXPECT_EQ(value("select summary from logtransactions where fromtransaction=17"),
+              "EDIT TRANSACTION => ID:" + id + "GROUP ID => ID:KIT01; ITEM:2; QUANTITY:8; VALUE:" +
+                  s(w->wsumcogs->text()));
+    EXPECT_NE(s(w->wsumcogs->text()).find("166"), std::string::npos) << s(w->wsumcogs->text());
+    typetab(w, w->wgroupqty, "2");
+    messages.clear();
+    barkey(w, Qt::Key_F3);
+    ASSERT_FALSE(h->editing()) << shown();
+    EXPECT_EQ(stock(id), "WH:BOLT1:0-3@10/I/PI-A00001 WH:BOLT1:0-3@12/I/PI-A00002 WH:KIT01:2-0@83/" + id);
+    EXPECT_EQ(value("select 0e0+costprice from product where id='KIT01'"), "83");
+    EXPECT_EQ(value("select concat_ws('|',kind,reference,approved,done) from authorityrequest where approved=1"),
+              "020014|" + id + "|1|1");
+
+    // F5: asked again, approved, the assembly goes with its rows
+    activate(w);
+    answer = QMessageBox::Yes;
+    script({ztest::approvedby(db, supervisor, supervisorpw, &right, &reference)}, 200);
+    barkey(w, Qt::Key_F5);
+    settle();
+    EXPECT_EQ(value("select count(*) from productassemble where id='" + id + "'"), "0") << shown();
+    EXPECT_EQ(value("select count(*) from productassembledetail where transid='" + id + "'"), "0");
+    EXPECT_EQ(stock(id), "");
+    EXPECT_EQ(journal(id), "");
+    EXPECT_EQ(value("select group_concat(substring_index(summary,' ',1) order by id) from logtransactions where "
+                    "fromtransaction=17"),
+              "EDIT,DELETE");
+}
+
 } // namespace
