@@ -9,6 +9,7 @@
 // inventory accounts, the cost price, the selling-price check, and a saved
 // assembly changed and deleted only with the supervisor's approval.
 #include "app/langtexts.h"
+#include "dataentry/qvdbbuttons.h"
 #include "inventory/frminventorymoving.h"
 #include "inventory/frmproductassemble.h"
 #include "inventory/engine/inventorymoving.h"
@@ -25,6 +26,7 @@
 #include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QToolButton>
 
 #include <unistd.h>
 
@@ -47,6 +49,8 @@ protected:
         ProgramWalk::TearDown();
         dropaccount(clerk);
         dropaccount(supervisor);
+        for (const QString &o : others)
+            dropaccount(o);
     }
     // A lot of `product` at HO/WH brought in by document `id` at `when`.
     void lot(const char *id, const char *when, const char *product, const char *sn, const char *expires,
@@ -92,6 +96,7 @@ protected:
     }
     std::string shown() { return s(messages.join(u'|')); }
     QString clerk, supervisor;
+    QStringList others; // more clerks a walk made
     const QString clerkpw = QStringLiteral("moves 5"), supervisorpw = QStringLiteral("boss 8");
 };
 
@@ -481,6 +486,161 @@ TEST_F(MovingAssemblyWalk, AnAssemblyBringsTheKitInAtItsComponentsCostAndChanges
     EXPECT_EQ(value("select group_concat(substring_index(summary,' ',1) order by id) from logtransactions where "
                     "fromtransaction=17"),
               "EDIT,DELETE");
+}
+
+// The numbers and the list of the assembly window. A clerk numbering
+// automatically: the number drawn from the head office's inventory counter
+// goes back when he opens the division list while it is still the
+// counter's last, and at a cancel only then. A clerk numbering by hand:
+// an empty number and a number already used are refused. A clerk held to
+// the head office and the branch sees only their assemblies.
+TEST_F(MovingAssemblyWalk, AnAssemblysNumberGoesBackOnlyWhileItIsTheLastAndTheListKeepsToTheClerksDivisions)
+{
+    foodproduct("KIT01", "", "Tool kit", 0);
+    foodproduct("BOLT1", "8990009000095", "Bolt", 10);
+    lot("I/PI-A00001", "2026-02-01 09:00:00", "BOLT1", "", "", 5, 10);
+    exec("insert into division (id,description,parent,isgroup,frminventoryid,inventoryidno,retainedearningacc,"
+         "exchangerateacc) values ('WS','Workshop','',0,'W/IN-%0:6.6d',0,'31.002','42.004')");
+    exec("insert into departement (id,name,description,division,isactive) values ('WSF','Workshop floor','','WS',1)");
+    for (const char *row : {"('I/AS-HO0001','2026-02-03','09:00:00','HO','WH')",
+                            "('B/AS-BR0001','2026-02-04','09:00:00','BR','BRS')",
+                            "('W/AS-WS0001','2026-02-05','09:00:00','WS','WSF')"})
+        exec(std::string("insert into productassemble (id,transdate,transtime,division,departement,productid,unit,"
+                         "qty,cogs,memo,usercreate,useredit) values ") +
+             std::string(row).substr(0, std::string(row).size() - 1) + ",'KIT01','PCS',1,10,'','" + s(user) +
+             "','')");
+    start();
+    const QString pid = QString::number(::getpid());
+    const std::string counter = "select inventoryidno from division where id='HO'";
+    // the three clerks made first, by the administrator
+    const QString auto_ = QStringLiteral("maa") + pid, byhand = QStringLiteral("mab") + pid,
+                  held = QStringLiteral("mac") + pid;
+    ztest::saveprogramuser(frmoptionsfo->wmysql, user, auto_, clerkpw, {});
+    ztest::saveprogramuser(frmoptionsfo->wmysql, user, byhand, clerkpw,
+                           {{Q("020010"), Q("False")}, {Q("008003"), Q("False")}});
+    ztest::saveprogramuser(frmoptionsfo->wmysql, user, held, clerkpw,
+                           {{Q("003002"), Q("HO;BR")}, {Q("003003"), Q("True")}});
+    others << auto_ << byhand << held;
+    auto open = [&](const QString &who) {
+        EXPECT_TRUE(relogin(who, clerkpw)) << shown();
+        auto *w = openmenu<tfrmproductassemblefo>("product|assembly");
+        if (w) {
+            activate(w);
+            w->askquantity = [](double &) { return false; };
+        }
+        return w;
+    };
+
+    // numbering automatically
+    auto *w = open(auto_);
+    ASSERT_NE(w, nullptr) << shown();
+    kit::SqlQuery *h = w->module().sqlproductassemble;
+    barkey(w, Qt::Key_F1);
+    ASSERT_TRUE(h->editing()) << shown();
+    typetab(w, w->wdivision, "HO");
+    EXPECT_EQ(s(w->wtransid->text()), "I/IN-000002");
+    EXPECT_EQ(value(counter), "2");
+    // the division list opened: the number is still the last, it goes
+    // back; the head office picked in it again draws it again
+    activate(w->wdivision);
+    QTest::mouseClick(w->wdivision, Qt::LeftButton);
+    QApplication::processEvents();
+    EXPECT_EQ(value(counter), "1");
+    {
+        QAbstractItemView *list = w->wdivision->view();
+        ASSERT_TRUE(list && list->isVisible());
+        QTest::keyClicks(list, Q("Head"));
+        QTest::keyClick(list, Qt::Key_Return);
+        QApplication::processEvents();
+    }
+    key(w, Qt::Key_Tab);
+    EXPECT_EQ(s(w->wtransid->text()), "I/IN-000002");
+    EXPECT_EQ(value(counter), "2");
+    // another workstation draws the next: the cancel leaves the counter
+    exec("update division set inventoryidno=3 where id='HO'");
+    answer = QMessageBox::Yes;
+    barkey(w, Qt::Key_F4);
+    ASSERT_FALSE(h->editing()) << shown();
+    EXPECT_EQ(value(counter), "3"); // not the last: kept
+    barkey(w, Qt::Key_F1);
+    typetab(w, w->wdivision, "HO");
+    EXPECT_EQ(s(w->wtransid->text()), "I/IN-000004");
+    barkey(w, Qt::Key_F4);
+    ASSERT_FALSE(h->editing()) << shown();
+    EXPECT_EQ(value(counter), "3"); // the last: given back
+    EXPECT_EQ(value("select count(*) from productassemble"), "3");
+
+    // numbering by hand, without the right to set selling prices
+    w = open(byhand);
+    ASSERT_NE(w, nullptr) << shown();
+    h = w->module().sqlproductassemble;
+    barkey(w, Qt::Key_F1);
+    ASSERT_TRUE(h->editing()) << shown();
+    // his division preset and left as it is: no departement yet
+    EXPECT_EQ(s(w->wdivision->currentText()), "Head office");
+    EXPECT_EQ(s(w->wdepartement->currentText()), "");
+    EXPECT_EQ(s(w->wtransid->text()), "");
+    EXPECT_EQ(value(counter), "3");
+    EXPECT_FALSE(w->btnupdate->isEnabled());
+    typetab(w, w->wgroupid, "KIT01");
+    typetab(w, w->wgroupqty, "1");
+    messages.clear();
+    barkey(w, Qt::Key_F3);
+    EXPECT_TRUE(h->editing());
+    EXPECT_TRUE(messages.join(u'|').contains(getstr(Q("str_notblank")))) << shown();
+    messages.clear();
+    typetab(w, w->wtransid, "B/AS-BR0001");
+    EXPECT_EQ(shown(), s(getstr(Q("str_transidexists"))));
+    EXPECT_EQ(s(w->wtransid->text()), "");
+    typetab(w, w->wtransid, "I/AS-HO0002");
+    EXPECT_EQ(s(w->wtransid->text()), "I/AS-HO0002");
+    kit::SqlQuery *l = w->module().sqlassembledetail;
+    newline(w->wgrid);
+    ASSERT_TRUE(typecell(w->wgrid, l->currentDisplayRow(), "productid", Q("BOLT1")));
+    ASSERT_TRUE(typecell(w->wgrid, l->currentDisplayRow(), "qty", Q("2")));
+    // saved without a departement: refused, nothing written
+    messages.clear();
+    barkey(w, Qt::Key_F3);
+    EXPECT_TRUE(h->editing());
+    EXPECT_TRUE(messages.contains(getstr(Q("str_departement")) + u' ' + getstr(Q("str_notblank")))) << shown();
+    EXPECT_EQ(value("select count(*) from inventory where transid='I/AS-HO0002'"), "0");
+    // the main store picked from its list: saved
+    activate(w->wdepartement);
+    QTest::mouseClick(w->wdepartement, Qt::LeftButton);
+    QApplication::processEvents();
+    if (QAbstractItemView *list = w->wdepartement->view(); list && list->isVisible()) {
+        QTest::keyClicks(list, Q("Main"));
+        QTest::keyClick(list, Qt::Key_Return);
+        QApplication::processEvents();
+    }
+    EXPECT_EQ(s(h->fieldByName(Q("departement"))->asString()), "WH");
+    // the bolts entered before the store was known were held to none on
+    // hand: typed again
+    ASSERT_TRUE(clickcell(w->wgrid, 0));
+    ASSERT_TRUE(typecell(w->wgrid, 0, "qty", Q("2")));
+    messages.clear();
+    barkey(w, Qt::Key_F3);
+    ASSERT_FALSE(h->editing()) << shown();
+    EXPECT_EQ(stock("I/AS-HO0002"), "WH:BOLT1:0-2@10/I/PI-A00001 WH:KIT01:1-0@20/I/AS-HO0002");
+    EXPECT_EQ(value(counter), "3");
+
+    // held to the head office and the branch: their assemblies alone
+    w = open(held);
+    ASSERT_NE(w, nullptr) << shown();
+    QStringList listed;
+    activate(w);
+    QTest::mouseClick(w->wbuttonsdetail->button(dbb_first), Qt::LeftButton);
+    for (int i = 0; i < 6; ++i) {
+        listed << w->wtransid->text();
+        QToolButton *next = w->wbuttonsdetail->button(dbb_next);
+        if (!next->isEnabled())
+            break;
+        QTest::mouseClick(next, Qt::LeftButton);
+        QApplication::processEvents();
+        if (w->wtransid->text() == listed.last())
+            break;
+    }
+    EXPECT_EQ(s(listed.join(u' ')), "I/AS-HO0001 B/AS-BR0001 I/AS-HO0002");
 }
 
 } // namespace
