@@ -430,6 +430,9 @@ void tfrminventorymovingfo::bindlines()
     // The product lookup (and with it the picture) follows the current line.
     d->AfterScroll = [this](kit::DataSet &ds) {
         const QString code = text(&ds, "productid");
+        // a serial scanned into a new line is one more of the line last gone to
+        if (!ds.editing())
+            lastproductid_ = code;
         kit::SqlQuery *p = module_->sqlfindproduct;
         if (ds.editing() || code.isEmpty() || (p->active() && p->paramValue(QStringLiteral("pid")).toString() == code))
             return;
@@ -507,6 +510,9 @@ void tfrminventorymovingfo::bindlines()
                 if (text(line, "productid").isEmpty() && !lastproductid_.isEmpty()) {
                     line->fieldByName(QStringLiteral("productid"))->setAsString(lastproductid_);
                     module_->enterproduct(lastproductid_);
+                    // the serial scanned stays, whatever the product proposes
+                    if (text(line, "snproduct") != sn)
+                        line->fieldByName(QStringLiteral("snproduct"))->setValue(sn);
                 }
                 module_->entersn(sn); // its expiry date
                 if (!batchsn->isChecked() || sn.isEmpty() || !module_->postline())

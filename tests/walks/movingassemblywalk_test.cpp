@@ -303,6 +303,26 @@ TEST_F(MovingAssemblyWalk, AMovesSerialsAreProposedHeldToTheirLotsAndScannedOneA
     EXPECT_TRUE(messages.contains(getstr(Q("str_duplicatesn")))) << shown();
     EXPECT_EQ(s(l->fieldByName(Q("snproduct"))->asString()), "L-B");
     key(w, Qt::Key_Escape);
+    // a fan typed over the lamp: a fan's serial, not the lamp's; the lamp
+    // again: L-B again
+    ASSERT_TRUE(typecell(w->wgrid, 1, "productid", Q("P0007")));
+    EXPECT_EQ(s(l->fieldByName(Q("snproduct"))->asString()), "FAN-0001");
+    ASSERT_TRUE(typecell(w->wgrid, 1, "productid", Q("LAMP1")));
+    EXPECT_EQ(s(l->fieldByName(Q("snproduct"))->asString()), "L-B");
+    EXPECT_EQ(l->fieldByName(Q("expireddate"))->asDate(), QDate(2027, 6, 30));
+    key(w, Qt::Key_Escape);
+    // oil, kept without serials: held to the hundred in the store
+    newline(w->wgrid);
+    ASSERT_TRUE(typecell(w->wgrid, 2, "productid", Q("P0002")));
+    EXPECT_EQ(s(l->fieldByName(Q("snproduct"))->asString()), "");
+    messages.clear();
+    ASSERT_TRUE(typecell(w->wgrid, 2, "qty", Q("150")));
+    EXPECT_EQ(shown(), s(getstr(Q("str_qtyadjusted"))));
+    EXPECT_EQ(l->fieldByName(Q("qty"))->asFloat(), 100);
+    ASSERT_TRUE(typecell(w->wgrid, 2, "qty", Q("2")));
+    key(w, Qt::Key_Escape);
+    // back on the first lamp line: the lamp is the product a scan goes on
+    ASSERT_TRUE(clickcell(w->wgrid, 0));
 
     // batch input turned on from the grid's menu (right click, its entry)
     activate(w->wgrid);
@@ -320,16 +340,16 @@ TEST_F(MovingAssemblyWalk, AMovesSerialsAreProposedHeldToTheirLotsAndScannedOneA
         QApplication::processEvents();
     }
     ASSERT_TRUE(w->batchsn->isChecked());
-    // L-C scanned into a new line: the lamp's, posted, the next line open
+    // L-C scanned into a new line: a lamp, posted, the next line open
     // on the serial column, where L-D is scanned
     newline(w->wgrid);
-    ASSERT_EQ(w->wgrid->model()->rowCount(), 3) << s(gridrows(w->wgrid));
-    ASSERT_TRUE(typecell(w->wgrid, 2, "snproduct", Q("L-C")));
-    EXPECT_EQ(w->wgrid->model()->rowCount(), 4) << s(gridrows(w->wgrid));
+    ASSERT_EQ(w->wgrid->model()->rowCount(), 4) << s(gridrows(w->wgrid));
+    ASSERT_TRUE(typecell(w->wgrid, 3, "snproduct", Q("L-C")));
+    EXPECT_EQ(w->wgrid->model()->rowCount(), 5) << s(gridrows(w->wgrid));
     EXPECT_TRUE(QTest::qWaitFor([&] {
         return w->wgrid->column(w->wgrid->currentIndex().column()).field == QLatin1String("snproduct");
     }, 2000));
-    EXPECT_EQ(w->wgrid->currentIndex().row(), 3);
+    EXPECT_EQ(w->wgrid->currentIndex().row(), 4);
     // the scanner types where the focus is
     for (const QChar c : Q("L-D")) {
         ASSERT_NE(QApplication::focusWidget(), nullptr);
@@ -346,14 +366,15 @@ TEST_F(MovingAssemblyWalk, AMovesSerialsAreProposedHeldToTheirLotsAndScannedOneA
     barkey(w, Qt::Key_F3);
     ASSERT_FALSE(h->editing()) << shown();
     // each serial out of its own lot at its own value: 3 x 100 + 110 + 120
-    // + 130 = 660 across the cross-entry account
+    // + 130 = 660, with two oils at 30,000 60,660 across the cross-entry
+    // account
     EXPECT_EQ(value("select group_concat(concat(snproduct,':',0e0+invout,'@',0e0+invvalue) order by snproduct) "
                     "from inventory where transid='" + id + "' and departement='WH'"),
-              "L-A:3@100,L-B:1@110,L-C:1@120,L-D:1@130");
+              ":2@30000,L-A:3@100,L-B:1@110,L-C:1@120,L-D:1@130");
     EXPECT_EQ(value("select group_concat(concat(snproduct,':',0e0+invin,'@',ifnull(expireddate,'-')) order by "
                     "snproduct) from inventory where transid='" + id + "' and departement='BRS'"),
-              "L-A:3@2027-05-31,L-B:1@2027-06-30,L-C:1@2027-07-31,L-D:1@2027-08-31");
-    EXPECT_EQ(journal(id), "BR:11.001:0:660 BR:13.001:660:0 HO:11.001:660:0 HO:13.001:0:660");
+              ":2@-,L-A:3@2027-05-31,L-B:1@2027-06-30,L-C:1@2027-07-31,L-D:1@2027-08-31");
+    EXPECT_EQ(journal(id), "BR:11.001:0:60660 BR:13.001:60660:0 HO:11.001:60660:0 HO:13.001:0:60660");
 }
 
 // A tool kit put together from six bolts and two hours of work. The
