@@ -435,6 +435,9 @@ QString tproductassemblemodule::checkbeforesave()
         focusfield_ = QStringLiteral("qty");
         return QStringLiteral("str_notzero");
     }
+    // Below 0 is refused too: a kit taken out of stock by its own assembly
+    // would credit the kit's inventory with the components' cost while the
+    // components still leave; the save refuses it as well.
     if (qty < 0) {
         focusfield_ = QStringLiteral("qty");
         return QStringLiteral("str_qtynotpositive");

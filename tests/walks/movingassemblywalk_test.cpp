@@ -290,6 +290,10 @@ TEST_F(MovingAssemblyWalk, AMovesSerialsAreProposedHeldToTheirLotsAndScannedOneA
     ASSERT_TRUE(typecell(w->wgrid, 0, "qty", Q("5")));
     EXPECT_EQ(shown(), s(getstr(Q("str_qtyadjusted"))));
     EXPECT_EQ(l->fieldByName(Q("qty"))->asFloat(), 3);
+    // the three typed: all there, nothing said
+    messages.clear();
+    ASSERT_TRUE(typecell(w->wgrid, 0, "qty", Q("3")));
+    EXPECT_EQ(shown(), "");
     // the lamp on a second line: L-A is held by the first, L-B proposed
     newline(w->wgrid);
     messages.clear();
