@@ -8,9 +8,9 @@
 #include "dataentry/frmfindmaster.h"
 #include "dataentry/gridrotate.h"
 #include "dataentry/inputqtyhook.h"
+#include "dataentry/pricehistory.h"
 #include "dataentry/qvdbbuttons.h"
 #include "dataentry/texim.h"
-#include "ledger/stock/locationstock.h"
 #include "ledger/stock/stockledger.h"
 #include "kit/apppath.h"
 #include "kit/db/field.h"
@@ -289,13 +289,15 @@ void tfrminventorymovingfo::showinventorybalance()
     const QString product = text(d, "productid");
     if (product.isEmpty() || !connection())
         return;
-    // the stock of the product per location, from the lot table
-    QString t = getstr(QStringLiteral("str_balance")) + QStringLiteral(" : ") + product + QStringLiteral(" - ") +
-                text(d, "productname") + QStringLiteral("\n");
-    for (const tlocationstock &s : locationstock(*connection(), product))
-        t += s.division + QStringLiteral(" / ") + s.departement + QStringLiteral(": ") +
-             kit::formatFloat(s.balance, L(qtyformat)) + QStringLiteral("\n");
-    showmessagesound(t, getcaption(QStringLiteral("cap_information")), 0);
+    // the stock of the line's product per location, in the shared stock window
+    auto *dialog = new tfrminventoryinfofo(this); // frees itself when closed
+    dialog->productid = product;
+    dialog->productname = text(d, "productname");
+    kit::SqlQuery *p = module_->sqlfindproduct;
+    if (p->active() && !p->isEmpty() && text(p, "id") == product)
+        dialog->productunit = text(p, "defunit");
+    dialog->process();
+    dialog->exec();
 }
 
 void tfrminventorymovingfo::updatelang()

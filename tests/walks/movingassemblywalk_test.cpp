@@ -9,6 +9,7 @@
 // inventory accounts, the cost price, the selling-price check, and a saved
 // assembly changed and deleted only with the supervisor's approval.
 #include "app/langtexts.h"
+#include "dataentry/pricehistory.h"
 #include "dataentry/qvdbbuttons.h"
 #include "inventory/frminventorymoving.h"
 #include "inventory/frmproductassemble.h"
@@ -26,6 +27,7 @@
 #include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QTableView>
 #include <QToolButton>
 
 #include <unistd.h>
@@ -226,6 +228,43 @@ TEST_F(MovingAssemblyWalk, AMovesLinesAreHeldToTheSourceStockAtTheDocumentsMomen
     EXPECT_EQ(value("select group_concat(concat(productid,':',0e0+qty,unit,'@',transdate) order by id) from "
                     "inventorymovingdetail where transid='" + id + "'"),
               "SOAP1:8SIX@2026-03-10 10:00:00,P0002:1PCS@2026-03-10 10:00:00");
+
+    // the soap's stock per location from the grid's menu: nine left in
+    // the store (57 - 48), 48 at the branch
+    ASSERT_TRUE(clickcell(w->wgrid, 0));
+    QString frame, stockrows;
+    script({[&](QWidget &modal) {
+        auto *info = qobject_cast<tfrminventoryinfofo *>(&modal);
+        if (!info)
+            return false;
+        frame = info->gridframe->title();
+        QAbstractItemModel *m = info->gridstock->model();
+        for (int r = 0; r < m->rowCount(); ++r) {
+            QStringList cells;
+            for (int c = 0; c < m->columnCount(); ++c)
+                cells << m->index(r, c).data().toString();
+            stockrows += cells.join(u':') + u' ';
+        }
+        QTest::mouseClick(info->btnok, Qt::LeftButton);
+        return true;
+    }});
+    {
+        QWidget *top = w->wgrid->window();
+        QTest::mouseClick(top->windowHandle(), Qt::RightButton, {},
+                          w->wgrid->viewport()->mapTo(top, QPoint(40, 10)));
+        QApplication::processEvents();
+        auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+        ASSERT_EQ(menu, w->tpopupmenu1);
+        for (int i = 0; i < 6 && menu->activeAction() != w->inventorybal; ++i)
+            QTest::keyClick(menu, Qt::Key_Down);
+        ASSERT_EQ(menu->activeAction(), w->inventorybal);
+        QTest::keyClick(menu, Qt::Key_Return);
+        QApplication::processEvents();
+    }
+    settle();
+    EXPECT_EQ(seen, QStringList{Q("tfrminventoryinfofo")}) << shown();
+    EXPECT_EQ(s(frame), s(getstr(Q("str_balance")) + Q(" : SOAP1 - Bath soap (PCS)")));
+    EXPECT_EQ(s(stockrows), "Branch store:Branch store:48.0 Head office:Main store:9.0 ");
 
     // opened again with the supervisor's approval: the move's own rows do
     // not count against it, so the fifty are there for it again
