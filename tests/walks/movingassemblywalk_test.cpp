@@ -209,7 +209,25 @@ TEST_F(MovingAssemblyWalk, AMovesLinesAreHeldToTheSourceStockAtTheDocumentsMomen
     EXPECT_EQ(s(l->fieldByName(Q("unit"))->asString()), "PCS");
     EXPECT_EQ(l->fieldByName(Q("qty"))->asFloat(), 1);
     key(w, Qt::Key_Down);
-    // a third line left without a product is not kept
+    // a third line: Return in its empty product cell opens the product
+    // finder, the coffee picked there comes in; the line deleted again
+    newline(w->wgrid);
+    {
+        auto picked = std::make_shared<bool>(false);
+        pickfound(Q("P0005"), picked);
+        ASSERT_TRUE(clickcell(w->wgrid, 2, 0));
+        key(w, Qt::Key_F2);
+        key(w, Qt::Key_Return);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return *picked; }, 5000));
+        settle();
+        EXPECT_EQ(s(l->fieldByName(Q("productid"))->asString()), "P0005") << s(gridrows(w->wgrid));
+        EXPECT_EQ(s(l->fieldByName(Q("productname"))->asString()), "Coffee 200 g");
+        ASSERT_TRUE(clickcell(w->wgrid, 2, 0));
+        QTest::keyClick(w->wgrid, Qt::Key_Delete, Qt::ControlModifier);
+        QApplication::processEvents();
+        settle();
+    }
+    // a fourth line left without a product is not kept
     newline(w->wgrid);
     key(w, Qt::Key_Up);
     EXPECT_EQ(w->wgrid->model()->rowCount(), 2) << s(gridrows(w->wgrid));
