@@ -386,20 +386,21 @@ TEST_F(MovingAssemblyWalk, AMovesSerialsAreProposedHeldToTheirLotsAndScannedOneA
     ASSERT_TRUE(clickcell(w->wgrid, 0));
 
     // batch input turned on from the grid's menu (right click, its entry)
-    activate(w->wgrid);
-    {
+    const auto menuentry = [&](QAction *entry) {
+        activate(w->wgrid);
         QWidget *top = w->wgrid->window();
         QTest::mouseClick(top->windowHandle(), Qt::RightButton, {},
                           w->wgrid->viewport()->mapTo(top, QPoint(40, 10)));
         QApplication::processEvents();
         auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
         ASSERT_EQ(menu, w->tpopupmenu1);
-        for (int i = 0; i < 6 && menu->activeAction() != w->batchsn; ++i)
+        for (int i = 0; i < 6 && menu->activeAction() != entry; ++i)
             QTest::keyClick(menu, Qt::Key_Down);
-        ASSERT_EQ(menu->activeAction(), w->batchsn);
+        ASSERT_EQ(menu->activeAction(), entry);
         QTest::keyClick(menu, Qt::Key_Return);
         QApplication::processEvents();
-    }
+    };
+    menuentry(w->batchsn);
     ASSERT_TRUE(w->batchsn->isChecked());
     // L-C scanned into a new line: a lamp, posted, the next line open
     // on the serial column, where L-D is scanned
@@ -421,6 +422,22 @@ TEST_F(MovingAssemblyWalk, AMovesSerialsAreProposedHeldToTheirLotsAndScannedOneA
     const std::string rows = s(gridrows(w->wgrid));
     EXPECT_NE(rows.find("LAMP1:Desk lamp:L-C:"), std::string::npos) << rows;
     EXPECT_NE(rows.find("LAMP1:Desk lamp:L-D:"), std::string::npos) << rows;
+    key(w, Qt::Key_Escape);
+    // with batch input on, Return stays in the cell it ends; turned off,
+    // it goes on to the next column again
+    const auto column = [&] { return s(w->wgrid->column(w->wgrid->currentIndex().column()).field); };
+    if (l->editing()) // the empty line the last scan opened dropped
+        key(w, Qt::Key_Escape);
+    ASSERT_EQ(w->wgrid->model()->rowCount(), 5) << s(gridrows(w->wgrid));
+    ASSERT_TRUE(typecell(w->wgrid, 2, "qty", Q("2")));
+    QApplication::processEvents();
+    EXPECT_EQ(column(), "qty");
+    key(w, Qt::Key_Escape);
+    menuentry(w->batchsn);
+    ASSERT_FALSE(w->batchsn->isChecked());
+    ASSERT_TRUE(typecell(w->wgrid, 2, "qty", Q("2")));
+    QApplication::processEvents();
+    EXPECT_EQ(column(), "unit");
     key(w, Qt::Key_Escape);
 
     messages.clear();
