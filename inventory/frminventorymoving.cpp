@@ -8,9 +8,9 @@
 #include "dataentry/frmfindmaster.h"
 #include "dataentry/gridrotate.h"
 #include "dataentry/inputqtyhook.h"
+#include "dataentry/pricehistory.h"
 #include "dataentry/qvdbbuttons.h"
 #include "dataentry/texim.h"
-#include "ledger/stock/locationstock.h"
 #include "ledger/stock/stockledger.h"
 #include "kit/apppath.h"
 #include "kit/db/field.h"
@@ -37,6 +37,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QSplitter>
+#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -275,7 +276,10 @@ void tfrminventorymovingfo::buildpopup()
 
 void tfrminventorymovingfo::checkbatchsn(bool on)
 {
-    // While serials are scanned one after another, Return stays in their column.
+    // While serials are scanned one after another, Return stays in their
+    // column: the scanner's Return posts the line and the next serial goes
+    // into the serial cell of the line it opens.
+    wgrid->setReturnMovesNext(!on);
     wgrid->setWrapColumns(!on && optionrotatecol());
 }
 
@@ -285,13 +289,15 @@ void tfrminventorymovingfo::showinventorybalance()
     const QString product = text(d, "productid");
     if (product.isEmpty() || !connection())
         return;
-    // the stock of the product per location, from the lot table
-    QString t = getstr(QStringLiteral("str_balance")) + QStringLiteral(" : ") + product + QStringLiteral(" - ") +
-                text(d, "productname") + QStringLiteral("\n");
-    for (const tlocationstock &s : locationstock(*connection(), product))
-        t += s.division + QStringLiteral(" / ") + s.departement + QStringLiteral(": ") +
-             kit::formatFloat(s.balance, L(qtyformat)) + QStringLiteral("\n");
-    showmessagesound(t, getcaption(QStringLiteral("cap_information")), 0);
+    // the stock of the line's product per location, in the shared stock window
+    auto *dialog = new tfrminventoryinfofo(this); // frees itself when closed
+    dialog->productid = product;
+    dialog->productname = text(d, "productname");
+    kit::SqlQuery *p = module_->sqlfindproduct;
+    if (p->active() && !p->isEmpty() && text(p, "id") == product)
+        dialog->productunit = text(p, "defunit");
+    dialog->process();
+    dialog->exec();
 }
 
 void tfrminventorymovingfo::updatelang()
@@ -426,6 +432,9 @@ void tfrminventorymovingfo::bindlines()
     // The product lookup (and with it the picture) follows the current line.
     d->AfterScroll = [this](kit::DataSet &ds) {
         const QString code = text(&ds, "productid");
+        // a serial scanned into a new line is one more of the line last gone to
+        if (!ds.editing())
+            lastproductid_ = code;
         kit::SqlQuery *p = module_->sqlfindproduct;
         if (ds.editing() || code.isEmpty() || (p->active() && p->paramValue(QStringLiteral("pid")).toString() == code))
             return;
@@ -449,9 +458,13 @@ void tfrminventorymovingfo::bindlines()
                     accept = false;
                     break;
                 case tdocentry::refused:
+                    // the product again on another line declined: the cell
+                    // is emptied, and nothing more is said of it
                     v = QString();
+                    declined_ = true;
                     break;
                 default:
+                    declined_ = declined_ && code.isEmpty();
                     v = code;
                 }
             };
@@ -465,6 +478,8 @@ void tfrminventorymovingfo::bindlines()
             };
             f->ondataentered = [this](kit::Field &fl) {
                 const QString code = fl.asString();
+                if (code.isEmpty() && declined_)
+                    return;
                 if (module_->enterproduct(code) == tdocentry::notfound)
                     message(code + getstr(QStringLiteral("str_productnotfound")));
                 else if (!module_->message().isEmpty())
@@ -497,15 +512,24 @@ void tfrminventorymovingfo::bindlines()
                 if (text(line, "productid").isEmpty() && !lastproductid_.isEmpty()) {
                     line->fieldByName(QStringLiteral("productid"))->setAsString(lastproductid_);
                     module_->enterproduct(lastproductid_);
+                    // the serial scanned stays, whatever the product proposes
+                    if (text(line, "snproduct") != sn)
+                        line->fieldByName(QStringLiteral("snproduct"))->setValue(sn);
                 }
                 module_->entersn(sn); // its expiry date
                 if (!batchsn->isChecked() || sn.isEmpty() || !module_->postline())
                     return;
-                // batch input: the next serial goes into a new line
+                // batch input: the next serial goes into a new line, its
+                // serial cell current once the cell's editor has closed, the
+                // grid holding the focus for the scanner's next keys
                 line->append();
-                for (int c = 0; c < wgrid->columnCountDefined(); ++c)
-                    if (wgrid->column(c).field == QLatin1String("snproduct"))
-                        wgrid->setCurrentIndex(wgrid->gridmodel().index(line->currentDisplayRow(), c));
+                QTimer::singleShot(0, wgrid, [this] {
+                    kit::DataSet *lines = module_->sqlinventorymovingdetail;
+                    for (int c = 0; c < wgrid->columnCountDefined(); ++c)
+                        if (wgrid->column(c).field == QLatin1String("snproduct"))
+                            wgrid->setCurrentIndex(wgrid->gridmodel().index(lines->currentDisplayRow(), c));
+                    wgrid->setFocus();
+                });
             };
         }
         showtotals();

@@ -101,8 +101,9 @@ private:
                       *lbtodepartement_ = nullptr;
     kelvo::TKelvo *TKelvo1 = nullptr;
     texim *texim1 = nullptr;
-    QString lastproductid_; // the product of the line last posted
+    QString lastproductid_; // the product of the line last posted or gone to
     bool importing_ = false; // a delimited-text import of lines runs
+    bool declined_ = false;  // the last product typed was declined as one already on a line
     bool entering_ = false;
     bool scrolling_ = false;
 };

@@ -215,7 +215,16 @@ void tfrmproductassemblefo::documentstarted()
 
 void tfrmproductassemblefo::documentdeleted() { showheader(); }
 
-bool tfrmproductassemblefo::checkbeforesave() { return tellgrouprefusal(module_->checkbeforesave(), nullptr); }
+bool tfrmproductassemblefo::checkbeforesave()
+{
+    const QString refusal = module_->checkbeforesave();
+    if (refusal == QLatin1String("str_departement")) {
+        message(getstr(refusal) + u' ' + getstr(QStringLiteral("str_notblank")));
+        wdepartement->setFocus();
+        return false;
+    }
+    return tellgrouprefusal(refusal, nullptr);
+}
 
 QString tfrmproductassemblefo::saveerror() const
 {

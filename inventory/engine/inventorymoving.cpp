@@ -509,17 +509,23 @@ tdocentry tinventorymovingmodule::enterproduct(const QString &code)
     setfield(d, "productname", str(sqlfindproduct, "name"));
     setfield(d, family().qtycolumn, 1.0);
     setfield(d, "unit", str(sqlfindproduct, "defunit"));
-    if (ctx_.usesnproduct && str(d, "snproduct").isEmpty()) {
-        // the first serial in stock that no other line holds
+    // The first serial in stock that no other line holds is proposed. A
+    // serial the line holds already is kept when it is one of this
+    // product's in stock (chosen or scanned for it); one of the product
+    // the line had before is replaced, or emptied when every serial of
+    // this one is held.
+    const QStringList list = ctx_.usesnproduct ? serials() : QStringList();
+    const QString current = str(d, "snproduct");
+    if (!list.isEmpty() && (current.isEmpty() || !list.contains(current))) {
         const QStringList held = ctx_.duplicatesn ? otherlines("snproduct") : QStringList();
-        const QStringList list = serials();
+        setfield(d, "snproduct", QString());
         for (const QString &sn : list)
             if (!held.contains(sn)) {
                 entersn(sn);
                 setfield(d, "snproduct", sn);
                 break;
             }
-        if (!list.isEmpty() && str(d, "snproduct").isEmpty())
+        if (str(d, "snproduct").isEmpty())
             refuse(QStringLiteral("str_duplicatesn"));
     }
     return tdocentry::ok;

@@ -435,9 +435,20 @@ QString tproductassemblemodule::checkbeforesave()
         focusfield_ = QStringLiteral("qty");
         return QStringLiteral("str_notzero");
     }
+    // Below 0 is refused too: a kit taken out of stock by its own assembly
+    // would credit the kit's inventory with the components' cost while the
+    // components still leave; the save refuses it as well.
     if (qty < 0) {
         focusfield_ = QStringLiteral("qty");
         return QStringLiteral("str_qtynotpositive");
+    }
+    // The components leave and the kit enters one location. A division
+    // preset for the user and never entered leaves the document without a
+    // departement: saved so, the components would stay where they are and
+    // the kit come into no store, so it is refused here.
+    if (str(h, "division").trimmed().isEmpty() || str(h, "departement").trimmed().isEmpty()) {
+        focusfield_ = QStringLiteral("departement");
+        return QStringLiteral("str_departement");
     }
     if (!h->editing())
         h->edit();

@@ -97,8 +97,8 @@ public:
 
     // The check before the save: empty when the document may be saved, else
     // the key of the refusal ("str_transid", "str_productnotblank",
-    // "str_notzero", "str_qtynotpositive") and the field to focus in
-    // focusfield().
+    // "str_notzero", "str_qtynotpositive", "str_departement") and the field
+    // to focus in focusfield().
     QString checkbeforesave();
 
     // The selling-price check over the lines.

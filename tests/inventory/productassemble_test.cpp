@@ -581,7 +581,8 @@ TEST_F(Assembly, CheckBeforeSaveAndSellingPrice)
         {[this] { h("id")->setValue(QStringLiteral("AS-9")); }, "str_productnotblank", "productid"},
         {[this] { doc->enterfinished(QStringLiteral("FIN")); }, "str_notzero", "qty"},
         {[this] { h("qty")->setValue(-1); }, "str_qtynotpositive", "qty"},
-        {[this] { h("qty")->setValue(3); }, "", ""},
+        {[this] { h("qty")->setValue(3); }, "str_departement", "departement"},
+        {[this] { doc->choosedivision(QStringLiteral("HO")); }, "", ""},
     };
     for (const Case &c : cases) {
         c.set();
