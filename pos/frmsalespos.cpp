@@ -854,6 +854,18 @@ void tfrmsalesposfo::beforeeditrecord(tqvdbbutton &bar)
     bar.abortaction = false;
     if (module_->savefailed())
         return; // the entry goes on after a failed save
+    // F2 asks the cashier first: a No asks no supervisor and logs no edit.
+    // Asked once, the bar does not ask again as the sale goes into edit
+    // (editrecord() gives the bar its question back).
+    if (editbykey_ && bar.hasoption(dbo_confirmedit)) {
+        if (!confirmedit()) {
+            bar.abortaction = true;
+            wid->setFocus();
+            return;
+        }
+        bar.setdbbuttonoptions(bar.dbbuttonoptions() & ~dbo(dbo_confirmedit));
+        confirmeditasked_ = true;
+    }
     // own sale: "053003", another user's: "053004"; a refused approval
     // leaves the sale shown as it was, read-only
     const QString right = module_->editrightneeded();
@@ -869,7 +881,13 @@ void tfrmsalesposfo::editrecord()
 {
     if (state() != tposstate::saved)
         return;
+    editbykey_ = true;
     run(tdocaction::edit);
+    editbykey_ = false;
+    if (confirmeditasked_) {
+        wbuttonsdetail->setdbbuttonoptions(wbuttonsdetail->dbbuttonoptions() | dbo(dbo_confirmedit));
+        confirmeditasked_ = false;
+    }
     updatebuttons();
     if (state() == tposstate::editing)
         wid->setFocus();
