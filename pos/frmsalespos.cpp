@@ -729,13 +729,17 @@ void tfrmsalesposfo::makereadonly(bool readonly)
     for (QLineEdit *e : {wid, wqty1, wsn1})
         if (e)
             e->setReadOnly(readonly);
-    // the general data's codes, tax invoice, orders and shipping follow the sale
-    if (frmothersposfo)
+    // the general data's codes, tax invoice, orders and shipping follow the
+    // sale; the customer and the salesman stay as the defaults give them
+    // under their lock rights
+    if (frmothersposfo) {
         for (QLineEdit *e : std::initializer_list<QLineEdit *>{
-                 frmothersposfo->wcustomerid, frmothersposfo->wbillto, frmothersposfo->wsalesmanid,
-                 frmothersposfo->wtaxprintid, frmothersposfo->wshipto, frmothersposfo->wmemonew,
-                 frmothersposfo->wmemoedit})
+                 frmothersposfo->wbillto, frmothersposfo->wtaxprintid, frmothersposfo->wshipto,
+                 frmothersposfo->wmemonew, frmothersposfo->wmemoedit})
             e->setReadOnly(readonly);
+        followlock(frmothersposfo->wcustomerid, readonly, QStringLiteral("023003"));
+        followlock(frmothersposfo->wsalesmanid, readonly, QStringLiteral("027003"));
+    }
     if (frmothersposfo)
         frmothersposfo->wtaxprint->setEnabled(!readonly);
     if (!wgrid)
@@ -1476,8 +1480,13 @@ void tfrmsalesposfo::showsub(QDialog *dialog)
         // the expense kinds the user may charge (right "029003")
         if (!module_->sqlexpenses->active() && connection() && connection()->connected())
             module_->sqlexpenses->open();
-        frmexpensesposfo->wgridexpenses->setEditable(entering);
-        frmexpensesposfo->wgridexpenses->setRowOptions(rows);
+        kit::DbGrid *grid = frmexpensesposfo->wgridexpenses;
+        grid->setEditable(entering);
+        grid->setRowOptions(rows);
+        // an expense's kind locked to the user's default (right "029005")
+        for (int c = 0; c < grid->columnCountDefined(); ++c)
+            if (grid->column(c).field == QLatin1String("salesexpid"))
+                grid->gridmodel().setColumnReadOnly(c, userright(QStringLiteral("029005")));
         frmexpensesposfo->showtotals();
     }
     dialog->exec();

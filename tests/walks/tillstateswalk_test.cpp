@@ -11,6 +11,8 @@
 #include "tests/walks/approvalsteps.h"
 #include "tests/walks/tillwalk.h"
 
+#include <optional>
+
 #include <unistd.h>
 
 namespace {
@@ -310,6 +312,113 @@ TEST_F(TillStatesWalk, AnOwnSaleIsEditedOnlyWithTheSupervisorAndTheEditIsLogged)
     EXPECT_EQ(buttons(pos), "new edit delete close");
     findsale(pos, id);
     EXPECT_EQ(buttons(pos), "new edit delete print close");
+}
+
+// The boxes a cashier's rights fix, in a new sale: the division, the date
+// and time, the currency and its rates in the header, the customer and the
+// salesman of the general data (F9), the kind of an expense (F10) and the
+// type of a payment (F11) each stay as the defaults give them, out of the
+// focus's way, while a cashier without those rights has each of them to
+// type in. In the general data the fixed cashier's keys change neither the
+// sale's customer nor its salesman; the other's take C0002 and S002.
+TEST_F(TillStatesWalk, TheBoxesACashiersRightsFixStayAsTheDefaultsGiveThem)
+{
+    const QString on = QStringLiteral("True");
+    struct Cashier {
+        const char *name;
+        QHash<QString, QString> rights;
+        bool fixed;
+    };
+    const Cashier cashiers[] = {
+        {"locked",
+         {{QStringLiteral("003003"), on}, {QStringLiteral("001001"), on}, {QStringLiteral("005002"), on},
+          {QStringLiteral("023003"), on}, {QStringLiteral("027003"), on}, {QStringLiteral("029005"), on},
+          {QStringLiteral("009003"), on}},
+         true},
+        {"free", {}, false}};
+    start();
+    ASSERT_FALSE(HasFatalFailure());
+    for (const Cashier &c : cashiers) {
+        SCOPED_TRACE(c.name);
+        if (&c != cashiers) // the next cashier is saved by the first user
+            ASSERT_TRUE(relogin(user, password)) << s(messages.join(u'\n'));
+        saveclerk(clerk + QLatin1String(c.name).left(1), clerkpw, c.rights);
+        ASSERT_FALSE(HasFatalFailure());
+        tfrmsalesposfo *pos = till();
+        ASSERT_NE(pos, nullptr) << s(messages.join(u'\n'));
+        poskey(pos, Qt::Key_F1);
+        ASSERT_EQ(pos->state(), tposstate::newsale) << s(messages.join(u'\n'));
+        // a box is fixed when nothing can be typed into it and the focus passes it by
+        auto fixed = [](QWidget *w) {
+            auto *line = qobject_cast<QLineEdit *>(w);
+            return (line ? line->isReadOnly() : !w->isEnabled()) && w->focusPolicy() == Qt::NoFocus;
+        };
+        for (const auto &[box, name] : {std::pair<QWidget *, const char *>{pos->wdivision, "division"},
+                                        {pos->wdate, "date"}, {pos->wtime, "time"},
+                                        {pos->wcurrency, "currency"}, {pos->wrateused, "rate of use"}}) {
+            SCOPED_TRACE(name);
+            EXPECT_EQ(fixed(box), c.fixed);
+        }
+        // the customer and the salesman typed into the general data
+        ASSERT_TRUE(ingeneraldata(pos, [&](tfrmothersposfo *d) {
+            EXPECT_EQ(fixed(d->wcustomerid), c.fixed);
+            EXPECT_EQ(fixed(d->wsalesmanid), c.fixed);
+            for (QLineEdit *box : {static_cast<QLineEdit *>(d->wcustomerid), static_cast<QLineEdit *>(d->wsalesmanid)}) {
+                type(box, box == d->wcustomerid ? QStringLiteral("C0002") : QStringLiteral("S002"));
+                QTest::keyClick(box, Qt::Key_Tab);
+                QApplication::processEvents();
+            }
+            activate(d);
+            QTest::keyClick(d, Qt::Key_Escape);
+            QApplication::processEvents();
+        }));
+        EXPECT_EQ(header(pos, "customerid"), c.fixed ? "C0001" : "C0002") << s(messages.join(u'|'));
+        EXPECT_EQ(header(pos, "salesmanid") == "S002", !c.fixed) << s(messages.join(u'|'));
+        // a cell takes keys when the grid is editable and the cell's column is
+        auto cellfixed = [](kit::DbGrid *grid, const char *field) {
+            for (int col = 0; col < grid->columnCountDefined(); ++col)
+                if (grid->column(col).field == QLatin1String(field))
+                    return !grid->editable() ||
+                           !(grid->gridmodel().flags(grid->gridmodel().index(0, col)) & Qt::ItemIsEditable);
+            ADD_FAILURE() << "no column " << field;
+            return false;
+        };
+        std::optional<bool> expensefixed, paymentfixed;
+        seen.clear();
+        script({[&](QWidget &modal) {
+            auto *grid = modal.findChild<kit::DbGrid *>(QStringLiteral("wgridexpenses"));
+            if (!grid)
+                return false;
+            activate(&modal);
+            newline(grid);
+            expensefixed = cellfixed(grid, "salesexpid");
+            QTest::mouseClick(modal.findChild<QPushButton *>(QStringLiteral("btncancel")), Qt::LeftButton);
+            return true;
+        }});
+        activate(pos);
+        pos->wid->setFocus();
+        key(pos, Qt::Key_F10);
+        QWidget *menu = QApplication::activePopupWidget();
+        ASSERT_EQ(menu, pos->mnuadditional);
+        QTest::keyClick(menu, Qt::Key_Down);
+        QTest::keyClick(menu, Qt::Key_Return);
+        settle();
+        ASSERT_TRUE(expensefixed.has_value());
+        EXPECT_EQ(*expensefixed, c.fixed);
+        ASSERT_TRUE(inpayments(pos, [&](tfrmpaymentposfo *dialog, kit::DbGrid *grid) {
+            if (grid->model()->rowCount() == 0)
+                firstline(grid);
+            paymentfixed = cellfixed(grid, "paymenttype");
+            activate(dialog);
+            QTest::mouseClick(dialog->btncancel, Qt::LeftButton);
+            QApplication::processEvents();
+        }));
+        ASSERT_TRUE(paymentfixed.has_value());
+        EXPECT_EQ(*paymentfixed, c.fixed);
+        answer = QMessageBox::Yes;
+        poskey(pos, Qt::Key_F4);
+        EXPECT_EQ(pos->state(), tposstate::idle) << s(messages.join(u'\n'));
+    }
 }
 
 } // namespace
