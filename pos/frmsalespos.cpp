@@ -823,6 +823,11 @@ void tfrmsalesposfo::documentstarted()
 
 bool tfrmsalesposfo::typednumber()
 {
+    // A number in use is asked for again with the reason told, where it
+    // could be asked again silently; an empty number is refused, so that
+    // every sale can be found by its number; and cancelling the question
+    // starts no sale, where the last text typed could be taken as the
+    // number.
     QString number;
     while (true) {
         if (!asknumber || !asknumber(number))

@@ -421,4 +421,52 @@ TEST_F(TillStatesWalk, TheBoxesACashiersRightsFixStayAsTheDefaultsGiveThem)
     }
 }
 
+// Another division chosen for a new sale in the general data (F9): the
+// head office's number goes back to its counter and the sale takes the
+// branch's next, formatted by the branch's pattern. Saved, it is the
+// branch's; the next sale starts in the branch, and F4 gives its number
+// back to the branch's counter.
+TEST_F(TillStatesWalk, AnotherDivisionGivesTheNumberBackAndDrawsOneOfItsOwnCounter)
+{
+    // shampoo in the branch's store too
+    exec("insert into inventory (transid,transdate,division,departement,supplier,productid,snproduct,invin,invout,"
+         "invvalue,reference,datereference,transtype) values ('PURB',now()-interval 2 day,'BR','BRS','','P2','',5,0,"
+         "1000,'PURB','2026010100000003',1)");
+    tfrmsalesposfo *pos = clerktill();
+    ASSERT_NE(pos, nullptr) << s(messages.join(u'\n'));
+    const int ho = counter();
+    const auto branch = [this] { return std::stoi(value("select salesidno from division where id='BR'")); };
+    const int br = branch();
+    poskey(pos, Qt::Key_F1);
+    ASSERT_EQ(pos->state(), tposstate::newsale) << s(messages.join(u'\n'));
+    EXPECT_EQ(counter(), ho + 1);
+    ASSERT_TRUE(ingeneraldata(pos, [&](tfrmothersposfo *d) {
+        choose(d->wdivision, "BR");
+        activate(d);
+        QTest::keyClick(d, Qt::Key_Escape);
+        QApplication::processEvents();
+    }));
+    ASSERT_EQ(pos->state(), tposstate::newsale) << s(messages.join(u'\n'));
+    const std::string id = s(pos->wtransid->text());
+    EXPECT_EQ(id, "B/SI-" + s(QStringLiteral("%1").arg(br + 1, 6, 10, QLatin1Char('0'))));
+    EXPECT_EQ(counter(), ho);
+    EXPECT_EQ(branch(), br + 1);
+    EXPECT_EQ(header(pos, "division"), "BR");
+    ztest::scan(*pos, "P2");
+    tender(pos, "2500");
+    poskey(pos, Qt::Key_F3);
+    ASSERT_EQ(pos->state(), tposstate::saved) << s(messages.join(u'\n'));
+    EXPECT_EQ(value("select concat(division,'|',salesidref) from sales where salesid='" + id + "'"), "BR|" + id);
+    EXPECT_EQ(stock(id), "P2:1@1000:PURB");
+
+    poskey(pos, Qt::Key_F1);
+    ASSERT_EQ(pos->state(), tposstate::newsale) << s(messages.join(u'\n'));
+    EXPECT_EQ(header(pos, "division"), "BR");
+    EXPECT_EQ(branch(), br + 2);
+    EXPECT_EQ(counter(), ho);
+    poskey(pos, Qt::Key_F4);
+    EXPECT_EQ(pos->state(), tposstate::idle);
+    EXPECT_EQ(branch(), br + 1);
+}
+
 } // namespace
