@@ -145,7 +145,7 @@ TEST_F(TillStatesWalk, ASaleIsNumberedFromItsCounterWhichACancelledSaleGivesBack
     EXPECT_TRUE(pos->wid->isReadOnly());
     const std::string today = s(QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")));
     EXPECT_EQ(value("select concat_ws('|',kind,division,customerid,billto,salesidref,memo,memoedit,orderid,"
-                    "accepted,date(dateaccepted)=date(salesdate),date(salesdate),printed,posted,shipto,"
+                    "accepted,dateaccepted=salesdate,date(salesdate),printed,posted,shipto,"
                     "round(salespercentdisc),round(salesvaluedisc),usercreate) from sales where salesid='" + id + "'"),
               "0|HO|C0001|C0001|" + id + "|-|-||1|1|" + today + "|0|1||0|0|" + s(clerk));
 
@@ -296,8 +296,10 @@ TEST_F(TillStatesWalk, AnOwnSaleIsEditedOnlyWithTheSupervisorAndTheEditIsLogged)
     // another user's sale: no question, and cancelled as it was
     findsale(pos, others);
     seen.clear();
+    messages.clear();
     poskey(pos, Qt::Key_F2);
     EXPECT_TRUE(seen.isEmpty());
+    EXPECT_EQ(s(messages.join(u'|')), "Edit record?");
     ASSERT_EQ(pos->state(), tposstate::editing) << s(messages.join(u'\n'));
     ztest::scan(*pos, "P40");
     poskey(pos, Qt::Key_F4);
