@@ -165,7 +165,8 @@ TEST_F(TillStatesWalk, ASaleIsNumberedFromItsCounterWhichACancelledSaleGivesBack
 // A cashier who numbers his own sales ("053018" off). F1 asks for the
 // number; the number box is his to type in and the counter is left alone.
 // A number a saved sale has is told and asked again until a free one is
-// typed; so is an empty one. Cancelling the question starts no sale.
+// typed; so are an empty one and one too long for a sale's number.
+// Cancelling the question starts no sale.
 TEST_F(TillStatesWalk, ACashierWithoutTheCounterTypesANumberNoSaleHas)
 {
     tfrmsalesposfo *pos = clerktill({{QStringLiteral("053018"), QStringLiteral("False")}});
@@ -180,14 +181,18 @@ TEST_F(TillStatesWalk, ACashierWithoutTheCounterTypesANumberNoSaleHas)
 
     seen.clear();
     messages.clear();
-    script({typein(QStringLiteral("T-1")), emptied(), typein(QStringLiteral("T-2"))});
+    // a number longer than a sale's number holds (30) is told at once, not
+    // when the whole sale is saved
+    const QString toolong = QStringLiteral("T-") + QString(29, u'7');
+    script({typein(QStringLiteral("T-1")), emptied(), typein(toolong), typein(QStringLiteral("T-2"))});
     poskey(pos, Qt::Key_F1);
     ASSERT_EQ(pos->state(), tposstate::newsale) << s(messages.join(u'\n'));
-    EXPECT_EQ(seen.size(), 3);
+    EXPECT_EQ(seen.size(), 4);
     EXPECT_EQ(s(pos->wtransid->text()), "T-2");
-    EXPECT_EQ(messages.size(), 2) << s(messages.join(u'|'));
+    EXPECT_EQ(messages.size(), 3) << s(messages.join(u'|'));
     EXPECT_TRUE(messages.value(0).startsWith(getstr(QStringLiteral("str_transidexists")))) << s(messages.join(u'|'));
     EXPECT_TRUE(messages.value(1).startsWith(getstr(QStringLiteral("str_transidempty")))) << s(messages.join(u'|'));
+    EXPECT_TRUE(messages.value(2).startsWith(getstr(QStringLiteral("str_formattoolong")))) << s(messages.join(u'|'));
     EXPECT_FALSE(pos->wtransid->isReadOnly());
     EXPECT_EQ(counter(), before);
     poskey(pos, Qt::Key_F4);
