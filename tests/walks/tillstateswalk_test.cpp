@@ -476,4 +476,65 @@ TEST_F(TillStatesWalk, AnotherDivisionGivesTheNumberBackAndDrawsOneOfItsOwnCount
     EXPECT_EQ(branch(), br + 1);
 }
 
+// The sale's date and time boxes given what they cannot hold: letters, a
+// minus, a number too large are told and the box keeps the day's date and
+// the time it had; emptied, the box says nothing, but the save tells that
+// the sale needs its date (or its time) and writes nothing. Typed again,
+// the sale is saved with them.
+TEST_F(TillStatesWalk, TheDateAndTimeBoxesTakeOnlyADateAndATimeAndTheSaleNeedsBoth)
+{
+    tfrmsalesposfo *pos = clerktill();
+    ASSERT_NE(pos, nullptr) << s(messages.join(u'\n'));
+    poskey(pos, Qt::Key_F1);
+    ASSERT_EQ(pos->state(), tposstate::newsale) << s(messages.join(u'\n'));
+    const std::string id = s(pos->wtransid->text());
+    const std::string today = s(QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")));
+    const std::string time = header(pos, "salestime");
+    activate(pos);
+    pos->wid->setFocus();
+    ztest::scan(*pos, "P2");
+    tender(pos, "2500");
+    auto typebox = [this, pos](QWidget *box, const char *text) {
+        activate(pos);
+        QTest::mouseClick(box, Qt::LeftButton);
+        QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier);
+        if (*text)
+            QTest::keyClicks(box, QLatin1String(text));
+        else
+            QTest::keyClick(box, Qt::Key_Backspace);
+        QTest::keyClick(box, Qt::Key_Tab);
+        QApplication::processEvents();
+    };
+    for (QWidget *box : {static_cast<QWidget *>(pos->wtime), static_cast<QWidget *>(pos->wdate)})
+        for (const char *typed : {"ab", "-3", "99999999999999"}) {
+            SCOPED_TRACE(s(box->objectName()) + " [" + typed + "]");
+            messages.clear();
+            typebox(box, typed);
+            EXPECT_EQ(messages.size(), 1);
+            EXPECT_TRUE(messages.value(0).contains(QLatin1String("is not a valid"))) << s(messages.join(u'|'));
+            EXPECT_EQ(header(pos, "salesdate"), today);
+            EXPECT_EQ(header(pos, "salestime"), time);
+        }
+    const std::string saved = "select count(*) from sales where salesid='" + id + "'";
+    for (const auto &[box, needs] : {std::pair<QWidget *, const char *>{pos->wdate, "str_date"}, {pos->wtime, "str_time"}}) {
+        SCOPED_TRACE(needs);
+        messages.clear();
+        typebox(box, "");
+        EXPECT_TRUE(messages.isEmpty()) << s(messages.join(u'|'));
+        poskey(pos, Qt::Key_F3);
+        EXPECT_EQ(pos->state(), tposstate::newsale);
+        EXPECT_EQ(s(messages.join(u'|')), s(getstr(QLatin1String(needs)) + u' ' + getstr(QStringLiteral("str_notblank"))));
+        EXPECT_EQ(value(saved), "0");
+        if (box == pos->wdate)
+            typedate(pos, pos->wdate, QDate::currentDate());
+        else
+            typebox(pos->wtime, "10:30:00");
+    }
+    messages.clear();
+    poskey(pos, Qt::Key_F3);
+    ASSERT_EQ(pos->state(), tposstate::saved) << s(messages.join(u'\n'));
+    EXPECT_EQ(value("select concat(salesdate,' ',salestime) from sales where salesid='" + id + "'"),
+              today + " 10:30:00");
+}
+
 } // namespace
