@@ -184,11 +184,12 @@ TEST_F(TillStatesWalk, ACashierWithoutTheCounterTypesANumberNoSaleHas)
     // a number longer than a sale's number holds (30) is told at once, not
     // when the whole sale is saved
     const QString toolong = QStringLiteral("T-") + QString(29, u'7');
-    script({typein(QStringLiteral("T-1")), emptied(), typein(toolong), typein(QStringLiteral("T-2"))});
+    const QString full = QStringLiteral("T-") + QString(28, u'2'); // as long as a number holds
+    script({typein(QStringLiteral("T-1")), emptied(), typein(toolong), typein(full)});
     poskey(pos, Qt::Key_F1);
     ASSERT_EQ(pos->state(), tposstate::newsale) << s(messages.join(u'\n'));
     EXPECT_EQ(seen.size(), 4);
-    EXPECT_EQ(s(pos->wtransid->text()), "T-2");
+    EXPECT_EQ(pos->wtransid->text(), full);
     EXPECT_EQ(messages.size(), 3) << s(messages.join(u'|'));
     EXPECT_TRUE(messages.value(0).startsWith(getstr(QStringLiteral("str_transidexists")))) << s(messages.join(u'|'));
     EXPECT_TRUE(messages.value(1).startsWith(getstr(QStringLiteral("str_transidempty")))) << s(messages.join(u'|'));
@@ -198,7 +199,7 @@ TEST_F(TillStatesWalk, ACashierWithoutTheCounterTypesANumberNoSaleHas)
     poskey(pos, Qt::Key_F4);
     EXPECT_EQ(pos->state(), tposstate::idle);
     EXPECT_EQ(counter(), before);
-    EXPECT_EQ(value("select count(*) from sales where salesid='T-2'"), "0");
+    EXPECT_EQ(value("select count(*) from sales where salesid like 'T-2%'"), "0");
 
     seen.clear();
     script({press("QInputDialog", Qt::Key_Escape)});
