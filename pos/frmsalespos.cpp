@@ -729,13 +729,17 @@ void tfrmsalesposfo::makereadonly(bool readonly)
     for (QLineEdit *e : {wid, wqty1, wsn1})
         if (e)
             e->setReadOnly(readonly);
-    // the general data's codes, tax invoice, orders and shipping follow the sale
-    if (frmothersposfo)
+    // the general data's codes, tax invoice, orders and shipping follow the
+    // sale; the customer and the salesman stay as the defaults give them
+    // under their lock rights
+    if (frmothersposfo) {
         for (QLineEdit *e : std::initializer_list<QLineEdit *>{
-                 frmothersposfo->wcustomerid, frmothersposfo->wbillto, frmothersposfo->wsalesmanid,
-                 frmothersposfo->wtaxprintid, frmothersposfo->wshipto, frmothersposfo->wmemonew,
-                 frmothersposfo->wmemoedit})
+                 frmothersposfo->wbillto, frmothersposfo->wtaxprintid, frmothersposfo->wshipto,
+                 frmothersposfo->wmemonew, frmothersposfo->wmemoedit})
             e->setReadOnly(readonly);
+        followlock(frmothersposfo->wcustomerid, readonly, QStringLiteral("023003"));
+        followlock(frmothersposfo->wsalesmanid, readonly, QStringLiteral("027003"));
+    }
     if (frmothersposfo)
         frmothersposfo->wtaxprint->setEnabled(!readonly);
     if (!wgrid)
@@ -821,6 +825,11 @@ void tfrmsalesposfo::documentstarted()
 
 bool tfrmsalesposfo::typednumber()
 {
+    // A number in use is asked for again with the reason told, where it
+    // could be asked again silently; an empty number is refused, so that
+    // every sale can be found by its number; and cancelling the question
+    // starts no sale, where the last text typed could be taken as the
+    // number.
     QString number;
     while (true) {
         if (!asknumber || !asknumber(number))
@@ -859,6 +868,18 @@ void tfrmsalesposfo::beforeeditrecord(tqvdbbutton &bar)
     bar.abortaction = false;
     if (module_->savefailed())
         return; // the entry goes on after a failed save
+    // F2 asks the cashier first: a No asks no supervisor and logs no edit.
+    // Asked once, the bar does not ask again as the sale goes into edit
+    // (editrecord() gives the bar its question back).
+    if (editbykey_ && bar.hasoption(dbo_confirmedit)) {
+        if (!confirmedit()) {
+            bar.abortaction = true;
+            wid->setFocus();
+            return;
+        }
+        bar.setdbbuttonoptions(bar.dbbuttonoptions() & ~dbo(dbo_confirmedit));
+        confirmeditasked_ = true;
+    }
     // own sale: "053003", another user's: "053004"; a refused approval
     // leaves the sale shown as it was, read-only
     const QString right = module_->editrightneeded();
@@ -874,7 +895,13 @@ void tfrmsalesposfo::editrecord()
 {
     if (state() != tposstate::saved)
         return;
+    editbykey_ = true;
     run(tdocaction::edit);
+    editbykey_ = false;
+    if (confirmeditasked_) {
+        wbuttonsdetail->setdbbuttonoptions(wbuttonsdetail->dbbuttonoptions() | dbo(dbo_confirmedit));
+        confirmeditasked_ = false;
+    }
     updatebuttons();
     if (state() == tposstate::editing)
         wid->setFocus();
@@ -1463,8 +1490,13 @@ void tfrmsalesposfo::showsub(QDialog *dialog)
         // the expense kinds the user may charge (right "029003")
         if (!module_->sqlexpenses->active() && connection() && connection()->connected())
             module_->sqlexpenses->open();
-        frmexpensesposfo->wgridexpenses->setEditable(entering);
-        frmexpensesposfo->wgridexpenses->setRowOptions(rows);
+        kit::DbGrid *grid = frmexpensesposfo->wgridexpenses;
+        grid->setEditable(entering);
+        grid->setRowOptions(rows);
+        // an expense's kind locked to the user's default (right "029005")
+        for (int c = 0; c < grid->columnCountDefined(); ++c)
+            if (grid->column(c).field == QLatin1String("salesexpid"))
+                grid->gridmodel().setColumnReadOnly(c, userright(QStringLiteral("029005")));
         frmexpensesposfo->showtotals();
     }
     dialog->exec();

@@ -283,6 +283,8 @@ private:
     bool idrefused_ = false; // the box's last entry was refused with a message
     kit::LookupBuffer *lbdivision_ = nullptr;
     bool justsaved_ = false;
+    bool editbykey_ = false;        // editrecord() is putting the sale into edit
+    bool confirmeditasked_ = false; // the edit question was asked before the supervisor
     bool checkedbeforeconfirm_ = false; // the checks passed before the save's question
     theldsale held_[3];
     QString shownstatus_;

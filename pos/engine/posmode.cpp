@@ -185,6 +185,12 @@ tentry tsalesposmodule::entertypednumber(const QString &number)
         refuse(QStringLiteral("str_transidempty"), {}, QStringLiteral("salesid"));
         return tentry::empty;
     }
+    // longer than the header's number holds: told now, not by the save
+    const kit::Field *id = sqlsales->findField(QStringLiteral("salesid"));
+    if (id && id->size() > 0 && n.size() > id->size()) {
+        refuse(QStringLiteral("str_formattoolong"), n, QStringLiteral("salesid"));
+        return tentry::refused;
+    }
     if (numberexists(n)) {
         refuse(QStringLiteral("str_transidexists"), n, QStringLiteral("salesid"));
         return tentry::duplicate;

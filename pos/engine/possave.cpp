@@ -34,6 +34,11 @@ tsaverefusal tsalesposmodule::poscheck()
         return blank("str_transid", "wtransid");
     if (str(h, "salesid").trimmed().isEmpty())
         return blank("str_transid", "wtransid");
+    // an emptied date or time box is not saved as a sale of no moment
+    if (h->fieldByName(QStringLiteral("salesdate"))->isNull())
+        return blank("str_date", "wdate");
+    if (h->fieldByName(QStringLiteral("salestime"))->isNull())
+        return blank("str_time", "wtime");
     if (str(h, "customerid").trimmed().isEmpty() || !sqlcustomer->active() || sqlcustomer->isEmpty())
         return blank("str_customer", "wcustomerid");
     if (str(h, "salesmanid").trimmed().isEmpty())
