@@ -1820,6 +1820,12 @@ void mendshippedrows(kit::tmysqlconnection &connection)
             "name='Down payment' and description='Use of a down payment' and cashdiscacc='41.002' and "
             "expenseacc='52.004' and usercreate='' and useredit='' and exists (select 1 from account where "
             "id='11.001')"));
+        // two rights the catalogue once named after others: the till's
+        // options and printing a tax invoice again
+        connection.executeDirect(QStringLiteral(
+            "update userconfigrules set description=if(id='053019','Point of sale options','Reprint tax invoice') "
+            "where (id='053019' and description='Enable to sell below cost price') or "
+            "(id='053017' and description='Show used documents')"));
     } catch (const std::exception &e) {
         qInfo() << "shipped rows not mended:" << e.what();
     }

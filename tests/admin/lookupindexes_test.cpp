@@ -190,4 +190,34 @@ TEST_F(LookupIndexesDb, TheShippedDownPaymentTypeHoldingTheCustomersAccountGetsC
     }
 }
 
+// Two rights a company made earlier names after others in the users
+// window: the login names them by what they do, unless someone renamed them.
+TEST_F(LookupIndexesDb, TheTillsOptionsAndTheTaxInvoicesReprintRightsGetTheirOwnNamesAtLogin)
+{
+    EXPECT_EQ(raw().value("select group_concat(description order by id) from userconfigrules where id in "
+                          "('053017','053019')"),
+              "Reprint tax invoice,Point of sale options");
+    struct Case {
+        const char *name;
+        const char *before17, *before19;
+        const char *after;
+    } cases[] = {
+        {"as once shipped", "Show used documents", "Enable to sell below cost price",
+         "Reprint tax invoice,Point of sale options"},
+        {"renamed by the company", "Tax copies", "Till setup", "Tax copies,Till setup"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        raw().exec(std::string("update userconfigrules set description='") + c.before17 + "' where id='053017'");
+        raw().exec(std::string("update userconfigrules set description='") + c.before19 + "' where id='053019'");
+        auto conn = connect();
+        zadmin::UpgradeContext ctx;
+        ctx.userid = QString::fromLatin1(ztest::templateUser());
+        zadmin::versiongate(*conn, ctx);
+        EXPECT_EQ(raw().value("select group_concat(description order by id) from userconfigrules where id in "
+                              "('053017','053019')"),
+                  c.after);
+    }
+}
+
 } // namespace
