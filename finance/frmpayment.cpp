@@ -444,8 +444,7 @@ void tfrmpaymentfo::showheader()
 {
     // the lines of the payment shown (the bar moved to it, or the list
     // opened on it), then the party's open invoices and balance as of it
-    if (!module_->sqlheader->editing())
-        module_->showdetail();
+    module_->showline();
     partyentered();
     kit::SqlQuery *types = module_->sqlpaymenttypes;
     if (types->active() && !text(module_->sqlheader, "paymenttype").isEmpty())

@@ -908,7 +908,7 @@ tdocentry tadjustdocmodule::enterinvoice(const QString &invoice)
     return tdocentry::ok;
 }
 
-void tadjustdocmodule::showline()
+void tpartydocmodule::showline()
 {
     // only a document shown: in entry the line holds what was typed
     if (sqlheader->editing())

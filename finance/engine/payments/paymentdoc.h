@@ -38,6 +38,9 @@ public:
     std::vector<kit::DataSet *> details() const override;
     void openlist() override;
     void showdetail() override;
+    // The lines of the document the list shows, read again when the list
+    // moved to another one (a document in entry keeps what was typed).
+    void showline();
     void newdocument() override;
     // The list as the user's rights limit it: his own documents without the
     // right to see others', those of his divisions when he is locked to them.
@@ -183,9 +186,6 @@ public:
     const topeninvoices &invoices() const { return invoices_; }
     double partybalance() const { return partybalance_; }
     tdocentry enterinvoice(const QString &invoice);
-    // The line of the document the list shows, read again when the list
-    // moved to another one.
-    void showline();
     QString invoice() const;
     // What is open of the adjusted invoice before and after the adjustment.
     double invoiceopen() const;
