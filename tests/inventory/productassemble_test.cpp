@@ -581,6 +581,8 @@ TEST_F(Assembly, CheckBeforeSaveAndSellingPrice)
         {[this] { h("id")->setValue(QStringLiteral("AS-9")); }, "str_productnotblank", "productid"},
         {[this] { doc->enterfinished(QStringLiteral("FIN")); }, "str_notzero", "qty"},
         {[this] { h("qty")->setValue(-1); }, "str_qtynotpositive", "qty"},
+        // half a kit is a quantity like any other
+        {[this] { h("qty")->setValue(0.5); }, "str_departement", "departement"},
         {[this] { h("qty")->setValue(3); }, "str_departement", "departement"},
         {[this] { doc->choosedivision(QStringLiteral("HO")); }, "", ""},
     };

@@ -199,8 +199,10 @@ TEST_F(AdjustWindowWalk, TheCustomersBalanceAndInvoicesAreWhatIsOpenAtTheDocumen
     messages.clear();
     barkey(w, Qt::Key_F3);
     ASSERT_TRUE(w->lastsaveok()) << said();
-    // shown saved, it leaves itself out of what was open before it
+    // shown saved, it leaves itself out of what was open before it, and
+    // the invoice it names, still open, is offered once
     EXPECT_EQ(shown(w, "wbalance"), "465,000.0");
+    EXPECT_EQ(s(entries(invoices).join(u'|')), "INV-1|INV-2");
     EXPECT_EQ(shown(w, "wsalesidref"), "INV-1");
     EXPECT_EQ(shown(w, "wcustomerbalance"), "155,000.0");
     EXPECT_EQ(shown(w, "wcurbalance"), "139,500.0");
