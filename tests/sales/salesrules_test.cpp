@@ -292,6 +292,19 @@ TEST_F(SalesRules, PaymentRulesGiveThePercentAndItsAmount)
         doc->enterpayment();
         EXPECT_DOUBLE_EQ(f(p, "discountpercent"), c.percent);
         EXPECT_DOUBLE_EQ(f(p, "discountvalue"), c.value);
+        if (*c.list == 0) {
+            // the percent typed follows the amount typed again
+            p->fieldByName(QStringLiteral("debit"))->setValue(500);
+            doc->enterpayment();
+            EXPECT_DOUBLE_EQ(f(p, "discountpercent"), 4);
+            EXPECT_DOUBLE_EQ(f(p, "discountvalue"), 20);
+            // an amount typed with no percent stays what was typed
+            p->fieldByName(QStringLiteral("discountpercent"))->setValue(0);
+            p->fieldByName(QStringLiteral("discountvalue"))->setValue(30);
+            p->fieldByName(QStringLiteral("debit"))->setValue(800);
+            doc->enterpayment();
+            EXPECT_DOUBLE_EQ(f(p, "discountvalue"), 30);
+        }
     }
 }
 
