@@ -45,6 +45,20 @@ tfrmproductdisassemblefo::tfrmproductdisassemblefo(QWidget *parent) : tproductgr
     buildgroupprint("dsProductDisassemble", "dsDisassembleDetail", module_->sqlfindproduct2);
     bindheader();
     bindlines();
+    // the serials of the lots in stock of the product taken apart, the
+    // first to expire first, offered in its serial box
+    wgroupsn->setoffered([this] {
+        QStringList serials;
+        module_->showsnlist();
+        kit::DataSet *lots = module_->sqlSerialNumber;
+        if (lots->active())
+            for (lots->first(); !lots->eof(); lots->next()) {
+                const QString sn = lots->fieldByName(QStringLiteral("snproduct"))->asString();
+                if (!serials.contains(sn))
+                    serials << sn;
+            }
+        return serials;
+    });
     const tdocfamily &f = *productdisassemblemode.family;
     fieldtitles(module_->sqlproductdisassemble, {{f.idcolumn, "str_transid"},
                                                  {f.datecolumn, "str_transdate"},

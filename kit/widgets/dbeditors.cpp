@@ -3,8 +3,12 @@
 #include "kit/application.h"
 #include "kit/text/format.h"
 
+#include <QAbstractItemView>
 #include <QCalendarWidget>
+#include <QCompleter>
+#include <QKeyEvent>
 #include <QPainter>
+#include <QStringListModel>
 
 namespace kit {
 
@@ -126,6 +130,71 @@ DbLineEdit::DbLineEdit(QWidget *parent) : QLineEdit(parent), link_(this)
             setModified(false);
         }
     });
+}
+
+void DbLineEdit::setoffered(std::function<QStringList()> entries)
+{
+    offered_ = std::move(entries);
+    if (!offered_ || completer_)
+        return;
+    completer_ = new QCompleter(this);
+    completer_->setWidget(this);
+    completer_->setCompletionMode(QCompleter::UnfilteredPopupCompletion);
+    completer_->setModel(new QStringListModel(completer_));
+    connect(completer_, qOverload<const QString &>(&QCompleter::activated), this, [this](const QString &picked) {
+        setText(picked);
+        setModified(false);
+        if (link_.field())
+            link_.write(picked, true);
+    });
+}
+
+QAbstractItemView *DbLineEdit::offeredlist() const
+{
+    return completer_ && completer_->popup()->isVisible() ? completer_->popup() : nullptr;
+}
+
+bool DbLineEdit::dropkey(const QKeyEvent *e) const
+{
+    if (!offered_ || isReadOnly())
+        return false;
+    return (e->key() == Qt::Key_F4 && e->modifiers() == Qt::NoModifier) ||
+           (e->key() == Qt::Key_Down && e->modifiers() == Qt::AltModifier);
+}
+
+// The keys that drop the list down are the box's own while it offers one,
+// not a shortcut of the window around it.
+bool DbLineEdit::event(QEvent *e)
+{
+    if (e->type() == QEvent::ShortcutOverride && dropkey(static_cast<QKeyEvent *>(e))) {
+        e->accept();
+        return true;
+    }
+    return QLineEdit::event(e);
+}
+
+void DbLineEdit::keyPressEvent(QKeyEvent *e)
+{
+    if (dropkey(e)) {
+        dropdown();
+        e->accept();
+        return;
+    }
+    QLineEdit::keyPressEvent(e);
+}
+
+void DbLineEdit::dropdown()
+{
+    auto *model = static_cast<QStringListModel *>(completer_->model());
+    model->setStringList(offered_());
+    if (model->rowCount() == 0)
+        return;
+    completer_->setCompletionPrefix(QString());
+    completer_->complete();
+    // on the entry shown, if it is one of them
+    const int at = model->stringList().indexOf(text());
+    if (at >= 0)
+        completer_->popup()->setCurrentIndex(completer_->completionModel()->index(at, 0));
 }
 
 DbNumberEdit::DbNumberEdit(QWidget *parent) : DbLineEdit(parent)

@@ -16,6 +16,9 @@
 #include <QPlainTextEdit>
 #include <QPointer>
 
+class QAbstractItemView;
+class QCompleter;
+
 namespace kit {
 
 // The binding of one widget to one field: calls refresh whenever the
@@ -66,9 +69,24 @@ public:
     explicit DbLineEdit(QWidget *parent = nullptr);
     void setField(DataSet *ds, const QString &fieldName) { link_.bind(ds, fieldName); }
     FieldLink &link() { return link_; }
+    // Values offered in a list that Alt+Down or F4 drops down while the
+    // box takes entry (as a combo box's); the one picked is entered as if
+    // typed. Any other text may still be typed. The list is asked for
+    // each time it drops down.
+    void setoffered(std::function<QStringList()> entries);
+    // The list dropped down now, if any (for its keys and its entries).
+    QAbstractItemView *offeredlist() const;
 
 protected:
+    bool event(QEvent *e) override;
+    void keyPressEvent(QKeyEvent *e) override;
     FieldLink link_;
+
+private:
+    bool dropkey(const QKeyEvent *e) const;
+    void dropdown();
+    std::function<QStringList()> offered_;
+    QCompleter *completer_ = nullptr;
 };
 
 // Numbers: right-aligned, shown through the display format, edited
