@@ -11,7 +11,10 @@
 // - with serial numbers on, the carton comes from the lot that expires
 //   first; its quantity is held to that lot, the serials in stock are
 //   offered in a list dropped down by F4, the lot picked brings its expiry
-//   and its value, and the save takes the cartons out of that lot.
+//   and its value, and the save takes the cartons out of that lot;
+// - a clerk kept to his division and to the date sees only that division's
+//   disassemblies and types neither; a number he types that is in use is
+//   refused; one numbered by the division's counter types none.
 #include "app/langtexts.h"
 #include "inventory/frmproductdisassemble.h"
 #include "inventory/engine/productdisassemble.h"
@@ -19,11 +22,14 @@
 #include "kit/db/sqlquery.h"
 #include "kit/widgets/dbeditors.h"
 #include "kit/widgets/dbgrid.h"
+#include "support/userlogin.h"
 #include "tests/walks/programwalk.h"
 
 #include <QAbstractItemView>
 #include <QFile>
 #include <QMessageBox>
+
+#include <unistd.h>
 
 namespace {
 
@@ -251,6 +257,70 @@ TEST_F(DisassemblyWindowWalk, TheCartonComesFromTheLotPickedFromTheSerialsInStoc
     EXPECT_EQ(value("select group_concat(concat(productid,':',snproduct,':',round(invin),'/',round(invout),'@',"
                     "round(invvalue)) order by productid separator ' ') from inventory where transid='" + id + "'"),
               "CT06:SN-A:0/2@30000 SOAP1::12/0@5000");
+}
+
+TEST_F(DisassemblyWindowWalk, AClerkKeptToHisDivisionAndDateSeesItsDocumentsAndTypesNoNumberInUse)
+{
+    exec("update company set usesnproduct=0");
+    lot("I/PI-D00001", "", "", 3, 0, 30000, 1);
+    exec("insert into productdisassemble (id,transdate,transtime,division,departement,productid,qty) values "
+         "('DS-1','2026-01-05','10:00:00','HO','WH','CT06',1),('DS-2','2026-01-06','10:00:00','BR','WH','CT06',1),"
+         "('DS-3','2026-01-07','10:00:00','HO','WH','CT06',1)");
+    start();
+    const QString pid = QString::number(::getpid());
+    const QString typing = QStringLiteral("dwt") + pid, counted = QStringLiteral("dwc") + pid;
+    const QString pw = QStringLiteral("cartons 3");
+    const QHash<QString, QString> kept = {{Q("003003"), Q("True")}, {Q("003002"), Q("HO")}, {Q("001001"), Q("True")}};
+    QHash<QString, QString> typingrights = kept, countedrights = kept;
+    typingrights.insert(Q("020010"), Q("False"));
+    countedrights.insert(Q("020010"), Q("True"));
+    ztest::saveprogramuser(frmoptionsfo->wmysql, user, typing, pw, typingrights);
+    ztest::saveprogramuser(frmoptionsfo->wmysql, user, counted, pw, countedrights);
+
+    ASSERT_TRUE(relogin(typing, pw)) << s(messages.join(u'\n'));
+    tfrmproductdisassemblefo *d = open();
+    ASSERT_NE(d, nullptr) << s(messages.join(u'\n'));
+    kit::SqlQuery *h = d->module().sqlproductdisassemble;
+    QStringList listed;
+    for (h->first(); !h->eof(); h->next())
+        listed << h->fieldByName(Q("id"))->asString();
+    EXPECT_EQ(s(listed.join(u'|')), "DS-1|DS-3");
+    EXPECT_EQ(s(h->fieldByName(Q("id"))->asString()), "DS-3"); // opened on the last
+    barkey(d, Qt::Key_F1);
+    ASSERT_TRUE(h->editing()) << s(messages.join(u'\n'));
+    EXPECT_EQ(s(h->fieldByName(Q("division"))->asString()), "HO");
+    EXPECT_FALSE(d->wdivision->isEnabled() && d->wdivision->focusPolicy() != Qt::NoFocus);
+    EXPECT_TRUE(d->wdate->isReadOnly());
+    EXPECT_FALSE(d->wtransid->isReadOnly());
+    messages.clear();
+    QTest::mouseClick(d->wtransid, Qt::LeftButton);
+    type(d->wtransid, Q("DS-2")); // another division's: in use all the same
+    key(d, Qt::Key_Tab);
+    EXPECT_EQ(s(messages.join(u'|')), s(getstr(Q("str_transidexists"))));
+    EXPECT_NE(s(h->fieldByName(Q("id"))->asString()), "DS-2");
+    messages.clear();
+    typetab(d, d->wtransid, "DS-4");
+    EXPECT_TRUE(messages.isEmpty()) << s(messages.join(u'\n'));
+    EXPECT_EQ(s(h->fieldByName(Q("id"))->asString()), "DS-4");
+    ASSERT_NO_FATAL_FAILURE(cancel(d));
+    d->close();
+    settle();
+
+    // numbered by the counter: the number is drawn, never typed
+    exec("update division set frminventoryid='DS%0:5.5d',inventoryidno=7 where id='HO'");
+    ASSERT_TRUE(relogin(counted, pw)) << s(messages.join(u'\n'));
+    d = open();
+    ASSERT_NE(d, nullptr) << s(messages.join(u'\n'));
+    h = d->module().sqlproductdisassemble;
+    barkey(d, Qt::Key_F1);
+    ASSERT_TRUE(h->editing()) << s(messages.join(u'\n'));
+    EXPECT_TRUE(d->wtransid->isReadOnly());
+    EXPECT_EQ(s(h->fieldByName(Q("id"))->asString()), "DS00008");
+    // cancelled while it is the last drawn: given back
+    ASSERT_NO_FATAL_FAILURE(cancel(d));
+    EXPECT_EQ(value("select inventoryidno from division where id='HO'"), "7");
+    dropaccount(typing);
+    dropaccount(counted);
 }
 
 } // namespace
