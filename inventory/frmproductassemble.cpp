@@ -217,13 +217,7 @@ void tfrmproductassemblefo::documentdeleted() { showheader(); }
 
 bool tfrmproductassemblefo::checkbeforesave()
 {
-    const QString refusal = module_->checkbeforesave();
-    if (refusal == QLatin1String("str_departement")) {
-        message(getstr(refusal) + u' ' + getstr(QStringLiteral("str_notblank")));
-        wdepartement->setFocus();
-        return false;
-    }
-    return tellgrouprefusal(refusal, nullptr);
+    return tellgrouprefusal(module_->checkbeforesave(), nullptr);
 }
 
 QString tfrmproductassemblefo::saveerror() const

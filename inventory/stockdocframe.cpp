@@ -572,6 +572,12 @@ void tproductgroupframe::telllinerefusal()
 
 bool tproductgroupframe::tellgrouprefusal(const QString &refusal, QWidget *otherwise)
 {
+    // a document kept at no store: the place named before the refusal
+    if (refusal == QLatin1String("str_departement")) {
+        message(getstr(refusal) + u' ' + getstr(QStringLiteral("str_notblank")));
+        wdepartement->setFocus();
+        return false;
+    }
     return tellrefusal(refusal, {{"id", wtransid}, {"productid", wgroupid}, {"qty", wgroupqty}}, otherwise);
 }
 

@@ -217,7 +217,9 @@ double tproductdisassemblemodule::checkgroupqty(double qty)
             }
         }
     } else if (code.isEmpty() || str(sqlproductdisassemble, "departement").isEmpty() || !ledger_) {
-        notice(QStringLiteral("str_qtyadjusted"));
+        // nothing on hand anywhere; none asked is nothing lowered
+        if (qty > 0)
+            notice(QStringLiteral("str_qtyadjusted"));
         allowed = 0;
     } else {
         const double balance = ledger_->onhand(place(code));
@@ -449,6 +451,12 @@ QString tproductdisassemblemodule::checkbeforesave()
     if (num(h, "qty") == 0) {
         focusfield_ = QStringLiteral("qty");
         return QStringLiteral("str_notzero");
+    }
+    // The product leaves and the components enter one store: without one
+    // (a division with none) they would come into stock nowhere.
+    if (str(h, "division").trimmed().isEmpty() || str(h, "departement").trimmed().isEmpty()) {
+        focusfield_ = QStringLiteral("departement");
+        return QStringLiteral("str_departement");
     }
     if (std::fabs(totals_.sumcogs - total()) > 0.01 + 1e-9) {
         focusfield_ = QStringLiteral("grid");

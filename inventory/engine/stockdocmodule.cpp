@@ -175,9 +175,13 @@ void tstockdocmodule::placedivision(const QString &division)
     if (division.isEmpty())
         return;
     opendepartements(division);
+    // the division's first store; a division with none (or none the user
+    // may use) keeps none, never the store of the division before
     if (!sqldepartement->isEmpty()) {
         sqldepartement->first();
         setf(head_, "departement", str(sqldepartement, "id"));
+    } else {
+        setf(head_, "departement", QString());
     }
 }
 

@@ -133,6 +133,12 @@ TEST_F(DisassemblyWindowWalk, TheCartonsAreHeldToWhatIsOnHandAsTheCompanyCountsI
         EXPECT_FALSE(messages.isEmpty());
         EXPECT_EQ(header(d, "qty"), 2);
     }
+    // none is a quantity the box takes; Tab on to the lines then says
+    // they wait for one
+    messages.clear();
+    typetab(d, d->wgroupqty, "0");
+    EXPECT_EQ(s(messages.join(u'|')), s(getstr(Q("str_qtynotzero"))));
+    EXPECT_EQ(header(d, "qty"), 0);
     ASSERT_NO_FATAL_FAILURE(cancel(d));
 }
 
@@ -140,6 +146,9 @@ TEST_F(DisassemblyWindowWalk, ACartonOrComponentNotFoundIsToldAndAnAliasBringsTh
 {
     exec("update company set usesnproduct=0");
     lot("I/PI-D00001", "", "", 3, 0, 30000, 1);
+    // a division with no store of its own
+    exec("insert into division (id,description,isgroup,frminventoryid,retainedearningacc,exchangerateacc) select "
+         "'EMP','No store',0,'E/IN-%0:6.6d',retainedearningacc,exchangerateacc from division where id='HO'");
     {
         // the workstation finds products by their alias codes too
         QFile sta(appdir.filePath(QStringLiteral("config/config.sta")));
@@ -149,6 +158,7 @@ TEST_F(DisassemblyWindowWalk, ACartonOrComponentNotFoundIsToldAndAnAliasBringsTh
     start();
     tfrmproductdisassemblefo *d = open();
     ASSERT_NE(d, nullptr) << s(messages.join(u'\n'));
+    kit::SqlQuery *h = d->module().sqlproductdisassemble;
     kit::SqlQuery *l = d->module().sqldisassembledetail;
 
     // a carton not found: told, its name and unit cleared, no quantity
@@ -189,6 +199,29 @@ TEST_F(DisassemblyWindowWalk, ACartonOrComponentNotFoundIsToldAndAnAliasBringsTh
     key(d, Qt::Key_Escape);
     ASSERT_NO_FATAL_FAILURE(cancel(d));
 
+    // a division with no store (the branch's store chosen on the way):
+    // none kept, nothing on hand to take apart, and a service taken apart
+    // there is not saved
+    barkey(d, Qt::Key_F1);
+    pickrow(d->wdivision, d->wdivision->findText(Q("No store")));
+    key(d, Qt::Key_Tab);
+    EXPECT_EQ(s(h->fieldByName(Q("departement"))->asString()), "");
+    typetab(d, d->wgroupid, "CT06");
+    messages.clear();
+    typetab(d, d->wgroupqty, "2");
+    EXPECT_EQ(s(messages.join(u'|')), s(getstr(Q("str_qtyadjusted")) + u'|' + getstr(Q("str_qtynotzero"))));
+    EXPECT_EQ(header(d, "qty"), 0);
+    typetab(d, d->wgroupid, "WRAP");
+    typetab(d, d->wgroupqty, "2");
+    messages.clear();
+    barkey(d, Qt::Key_F3);
+    EXPECT_TRUE(h->editing());
+    ASSERT_FALSE(messages.isEmpty());
+    EXPECT_EQ(s(messages.last()), s(getstr(Q("str_departement")) + u' ' + getstr(Q("str_notblank"))));
+    EXPECT_EQ(QApplication::focusWidget(), d->wdepartement);
+    EXPECT_EQ(value("select count(*) from productdisassemble where division='EMP'"), "0");
+    ASSERT_NO_FATAL_FAILURE(cancel(d));
+
     // a service taken apart: no stock to hold it to
     ASSERT_NO_FATAL_FAILURE(begin(d, "WRAP"));
     messages.clear();
@@ -203,11 +236,24 @@ TEST_F(DisassemblyWindowWalk, TheCartonComesFromTheLotPickedFromTheSerialsInStoc
     exec("update company set usesnproduct=1");
     lot("I/PI-D00001", "SN-A", "2027-03-01", 2, 0, 30000, 1);
     lot("I/PI-D00002", "SN-B", "2027-01-15", 1, 0, 33000, 1, "2026-01-03 09:00:00");
+    foodproduct("CT12", "8990001000784", "Soap carton (12)", 50000, 0, 0);
+    exec("insert into inventory (transid,transdate,division,departement,supplier,productid,snproduct,invin,invout,"
+         "invvalue,reference,datereference,transtype,memo,isempty,usercreate,useredit) values ('I/PI-D00003',"
+         "'2026-01-02 09:00:00','HO','WH','V0001','CT12','',2,0,50000,'I/PI-D00003','2026010232400000',1,'',0,'x','')");
     start();
     tfrmproductdisassemblefo *d = open();
     ASSERT_NE(d, nullptr) << s(messages.join(u'\n'));
     kit::SqlQuery *h = d->module().sqlproductdisassemble;
     kit::SqlQuery *l = d->module().sqldisassembledetail;
+
+    // a carton kept without serials: held to its stock all the same
+    ASSERT_NO_FATAL_FAILURE(begin(d, "CT12"));
+    EXPECT_EQ(s(d->wgroupsn->text()), "");
+    messages.clear();
+    typetab(d, d->wgroupqty, "5");
+    EXPECT_EQ(s(messages.join(u'|')), s(getstr(Q("str_qtyadjusted"))));
+    EXPECT_EQ(header(d, "qty"), 2);
+    ASSERT_NO_FATAL_FAILURE(cancel(d));
 
     // the lot that expires first, its quantity held to that lot
     ASSERT_NO_FATAL_FAILURE(begin(d, "CT06"));
