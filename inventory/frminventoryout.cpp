@@ -149,6 +149,8 @@ void tfrminventoryoutfo::bindlinefields(kit::DataSet &ds)
         [this](const QString &code) { return module_->enterproduct(code); }, true);
     auto on = [&ds](const char *name) { return ds.findField(L(name)); };
     if (kit::Field *f = on("qty"))
+        // below zero is refused with its message, the line keeping what it
+        // held, rather than taken as none
         f->onsetvalue = qtyrule("str_qtynegative", [this](double q) { return module_->checkstock(q); });
     if (kit::Field *f = on("unit"))
         f->ondataentered = [this](kit::Field &fl) {

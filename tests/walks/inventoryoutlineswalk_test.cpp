@@ -8,7 +8,8 @@
 //   leaves it as typed, and a serial typed on a fresh line belongs to the
 //   product of the line before;
 // - a number drawn in one division goes back when another division is
-//   chosen, and the other division draws its own.
+//   chosen, and the other division draws its own; a division without a
+//   store keeps none, and nothing can leave it.
 #include "app/langtexts.h"
 #include "inventory/frminventoryout.h"
 #include "kit/db/field.h"
@@ -171,6 +172,8 @@ TEST_F(InventoryOutLinesWalk, ANumberDrawnInOneDivisionGoesBackWhenAnotherIsChos
 {
     exec("update division set inventoryidno=4 where id='HO'");
     exec("update division set inventoryidno=9 where id='BR'");
+    exec("insert into division (id,description,isgroup,frminventoryid,retainedearningacc,exchangerateacc) select "
+         "'EMP','No store',0,'E/IN-%0:6.6d',retainedearningacc,exchangerateacc from division where id='HO'");
     start();
     tfrminventoryoutfo *o = open();
     ASSERT_NE(o, nullptr) << s(messages.join(u'\n'));
@@ -185,9 +188,20 @@ TEST_F(InventoryOutLinesWalk, ANumberDrawnInOneDivisionGoesBackWhenAnotherIsChos
     EXPECT_EQ(value("select inventoryidno from division where id='BR'"), "10");
     EXPECT_NE(s(o->wtransid->text()), ho);
     EXPECT_EQ(s(o->module().sqlinventoryout->fieldByName(Q("departement"))->asString()), "BRS");
+
+    // a division without a store: none kept, and nothing on hand to issue
+    pickrow(o->wdivision, o->wdivision->findText(Q("No store")));
+    key(o, Qt::Key_Tab);
+    EXPECT_EQ(value("select inventoryidno from division where id='BR'"), "9");
+    EXPECT_EQ(s(o->module().sqlinventoryout->fieldByName(Q("departement"))->asString()), "");
+    firstline(o->wgrid);
+    EXPECT_EQ(typed(o, "productid", "SOAP1"), "");
+    EXPECT_EQ(typed(o, "qty", "2"), s(getstr(Q("str_qtyadjusted"))));
+    EXPECT_EQ(qty(o), 0);
+    key(o, Qt::Key_Escape);
     answer = QMessageBox::Yes;
     barkey(o, Qt::Key_F4);
-    EXPECT_EQ(value("select inventoryidno from division where id='BR'"), "9");
+    EXPECT_FALSE(o->module().sqlinventoryout->editing());
 }
 
 } // namespace
