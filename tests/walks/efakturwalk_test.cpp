@@ -11,6 +11,10 @@
 #include "tests/walks/programwalk.h"
 
 #include <QComboBox>
+#include <QDoubleSpinBox>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
@@ -85,6 +89,17 @@ protected:
             return "(no file)";
         return f.readAll();
     }
+    // The tax types by id: none, then VAT.
+    static void vat(trepefakturfo *w)
+    {
+        activate(w->wtaxtype);
+        w->wtaxtype->setFocus();
+        while (w->wtaxtype->currentData().toInt() != 1 && w->wtaxtype->currentIndex() + 1 < w->wtaxtype->count())
+            QTest::keyClick(w->wtaxtype, Qt::Key_Down);
+        ASSERT_EQ(w->wtaxtype->currentData().toInt(), 1);
+    }
+    // The rows the run left in the grid, one text a row.
+    static QString rows(trepefakturfo *w) { return gridrows(w->tdbstringgrid1); }
     void run(trepefakturfo *w)
     {
         messages.clear();
@@ -114,12 +129,7 @@ TEST_F(EfakturWalk, JunesInvoicesWrittenToTheFileAsWorkedByHand)
     ASSERT_NE(w, nullptr) << s(messages.join(u'\n'));
     typedate(w, w->wdate1, QDate(2026, 6, 1));
     typedate(w, w->wdate2, QDate(2026, 6, 30));
-    // the tax types by id: none, then VAT
-    activate(w->wtaxtype);
-    w->wtaxtype->setFocus();
-    while (w->wtaxtype->currentData().toInt() != 1 && w->wtaxtype->currentIndex() + 1 < w->wtaxtype->count())
-        QTest::keyClick(w->wtaxtype, Qt::Key_Down);
-    ASSERT_EQ(w->wtaxtype->currentData().toInt(), 1);
+    ASSERT_NO_FATAL_FAILURE(vat(w));
     EXPECT_EQ(s(w->wcurrency->currentData().toString()), "IDR");
     run(w);
     EXPECT_EQ(w->jumfaktur->value(), 2) << s(messages.join(u'\n'));
@@ -164,6 +174,104 @@ TEST_F(EfakturWalk, JunesInvoicesWrittenToTheFileAsWorkedByHand)
         EXPECT_EQ(w->awalfaktur->value(), kept);
         EXPECT_EQ(s(w->awalfaktur->text()), std::to_string(kept));
     }
+}
+
+// The filters narrow June's lines as typed and picked: customers of a
+// group named in small letters, the terms, a quantity compared; a run that
+// finds nothing leaves the counters. The numbering typed is the window's
+// next time, the dates are not; with the tax type's code 08 each invoice
+// names its sale.
+TEST_F(EfakturWalk, TheFiltersNarrowTheLinesAndTheNumberingIsKeptForTheNextWindow)
+{
+    exec("update taxes set tax_code='08' where id=1");
+    start();
+    auto *w = openmenu<trepefakturfo>("accounting|mnuefaktur");
+    ASSERT_NE(w, nullptr) << s(messages.join(u'\n'));
+    typedate(w, w->wdate1, QDate(2026, 6, 1));
+    typedate(w, w->wdate2, QDate(2026, 6, 30));
+    ASSERT_NO_FATAL_FAILURE(vat(w));
+    QLineEdit *customers = w->listedit(treportfilter::customer);
+    ASSERT_NE(customers, nullptr);
+
+    // the wholesale customers only: the first invoice
+    type(customers, Q("group=wholesale"));
+    key(w, Qt::Key_Tab);
+    run(w);
+    EXPECT_EQ(w->jumfaktur->value(), 1) << s(rows(w));
+    EXPECT_TRUE(rows(w).contains(Q("Toko Makmur")));
+    EXPECT_FALSE(rows(w).contains(Q("Hotel Sejahtera")));
+    type(customers, QString());
+    QTest::keyClick(customers, Qt::Key_Delete);
+    key(w, Qt::Key_Tab);
+
+    // credit terms: none of June's cash sales; the rows are the titles
+    // alone and the counters stay
+    pickrow(w->wtop, 3);
+    run(w);
+    EXPECT_EQ(w->locEfaktur->recordCount(), 2) << s(rows(w));
+    EXPECT_EQ(w->jumfaktur->value(), 1);
+    pickrow(w->wtop, 1); // cash: both
+    run(w);
+    EXPECT_EQ(w->jumfaktur->value(), 2);
+    pickrow(w->wtop, 0);
+
+    // more than two of a line: the second invoice's three of rice; the box
+    // of the number shown only while an operator is chosen
+    QComboBox *qty = w->operatorlist(reports::ck_qty);
+    QDoubleSpinBox *qtyvalue = w->valueedit(reports::ck_qty);
+    ASSERT_NE(qty, nullptr);
+    EXPECT_FALSE(qtyvalue->isVisible());
+    pickrow(qty, qty->findData(Q(">")));
+    EXPECT_TRUE(qtyvalue->isVisible());
+    type(qtyvalue, Q("2"));
+    key(w, Qt::Key_Tab);
+    run(w);
+    EXPECT_EQ(w->jumfaktur->value(), 1) << s(rows(w));
+    EXPECT_TRUE(rows(w).contains(Q("Hotel Sejahtera")));
+    pickrow(qty, 0);
+    EXPECT_FALSE(qtyvalue->isVisible());
+    run(w);
+    EXPECT_EQ(w->jumfaktur->value(), 2); // the hidden box adds nothing
+
+    // numbered B001.. from 7 with three digits, then the window closed
+    activate(w->fakturmanual);
+    w->fakturmanual->setFocus();
+    QTest::keyClick(w->fakturmanual, Qt::Key_Space);
+    type(w->prefixfaktur, Q("B"));
+    key(w, Qt::Key_Tab);
+    type(w->awalfaktur, Q("7"));
+    key(w, Qt::Key_Tab);
+    type(w->digitfaktur, Q("3"));
+    key(w, Qt::Key_Tab);
+    answer = QMessageBox::Yes;
+    activate(w->btncancel);
+    w->btncancel->setFocus();
+    QPointer<trepefakturfo> closed(w);
+    QTest::keyClick(w->btncancel, Qt::Key_Space);
+    settle();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ASSERT_TRUE(closed.isNull()) << s(messages.join(u'\n'));
+
+    // the window again
+    w = openmenu<trepefakturfo>("accounting|mnuefaktur");
+    ASSERT_NE(w, nullptr) << s(messages.join(u'\n'));
+    EXPECT_TRUE(w->fakturmanual->isChecked());
+    EXPECT_EQ(s(w->prefixfaktur->text()), "B");
+    EXPECT_EQ(w->awalfaktur->value(), 7);
+    EXPECT_EQ(w->digitfaktur->value(), 3);
+    // the dates start again from the working day
+    EXPECT_NE(w->wdate2->date(), QDate(2026, 6, 30));
+    EXPECT_EQ(w->wdate1->date(), w->wdate2->date());
+    typedate(w, w->wdate1, QDate(2026, 6, 1));
+    typedate(w, w->wdate2, QDate(2026, 6, 30));
+    ASSERT_NO_FATAL_FAILURE(vat(w));
+    run(w);
+    EXPECT_EQ(w->akhirfaktur->value(), 9);
+    const QString shown = rows(w);
+    EXPECT_TRUE(shown.contains(Q("FK:08:0:B008:06:2026:05/06/2026:"))) << s(shown);
+    EXPECT_TRUE(shown.contains(Q("FK:08:0:B009:06:2026:20/06/2026:"))) << s(shown);
+    EXPECT_TRUE(shown.contains(Q(":I/SI-E00001:"))) << s(shown);
+    EXPECT_TRUE(shown.contains(Q(":I/SI-E00002:"))) << s(shown);
 }
 
 } // namespace
