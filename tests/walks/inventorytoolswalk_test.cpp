@@ -154,6 +154,73 @@ TEST_F(InventoryToolsWalk, AFormulaWhoseValueIsNoPriceChangesNoRow)
     EXPECT_EQ(prices("salesprice1", "ELEC"), "P0006=20500 P0007=314500 P0008=378500");
 }
 
+// The products of one purchase repriced: only its two lines' products are
+// listed; the test shows the formula's value on the row the grid stands on;
+// the Expression Creator waits for a formula; a save answered No stores
+// nothing and may still be made, two runs cancelled go back to the prices
+// stored, and saved the products of the purchase alone take the new price,
+// marked as edited by the user.
+TEST_F(InventoryToolsWalk, APurchasesProductsAreRepricedOnlyWhenTheSaveIsAnsweredYes)
+{
+    exec("insert into purchase (purchaseid,purchaseidref,purchasedate,purchasetime,kind,supplierid,currtrans,"
+         "ratedefault,rateused,division) values ('PX-1','PX-1','2026-01-05','10:00:00',0,'V0001','IDR',1,1,'HO')");
+    exec("insert into purchasedetail (transdate,purchaseid,purchaseidref,productid,purchaseqty,unit,price) values "
+         "('2026-01-05 10:00:00','PX-1','PX-1','P0003',10,'PCS',2500),"
+         "('2026-01-05 10:00:00','PX-1','PX-1','P0006',2,'PCS',20000)");
+    start();
+    auto *w = openmenu<tfrmmasspricingfo>("product|masspricing");
+    ASSERT_TRUE(w);
+    const std::string before = value("select group_concat(concat(id,'=',round(salesprice1)) order by id separator ' ') "
+                                     "from product where id in ('P0001','P0003','P0006')");
+    const std::string rice = value("select concat(round(salesprice1),':',useredit) from product where id='P0001'");
+    const int noodles = std::stoi(value("select round(salesprice1) from product where id='P0003'"));
+    const int lamp = std::stoi(value("select round(salesprice1) from product where id='P0006'"));
+    type(w->wpurchaseid, Q("PX-1"));
+    click(w->btnrefresh);
+    QStringList listed;
+    for (int r = 0; r < w->wgrid->model()->rowCount(); ++r)
+        listed << w->wgrid->model()->index(r, 0).data().toString();
+    EXPECT_EQ(s(listed.join(u',')), "P0003,P0006");
+
+    // the Creator's button follows the formula box
+    typeformula(w->wexpression, QString());
+    EXPECT_FALSE(w->btnshowdlg->isEnabled());
+    typeformula(w->wexpression, Q("salesprice1+100"));
+    EXPECT_TRUE(w->btnshowdlg->isEnabled());
+    // tested on the first row: the noodles' price and 100
+    messages.clear();
+    click(w->btntest);
+    EXPECT_EQ(s(messages.join(u'|')), std::to_string(noodles + 100));
+
+    // applied twice, then cancelled: the prices stored are shown again
+    click(w->btnapply);
+    click(w->btnapply);
+    EXPECT_EQ(w->sqlproduct->fieldByName(Q("salesprice1"))->asFloat(), noodles + 200);
+    answer = QMessageBox::Yes;
+    click(w->btnrollback);
+    EXPECT_EQ(w->sqlproduct->fieldByName(Q("salesprice1"))->asFloat(), noodles);
+    EXPECT_FALSE(w->btncommit->isEnabled());
+
+    // applied once; the save answered No keeps all on screen, nothing stored
+    click(w->btnapply);
+    answer = QMessageBox::No;
+    messages.clear();
+    click(w->btncommit);
+    EXPECT_EQ(s(messages.join(u'|')), s(getstr(Q("str_saveconfirm"))));
+    EXPECT_TRUE(w->btncommit->isEnabled());
+    EXPECT_EQ(value("select group_concat(concat(id,'=',round(salesprice1)) order by id separator ' ') from product "
+                    "where id in ('P0001','P0003','P0006')"),
+              before);
+    answer = QMessageBox::Yes;
+    click(w->btncommit);
+    EXPECT_FALSE(w->btncommit->isEnabled());
+    EXPECT_EQ(value("select group_concat(concat(id,'=',round(salesprice1),':',useredit) order by id separator ' ') "
+                    "from product where id in ('P0003','P0006')"),
+              "P0003=" + std::to_string(noodles + 100) + ":" + s(user) + " P0006=" + std::to_string(lamp + 100) +
+                  ":" + s(user));
+    EXPECT_EQ(value("select concat(round(salesprice1),':',useredit) from product where id='P0001'"), rice);
+}
+
 // A clerk who may reprice the branch's product management only: the
 // product list is not offered, the division and departement lists hold the
 // clerk's own, only the branch's rows are listed. A discount text written
