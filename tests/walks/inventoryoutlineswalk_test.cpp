@@ -9,7 +9,11 @@
 //   product of the line before;
 // - a number drawn in one division goes back when another division is
 //   chosen, and the other division draws its own; a division without a
-//   store keeps none, and nothing can leave it.
+//   store keeps none, and nothing can leave it;
+// - saved, each line leaves its lots oldest first in the product's own
+//   unit, at each lot's value, the journal one credit for the goods account
+//   the products share against the contra account; saved again after an
+//   edit, every row is written anew, the issue's own rows no stock for it.
 #include "app/langtexts.h"
 #include "inventory/frminventoryout.h"
 #include "kit/db/field.h"
@@ -37,14 +41,15 @@ protected:
         foodproduct("SALT", "8990009000057", "Sea salt", 2000);
         foodproduct("WRAP", "8990009000099", "Gift wrapping", 0, 1);
     }
-    void lot(const char *transid, const char *sn, const char *expiry, int in, int value)
+    void lot(const char *transid, const char *sn, const char *expiry, int in, int value, const char *product = "SOAP1",
+             const char *moment = "2026010232400000")
     {
         exec(std::string("insert into inventory (transid,transdate,division,departement,supplier,productid,snproduct,"
                          "expireddate,invin,invout,invvalue,reference,datereference,transtype,memo,isempty,usercreate,"
                          "useredit) values ('") +
-             transid + "','2026-01-02 09:00:00','HO','WH','V0001','SOAP1','" + sn + "'," +
+             transid + "','2026-01-02 09:00:00','HO','WH','V0001','" + product + "','" + sn + "'," +
              (*expiry ? "'" + std::string(expiry) + "'" : std::string("null")) + "," + std::to_string(in) + ",0," +
-             std::to_string(value) + ",'" + transid + "','2026010232400000',1,'',0,'x','')");
+             std::to_string(value) + ",'" + transid + "','" + moment + "',1,'',0,'x','')");
     }
     tfrminventoryoutfo *open()
     {
@@ -202,6 +207,62 @@ TEST_F(InventoryOutLinesWalk, ANumberDrawnInOneDivisionGoesBackWhenAnotherIsChos
     answer = QMessageBox::Yes;
     barkey(o, Qt::Key_F4);
     EXPECT_FALSE(o->module().sqlinventoryout->editing());
+}
+
+TEST_F(InventoryOutLinesWalk, AnIssueTakesItsLotsOldestFirstAndSavedAgainWritesEveryRowAnew)
+{
+    exec("update company set usesnproduct=0");
+    foodproduct("TOWEL", "8990009000040", "Hand towel", 40);
+    lot("I/PI-O00002", "", "", 20, 6, "SOAP1", "2026010332400000");
+    lot("I/PI-O00001", "", "", 10, 5, "SOAP1", "2026010232400000");
+    lot("I/PI-O00003", "", "", 5, 40, "TOWEL");
+    start();
+    tfrminventoryoutfo *o = open();
+    ASSERT_NE(o, nullptr) << s(messages.join(u'\n'));
+    ASSERT_NO_FATAL_FAILURE(begin(o));
+    // two dozen soaps: 24 of the 30 on hand; two towels
+    EXPECT_EQ(typed(o, "productid", "SOAP1"), "");
+    EXPECT_EQ(typed(o, "unit", "DOZ"), "");
+    EXPECT_EQ(typed(o, "qty", "2"), "");
+    newline(o->wgrid);
+    EXPECT_EQ(typed(o, "productid", "TOWEL"), "");
+    EXPECT_EQ(typed(o, "qty", "2"), "");
+    key(o, Qt::Key_Escape);
+    messages.clear();
+    barkey(o, Qt::Key_F3);
+    ASSERT_FALSE(o->module().sqlinventoryout->editing()) << s(messages.join(u'\n'));
+    const std::string id = s(o->wtransid->text());
+    auto stock = [&] {
+        return value("select group_concat(concat(productid,':',reference,':',0e0+invout,'@',0e0+invvalue,':',transtype) "
+                     "order by productid,datereference separator ' ') from inventory where transid='" + id + "'");
+    };
+    auto journal = [&] {
+        return value("select group_concat(concat(accountid,':',0e0+debit,':',0e0+credit) order by id separator ' ') "
+                     "from journaltrans where jtid='" + id + "'");
+    };
+    // 10 x 5 + 14 x 6 = 134 of soap, 2 x 40 = 80 of towels
+    EXPECT_EQ(stock(), "SOAP1:I/PI-O00001:10@5:21 SOAP1:I/PI-O00002:14@6:21 TOWEL:I/PI-O00003:2@40:21");
+    EXPECT_EQ(value("select group_concat(concat(productid,':',0e0+cogs) order by id separator ' ') from "
+                    "inventoryoutdetail where transid='" + id + "'"),
+              "SOAP1:134 TOWEL:80");
+    EXPECT_EQ(journal(), "13.001:0:214 52.003:214:0");
+    // no memo on the issue: each journal line names the contra account
+    const std::string named = s(getstr(Q("str_inventoryout"))) + ": " + s(o->waccountname->text());
+    EXPECT_EQ(value("select group_concat(distinct concat(memo,'|',reftransaction)) from journaltrans where jtid='" +
+                    id + "'"),
+              named + "|" + s(getstr(Q("str_inventoryout"))) + ": " + id);
+
+    // one towel less, saved again: every row anew, the soaps from the same
+    // lots as before (its own rows are no stock for it)
+    barkey(o, Qt::Key_F2);
+    ASSERT_TRUE(o->module().sqlinventoryout->editing()) << s(messages.join(u'\n'));
+    ASSERT_TRUE(typecell(o->wgrid, 1, "qty", Q("1")));
+    key(o, Qt::Key_Escape);
+    messages.clear();
+    barkey(o, Qt::Key_F3);
+    ASSERT_FALSE(o->module().sqlinventoryout->editing()) << s(messages.join(u'\n'));
+    EXPECT_EQ(stock(), "SOAP1:I/PI-O00001:10@5:21 SOAP1:I/PI-O00002:14@6:21 TOWEL:I/PI-O00003:1@40:21");
+    EXPECT_EQ(journal(), "13.001:0:174 52.003:174:0");
 }
 
 } // namespace
