@@ -539,6 +539,13 @@ bool tfrmpaymentfo::checkbeforesave()
     const double net = module_->totals().real;
     if (h->editing() && std::abs(number(h, "amount") - net) > 1e-9)
         h->fieldByName(QStringLiteral("amount"))->setValue(net);
+    // A payment that pays nothing on any invoice is not kept: said so, and
+    // the entry goes on (rather than a save failing on its amount).
+    if (std::abs(net) < 1e-9) {
+        message(getstr(QStringLiteral("str_amount")) + u' ' + getstr(QStringLiteral("str_notblank")));
+        wpayment->setFocus();
+        return false;
+    }
     return true;
 }
 
