@@ -329,6 +329,8 @@ void tfrmpaymentfo::build()
             c.minvalue = 0, c.maxvalue = 1e15;
     });
     wgridpayments->setObjectName(QStringLiteral("wgridpayments"));
+    // leaving the lines keeps the line typed when it pays, drops it otherwise
+    postlinewhenleaving(wgridpayments, m.sqldetail);
     wgridpayments->setColumnBands({{getstr(rec ? QStringLiteral("str_sales") : QStringLiteral("str_purchase")), 0, 5},
                                    {getstr(QStringLiteral("str_termofpayment")), 5, 3},
                                    {getstr(QStringLiteral("str_payment")), 8, 5}});

@@ -453,12 +453,13 @@ TEST_F(PaymentWalk, WrongNumbersInAPaymentsBoxesAreRefusedOrHeldToWhatIsOpenAndL
         ASSERT_TRUE(typecell(grid(w), 0, "discountpercent", Q("0")));
     }
     EXPECT_EQ(s(boxtext(w->findChild<QWidget *>(Q("wcustomerid")))), "C0002");
-    // the header's amount: what is no number is refused and said; the
-    // lines make it what they pay when the payment is saved
+    // the header's amount (what the line left posted pays): what is no
+    // number is refused and said; the lines make it what they pay when the
+    // payment is saved
     struct tbox {
         const char *typed, *after;
         bool told;
-    } boxes[] = {{"abc", "0", true}, {"-5", "-5", false}, {"99999999999999999999", "-5", true}, {"\b", "", false}};
+    } boxes[] = {{"abc", "100000", true}, {"-5", "-5", false}, {"99999999999999999999", "-5", true}, {"\b", "", false}};
     for (const tbox &b : boxes) {
         SCOPED_TRACE(std::string("amount typed ") + b.typed);
         messages.clear();

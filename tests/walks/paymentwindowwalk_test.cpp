@@ -9,7 +9,12 @@
 //   again, and F4 gives it back;
 // - a new payment starts due on its own day, accepted, without the edit's
 //   memo; one saved without a customer, or paying nothing on any invoice,
-//   is told so and stays in entry; an edit shows the edit's memo.
+//   is told so and stays in entry; an edit shows the edit's memo;
+// - the payment type decides whether a reference, a due date and the
+//   accepted mark are asked, a due date other than the day clears the mark,
+//   a down payment the customer has none of holds the amount to nothing, a
+//   foreign currency shows its rates, and the grid keeps a line only with
+//   an amount on it.
 #include "app/langtexts.h"
 #include "dataentry/docframe.h"
 #include "kit/db/field.h"
@@ -55,6 +60,27 @@ protected:
         EXPECT_NE(b, nullptr) << name;
         return b;
     }
+    // An invoice of Toko Makmur for 30,000, two days old.
+    void invoice()
+    {
+        exec("insert into sales (salesid,salesidref,salesdate,salestime,kind,duedays,customerid,billto,currtrans,"
+             "ratedefault,rateused,division,accepted,posted) values ('INV-W1','INV-W1',current_date - interval 2 day,"
+             "'09:00:00',0,30,'C0002','C0002','IDR',1,1,'HO',1,1)");
+        exec("insert into salesdetail (transdate,salesid,salesidref,productid,salesqty,unit,price,grossamount,"
+             "salestax,netamount,departement) values (current_date - interval 2 day + interval 9 hour,'INV-W1',"
+             "'INV-W1','P0001',1,'PCS',30000,30000,0,30000,'WH')");
+    }
+    // The entry of a drop-down whose text is `text`, chosen by the keys.
+    void pickentry(tdocframefo *w, const char *name, const char *text)
+    {
+        auto *list = w->findChild<QComboBox *>(Q(name));
+        ASSERT_NE(list, nullptr) << name;
+        const int at = list->findText(Q(text));
+        ASSERT_GE(at, 0) << text << " not in " << name;
+        pickrow(list, at);
+        key(w, Qt::Key_Tab);
+    }
+    kit::DbGrid *grid(tdocframefo *w) { return w->findChild<kit::DbGrid *>(Q("wgridpayments")); }
     std::string counter() { return value("select salespaymentidno from division where id='HO'"); }
     std::string number(tdocframefo *w) { return s(w->docmodule()->header()->fieldByName(Q("transid"))->asString()); }
     QString counted, free, supervisor;
@@ -140,12 +166,7 @@ TEST_F(PaymentWindowWalk, ADrawnNumberStaysUsedWhenTheSupervisorLetsTheEntryGoAn
 
 TEST_F(PaymentWindowWalk, ANewPaymentIsDueOnItsDayAcceptedAndIsKeptOnlyWithACustomerAndAnAmount)
 {
-    exec("insert into sales (salesid,salesidref,salesdate,salestime,kind,duedays,customerid,billto,currtrans,"
-         "ratedefault,rateused,division,accepted,posted) values ('INV-W1','INV-W1',current_date - interval 2 day,"
-         "'09:00:00',0,30,'C0002','C0002','IDR',1,1,'HO',1,1)");
-    exec("insert into salesdetail (transdate,salesid,salesidref,productid,salesqty,unit,price,grossamount,salestax,"
-         "netamount,departement) values (current_date - interval 2 day + interval 9 hour,'INV-W1','INV-W1','P0001',"
-         "1,'PCS',30000,30000,0,30000,'WH')");
+    invoice();
     start();
     tdocframefo *w = open();
     ASSERT_NE(w, nullptr) << said();
@@ -177,7 +198,7 @@ TEST_F(PaymentWindowWalk, ANewPaymentIsDueOnItsDayAcceptedAndIsKeptOnlyWithACust
     EXPECT_TRUE(h->editing());
     EXPECT_EQ(value("select count(*) from receivablepayment where transid='" + id + "'"), "0");
     // 25,000 paid on the invoice: kept; edited, the edit's memo is there
-    kit::DbGrid *grid = w->findChild<kit::DbGrid *>(Q("wgridpayments"));
+    kit::DbGrid *grid = this->grid(w);
     ASSERT_NE(grid, nullptr);
     activate(grid);
     QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, QPoint(20, 10));
@@ -196,6 +217,100 @@ TEST_F(PaymentWindowWalk, ANewPaymentIsDueOnItsDayAcceptedAndIsKeptOnlyWithACust
     barkey(w, Qt::Key_F2);
     ASSERT_TRUE(h->editing()) << said();
     EXPECT_TRUE(box(w, "wmemoedit")->isVisible());
+    answer = QMessageBox::Yes;
+    barkey(w, Qt::Key_F4);
+    EXPECT_FALSE(h->editing());
+}
+
+TEST_F(PaymentWindowWalk, TheTypeAsksForAReferenceAndDueDateAndTheGridKeepsOnlyLinesThatPay)
+{
+    invoice();
+    start();
+    tdocframefo *w = open();
+    ASSERT_NE(w, nullptr) << said();
+    kit::DataSet *h = w->docmodule()->header();
+    barkey(w, Qt::Key_F1);
+    ASSERT_TRUE(h->editing()) << said();
+    typetab(w, box(w, "wdivision"), "HO");
+    typetab(w, box(w, "wcustomerid"), "C0002");
+    auto *accepted = static_cast<QCheckBox *>(box(w, "waccepted"));
+    auto *due = static_cast<kit::DbDateEdit *>(box(w, "wduedate"));
+    auto *reference = static_cast<QLineEdit *>(box(w, "wrefpayment"));
+    const QDate day = h->fieldByName(Q("transdate"))->asDate();
+
+    // a cheque: its reference, due date and mark are the user's
+    ASSERT_NO_FATAL_FAILURE(pickentry(w, "wpaymentid", "Cheque"));
+    EXPECT_FALSE(reference->isReadOnly());
+    EXPECT_FALSE(due->isReadOnly());
+    EXPECT_TRUE(accepted->isEnabled());
+    typetab(w, reference, "CHQ-77");
+    typedate(w, due, day.addDays(7));
+    EXPECT_FALSE(accepted->isChecked());
+    EXPECT_EQ(h->fieldByName(Q("accepted"))->asInteger(), 0);
+    typedate(w, due, day);
+    EXPECT_TRUE(accepted->isChecked());
+    // cash: none of them, the reference emptied, due on the day, accepted
+    typedate(w, due, day.addDays(3));
+    ASSERT_NO_FATAL_FAILURE(pickentry(w, "wpaymentid", "Cash"));
+    EXPECT_TRUE(reference->isReadOnly());
+    EXPECT_TRUE(due->isReadOnly());
+    EXPECT_FALSE(accepted->isEnabled());
+    EXPECT_EQ(s(h->fieldByName(Q("refpayment"))->asString()), "");
+    EXPECT_EQ(h->fieldByName(Q("duedate"))->asDate(), day);
+    EXPECT_TRUE(accepted->isChecked());
+
+    // dollars: the rates shown, the dollar's own taken; rupiah hides them
+    ASSERT_NO_FATAL_FAILURE(pickentry(w, "wcurrency", "US Dollar"));
+    EXPECT_TRUE(box(w, "wrateused")->isVisible());
+    EXPECT_TRUE(box(w, "wratedefault")->isVisible());
+    EXPECT_EQ(h->fieldByName(Q("rateused"))->asFloat(), 1);
+    ASSERT_NO_FATAL_FAILURE(pickentry(w, "wcurrency", "Rupiah"));
+    EXPECT_FALSE(box(w, "wrateused")->isVisible());
+    EXPECT_FALSE(box(w, "wratedefault")->isVisible());
+
+    // a line naming the invoice with nothing on it goes when the grid is
+    // left; one with 10,000 stays
+    kit::DbGrid *g = grid(w);
+    ASSERT_NE(g, nullptr);
+    activate(g);
+    QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, QPoint(20, 10));
+    settle();
+    ASSERT_TRUE(typecell(g, 0, "salesidref", Q("INV-W1")));
+    QTest::mouseClick(box(w, "wmemocreate"), Qt::LeftButton);
+    settle();
+    EXPECT_EQ(g->model()->rowCount(), 0);
+    activate(g);
+    QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, QPoint(20, 10));
+    settle();
+    ASSERT_TRUE(typecell(g, 0, "salesidref", Q("INV-W1")));
+    ASSERT_TRUE(typecell(g, 0, "debit", Q("10000")));
+    QTest::mouseClick(box(w, "wmemocreate"), Qt::LeftButton);
+    settle();
+    EXPECT_EQ(g->model()->rowCount(), 1);
+    EXPECT_FALSE(w->docmodule()->details().front()->editing());
+    messages.clear();
+    answer = QMessageBox::Yes;
+    barkey(w, Qt::Key_F3);
+    settle();
+    ASSERT_FALSE(h->editing()) << said();
+    const std::string id = number(w);
+    EXPECT_EQ(value("select concat(paymenttype,'|',refpayment,'|',accepted,'|',round(amount)) from receivablepayment "
+                    "where transid='" + id + "'"),
+              "1||1|10000");
+
+    // a down payment Toko Makmur has none of: the amount is held to none
+    barkey(w, Qt::Key_F1);
+    ASSERT_TRUE(h->editing()) << said();
+    typetab(w, box(w, "wdivision"), "HO");
+    typetab(w, box(w, "wcustomerid"), "C0002");
+    ASSERT_NO_FATAL_FAILURE(pickentry(w, "wpaymentid", "Down payment"));
+    auto *amount = box(w, "wpayment");
+    activate(amount);
+    amount->setFocus();
+    QTest::keyClick(amount, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(amount, Q("5000"));
+    key(w, Qt::Key_Tab);
+    EXPECT_EQ(h->fieldByName(Q("amount"))->asFloat(), 0) << said();
     answer = QMessageBox::Yes;
     barkey(w, Qt::Key_F4);
     EXPECT_FALSE(h->editing());

@@ -7,6 +7,8 @@
 #include "kit/db/sqlquery.h"
 #include "kit/db/sqltransaction.h"
 
+#include <cmath>
+
 namespace {
 
 QString L(const char *s) { return QString::fromLatin1(s); }
@@ -479,6 +481,16 @@ tpayment tpaymentdocmodule::payment() const
     }
     p.amount = net;
     return p;
+}
+
+bool tpaymentdocmodule::postline()
+{
+    kit::DataSet *d = sqldetail;
+    if (d->editing() && std::abs(num(d, "debit")) < 1e-9) {
+        d->cancel();
+        return false;
+    }
+    return tpartydocmodule::postline();
 }
 
 void tpaymentdocmodule::headermoved()

@@ -110,6 +110,9 @@ public:
     void openlists() override;
     void newdocument() override;
     void headermoved() override;
+    // A line is kept when it names an invoice and pays something on it;
+    // any other is dropped.
+    bool postline() override;
     // The party's row, then its open invoices and balance as of the
     // document's moment in its currency (this payment's own rows left out).
     tdocentry enterparty() override;
