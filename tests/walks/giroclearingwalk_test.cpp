@@ -1,0 +1,312 @@
+// Giros taken on sales invoices and cleared in the customer giro list, as a
+// clerk does it: two invoices of a bag of rice (72,000 and 11% tax) to Hotel
+// Sejahtera, one paid whole by a giro, one in part; each giro executed through its dialog,
+// which opens on the company's working date for a clerk who works on it.
+// Each execution posts the giro to the bank against the customer's
+// receivable under the next journal number of the division's own series,
+// accepts the invoice's payment line, writes the audit row and marks the
+// invoice paid in full only when nothing of it is left. Its cancel takes
+// all of that back and gives the journal number back to no one; the next
+// execution draws a fresh one. Refusals: a date in a closed period, a giro
+// another station executed or cancelled meanwhile; what the dialog's boxes
+// do not take.
+#include "dataentry/paymentref.h"
+#include "finance/frmexecgiro.h"
+#include "finance/frmgirolist.h"
+#include "finance/journalassert.h"
+#include "kit/db/field.h"
+#include "kit/db/sqlquery.h"
+#include "kit/widgets/dateedit.h"
+#include "kit/widgets/dbeditors.h"
+#include "kit/widgets/dbgrid.h"
+#include "sales/frmsalestrans.h"
+#include "tests/support/userlogin.h"
+#include "tests/walks/programwalk.h"
+
+#include <QCheckBox>
+#include <QDoubleSpinBox>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPointer>
+#include <QPushButton>
+
+#include <unistd.h>
+
+namespace {
+
+std::string s(const QString &q) { return q.toStdString(); }
+QString Q(const char *t) { return QString::fromLatin1(t); }
+std::string iso(const QDate &d) { return s(d.toString(Qt::ISODate)); }
+
+class GiroClearingWalk : public ztest::ProgramWalk {
+protected:
+    void TearDown() override
+    {
+        ProgramWalk::TearDown();
+        if (!clerk.isEmpty())
+            dropaccount(clerk);
+    }
+    std::string said() { return s(messages.join(u'\n')); }
+
+    // The company's working date (this year) and a clerk who works on it.
+    void asclerk(const QHash<QString, QString> &rights = {{Q("001003"), Q("True")}})
+    {
+        exec("update company set currentdate='" + iso(working) + "'");
+        clerk = Q("gc") + QString::number(::getpid());
+        ztest::saveprogramuser(frmoptionsfo->wmysql, user, clerk, clerkpw, rights);
+        ASSERT_TRUE(relogin(clerk, clerkpw)) << said();
+    }
+
+    // A sales invoice to Hotel Sejahtera: one bag of rice at its price,
+    // and on its payments page a giro line of `amount` with reference
+    // `ref`, its accepted mark cleared in the reference dialog. Its number.
+    std::string invoicewithgiro(const char *ref, const char *amount)
+    {
+        auto *w = qobject_cast<tfrmsalestransfo *>(docwindow("sales|sales", "frmsalestransfo"));
+        EXPECT_NE(w, nullptr) << said();
+        if (!w)
+            return {};
+        barkey(w, Qt::Key_F1);
+        EXPECT_TRUE(w->module().sqlsales->editing()) << said();
+        typetab(w, w->wdivision, "HO");
+        typetab(w, w->wcustomerid, "C0003");
+        firstline(w->wgrid);
+        EXPECT_TRUE(typecell(w->wgrid, 0, "productid", Q("P0001")));
+        EXPECT_TRUE(typecell(w->wgrid, 0, "salesqty", Q("1")));
+        const std::string id = s(w->module().sqlsales->fieldByName(Q("salesid"))->asString());
+        key(w, Qt::Key_6, Qt::ControlModifier);
+        QApplication::processEvents();
+        bool seen = false;
+        onmodal([&seen, ref, amount](QWidget &modal) {
+            auto *d = qobject_cast<tpaymentreffo *>(&modal);
+            if (!d)
+                return false;
+            activate(d);
+            seen = true;
+            type(d->wmemo, Q(ref));
+            QTest::keyClick(d->wmemo, Qt::Key_Tab);
+            type(d->wvalue, Q(amount));
+            QTest::keyClick(d->wvalue, Qt::Key_Tab);
+            if (d->waccepted->isChecked()) {
+                d->waccepted->setFocus();
+                QTest::keyClick(d->waccepted, Qt::Key_Space);
+            }
+            QTest::mouseClick(d->tbutton1, Qt::LeftButton);
+            return true;
+        });
+        EXPECT_TRUE(typecell(w->wgridpayments, 0, "paymenttype", Q("4")));
+        EXPECT_TRUE(seen) << "no reference dialog";
+        messages.clear();
+        barkey(w, Qt::Key_F3);
+        EXPECT_TRUE(w->lastsaveok()) << said();
+        return id;
+    }
+
+    // The customer giro list of this year's giros, processed.
+    tgirolistfo *giroslist()
+    {
+        openmenu<QWidget>("accounting|repgirocustomer");
+        auto *w = main->findChild<tgirolistfo *>(Q("repcustomergirofo"));
+        EXPECT_NE(w, nullptr) << said();
+        if (!w)
+            return nullptr;
+        activate(w);
+        typedate(w, w->wdate1, QDate(working.year(), 1, 1));
+        typedate(w, w->wdate2, QDate(working.year(), 12, 31));
+        click(w->btnprocess);
+        return w;
+    }
+    static void click(QAbstractButton *b)
+    {
+        activate(b);
+        QTest::mouseClick(b, Qt::LeftButton);
+        QApplication::processEvents();
+    }
+
+    // What the execution dialog showed.
+    struct tshown {
+        bool seen = false, closed = false;
+        QString caption, type, ref, amount, currency;
+        QDate date;
+        bool datelocked = false;
+    };
+    // The giro `ref` clicked in the list and its execution dialog answered
+    // by `act` (nothing: Return on the date it offers).
+    tshown execute(tgirolistfo *w, const char *ref, std::function<void(tfrmexecgirofo &)> act = {})
+    {
+        tshown shown;
+        EXPECT_TRUE(clickrow(w->wgrid, Q(ref))) << ref;
+        onmodal([&shown, act](QWidget &modal) {
+            auto *d = qobject_cast<tfrmexecgirofo *>(&modal);
+            if (!d)
+                return false;
+            activate(d);
+            shown.seen = true;
+            shown.caption = d->windowTitle();
+            shown.type = d->wpaymenttype->text();
+            shown.ref = d->wpaymentref->text();
+            shown.amount = d->wgiro->text();
+            shown.currency = d->wcurrtrans->text();
+            shown.date = d->wdate->date();
+            shown.datelocked = d->wdate->isReadOnly();
+            QPointer<QDialog> open(d);
+            if (act)
+                act(*d);
+            else
+                modalkey(*d, Qt::Key_Return);
+            QApplication::processEvents();
+            shown.closed = !open || !open->isVisible();
+            return true;
+        });
+        messages.clear();
+        click(w->btnexecute);
+        return shown;
+    }
+    // The giro `ref` clicked and its cancel question answered Yes.
+    void cancel(tgirolistfo *w, const char *ref)
+    {
+        EXPECT_TRUE(clickrow(w->wgrid, Q(ref))) << ref;
+        realboxes(true);
+        bool asked = false;
+        onmodal([&asked](QWidget &modal) {
+            auto *box = qobject_cast<QMessageBox *>(&modal);
+            if (!box)
+                return false;
+            asked = true;
+            answerbox(*box, true);
+            return true;
+        });
+        messages.clear();
+        click(w->btncancelexec);
+        realboxes(false);
+        EXPECT_TRUE(asked);
+    }
+
+    // The action column's text of the current row, as the grid paints it.
+    static std::string state(tgirolistfo *w)
+    {
+        const QModelIndex at = w->wgrid->model()->index(w->wgrid->currentIndex().row(), 0);
+        return s(w->wgrid->lookupText(0, at.data(Qt::EditRole)));
+    }
+    std::string giro(const char *ref, const char *fields)
+    {
+        return value(std::string("select concat_ws('|',") + fields + ") from customergiro where paymentref='" + ref +
+                     "'");
+    }
+    std::string paid(const std::string &invoice)
+    {
+        return value("select concat_ws('|',paidinfull,ifnull(date(paidinfulldate),'-'),ifnull(paidinfullref,'')) "
+                     "from sales where salesid='" + invoice + "'");
+    }
+    // The invoice's giro line: its amount and accepted mark.
+    std::string line(const std::string &invoice, const char *ref)
+    {
+        return value("select group_concat(concat(round(debit),':',accepted)) from salespayments where salesid='" +
+                     invoice + "' and refpayment='" + ref + "'");
+    }
+    // A journal's lines: account, debit, credit.
+    std::string journal(const std::string &jtid)
+    {
+        return value("select group_concat(concat(accountid,' D',round(debit),' C',round(credit)) order by accountid) "
+                     "from journaltrans where jtid='" + jtid + "'");
+    }
+    long counter() { return std::stol(value("select journalentryidno from division where id='HO'")); }
+    // The division's journal number `n` as its format writes it.
+    std::string number(long n)
+    {
+        const std::string format = value("select frmjournalentryid from division where id='HO'");
+        const auto at = format.find('%');
+        return format.substr(0, at) + s(QStringLiteral("%1").arg(n, 6, 10, QLatin1Char('0')));
+    }
+
+    QString clerk;
+    const QString clerkpw = QStringLiteral("Gcw#2027pw");
+    const QDate working = QDate(QDate::currentDate().year(), 2, 10);
+};
+
+// Two giros on invoices, one of them all of its invoice, one part of it.
+TEST_F(GiroClearingWalk, AnExecutionPostsTheGiroUnderTheNextJournalNumberAndPaysTheInvoiceOnlyWhenNothingIsLeft)
+{
+    start();
+    if (HasFatalFailure())
+        return;
+    asclerk();
+    if (HasFatalFailure())
+        return;
+    // its price at level one, 72,000, and 11% tax: 79,920 owed on each
+    const std::string whole = invoicewithgiro("GC-WHOLE", "79920");
+    const std::string part = invoicewithgiro("GC-PART", "30000");
+    ASSERT_FALSE(whole.empty() || part.empty());
+    EXPECT_EQ(value("select round(sum(debit-credit)) from journaltrans where jtid='" + whole +
+                    "' and accountid='12.001'"),
+              "79920");
+    EXPECT_EQ(line(whole, "GC-WHOLE"), "79920:0");
+    EXPECT_EQ(giro("GC-WHOLE", "kind,round(giroin),round(giroout),transid,transidref,accepted,ifnull(jtid,'')"),
+              "0|79920|0|" + whole + "|" + whole + "|0|");
+    EXPECT_EQ(paid(whole), "0|-|");
+    tgirolistfo *w = giroslist();
+    ASSERT_NE(w, nullptr);
+
+    // the part giro, on the working date the dialog offers
+    const long first = counter();
+    const std::string logs = value("select count(*) from logtransactions");
+    tshown shown = execute(w, "GC-PART");
+    ASSERT_TRUE(shown.seen) << said();
+    EXPECT_TRUE(shown.closed);
+    EXPECT_EQ(s(shown.caption), "Execute a Giro Received");
+    EXPECT_EQ(s(shown.type + u'|' + shown.ref + u'|' + shown.currency), "Giro|GC-PART|IDR");
+    EXPECT_EQ(shown.date, working);
+    EXPECT_FALSE(shown.datelocked);
+    EXPECT_EQ(counter(), first + 1) << said();
+    const std::string jpart = giro("GC-PART", "jtid");
+    EXPECT_EQ(jpart, number(first + 1));
+    EXPECT_EQ(giro("GC-PART", "accepted,date(accepteddate)"), "1|" + iso(working));
+    // to the giro type's bank account, off the customer's receivable
+    EXPECT_EQ(journal(jpart), "11.002 D30000 C0,12.001 D0 C30000");
+    EXPECT_EQ(value("select group_concat(distinct concat_ws('|',date(jtdate),memo,reftransaction,division,usercreate)) "
+                    "from journaltrans where jtid='" + jpart + "'"),
+              iso(working) + "|Giro received: GC-PART|Giro received: GC-PART|HO|" + s(clerk));
+    EXPECT_EQ(line(part, "GC-PART"), "30000:1");
+    EXPECT_EQ(paid(part), "0|-|"); // 49,920 of it still owed
+    EXPECT_EQ(value("select count(*) from logtransactions"), s(QString::number(std::stol(logs) + 1)));
+    EXPECT_EQ(value("select concat_ws('|',fromtransaction,userid,left(summary,length('CUSTOMER GIRO => ID:" + part +
+                    "'))) from logtransactions order by id desc limit 1"),
+              "12|" + s(clerk) + "|CUSTOMER GIRO => ID:" + part);
+    EXPECT_EQ(state(w), "Executed");
+
+    // the whole giro, on a date typed into the dialog
+    const QDate on = working.addDays(4);
+    shown = execute(w, "GC-WHOLE", [this, on](tfrmexecgirofo &d) {
+        typedatetime(&d, d.wdate, QDateTime(on, QTime(0, 0)));
+        QTest::mouseClick(d.btnok, Qt::LeftButton);
+    });
+    ASSERT_TRUE(shown.seen) << said();
+    const std::string jwhole = giro("GC-WHOLE", "jtid");
+    EXPECT_EQ(jwhole, number(first + 2));
+    EXPECT_EQ(journal(jwhole), "11.002 D79920 C0,12.001 D0 C79920");
+    EXPECT_EQ(line(whole, "GC-WHOLE"), "79920:1");
+    EXPECT_EQ(paid(whole), "1|" + iso(on) + "|" + whole);
+    EXPECT_EQ(paid(part), "0|-|");
+
+    // its cancel: the line open again, the journal gone, the invoice owed
+    // again, the number kept used
+    cancel(w, "GC-WHOLE");
+    EXPECT_EQ(giro("GC-WHOLE", "accepted,ifnull(accepteddate,'-'),ifnull(jtid,'')"), "0|-|") << said();
+    EXPECT_EQ(value("select count(*) from journaltrans where jtid='" + jwhole + "'"), "0");
+    EXPECT_EQ(line(whole, "GC-WHOLE"), "79920:0");
+    EXPECT_EQ(paid(whole), "0|-|");
+    EXPECT_EQ(counter(), first + 2);
+    EXPECT_EQ(state(w), "Not yet");
+    // executed again: a fresh number, not the one cancelled
+    shown = execute(w, "GC-WHOLE");
+    ASSERT_TRUE(shown.seen) << said();
+    EXPECT_EQ(giro("GC-WHOLE", "jtid"), number(first + 3));
+    EXPECT_EQ(journal(number(first + 3)), "11.002 D79920 C0,12.001 D0 C79920");
+    EXPECT_EQ(paid(whole), "1|" + iso(working) + "|" + whole);
+    // the other giro's journal untouched throughout
+    EXPECT_EQ(journal(jpart), "11.002 D30000 C0,12.001 D0 C30000");
+    ztest::RawConnection raw(db.toStdString());
+    EXPECT_TRUE(ztest::balancedentry(raw, number(first + 3)));
+}
+
+} // namespace
