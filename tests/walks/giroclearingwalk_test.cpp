@@ -168,11 +168,13 @@ protected:
         EXPECT_TRUE(clickrow(w->wgrid, Q(ref))) << ref;
         realboxes(true);
         bool asked = false;
-        onmodal([&asked](QWidget &modal) {
+        onmodal([this, &asked](QWidget &modal) {
             auto *box = qobject_cast<QMessageBox *>(&modal);
             if (!box)
                 return false;
             asked = true;
+            // what follows the answer is kept as the other messages are
+            realboxes(false);
             answerbox(*box, true);
             return true;
         });
@@ -307,6 +309,87 @@ TEST_F(GiroClearingWalk, AnExecutionPostsTheGiroUnderTheNextJournalNumberAndPays
     EXPECT_EQ(journal(jpart), "11.002 D30000 C0,12.001 D0 C30000");
     ztest::RawConnection raw(db.toStdString());
     EXPECT_TRUE(ztest::balancedentry(raw, number(first + 3)));
+}
+
+// A giro dated into a closed period, and giros another station cleared or
+// uncleared after the list was read: refused with the reason, nothing
+// written, the journal number not used up.
+TEST_F(GiroClearingWalk, AGiroIsRefusedInAClosedPeriodAndWhenAnotherStationClearedItMeanwhile)
+{
+    start();
+    if (HasFatalFailure())
+        return;
+    asclerk();
+    if (HasFatalFailure())
+        return;
+    QTimer watchdog;
+    watchstuck(watchdog);
+    const std::string held = invoicewithgiro("GC-HELD", "30000");
+    const std::string other = invoicewithgiro("GC-OTHER", "20000");
+    ASSERT_FALSE(held.empty() || other.empty());
+    // the head office's books closed through the day before the working date
+    const QDate through = working.addDays(-1);
+    exec("insert into journalclose (jtid,jtdate,accountid,division) values ('I/CL-1','" + iso(through) +
+         "','31.002','HO')");
+    tgirolistfo *w = giroslist();
+    ASSERT_NE(w, nullptr);
+    const long first = counter();
+    const std::string logs = value("select count(*) from logtransactions");
+    const auto untouched = [&](const char *ref, const std::string &invoice, const char *amount) {
+        EXPECT_EQ(giro(ref, "accepted,ifnull(accepteddate,'-'),ifnull(jtid,'')"), "0|-|") << ref;
+        EXPECT_EQ(line(invoice, ref), std::string(amount) + ":0") << ref;
+        EXPECT_EQ(counter(), first) << ref;
+        EXPECT_EQ(value("select count(*) from journaltrans where memo like '%" + std::string(ref) + "'"), "0");
+        EXPECT_EQ(value("select count(*) from logtransactions"), logs) << ref;
+    };
+    for (const QDate &on : {through.addDays(-5), through}) {
+        SCOPED_TRACE(iso(on));
+        tshown shown = execute(w, "GC-HELD", [this, on](tfrmexecgirofo &d) {
+            typedatetime(&d, d.wdate, QDateTime(on, QTime(0, 0)));
+            QTest::mouseClick(d.btnok, Qt::LeftButton);
+        });
+        ASSERT_TRUE(shown.seen);
+        EXPECT_NE(said().find("The books of this period are closed; nothing was saved:"), std::string::npos) << said();
+        EXPECT_NE(said().find("closed through " + iso(through)), std::string::npos) << said();
+        EXPECT_NE(said().find("dated " + iso(on)), std::string::npos) << said();
+        untouched("GC-HELD", held, "30000");
+        EXPECT_EQ(state(w), "Not yet");
+        EXPECT_TRUE(w->btnexecute->isEnabled());
+    }
+    // the first open day takes it
+    ASSERT_TRUE(execute(w, "GC-HELD").seen);
+    EXPECT_EQ(giro("GC-HELD", "accepted,date(accepteddate),jtid"), "1|" + iso(working) + "|" + number(first + 1))
+        << said();
+
+    // another station executes GC-OTHER, then this one tries: refused
+    exec("update customergiro set accepted=1,accepteddate='" + iso(working) +
+         "',jtid='X/JE-1' where paymentref='GC-OTHER'");
+    exec("update salespayments set accepted=1 where refpayment='GC-OTHER'");
+    const long before = counter();
+    const std::string logged = value("select count(*) from logtransactions");
+    ASSERT_TRUE(execute(w, "GC-OTHER").seen);
+    EXPECT_NE(said().find("Another station executed or cancelled this giro meanwhile; nothing was done:"),
+              std::string::npos)
+        << said();
+    EXPECT_EQ(giro("GC-OTHER", "accepted,jtid"), "1|X/JE-1");
+    EXPECT_EQ(counter(), before);
+    EXPECT_EQ(value("select count(*) from journaltrans where memo like '%GC-OTHER'"), "0");
+    EXPECT_EQ(value("select count(*) from logtransactions"), logged);
+    EXPECT_EQ(paid(other), "0|-|");
+
+    // another station cancels GC-HELD's execution, then this one tries
+    const std::string jheld = number(first + 1);
+    exec("update customergiro set accepted=0,accepteddate=null,jtid='' where paymentref='GC-HELD'");
+    exec("update salespayments set accepted=0 where refpayment='GC-HELD'");
+    exec("delete from journaltrans where jtid='" + jheld + "'");
+    ASSERT_TRUE(clickrow(w->wgrid, Q("GC-HELD")));
+    EXPECT_EQ(state(w), "Executed"); // as the list read it
+    cancel(w, "GC-HELD");
+    EXPECT_NE(said().find("Another station executed or cancelled this giro meanwhile; nothing was done:"),
+              std::string::npos)
+        << said();
+    EXPECT_EQ(giro("GC-HELD", "accepted,ifnull(jtid,'')"), "0|");
+    EXPECT_EQ(value("select count(*) from logtransactions"), logged);
 }
 
 } // namespace
