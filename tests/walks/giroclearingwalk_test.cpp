@@ -392,4 +392,93 @@ TEST_F(GiroClearingWalk, AGiroIsRefusedInAClosedPeriodAndWhenAnotherStationClear
     EXPECT_EQ(value("select count(*) from logtransactions"), logged);
 }
 
+// What the execution dialog's boxes take, typed and sent by Return: the
+// date box no letters (said, the dialog stays up on its date) and, emptied,
+// the date it held; the rate box no letters and no minus. The rate typed
+// sets the journal's amounts (the company's rate over it); a rate of 0
+// books the giro's amount as it is; a rate so large that the giro would
+// book nothing is refused, nothing done.
+TEST_F(GiroClearingWalk, TheDialogRefusesADateThatIsNoneAndARateThatLeavesTheGiroNoAmount)
+{
+    start();
+    if (HasFatalFailure())
+        return;
+    asclerk();
+    if (HasFatalFailure())
+        return;
+    QTimer watchdog;
+    watchstuck(watchdog);
+    const std::string half = invoicewithgiro("GC-HALF", "30000");
+    const std::string zero = invoicewithgiro("GC-ZERO", "20000");
+    const std::string big = invoicewithgiro("GC-BIG", "10000");
+    ASSERT_FALSE(half.empty() || zero.empty() || big.empty());
+    tgirolistfo *w = giroslist();
+    ASSERT_NE(w, nullptr);
+    const long first = counter();
+
+    const auto retype = [](QWidget *box, const char *text) {
+        box->setFocus();
+        QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClick(box, Qt::Key_Delete);
+        QTest::keyClicks(box, Q(text));
+    };
+    const auto ratetext = [](tfrmexecgirofo &d) {
+        QLineEdit *edit = d.wrateused->findChild<QLineEdit *>();
+        return s(edit ? edit->text() : QString());
+    };
+    std::string refused;
+    bool stayed = false;
+    QDate kept;
+    std::vector<std::string> rates;
+    tshown shown = execute(w, "GC-HALF", [&](tfrmexecgirofo &d) {
+        retype(d.wdate, "ab");
+        messages.clear();
+        QTest::keyClick(d.wdate, Qt::Key_Return);
+        QApplication::processEvents();
+        stayed = d.isVisible();
+        kept = d.wdate->date();
+        refused = said();
+        for (const char *typed : {"abc", "-7", "31000"}) {
+            retype(d.wrateused, typed);
+            rates.push_back(typed + (":" + ratetext(d)));
+        }
+        retype(d.wdate, "");
+        QTest::keyClick(d.wdate, Qt::Key_Return);
+    });
+    ASSERT_TRUE(shown.seen);
+    EXPECT_TRUE(stayed);
+    EXPECT_EQ(kept, working);
+    EXPECT_EQ(refused, "\"ab\" is not a valid date; type it as dd-mm-yy");
+    EXPECT_EQ(rates, (std::vector<std::string>{"abc:", "-7:-", "31000:31000"}));
+    EXPECT_TRUE(shown.closed);
+    // 30,000 at the company's 15,500 over the 31,000 typed: 15,000
+    EXPECT_EQ(giro("GC-HALF", "accepted,date(accepteddate),round(ratedefault),round(rateused),jtid"),
+              "1|" + iso(working) + "|15500|31000|" + number(first + 1))
+        << said();
+    EXPECT_EQ(journal(number(first + 1)), "11.002 D15000 C0,12.001 D0 C15000");
+
+    // a rate of 0: the giro's 20,000 as it stands
+    shown = execute(w, "GC-ZERO", [&](tfrmexecgirofo &d) {
+        retype(d.wrateused, "0");
+        QTest::keyClick(d.wrateused, Qt::Key_Return);
+    });
+    ASSERT_TRUE(shown.seen);
+    EXPECT_EQ(giro("GC-ZERO", "accepted,round(rateused),jtid"), "1|0|" + number(first + 2)) << said();
+    EXPECT_EQ(journal(number(first + 2)), "11.002 D20000 C0,12.001 D0 C20000");
+
+    // a rate that leaves the giro's 10,000 less than a cent: refused
+    shown = execute(w, "GC-BIG", [&](tfrmexecgirofo &d) {
+        retype(d.wrateused, "99999999999999999999");
+        QTest::keyClick(d.wrateused, Qt::Key_Return);
+    });
+    ASSERT_TRUE(shown.seen);
+    EXPECT_NE(said().find("The rate typed leaves this giro no amount in the company's currency; nothing was done:"),
+              std::string::npos)
+        << said();
+    EXPECT_EQ(giro("GC-BIG", "accepted,ifnull(jtid,'')"), "0|");
+    EXPECT_EQ(line(big, "GC-BIG"), "10000:0");
+    EXPECT_EQ(counter(), first + 2);
+    EXPECT_EQ(state(w), "Not yet");
+}
+
 } // namespace

@@ -13,6 +13,7 @@
 #include "kit/db/sqlquery.h"
 #include "kit/db/sqltransaction.h"
 
+#include <cmath>
 #include <memory>
 #include <stdexcept>
 
@@ -310,6 +311,11 @@ bool tgirobook::run(qint64 id, bool execute, const QDate &date, double ratedefau
                 partyacc = g.kind == girokind::downpayment ? str(q, "downpaymentacc") : str(q, "partyacc");
             }
             const double amount = g.giroin > 0 ? g.giroin : g.giroout;
+            // A rate typed so large that the giro comes to less than a cent
+            // in the company's currency would accept its payment rows with
+            // no money booked: refused. A rate of 0 takes the amount as it is.
+            if (execute && std::abs(amount * (rateused > 0 ? ratedefault / rateused : 1.0)) < 0.005)
+                return refuse({QStringLiteral("str_girorate")}, QString::number(rateused, 'g', 12));
             const QString actiontext = ctx_.text ? ctx_.text(L(execute ? "str_notyet" : "str_already"))
                                                  : L(execute ? "str_notyet" : "str_already");
             writeLogRow(makeLogRow(ctx_.userid,
