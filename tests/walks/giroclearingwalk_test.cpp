@@ -20,6 +20,7 @@
 #include "kit/widgets/dbeditors.h"
 #include "kit/widgets/dbgrid.h"
 #include "sales/frmsalestrans.h"
+#include "sales/returns/frmsalesreturn.h"
 #include "tests/support/userlogin.h"
 #include "tests/walks/programwalk.h"
 
@@ -48,8 +49,9 @@ protected:
     }
     std::string said() { return s(messages.join(u'\n')); }
 
-    // The company's working date (this year) and a clerk who works on it.
-    void asclerk(const QHash<QString, QString> &rights = {{Q("001003"), Q("True")}})
+    // The company's working date (this year) and a clerk who works on it,
+    // his documents made out for salesman S001.
+    void asclerk(const QHash<QString, QString> &rights = {{Q("001003"), Q("True")}, {Q("027002"), Q("S001")}})
     {
         exec("update company set currentdate='" + iso(working) + "'");
         clerk = Q("gc") + QString::number(::getpid());
@@ -76,10 +78,21 @@ protected:
         const std::string id = s(w->module().sqlsales->fieldByName(Q("salesid"))->asString());
         key(w, Qt::Key_6, Qt::ControlModifier);
         QApplication::processEvents();
+        giroline(w->wgridpayments, ref, amount);
+        messages.clear();
+        barkey(w, Qt::Key_F3);
+        EXPECT_TRUE(w->lastsaveok()) << said();
+        return id;
+    }
+
+    // The payment grid's first row made a giro (type 4): its reference
+    // dialog given `ref` and `amount`, its accepted mark cleared, OK.
+    void giroline(kit::DbGrid *grid, const char *ref, const char *amount)
+    {
         bool seen = false;
         onmodal([&seen, ref, amount](QWidget &modal) {
-            auto *d = qobject_cast<tpaymentreffo *>(&modal);
-            if (!d)
+            auto *d = qobject_cast<tpaymentrefbase *>(&modal);
+            if (!d || !d->isVisible())
                 return false;
             activate(d);
             seen = true;
@@ -94,12 +107,8 @@ protected:
             QTest::mouseClick(d->tbutton1, Qt::LeftButton);
             return true;
         });
-        EXPECT_TRUE(typecell(w->wgridpayments, 0, "paymenttype", Q("4")));
+        EXPECT_TRUE(typecell(grid, 0, "paymenttype", Q("4"))) << said();
         EXPECT_TRUE(seen) << "no reference dialog";
-        messages.clear();
-        barkey(w, Qt::Key_F3);
-        EXPECT_TRUE(w->lastsaveok()) << said();
-        return id;
     }
 
     // The customer giro list of this year's giros, processed.
@@ -479,6 +488,78 @@ TEST_F(GiroClearingWalk, TheDialogRefusesADateThatIsNoneAndARateThatLeavesTheGir
     EXPECT_EQ(line(big, "GC-BIG"), "10000:0");
     EXPECT_EQ(counter(), first + 2);
     EXPECT_EQ(state(w), "Not yet");
+}
+
+// A bag of rice brought back by Hotel Sejahtera without its invoice, at
+// its price of 72,000 and 11% tax: 79,920 refunded by a giro handed over.
+// Its execution pays the bank's money out against the customer's
+// receivable and accepts the refund's line; its cancel takes both back.
+TEST_F(GiroClearingWalk, AGiroHandedToACustomerAsARefundPaysTheBankOutOnExecution)
+{
+    start();
+    if (HasFatalFailure())
+        return;
+    asclerk();
+    if (HasFatalFailure())
+        return;
+    auto *r = qobject_cast<tfrmsalesreturnfo *>(docwindow("sales|salesreturn", "frmsalesreturnfo"));
+    ASSERT_NE(r, nullptr) << said();
+    barkey(r, Qt::Key_F1);
+    ASSERT_TRUE(r->docmodule()->header()->editing()) << said();
+    typetab(r, r->wdivision, "HO");
+    typetab(r, r->wcustomerid, "C0003");
+    if (r->wperinvoice->isChecked()) {
+        activate(r->wperinvoice);
+        r->wperinvoice->setFocus();
+        QTest::keyClick(r->wperinvoice, Qt::Key_Space);
+        QApplication::processEvents();
+    }
+    ASSERT_FALSE(r->wperinvoice->isChecked());
+    newline(r->wgrid);
+    kit::DataSet *l = r->module().sqlsalesdetail;
+    ASSERT_TRUE(typecell(r->wgrid, l->currentDisplayRow(), "productid", Q("P0001"))) << said();
+    ASSERT_TRUE(typecell(r->wgrid, l->currentDisplayRow(), "returnqty", Q("1"))) << said();
+    key(r, Qt::Key_Escape);
+    activate(r);
+    key(r, Qt::Key_5, Qt::ControlModifier);
+    ASSERT_EQ(r->ttabwidget1->currentWidget(), r->wpaymentpage);
+    kit::DataSet *pay = r->module().sqlpaymentdetail;
+    if (pay->recordCount() == 0 && !pay->editing())
+        firstline(r->wgridpayments);
+    giroline(r->wgridpayments, "GC-BACK", "79920");
+    activate(r);
+    key(r, Qt::Key_1, Qt::ControlModifier);
+    messages.clear();
+    barkey(r, Qt::Key_F3);
+    ASSERT_TRUE(r->lastsaveok()) << said();
+    const std::string back = s(r->docmodule()->documentid());
+    ASSERT_FALSE(back.empty());
+    const auto refund = [this, &back] {
+        return value("select group_concat(concat(round(credit),':',accepted)) from salespayments where salesid='" +
+                     back + "' and refpayment='GC-BACK'");
+    };
+    EXPECT_EQ(refund(), "79920:0");
+    // the giro names the refund's row as the row names itself: the return,
+    // which has no invoice
+    EXPECT_EQ(giro("GC-BACK", "kind,round(giroin),round(giroout),transid,transidref,accepted"),
+              "0|0|79920|" + back + "|" + back + "|0");
+
+    tgirolistfo *w = giroslist();
+    ASSERT_NE(w, nullptr);
+    const long first = counter();
+    tshown shown = execute(w, "GC-BACK");
+    ASSERT_TRUE(shown.seen) << said();
+    EXPECT_EQ(s(shown.caption), "Execute a Giro Given");
+    EXPECT_EQ(giro("GC-BACK", "accepted,jtid"), "1|" + number(first + 1)) << said();
+    EXPECT_EQ(journal(number(first + 1)), "11.002 D0 C79920,12.001 D79920 C0");
+    EXPECT_EQ(value("select group_concat(distinct memo) from journaltrans where jtid='" + number(first + 1) + "'"),
+              "Giro given: GC-BACK");
+    EXPECT_EQ(refund(), "79920:1");
+
+    cancel(w, "GC-BACK");
+    EXPECT_EQ(giro("GC-BACK", "accepted,ifnull(jtid,'')"), "0|") << said();
+    EXPECT_EQ(value("select count(*) from journaltrans where jtid='" + number(first + 1) + "'"), "0");
+    EXPECT_EQ(refund(), "79920:0");
 }
 
 } // namespace
