@@ -19,6 +19,7 @@
 #include "kit/widgets/dateedit.h"
 #include "kit/widgets/dbeditors.h"
 #include "kit/widgets/dbgrid.h"
+#include "purchasing/frmpurchase.h"
 #include "sales/frmsalestrans.h"
 #include "sales/returns/frmsalesreturn.h"
 #include "tests/support/userlogin.h"
@@ -111,11 +112,11 @@ protected:
         EXPECT_TRUE(seen) << "no reference dialog";
     }
 
-    // The customer giro list of this year's giros, processed.
-    tgirolistfo *giroslist()
+    // The customer (or supplier) giro list of this year's giros, processed.
+    tgirolistfo *giroslist(bool customer = true)
     {
-        openmenu<QWidget>("accounting|repgirocustomer");
-        auto *w = main->findChild<tgirolistfo *>(Q("repcustomergirofo"));
+        openmenu<QWidget>(customer ? "accounting|repgirocustomer" : "accounting|repgirosupplier");
+        auto *w = main->findChild<tgirolistfo *>(Q(customer ? "repcustomergirofo" : "repsuppliergirofo"));
         EXPECT_NE(w, nullptr) << said();
         if (!w)
             return nullptr;
@@ -560,6 +561,88 @@ TEST_F(GiroClearingWalk, AGiroHandedToACustomerAsARefundPaysTheBankOutOnExecutio
     EXPECT_EQ(giro("GC-BACK", "accepted,ifnull(jtid,'')"), "0|") << said();
     EXPECT_EQ(value("select count(*) from journaltrans where jtid='" + number(first + 1) + "'"), "0");
     EXPECT_EQ(refund(), "79920:0");
+}
+
+// The supplier's side: a bag of rice bought at 50,000 and 11% tax, 55,500,
+// paid whole by a giro handed over with the purchase. Its execution in the
+// supplier giro list pays the bank's money out against the supplier's
+// payable, accepts the purchase's giro line and marks the purchase paid in
+// full on the date of the execution; its cancel takes all of it back.
+TEST_F(GiroClearingWalk, AGiroHandedToTheSupplierWithThePurchasePaysItInFullOnExecution)
+{
+    start();
+    if (HasFatalFailure())
+        return;
+    asclerk();
+    if (HasFatalFailure())
+        return;
+    auto *p = qobject_cast<tfrmpurchasefo *>(docwindow("purchase|purchase", "frmpurchasefo"));
+    ASSERT_NE(p, nullptr) << said();
+    barkey(p, Qt::Key_F1);
+    ASSERT_TRUE(p->module().sqlpurchase->editing()) << said();
+    typetab(p, p->wdivision, "HO");
+    typetab(p, p->wsupplierid, "V0001");
+    if (p->wpurchaserid->text().isEmpty())
+        typetab(p, p->wpurchaserid, "E001");
+    kit::SqlQuery *l = p->module().sqlpurchasedetail;
+    newline(p->wgrid);
+    ASSERT_TRUE(typecell(p->wgrid, l->currentDisplayRow(), "productid", Q("P0001")));
+    ASSERT_TRUE(typecell(p->wgrid, l->currentDisplayRow(), "purchaseqty", Q("1")));
+    ASSERT_TRUE(typecell(p->wgrid, l->currentDisplayRow(), "price", Q("50000")));
+    key(p, Qt::Key_Escape);
+    activate(p);
+    key(p, Qt::Key_6, Qt::ControlModifier);
+    if (p->module().sqlpaymentdetail->recordCount() == 0)
+        firstline(p->wgridpayments);
+    giroline(p->wgridpayments, "GC-SUP", "55500");
+    activate(p);
+    key(p, Qt::Key_Escape);
+    messages.clear();
+    barkey(p, Qt::Key_F3);
+    ASSERT_TRUE(p->lastsaveok()) << said();
+    const std::string bought = s(p->module().sqlpurchase->fieldByName(Q("purchaseid"))->asString());
+    ASSERT_FALSE(bought.empty());
+    const auto sgiro = [this](const char *fields) {
+        return value(std::string("select concat_ws('|',") + fields + ") from suppliergiro where paymentref='GC-SUP'");
+    };
+    const auto gline = [this, &bought] {
+        return value("select group_concat(concat(round(debit),':',accepted)) from purchasepayments where purchaseid='" +
+                     bought + "' and refpayment='GC-SUP'");
+    };
+    const auto full = [this, &bought] {
+        return value("select concat_ws('|',paidinfull,ifnull(date(paidinfulldate),'-'),ifnull(paidinfullref,'')) "
+                     "from purchase where purchaseid='" + bought + "'");
+    };
+    EXPECT_EQ(sgiro("kind,round(giroin),round(giroout),transid,transidref,accepted"),
+              "0|0|55500|" + bought + "|" + bought + "|0");
+    EXPECT_EQ(gline(), "55500:0");
+    EXPECT_EQ(full(), "0|-|");
+
+    tgirolistfo *w = giroslist(false);
+    ASSERT_NE(w, nullptr);
+    const long first = counter();
+    const QDate on = working.addDays(2);
+    tshown shown = execute(w, "GC-SUP", [this, on](tfrmexecgirofo &d) {
+        typedatetime(&d, d.wdate, QDateTime(on, QTime(0, 0)));
+        modalkey(d, Qt::Key_Return);
+    });
+    ASSERT_TRUE(shown.seen) << said();
+    EXPECT_EQ(s(shown.caption), "Execute a Giro Given");
+    EXPECT_EQ(sgiro("accepted,date(accepteddate),jtid"), "1|" + iso(on) + "|" + number(first + 1)) << said();
+    EXPECT_EQ(journal(number(first + 1)), "11.002 D0 C55500,21.002 D55500 C0");
+    EXPECT_EQ(value("select group_concat(distinct memo) from journaltrans where jtid='" + number(first + 1) + "'"),
+              "Giro given: GC-SUP");
+    EXPECT_EQ(gline(), "55500:1");
+    EXPECT_EQ(full(), "1|" + iso(on) + "|" + bought);
+    EXPECT_EQ(value("select concat_ws('|',fromtransaction,left(summary,length('SUPPLIER GIRO => ID:" + bought +
+                    "; PAID ID:" + bought + "'))) from logtransactions order by id desc limit 1"),
+              "6|SUPPLIER GIRO => ID:" + bought + "; PAID ID:" + bought);
+
+    cancel(w, "GC-SUP");
+    EXPECT_EQ(sgiro("accepted,ifnull(jtid,'')"), "0|") << said();
+    EXPECT_EQ(value("select count(*) from journaltrans where jtid='" + number(first + 1) + "'"), "0");
+    EXPECT_EQ(gline(), "55500:0");
+    EXPECT_EQ(full(), "0|-|");
 }
 
 } // namespace
