@@ -60,12 +60,14 @@ protected:
         ASSERT_TRUE(relogin(clerk, clerkpw)) << said();
     }
 
-    // A sales invoice to Hotel Sejahtera: one bag of rice at its price,
-    // and on its payments page a giro line of `amount` with reference
-    // `ref`, its accepted mark cleared in the reference dialog. Its number.
-    std::string invoicewithgiro(const char *ref, const char *amount)
+    // A sales invoice (or order) to Hotel Sejahtera: one bag of rice at its
+    // price, and on its payments page a giro line of `amount` with
+    // reference `ref`, its accepted mark cleared in the reference dialog.
+    // Its number.
+    std::string invoicewithgiro(const char *ref, const char *amount, bool order = false)
     {
-        auto *w = qobject_cast<tfrmsalestransfo *>(docwindow("sales|sales", "frmsalestransfo"));
+        auto *w = qobject_cast<tfrmsalestransfo *>(order ? docwindow("sales|salesorder", "frmsalesorderfo")
+                                                         : docwindow("sales|sales", "frmsalestransfo"));
         EXPECT_NE(w, nullptr) << said();
         if (!w)
             return {};
@@ -643,6 +645,40 @@ TEST_F(GiroClearingWalk, AGiroHandedToTheSupplierWithThePurchasePaysItInFullOnEx
     EXPECT_EQ(value("select count(*) from journaltrans where jtid='" + number(first + 1) + "'"), "0");
     EXPECT_EQ(gline(), "55500:0");
     EXPECT_EQ(full(), "0|-|");
+}
+
+// A down payment by giro with a sales order of the bag of rice: 20,000.
+// Its execution puts the money in the bank against the customer's down
+// payments (not the receivable), accepts the order's payment line and
+// marks no invoice; its cancel takes both back.
+TEST_F(GiroClearingWalk, ADownPaymentGiroWithAnOrderIsBookedToTheCustomersDownPayments)
+{
+    start();
+    if (HasFatalFailure())
+        return;
+    asclerk();
+    if (HasFatalFailure())
+        return;
+    const std::string order = invoicewithgiro("GC-DOWN", "20000", true);
+    ASSERT_FALSE(order.empty());
+    const auto oline = [this, &order] {
+        return value("select group_concat(concat(round(debit),':',accepted)) from salesorderpayments where salesid='" +
+                     order + "' and refpayment='GC-DOWN'");
+    };
+    EXPECT_EQ(giro("GC-DOWN", "kind,round(giroin),transid,accepted"), "2|20000|" + order + "|0");
+    EXPECT_EQ(oline(), "20000:0");
+    tgirolistfo *w = giroslist();
+    ASSERT_NE(w, nullptr);
+    const long first = counter();
+    ASSERT_TRUE(execute(w, "GC-DOWN").seen) << said();
+    EXPECT_EQ(giro("GC-DOWN", "accepted,jtid"), "1|" + number(first + 1)) << said();
+    EXPECT_EQ(journal(number(first + 1)), "11.002 D20000 C0,21.003 D0 C20000");
+    EXPECT_EQ(oline(), "20000:1");
+    EXPECT_EQ(value("select count(*) from sales where paidinfull=1"), "0");
+    cancel(w, "GC-DOWN");
+    EXPECT_EQ(giro("GC-DOWN", "accepted,ifnull(jtid,'')"), "0|") << said();
+    EXPECT_EQ(value("select count(*) from journaltrans where jtid='" + number(first + 1) + "'"), "0");
+    EXPECT_EQ(oline(), "20000:0");
 }
 
 } // namespace
