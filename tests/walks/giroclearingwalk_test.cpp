@@ -681,4 +681,60 @@ TEST_F(GiroClearingWalk, ADownPaymentGiroWithAnOrderIsBookedToTheCustomersDownPa
     EXPECT_EQ(oline(), "20000:0");
 }
 
+// Giro rows no window of this program writes any more, as an older
+// program's data holds them: a giro on an invoice whose payment line is
+// not there, one of a receivable payment handed out to the customer, one
+// with no amount. The first gets its payment line, accepted, when it is
+// executed (kept, not accepted, when the execution is cancelled); the
+// other two cannot be posted and are refused, nothing done.
+TEST_F(GiroClearingWalk, AGiroWithoutItsPaymentLineGetsOneAndGirosThatCannotPostAreRefused)
+{
+    start();
+    if (HasFatalFailure())
+        return;
+    asclerk();
+    if (HasFatalFailure())
+        return;
+    QTimer watchdog;
+    watchstuck(watchdog);
+    const std::string due = iso(working.addDays(7));
+    exec("insert into customergiro (transid,transidref,transdate,customerid,accepted,duedate,giroin,giroout,"
+         "paymenttype,paymentref,currtrans,ratedefault,rateused,division,kind,usercreate,useredit) values "
+         "('I/SI-OLD1','I/SI-OLD1','" + iso(working) + "','C0003',0,'" + due + "',40000,0,4,'GC-NOROW','IDR',15500,"
+         "15500,'HO',0,'old',''),"
+         "('I/SP-OLD2','I/SI-OLD2','" + iso(working) + "','C0003',0,'" + due + "',0,10000,4,'GC-OUT1','IDR',15500,"
+         "15500,'HO',1,'old',''),"
+         "('I/SP-OLD3','I/SI-OLD3','" + iso(working) + "','C0003',0,'" + due + "',0,0,4,'GC-NONE','IDR',15500,"
+         "15500,'HO',1,'old','')");
+    tgirolistfo *w = giroslist();
+    ASSERT_NE(w, nullptr);
+    const long first = counter();
+    const auto row = [this] {
+        return value("select group_concat(concat_ws('|',salesid,salesidref,date(transdate),round(debit),"
+                     "round(discountvalue),date(duedate),accepted,paymenttype,refpayment,kind,usercreate,useredit)) "
+                     "from salespayments where refpayment='GC-NOROW'");
+    };
+    ASSERT_EQ(row(), "");
+    ASSERT_TRUE(execute(w, "GC-NOROW").seen) << said();
+    EXPECT_EQ(row(), "I/SI-OLD1|I/SI-OLD1|" + iso(working) + "|40000|0|" + due + "|1|4|GC-NOROW|0|" + s(clerk) + "|");
+    EXPECT_EQ(giro("GC-NOROW", "accepted,jtid"), "1|" + number(first + 1)) << said();
+    EXPECT_EQ(journal(number(first + 1)), "11.002 D40000 C0,12.001 D0 C40000");
+    cancel(w, "GC-NOROW");
+    EXPECT_EQ(giro("GC-NOROW", "accepted"), "0") << said();
+    EXPECT_EQ(row(), "I/SI-OLD1|I/SI-OLD1|" + iso(working) + "|40000|0|" + due + "|0|4|GC-NOROW|0|" + s(clerk) + "|");
+
+    for (const char *ref : {"GC-OUT1", "GC-NONE"}) {
+        SCOPED_TRACE(ref);
+        ASSERT_TRUE(execute(w, ref).seen);
+        EXPECT_NE(said().find("This giro cannot be posted (no amount, or a kind its direction does not take); it "
+                              "stays open:"),
+                  std::string::npos)
+            << said();
+        EXPECT_EQ(giro(ref, "accepted,ifnull(accepteddate,'-'),ifnull(jtid,'')"), "0|-|");
+        EXPECT_EQ(counter(), first + 1);
+        EXPECT_EQ(value("select count(*) from journaltrans where memo like '%" + std::string(ref) + "'"), "0");
+        EXPECT_EQ(state(w), "Not yet");
+    }
+}
+
 } // namespace
