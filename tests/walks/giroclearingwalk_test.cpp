@@ -287,6 +287,9 @@ TEST_F(GiroClearingWalk, AnExecutionPostsTheGiroUnderTheNextJournalNumberAndPays
                     "'))) from logtransactions order by id desc limit 1"),
               "12|" + s(clerk) + "|CUSTOMER GIRO => ID:" + part);
     EXPECT_EQ(state(w), "Executed");
+    // an executed giro is only cancelled
+    EXPECT_FALSE(w->btnexecute->isEnabled());
+    EXPECT_TRUE(w->btncancelexec->isEnabled());
 
     // the whole giro, on a date typed into the dialog
     const QDate on = working.addDays(4);
@@ -311,6 +314,8 @@ TEST_F(GiroClearingWalk, AnExecutionPostsTheGiroUnderTheNextJournalNumberAndPays
     EXPECT_EQ(paid(whole), "0|-|");
     EXPECT_EQ(counter(), first + 2);
     EXPECT_EQ(state(w), "Not yet");
+    EXPECT_TRUE(w->btnexecute->isEnabled());
+    EXPECT_FALSE(w->btncancelexec->isEnabled());
     // executed again: a fresh number, not the one cancelled
     shown = execute(w, "GC-WHOLE");
     ASSERT_TRUE(shown.seen) << said();
