@@ -114,6 +114,26 @@ protected:
         EXPECT_TRUE(seen) << "no reference dialog";
     }
 
+    // F1 in a purchase (or purchase return) window: the head office, the
+    // food supplier, a return's invoice switch set off by Space when
+    // `noinvoice`, and a purchaser.
+    void purchasehead(tfrmpurchasefo *p, bool noinvoice = false)
+    {
+        barkey(p, Qt::Key_F1);
+        ASSERT_TRUE(p->module().sqlpurchase->editing()) << said();
+        typetab(p, p->wdivision, "HO");
+        typetab(p, p->wsupplierid, "V0001");
+        if (noinvoice && p->wperinvoice->isChecked()) {
+            activate(p->wperinvoice);
+            p->wperinvoice->setFocus();
+            QTest::keyClick(p->wperinvoice, Qt::Key_Space);
+            QApplication::processEvents();
+        }
+        ASSERT_TRUE(!noinvoice || !p->wperinvoice->isChecked());
+        if (p->wpurchaserid->text().isEmpty())
+            typetab(p, p->wpurchaserid, "E001");
+    }
+
     // The customer (or supplier) giro list of this year's giros, processed.
     tgirolistfo *giroslist(bool customer = true)
     {
@@ -585,12 +605,7 @@ TEST_F(GiroClearingWalk, AGiroHandedToTheSupplierWithThePurchasePaysItInFullOnEx
         return;
     auto *p = qobject_cast<tfrmpurchasefo *>(docwindow("purchase|purchase", "frmpurchasefo"));
     ASSERT_NE(p, nullptr) << said();
-    barkey(p, Qt::Key_F1);
-    ASSERT_TRUE(p->module().sqlpurchase->editing()) << said();
-    typetab(p, p->wdivision, "HO");
-    typetab(p, p->wsupplierid, "V0001");
-    if (p->wpurchaserid->text().isEmpty())
-        typetab(p, p->wpurchaserid, "E001");
+    ASSERT_NO_FATAL_FAILURE(purchasehead(p));
     kit::SqlQuery *l = p->module().sqlpurchasedetail;
     newline(p->wgrid);
     ASSERT_TRUE(typecell(p->wgrid, l->currentDisplayRow(), "productid", Q("P0001")));
@@ -740,6 +755,67 @@ TEST_F(GiroClearingWalk, AGiroWithoutItsPaymentLineGetsOneAndGirosThatCannotPost
         EXPECT_EQ(value("select count(*) from journaltrans where memo like '%" + std::string(ref) + "'"), "0");
         EXPECT_EQ(state(w), "Not yet");
     }
+}
+
+// A bag of rice sent back to the food supplier without its invoice, at
+// 50,000 and 11% tax: 55,500 refunded by a giro the supplier hands over.
+// Its execution in the supplier giro list puts the money in the bank
+// against the supplier's payable and accepts the refund's line; its
+// cancel takes both back.
+TEST_F(GiroClearingWalk, AGiroTheSupplierHandsOverAsARefundPutsTheMoneyInTheBankOnExecution)
+{
+    start();
+    if (HasFatalFailure())
+        return;
+    asclerk();
+    if (HasFatalFailure())
+        return;
+    auto *r = qobject_cast<tfrmpurchasefo *>(docwindow("purchase|purchasereturn", "frmpurchasereturnfo"));
+    ASSERT_NE(r, nullptr) << said();
+    ASSERT_NO_FATAL_FAILURE(purchasehead(r, true));
+    kit::DataSet *l = r->module().sqlpurchasedetail;
+    newline(r->wgrid);
+    ASSERT_TRUE(typecell(r->wgrid, l->currentDisplayRow(), "productid", Q("P0001"))) << said();
+    ASSERT_TRUE(typecell(r->wgrid, l->currentDisplayRow(), "returnqty", Q("1")));
+    ASSERT_TRUE(typecell(r->wgrid, l->currentDisplayRow(), "price", Q("50000")));
+    key(r, Qt::Key_Escape);
+    activate(r);
+    key(r, Qt::Key_5, Qt::ControlModifier);
+    ASSERT_EQ(r->wpages->currentWidget(), r->wpaytab);
+    if (r->module().sqlpaymentdetail->recordCount() == 0)
+        firstline(r->wgridpayments);
+    giroline(r->wgridpayments, "GC-SBACK", "55500");
+    activate(r);
+    key(r, Qt::Key_Escape);
+    messages.clear();
+    barkey(r, Qt::Key_F3);
+    ASSERT_TRUE(r->lastsaveok()) << said();
+    const std::string back = s(r->module().sqlpurchase->fieldByName(Q("purchaseid"))->asString());
+    ASSERT_FALSE(back.empty());
+    const auto refund = [this, &back] {
+        return value("select group_concat(concat(round(credit),':',accepted)) from purchasepayments where "
+                     "purchaseid='" + back + "' and refpayment='GC-SBACK'");
+    };
+    const auto sgiro = [this](const char *fields) {
+        return value(std::string("select concat_ws('|',") + fields + ") from suppliergiro where paymentref='GC-SBACK'");
+    };
+    EXPECT_EQ(refund(), "55500:0");
+    EXPECT_EQ(sgiro("kind,round(giroin),round(giroout),transid,transidref,accepted"),
+              "0|55500|0|" + back + "|" + back + "|0");
+
+    tgirolistfo *w = giroslist(false);
+    ASSERT_NE(w, nullptr);
+    const long first = counter();
+    tshown shown = execute(w, "GC-SBACK");
+    ASSERT_TRUE(shown.seen) << said();
+    EXPECT_EQ(s(shown.caption), "Execute a Giro Received");
+    EXPECT_EQ(sgiro("accepted,jtid"), "1|" + number(first + 1)) << said();
+    EXPECT_EQ(journal(number(first + 1)), "11.002 D55500 C0,21.002 D0 C55500");
+    EXPECT_EQ(refund(), "55500:1");
+    cancel(w, "GC-SBACK");
+    EXPECT_EQ(sgiro("accepted,ifnull(jtid,'')"), "0|") << said();
+    EXPECT_EQ(value("select count(*) from journaltrans where jtid='" + number(first + 1) + "'"), "0");
+    EXPECT_EQ(refund(), "55500:0");
 }
 
 } // namespace
