@@ -1,15 +1,16 @@
-// Giros taken on sales invoices and cleared in the customer giro list, as a
-// clerk does it: two invoices of a bag of rice (72,000 and 11% tax) to Hotel
-// Sejahtera, one paid whole by a giro, one in part; each giro executed through its dialog,
-// which opens on the company's working date for a clerk who works on it.
-// Each execution posts the giro to the bank against the customer's
-// receivable under the next journal number of the division's own series,
-// accepts the invoice's payment line, writes the audit row and marks the
-// invoice paid in full only when nothing of it is left. Its cancel takes
-// all of that back and gives the journal number back to no one; the next
-// execution draws a fresh one. Refusals: a date in a closed period, a giro
-// another station executed or cancelled meanwhile; what the dialog's boxes
-// do not take.
+// Giros cleared in the customer and supplier giro lists, as a clerk does it,
+// each giro made by the keys in the window that takes it: on sales invoices
+// (one paid whole, one in part), as a customer's refund on a return, as a
+// down payment with a sales order, on a purchase, as a supplier's refund on
+// a purchase return. Each execution, through its dialog, books the giro
+// between the payment type's account and the party's receivable, payable or
+// down payments under the next journal number of the division's own series,
+// accepts the payment line it stands for, writes the audit row and marks the
+// invoice paid in full only when nothing of it is left; its cancel takes all
+// of that back and gives the journal number back to no one. Refusals: a
+// date in a closed period, a giro another station executed or cancelled
+// meanwhile, giros that cannot post, what the dialog's boxes do not take, a
+// clerk's rights.
 #include "dataentry/paymentref.h"
 #include "finance/frmexecgiro.h"
 #include "finance/frmgirolist.h"
@@ -25,6 +26,7 @@
 #include "tests/support/userlogin.h"
 #include "tests/walks/programwalk.h"
 
+#include <QAction>
 #include <QCheckBox>
 #include <QDoubleSpinBox>
 #include <QLineEdit>
@@ -134,6 +136,34 @@ protected:
             typetab(p, p->wpurchaserid, "E001");
     }
 
+    // A purchase from the food supplier of a bag of rice at 50,000 and 11%
+    // tax, paid whole (55,500) by a giro `ref` handed over. Its number.
+    std::string purchasewithgiro(const char *ref)
+    {
+        auto *p = qobject_cast<tfrmpurchasefo *>(docwindow("purchase|purchase", "frmpurchasefo"));
+        EXPECT_NE(p, nullptr) << said();
+        if (!p)
+            return {};
+        purchasehead(p);
+        kit::SqlQuery *l = p->module().sqlpurchasedetail;
+        newline(p->wgrid);
+        EXPECT_TRUE(typecell(p->wgrid, l->currentDisplayRow(), "productid", Q("P0001")));
+        EXPECT_TRUE(typecell(p->wgrid, l->currentDisplayRow(), "purchaseqty", Q("1")));
+        EXPECT_TRUE(typecell(p->wgrid, l->currentDisplayRow(), "price", Q("50000")));
+        key(p, Qt::Key_Escape);
+        activate(p);
+        key(p, Qt::Key_6, Qt::ControlModifier);
+        if (p->module().sqlpaymentdetail->recordCount() == 0)
+            firstline(p->wgridpayments);
+        giroline(p->wgridpayments, ref, "55500");
+        activate(p);
+        key(p, Qt::Key_Escape);
+        messages.clear();
+        barkey(p, Qt::Key_F3);
+        EXPECT_TRUE(p->lastsaveok()) << said();
+        return s(p->module().sqlpurchase->fieldByName(Q("purchaseid"))->asString());
+    }
+
     // The customer (or supplier) giro list of this year's giros, processed.
     tgirolistfo *giroslist(bool customer = true)
     {
@@ -230,7 +260,8 @@ protected:
     std::string paid(const std::string &invoice)
     {
         return value("select concat_ws('|',paidinfull,ifnull(date(paidinfulldate),'-'),ifnull(paidinfullref,'')) "
-                     "from sales where salesid='" + invoice + "'");
+                     "from sales where salesid='" +
+                     invoice + "'");
     }
     // The invoice's giro line: its amount and accepted mark.
     std::string line(const std::string &invoice, const char *ref)
@@ -242,7 +273,8 @@ protected:
     std::string journal(const std::string &jtid)
     {
         return value("select group_concat(concat(accountid,' D',round(debit),' C',round(credit)) order by accountid) "
-                     "from journaltrans where jtid='" + jtid + "'");
+                     "from journaltrans where jtid='" +
+                     jtid + "'");
     }
     long counter() { return std::stol(value("select journalentryidno from division where id='HO'")); }
     // The division's journal number `n` as its format writes it.
@@ -271,9 +303,9 @@ TEST_F(GiroClearingWalk, AnExecutionPostsTheGiroUnderTheNextJournalNumberAndPays
     const std::string whole = invoicewithgiro("GC-WHOLE", "79920");
     const std::string part = invoicewithgiro("GC-PART", "30000");
     ASSERT_FALSE(whole.empty() || part.empty());
-    EXPECT_EQ(value("select round(sum(debit-credit)) from journaltrans where jtid='" + whole +
-                    "' and accountid='12.001'"),
-              "79920");
+    EXPECT_EQ(
+        value("select round(sum(debit-credit)) from journaltrans where jtid='" + whole + "' and accountid='12.001'"),
+        "79920");
     EXPECT_EQ(line(whole, "GC-WHOLE"), "79920:0");
     EXPECT_EQ(giro("GC-WHOLE", "kind,round(giroin),round(giroout),transid,transidref,accepted,ifnull(jtid,'')"),
               "0|79920|0|" + whole + "|" + whole + "|0|");
@@ -298,7 +330,8 @@ TEST_F(GiroClearingWalk, AnExecutionPostsTheGiroUnderTheNextJournalNumberAndPays
     // to the giro type's bank account, off the customer's receivable
     EXPECT_EQ(journal(jpart), "11.002 D30000 C0,12.001 D0 C30000");
     EXPECT_EQ(value("select group_concat(distinct concat_ws('|',date(jtdate),memo,reftransaction,division,usercreate)) "
-                    "from journaltrans where jtid='" + jpart + "'"),
+                    "from journaltrans where jtid='" +
+                    jpart + "'"),
               iso(working) + "|Giro received: GC-PART|Giro received: GC-PART|HO|" + s(clerk));
     EXPECT_EQ(line(part, "GC-PART"), "30000:1");
     EXPECT_EQ(paid(part), "0|-|"); // 49,920 of it still owed
@@ -603,26 +636,7 @@ TEST_F(GiroClearingWalk, AGiroHandedToTheSupplierWithThePurchasePaysItInFullOnEx
     asclerk();
     if (HasFatalFailure())
         return;
-    auto *p = qobject_cast<tfrmpurchasefo *>(docwindow("purchase|purchase", "frmpurchasefo"));
-    ASSERT_NE(p, nullptr) << said();
-    ASSERT_NO_FATAL_FAILURE(purchasehead(p));
-    kit::SqlQuery *l = p->module().sqlpurchasedetail;
-    newline(p->wgrid);
-    ASSERT_TRUE(typecell(p->wgrid, l->currentDisplayRow(), "productid", Q("P0001")));
-    ASSERT_TRUE(typecell(p->wgrid, l->currentDisplayRow(), "purchaseqty", Q("1")));
-    ASSERT_TRUE(typecell(p->wgrid, l->currentDisplayRow(), "price", Q("50000")));
-    key(p, Qt::Key_Escape);
-    activate(p);
-    key(p, Qt::Key_6, Qt::ControlModifier);
-    if (p->module().sqlpaymentdetail->recordCount() == 0)
-        firstline(p->wgridpayments);
-    giroline(p->wgridpayments, "GC-SUP", "55500");
-    activate(p);
-    key(p, Qt::Key_Escape);
-    messages.clear();
-    barkey(p, Qt::Key_F3);
-    ASSERT_TRUE(p->lastsaveok()) << said();
-    const std::string bought = s(p->module().sqlpurchase->fieldByName(Q("purchaseid"))->asString());
+    const std::string bought = purchasewithgiro("GC-SUP");
     ASSERT_FALSE(bought.empty());
     const auto sgiro = [this](const char *fields) {
         return value(std::string("select concat_ws('|',") + fields + ") from suppliergiro where paymentref='GC-SUP'");
@@ -633,7 +647,8 @@ TEST_F(GiroClearingWalk, AGiroHandedToTheSupplierWithThePurchasePaysItInFullOnEx
     };
     const auto full = [this, &bought] {
         return value("select concat_ws('|',paidinfull,ifnull(date(paidinfulldate),'-'),ifnull(paidinfullref,'')) "
-                     "from purchase where purchaseid='" + bought + "'");
+                     "from purchase where purchaseid='" +
+                     bought + "'");
     };
     EXPECT_EQ(sgiro("kind,round(giroin),round(giroout),transid,transidref,accepted"),
               "0|0|55500|" + bought + "|" + bought + "|0");
@@ -720,11 +735,17 @@ TEST_F(GiroClearingWalk, AGiroWithoutItsPaymentLineGetsOneAndGirosThatCannotPost
     const std::string due = iso(working.addDays(7));
     exec("insert into customergiro (transid,transidref,transdate,customerid,accepted,duedate,giroin,giroout,"
          "paymenttype,paymentref,currtrans,ratedefault,rateused,division,kind,usercreate,useredit) values "
-         "('I/SI-OLD1','I/SI-OLD1','" + iso(working) + "','C0003',0,'" + due + "',40000,0,4,'GC-NOROW','IDR',15500,"
+         "('I/SI-OLD1','I/SI-OLD1','" +
+         iso(working) + "','C0003',0,'" + due +
+         "',40000,0,4,'GC-NOROW','IDR',15500,"
          "15500,'HO',0,'old',''),"
-         "('I/SP-OLD2','I/SI-OLD2','" + iso(working) + "','C0003',0,'" + due + "',0,10000,4,'GC-OUT1','IDR',15500,"
+         "('I/SP-OLD2','I/SI-OLD2','" +
+         iso(working) + "','C0003',0,'" + due +
+         "',0,10000,4,'GC-OUT1','IDR',15500,"
          "15500,'HO',1,'old',''),"
-         "('I/SP-OLD3','I/SI-OLD3','" + iso(working) + "','C0003',0,'" + due + "',0,0,4,'GC-NONE','IDR',15500,"
+         "('I/SP-OLD3','I/SI-OLD3','" +
+         iso(working) + "','C0003',0,'" + due +
+         "',0,0,4,'GC-NONE','IDR',15500,"
          "15500,'HO',1,'old','')");
     tgirolistfo *w = giroslist();
     ASSERT_NE(w, nullptr);
@@ -794,7 +815,8 @@ TEST_F(GiroClearingWalk, AGiroTheSupplierHandsOverAsARefundPutsTheMoneyInTheBank
     ASSERT_FALSE(back.empty());
     const auto refund = [this, &back] {
         return value("select group_concat(concat(round(credit),':',accepted)) from purchasepayments where "
-                     "purchaseid='" + back + "' and refpayment='GC-SBACK'");
+                     "purchaseid='" +
+                     back + "' and refpayment='GC-SBACK'");
     };
     const auto sgiro = [this](const char *fields) {
         return value(std::string("select concat_ws('|',") + fields + ") from suppliergiro where paymentref='GC-SBACK'");
@@ -816,6 +838,41 @@ TEST_F(GiroClearingWalk, AGiroTheSupplierHandsOverAsARefundPutsTheMoneyInTheBank
     EXPECT_EQ(sgiro("accepted,ifnull(jtid,'')"), "0|") << said();
     EXPECT_EQ(value("select count(*) from journaltrans where jtid='" + number(first + 1) + "'"), "0");
     EXPECT_EQ(refund(), "55500:0");
+}
+
+// A clerk without the customer giro list, whose dates are fixed and who
+// does not work on the company's working date: the customer list is not
+// his to open; in the supplier list the execution dialog shows today's
+// date and does not let him change it, and the giro is executed on it.
+TEST_F(GiroClearingWalk, AClerkWithoutTheCustomerListAndWithFixedDatesExecutesOnTodayOnly)
+{
+    start();
+    if (HasFatalFailure())
+        return;
+    asclerk({{Q("100018"), Q("False")}, {Q("001001"), Q("True")}, {Q("001003"), Q("False")}, {Q("027002"), Q("S001")}});
+    if (HasFatalFailure())
+        return;
+    QAction *entry = main->mainmenu()->find(Q("accounting|repgirocustomer"));
+    EXPECT_FALSE(entry && entry->isVisible() && entry->isEnabled());
+    ASSERT_FALSE(purchasewithgiro("GC-FIXED").empty());
+    tgirolistfo *w = giroslist(false);
+    ASSERT_NE(w, nullptr);
+    bool typedin = true;
+    const tshown shown = execute(w, "GC-FIXED", [&](tfrmexecgirofo &d) {
+        // the date is out of the keys' way: Tab goes past it
+        d.wpaymentref->setFocus();
+        QTest::keyClick(d.wpaymentref, Qt::Key_Tab);
+        typedin = QApplication::focusWidget() == d.wdate;
+        QTest::keyClicks(d.wdate, Q("01-01-20"));
+        QTest::mouseClick(d.btnok, Qt::LeftButton);
+    });
+    ASSERT_TRUE(shown.seen) << said();
+    EXPECT_TRUE(shown.datelocked);
+    EXPECT_FALSE(typedin);
+    EXPECT_EQ(shown.date, QDate::currentDate());
+    EXPECT_EQ(value("select concat_ws('|',accepted,date(accepteddate)) from suppliergiro where paymentref='GC-FIXED'"),
+              "1|" + iso(QDate::currentDate()))
+        << said();
 }
 
 } // namespace
