@@ -612,6 +612,9 @@ void tgirolistfo::showbuttons()
     }
 }
 
+// An execution and its cancel are each a button of their own, not an edit
+// of the list row: the row is never saved without a confirmed choice, and
+// no journal number is drawn for a choice dropped in the dialog.
 bool tgirolistfo::executegiro()
 {
     if (!sqlgiro->active() || sqlgiro->isEmpty() || !frmoptionsfo)

@@ -1703,7 +1703,9 @@ void tsalesdocmodule::writereturngiro(tsaverun &run, kit::DataSet *pay, double a
                        "usercreate,useredit) values (:pid,:pidref,:pdate,:pdue,null,:pcustomer,:ptype,:pkind,:pout,0,"
                        ":pref,:pcurr,:pratedefault,:prateused,:pdivision,0,:pusercreate,:puseredit)"));
     q.setParam(QStringLiteral("pid"), run.id);
-    q.setParam(QStringLiteral("pidref"), run.invoice);
+    // the refund row's own reference (the invoice, or the return itself
+    // when it has none): the giro's clearing finds the row by it
+    q.setParam(QStringLiteral("pidref"), str(pay, "salesidref"));
     q.setParam(QStringLiteral("pdate"), run.stamp);
     q.setParam(QStringLiteral("pdue"), pay->fieldByName(QStringLiteral("duedate"))->value());
     q.setParam(QStringLiteral("pcustomer"), str(sqlsales, "customerid"));

@@ -13,6 +13,7 @@
 #include "kit/db/sqlquery.h"
 #include "kit/db/sqltransaction.h"
 
+#include <cmath>
 #include <memory>
 #include <stdexcept>
 
@@ -285,6 +286,10 @@ bool tgirobook::run(qint64 id, bool execute, const QDate &date, double ratedefau
             if (g.accepted == execute)
                 return refuse({QStringLiteral("str_girochanged")}, g.transid);
             const tdirection dir = direction(side_, g);
+            // A giro with no amount, or going the way its kind does not
+            // take (a payment or down payment of the other direction), would
+            // be marked executed with nothing booked and no row accepted:
+            // refused instead, so that it stays open and is seen.
             if (dir == tdirection::none || (dir == tdirection::other && g.kind != girokind::salespayment) ||
                 g.kind < girokind::salespayment || g.kind > girokind::downpayment)
                 return refuse({QStringLiteral("str_girocannotpost")}, g.transid);
@@ -293,6 +298,8 @@ bool tgirobook::run(qint64 id, bool execute, const QDate &date, double ratedefau
             {
                 tstatement s(conn_, QStringLiteral("select paymentacc, name from paymenttype where id=:pid"));
                 kit::SqlQuery &q = s.bind("pid", g.paymenttype).open();
+                // a payment type no longer there has no account to book
+                // the money to: refused rather than executed without journal
                 if (q.isEmpty())
                     return refuse({QStringLiteral("str_paymenttype"), QStringLiteral("str_notfound")},
                                   QString::number(g.paymenttype));
@@ -310,8 +317,15 @@ bool tgirobook::run(qint64 id, bool execute, const QDate &date, double ratedefau
                 partyacc = g.kind == girokind::downpayment ? str(q, "downpaymentacc") : str(q, "partyacc");
             }
             const double amount = g.giroin > 0 ? g.giroin : g.giroout;
+            // A rate typed so large that the giro comes to less than a cent
+            // in the company's currency would accept its payment rows with
+            // no money booked: refused. A rate of 0 takes the amount as it is.
+            if (execute && std::abs(amount * (rateused > 0 ? ratedefault / rateused : 1.0)) < 0.005)
+                return refuse({QStringLiteral("str_girorate")}, QString::number(rateused, 'g', 12));
             const QString actiontext = ctx_.text ? ctx_.text(L(execute ? "str_notyet" : "str_already"))
                                                  : L(execute ? "str_notyet" : "str_already");
+            // the audit row goes with the clearing it tells of: a refused
+            // or failed one leaves none
             writeLogRow(makeLogRow(ctx_.userid,
                                    giroLogSummary(side_.customer ? GiroSide::Customer : GiroSide::Supplier, g.transid,
                                                   g.transidref, actiontext, g.party, paymentname,
