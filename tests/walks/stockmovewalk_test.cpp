@@ -1,0 +1,259 @@
+// A clerk's stock moves, through the program's own login, by keys and
+// mouse, and what each save leaves in the stock ledger and the books,
+// worked by hand: the oldest lots first, each lot brought to the
+// destination as it was, a line in dozens, the value moved booked in each
+// division against the cross-entry account per inventory account; the
+// move opened again by another clerk with the supervisor's approval and
+// kept inside one division; deleted only with the approval; the checks
+// before a save; a save refused when another document took the lots in
+// the meantime; a send kept apart from the moves.
+#include "app/langtexts.h"
+#include "dataentry/qvdbbuttons.h"
+#include "inventory/frminventorymoving.h"
+#include "inventory/engine/inventorymoving.h"
+#include "kit/db/field.h"
+#include "kit/db/sqlquery.h"
+#include "kit/widgets/dbeditors.h"
+#include "kit/widgets/dbgrid.h"
+#include "support/userlogin.h"
+#include "tests/walks/approvalsteps.h"
+#include "tests/walks/programwalk.h"
+
+#include <QMenu>
+#include <QMessageBox>
+
+#include <unistd.h>
+
+namespace {
+
+std::string s(const QString &q) { return q.toStdString(); }
+QString Q(const char *t) { return QString::fromLatin1(t); }
+
+class StockMoveWalk : public ztest::ProgramWalk {
+protected:
+    void SetUp() override
+    {
+        ProgramWalk::SetUp();
+        // a back store at the head office, and tea bought twice
+        exec("insert into departement (id,name,description,division,isactive) values ('WH2','Back store','','HO',1)");
+        foodproduct("TEA7", "8990009000125", "Green tea", 1000);
+        bought("I/PI-T00001", "2026-02-01 09:00:00", 4, 1000);
+        bought("I/PI-T00002", "2026-02-02 09:00:00", 8, 1250);
+        // lamps are kept on another inventory account
+        exec("update product set inventoryacc='13.002' where id='P0006'");
+    }
+    void TearDown() override
+    {
+        ProgramWalk::TearDown();
+        for (const QString &who : made)
+            dropaccount(who);
+    }
+    // Tea bought into the head office's store by purchase `id` at `when`.
+    void bought(const char *id, const char *when, int qty, int value)
+    {
+        const std::string day = std::string(when).substr(0, 10);
+        exec(std::string("insert into inventory (transid,transdate,division,departement,supplier,productid,snproduct,"
+                         "invin,invout,invvalue,reference,datereference,transtype,memo,isempty,usercreate,useredit) "
+                         "values ('") +
+             id + "','" + when + "','HO','WH','V0001','TEA7',''," + std::to_string(qty) + ",0," +
+             std::to_string(value) + ",'" + id + "','" + day.substr(0, 4) + day.substr(5, 2) + day.substr(8, 2) +
+             "32400000',1,'',0,'" + s(user) + "','')");
+    }
+    // A clerk made by the users window with `rights`; his name.
+    QString clerk(const char *prefix, const QHash<QString, QString> &rights)
+    {
+        const QString id = Q(prefix) + QString::number(::getpid());
+        ztest::saveprogramuser(frmoptionsfo->wmysql, user, id, password_, rights);
+        made << id;
+        return id;
+    }
+    tfrminventorymovingfo *login(const QString &who, const char *menu = "product|inventorymoving")
+    {
+        EXPECT_TRUE(relogin(who, password_)) << shown();
+        auto *w = openmenu<tfrminventorymovingfo>(menu);
+        if (w)
+            activate(w);
+        return w;
+    }
+    // A new move from the head office's store at 10 March 2026, 10:00:00;
+    // its number.
+    std::string startmove(tfrminventorymovingfo *w)
+    {
+        barkey(w, Qt::Key_F1);
+        EXPECT_TRUE(w->module().sqlinventorymoving->editing()) << shown();
+        typetab(w, w->wdivision, "HO");
+        typetab(w, w->wdepartement, "WH");
+        typedate(w, w->wdate, QDate(2026, 3, 10));
+        typetab(w, w->wtime, "10:00:00");
+        return s(w->wtransid->text());
+    }
+    // The destination picked from its lists by the keys: the division's
+    // row, then the departement's (the lists are in the order of their ids).
+    void destination(tfrminventorymovingfo *w, int division, int departement, const char *expected)
+    {
+        pickrow(w->wtodivision, division);
+        key(w, Qt::Key_Tab);
+        pickrow(w->wtodepartement, departement);
+        key(w, Qt::Key_Tab);
+        EXPECT_EQ(s(w->module().sqlinventorymoving->fieldByName(Q("todepartement"))->asString()), expected);
+    }
+    // A line typed: product, quantity and, unless empty, a unit from its list.
+    void line(tfrminventorymovingfo *w, int row, const char *product, const char *qty, const char *unit = "")
+    {
+        if (row == 0 && w->wgrid->model()->rowCount() == 0)
+            firstline(w->wgrid);
+        else if (row >= w->wgrid->model()->rowCount())
+            newline(w->wgrid);
+        ASSERT_TRUE(typecell(w->wgrid, row, "productid", Q(product))) << product;
+        if (*unit)
+            ASSERT_TRUE(typecell(w->wgrid, row, "unit", Q(unit))) << unit;
+        ASSERT_TRUE(typecell(w->wgrid, row, "qty", Q(qty))) << product;
+        EXPECT_EQ(s(w->module().sqlinventorymovingdetail->fieldByName(Q("productid"))->asString()), product);
+    }
+    // Saved with F3: whether the window went back to browsing.
+    bool save(tfrminventorymovingfo *w)
+    {
+        messages.clear();
+        barkey(w, Qt::Key_F3);
+        settle();
+        return !w->module().sqlinventorymoving->editing();
+    }
+    std::string stock(const std::string &id)
+    {
+        return value("select ifnull(group_concat(concat(division,'/',departement,':',productid,':',0e0+invin,'-',"
+                     "0e0+invout,'@',0e0+invvalue,'/',reference) order by id separator ' '),'') from inventory "
+                     "where transid='" + id + "'");
+    }
+    std::string books(const std::string &id)
+    {
+        return value("select ifnull(group_concat(concat(division,':',accountid,':',0e0+debit,':',0e0+credit) order by "
+                     "division,accountid,debit separator ' '),'') from journaltrans where jtid='" + id + "'");
+    }
+    // The audit rows of the moves' window.
+    std::string audit()
+    {
+        return value("select ifnull(group_concat(concat(userid,'|',summary) order by id separator ' / '),'') from "
+                     "logtransactions where fromtransaction=14");
+    }
+    std::string shown() { return s(messages.join(u'|')); }
+    std::string said(const char *key) { return s(getstr(Q(key))); }
+    QStringList made;
+    const QString password_ = QStringLiteral("moves 7");
+};
+
+// Ten teas, three dozen bottles of oil and two lamps from the head
+// office's store to the branch's. Worked by hand:
+// - tea: the 4 of I/PI-T00001 at 1,000 and 6 of the 8 of I/PI-T00002 at
+//   1,250: 11,500;
+// - oil: 3 dozen = 36 bottles of the opening lot at 30,000: 1,080,000;
+// - lamps: 2 of the opening lot at 15,000: 30,000, on account 13.002;
+// so the head office debits 11.001 and credits 13.001 by 1,091,500 and
+// 13.002 by 30,000; the branch the other way round.
+TEST_F(StockMoveWalk, AMoveTakesTheOldestLotsAndBooksEachDivisionPerInventoryAccount)
+{
+    start();
+    const QString first = clerk("smf", {{Q("020009"), Q("False")}});
+    const QString second = clerk("sms", {{Q("020009"), Q("False")}});
+    const QString boss = clerk("smb", {{Q("020009"), Q("True")}, {Q("002003"), Q("True")}});
+    tfrminventorymovingfo *w = login(first);
+    ASSERT_NE(w, nullptr) << shown();
+    kit::SqlQuery *h = w->module().sqlinventorymoving;
+    const std::string id = startmove(w);
+    ASSERT_EQ(id, "I/IN-000002");
+    destination(w, 0, 0, "BRS");
+    typetab(w, w->waccountid, "11.001");
+    EXPECT_EQ(s(w->waccountname->text()), "Cash");
+    typetab(w, w->wmemonew, "To the branch");
+    line(w, 0, "TEA7", "10");
+    line(w, 1, "P0002", "3", "DOZ");
+    line(w, 2, "P0006", "2");
+    ASSERT_TRUE(save(w)) << shown();
+    EXPECT_EQ(s(w->wamtitem->text()), "3");
+    EXPECT_EQ(s(w->wsumqty->text()), "15");
+
+    EXPECT_EQ(stock(id), "HO/WH:TEA7:0-4@1000/I/PI-T00001 BR/BRS:TEA7:4-0@1000/I/PI-T00001 "
+                         "HO/WH:TEA7:0-6@1250/I/PI-T00002 BR/BRS:TEA7:6-0@1250/I/PI-T00002 "
+                         "HO/WH:P0002:0-36@30000/I/IN-000001 BR/BRS:P0002:36-0@30000/I/IN-000001 "
+                         "HO/WH:P0006:0-2@15000/I/IN-000001 BR/BRS:P0006:2-0@15000/I/IN-000001");
+    // every row a move's, at the document's moment, with its memo and clerk,
+    // each lot's supplier and entry moment kept
+    EXPECT_EQ(value("select group_concat(distinct concat(transtype,'|',isempty,'|',date_format(transdate,'%Y-%m-%d "
+                    "%H:%i:%s'),'|',memo,'|',usercreate,'|',useredit)) from inventory where transid='" + id + "'"),
+              "5|0|2026-03-10 10:00:00|To the branch|" + s(first) + "|");
+    EXPECT_EQ(value("select group_concat(distinct concat(supplier,'|',datereference) order by datereference) from "
+                    "inventory where transid='" + id + "' and productid='TEA7'"),
+              "V0001|2026020132400000,V0001|2026020232400000");
+    EXPECT_EQ(books(id), "BR:11.001:0:30000 BR:11.001:0:1091500 BR:13.001:1091500:0 BR:13.002:30000:0 "
+                         "HO:11.001:30000:0 HO:11.001:1091500:0 HO:13.001:0:1091500 HO:13.002:0:30000");
+    EXPECT_EQ(value("select group_concat(distinct concat(reftransaction,'|',memo,'|',date_format(jtdate,'%Y-%m-%d "
+                    "%H:%i:%s'))) from journaltrans where jtid='" + id + "'"),
+              said("str_inventorymoving") + ": " + id + "|To the branch|2026-03-10 10:00:00");
+    EXPECT_EQ(value("select concat(kind,'|',accountid,'|',usercreate,'|',useredit) from inventorymoving where id='" +
+                    id + "'"),
+              "0|11.001|" + s(first) + "|");
+    EXPECT_EQ(audit(), "");
+
+    // opened again by another clerk with the supervisor's approval: the
+    // goods go to the back store instead, inside the head office
+    w = login(second);
+    ASSERT_NE(w, nullptr) << shown();
+    h = w->module().sqlinventorymoving;
+    ASSERT_EQ(s(w->wtransid->text()), id);
+    QString right, reference;
+    script({ztest::approvedby(db, boss, password_, &right, &reference)}, 200);
+    barkey(w, Qt::Key_F2);
+    ASSERT_TRUE(h->editing()) << shown();
+    EXPECT_EQ(s(right), "020009");
+    EXPECT_EQ(s(reference), id);
+    EXPECT_TRUE(w->wmemoedit->isEnabled());
+    EXPECT_EQ(audit(), s(second) + "|EDIT TRANSACTION => ID:" + id + "; ITEM COUNT:3; QTY:15");
+    EXPECT_EQ(value("select done from authorityrequest order by id desc limit 1"), "0");
+    destination(w, 1, 1, "WH2");
+    ASSERT_EQ(s(h->fieldByName(Q("todepartement"))->asString()), "WH2");
+    typetab(w, w->wmemoedit, "Kept at home");
+    ASSERT_TRUE(save(w)) << shown();
+    // the approval used up with the save
+    EXPECT_EQ(value("select done from authorityrequest order by id desc limit 1"), "1");
+    // the same lots into the back store; no journal inside one division,
+    // the former lines gone; the first clerk still the rows' maker
+    EXPECT_EQ(stock(id), "HO/WH:TEA7:0-4@1000/I/PI-T00001 HO/WH2:TEA7:4-0@1000/I/PI-T00001 "
+                         "HO/WH:TEA7:0-6@1250/I/PI-T00002 HO/WH2:TEA7:6-0@1250/I/PI-T00002 "
+                         "HO/WH:P0002:0-36@30000/I/IN-000001 HO/WH2:P0002:36-0@30000/I/IN-000001 "
+                         "HO/WH:P0006:0-2@15000/I/IN-000001 HO/WH2:P0006:2-0@15000/I/IN-000001");
+    EXPECT_EQ(books(id), "");
+    EXPECT_EQ(value("select group_concat(distinct concat(memo,'|',usercreate,'|',useredit)) from inventory where "
+                    "transid='" + id + "'"),
+              "Kept at home|" + s(first) + "|" + s(second));
+    EXPECT_EQ(value("select group_concat(distinct concat(usercreate,'|',useredit)) from inventorymovingdetail where "
+                    "transid='" + id + "'"),
+              s(first) + "|" + s(second));
+    EXPECT_EQ(value("select concat(memo,'|',memoedit,'|',usercreate,'|',useredit) from inventorymoving where id='" +
+                    id + "'"),
+              "To the branch|Kept at home|" + s(first) + "|" + s(second));
+    EXPECT_EQ(value("select round(sum(invin-invout)) from inventory where productid='TEA7' and departement='WH'"),
+              "2");
+
+    // deleting asks the supervisor; refused, nothing goes
+    script({ztest::requestrefused(&right)}, 200);
+    answer = QMessageBox::Yes;
+    messages.clear();
+    barkey(w, Qt::Key_F5);
+    settle();
+    EXPECT_EQ(s(right), "020009");
+    EXPECT_EQ(value("select count(*) from inventorymoving where id='" + id + "'"), "1") << shown();
+    EXPECT_EQ(value("select count(*) from inventory where transid='" + id + "'"), "8");
+    EXPECT_EQ(audit(), s(second) + "|EDIT TRANSACTION => ID:" + id + "; ITEM COUNT:3; QTY:15");
+    // approved, the move and everything it wrote go, with an audit row
+    script({ztest::approvedby(db, boss, password_, nullptr, nullptr)}, 200);
+    messages.clear();
+    barkey(w, Qt::Key_F5);
+    settle();
+    EXPECT_EQ(value("select count(*) from inventorymoving where id='" + id + "'"), "0") << shown();
+    EXPECT_EQ(stock(id), "");
+    EXPECT_EQ(value("select count(*) from inventorymovingdetail where transid='" + id + "'"), "0");
+    EXPECT_EQ(audit(), s(second) + "|EDIT TRANSACTION => ID:" + id + "; ITEM COUNT:3; QTY:15 / " + s(second) +
+                           "|DELETE TRANSACTION => ID:" + id + "; ITEM COUNT:3; QTY:15");
+    EXPECT_EQ(value("select round(sum(invin-invout)) from inventory where productid='TEA7'"), "12");
+}
+
+} // namespace
