@@ -82,7 +82,9 @@ protected:
         barkey(w, Qt::Key_F1);
         EXPECT_TRUE(w->module().sqlinventorymoving->editing()) << shown();
         typetab(w, w->wdivision, "HO");
-        typetab(w, w->wdepartement, "WH");
+        pickrow(w->wdepartement, 0);
+        key(w, Qt::Key_Tab);
+        EXPECT_EQ(s(w->module().sqlinventorymoving->fieldByName(Q("fromdepartement"))->asString()), "WH");
         typedate(w, w->wdate, QDate(2026, 3, 10));
         typetab(w, w->wtime, "10:00:00");
         return s(w->wtransid->text());
@@ -254,6 +256,91 @@ TEST_F(StockMoveWalk, AMoveTakesTheOldestLotsAndBooksEachDivisionPerInventoryAcc
     EXPECT_EQ(audit(), s(second) + "|EDIT TRANSACTION => ID:" + id + "; ITEM COUNT:3; QTY:15 / " + s(second) +
                            "|DELETE TRANSACTION => ID:" + id + "; ITEM COUNT:3; QTY:15");
     EXPECT_EQ(value("select round(sum(invin-invout)) from inventory where productid='TEA7'"), "12");
+}
+
+// A clerk who numbers his moves himself goes through every check before a
+// save, in the order the window makes them, each refused with its message
+// and the focus on what to correct, nothing written. Then, while he types,
+// a sale at another workstation takes the four teas of the older lot: the
+// twelve he asked for (what was there when he typed them) are four short,
+// so the save is refused as a whole and the move stays in his hands; cut
+// to eight, it takes the newer lot's eight at 1,250: 10,000 across.
+TEST_F(StockMoveWalk, AMoveIsRefusedUntilItsNumberLinesLocationsAndLotsHoldTogether)
+{
+    exec("insert into inventorymoving (id,transdate,transtime,fromdivision,fromdepartement,todivision,todepartement,"
+         "accountid,kind,usercreate) values ('MV-OLD1','2026-03-01','09:00:00','HO','WH','HO','WH2','13.001',0,'x')");
+    start();
+    const QString typist = clerk("smt", {{Q("020010"), Q("False")}});
+    tfrminventorymovingfo *w = login(typist);
+    ASSERT_NE(w, nullptr) << shown();
+    kit::SqlQuery *h = w->module().sqlinventorymoving;
+    ASSERT_EQ(startmove(w), "");
+    const auto refused = [&](const std::string &text, QWidget *focus) {
+        EXPECT_FALSE(save(w)) << text;
+        EXPECT_TRUE(h->editing());
+        EXPECT_TRUE(messages.contains(QString::fromStdString(text))) << text << " / " << shown();
+        if (focus)
+            EXPECT_EQ(QApplication::focusWidget(), focus) << text;
+        EXPECT_EQ(value("select count(*) from inventorymoving"), "1");
+        EXPECT_EQ(value("select count(*) from inventory where transtype=5"), "0");
+    };
+    // to the same store: said when the lines are clicked, no line started
+    destination(w, 1, 0, "WH");
+    messages.clear();
+    QTest::mouseClick(w->wgrid->viewport(), Qt::LeftButton, {}, QPoint(20, 10));
+    QApplication::processEvents();
+    EXPECT_EQ(shown(), said("str_departementnotsame"));
+    EXPECT_EQ(QApplication::focusWidget(), w->wtodepartement);
+    EXPECT_EQ(w->wgrid->model()->rowCount(), 0);
+    // no number
+    refused(said("str_transid") + " " + said("str_notblank"), w->wtransid);
+    // a number another move has is not taken
+    messages.clear();
+    typetab(w, w->wtransid, "MV-OLD1");
+    EXPECT_EQ(shown(), said("str_transidexists"));
+    EXPECT_EQ(s(h->fieldByName(Q("id"))->asString()), "");
+    typetab(w, w->wtransid, "MV-T1");
+    EXPECT_EQ(s(h->fieldByName(Q("id"))->asString()), "MV-T1");
+    // no lines
+    refused(said("str_transaction") + " " + said("str_notblank"), nullptr);
+    // to the branch without an account
+    destination(w, 0, 0, "BRS");
+    line(w, 0, "TEA7", "12");
+    refused(said("str_crossentryempty"), w->waccountid);
+    // back to the same store, the lines typed: refused at save
+    destination(w, 1, 0, "WH");
+    refused(said("str_departementnotsame"), w->wtodepartement);
+    destination(w, 0, 0, "BRS");
+    // accounts nobody has: said at entry and at save
+    for (const char *typed : {"99.999", "ab-1"}) {
+        messages.clear();
+        typetab(w, w->waccountid, typed);
+        EXPECT_EQ(shown(), typed + said("str_notfound"));
+        EXPECT_EQ(s(w->waccountname->text()), "");
+        refused(typed + said("str_notfound"), w->waccountid);
+    }
+    typetab(w, w->waccountid, "11.001");
+    EXPECT_EQ(s(w->waccountname->text()), "Cash");
+
+    // the sale at another workstation at nine takes the older lot
+    exec("insert into inventory (transid,transdate,division,departement,supplier,productid,snproduct,invin,invout,"
+         "invvalue,reference,datereference,transtype,memo,isempty,usercreate,useredit) values ('I/SA-X00001',"
+         "'2026-03-10 09:00:00','HO','WH','V0001','TEA7','',0,4,1000,'I/PI-T00001','2026020132400000',3,'',0,'x','')");
+    refused(said("str_rollbackmsg") + "\n" + said("str_stockshortage") + " TEA7: 4 PCS", nullptr);
+    EXPECT_EQ(s(w->wtransid->text()), "MV-T1");
+    EXPECT_EQ(value("select count(*) from inventorymovingdetail"), "0");
+    // what is there now is what the line may take
+    ASSERT_TRUE(clickcell(w->wgrid, 0));
+    messages.clear();
+    ASSERT_TRUE(typecell(w->wgrid, 0, "qty", Q("12")));
+    EXPECT_EQ(shown(), said("str_qtyadjusted"));
+    EXPECT_EQ(w->module().sqlinventorymovingdetail->fieldByName(Q("qty"))->asFloat(), 8);
+    ASSERT_TRUE(save(w)) << shown();
+    EXPECT_EQ(stock("MV-T1"), "HO/WH:TEA7:0-8@1250/I/PI-T00002 BR/BRS:TEA7:8-0@1250/I/PI-T00002");
+    EXPECT_EQ(books("MV-T1"), "BR:11.001:0:10000 BR:13.001:10000:0 HO:11.001:10000:0 HO:13.001:0:10000");
+    EXPECT_EQ(value("select concat(kind,'|',fromdepartement,'|',todivision,'|',todepartement,'|',accountid) from "
+                    "inventorymoving where id='MV-T1'"),
+              "0|WH|BR|BRS|11.001");
 }
 
 } // namespace
