@@ -8,6 +8,8 @@
 // before a save; a save refused when another document took the lots in
 // the meantime; a send kept apart from the moves.
 #include "app/langtexts.h"
+#include "admin/receiveproduct.h"
+#include "app/main.h"
 #include "dataentry/qvdbbuttons.h"
 #include "inventory/frminventorymoving.h"
 #include "inventory/engine/inventorymoving.h"
@@ -48,14 +50,15 @@ protected:
         for (const QString &who : made)
             dropaccount(who);
     }
-    // Tea bought into the head office's store by purchase `id` at `when`.
-    void bought(const char *id, const char *when, int qty, int value)
+    // Goods (tea unless named) bought into the head office's store by
+    // purchase `id` at `when`.
+    void bought(const char *id, const char *when, int qty, int value, const char *product = "TEA7")
     {
         const std::string day = std::string(when).substr(0, 10);
         exec(std::string("insert into inventory (transid,transdate,division,departement,supplier,productid,snproduct,"
                          "invin,invout,invvalue,reference,datereference,transtype,memo,isempty,usercreate,useredit) "
                          "values ('") +
-             id + "','" + when + "','HO','WH','V0001','TEA7',''," + std::to_string(qty) + ",0," +
+             id + "','" + when + "','HO','WH','V0001','" + product + "',''," + std::to_string(qty) + ",0," +
              std::to_string(value) + ",'" + id + "','" + day.substr(0, 4) + day.substr(5, 2) + day.substr(8, 2) +
              "32400000',1,'',0,'" + s(user) + "','')");
     }
@@ -341,6 +344,52 @@ TEST_F(StockMoveWalk, AMoveIsRefusedUntilItsNumberLinesLocationsAndLotsHoldToget
     EXPECT_EQ(value("select concat(kind,'|',fromdepartement,'|',todivision,'|',todepartement,'|',accountid) from "
                     "inventorymoving where id='MV-T1'"),
               "0|WH|BR|BRS|11.001");
+}
+
+// The number a new move draws from the head office's counter (the one
+// moves, counts and assemblies share) goes back when the move is left
+// while it is still the last one drawn: left at once; left after another
+// workstation drew the next one (it stays used); left after a save that
+// failed.
+TEST_F(StockMoveWalk, AMovesNumberGoesBackOnlyWhileItIsTheLastOneDrawn)
+{
+    start();
+    tfrminventorymovingfo *w = login(clerk("smn", {}));
+    ASSERT_NE(w, nullptr) << shown();
+    kit::SqlQuery *h = w->module().sqlinventorymoving;
+    const std::string counter = "select inventoryidno from division where id='HO'";
+    const auto leave = [&] {
+        answer = QMessageBox::Yes;
+        barkey(w, Qt::Key_F4);
+        settle();
+        EXPECT_FALSE(h->editing()) << shown();
+    };
+    EXPECT_EQ(startmove(w), "I/IN-000002");
+    EXPECT_EQ(value(counter), "2");
+    leave();
+    EXPECT_EQ(value(counter), "1");
+    EXPECT_EQ(startmove(w), "I/IN-000002");
+    exec("update division set inventoryidno=inventoryidno+1 where id='HO'"); // a count at another desk
+    leave();
+    EXPECT_EQ(value(counter), "3");
+    // a save that fails keeps the number while the move is corrected;
+    // left then, the number goes back and the list shows what is saved
+    EXPECT_EQ(startmove(w), "I/IN-000004");
+    destination(w, 0, 0, "BRS");
+    line(w, 0, "TEA7", "12");
+    typetab(w, w->waccountid, "11.001");
+    exec("insert into inventory (transid,transdate,division,departement,supplier,productid,snproduct,invin,invout,"
+         "invvalue,reference,datereference,transtype,memo,isempty,usercreate,useredit) values ('I/SA-X00002',"
+         "'2026-03-10 09:30:00','HO','WH','V0001','TEA7','',0,1,1000,'I/PI-T00001','2026020132400000',3,'',0,'x','')");
+    EXPECT_FALSE(save(w));
+    EXPECT_TRUE(h->editing());
+    EXPECT_EQ(s(w->wtransid->text()), "I/IN-000004");
+    EXPECT_EQ(value(counter), "4");
+    leave();
+    EXPECT_EQ(value(counter), "3");
+    EXPECT_EQ(value("select count(*) from inventorymoving"), "0");
+    EXPECT_EQ(s(w->wtransid->text()), "");
+    EXPECT_EQ(w->wgrid->model()->rowCount(), 0);
 }
 
 } // namespace
