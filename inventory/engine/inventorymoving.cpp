@@ -890,15 +890,25 @@ bool tinventorymovingmodule::savechecks()
             return refuse({QStringLiteral("str_invalidnumber")}, l.productid);
     }
     // Without a cross-entry account (one division) the header names the
-    // inventory account of its goods.
+    // inventory account of its goods: the first line's that has one, where
+    // the account of the product last entered could be empty while
+    // another line's is not. The header's account must be one the books
+    // know, so goods none of which has an inventory account are refused
+    // by their codes (the account field is closed inside one division,
+    // so a message asking for it would leave the clerk nothing to do).
     if (run.account.isEmpty()) {
-        for (const tline &l : lines)
-            if (!run.products.at(l.productid).inventoryacc.isEmpty()) {
-                run.account = run.products.at(l.productid).inventoryacc;
+        QStringList without;
+        for (const tline &l : lines) {
+            const QString &acc = run.products.at(l.productid).inventoryacc;
+            if (!acc.isEmpty()) {
+                run.account = acc;
                 break;
             }
+            if (!without.contains(l.productid))
+                without << l.productid;
+        }
         if (run.account.isEmpty())
-            return refuse({QStringLiteral("str_crossentryempty")}, {}, QStringLiteral("accountid"));
+            return refuse({QStringLiteral("str_noinventoryaccount")}, without.join(QStringLiteral(", ")));
     }
 
     // The rows other documents took out of the lots this document brought

@@ -392,4 +392,108 @@ TEST_F(StockMoveWalk, AMovesNumberGoesBackOnlyWhileItIsTheLastOneDrawn)
     EXPECT_EQ(w->wgrid->model()->rowCount(), 0);
 }
 
+// Two moves and a send saved before: each window lists its own kind. A
+// send inside the head office (three teas to the back store) books
+// nothing here nor in its file; a send to the branch (two bottles of oil
+// at 30,000) books the head office's half here, 60,000, and leaves the
+// branch's half to its file. Closing the send's window takes its entry
+// off the Window menu, the moves' stays.
+TEST_F(StockMoveWalk, ASendIsListedApartAndBooksOnlyTheSendersHalfHere)
+{
+    for (const char *row : {"('MV-A','2026-03-01',0)", "('MV-B','2026-03-02',0)", "('SP-A','2026-03-03',1)"})
+        exec(std::string("insert into inventorymoving (id,transdate,kind,transtime,fromdivision,fromdepartement,"
+                         "todivision,todepartement,accountid,usercreate) values ") +
+             std::string(row).substr(0, std::string(row).size() - 1) + ",'09:00:00','HO','WH','HO','WH2','13.001','x')");
+    start();
+    const QString sender = clerk("smp", {});
+    ASSERT_TRUE(relogin(sender, password_)) << shown();
+    auto *moves = qobject_cast<tfrminventorymovingfo *>(docwindow("product|inventorymoving"));
+    ASSERT_NE(moves, nullptr) << shown();
+    EXPECT_EQ(moves->module().sqlinventorymoving->recordCount(), 2);
+    EXPECT_EQ(s(moves->wtransid->text()), "MV-B");
+    auto *w = qobject_cast<tfrminventorymovingfo *>(docwindow("general|synchronize|sendproduct", "frmsendproductfo"));
+    ASSERT_NE(w, nullptr) << shown();
+    ASSERT_NE(w, moves);
+    activate(w);
+    kit::SqlQuery *h = w->module().sqlinventorymoving;
+    EXPECT_EQ(h->recordCount(), 1);
+    EXPECT_EQ(s(w->wtransid->text()), "SP-A");
+    const auto send = [&](const char *name) {
+        const QString file = appdir.filePath(Q(name));
+        bool asked = false;
+        onmodal([&](QWidget &box) { return asked = savebox(box, file); }, 300);
+        EXPECT_TRUE(save(w)) << shown();
+        EXPECT_TRUE(asked);
+        EXPECT_TRUE(QFile::exists(file)) << name;
+        return readshipment(file);
+    };
+
+    const std::string within = startmove(w);
+    destination(w, 1, 1, "WH2");
+    line(w, 0, "TEA7", "3");
+    const tshipment kept = send("within.zie");
+    EXPECT_EQ(stock(within), "HO/WH:TEA7:0-3@1000/I/PI-T00001");
+    EXPECT_EQ(books(within), "");
+    ASSERT_EQ(kept.stock.size(), 1u);
+    EXPECT_EQ(s(kept.stock.front().division + u'/' + kept.stock.front().departement), "HO/WH2");
+    EXPECT_EQ(kept.stock.front().invin, 3);
+    EXPECT_TRUE(kept.journal.empty());
+    EXPECT_EQ(value("select kind from inventorymoving where id='" + within + "'"), "1");
+
+    const std::string across = startmove(w);
+    destination(w, 0, 0, "BRS");
+    line(w, 0, "P0002", "2");
+    typetab(w, w->waccountid, "11.001");
+    const tshipment sent = send("across.zie");
+    EXPECT_EQ(stock(across), "HO/WH:P0002:0-2@30000/I/IN-000001");
+    EXPECT_EQ(books(across), "HO:11.001:60000:0 HO:13.001:0:60000");
+    QStringList theirs;
+    for (const tshipmentjournal &j : sent.journal)
+        theirs << QStringLiteral("%1:%2:%3:%4").arg(j.division, j.accountid).arg(j.debit).arg(j.credit);
+    EXPECT_EQ(s(theirs.join(u' ')), "BR:11.001:0:60000 BR:13.001:60000:0");
+    EXPECT_EQ(h->recordCount(), 3);
+
+    // the send's window closed: its entry goes, the moves' stays
+    const auto entries = [&] {
+        QStringList names;
+        for (QAction *a : main->windowmenu->actions())
+            if (const QString n = a->property("zomrelwindowname").toString();
+                n == Q("frminventorymovingfo") || n == Q("frmsendproductfo"))
+                names << n;
+        return s(names.join(u' '));
+    };
+    EXPECT_EQ(entries(), "frminventorymovingfo frmsendproductfo");
+    answer = QMessageBox::Yes;
+    messages.clear();
+    QTest::mouseClick(w->wbuttonsdetail->button(dbb_close), Qt::LeftButton);
+    settle();
+    EXPECT_EQ(shown(), s(getstr(Q("str_closeform"))));
+    EXPECT_EQ(entries(), "frminventorymovingfo");
+    EXPECT_EQ(moves->module().sqlinventorymoving->recordCount(), 2);
+}
+
+// Goods without an inventory account moved inside one division: the move
+// cannot name an account of its goods, so it is refused naming them, not
+// asking for the cross-entry account whose field is closed there; nothing
+// is written.
+TEST_F(StockMoveWalk, AMoveInsideOneDivisionOfGoodsWithoutAnInventoryAccountNamesThem)
+{
+    foodproduct("MOP01", "", "Floor mop", 7000);
+    exec("update product set inventoryacc='' where id='MOP01'");
+    bought("I/PI-T00003", "2026-02-03 09:00:00", 5, 7000, "MOP01");
+    start();
+    tfrminventorymovingfo *w = login(clerk("smo", {}));
+    ASSERT_NE(w, nullptr) << shown();
+    const std::string id = startmove(w);
+    destination(w, 1, 1, "WH2");
+    EXPECT_FALSE(w->waccountid->isEnabled());
+    line(w, 0, "MOP01", "2");
+    EXPECT_FALSE(save(w));
+    EXPECT_EQ(s(messages.value(1)), said("str_rollbackmsg") + "\n" + said("str_noinventoryaccount") + " MOP01")
+        << shown();
+    EXPECT_TRUE(w->module().sqlinventorymoving->editing());
+    EXPECT_EQ(stock(id), "");
+    EXPECT_EQ(value("select count(*) from inventorymoving"), "0");
+}
+
 } // namespace
