@@ -322,8 +322,29 @@ TEST_F(StockMoveWalk, AMoveIsRefusedUntilItsNumberLinesLocationsAndLotsHoldToget
         EXPECT_EQ(s(w->waccountname->text()), "");
         refused(typed + said("str_notfound"), w->waccountid);
     }
-    typetab(w, w->waccountid, "11.001");
-    EXPECT_EQ(s(w->waccountname->text()), "Cash");
+    // the account picked in the finder, opened by the field's button and by
+    // Return in the emptied field
+    for (const bool button : {true, false}) {
+        activate(w->waccountid);
+        w->waccountid->setFocus();
+        QTest::keyClick(w->waccountid, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClick(w->waccountid, Qt::Key_Backspace);
+        key(w, Qt::Key_Tab);
+        ASSERT_EQ(s(h->fieldByName(Q("accountid"))->asString()), "");
+        auto picked = std::make_shared<bool>(false);
+        pickfound(Q("11.001"), picked);
+        if (button) {
+            QTest::mouseClick(w->btnaccount, Qt::LeftButton);
+        } else {
+            activate(w->waccountid);
+            w->waccountid->setFocus();
+            QTest::keyClick(w->waccountid, Qt::Key_Return);
+        }
+        EXPECT_TRUE(QTest::qWaitFor([&] { return *picked; }, 5000)) << (button ? "button" : "Return");
+        settle();
+        EXPECT_EQ(s(h->fieldByName(Q("accountid"))->asString()), "11.001") << (button ? "button" : "Return");
+        EXPECT_EQ(s(w->waccountname->text()), "Cash");
+    }
 
     // the sale at another workstation at nine takes the older lot
     exec("insert into inventory (transid,transdate,division,departement,supplier,productid,snproduct,invin,invout,"
