@@ -374,6 +374,9 @@ void tfrminventorymovingfo::bindheader()
                 if (!id.isEmpty() && !found)
                     message(id + getstr(QStringLiteral("str_notfound")));
             };
+        // The destination is checked when it is chosen and again when the
+        // lines are reached (and at save); leaving its box unchanged says
+        // nothing more.
         if (kit::Field *f = on("todepartement"))
             f->ondataentered = [this](kit::Field &) { departementsdiffer(); };
     };

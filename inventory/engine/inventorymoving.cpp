@@ -326,7 +326,9 @@ void tinventorymovingmodule::newdocument()
     const QTime now = QTime::currentTime();
     setfield(h, family().datecolumn, day);
     setfield(h, family().timecolumn, QTime(now.hour(), now.minute(), now.second()));
-    // the same default on both sides; no number drawn by the preset
+    // the same default on both sides; no number drawn by the preset. The
+    // right may name several divisions (it also filters the list): the
+    // first of them is the default.
     const QString division = listright(L(docright::defaultdivision)).section(u';', 0, 0).trimmed();
     setfield(h, "fromdivision", division);
     setfield(h, "todivision", division);

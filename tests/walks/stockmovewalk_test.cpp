@@ -359,7 +359,15 @@ TEST_F(StockMoveWalk, AMoveIsRefusedUntilItsNumberLinesLocationsAndLotsHoldToget
     ASSERT_TRUE(typecell(w->wgrid, 0, "qty", Q("12")));
     EXPECT_EQ(shown(), said("str_qtyadjusted"));
     EXPECT_EQ(w->module().sqlinventorymovingdetail->fieldByName(Q("qty"))->asFloat(), 8);
+    // a service is no stock to move: the save refuses it by its code
+    line(w, 1, "SV001", "5");
+    refused(said("str_rollbackmsg") + "\n" + said("str_productnotinstock") + " SV001", nullptr);
+    // oil at nought instead: kept as a line, moving nothing
+    line(w, 1, "P0002", "0");
     ASSERT_TRUE(save(w)) << shown();
+    EXPECT_EQ(value("select group_concat(concat(productid,':',0e0+qty) order by id) from inventorymovingdetail where "
+                    "transid='MV-T1'"),
+              "TEA7:8,P0002:0");
     EXPECT_EQ(stock("MV-T1"), "HO/WH:TEA7:0-8@1250/I/PI-T00002 BR/BRS:TEA7:8-0@1250/I/PI-T00002");
     EXPECT_EQ(books("MV-T1"), "BR:11.001:0:10000 BR:13.001:10000:0 HO:11.001:10000:0 HO:13.001:0:10000");
     EXPECT_EQ(value("select concat(kind,'|',fromdepartement,'|',todivision,'|',todepartement,'|',accountid) from "
@@ -515,6 +523,49 @@ TEST_F(StockMoveWalk, AMoveInsideOneDivisionOfGoodsWithoutAnInventoryAccountName
     EXPECT_TRUE(w->module().sqlinventorymoving->editing());
     EXPECT_EQ(stock(id), "");
     EXPECT_EQ(value("select count(*) from inventorymoving"), "0");
+}
+
+// A clerk fixed to the head office and the branch: his list holds the moves
+// between those two only, his source division is the head office and
+// closed, and the number his move draws comes with the save, since no
+// division was chosen to draw it.
+TEST_F(StockMoveWalk, AClerkFixedToTwoDivisionsListsTheirMovesAndMovesFromHisOwn)
+{
+    exec("insert into division (id,description,parent,isgroup,frminventoryid,inventoryidno,retainedearningacc,"
+         "exchangerateacc) values ('WS','Workshop','',0,'W/IN-%0:6.6d',0,'31.002','42.004')");
+    exec("insert into departement (id,name,description,division,isactive) values ('WSF','Workshop floor','','WS',1)");
+    for (const char *row : {"('MV-HB','2026-03-01','HO','WH','BR','BRS')", "('MV-HW','2026-03-02','HO','WH','WS','WSF')",
+                            "('MV-WH','2026-03-03','WS','WSF','HO','WH')", "('MV-BH','2026-03-04','BR','BRS','HO','WH')"})
+        exec(std::string("insert into inventorymoving (id,transdate,fromdivision,fromdepartement,todivision,"
+                         "todepartement,transtime,accountid,kind,usercreate) values ") +
+             std::string(row).substr(0, std::string(row).size() - 1) + ",'09:00:00','11.001',0,'x')");
+    start();
+    tfrminventorymovingfo *w = login(clerk("smh", {{Q("003002"), Q("HO;BR")}, {Q("003003"), Q("True")}}));
+    ASSERT_NE(w, nullptr) << shown();
+    kit::SqlQuery *h = w->module().sqlinventorymoving;
+    EXPECT_EQ(h->recordCount(), 2);
+    QStringList listed;
+    for (h->first(); !h->eof(); h->next())
+        listed << h->fieldByName(Q("id"))->asString();
+    EXPECT_EQ(s(listed.join(u' ')), "MV-HB MV-BH");
+
+    barkey(w, Qt::Key_F1);
+    ASSERT_TRUE(h->editing()) << shown();
+    EXPECT_EQ(s(h->fieldByName(Q("fromdivision"))->asString()), "HO");
+    EXPECT_EQ(s(h->fieldByName(Q("todivision"))->asString()), "HO");
+    EXPECT_EQ(QApplication::focusWidget(), w->wdepartement);
+    EXPECT_EQ(w->wdivision->focusPolicy(), Qt::NoFocus);
+    EXPECT_FALSE(w->wmemoedit->isEnabled());
+    EXPECT_EQ(s(w->wtransid->text()), "");
+    pickrow(w->wdepartement, 0);
+    key(w, Qt::Key_Tab);
+    destination(w, 0, 0, "BRS");
+    line(w, 0, "TEA7", "1");
+    typetab(w, w->waccountid, "11.001");
+    ASSERT_TRUE(save(w)) << shown();
+    EXPECT_EQ(s(w->wtransid->text()), "I/IN-000002");
+    EXPECT_EQ(value("select inventoryidno from division where id='HO'"), "2");
+    EXPECT_EQ(stock("I/IN-000002"), "HO/WH:TEA7:0-1@1000/I/PI-T00001 BR/BRS:TEA7:1-0@1000/I/PI-T00001");
 }
 
 } // namespace
