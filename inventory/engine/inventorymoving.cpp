@@ -745,8 +745,9 @@ bool tinventorymovingmodule::checkbeforesave()
     if (str(h, "todivision").isEmpty() || todep.isEmpty())
         return refuse({QStringLiteral("str_todepartement"), QStringLiteral("str_notblank")}, {},
                       QStringLiteral("todepartement"));
-    // one location is one division and one departement of it: the same
-    // departement id in another division is another place
+    // A departement belongs to one division (its id is the departement
+    // table's key), so the same departement on both sides is always one
+    // place; the division test only spares the comparison.
     if (!crossdivision() && fromdep == todep)
         return refuse({QStringLiteral("str_departementnotsame")}, {}, QStringLiteral("todepartement"));
     const QString account = str(h, "accountid");

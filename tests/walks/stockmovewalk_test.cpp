@@ -273,7 +273,7 @@ TEST_F(StockMoveWalk, AMoveIsRefusedUntilItsNumberLinesLocationsAndLotsHoldToget
     exec("insert into inventorymoving (id,transdate,transtime,fromdivision,fromdepartement,todivision,todepartement,"
          "accountid,kind,usercreate) values ('MV-OLD1','2026-03-01','09:00:00','HO','WH','HO','WH2','13.001',0,'x')");
     start();
-    const QString typist = clerk("smt", {{Q("020010"), Q("False")}});
+    const QString typist = clerk("smt", {{Q("020010"), Q("False")}, {Q("020009"), Q("True")}});
     tfrminventorymovingfo *w = login(typist);
     ASSERT_NE(w, nullptr) << shown();
     kit::SqlQuery *h = w->module().sqlinventorymoving;
@@ -373,6 +373,17 @@ TEST_F(StockMoveWalk, AMoveIsRefusedUntilItsNumberLinesLocationsAndLotsHoldToget
     EXPECT_EQ(value("select concat(kind,'|',fromdepartement,'|',todivision,'|',todepartement,'|',accountid) from "
                     "inventorymoving where id='MV-T1'"),
               "0|WH|BR|BRS|11.001");
+
+    // opened again and numbered anew: everything it wrote goes with it
+    barkey(w, Qt::Key_F2);
+    ASSERT_TRUE(h->editing()) << shown();
+    typetab(w, w->wtransid, "MV-T2");
+    ASSERT_TRUE(save(w)) << shown();
+    EXPECT_EQ(stock("MV-T1") + books("MV-T1"), "");
+    EXPECT_EQ(stock("MV-T2"), "HO/WH:TEA7:0-8@1250/I/PI-T00002 BR/BRS:TEA7:8-0@1250/I/PI-T00002");
+    EXPECT_EQ(books("MV-T2"), "BR:11.001:0:10000 BR:13.001:10000:0 HO:11.001:10000:0 HO:13.001:0:10000");
+    EXPECT_EQ(value("select group_concat(distinct transid) from inventorymovingdetail"), "MV-T2");
+    EXPECT_EQ(value("select group_concat(id order by id) from inventorymoving"), "MV-OLD1,MV-T2");
 }
 
 // The number a new move draws from the head office's counter (the one
