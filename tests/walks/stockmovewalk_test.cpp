@@ -24,6 +24,7 @@
 #include <QMenu>
 #include <QMessageBox>
 
+#include <cstdio>
 #include <unistd.h>
 
 namespace {
@@ -577,6 +578,40 @@ TEST_F(StockMoveWalk, AClerkFixedToTwoDivisionsListsTheirMovesAndMovesFromHisOwn
     EXPECT_EQ(s(w->wtransid->text()), "I/IN-000002");
     EXPECT_EQ(value("select inventoryidno from division where id='HO'"), "2");
     EXPECT_EQ(stock("I/IN-000002"), "HO/WH:TEA7:0-1@1000/I/PI-T00001 BR/BRS:TEA7:1-0@1000/I/PI-T00001");
+}
+
+// 250 moves at a hundred rows a page: the window opens again on the third
+// page, its fifty rows ending with the latest move.
+TEST_F(StockMoveWalk, AListOfMovesOpensOnItsLastPage)
+{
+    std::string rows;
+    for (int i = 1; i <= 250; ++i) {
+        char row[160];
+        std::snprintf(row, sizeof row, "%s('MV-%03d','2026-01-01','%02d:%02d:00','HO','WH','HO','WH2','13.001',0,'x')",
+                      i > 1 ? "," : "", i, 8 + i / 60, i % 60);
+        rows += row;
+    }
+    exec("insert into inventorymoving (id,transdate,transtime,fromdivision,fromdepartement,todivision,todepartement,"
+         "accountid,kind,usercreate) values " + rows);
+    start();
+    const QString reader = clerk("sml", {});
+    tfrminventorymovingfo *w = login(reader);
+    ASSERT_NE(w, nullptr) << shown();
+    tqvdbbutton *bar = w->wbuttonsdetail;
+    ASSERT_NE(bar->rowperpagebox(), nullptr);
+    typetab(w, bar->rowperpagebox(), "100");
+    EXPECT_EQ(bar->pagecount(), 3);
+    answer = QMessageBox::Yes;
+    QTest::mouseClick(bar->button(dbb_close), Qt::LeftButton);
+    settle();
+    w = login(reader);
+    ASSERT_NE(w, nullptr) << shown();
+    kit::SqlQuery *h = w->module().sqlinventorymoving;
+    EXPECT_EQ(w->wbuttonsdetail->pagecount(), 3);
+    EXPECT_EQ(w->wbuttonsdetail->page(), 3);
+    EXPECT_EQ(h->recordCount(), 50);
+    EXPECT_EQ(s(h->displayValue(0, h->fieldByName(Q("id"))->index()).toString()), "MV-201");
+    EXPECT_EQ(s(w->wtransid->text()), "MV-250");
 }
 
 } // namespace
