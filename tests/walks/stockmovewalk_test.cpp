@@ -539,7 +539,8 @@ TEST_F(StockMoveWalk, AMoveInsideOneDivisionOfGoodsWithoutAnInventoryAccountName
 
 // A clerk fixed to the head office and the branch: his list holds the moves
 // between those two only, his source division is the head office and
-// closed, and the number his move draws comes with the save, since no
+// closed, his moves take the company's working date and may not change
+// it, and the number his move draws comes with the save, since no
 // division was chosen to draw it.
 TEST_F(StockMoveWalk, AClerkFixedToTwoDivisionsListsTheirMovesAndMovesFromHisOwn)
 {
@@ -552,7 +553,11 @@ TEST_F(StockMoveWalk, AClerkFixedToTwoDivisionsListsTheirMovesAndMovesFromHisOwn
                          "todepartement,transtime,accountid,kind,usercreate) values ") +
              std::string(row).substr(0, std::string(row).size() - 1) + ",'09:00:00','11.001',0,'x')");
     start();
-    tfrminventorymovingfo *w = login(clerk("smh", {{Q("003002"), Q("HO;BR")}, {Q("003003"), Q("True")}}));
+    exec("update company set currentdate='2026-03-15'");
+    tfrminventorymovingfo *w = login(clerk("smh", {{Q("003002"), Q("HO;BR")},
+                                                   {Q("003003"), Q("True")},
+                                                   {Q("001003"), Q("True")},
+                                                   {Q("001001"), Q("True")}}));
     ASSERT_NE(w, nullptr) << shown();
     kit::SqlQuery *h = w->module().sqlinventorymoving;
     EXPECT_EQ(h->recordCount(), 2);
@@ -569,6 +574,10 @@ TEST_F(StockMoveWalk, AClerkFixedToTwoDivisionsListsTheirMovesAndMovesFromHisOwn
     EXPECT_EQ(w->wdivision->focusPolicy(), Qt::NoFocus);
     EXPECT_FALSE(w->wmemoedit->isEnabled());
     EXPECT_EQ(s(w->wtransid->text()), "");
+    // the company's working date, fixed with its time
+    EXPECT_EQ(h->fieldByName(Q("transdate"))->asDate(), QDate(2026, 3, 15));
+    EXPECT_EQ(w->wdate->focusPolicy(), Qt::NoFocus);
+    EXPECT_TRUE(w->wtime->isReadOnly());
     pickrow(w->wdepartement, 0);
     key(w, Qt::Key_Tab);
     destination(w, 0, 0, "BRS");
@@ -578,6 +587,8 @@ TEST_F(StockMoveWalk, AClerkFixedToTwoDivisionsListsTheirMovesAndMovesFromHisOwn
     EXPECT_EQ(s(w->wtransid->text()), "I/IN-000002");
     EXPECT_EQ(value("select inventoryidno from division where id='HO'"), "2");
     EXPECT_EQ(stock("I/IN-000002"), "HO/WH:TEA7:0-1@1000/I/PI-T00001 BR/BRS:TEA7:1-0@1000/I/PI-T00001");
+    EXPECT_EQ(value("select group_concat(distinct date(transdate)) from inventory where transid='I/IN-000002'"),
+              "2026-03-15");
 }
 
 // 250 moves at a hundred rows a page: the window opens again on the third
