@@ -158,7 +158,8 @@ protected:
 TEST_F(StockMoveWalk, AMoveTakesTheOldestLotsAndBooksEachDivisionPerInventoryAccount)
 {
     start();
-    const QString first = clerk("smf", {{Q("020009"), Q("False")}});
+    const QString first =
+        clerk("smf", {{Q("020009"), Q("False")}, {Q("020004"), Q("True")}, {Q("020005"), Q("True")}});
     const QString second = clerk("sms", {{Q("020009"), Q("False")}});
     const QString boss = clerk("smb", {{Q("020009"), Q("True")}, {Q("002003"), Q("True")}});
     tfrminventorymovingfo *w = login(first);
@@ -198,6 +199,12 @@ TEST_F(StockMoveWalk, AMoveTakesTheOldestLotsAndBooksEachDivisionPerInventoryAcc
                     id + "'"),
               "0|11.001|" + s(first) + "|");
     EXPECT_EQ(audit(), "");
+    // printed: both locations by their names, the lines, the dozens in pieces
+    const QString printed = printtopdf(Q("walk-stockmove"), [&] { barkey(w, Qt::Key_F6); });
+    for (const char *shown : {"Head office", "Main store", "Branch store", "I/IN-000002", "Green tea",
+                              "Cooking oil 2 l", "36 Pieces", "LED lamp 10 W"})
+        EXPECT_TRUE(printed.contains(Q(shown))) << shown << "\n" << s(printed);
+    EXPECT_EQ(value("select count(*) from inventorymoving where id='" + id + "'"), "1");
 
     // opened again by another clerk with the supervisor's approval: the
     // goods go to the back store instead, inside the head office
