@@ -23,6 +23,7 @@
 
 #include <QMenu>
 #include <QMessageBox>
+#include <QPointer>
 
 #include <cstdio>
 #include <unistd.h>
@@ -398,7 +399,7 @@ TEST_F(StockMoveWalk, AMoveIsRefusedUntilItsNumberLinesLocationsAndLotsHoldToget
 // moves, counts and assemblies share) goes back when the move is left
 // while it is still the last one drawn: left at once; left after another
 // workstation drew the next one (it stays used); left after a save that
-// failed.
+// failed; left by closing the window.
 TEST_F(StockMoveWalk, AMovesNumberGoesBackOnlyWhileItIsTheLastOneDrawn)
 {
     start();
@@ -438,6 +439,18 @@ TEST_F(StockMoveWalk, AMovesNumberGoesBackOnlyWhileItIsTheLastOneDrawn)
     EXPECT_EQ(value("select count(*) from inventorymoving"), "0");
     EXPECT_EQ(s(w->wtransid->text()), "");
     EXPECT_EQ(w->wgrid->model()->rowCount(), 0);
+    // the window closed over a new move: asked, the move left, its number back
+    EXPECT_EQ(startmove(w), "I/IN-000004");
+    line(w, 0, "TEA7", "1");
+    answer = QMessageBox::Yes;
+    messages.clear();
+    QPointer<tfrminventorymovingfo> open(w);
+    QTest::mouseClick(w->wbuttonsdetail->button(dbb_close), Qt::LeftButton);
+    settle();
+    EXPECT_TRUE(messages.contains(getstr(Q("str_closeform")))) << shown();
+    EXPECT_TRUE(!open || !open->isVisible());
+    EXPECT_EQ(value(counter), "3");
+    EXPECT_EQ(value("select count(*) from inventorymoving"), "0");
 }
 
 // Two moves and a send saved before: each window lists its own kind. A
@@ -466,6 +479,10 @@ TEST_F(StockMoveWalk, ASendIsListedApartAndBooksOnlyTheSendersHalfHere)
     kit::SqlQuery *h = w->module().sqlinventorymoving;
     EXPECT_EQ(h->recordCount(), 1);
     EXPECT_EQ(s(w->wtransid->text()), "SP-A");
+    EXPECT_EQ(s(w->windowTitle()), s(getcaption(Q("cap_sendproduct"))));
+    EXPECT_EQ(s(moves->windowTitle()), s(getcaption(Q("cap_inventorymoving"))));
+    EXPECT_TRUE(main->windowTitle().endsWith(Q(" - [") + getcaption(Q("cap_sendproduct")) + u']'))
+        << s(main->windowTitle());
     const auto send = [&](const char *name) {
         const QString file = appdir.filePath(Q(name));
         bool asked = false;
@@ -573,8 +590,10 @@ TEST_F(StockMoveWalk, AClerkFixedToTwoDivisionsListsTheirMovesAndMovesFromHisOwn
         listed << h->fieldByName(Q("id"))->asString();
     EXPECT_EQ(s(listed.join(u' ')), "MV-HB MV-BH");
 
+    EXPECT_FALSE(w->exim->isEnabled());
     barkey(w, Qt::Key_F1);
     ASSERT_TRUE(h->editing()) << shown();
+    EXPECT_TRUE(w->exim->isEnabled());
     EXPECT_EQ(s(h->fieldByName(Q("fromdivision"))->asString()), "HO");
     EXPECT_EQ(s(h->fieldByName(Q("todivision"))->asString()), "HO");
     EXPECT_EQ(QApplication::focusWidget(), w->wdepartement);
@@ -592,6 +611,7 @@ TEST_F(StockMoveWalk, AClerkFixedToTwoDivisionsListsTheirMovesAndMovesFromHisOwn
     typetab(w, w->waccountid, "11.001");
     ASSERT_TRUE(save(w)) << shown();
     EXPECT_EQ(s(w->wtransid->text()), "I/IN-000002");
+    EXPECT_FALSE(w->exim->isEnabled());
     EXPECT_EQ(value("select inventoryidno from division where id='HO'"), "2");
     EXPECT_EQ(stock("I/IN-000002"), "HO/WH:TEA7:0-1@1000/I/PI-T00001 BR/BRS:TEA7:1-0@1000/I/PI-T00001");
     EXPECT_EQ(value("select group_concat(distinct date(transdate)) from inventory where transid='I/IN-000002'"),
