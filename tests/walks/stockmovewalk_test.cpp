@@ -393,6 +393,32 @@ TEST_F(StockMoveWalk, AMoveIsRefusedUntilItsNumberLinesLocationsAndLotsHoldToget
     EXPECT_EQ(books("MV-T2"), "BR:11.001:0:10000 BR:13.001:10000:0 HO:11.001:10000:0 HO:13.001:0:10000");
     EXPECT_EQ(value("select group_concat(distinct transid) from inventorymovingdetail"), "MV-T2");
     EXPECT_EQ(value("select group_concat(id order by id) from inventorymoving"), "MV-OLD1,MV-T2");
+
+    // letters or nothing in the time: refused, the time kept
+    barkey(w, Qt::Key_F2);
+    ASSERT_TRUE(h->editing()) << shown();
+    for (const char *typed : {"ab:cd:ef", ""}) {
+        messages.clear();
+        typetab(w, w->wtime, typed);
+        EXPECT_EQ(h->fieldByName(Q("transtime"))->asTime(), QTime(10, 0)) << typed;
+        EXPECT_EQ(s(w->wtime->text()), "10:00:00") << typed;
+        if (*typed)
+            EXPECT_FALSE(messages.isEmpty()) << "letters in the time taken without a word";
+    }
+    // a number and a memo too long for the books: the save is refused with
+    // the database's word, the move kept as it was saved
+    typetab(w, w->wtransid, "MV-1234567890123456789012345678901234");
+    typetab(w, w->wmemoedit, std::string(300, 'm').c_str());
+    EXPECT_FALSE(save(w));
+    EXPECT_TRUE(h->editing());
+    EXPECT_NE(shown().find(said("str_rollbackmsg")), std::string::npos) << shown();
+    answer = QMessageBox::Yes;
+    barkey(w, Qt::Key_F4);
+    settle();
+    EXPECT_FALSE(h->editing()) << shown();
+    EXPECT_EQ(value("select group_concat(concat(id,':',memoedit) order by id) from inventorymoving"),
+              "MV-OLD1:,MV-T2:");
+    EXPECT_EQ(stock("MV-T2"), "HO/WH:TEA7:0-8@1250/I/PI-T00002 BR/BRS:TEA7:8-0@1250/I/PI-T00002");
 }
 
 // The number a new move draws from the head office's counter (the one
