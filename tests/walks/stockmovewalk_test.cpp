@@ -21,6 +21,7 @@
 #include "tests/walks/approvalsteps.h"
 #include "tests/walks/programwalk.h"
 
+#include <QFileDialog>
 #include <QMenu>
 #include <QMessageBox>
 #include <QPointer>
@@ -214,6 +215,14 @@ TEST_F(StockMoveWalk, AMoveTakesTheOldestLotsAndBooksEachDivisionPerInventoryAcc
     h = w->module().sqlinventorymoving;
     ASSERT_EQ(s(w->wtransid->text()), id);
     QString right, reference;
+    // the supervisor refuses first: nothing opens, nothing is logged
+    script({ztest::requestrefused(&right)}, 200);
+    barkey(w, Qt::Key_F2);
+    settle();
+    EXPECT_FALSE(h->editing());
+    EXPECT_EQ(s(right), "020009");
+    EXPECT_EQ(audit(), "");
+    right.clear();
     script({ztest::approvedby(db, boss, password_, &right, &reference)}, 200);
     barkey(w, Qt::Key_F2);
     ASSERT_TRUE(h->editing()) << shown();
@@ -267,6 +276,7 @@ TEST_F(StockMoveWalk, AMoveTakesTheOldestLotsAndBooksEachDivisionPerInventoryAcc
     EXPECT_EQ(value("select count(*) from inventorymovingdetail where transid='" + id + "'"), "0");
     EXPECT_EQ(audit(), s(second) + "|EDIT TRANSACTION => ID:" + id + "; ITEM COUNT:3; QTY:15 / " + s(second) +
                            "|DELETE TRANSACTION => ID:" + id + "; ITEM COUNT:3; QTY:15");
+    EXPECT_EQ(value("select done from authorityrequest order by id desc limit 1"), "1");
     EXPECT_EQ(value("select round(sum(invin-invout)) from inventory where productid='TEA7'"), "12");
 }
 
@@ -522,6 +532,20 @@ TEST_F(StockMoveWalk, ASendIsListedApartAndBooksOnlyTheSendersHalfHere)
     const std::string within = startmove(w);
     destination(w, 1, 1, "WH2");
     line(w, 0, "TEA7", "3");
+    // the file's box left without a name: nothing saved, the send still open
+    bool closed = false;
+    onmodal([&](QWidget &box) {
+        auto *files = qobject_cast<QFileDialog *>(&box);
+        if (files) {
+            modalkey(box, Qt::Key_Escape);
+            closed = !files->isVisible();
+        }
+        return files != nullptr;
+    }, 300);
+    EXPECT_FALSE(save(w));
+    EXPECT_TRUE(closed);
+    EXPECT_TRUE(h->editing());
+    EXPECT_EQ(stock(within), "");
     const tshipment kept = send("within.zie");
     EXPECT_EQ(stock(within), "HO/WH:TEA7:0-3@1000/I/PI-T00001");
     EXPECT_EQ(books(within), "");
