@@ -491,9 +491,10 @@ TEST_F(StockMoveWalk, AMovesNumberGoesBackOnlyWhileItIsTheLastOneDrawn)
 
 // Two moves and a send saved before: each window lists its own kind. A
 // send inside the head office (three teas to the back store) books
-// nothing here nor in its file; a send to the branch (two bottles of oil
-// at 30,000) books the head office's half here, 60,000, and leaves the
-// branch's half to its file. Closing the send's window takes its entry
+// nothing here nor in its file; a send to the branch of two bottles of
+// oil is refused, leaving no file, when another desk sold all but one;
+// cut to that one at 30,000 it books the head office's half here and
+// leaves the branch's half to its file. Closing the send's window takes its entry
 // off the Window menu, the moves' stays.
 TEST_F(StockMoveWalk, ASendIsListedApartAndBooksOnlyTheSendersHalfHere)
 {
@@ -559,13 +560,30 @@ TEST_F(StockMoveWalk, ASendIsListedApartAndBooksOnlyTheSendersHalfHere)
     destination(w, 0, 0, "BRS");
     line(w, 0, "P0002", "2");
     typetab(w, w->waccountid, "11.001");
+    // another desk sells 99 of the 100 bottles first: the send is refused
+    // and leaves no file to import
+    exec("insert into inventory (transid,transdate,division,departement,supplier,productid,snproduct,invin,invout,"
+         "invvalue,reference,datereference,transtype,memo,isempty,usercreate,useredit) values ('I/SA-X00003',"
+         "'2026-03-10 09:00:00','HO','WH','V0001','P0002','',0,99,30000,'I/IN-000001','2026010128800000',3,'',0,'x',"
+         "'')");
+    {
+        const QString file = appdir.filePath(Q("across.zie"));
+        onmodal([&](QWidget &box) { return savebox(box, file); }, 300);
+        EXPECT_FALSE(save(w));
+        EXPECT_TRUE(h->editing());
+        EXPECT_NE(shown().find(said("str_stockshortage")), std::string::npos) << shown();
+        EXPECT_FALSE(QFile::exists(file));
+        EXPECT_EQ(stock(across), "");
+    }
+    ASSERT_TRUE(typecell(w->wgrid, 0, "qty", Q("1")));
+    typetab(w, w->wmemonew, "One left");
     const tshipment sent = send("across.zie");
-    EXPECT_EQ(stock(across), "HO/WH:P0002:0-2@30000/I/IN-000001");
-    EXPECT_EQ(books(across), "HO:11.001:60000:0 HO:13.001:0:60000");
+    EXPECT_EQ(stock(across), "HO/WH:P0002:0-1@30000/I/IN-000001");
+    EXPECT_EQ(books(across), "HO:11.001:30000:0 HO:13.001:0:30000");
     QStringList theirs;
     for (const tshipmentjournal &j : sent.journal)
         theirs << QStringLiteral("%1:%2:%3:%4").arg(j.division, j.accountid).arg(j.debit).arg(j.credit);
-    EXPECT_EQ(s(theirs.join(u' ')), "BR:11.001:0:60000 BR:13.001:60000:0");
+    EXPECT_EQ(s(theirs.join(u' ')), "BR:11.001:0:30000 BR:13.001:30000:0");
     EXPECT_EQ(h->recordCount(), 3);
 
     // the send's window closed: its entry goes, the moves' stays
