@@ -403,6 +403,8 @@ TEST_F(StockMoveWalk, AMoveIsRefusedUntilItsNumberLinesLocationsAndLotsHoldToget
     EXPECT_EQ(books("MV-T2"), "BR:11.001:0:10000 BR:13.001:10000:0 HO:11.001:10000:0 HO:13.001:0:10000");
     EXPECT_EQ(value("select group_concat(distinct transid) from inventorymovingdetail"), "MV-T2");
     EXPECT_EQ(value("select group_concat(id order by id) from inventorymoving"), "MV-OLD1,MV-T2");
+    EXPECT_EQ(value("select concat(usercreate,'|',useredit) from inventorymoving where id='MV-T2'"),
+              s(typist) + "|" + s(typist));
 
     // letters or nothing in the time: refused, the time kept
     barkey(w, Qt::Key_F2);
