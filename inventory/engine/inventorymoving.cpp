@@ -338,6 +338,11 @@ void tinventorymovingmodule::newdocument()
     if (!division.isEmpty()) {
         opendepartements(sqlfromdepartement, division);
         opendepartements(sqltodepartement, division);
+        // A clerk whose source departement is locked cannot choose it, and
+        // with the division fixed too no choice of a division puts one in:
+        // the preset division's first departement is his.
+        if (righton(L(docright::departementlocked)) && !sqlfromdepartement->isEmpty())
+            setfield(h, "fromdepartement", str(sqlfromdepartement, "id"));
     }
     showdetail();
 }

@@ -65,6 +65,14 @@ protected:
              std::to_string(value) + ",'" + id + "','" + day.substr(0, 4) + day.substr(5, 2) + day.substr(8, 2) +
              "32400000',1,'',0,'" + s(user) + "','')");
     }
+    // A third division, the workshop, with its floor.
+    void workshop()
+    {
+        exec("insert into division (id,description,parent,isgroup,frminventoryid,inventoryidno,retainedearningacc,"
+             "exchangerateacc) values ('WS','Workshop','',0,'W/IN-%0:6.6d',0,'31.002','42.004')");
+        exec("insert into departement (id,name,description,division,isactive) values ('WSF','Workshop floor','',"
+             "'WS',1)");
+    }
     // A clerk made by the users window with `rights`; his name.
     QString clerk(const char *prefix, const QHash<QString, QString> &rights)
     {
@@ -638,9 +646,7 @@ TEST_F(StockMoveWalk, AMoveInsideOneDivisionOfGoodsWithoutAnInventoryAccountName
 // division was chosen to draw it.
 TEST_F(StockMoveWalk, AClerkFixedToTwoDivisionsListsTheirMovesAndMovesFromHisOwn)
 {
-    exec("insert into division (id,description,parent,isgroup,frminventoryid,inventoryidno,retainedearningacc,"
-         "exchangerateacc) values ('WS','Workshop','',0,'W/IN-%0:6.6d',0,'31.002','42.004')");
-    exec("insert into departement (id,name,description,division,isactive) values ('WSF','Workshop floor','','WS',1)");
+    workshop();
     for (const char *row : {"('MV-HB','2026-03-01','HO','WH','BR','BRS')", "('MV-HW','2026-03-02','HO','WH','WS','WSF')",
                             "('MV-WH','2026-03-03','WS','WSF','HO','WH')", "('MV-BH','2026-03-04','BR','BRS','HO','WH')"})
         exec(std::string("insert into inventorymoving (id,transdate,fromdivision,fromdepartement,todivision,"
@@ -720,6 +726,37 @@ TEST_F(StockMoveWalk, AListOfMovesOpensOnItsLastPage)
     EXPECT_EQ(h->recordCount(), 50);
     EXPECT_EQ(s(h->displayValue(0, h->fieldByName(Q("id"))->index()).toString()), "MV-201");
     EXPECT_EQ(s(w->wtransid->text()), "MV-250");
+}
+
+
+// A clerk held to the head office's main store: his divisions and
+// departements offered are those his rights list, and with both his
+// division and his departement locked the move starts from his store, so
+// that he can move anything at all; the branch gets three teas.
+TEST_F(StockMoveWalk, AClerkLockedToHisStoreMovesFromIt)
+{
+    workshop();
+    start();
+    tfrminventorymovingfo *w = login(clerk("smz", {{Q("003002"), Q("HO")},
+                                                   {Q("003003"), Q("True")},
+                                                   {Q("004003"), Q("True")},
+                                                   {Q("003001"), Q("HO;BR")},
+                                                   {Q("004001"), Q("WH;BRS")}}));
+    ASSERT_NE(w, nullptr) << shown();
+    kit::SqlQuery *h = w->module().sqlinventorymoving;
+    barkey(w, Qt::Key_F1);
+    ASSERT_TRUE(h->editing()) << shown();
+    EXPECT_EQ(s(h->fieldByName(Q("fromdivision"))->asString()), "HO");
+    EXPECT_EQ(s(h->fieldByName(Q("fromdepartement"))->asString()), "WH");
+    EXPECT_EQ(s(w->wdepartement->currentText()), "Main store");
+    EXPECT_EQ(w->wdepartement->focusPolicy(), Qt::NoFocus);
+    EXPECT_EQ(w->wtodivision->count(), 2); // not the workshop's
+    EXPECT_EQ(w->wtodepartement->count(), 1); // not the back store
+    destination(w, 0, 0, "BRS");
+    line(w, 0, "TEA7", "3");
+    typetab(w, w->waccountid, "11.001");
+    ASSERT_TRUE(save(w)) << shown();
+    EXPECT_EQ(stock(s(w->wtransid->text())), "HO/WH:TEA7:0-3@1000/I/PI-T00001 BR/BRS:TEA7:3-0@1000/I/PI-T00001");
 }
 
 } // namespace
