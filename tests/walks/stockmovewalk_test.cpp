@@ -217,7 +217,8 @@ TEST_F(StockMoveWalk, AMoveTakesTheOldestLotsAndBooksEachDivisionPerInventoryAcc
     EXPECT_EQ(value("select count(*) from inventorymoving where id='" + id + "'"), "1");
 
     // opened again by another clerk with the supervisor's approval: the
-    // goods go to the back store instead, inside the head office
+    // goods go to the back store instead, inside the head office, and the
+    // lamps not at all
     w = login(second);
     ASSERT_NE(w, nullptr) << shown();
     h = w->module().sqlinventorymoving;
@@ -241,6 +242,12 @@ TEST_F(StockMoveWalk, AMoveTakesTheOldestLotsAndBooksEachDivisionPerInventoryAcc
     EXPECT_EQ(value("select done from authorityrequest order by id desc limit 1"), "0");
     destination(w, 1, 1, "WH2");
     ASSERT_EQ(s(h->fieldByName(Q("todepartement"))->asString()), "WH2");
+    // the lamps stay where they are: their line deleted
+    ASSERT_TRUE(clickcell(w->wgrid, 2));
+    QTest::keyClick(w->wgrid, Qt::Key_Delete, Qt::ControlModifier);
+    QApplication::processEvents();
+    settle();
+    ASSERT_EQ(w->wgrid->model()->rowCount(), 2) << s(gridrows(w->wgrid));
     typetab(w, w->wmemoedit, "Kept at home");
     ASSERT_TRUE(save(w)) << shown();
     // the approval used up with the save
@@ -249,8 +256,8 @@ TEST_F(StockMoveWalk, AMoveTakesTheOldestLotsAndBooksEachDivisionPerInventoryAcc
     // the former lines gone; the first clerk still the rows' maker
     EXPECT_EQ(stock(id), "HO/WH:TEA7:0-4@1000/I/PI-T00001 HO/WH2:TEA7:4-0@1000/I/PI-T00001 "
                          "HO/WH:TEA7:0-6@1250/I/PI-T00002 HO/WH2:TEA7:6-0@1250/I/PI-T00002 "
-                         "HO/WH:P0002:0-36@30000/I/IN-000001 HO/WH2:P0002:36-0@30000/I/IN-000001 "
-                         "HO/WH:P0006:0-2@15000/I/IN-000001 HO/WH2:P0006:2-0@15000/I/IN-000001");
+                         "HO/WH:P0002:0-36@30000/I/IN-000001 HO/WH2:P0002:36-0@30000/I/IN-000001");
+    EXPECT_EQ(value("select count(*) from inventorymovingdetail where transid='" + id + "'"), "2");
     EXPECT_EQ(books(id), "");
     EXPECT_EQ(value("select group_concat(distinct concat(memo,'|',usercreate,'|',useredit)) from inventory where "
                     "transid='" + id + "'"),
@@ -272,7 +279,7 @@ TEST_F(StockMoveWalk, AMoveTakesTheOldestLotsAndBooksEachDivisionPerInventoryAcc
     settle();
     EXPECT_EQ(s(right), "020009");
     EXPECT_EQ(value("select count(*) from inventorymoving where id='" + id + "'"), "1") << shown();
-    EXPECT_EQ(value("select count(*) from inventory where transid='" + id + "'"), "8");
+    EXPECT_EQ(value("select count(*) from inventory where transid='" + id + "'"), "6");
     EXPECT_EQ(audit(), s(second) + "|EDIT TRANSACTION => ID:" + id + "; ITEM COUNT:3; QTY:15");
     // approved, the move and everything it wrote go, with an audit row
     script({ztest::approvedby(db, boss, password_, nullptr, nullptr)}, 200);
@@ -283,7 +290,7 @@ TEST_F(StockMoveWalk, AMoveTakesTheOldestLotsAndBooksEachDivisionPerInventoryAcc
     EXPECT_EQ(stock(id), "");
     EXPECT_EQ(value("select count(*) from inventorymovingdetail where transid='" + id + "'"), "0");
     EXPECT_EQ(audit(), s(second) + "|EDIT TRANSACTION => ID:" + id + "; ITEM COUNT:3; QTY:15 / " + s(second) +
-                           "|DELETE TRANSACTION => ID:" + id + "; ITEM COUNT:3; QTY:15");
+                           "|DELETE TRANSACTION => ID:" + id + "; ITEM COUNT:2; QTY:13");
     EXPECT_EQ(value("select done from authorityrequest order by id desc limit 1"), "1");
     EXPECT_EQ(value("select round(sum(invin-invout)) from inventory where productid='TEA7'"), "12");
 }
