@@ -53,17 +53,40 @@ protected:
         for (const QString &who : made)
             dropaccount(who);
     }
+    // A row of another document at the head office's store: `in` or `out`
+    // pieces of the lot brought in by `lot` (its entry moment `entered` as
+    // the ledger keeps it: the day and the milliseconds of the day).
+    void stockrow(const char *id, const char *when, const char *product, int in, int out, int value, const char *lot,
+                  const std::string &entered, int code)
+    {
+        exec(std::string("insert into inventory (transid,transdate,division,departement,supplier,productid,snproduct,"
+                         "invin,invout,invvalue,reference,datereference,transtype,memo,isempty,usercreate,useredit) "
+                         "values ('") +
+             id + "','" + when + "','HO','WH','V0001','" + product + "',''," + std::to_string(in) + "," +
+             std::to_string(out) + "," + std::to_string(value) + ",'" + lot + "','" + entered + "'," +
+             std::to_string(code) + ",'',0,'" + s(user) + "','')");
+    }
     // Goods (tea unless named) bought into the head office's store by
     // purchase `id` at `when`.
     void bought(const char *id, const char *when, int qty, int value, const char *product = "TEA7")
     {
         const std::string day = std::string(when).substr(0, 10);
-        exec(std::string("insert into inventory (transid,transdate,division,departement,supplier,productid,snproduct,"
-                         "invin,invout,invvalue,reference,datereference,transtype,memo,isempty,usercreate,useredit) "
-                         "values ('") +
-             id + "','" + when + "','HO','WH','V0001','" + product + "',''," + std::to_string(qty) + ",0," +
-             std::to_string(value) + ",'" + id + "','" + day.substr(0, 4) + day.substr(5, 2) + day.substr(8, 2) +
-             "32400000',1,'',0,'" + s(user) + "','')");
+        stockrow(id, when, product, qty, 0, value, id,
+                 day.substr(0, 4) + day.substr(5, 2) + day.substr(8, 2) + "32400000", 1); // at nine
+    }
+    // Goods sold at another desk by invoice `id` at `when` out of the lot
+    // of `lot` entered at `entered`.
+    void soldelsewhere(const char *id, const char *when, const char *product, int qty, int value, const char *lot,
+                       const char *entered)
+    {
+        stockrow(id, when, product, 0, qty, value, lot, entered, 3);
+    }
+    // Moves saved before, each "(id,date,time,from division,from
+    // departement,to division,to departement,account,kind,maker)".
+    void savedmoves(const std::string &rows)
+    {
+        exec("insert into inventorymoving (id,transdate,transtime,fromdivision,fromdepartement,todivision,todepartement,"
+             "accountid,kind,usercreate) values " + rows);
     }
     // A third division, the workshop, with its floor.
     void workshop()
@@ -304,8 +327,7 @@ TEST_F(StockMoveWalk, AMoveTakesTheOldestLotsAndBooksEachDivisionPerInventoryAcc
 // to eight, it takes the newer lot's eight at 1,250: 10,000 across.
 TEST_F(StockMoveWalk, AMoveIsRefusedUntilItsNumberLinesLocationsAndLotsHoldTogether)
 {
-    exec("insert into inventorymoving (id,transdate,transtime,fromdivision,fromdepartement,todivision,todepartement,"
-         "accountid,kind,usercreate) values ('MV-OLD1','2026-03-01','09:00:00','HO','WH','HO','WH2','13.001',0,'x')");
+    savedmoves("('MV-OLD1','2026-03-01','09:00:00','HO','WH','HO','WH2','13.001',0,'x')");
     start();
     const QString typist = clerk("smt", {{Q("020010"), Q("False")}, {Q("020009"), Q("True")}});
     tfrminventorymovingfo *w = login(typist);
@@ -381,9 +403,7 @@ TEST_F(StockMoveWalk, AMoveIsRefusedUntilItsNumberLinesLocationsAndLotsHoldToget
     }
 
     // the sale at another workstation at nine takes the older lot
-    exec("insert into inventory (transid,transdate,division,departement,supplier,productid,snproduct,invin,invout,"
-         "invvalue,reference,datereference,transtype,memo,isempty,usercreate,useredit) values ('I/SA-X00001',"
-         "'2026-03-10 09:00:00','HO','WH','V0001','TEA7','',0,4,1000,'I/PI-T00001','2026020132400000',3,'',0,'x','')");
+    soldelsewhere("I/SA-X00001", "2026-03-10 09:00:00", "TEA7", 4, 1000, "I/PI-T00001", "2026020132400000");
     refused(said("str_rollbackmsg") + "\n" + said("str_stockshortage") + " TEA7: 4 PCS", nullptr);
     EXPECT_EQ(s(w->wtransid->text()), "MV-T1");
     EXPECT_EQ(value("select count(*) from inventorymovingdetail"), "0");
@@ -480,9 +500,7 @@ TEST_F(StockMoveWalk, AMovesNumberGoesBackOnlyWhileItIsTheLastOneDrawn)
     destination(w, 0, 0, "BRS");
     line(w, 0, "TEA7", "12");
     typetab(w, w->waccountid, "11.001");
-    exec("insert into inventory (transid,transdate,division,departement,supplier,productid,snproduct,invin,invout,"
-         "invvalue,reference,datereference,transtype,memo,isempty,usercreate,useredit) values ('I/SA-X00002',"
-         "'2026-03-10 09:30:00','HO','WH','V0001','TEA7','',0,1,1000,'I/PI-T00001','2026020132400000',3,'',0,'x','')");
+    soldelsewhere("I/SA-X00002", "2026-03-10 09:30:00", "TEA7", 1, 1000, "I/PI-T00001", "2026020132400000");
     EXPECT_FALSE(save(w));
     EXPECT_TRUE(h->editing());
     EXPECT_EQ(s(w->wtransid->text()), "I/IN-000004");
@@ -515,10 +533,9 @@ TEST_F(StockMoveWalk, AMovesNumberGoesBackOnlyWhileItIsTheLastOneDrawn)
 // off the Window menu, the moves' stays.
 TEST_F(StockMoveWalk, ASendIsListedApartAndBooksOnlyTheSendersHalfHere)
 {
-    for (const char *row : {"('MV-A','2026-03-01',0)", "('MV-B','2026-03-02',0)", "('SP-A','2026-03-03',1)"})
-        exec(std::string("insert into inventorymoving (id,transdate,kind,transtime,fromdivision,fromdepartement,"
-                         "todivision,todepartement,accountid,usercreate) values ") +
-             std::string(row).substr(0, std::string(row).size() - 1) + ",'09:00:00','HO','WH','HO','WH2','13.001','x')");
+    savedmoves("('MV-A','2026-03-01','09:00:00','HO','WH','HO','WH2','13.001',0,'x'),"
+               "('MV-B','2026-03-02','09:00:00','HO','WH','HO','WH2','13.001',0,'x'),"
+               "('SP-A','2026-03-03','09:00:00','HO','WH','HO','WH2','13.001',1,'x')");
     start();
     const QString sender = clerk("smp", {});
     ASSERT_TRUE(relogin(sender, password_)) << shown();
@@ -579,10 +596,7 @@ TEST_F(StockMoveWalk, ASendIsListedApartAndBooksOnlyTheSendersHalfHere)
     typetab(w, w->waccountid, "11.001");
     // another desk sells 99 of the 100 bottles first: the send is refused
     // and leaves no file to import
-    exec("insert into inventory (transid,transdate,division,departement,supplier,productid,snproduct,invin,invout,"
-         "invvalue,reference,datereference,transtype,memo,isempty,usercreate,useredit) values ('I/SA-X00003',"
-         "'2026-03-10 09:00:00','HO','WH','V0001','P0002','',0,99,30000,'I/IN-000001','2026010128800000',3,'',0,'x',"
-         "'')");
+    soldelsewhere("I/SA-X00003", "2026-03-10 09:00:00", "P0002", 99, 30000, "I/IN-000001", "2026010128800000");
     {
         const QString file = appdir.filePath(Q("across.zie"));
         onmodal([&](QWidget &box) { return savebox(box, file); }, 300);
@@ -654,11 +668,10 @@ TEST_F(StockMoveWalk, AMoveInsideOneDivisionOfGoodsWithoutAnInventoryAccountName
 TEST_F(StockMoveWalk, AClerkFixedToTwoDivisionsListsTheirMovesAndMovesFromHisOwn)
 {
     workshop();
-    for (const char *row : {"('MV-HB','2026-03-01','HO','WH','BR','BRS')", "('MV-HW','2026-03-02','HO','WH','WS','WSF')",
-                            "('MV-WH','2026-03-03','WS','WSF','HO','WH')", "('MV-BH','2026-03-04','BR','BRS','HO','WH')"})
-        exec(std::string("insert into inventorymoving (id,transdate,fromdivision,fromdepartement,todivision,"
-                         "todepartement,transtime,accountid,kind,usercreate) values ") +
-             std::string(row).substr(0, std::string(row).size() - 1) + ",'09:00:00','11.001',0,'x')");
+    savedmoves("('MV-HB','2026-03-01','09:00:00','HO','WH','BR','BRS','11.001',0,'x'),"
+               "('MV-HW','2026-03-02','09:00:00','HO','WH','WS','WSF','11.001',0,'x'),"
+               "('MV-WH','2026-03-03','09:00:00','WS','WSF','HO','WH','11.001',0,'x'),"
+               "('MV-BH','2026-03-04','09:00:00','BR','BRS','HO','WH','11.001',0,'x')");
     start();
     exec("update company set currentdate='2026-03-15'");
     tfrminventorymovingfo *w = login(clerk("smh", {{Q("003002"), Q("HO;BR")},
@@ -712,8 +725,7 @@ TEST_F(StockMoveWalk, AListOfMovesOpensOnItsLastPage)
                       i > 1 ? "," : "", i, 8 + i / 60, i % 60);
         rows += row;
     }
-    exec("insert into inventorymoving (id,transdate,transtime,fromdivision,fromdepartement,todivision,todepartement,"
-         "accountid,kind,usercreate) values " + rows);
+    savedmoves(rows);
     start();
     const QString reader = clerk("sml", {});
     tfrminventorymovingfo *w = login(reader);
