@@ -85,8 +85,9 @@ protected:
     // departement,to division,to departement,account,kind,maker)".
     void savedmoves(const std::string &rows)
     {
-        exec("insert into inventorymoving (id,transdate,transtime,fromdivision,fromdepartement,todivision,todepartement,"
-             "accountid,kind,usercreate) values " + rows);
+        exec("insert into inventorymoving (id,transdate,transtime,fromdivision,fromdepartement,todivision,"
+             "todepartement,accountid,kind,usercreate) values " +
+             rows);
     }
     // A third division, the workshop, with its floor.
     void workshop()
@@ -161,12 +162,14 @@ protected:
     {
         return value("select ifnull(group_concat(concat(division,'/',departement,':',productid,':',0e0+invin,'-',"
                      "0e0+invout,'@',0e0+invvalue,'/',reference) order by id separator ' '),'') from inventory "
-                     "where transid='" + id + "'");
+                     "where transid='" +
+                     id + "'");
     }
     std::string books(const std::string &id)
     {
         return value("select ifnull(group_concat(concat(division,':',accountid,':',0e0+debit,':',0e0+credit) order by "
-                     "division,accountid,debit separator ' '),'') from journaltrans where jtid='" + id + "'");
+                     "division,accountid,debit separator ' '),'') from journaltrans where jtid='" +
+                     id + "'");
     }
     // The audit rows of the moves' window.
     std::string audit()
@@ -191,8 +194,7 @@ protected:
 TEST_F(StockMoveWalk, AMoveTakesTheOldestLotsAndBooksEachDivisionPerInventoryAccount)
 {
     start();
-    const QString first =
-        clerk("smf", {{Q("020009"), Q("False")}, {Q("020004"), Q("True")}, {Q("020005"), Q("True")}});
+    const QString first = clerk("smf", {{Q("020009"), Q("False")}, {Q("020004"), Q("True")}, {Q("020005"), Q("True")}});
     const QString second = clerk("sms", {{Q("020009"), Q("False")}});
     const QString boss = clerk("smb", {{Q("020009"), Q("True")}, {Q("002003"), Q("True")}});
     tfrminventorymovingfo *w = login(first);
@@ -218,15 +220,18 @@ TEST_F(StockMoveWalk, AMoveTakesTheOldestLotsAndBooksEachDivisionPerInventoryAcc
     // every row a move's, at the document's moment, with its memo and clerk,
     // each lot's supplier and entry moment kept
     EXPECT_EQ(value("select group_concat(distinct concat(transtype,'|',isempty,'|',date_format(transdate,'%Y-%m-%d "
-                    "%H:%i:%s'),'|',memo,'|',usercreate,'|',useredit)) from inventory where transid='" + id + "'"),
+                    "%H:%i:%s'),'|',memo,'|',usercreate,'|',useredit)) from inventory where transid='" +
+                    id + "'"),
               "5|0|2026-03-10 10:00:00|To the branch|" + s(first) + "|");
     EXPECT_EQ(value("select group_concat(distinct concat(supplier,'|',datereference) order by datereference) from "
-                    "inventory where transid='" + id + "' and productid='TEA7'"),
+                    "inventory where transid='" +
+                    id + "' and productid='TEA7'"),
               "V0001|2026020132400000,V0001|2026020232400000");
     EXPECT_EQ(books(id), "BR:11.001:0:30000 BR:11.001:0:1091500 BR:13.001:1091500:0 BR:13.002:30000:0 "
                          "HO:11.001:30000:0 HO:11.001:1091500:0 HO:13.001:0:1091500 HO:13.002:0:30000");
     EXPECT_EQ(value("select group_concat(distinct concat(reftransaction,'|',memo,'|',date_format(jtdate,'%Y-%m-%d "
-                    "%H:%i:%s'))) from journaltrans where jtid='" + id + "'"),
+                    "%H:%i:%s'))) from journaltrans where jtid='" +
+                    id + "'"),
               said("str_inventorymoving") + ": " + id + "|To the branch|2026-03-10 10:00:00");
     EXPECT_EQ(value("select concat(kind,'|',accountid,'|',usercreate,'|',useredit) from inventorymoving where id='" +
                     id + "'"),
@@ -283,16 +288,17 @@ TEST_F(StockMoveWalk, AMoveTakesTheOldestLotsAndBooksEachDivisionPerInventoryAcc
     EXPECT_EQ(value("select count(*) from inventorymovingdetail where transid='" + id + "'"), "2");
     EXPECT_EQ(books(id), "");
     EXPECT_EQ(value("select group_concat(distinct concat(memo,'|',usercreate,'|',useredit)) from inventory where "
-                    "transid='" + id + "'"),
+                    "transid='" +
+                    id + "'"),
               "Kept at home|" + s(first) + "|" + s(second));
     EXPECT_EQ(value("select group_concat(distinct concat(usercreate,'|',useredit)) from inventorymovingdetail where "
-                    "transid='" + id + "'"),
+                    "transid='" +
+                    id + "'"),
               s(first) + "|" + s(second));
     EXPECT_EQ(value("select concat(memo,'|',memoedit,'|',usercreate,'|',useredit) from inventorymoving where id='" +
                     id + "'"),
               "To the branch|Kept at home|" + s(first) + "|" + s(second));
-    EXPECT_EQ(value("select round(sum(invin-invout)) from inventory where productid='TEA7' and departement='WH'"),
-              "2");
+    EXPECT_EQ(value("select round(sum(invin-invout)) from inventory where productid='TEA7' and departement='WH'"), "2");
 
     // deleting asks the supervisor; refused, nothing goes
     script({ztest::requestrefused(&right)}, 200);
@@ -529,8 +535,8 @@ TEST_F(StockMoveWalk, AMovesNumberGoesBackOnlyWhileItIsTheLastOneDrawn)
 // nothing here nor in its file; a send to the branch of two bottles of
 // oil is refused, leaving no file, when another desk sold all but one;
 // cut to that one at 30,000 it books the head office's half here and
-// leaves the branch's half to its file. Closing the send's window takes its entry
-// off the Window menu, the moves' stays.
+// leaves the branch's half to its file. Closing the send's window takes
+// its entry off the Window menu, the moves' stays.
 TEST_F(StockMoveWalk, ASendIsListedApartAndBooksOnlyTheSendersHalfHere)
 {
     savedmoves("('MV-A','2026-03-01','09:00:00','HO','WH','HO','WH2','13.001',0,'x'),"
@@ -569,14 +575,16 @@ TEST_F(StockMoveWalk, ASendIsListedApartAndBooksOnlyTheSendersHalfHere)
     line(w, 0, "TEA7", "3");
     // the file's box left without a name: nothing saved, the send still open
     bool closed = false;
-    onmodal([&](QWidget &box) {
-        auto *files = qobject_cast<QFileDialog *>(&box);
-        if (files) {
-            modalkey(box, Qt::Key_Escape);
-            closed = !files->isVisible();
-        }
-        return files != nullptr;
-    }, 300);
+    onmodal(
+        [&](QWidget &box) {
+            auto *files = qobject_cast<QFileDialog *>(&box);
+            if (files) {
+                modalkey(box, Qt::Key_Escape);
+                closed = !files->isVisible();
+            }
+            return files != nullptr;
+        },
+        300);
     EXPECT_FALSE(save(w));
     EXPECT_TRUE(closed);
     EXPECT_TRUE(h->editing());
@@ -674,10 +682,9 @@ TEST_F(StockMoveWalk, AClerkFixedToTwoDivisionsListsTheirMovesAndMovesFromHisOwn
                "('MV-BH','2026-03-04','09:00:00','BR','BRS','HO','WH','11.001',0,'x')");
     start();
     exec("update company set currentdate='2026-03-15'");
-    tfrminventorymovingfo *w = login(clerk("smh", {{Q("003002"), Q("HO;BR")},
-                                                   {Q("003003"), Q("True")},
-                                                   {Q("001003"), Q("True")},
-                                                   {Q("001001"), Q("True")}}));
+    tfrminventorymovingfo *w = login(clerk(
+        "smh",
+        {{Q("003002"), Q("HO;BR")}, {Q("003003"), Q("True")}, {Q("001003"), Q("True")}, {Q("001001"), Q("True")}}));
     ASSERT_NE(w, nullptr) << shown();
     kit::SqlQuery *h = w->module().sqlinventorymoving;
     EXPECT_EQ(h->recordCount(), 2);
@@ -747,7 +754,6 @@ TEST_F(StockMoveWalk, AListOfMovesOpensOnItsLastPage)
     EXPECT_EQ(s(w->wtransid->text()), "MV-250");
 }
 
-
 // A clerk held to the head office's main store: his divisions and
 // departements offered are those his rights list, and with both his
 // division and his departement locked the move starts from his store, so
@@ -769,7 +775,7 @@ TEST_F(StockMoveWalk, AClerkLockedToHisStoreMovesFromIt)
     EXPECT_EQ(s(h->fieldByName(Q("fromdepartement"))->asString()), "WH");
     EXPECT_EQ(s(w->wdepartement->currentText()), "Main store");
     EXPECT_EQ(w->wdepartement->focusPolicy(), Qt::NoFocus);
-    EXPECT_EQ(w->wtodivision->count(), 2); // not the workshop's
+    EXPECT_EQ(w->wtodivision->count(), 2);    // not the workshop's
     EXPECT_EQ(w->wtodepartement->count(), 1); // not the back store
     destination(w, 0, 0, "BRS");
     line(w, 0, "TEA7", "3");
