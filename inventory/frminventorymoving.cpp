@@ -33,6 +33,7 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -333,15 +334,9 @@ void tfrminventorymovingfo::bindheader()
         lbfromdivision_->load();
         return true;
     };
-    connect(btnaccount, &QToolButton::clicked, this, [this] {
-        kit::SqlQuery *hd = module_->sqlinventorymoving;
-        tfrmfindmasterfo *finder = frmfindaccountfo();
-        if (!finder || !hd->editing())
-            return;
-        QString id = text(hd, "accountid");
-        if (finder->findmaster(id))
-            hd->fieldByName(QStringLiteral("accountid"))->enterText(id);
-    });
+    connect(btnaccount, &QToolButton::clicked, this, &tfrminventorymovingfo::findaccount);
+    // Return in the empty account field opens the finder too
+    waccountid->installEventFilter(this);
     h->AfterScroll = [this](kit::DataSet &) { showheader(); };
     h->AfterCancel = [this](kit::DataSet &) { approvaldone(); };
     auto previous = h->AfterOpen;
@@ -379,9 +374,23 @@ void tfrminventorymovingfo::bindheader()
                 if (!id.isEmpty() && !found)
                     message(id + getstr(QStringLiteral("str_notfound")));
             };
+        // The destination is checked when it is chosen and again when the
+        // lines are reached (and at save); leaving its box unchanged says
+        // nothing more.
         if (kit::Field *f = on("todepartement"))
             f->ondataentered = [this](kit::Field &) { departementsdiffer(); };
     };
+}
+
+void tfrminventorymovingfo::findaccount()
+{
+    kit::SqlQuery *hd = module_->sqlinventorymoving;
+    tfrmfindmasterfo *finder = frmfindaccountfo();
+    if (!finder || !hd->editing())
+        return;
+    QString id = text(hd, "accountid");
+    if (finder->findmaster(id))
+        hd->fieldByName(QStringLiteral("accountid"))->enterText(id);
 }
 
 void tfrminventorymovingfo::accountentered()
@@ -538,6 +547,14 @@ void tfrminventorymovingfo::bindlines()
 
 bool tfrminventorymovingfo::eventFilter(QObject *watched, QEvent *event)
 {
+    if (watched == waccountid && event->type() == QEvent::KeyPress) {
+        const int k = static_cast<QKeyEvent *>(event)->key();
+        if ((k == Qt::Key_Return || k == Qt::Key_Enter) && waccountid->text().trimmed().isEmpty() &&
+            !waccountid->isReadOnly() && waccountid->isEnabled()) {
+            findaccount();
+            return true;
+        }
+    }
     if (watched != wgrid)
         return tdocframefo::eventFilter(watched, event);
     kit::SqlQuery *d = module_->sqlinventorymovingdetail;

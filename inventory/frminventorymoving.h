@@ -92,6 +92,7 @@ private:
     void bindheader();
     void bindlines();
     void accountentered();
+    void findaccount(); // the account finder for the cross-entry account
     QString messagetext() const; // the module's last refusal as a text
     bool departementsdiffer();
     void focusfield(const QString &field);

@@ -326,7 +326,9 @@ void tinventorymovingmodule::newdocument()
     const QTime now = QTime::currentTime();
     setfield(h, family().datecolumn, day);
     setfield(h, family().timecolumn, QTime(now.hour(), now.minute(), now.second()));
-    // the same default on both sides; no number drawn by the preset
+    // the same default on both sides; no number drawn by the preset. The
+    // right may name several divisions (it also filters the list): the
+    // first of them is the default.
     const QString division = listright(L(docright::defaultdivision)).section(u';', 0, 0).trimmed();
     setfield(h, "fromdivision", division);
     setfield(h, "todivision", division);
@@ -336,6 +338,11 @@ void tinventorymovingmodule::newdocument()
     if (!division.isEmpty()) {
         opendepartements(sqlfromdepartement, division);
         opendepartements(sqltodepartement, division);
+        // A clerk whose source departement is locked cannot choose it, and
+        // with the division fixed too no choice of a division puts one in:
+        // the preset division's first departement is his.
+        if (righton(L(docright::departementlocked)) && !sqlfromdepartement->isEmpty())
+            setfield(h, "fromdepartement", str(sqlfromdepartement, "id"));
     }
     showdetail();
 }
@@ -743,8 +750,9 @@ bool tinventorymovingmodule::checkbeforesave()
     if (str(h, "todivision").isEmpty() || todep.isEmpty())
         return refuse({QStringLiteral("str_todepartement"), QStringLiteral("str_notblank")}, {},
                       QStringLiteral("todepartement"));
-    // one location is one division and one departement of it: the same
-    // departement id in another division is another place
+    // A departement belongs to one division (its id is the departement
+    // table's key), so the same departement on both sides is always one
+    // place; the division test only spares the comparison.
     if (!crossdivision() && fromdep == todep)
         return refuse({QStringLiteral("str_departementnotsame")}, {}, QStringLiteral("todepartement"));
     const QString account = str(h, "accountid");
@@ -890,15 +898,25 @@ bool tinventorymovingmodule::savechecks()
             return refuse({QStringLiteral("str_invalidnumber")}, l.productid);
     }
     // Without a cross-entry account (one division) the header names the
-    // inventory account of its goods.
+    // inventory account of its goods: the first line's that has one, where
+    // the account of the product last entered could be empty while
+    // another line's is not. The header's account must be one the books
+    // know, so goods none of which has an inventory account are refused
+    // by their codes (the account field is closed inside one division,
+    // so a message asking for it would leave the clerk nothing to do).
     if (run.account.isEmpty()) {
-        for (const tline &l : lines)
-            if (!run.products.at(l.productid).inventoryacc.isEmpty()) {
-                run.account = run.products.at(l.productid).inventoryacc;
+        QStringList without;
+        for (const tline &l : lines) {
+            const QString &acc = run.products.at(l.productid).inventoryacc;
+            if (!acc.isEmpty()) {
+                run.account = acc;
                 break;
             }
+            if (!without.contains(l.productid))
+                without << l.productid;
+        }
         if (run.account.isEmpty())
-            return refuse({QStringLiteral("str_crossentryempty")}, {}, QStringLiteral("accountid"));
+            return refuse({QStringLiteral("str_noinventoryaccount")}, without.join(QStringLiteral(", ")));
     }
 
     // The rows other documents took out of the lots this document brought
