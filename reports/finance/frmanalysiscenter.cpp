@@ -33,8 +33,11 @@
 #include <QTabWidget>
 #include <QTimeEdit>
 #include <QEvent>
+#include <QKeyEvent>
 #include <QToolButton>
 #include <QVBoxLayout>
+
+#include <functional>
 
 namespace {
 
@@ -214,6 +217,32 @@ private:
     QSplitter *splitter_;
 };
 
+// Return (not the keypad's Enter) in an empty box does what the box's
+// dialog button does.
+class treturnopens : public QObject {
+public:
+    treturnopens(QLineEdit *e, std::function<void()> open) : QObject(e), edit_(e), open_(std::move(open))
+    {
+        e->installEventFilter(this);
+    }
+    bool eventFilter(QObject *o, QEvent *e) override
+    {
+        if (o == edit_ && e->type() == QEvent::KeyPress) {
+            auto *k = static_cast<QKeyEvent *>(e);
+            if (k->key() == Qt::Key_Return && !(k->modifiers() & Qt::KeypadModifier) && edit_->text().isEmpty() &&
+                !edit_->isReadOnly()) {
+                open_();
+                return true;
+            }
+        }
+        return false;
+    }
+
+private:
+    QLineEdit *edit_;
+    std::function<void()> open_;
+};
+
 void bindchart(tchartbox &box, kit::DataSet *ds, const QString &x, const std::vector<QString> &series)
 {
     kelvo::TxoCustomChartWidget *c = box.chart->Chart();
@@ -256,7 +285,10 @@ tfrmanalysiscenterfo::tfrmanalysiscenterfo(QWidget *parent) : tdockform(parent)
     auto picker = [this](QLineEdit *e, const char *kind, const char *allowed) {
         auto *b = new QToolButton(this);
         b->setText(QStringLiteral("..."));
-        connect(b, &QToolButton::clicked, this, [e, kind, allowed] {
+        b->setObjectName(QStringLiteral("btn") + e->objectName());
+        auto open = [e, kind, allowed] {
+            if (e->isReadOnly())
+                return;
             tfrmselectcommonfo *d = frmselectcommonfo();
             d->kind = L(kind);
             d->allowedids = righttext(allowed);
@@ -264,7 +296,9 @@ tfrmanalysiscenterfo::tfrmanalysiscenterfo(QWidget *parent) : tdockform(parent)
             d->wselected->setText(e->text());
             if (d->showmodal())
                 e->setText(d->wselected->text());
-        });
+        };
+        connect(b, &QToolButton::clicked, this, open);
+        new treturnopens(e, open);
         connect(e, &QLineEdit::editingFinished, this, [e, kind, allowed] {
             if (e->text().isEmpty())
                 return;
@@ -345,6 +379,12 @@ tfrmanalysiscenterfo::tfrmanalysiscenterfo(QWidget *parent) : tdockform(parent)
     if (right("004003")) {
         wdepartement->setText(righttext("004002"));
         wdepartement->setReadOnly(true);
+    }
+    // A fixed box is left out of the Tab order, and its dialog button with it.
+    for (QLineEdit *e : {wdivision, wdepartement}) {
+        e->setFocusPolicy(e->isReadOnly() ? Qt::NoFocus : Qt::StrongFocus);
+        if (auto *b = findChild<QToolButton *>(QStringLiteral("btn") + e->objectName()))
+            b->setEnabled(!e->isReadOnly());
     }
     for (tchartbox *b : {&schedules_[0].chart, &schedules_[1].chart, &schedules_[2].chart, &schedules_[3].chart,
                          &productrank.chart, &salessummary.chart, &customerchart})
@@ -504,9 +544,29 @@ QWidget *tfrmanalysiscenterfo::buildsales(tsalestab &t)
     t.date2->setObjectName(QStringLiteral("w") + n + QStringLiteral("date2"));
     for (QTimeEdit *e : {t.time1, t.time2})
         e->setDisplayFormat(QStringLiteral("HH:mm:ss"));
-    t.product = new QLineEdit(right);
+    auto *productbox = new QWidget(right);
+    auto *productlay = new QHBoxLayout(productbox);
+    productlay->setContentsMargins(0, 0, 0, 0);
+    t.product = new QLineEdit(productbox);
     t.product->setObjectName(QStringLiteral("w") + n + QStringLiteral("product"));
     tstatfile1->keep(t.product);
+    auto *pickproduct = new QToolButton(productbox);
+    pickproduct->setText(QStringLiteral("..."));
+    pickproduct->setObjectName(QStringLiteral("btnw") + n + QStringLiteral("product"));
+    productlay->addWidget(t.product, 1);
+    productlay->addWidget(pickproduct);
+    // The product selection dialog starts from the box's text; on OK the
+    // box takes the focus and the dialog's ids (or "GROUP=" groups).
+    QLineEdit *productedit = t.product;
+    auto openproduct = [productedit] {
+        QString text = productedit->text();
+        if (!selectmaster(tselectkind::product)->selectids(text))
+            return;
+        productedit->setFocus();
+        productedit->setText(text);
+    };
+    connect(pickproduct, &QToolButton::clicked, this, openproduct);
+    new treturnopens(t.product, openproduct);
     t.sort = new QComboBox(right);
     t.sortmode = new QComboBox(right);
     t.sortmode->addItems({QString(), QString()});
@@ -524,7 +584,7 @@ QWidget *tfrmanalysiscenterfo::buildsales(tsalestab &t)
              {t.date2, "lbl_todate"},
              {t.time1, "lbl_fromtime"},
              {t.time2, "lbl_totime"},
-             {t.product, "lbl_product"},
+             {productbox, "lbl_product"},
              {t.sort, "lbl_orderby"},
              {t.sortmode, "lbl_ordermode"},
              {t.limit, "lbl_datalimit"}})
