@@ -91,6 +91,9 @@ QString formatreal(double v)
     return kit::formatFloat(v, picture);
 }
 
+// A number box: it takes digits only (and a minus where it may go below
+// 0) and never beyond its bounds, so what is no number is refused as it
+// is typed, without a message; an emptied box keeps the number it held.
 QSpinBox *spin(QWidget *parent, const QString &name, int value, int min = -1000000)
 {
     auto *s = new QSpinBox(parent);
@@ -356,7 +359,9 @@ tfrmanalysiscenterfo::tfrmanalysiscenterfo(QWidget *parent) : tdockform(parent)
         for (module->sqlcurrency->first(); !module->sqlcurrency->eof(); module->sqlcurrency->next()) {
             const QString id = module->sqlcurrency->fieldByName(QStringLiteral("id"))->asString();
             wcurrency->addItem(id + QStringLiteral(" - ") +
-                                   module->sqlcurrency->fieldByName(QStringLiteral("name"))->asString(),
+                                   module->sqlcurrency->fieldByName(QStringLiteral("name"))->asString() +
+                                   QStringLiteral(" - ") +
+                                   module->sqlcurrency->fieldByName(QStringLiteral("symbol"))->asString(),
                                id);
         }
     }
@@ -600,6 +605,9 @@ QWidget *tfrmanalysiscenterfo::buildsales(tsalestab &t)
         boxes->addWidget(c);
     }
     rightlay->addLayout(boxes);
+    // The sort list is built again whenever a measure box changes (and so
+    // always holds the ticked measures when it drops down), keeping the
+    // measure chosen while it is still offered.
     auto fillsort = [&t, first] {
         const QString keep = t.sort->currentData().toString();
         t.sort->clear();
@@ -641,6 +649,9 @@ QWidget *tfrmanalysiscenterfo::buildsales(tsalestab &t)
         series.push_back(L(measurecolumns[i]));
     bindchart(t.chart, t.ranking ? static_cast<kit::DataSet *>(module->sqlproductrank) : module->sqlsalesgroup,
               QStringLiteral("groupname"), series);
+    // The series follow their measure boxes from the start (not all shown
+    // until a box is first changed): the chart never shows a measure its
+    // box says is off, the state file's ticks included.
     for (size_t i = 0; i < t.measures.size(); ++i)
         t.chart.chart->Chart()->Y_ValuesDB().series(int(i))->Visible = t.measures[i]->isChecked();
     t.chart.chart->Chart()->Legend_Show = true;

@@ -22,6 +22,7 @@
 #include <QLabel>
 #include <QPointer>
 #include <QSpinBox>
+#include <QSplitter>
 #include <QToolButton>
 #include <QPushButton>
 #include <QTabWidget>
@@ -183,7 +184,8 @@ TEST_F(SalesAnalysisWalk, TheRankingOfJuneAddsUpAsWorkedByHand)
     tfrmanalysiscenterfo *w = open();
     ASSERT_NE(w, nullptr);
     EXPECT_EQ(s(w->wdivision->text()), "");
-    EXPECT_EQ(s(w->wcurrency->currentData().toString()), "IDR");
+    EXPECT_EQ(s(w->wcurrency->currentText()), "IDR - Rupiah - Rp");
+    EXPECT_EQ(w->wcurrency->count(), 3) << "the active currencies";
     clicktab(w->ttabwidget1, 5);
     ASSERT_TRUE(w->computed(5));
     tsalestab &r = w->productrank;
@@ -350,8 +352,15 @@ TEST_F(SalesAnalysisWalk, TheSalesSummaryGroupsEveryWay)
         {4, "str_salescustomer", "C0003/Hotel Sejahtera/" + rina + " C0002/Toko Makmur/" + andi},
         {5, "str_salesuser", s(user) + "/" + owner + "/" + everything},
     };
-    click(w, "wslgnet"); // net off and on again: the sort list is built anew
+    // net off and on again: its series hides and shows, the sort list is
+    // built anew, nothing is counted
+    kelvo::TxoCustomChartWidget *c = g.chart.chart->Chart();
     click(w, "wslgnet");
+    EXPECT_FALSE(c->Y_ValuesDB().series(2)->Visible);
+    EXPECT_EQ(g.sort->count(), 1);
+    click(w, "wslgnet");
+    EXPECT_TRUE(c->Y_ValuesDB().series(2)->Visible);
+    EXPECT_FALSE(c->Y_ValuesDB().series(0)->Visible) << "gross";
     ASSERT_EQ(g.sort->count(), 2);
     pickrow(g.sort, 1); // net
     for (const Case &k : cases) {
@@ -363,6 +372,17 @@ TEST_F(SalesAnalysisWalk, TheSalesSummaryGroupsEveryWay)
         EXPECT_EQ(s(g.chart.chart->Chart()->X_AxisCaption),
                   s(getstr(Q(reports::analysisgroupbys()[size_t(k.groupby)].axiskey))));
     }
+    // the smallest net first, one row
+    pickrow(g.groupby, 2);
+    pickrow(g.sortmode, 0);
+    fill(w, "wslglimit", "1");
+    click(w, "btnsalesgrouprefresh");
+    EXPECT_EQ(shown(g), "S001/Andi Wijaya/" + andi + " | 1/" + andi);
+    // by the group, smallest first
+    pickrow(g.sort, 0);
+    fill(w, "wslglimit", "0");
+    click(w, "btnsalesgrouprefresh");
+    EXPECT_EQ(shown(g), "S001/Andi Wijaya/" + andi + " S002/Rina Lestari/" + rina + " | 2/" + everything);
 }
 
 // June's visits, every division: Toko Makmur came three times (the
@@ -457,29 +477,32 @@ TEST_F(SalesAnalysisWalk, TheDivisionBoxKeepsWhatTheClerkMaySee)
     EXPECT_EQ(shown(w->productrank), " | 0/0.0/0.0/0.0/0.0/0.0/0.0/0.0");
 }
 
-TEST_F(SalesAnalysisWalk, AFixedDivisionCannotBeChanged)
+TEST_F(SalesAnalysisWalk, AFixedDivisionAndDepartementCannotBeChanged)
 {
     june();
-    login("saf", {{Q("003002"), Q("BR")}, {Q("003003"), Q("True")}});
+    login("saf", {{Q("003002"), Q("BR")}, {Q("003003"), Q("True")}, {Q("004002"), Q("BRS")}, {Q("004003"), Q("True")}});
     tfrmanalysiscenterfo *w = open();
     ASSERT_NE(w, nullptr);
-    EXPECT_EQ(s(w->wdivision->text()), "BR");
-    EXPECT_TRUE(w->wdivision->isReadOnly());
-    auto *b = w->findChild<QToolButton *>(Q("btnwdivision"));
-    ASSERT_NE(b, nullptr);
-    EXPECT_FALSE(b->isEnabled());
-    // Tab from the box before it never stops on it
-    QWidget *before = w->wdepartement;
-    activate(before);
-    before->setFocus();
-    QWidget *seen = before;
-    for (int i = 0; i < 3; ++i) {
+    for (QLineEdit *e : {w->wdivision, w->wdepartement}) {
+        SCOPED_TRACE(s(e->objectName()));
+        EXPECT_TRUE(e->isReadOnly());
+        auto *b = w->findChild<QToolButton *>(Q("btn") + e->objectName());
+        ASSERT_NE(b, nullptr);
+        EXPECT_FALSE(b->isEnabled());
+    }
+    EXPECT_EQ(s(w->wdivision->text() + u'/' + w->wdepartement->text()), "BR/BRS");
+    // Tab back from the currency never stops on either
+    activate(w->wcurrency);
+    w->wcurrency->setFocus();
+    for (int i = 0; i < 4; ++i) {
         key(w, Qt::Key_Backtab);
-        seen = QApplication::focusWidget();
-        EXPECT_NE(seen, w->wdivision);
+        QWidget *seen = QApplication::focusWidget();
+        EXPECT_TRUE(seen != w->wdivision && seen != w->wdepartement) << i;
     }
     QTest::keyClicks(w->wdivision, Q("HO"));
-    EXPECT_EQ(s(w->wdivision->text()), "BR");
+    QTest::keyClick(w->wdepartement, Qt::Key_Return);
+    QApplication::processEvents();
+    EXPECT_EQ(s(w->wdivision->text() + u'/' + w->wdepartement->text()), "BR/BRS");
     clicktab(w->ttabwidget1, 5);
     EXPECT_EQ(shown(w->productrank), "P0001/Rice 5 kg/1.0/72,000.0/0.0/72,000.0/12,000.0/7,920.0/79,920.0 | "
                                      "1/1.0/72,000.0/0.0/72,000.0/12,000.0/7,920.0/79,920.0");
@@ -494,6 +517,10 @@ TEST_F(SalesAnalysisWalk, ATabCountsOnItsFirstVisitAndAtItsRefresh)
     tfrmanalysiscenterfo *w = open();
     ASSERT_NE(w, nullptr);
     EXPECT_EQ(w->wcurrency->currentIndex(), -1);
+    EXPECT_TRUE(main->windowTitle().endsWith(QStringLiteral(" - [") + getcaption(Q("cap_analysiscenter")) + u']'))
+        << s(main->windowTitle());
+    for (int i = 0; i < 8; ++i)
+        EXPECT_EQ(s(w->ttabwidget1->tabText(i)), s(getlabel(Q(analysistabs()[size_t(i)].captionkey))));
     EXPECT_TRUE(w->computed(0));
     for (int i = 1; i < 8; ++i)
         EXPECT_FALSE(w->computed(i)) << i;
@@ -568,6 +595,10 @@ TEST_F(SalesAnalysisWalk, TheOptionsComeBackAfterClosing)
     pickrow(w->salessummary.sortmode, 0);
     typedate(w, w->salessummary.date1, QDate(2026, 6, 5));
     clicktab(w->ttabwidget1, 7);
+    // the first time, the options take the rightmost 350 pixels
+    auto *split = qobject_cast<QSplitter *>(w->ttabwidget1->widget(7));
+    ASSERT_NE(split, nullptr);
+    EXPECT_EQ(split->sizes().value(1), 350);
     fill(w, "wrange", "6");
     fill(w, "wdivision", "BR");
     QPointer<tfrmanalysiscenterfo> was(w);
@@ -645,6 +676,49 @@ TEST_F(SalesAnalysisWalk, EachSalesTabPrintsWhatItShows)
     const QString customers = printtopdf(visitsprint, QStringLiteral("walk-salesanalysis-visits"));
     for (const char *t : {"0-2", "3-5"})
         EXPECT_TRUE(customers.contains(Q(t))) << t << "\n" << s(customers);
+}
+
+// Both ends of the range count, to the second: the oil sold at midnight
+// on 1 June and the rice of the branch at 23:59:30 on 30 June; a second
+// more at the start or less at the end leaves them out.
+TEST_F(SalesAnalysisWalk, TheRangeTakesBothEndsToTheSecond)
+{
+    june();
+    login("sae", {{Q("003002"), QString()}});
+    tfrmanalysiscenterfo *w = open();
+    ASSERT_NE(w, nullptr);
+    clicktab(w->ttabwidget1, 5);
+    tsalestab &r = w->productrank;
+    auto ranked = [&r] {
+        QStringList out;
+        QAbstractItemModel *m = r.grid->model();
+        for (int i = 0; i < m->rowCount(); ++i)
+            out << m->index(i, 0).data().toString() + u':' + m->index(i, 2).data().toString();
+        return s(out.join(u' '));
+    };
+    EXPECT_EQ(ranked(), "P0003:10.0 P0002:3.0 P0001:2.0");
+    struct Case {
+        QDate date1, date2;
+        QTime time1, time2;
+        const char *ranked;
+    } const cases[] = {
+        {{2026, 6, 1}, {2026, 6, 30}, {0, 0, 1}, {23, 59, 59}, "P0003:10.0 P0001:2.0"},
+        {{2026, 6, 1}, {2026, 6, 30}, {0, 0, 0}, {23, 59, 29}, "P0003:10.0 P0002:3.0 P0001:1.0"},
+        {{2026, 6, 1}, {2026, 6, 29}, {0, 0, 0}, {23, 59, 59}, "P0003:10.0 P0002:3.0 P0001:1.0"},
+        // from the return's day on: the invoice of the 10th left out
+        {{2026, 6, 11}, {2026, 7, 1}, {0, 0, 0}, {0, 0, 0}, "P0002:1.0 P0001:0.0"},
+        {{2026, 5, 31}, {2026, 5, 31}, {23, 59, 59}, {23, 59, 59}, "P0003:5.0"},
+    };
+    for (const Case &k : cases) {
+        SCOPED_TRACE(s(k.date1.toString(Qt::ISODate) + u' ' + k.time1.toString() + u' ' +
+                       k.date2.toString(Qt::ISODate) + u' ' + k.time2.toString()));
+        typedate(w, r.date1, k.date1);
+        typedate(w, r.date2, k.date2);
+        typedatetime(w, r.time1, QDateTime(QDate(2000, 1, 1), k.time1));
+        typedatetime(w, r.time2, QDateTime(QDate(2000, 1, 1), k.time2));
+        click(w, "btnproductrankrefresh");
+        EXPECT_EQ(ranked(), k.ranked);
+    }
 }
 
 } // namespace
