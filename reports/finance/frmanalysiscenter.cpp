@@ -326,6 +326,12 @@ tfrmanalysiscenterfo::tfrmanalysiscenterfo(QWidget *parent) : tdockform(parent)
         if (b)
             top->addWidget(b);
     }
+    auto *btncancel = new QPushButton(this);
+    btncancel->setObjectName(QStringLiteral("btncancel"));
+    btncancel->setProperty("langkey", QStringLiteral("lbl_close"));
+    connect(btncancel, &QPushButton::clicked, this, [this] { close(); }); // no question
+    bindactionbutton(btncancel, QStringLiteral("actclose"));
+    top->addWidget(btncancel);
     lay->addLayout(top);
     ttabwidget1 = new QTabWidget(this);
     ttabwidget1->setObjectName(QStringLiteral("ttabwidget1"));
@@ -349,6 +355,23 @@ tfrmanalysiscenterfo::tfrmanalysiscenterfo(QWidget *parent) : tdockform(parent)
         ttabwidget1->addTab(page, QString());
     }
     connect(ttabwidget1, &QTabWidget::currentChanged, this, [this](int i) { ttabwidget1_onactivepagechanged(i); });
+    // Every tab's refresh and print buttons answer the shared refresh and
+    // print keys: the key presses the button of the tab shown.
+    for (const auto &[name, key] : {std::pair{"actrefresh", "lbl_refresh"}, std::pair{"actprint", "lbl_print"}}) {
+        auto *button = new QPushButton(this);
+        button->setObjectName(QStringLiteral("btn") + L(name).mid(3));
+        button->hide();
+        const QString langkey = L(key);
+        connect(button, &QPushButton::clicked, this, [this, langkey] {
+            if (QWidget *page = ttabwidget1->currentWidget())
+                for (QPushButton *b : page->findChildren<QPushButton *>())
+                    if (b->property("langkey").toString() == langkey && b->isVisible() && b->isEnabled()) {
+                        b->click();
+                        return;
+                    }
+        });
+        bindactionbutton(button, L(name));
+    }
     if (firstlayout_)
         for (QSplitter *s : splitters_)
             new tfirstlayout(s);

@@ -721,4 +721,43 @@ TEST_F(SalesAnalysisWalk, TheRangeTakesBothEndsToTheSecond)
     }
 }
 
+// The shared keys: F9 refreshes the tab shown, F6 prints it, Escape
+// closes the window without a question (as its close button does).
+TEST_F(SalesAnalysisWalk, TheKeysRefreshPrintAndClose)
+{
+    june();
+    login("sak", {{Q("003002"), QString()}});
+    tfrmanalysiscenterfo *w = open();
+    ASSERT_NE(w, nullptr);
+    clicktab(w->ttabwidget1, 5);
+    fill(w, "wprlimit", "1");
+    ASSERT_EQ(w->module->sqlproductrank->recordCount(), 3);
+    key(w, Qt::Key_F9);
+    EXPECT_EQ(w->module->sqlproductrank->recordCount(), 1);
+    EXPECT_EQ(w->module->sqlsalesgroup->active(), false) << "another tab's refresh ran";
+    const QString printed = printtopdf(QStringLiteral("walk-salesanalysis-f6"), [&] { key(w, Qt::Key_F6); });
+    EXPECT_TRUE(printed.contains(Q("Instant noodles"))) << s(printed);
+    EXPECT_FALSE(printed.contains(Q("Rice 5 kg"))) << s(printed);
+    clicktab(w->ttabwidget1, 7);
+    fill(w, "wrange", "0");
+    key(w, Qt::Key_F9);
+    EXPECT_EQ(visits(w).substr(0, 11), "2-2:1 3-3:1");
+    messages.clear();
+    QPointer<tfrmanalysiscenterfo> was(w);
+    key(w, Qt::Key_Escape);
+    QApplication::processEvents();
+    EXPECT_TRUE(was.isNull());
+    EXPECT_TRUE(messages.isEmpty()) << s(messages.join(u'\n'));
+    // and its close button, clicked
+    w = open();
+    ASSERT_NE(w, nullptr);
+    was = w;
+    auto *close = w->findChild<QPushButton *>(Q("btncancel"));
+    ASSERT_NE(close, nullptr);
+    EXPECT_EQ(s(close->text()), s(getlabel(Q("lbl_close"))));
+    click(w, "btncancel");
+    EXPECT_TRUE(was.isNull());
+    EXPECT_TRUE(messages.isEmpty()) << s(messages.join(u'\n'));
+}
+
 } // namespace
