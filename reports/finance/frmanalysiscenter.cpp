@@ -265,6 +265,9 @@ tfrmanalysiscenterfo::tfrmanalysiscenterfo(QWidget *parent) : tdockform(parent)
     dmanalysismo = module.get();
     module->TKelvo1->setreportfilename(kit::apppath() + getreportfile(QStringLiteral("report/Payableanalysiscenter")));
     if (frmoptionsfo) {
+        // The four report rights rule every tab's report, not only the
+        // general component no tab prints through: a user refused printing
+        // or saving is refused it on each tab.
         const uint actions = frmoptionsfo->reportactions("021001", "021002", "021003", "021004");
         for (kelvo::TKelvo *r : {module->TKelvo1, module->repreceivable, module->reppayable, module->reppdchequeout,
                                  module->reppdchequein, module->repProductRank, module->repSalesGroup,

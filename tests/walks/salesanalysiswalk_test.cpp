@@ -760,4 +760,33 @@ TEST_F(SalesAnalysisWalk, TheKeysRefreshPrintAndClose)
     EXPECT_TRUE(messages.isEmpty()) << s(messages.join(u'\n'));
 }
 
+// A clerk who may neither save a report to a file, nor print it, nor
+// preview it is refused each of them on every sales tab, with a message.
+TEST_F(SalesAnalysisWalk, TheReportRightsHoldOnEverySalesTab)
+{
+    june();
+    const QString no = Q("False");
+    login("sar", {{Q("003002"), QString()}, {Q("021002"), no}, {Q("021003"), no}, {Q("021004"), no}});
+    tfrmanalysiscenterfo *w = open();
+    ASSERT_NE(w, nullptr);
+    for (const auto &[page, button] : {std::pair{5, "btnproductrankprint"}, std::pair{6, "btnsalesgroupprint"},
+                                       std::pair{7, "btncustomerprint"}}) {
+        clicktab(w->ttabwidget1, page);
+        for (const char *entry : {"PDF", "Printer", "Preview"}) {
+            SCOPED_TRACE(std::string(button) + " " + entry);
+            messages.clear();
+            bool taken = false;
+            onmodal([&, entry](QWidget &modal) {
+                if (!printaction(entry)(modal))
+                    return false;
+                taken = true;
+                return true;
+            });
+            click(w, button);
+            EXPECT_TRUE(taken);
+            EXPECT_EQ(messages.size(), 1) << s(messages.join(u'\n'));
+        }
+    }
+}
+
 } // namespace
