@@ -223,6 +223,11 @@ TEST_F(SalesAnalysisWalk, TheRankingOfJuneAddsUpAsWorkedByHand)
     EXPECT_EQ(s(r.sort->currentData().toString()), "1");
     EXPECT_FALSE(c->Y_ValuesDB().series(0)->Visible);
     EXPECT_EQ(w->module->sqlproductrank->recordCount(), 2);
+    // the branch typed: its one piece of rice
+    fill(w, "wdivision", "BR");
+    click(w, "btnproductrankrefresh");
+    EXPECT_EQ(shown(r), "P0001/Rice 5 kg/1.0/72,000.0/0.0/72,000.0/12,000.0/7,920.0/79,920.0 | "
+                        "1/1.0/72,000.0/0.0/72,000.0/12,000.0/7,920.0/79,920.0");
 }
 
 // The product box: ids, "GROUP=" in any letter case, a list ending in ";"
