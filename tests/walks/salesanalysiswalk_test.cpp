@@ -223,6 +223,18 @@ TEST_F(SalesAnalysisWalk, TheRankingOfJuneAddsUpAsWorkedByHand)
     EXPECT_EQ(s(r.sort->currentData().toString()), "1");
     EXPECT_FALSE(c->Y_ValuesDB().series(0)->Visible);
     EXPECT_EQ(w->module->sqlproductrank->recordCount(), 2);
+    // by the total, largest first, every product: rice 148,740, oil
+    // 121,545, noodles 33,000
+    click(w, "wprtotal");
+    pickrow(r.sort, 1);
+    pickrow(r.sortmode, 1);
+    fill(w, "wprlimit", "0");
+    click(w, "btnproductrankrefresh");
+    QStringList order;
+    for (int i = 0; i < r.grid->model()->rowCount(); ++i)
+        order << r.grid->model()->index(i, 0).data().toString() + u':' + r.grid->model()->index(i, 8).data().toString();
+    EXPECT_EQ(s(order.join(u' ')), "P0001:148,740.0 P0002:121,545.0 P0003:33,000.0");
+    EXPECT_EQ(s(c->ChartCaption), s(getstr(Q("str_productrank")).arg(Q("0"), getstr(Q("str_total")))));
     // the branch typed: its one piece of rice
     fill(w, "wdivision", "BR");
     click(w, "btnproductrankrefresh");
