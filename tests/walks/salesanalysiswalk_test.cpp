@@ -196,6 +196,14 @@ TEST_F(SalesAnalysisWalk, TheRankingOfJuneAddsUpAsWorkedByHand)
                         "P0002/Cooking oil 2 l/3.0/109,500.0/0.0/109,500.0/19,500.0/12,045.0/121,545.0 "
                         "P0001/Rice 5 kg/2.0/142,000.0/8,000.0/134,000.0/14,000.0/14,740.0/148,740.0 | "
                         "3/15.0/284,500.0/8,000.0/276,500.0/41,500.0/26,785.0/303,285.0");
+    // the grid's nine columns under their titles
+    QStringList titles, keyed;
+    for (int i = 0; i < r.grid->model()->columnCount(); ++i)
+        titles << r.grid->model()->headerData(i, Qt::Horizontal).toString();
+    for (const char *k : {"str_id", "str_name", "str_qty", "str_gross", "str_disc", "str_net", "str_profit", "str_tax",
+                          "str_total"})
+        keyed << getstr(Q(k));
+    EXPECT_EQ(s(titles.join(u'|')), s(keyed.join(u'|')));
     kelvo::TxoCustomChartWidget *c = r.chart.chart->Chart();
     EXPECT_EQ(s(c->ChartCaption), s(getstr(Q("str_productrank")).arg(Q("10"), getstr(Q("str_qty")))));
     EXPECT_EQ(s(c->X_AxisCaption), s(getstr(Q("str_product"))));
