@@ -365,6 +365,7 @@ tfrmanalysiscenterfo::tfrmanalysiscenterfo(QWidget *parent) : tdockform(parent)
         button->setObjectName(QStringLiteral("btn") + L(name).mid(3));
         button->hide();
         const QString langkey = L(key);
+        button->setProperty("langkey", langkey);
         connect(button, &QPushButton::clicked, this, [this, langkey] {
             if (QWidget *page = ttabwidget1->currentWidget())
                 for (QPushButton *b : page->findChildren<QPushButton *>())
