@@ -814,4 +814,23 @@ TEST_F(SalesAnalysisWalk, TheReportRightsHoldOnEverySalesTab)
     }
 }
 
+// A clerk whose allowed divisions name none that exists sees no sales
+// and no active customer, his box empty or not.
+TEST_F(SalesAnalysisWalk, AClerkWithoutAnyDivisionSeesNoSales)
+{
+    june();
+    login("saz", {{Q("003001"), Q("ZZ")}, {Q("003002"), QString()}});
+    tfrmanalysiscenterfo *w = open();
+    ASSERT_NE(w, nullptr);
+    clicktab(w->ttabwidget1, 5);
+    EXPECT_EQ(shown(w->productrank), " | 0/0.0/0.0/0.0/0.0/0.0/0.0/0.0");
+    fill(w, "wdivision", "HO");
+    EXPECT_EQ(s(w->wdivision->text()), "");
+    clicktab(w->ttabwidget1, 6);
+    EXPECT_EQ(shown(w->salessummary), " | 0/0.0/0.0/0.0/0.0/0.0/0.0");
+    clicktab(w->ttabwidget1, 7);
+    const std::string customers = value("select count(*) from customer");
+    EXPECT_EQ(visits(w), "0-2:1 3-5:1 | 2/0/0/" + customers);
+}
+
 } // namespace
