@@ -243,11 +243,27 @@ TEST_F(SalesAnalysisWalk, TheRankingOfJuneAddsUpAsWorkedByHand)
         order << r.grid->model()->index(i, 0).data().toString() + u':' + r.grid->model()->index(i, 8).data().toString();
     EXPECT_EQ(s(order.join(u' ')), "P0001:148,740.0 P0002:121,545.0 P0003:33,000.0");
     EXPECT_EQ(s(c->ChartCaption), s(getstr(Q("str_productrank")).arg(Q("0"), getstr(Q("str_total")))));
-    // the branch typed: its one piece of rice
+    // the branch typed, then its store: its one piece of rice
+    const std::string branch = "P0001/Rice 5 kg/1.0/72,000.0/0.0/72,000.0/12,000.0/7,920.0/79,920.0 | "
+                               "1/1.0/72,000.0/0.0/72,000.0/12,000.0/7,920.0/79,920.0";
     fill(w, "wdivision", "BR");
     click(w, "btnproductrankrefresh");
-    EXPECT_EQ(shown(r), "P0001/Rice 5 kg/1.0/72,000.0/0.0/72,000.0/12,000.0/7,920.0/79,920.0 | "
-                        "1/1.0/72,000.0/0.0/72,000.0/12,000.0/7,920.0/79,920.0");
+    EXPECT_EQ(shown(r), branch);
+    fill(w, "wdivision", "");
+    fill(w, "wdepartement", "BRS");
+    click(w, "btnproductrankrefresh");
+    EXPECT_EQ(shown(r), branch);
+    // no measure ticked: an empty sort box ranks by quantity
+    fill(w, "wdepartement", "");
+    click(w, "wprgross");
+    click(w, "wprtotal");
+    EXPECT_EQ(r.sort->count(), 0);
+    click(w, "btnproductrankrefresh");
+    order.clear();
+    for (int i = 0; i < r.grid->model()->rowCount(); ++i)
+        order << r.grid->model()->index(i, 0).data().toString();
+    EXPECT_EQ(s(order.join(u' ')), "P0003 P0002 P0001");
+    EXPECT_EQ(s(c->ChartCaption), s(getstr(Q("str_productrank")).arg(Q("0"), getstr(Q("str_qty")))));
 }
 
 // The product box: ids, "GROUP=" in any letter case, a list ending in ";"
@@ -408,6 +424,16 @@ TEST_F(SalesAnalysisWalk, TheSalesSummaryGroupsEveryWay)
     fill(w, "wslglimit", "0");
     click(w, "btnsalesgrouprefresh");
     EXPECT_EQ(shown(g), "S001/Andi Wijaya/" + andi + " S002/Rina Lestari/" + rina + " | 2/" + everything);
+    // the rice alone by division, the smallest gross first: HO's 70,000
+    // (the return taken off) before BR's 72,000
+    fill(w, "wslgproduct", "P0001");
+    pickrow(g.groupby, 0);
+    click(w, "wslggross");
+    ASSERT_EQ(g.sort->count(), 3);
+    pickrow(g.sort, 1);
+    click(w, "btnsalesgrouprefresh");
+    EXPECT_EQ(shown(g), "HO/Head office/70,000.0/8,000.0/62,000.0/2,000.0/6,820.0/68,820.0 BR/Branch store/" + br +
+                            " | 2/142,000.0/8,000.0/134,000.0/14,000.0/14,740.0/148,740.0");
 }
 
 // June's visits, every division: Toko Makmur came three times (the
