@@ -33,8 +33,11 @@
 #include <QTabWidget>
 #include <QTimeEdit>
 #include <QEvent>
+#include <QKeyEvent>
 #include <QToolButton>
 #include <QVBoxLayout>
+
+#include <functional>
 
 namespace {
 
@@ -88,6 +91,9 @@ QString formatreal(double v)
     return kit::formatFloat(v, picture);
 }
 
+// A number box: it takes digits only (and a minus where it may go below
+// 0) and never beyond its bounds, so what is no number is refused as it
+// is typed, without a message; an emptied box keeps the number it held.
 QSpinBox *spin(QWidget *parent, const QString &name, int value, int min = -1000000)
 {
     auto *s = new QSpinBox(parent);
@@ -214,6 +220,32 @@ private:
     QSplitter *splitter_;
 };
 
+// Return (not the keypad's Enter) in an empty box does what the box's
+// dialog button does.
+class treturnopens : public QObject {
+public:
+    treturnopens(QLineEdit *e, std::function<void()> open) : QObject(e), edit_(e), open_(std::move(open))
+    {
+        e->installEventFilter(this);
+    }
+    bool eventFilter(QObject *o, QEvent *e) override
+    {
+        if (o == edit_ && e->type() == QEvent::KeyPress) {
+            auto *k = static_cast<QKeyEvent *>(e);
+            if (k->key() == Qt::Key_Return && !(k->modifiers() & Qt::KeypadModifier) && edit_->text().isEmpty() &&
+                !edit_->isReadOnly()) {
+                open_();
+                return true;
+            }
+        }
+        return false;
+    }
+
+private:
+    QLineEdit *edit_;
+    std::function<void()> open_;
+};
+
 void bindchart(tchartbox &box, kit::DataSet *ds, const QString &x, const std::vector<QString> &series)
 {
     kelvo::TxoCustomChartWidget *c = box.chart->Chart();
@@ -233,6 +265,9 @@ tfrmanalysiscenterfo::tfrmanalysiscenterfo(QWidget *parent) : tdockform(parent)
     dmanalysismo = module.get();
     module->TKelvo1->setreportfilename(kit::apppath() + getreportfile(QStringLiteral("report/Payableanalysiscenter")));
     if (frmoptionsfo) {
+        // The four report rights rule every tab's report, not only the
+        // general component no tab prints through: a user refused printing
+        // or saving is refused it on each tab.
         const uint actions = frmoptionsfo->reportactions("021001", "021002", "021003", "021004");
         for (kelvo::TKelvo *r : {module->TKelvo1, module->repreceivable, module->reppayable, module->reppdchequeout,
                                  module->reppdchequein, module->repProductRank, module->repSalesGroup,
@@ -256,7 +291,10 @@ tfrmanalysiscenterfo::tfrmanalysiscenterfo(QWidget *parent) : tdockform(parent)
     auto picker = [this](QLineEdit *e, const char *kind, const char *allowed) {
         auto *b = new QToolButton(this);
         b->setText(QStringLiteral("..."));
-        connect(b, &QToolButton::clicked, this, [e, kind, allowed] {
+        b->setObjectName(QStringLiteral("btn") + e->objectName());
+        auto open = [e, kind, allowed] {
+            if (e->isReadOnly())
+                return;
             tfrmselectcommonfo *d = frmselectcommonfo();
             d->kind = L(kind);
             d->allowedids = righttext(allowed);
@@ -264,7 +302,9 @@ tfrmanalysiscenterfo::tfrmanalysiscenterfo(QWidget *parent) : tdockform(parent)
             d->wselected->setText(e->text());
             if (d->showmodal())
                 e->setText(d->wselected->text());
-        });
+        };
+        connect(b, &QToolButton::clicked, this, open);
+        new treturnopens(e, open);
         connect(e, &QLineEdit::editingFinished, this, [e, kind, allowed] {
             if (e->text().isEmpty())
                 return;
@@ -289,6 +329,12 @@ tfrmanalysiscenterfo::tfrmanalysiscenterfo(QWidget *parent) : tdockform(parent)
         if (b)
             top->addWidget(b);
     }
+    auto *btncancel = new QPushButton(this);
+    btncancel->setObjectName(QStringLiteral("btncancel"));
+    btncancel->setProperty("langkey", QStringLiteral("lbl_close"));
+    connect(btncancel, &QPushButton::clicked, this, [this] { close(); }); // no question
+    bindactionbutton(btncancel, QStringLiteral("actclose"));
+    top->addWidget(btncancel);
     lay->addLayout(top);
     ttabwidget1 = new QTabWidget(this);
     ttabwidget1->setObjectName(QStringLiteral("ttabwidget1"));
@@ -312,6 +358,24 @@ tfrmanalysiscenterfo::tfrmanalysiscenterfo(QWidget *parent) : tdockform(parent)
         ttabwidget1->addTab(page, QString());
     }
     connect(ttabwidget1, &QTabWidget::currentChanged, this, [this](int i) { ttabwidget1_onactivepagechanged(i); });
+    // Every tab's refresh and print buttons answer the shared refresh and
+    // print keys: the key presses the button of the tab shown.
+    for (const auto &[name, key] : {std::pair{"actrefresh", "lbl_refresh"}, std::pair{"actprint", "lbl_print"}}) {
+        auto *button = new QPushButton(this);
+        button->setObjectName(QStringLiteral("btn") + L(name).mid(3));
+        button->hide();
+        const QString langkey = L(key);
+        button->setProperty("langkey", langkey);
+        connect(button, &QPushButton::clicked, this, [this, langkey] {
+            if (QWidget *page = ttabwidget1->currentWidget())
+                for (QPushButton *b : page->findChildren<QPushButton *>())
+                    if (b->property("langkey").toString() == langkey && b->isVisible() && b->isEnabled()) {
+                        b->click();
+                        return;
+                    }
+        });
+        bindactionbutton(button, L(name));
+    }
     if (firstlayout_)
         for (QSplitter *s : splitters_)
             new tfirstlayout(s);
@@ -322,7 +386,9 @@ tfrmanalysiscenterfo::tfrmanalysiscenterfo(QWidget *parent) : tdockform(parent)
         for (module->sqlcurrency->first(); !module->sqlcurrency->eof(); module->sqlcurrency->next()) {
             const QString id = module->sqlcurrency->fieldByName(QStringLiteral("id"))->asString();
             wcurrency->addItem(id + QStringLiteral(" - ") +
-                                   module->sqlcurrency->fieldByName(QStringLiteral("name"))->asString(),
+                                   module->sqlcurrency->fieldByName(QStringLiteral("name"))->asString() +
+                                   QStringLiteral(" - ") +
+                                   module->sqlcurrency->fieldByName(QStringLiteral("symbol"))->asString(),
                                id);
         }
     }
@@ -345,6 +411,12 @@ tfrmanalysiscenterfo::tfrmanalysiscenterfo(QWidget *parent) : tdockform(parent)
     if (right("004003")) {
         wdepartement->setText(righttext("004002"));
         wdepartement->setReadOnly(true);
+    }
+    // A fixed box is left out of the Tab order, and its dialog button with it.
+    for (QLineEdit *e : {wdivision, wdepartement}) {
+        e->setFocusPolicy(e->isReadOnly() ? Qt::NoFocus : Qt::StrongFocus);
+        if (auto *b = findChild<QToolButton *>(QStringLiteral("btn") + e->objectName()))
+            b->setEnabled(!e->isReadOnly());
     }
     for (tchartbox *b : {&schedules_[0].chart, &schedules_[1].chart, &schedules_[2].chart, &schedules_[3].chart,
                          &productrank.chart, &salessummary.chart, &customerchart})
@@ -504,9 +576,29 @@ QWidget *tfrmanalysiscenterfo::buildsales(tsalestab &t)
     t.date2->setObjectName(QStringLiteral("w") + n + QStringLiteral("date2"));
     for (QTimeEdit *e : {t.time1, t.time2})
         e->setDisplayFormat(QStringLiteral("HH:mm:ss"));
-    t.product = new QLineEdit(right);
+    auto *productbox = new QWidget(right);
+    auto *productlay = new QHBoxLayout(productbox);
+    productlay->setContentsMargins(0, 0, 0, 0);
+    t.product = new QLineEdit(productbox);
     t.product->setObjectName(QStringLiteral("w") + n + QStringLiteral("product"));
     tstatfile1->keep(t.product);
+    auto *pickproduct = new QToolButton(productbox);
+    pickproduct->setText(QStringLiteral("..."));
+    pickproduct->setObjectName(QStringLiteral("btnw") + n + QStringLiteral("product"));
+    productlay->addWidget(t.product, 1);
+    productlay->addWidget(pickproduct);
+    // The product selection dialog starts from the box's text; on OK the
+    // box takes the focus and the dialog's ids (or "GROUP=" groups).
+    QLineEdit *productedit = t.product;
+    auto openproduct = [productedit] {
+        QString text = productedit->text();
+        if (!selectmaster(tselectkind::product)->selectids(text))
+            return;
+        productedit->setFocus();
+        productedit->setText(text);
+    };
+    connect(pickproduct, &QToolButton::clicked, this, openproduct);
+    new treturnopens(t.product, openproduct);
     t.sort = new QComboBox(right);
     t.sortmode = new QComboBox(right);
     t.sortmode->addItems({QString(), QString()});
@@ -524,7 +616,7 @@ QWidget *tfrmanalysiscenterfo::buildsales(tsalestab &t)
              {t.date2, "lbl_todate"},
              {t.time1, "lbl_fromtime"},
              {t.time2, "lbl_totime"},
-             {t.product, "lbl_product"},
+             {productbox, "lbl_product"},
              {t.sort, "lbl_orderby"},
              {t.sortmode, "lbl_ordermode"},
              {t.limit, "lbl_datalimit"}})
@@ -540,6 +632,9 @@ QWidget *tfrmanalysiscenterfo::buildsales(tsalestab &t)
         boxes->addWidget(c);
     }
     rightlay->addLayout(boxes);
+    // The sort list is built again whenever a measure box changes (and so
+    // always holds the ticked measures when it drops down), keeping the
+    // measure chosen while it is still offered.
     auto fillsort = [&t, first] {
         const QString keep = t.sort->currentData().toString();
         t.sort->clear();
@@ -581,6 +676,9 @@ QWidget *tfrmanalysiscenterfo::buildsales(tsalestab &t)
         series.push_back(L(measurecolumns[i]));
     bindchart(t.chart, t.ranking ? static_cast<kit::DataSet *>(module->sqlproductrank) : module->sqlsalesgroup,
               QStringLiteral("groupname"), series);
+    // The series follow their measure boxes from the start (not all shown
+    // until a box is first changed): the chart never shows a measure its
+    // box says is off, the state file's ticks included.
     for (size_t i = 0; i < t.measures.size(); ++i)
         t.chart.chart->Chart()->Y_ValuesDB().series(int(i))->Visible = t.measures[i]->isChecked();
     t.chart.chart->Chart()->Legend_Show = true;
