@@ -1,0 +1,388 @@
+// The posting run over a day the till stored unposted, walked by a cashier
+// made as the users window saves one: the till's immediate posting off,
+// the sales rung up by keys (taxes added and included, a line discount, the
+// sale's own discount, an expense, a service, a package and a box of
+// pieces), the posting window opened from the sales menu and run. What each
+// sale then holds in stock and in the journal is worked out here from the
+// lots and the prices; what the run refuses (stock that does not cover the
+// range, a unit no longer known, closed books, a range with nothing to
+// post, dates typed wrong) is told and leaves nothing of the sale written.
+#include "app/langtexts.h"
+#include "inventory/frminventoryadjust.h"
+#include "kit/widgets/dateedit.h"
+#include "pos/frmoptionspos.h"
+#include "tests/walks/tillwalk.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QMenu>
+#include <QProgressBar>
+#include <QTimer>
+
+#include <unistd.h>
+
+namespace {
+
+std::string s(const QString &q) { return q.toStdString(); }
+QString Q(const char *t) { return QString::fromLatin1(t); }
+std::string text(const char *key) { return s(getstr(Q(key))); }
+
+class PostRunWalk : public ztest::TillWalk {
+protected:
+    void SetUp() override
+    {
+        TillWalk::SetUp();
+        clerk = QStringLiteral("prw") + QString::number(::getpid());
+        clerks << clerk;
+        // Cups with the added VAT (11%), tea whose price holds a 10% tax,
+        // an installation (a service), saucers and a gift set of one cup
+        // and two saucers; the set's own stock accounts stay unused.
+        exec("set foreign_key_checks=0");
+        exec("insert into taxes (id,name,description,percent,inclusive,tax_code) values (8,'INC','In the price',10,1,"
+             "'01')");
+        exec("insert into product (id,name,defunit,groupunit,isactive,category,salesprice1,netpurchase,costprice,"
+             "taxtype,inventoryacc,cogsacc,salesacc,salesdiscacc,taxacc,consignrevenueacc) values "
+             "('Q1','Cup','PCS','PCS',1,0,10000,4000,4000,1,'13.001','51.001','41.001','41.003','21.004','41.004'),"
+             "('Q2','Tea','PCS','PCS',1,0,11000,6000,6000,8,'13.001','51.001','41.004','41.003','14.001','41.004'),"
+             "('Q3','Saucer','PCS','PCS',1,0,3000,1500,1500,0,'13.001','52.003','41.001','41.003','21.004',"
+             "'41.004'),"
+             "('SV','Installation','PCS','PCS',1,1,5000,0,0,0,'13.001','51.001','42.003','41.003','21.004','41.004'),"
+             "('PK','Gift set','PCS','PCS',1,2,20000,0,0,0,'13.002','51.002','41.001','41.003','21.004','41.004')");
+        exec("insert into productpackage (packageid,productid,qty) values ('PK','Q1',1),('PK','Q3',2)");
+        exec("set foreign_key_checks=1");
+    }
+
+    // A lot of `qty` pieces of `product` at `cost`, bought `daysago` days
+    // back in the main store; `order` ranks it among the product's lots.
+    void lot(const char *product, const char *ref, double qty, double cost, int daysago, int order)
+    {
+        exec("set foreign_key_checks=0");
+        exec("insert into inventory (transid,transdate,division,departement,supplier,productid,snproduct,invin,invout,"
+             "invvalue,reference,datereference,transtype) values ('" + std::string(ref) + "',now()-interval " +
+             std::to_string(daysago) + " day,'HO','WH','','" + product + "',''," + std::to_string(qty) + ",0," +
+             std::to_string(cost) + ",'" + ref + "','202601010000000" + std::to_string(order) + "',1)");
+        exec("set foreign_key_checks=1");
+    }
+
+    // The program started, the till's immediate posting off, the cashier
+    // saved with `rights` and logged in, the till opened.
+    tfrmsalesposfo *clerktill(const QHash<QString, QString> &rights = {})
+    {
+        tilloptions(headoffice() + "[frmoptionsposfo.wposted]\nvalue=0\n[frmoptionsposfo.wgridreadonly]\nvalue=1\n");
+        start();
+        if (HasFatalFailure())
+            return nullptr;
+        saveclerk(clerk, clerkpw, rights);
+        if (HasFatalFailure())
+            return nullptr;
+        tfrmsalesposfo *pos = till();
+        if (pos)
+            EXPECT_FALSE(pos->frmoptionsposfo->wposted->isChecked());
+        return pos;
+    }
+    // A new sale (F1); its number.
+    std::string newsale(tfrmsalesposfo *pos)
+    {
+        poskey(pos, Qt::Key_F1);
+        EXPECT_EQ(pos->state(), tposstate::newsale) << s(messages.join(u'\n'));
+        return s(pos->wtransid->text());
+    }
+    // `code` rung up, its quantity made `qty` ("*" and the code take the
+    // till back to the line), its unit `unit`, its discount amount `disc`.
+    void ring(tfrmsalesposfo *pos, const char *code, const char *qty = nullptr, const char *unit = nullptr,
+              const char *disc = nullptr)
+    {
+        activate(pos);
+        pos->wid->setFocus();
+        ztest::scan(*pos, code);
+        if (!qty && !unit && !disc)
+            return;
+        ztest::scan(*pos, "*");
+        ztest::scan(*pos, code);
+        kit::DataSet *d = pos->module().sqlsalesdetail;
+        const int row = d->currentDisplayRow();
+        if (qty) {
+            ASSERT_EQ(QApplication::focusWidget(), pos->wqty1) << code;
+            pos->wqty1->selectAll();
+            ztest::scan(*pos, qty);
+        }
+        if (qty && (unit || disc)) {
+            ztest::scan(*pos, "*");
+            ztest::scan(*pos, code);
+        }
+        if (unit)
+            EXPECT_TRUE(typecell(pos->wgrid, row, "unit", Q(unit))) << code;
+        if (disc)
+            EXPECT_TRUE(typecell(pos->wgrid, row, "valuedisc", Q(disc))) << code;
+        if (unit || disc) {
+            // back in the code box, emptied
+            QTest::mouseClick(pos->wid, Qt::LeftButton);
+            QTest::keyClick(pos->wid, Qt::Key_A, Qt::ControlModifier);
+            QTest::keyClick(pos->wid, Qt::Key_Backspace);
+            QApplication::processEvents();
+        }
+        activate(pos);
+        pos->wid->setFocus();
+    }
+    // `amount` tendered and the sale saved (F3), stored unposted.
+    void paysave(tfrmsalesposfo *pos, const std::string &id, const char *amount)
+    {
+        tender(pos, amount);
+        messages.clear();
+        poskey(pos, Qt::Key_F3);
+        ASSERT_EQ(pos->state(), tposstate::saved) << s(messages.join(u'\n'));
+        EXPECT_EQ(value("select posted from sales where salesid='" + id + "'"), "0");
+        EXPECT_EQ(value("select count(*) from inventory where transid='" + id + "'"), "0");
+        EXPECT_EQ(value("select count(*) from journaltrans where jtid='" + id + "'"), "0");
+    }
+    // The posting window opened from the sales menu (once), its first date
+    // typed as `from` when given, Process clicked; the window.
+    tfrmpostingposfo *run(const QDate &from = {})
+    {
+        auto *w = openmenu<tfrmpostingposfo>("sales|frmpostingpos");
+        EXPECT_NE(w, nullptr) << s(messages.join(u'\n'));
+        if (!w)
+            return nullptr;
+        activate(w);
+        if (from.isValid())
+            typedate(w, w->wdate1, from);
+        messages.clear();
+        QTest::mouseClick(w->btnprocess, Qt::LeftButton);
+        QApplication::processEvents();
+        return w;
+    }
+    // Sales still waiting and what any sale of `ids` wrote.
+    std::string unposted() { return value("select count(*) from sales where posted=0"); }
+    std::string written(const std::vector<std::string> &ids)
+    {
+        std::string in;
+        for (const std::string &id : ids)
+            in += (in.empty() ? "'" : ",'") + id + "'";
+        return value("select concat((select count(*) from inventory where transid in (" + in +
+                     ")),'/',(select count(*) from journaltrans where jtid in (" + in + ")))");
+    }
+
+    QString clerk;
+    const QString clerkpw = QStringLiteral("post 17");
+};
+
+// A morning for the hotel (taxed): two cups less 1,000 with 11% VAT on the
+// 19,000 left (2,090), a tea whose 11,000 holds 10% (1,000), an
+// installation of 5,000 and a delivery of 700 charged, 500 off the sale:
+// 37,290, of which 30,000 paid in cash. A second sale of two cups (22,200
+// with their VAT) paid in full. The run posts both in the order they were
+// made: the first takes two cups of the old lot (2 x 4,000), the second its
+// last cup and one of the new lot (4,000 + 5,000); the tea's lot gives
+// 6,000; the installation takes nothing. Each entry by hand, every row of
+// the sale stamped with its number and moment, the lines with their cost.
+TEST_F(PostRunWalk, TheRunPostsEachSaleWithItsTaxesDiscountsExpenseAndRestOwed)
+{
+    lot("Q1", "QA", 3, 4000, 3, 1);
+    lot("Q1", "QB", 20, 5000, 2, 2);
+    lot("Q2", "QT", 10, 6000, 2, 3);
+    tfrmsalesposfo *pos = clerktill({{Q("023002"), Q("C0003")}});
+    ASSERT_NE(pos, nullptr) << s(messages.join(u'\n'));
+    QTimer watchdog;
+    watchstuck(watchdog);
+
+    const std::string first = newsale(pos);
+    ring(pos, "Q1", "2", nullptr, "1000");
+    ring(pos, "Q2");
+    ring(pos, "SV");
+    // the delivery from the additional menu (F10, its first entry)
+    bool shown = false;
+    onmodal([&](QWidget &modal) {
+        if (qstrcmp(modal.metaObject()->className(), "tfrmexpensesposfo") != 0)
+            return false;
+        shown = true;
+        activate(&modal);
+        auto *grid = modal.findChild<kit::DbGrid *>(QStringLiteral("wgridexpenses"));
+        EXPECT_NE(grid, nullptr);
+        if (grid) {
+            if (grid->model()->rowCount() == 0)
+                firstline(grid);
+            EXPECT_TRUE(typecell(grid, 0, "salesexpid", Q("1")));
+            EXPECT_TRUE(typecell(grid, 0, "debit", Q("700")));
+        }
+        if (auto *close = modal.findChild<QPushButton *>(QStringLiteral("btncancel")))
+            QTest::mouseClick(close, Qt::LeftButton);
+        QApplication::processEvents();
+        return true;
+    });
+    activate(pos);
+    pos->wid->setFocus();
+    key(pos, Qt::Key_F10);
+    QWidget *menu = QApplication::activePopupWidget();
+    ASSERT_EQ(menu, pos->mnuadditional);
+    QTest::keyClick(menu, Qt::Key_Down);
+    QTest::keyClick(menu, Qt::Key_Return);
+    settle();
+    ASSERT_TRUE(shown);
+    // the sale's own 500 off
+    activate(pos);
+    QTest::mouseClick(pos->wvaluedisc2, Qt::LeftButton);
+    QTest::keyClick(pos->wvaluedisc2, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(pos->wvaluedisc2, Q("500"));
+    QTest::keyClick(pos->wvaluedisc2, Qt::Key_Tab);
+    settle();
+    EXPECT_EQ(s(pos->wsalesnet->text()), "37,290.0");
+    paysave(pos, first, "30000");
+    ASSERT_EQ(value("select group_concat(concat_ws('|',productid,0e0+salesqty,0e0+grossamount,0e0+valuedisc,"
+                    "0e0+round(salestax,2),taxid) order by transid) from salesdetail where salesid='" + first + "'"),
+              "Q1|2|20000|1000|2090|1,Q2|1|11000|0|0|8,SV|1|5000|0|0|0");
+    EXPECT_EQ(value("select 0e0+salesvaluedisc from sales where salesid='" + first + "'"), "500");
+
+    const std::string second = newsale(pos);
+    ring(pos, "Q1", "2");
+    paysave(pos, second, "22200");
+    pos->close();
+    QApplication::processEvents();
+
+    tfrmpostingposfo *w = run();
+    ASSERT_NE(w, nullptr);
+    ASSERT_EQ(unposted(), "0") << s(messages.join(u'\n'));
+    EXPECT_EQ(messages, QStringList{getstr(Q("str_postingdone")) + Q(" 2/2")});
+    EXPECT_EQ(s(w->tlabel2->text()), s(getlabel(Q("lbl_postingtotal"))) + " 2");
+    EXPECT_EQ(s(w->tlabel1->text()), s(getlabel(Q("lbl_postingsale"))) + " " + second);
+    EXPECT_EQ(w->tprogressbar1->value(), 100);
+
+    // the first sale: the cups of the oldest lot, the tea of its own
+    EXPECT_EQ(stock(first), "Q1:2@4000:QA Q2:1@6000:QT");
+    EXPECT_TRUE(balanced(first));
+    EXPECT_EQ(journal(first), "11.001:30000:0 12.001:7290:0 13.001:0:14000 14.001:0:1000 21.004:0:2090 "
+                              "41.001:0:20000 41.002:500:0 41.003:1000:0 41.004:0:10000 42.001:0:700 "
+                              "42.003:0:5000 51.001:14000:0");
+    // the second: the old lot's last cup, then the new lot
+    EXPECT_EQ(stock(second), "Q1:1@4000:QA Q1:1@5000:QB");
+    EXPECT_TRUE(balanced(second));
+    EXPECT_EQ(journal(second), "11.001:22200:0 13.001:0:9000 21.004:0:2200 41.001:0:20000 51.001:9000:0");
+
+    // every row stamped with the sale and its moment, the lines with their cost
+    for (const std::string &id : {first, second}) {
+        SCOPED_TRACE(id);
+        const std::string at = "(select timestamp(salesdate,salestime) from sales where salesid='" + id + "')";
+        EXPECT_EQ(value("select count(*) from salesdetail where salesid='" + id + "' and (salesidref<>'" + id +
+                        "' or transdate<>" + at + ")"),
+                  "0");
+        EXPECT_EQ(value("select count(*) from inventory where transid='" + id + "' and (transdate<>" + at +
+                        " or transtype<>3 or division<>'HO' or departement<>'WH')"),
+                  "0");
+        EXPECT_EQ(value("select count(*) from journaltrans where jtid='" + id + "' and (jtdate<>" + at +
+                        " or division<>'HO' or memo<>'" + text("str_sales") + ": Hotel Sejahtera' or "
+                        "reftransaction<>'" + text("str_sales") + ": " + id + "' or usercreate<>'" + s(clerk) + "')"),
+                  "0");
+    }
+    EXPECT_EQ(value("select count(*) from salesexpensesdetail where salesid='" + first + "' and transdate=(select "
+                    "timestamp(salesdate,salestime) from sales where salesid='" + first + "')"),
+              "1");
+    EXPECT_EQ(value("select group_concat(0e0+round(cogs,2) order by transid) from salesdetail where salesid='" + first +
+                    "'"),
+              "8000,6000,0");
+    EXPECT_EQ(value("select group_concat(0e0+round(cogs,2)) from salesdetail where salesid='" + second + "'"), "9000");
+}
+
+// Two sales of today: three gift sets (a cup and two saucers each) with an
+// installation, then a box of cups (12). The cups' 5 and the saucers' 4 do
+// not cover the 15 and 6 the range needs: run from yesterday, nothing is
+// posted, the three texts are told and a stock adjustment of yesterday at
+// midnight counts 15 cups and 6 saucers in the main store, nothing for the
+// installation. That adjustment saved and posted, the run posts both: the
+// sets' cups and saucers leave on their own accounts, the first sale
+// taking the oldest lots, the box of cups what they left and the
+// adjustment's lot.
+TEST_F(PostRunWalk, AShortRangePostsNothingAndPreparesTheStockItNeedsPackagesAndBoxesCounted)
+{
+    lot("Q1", "QA", 5, 4000, 3, 1);
+    lot("Q3", "QS", 4, 1500, 3, 2);
+    tfrmsalesposfo *pos = clerktill();
+    ASSERT_NE(pos, nullptr) << s(messages.join(u'\n'));
+    QTimer watchdog;
+    watchstuck(watchdog);
+    const std::string sets = newsale(pos);
+    ring(pos, "PK", "3");
+    ring(pos, "SV");
+    paysave(pos, sets, "65000");
+    const std::string box = newsale(pos);
+    ring(pos, "Q1", nullptr, "BOX");
+    paysave(pos, box, "999999");
+    ASSERT_EQ(value("select concat_ws('|',productid,unit,0e0+salesqty) from salesdetail where salesid='" + box + "'"),
+              "Q1|BOX|1");
+    const double boxgross = std::stod(value("select grossamount from salesdetail where salesid='" + box + "'"));
+    pos->close();
+    QApplication::processEvents();
+
+    const QDate yesterday = QDate::currentDate().addDays(-1);
+    tfrmpostingposfo *w = run(yesterday);
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(messages, QStringList{getstr(Q("str_posposting1")) + u'\n' + getstr(Q("str_posposting2")) + u'\n' +
+                                    getstr(Q("str_posposting3"))});
+    EXPECT_EQ(unposted(), "2");
+    EXPECT_EQ(written({sets, box}), "0/0");
+    auto *adjust = main->findChild<tfrminventoryadjustfo *>();
+    ASSERT_NE(adjust, nullptr);
+    QApplication::processEvents();
+    kit::SqlQuery *h = adjust->module().sqlinventoryadjust;
+    EXPECT_EQ(s(h->fieldByName(Q("division"))->asString()), "HO");
+    EXPECT_EQ(adjust->wdate->date(), yesterday);
+    EXPECT_EQ(s(adjust->wtime->text()).substr(0, 8), "00:00:00");
+    kit::DataSet *d = adjust->module().sqlinventoryadjustdetail;
+    std::string counted;
+    for (d->first(); !d->eof(); d->next())
+        counted += (counted.empty() ? "" : " ") + s(d->fieldByName(Q("productid"))->asString()) + ":" +
+                   s(d->fieldByName(Q("departement"))->asString()) + ":" +
+                   s(d->fieldByName(Q("unit"))->asString()) + ":" +
+                   s(QString::number(d->fieldByName(Q("physical"))->asFloat()));
+    EXPECT_EQ(counted, "Q1:WH:PCS:15 Q3:WH:PCS:6");
+
+    // the adjustment numbered where it has no number, its contra account
+    // typed, posted
+    activate(adjust);
+    if (adjust->wtransid->text().isEmpty())
+        typetab(adjust, adjust->wtransid, "ADJ-PR1");
+    typetab(adjust, adjust->waccountid, "53.003");
+    activate(adjust);
+    QTest::mouseClick(adjust->btnpost, Qt::LeftButton);
+    QApplication::processEvents();
+    ASSERT_EQ(value("select count(*) from inventoryadjust where posted=1"), "1") << s(messages.join(u'\n'));
+    // what the adjustment brought in, at its own cost
+    const std::string adj = value("select id from inventoryadjust");
+    ASSERT_EQ(value("select group_concat(concat(productid,':',0e0+invin) order by productid) from inventory where "
+                    "transid='" + adj + "'"),
+              "Q1:10,Q3:2");
+    const double cupcost = std::stod(value("select invvalue from inventory where transid='" + adj +
+                                           "' and productid='Q1'"));
+    const double saucercost = std::stod(value("select invvalue from inventory where transid='" + adj +
+                                              "' and productid='Q3'"));
+
+    activate(w);
+    messages.clear();
+    QTest::mouseClick(w->btnprocess, Qt::LeftButton);
+    QApplication::processEvents();
+    ASSERT_EQ(unposted(), "0") << s(messages.join(u'\n'));
+    // three sets: 3 cups of the old lot, 6 saucers (its 4, then 2 of the
+    // adjustment's), on the cup's and the saucer's own accounts
+    EXPECT_EQ(value("select group_concat(concat(productid,':',0e0+invout,':',reference='" + adj + "') order by "
+                    "productid,datereference) from inventory where transid='" + sets + "'"),
+              "Q1:3:0,Q3:4:0,Q3:2:1");
+    EXPECT_TRUE(balanced(sets));
+    EXPECT_DOUBLE_EQ(net(sets, "41.001"), -60000);
+    EXPECT_DOUBLE_EQ(net(sets, "42.003"), -5000);
+    EXPECT_DOUBLE_EQ(net(sets, "11.001"), 65000);
+    EXPECT_DOUBLE_EQ(net(sets, "51.001"), 3 * 4000);
+    EXPECT_NEAR(net(sets, "52.003"), 4 * 1500 + 2 * saucercost, 1e-6);
+    EXPECT_NEAR(net(sets, "13.001"), -(3 * 4000 + 4 * 1500 + 2 * saucercost), 1e-6);
+    EXPECT_DOUBLE_EQ(net(sets, "13.002"), 0);
+    EXPECT_DOUBLE_EQ(net(sets, "51.002"), 0);
+    EXPECT_NEAR(std::stod(value("select sum(cogs) from salesdetail where salesid='" + sets + "' and productid='PK'")),
+                3 * 4000 + 4 * 1500 + 2 * saucercost, 1e-6);
+    // the box: the old lot's last 2 cups and 10 of the adjustment's
+    EXPECT_EQ(value("select group_concat(concat(productid,':',0e0+invout,':',reference='" + adj + "') order by "
+                    "datereference) from inventory where transid='" + box + "'"),
+              "Q1:2:0,Q1:10:1");
+    EXPECT_TRUE(balanced(box));
+    EXPECT_NEAR(net(box, "41.001"), -boxgross, 1e-6);
+    EXPECT_NEAR(net(box, "51.001"), 2 * 4000 + 10 * cupcost, 1e-6);
+    EXPECT_EQ(value("select 0e0+round(sum(invin-invout),4) from inventory where productid in ('Q1','Q3')"), "0");
+}
+
+} // namespace
