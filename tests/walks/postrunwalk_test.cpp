@@ -19,6 +19,8 @@
 #include <QProgressBar>
 #include <QTimer>
 
+#include <algorithm>
+
 #include <unistd.h>
 
 namespace {
@@ -383,6 +385,121 @@ TEST_F(PostRunWalk, AShortRangePostsNothingAndPreparesTheStockItNeedsPackagesAnd
     EXPECT_NEAR(net(box, "41.001"), -boxgross, 1e-6);
     EXPECT_NEAR(net(box, "51.001"), 2 * 4000 + 10 * cupcost, 1e-6);
     EXPECT_EQ(value("select 0e0+round(sum(invin-invout),4) from inventory where productid in ('Q1','Q3')"), "0");
+}
+
+// Two sales of a cup stored by a cashier kept to the head office (allowed,
+// by default and locked, the branch beside it), the first with a tea in
+// packs of two. The posting window: today in both dates, the head office
+// alone in the list, the list out of reach. Dates typed wrong are refused
+// and the box keeps today; a first date after the last is told; yesterday,
+// with nothing stored, says so. With the head office's books closed through
+// today the run posts neither sale and says why; the books open again but
+// the pack struck from the units, the first is refused at its pack with
+// nothing of its cup left written, the second posts.
+TEST_F(PostRunWalk, WhatTheRunCannotPostIsToldAndNothingOfItIsWritten)
+{
+    lot("Q1", "QA", 5, 4000, 3, 1);
+    lot("Q2", "QT", 10, 6000, 2, 3);
+    exec("insert into units (unit,quantity,qtyfrom,description) values ('PAK',2,'PCS','Pack of two')");
+    tfrmsalesposfo *pos = clerktill({{Q("003001"), Q("HO")}, {Q("003002"), Q("HO")}, {Q("003003"), Q("True")}});
+    ASSERT_NE(pos, nullptr) << s(messages.join(u'\n'));
+    QTimer watchdog;
+    watchstuck(watchdog);
+
+    const std::string first = newsale(pos);
+    ring(pos, "Q1");
+    ring(pos, "Q2", nullptr, "PAK");
+    paysave(pos, first, "999999");
+    const std::string second = newsale(pos);
+    ring(pos, "Q1");
+    paysave(pos, second, "10000");
+    ASSERT_EQ(value("select group_concat(unit order by transid) from salesdetail where salesid='" + first + "'"),
+              "PCS,PAK");
+    pos->close();
+    QApplication::processEvents();
+
+    auto *w = openmenu<tfrmpostingposfo>("sales|frmpostingpos");
+    ASSERT_NE(w, nullptr) << s(messages.join(u'\n'));
+    const QDate today = QDate::currentDate();
+    EXPECT_EQ(w->wdate1->date(), today);
+    EXPECT_EQ(w->wdate2->date(), today);
+    ASSERT_EQ(w->wdivision->count(), 1);
+    EXPECT_EQ(s(w->wdivision->currentData().toString()), "HO");
+    EXPECT_FALSE(w->wdivision->isEnabled());
+    EXPECT_EQ(w->wdivision->focusPolicy(), Qt::NoFocus);
+
+    // letters, a minus, a date past any calendar, nothing: today stays
+    struct typed {
+        const char *keys;
+        bool told;
+    };
+    for (const typed &t : {typed{"ab", true}, typed{"-3", true}, typed{"99999999", true}, typed{"", false}}) {
+        for (kit::DateEdit *box : {w->wdate1, w->wdate2}) {
+            SCOPED_TRACE(std::string(t.keys) + " in " + s(box->objectName()));
+            activate(w);
+            QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(box->width() / 4, box->height() / 2));
+            QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier);
+            QTest::keyClick(box, Qt::Key_Backspace);
+            messages.clear();
+            QTest::keyClicks(box, Q(t.keys));
+            key(w, Qt::Key_Tab);
+            EXPECT_EQ(box->date(), today);
+            EXPECT_EQ(!messages.isEmpty(), t.told) << s(messages.join(u'|'));
+        }
+    }
+    typedate(w, w->wdate1, today.addDays(1));
+    messages.clear();
+    QTest::mouseClick(w->btnprocess, Qt::LeftButton);
+    QApplication::processEvents();
+    EXPECT_EQ(messages.size(), 1);
+    EXPECT_TRUE(!messages.isEmpty() && messages.front().startsWith(getstr(Q("str_daterange"))))
+        << s(messages.join(u'|'));
+    // a day with nothing stored
+    typedate(w, w->wdate2, today.addDays(-1));
+    typedate(w, w->wdate1, today.addDays(-1));
+    messages.clear();
+    QTest::mouseClick(w->btnprocess, Qt::LeftButton);
+    QApplication::processEvents();
+    EXPECT_EQ(messages, QStringList{getstr(Q("str_nosalestopost"))});
+    EXPECT_EQ(s(w->tlabel2->text()), s(getlabel(Q("lbl_postingtotal"))) + " 0");
+    EXPECT_EQ(unposted(), "2");
+    typedate(w, w->wdate2, today);
+    typedate(w, w->wdate1, today);
+
+
+    // the accountant closes the head office's books through today
+    exec("insert into journalclose (jtid,jtdate,jttime,accountid,division) values ('CL-1',curdate(),'23:59:59',"
+         "'31.002','HO')");
+    activate(w);
+    messages.clear();
+    QTest::mouseClick(w->btnprocess, Qt::LeftButton);
+    QApplication::processEvents();
+    EXPECT_EQ(unposted(), "2");
+    EXPECT_EQ(written({first, second}), "0/0");
+    ASSERT_EQ(messages.size(), 1);
+    const QStringList told = messages.front().split(u'\n');
+    EXPECT_EQ(s(told.value(0)), s(getstr(Q("str_postingdone"))) + " 0/2");
+    for (const std::string &id : {first, second})
+        EXPECT_TRUE(std::any_of(told.begin(), told.end(), [&](const QString &l) {
+            return l.startsWith(Q(id.c_str()) + Q(": ")) && l.contains(Q("CL-1"));
+        })) << id << "\n" << s(messages.front());
+
+    exec("delete from journalclose");
+    exec("delete from units where unit='PAK'");
+    // the units are read as the program connects: logged in again
+    ASSERT_TRUE(relogin(clerk, clerkpw)) << s(messages.join(u'\n'));
+    w = run();
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(value("select group_concat(posted order by salesid) from sales where salesid in ('" + first + "','" +
+                    second + "')"),
+              "0,1");
+    EXPECT_EQ(written({first}), "0/0");
+    EXPECT_EQ(stock(second), "Q1:1@4000:QA");
+    EXPECT_TRUE(balanced(second));
+    ASSERT_EQ(messages.size(), 1);
+    EXPECT_TRUE(messages.front().startsWith(getstr(Q("str_postingdone")) + Q(" 1/2"))) << s(messages.front());
+    EXPECT_TRUE(messages.front().contains(Q(first.c_str()) + Q(": "))) << s(messages.front());
+    EXPECT_TRUE(messages.front().contains(Q("PAK"))) << s(messages.front());
 }
 
 } // namespace
