@@ -387,6 +387,104 @@ TEST_F(PostRunWalk, AShortRangePostsNothingAndPreparesTheStockItNeedsPackagesAnd
     EXPECT_EQ(value("select 0e0+round(sum(invin-invout),4) from inventory where productid in ('Q1','Q3')"), "0");
 }
 
+// The hotel buys a cup (10,000 and its VAT of 1,100) billed to the shop
+// Toko Makmur, 100 off the sale: 11,000, of which 4,000 by a cheque not
+// yet cleared and the rest left owing. The run books one line owed by the
+// shop on its own receivable account, the cheque's 4,000 and the 7,000
+// together, and the sale's discount on the hotel's discount account.
+TEST_F(PostRunWalk, TheRestAndTheChequeNotClearedAreOwedByTheBillToInOneLine)
+{
+    lot("Q1", "QA", 3, 4000, 3, 1);
+    exec("update customer set receivableacc='12.002' where id='C0002'");
+    exec("update customer set salesdiscacc='52.003' where id='C0003'");
+    tfrmsalesposfo *pos = clerktill({{Q("023002"), Q("C0003")}});
+    ASSERT_NE(pos, nullptr) << s(messages.join(u'\n'));
+    QTimer watchdog;
+    watchstuck(watchdog);
+    const std::string id = newsale(pos);
+    EXPECT_TRUE(ingeneraldata(pos, [&](tfrmothersposfo *d) {
+        type(d->wbillto, Q("C0002"));
+        QTest::keyClick(d->wbillto, Qt::Key_Tab);
+        QApplication::processEvents();
+        QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : d, Qt::Key_Escape);
+        QApplication::processEvents();
+    }));
+    ring(pos, "Q1");
+    activate(pos);
+    QTest::mouseClick(pos->wvaluedisc2, Qt::LeftButton);
+    QTest::keyClick(pos->wvaluedisc2, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(pos->wvaluedisc2, Q("100"));
+    QTest::keyClick(pos->wvaluedisc2, Qt::Key_Tab);
+    settle();
+    EXPECT_EQ(s(pos->wsalesnet->text()), "11,000.0");
+    bool refshown = false;
+    ASSERT_TRUE(inpayments(pos, [&](tfrmpaymentposfo *dialog, kit::DbGrid *grid) {
+        if (grid->model()->rowCount() == 0)
+            firstline(grid);
+        onpaymentref("CHQ 31", "4000", refshown, [](tpaymentreffo *ref) {
+            ref->waccepted->setFocus();
+            if (ref->waccepted->isChecked())
+                QTest::keyClick(ref->waccepted, Qt::Key_Space);
+            EXPECT_FALSE(ref->waccepted->isChecked());
+        });
+        EXPECT_TRUE(typecell(grid, 0, "paymenttype", Q("3")));
+        EXPECT_TRUE(refshown);
+        activate(dialog);
+        QTest::mouseClick(dialog->btncancel, Qt::LeftButton);
+        QApplication::processEvents();
+    }));
+    messages.clear();
+    poskey(pos, Qt::Key_F3);
+    ASSERT_EQ(pos->state(), tposstate::saved) << s(messages.join(u'\n'));
+    ASSERT_EQ(value("select concat_ws('|',billto,posted) from sales where salesid='" + id + "'"), "C0002|0");
+    ASSERT_EQ(value("select concat_ws('|',paymenttype,0e0+debit,accepted) from salespayments where salesid='" + id +
+                    "'"),
+              "3|4000|0");
+    pos->close();
+    QApplication::processEvents();
+
+    ASSERT_NE(run(), nullptr);
+    ASSERT_EQ(unposted(), "0") << s(messages.join(u'\n'));
+    EXPECT_TRUE(balanced(id));
+    EXPECT_EQ(journal(id), "12.002:11000:0 13.001:0:4000 21.004:0:1100 41.001:0:10000 51.001:4000:0 52.003:100:0");
+    EXPECT_EQ(value("select count(*) from journaltrans where jtid='" + id + "' and accountid='12.002'"), "1");
+    EXPECT_EQ(value("select concat_ws('|',0e0+giroin,accepted) from customergiro where transid='" + id + "'"),
+              "4000|0");
+}
+
+// A company that keeps goods received before their purchase out of its
+// lots and counts what a delivery order took only once it is invoiced:
+// five cups received four days back (the oldest), three bought three days
+// back of which a delivery order took all three. A sale of three cups is
+// covered, and the run takes them from the bought lot at its 4,000: the
+// received lot stays whole, the delivery order's three count as there.
+TEST_F(PostRunWalk, TheRunsLotsLeaveOutGoodsReceivedBeforeTheirPurchaseAndDeliveredOnOrder)
+{
+    exec("update company set salesordertoinventory=0,protectbeforepurchase=1");
+    lot("Q1", "QA", 3, 4000, 3, 2);
+    exec("set foreign_key_checks=0");
+    exec("insert into inventory (transid,transdate,division,departement,supplier,productid,snproduct,invin,invout,"
+         "invvalue,reference,datereference,transtype) values "
+         "('GR1',now()-interval 4 day,'HO','WH','','Q1','',5,0,3000,'GR1','2026010100000001',16),"
+         "('DO1',now()-interval 1 day,'HO','WH','','Q1','',0,3,4000,'QA','2026010100000002',10)");
+    exec("set foreign_key_checks=1");
+    tfrmsalesposfo *pos = clerktill();
+    ASSERT_NE(pos, nullptr) << s(messages.join(u'\n'));
+    QTimer watchdog;
+    watchstuck(watchdog);
+    const std::string id = newsale(pos);
+    ring(pos, "Q1", "3");
+    paysave(pos, id, "30000");
+    pos->close();
+    QApplication::processEvents();
+    ASSERT_NE(run(), nullptr);
+    ASSERT_EQ(unposted(), "0") << s(messages.join(u'\n'));
+    EXPECT_EQ(stock(id), "Q1:3@4000:QA");
+    EXPECT_TRUE(balanced(id));
+    EXPECT_DOUBLE_EQ(net(id, "51.001"), 12000);
+    EXPECT_DOUBLE_EQ(net(id, "13.001"), -12000);
+}
+
 // Two sales of a cup stored by a cashier kept to the head office (allowed,
 // by default and locked, the branch beside it), the first with a tea in
 // packs of two. The posting window: today in both dates, the head office
