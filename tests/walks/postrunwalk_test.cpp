@@ -126,6 +126,48 @@ protected:
         activate(pos);
         pos->wid->setFocus();
     }
+    // A delivery of `amount` charged in the expenses dialog, opened from
+    // the additional menu (F10, its first entry), its first row typed.
+    void delivery(tfrmsalesposfo *pos, const char *amount)
+    {
+        bool shown = false;
+        onmodal([&](QWidget &modal) {
+            if (qstrcmp(modal.metaObject()->className(), "tfrmexpensesposfo") != 0)
+                return false;
+            shown = true;
+            activate(&modal);
+            auto *grid = modal.findChild<kit::DbGrid *>(QStringLiteral("wgridexpenses"));
+            EXPECT_NE(grid, nullptr);
+            if (grid) {
+                if (grid->model()->rowCount() == 0)
+                    firstline(grid);
+                EXPECT_TRUE(typecell(grid, 0, "salesexpid", Q("1")));
+                EXPECT_TRUE(typecell(grid, 0, "debit", Q(amount)));
+            }
+            if (auto *close = modal.findChild<QPushButton *>(QStringLiteral("btncancel")))
+                QTest::mouseClick(close, Qt::LeftButton);
+            QApplication::processEvents();
+            return true;
+        });
+        activate(pos);
+        pos->wid->setFocus();
+        key(pos, Qt::Key_F10);
+        ASSERT_EQ(QApplication::activePopupWidget(), pos->mnuadditional);
+        QTest::keyClick(pos->mnuadditional, Qt::Key_Down);
+        QTest::keyClick(pos->mnuadditional, Qt::Key_Return);
+        settle();
+        EXPECT_TRUE(shown);
+    }
+    // The sale's own discount typed as an amount.
+    void salediscount(tfrmsalesposfo *pos, const char *amount)
+    {
+        activate(pos);
+        QTest::mouseClick(pos->wvaluedisc2, Qt::LeftButton);
+        QTest::keyClick(pos->wvaluedisc2, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(pos->wvaluedisc2, Q(amount));
+        QTest::keyClick(pos->wvaluedisc2, Qt::Key_Tab);
+        settle();
+    }
     // `amount` tendered and the sale saved (F3), stored unposted.
     void paysave(tfrmsalesposfo *pos, const std::string &id, const char *amount)
     {
@@ -148,10 +190,16 @@ protected:
         activate(w);
         if (from.isValid())
             typedate(w, w->wdate1, from);
+        process(w);
+        return w;
+    }
+    // Process clicked in the posting window, what it tells caught afresh.
+    void process(tfrmpostingposfo *w)
+    {
+        activate(w);
         messages.clear();
         QTest::mouseClick(w->btnprocess, Qt::LeftButton);
         QApplication::processEvents();
-        return w;
     }
     // Sales still waiting and what any sale of `ids` wrote.
     std::string unposted() { return value("select count(*) from sales where posted=0"); }
@@ -191,42 +239,8 @@ TEST_F(PostRunWalk, TheRunPostsEachSaleWithItsTaxesDiscountsExpenseAndRestOwed)
     ring(pos, "Q1", "2", nullptr, "1000");
     ring(pos, "Q2");
     ring(pos, "SV");
-    // the delivery from the additional menu (F10, its first entry)
-    bool shown = false;
-    onmodal([&](QWidget &modal) {
-        if (qstrcmp(modal.metaObject()->className(), "tfrmexpensesposfo") != 0)
-            return false;
-        shown = true;
-        activate(&modal);
-        auto *grid = modal.findChild<kit::DbGrid *>(QStringLiteral("wgridexpenses"));
-        EXPECT_NE(grid, nullptr);
-        if (grid) {
-            if (grid->model()->rowCount() == 0)
-                firstline(grid);
-            EXPECT_TRUE(typecell(grid, 0, "salesexpid", Q("1")));
-            EXPECT_TRUE(typecell(grid, 0, "debit", Q("700")));
-        }
-        if (auto *close = modal.findChild<QPushButton *>(QStringLiteral("btncancel")))
-            QTest::mouseClick(close, Qt::LeftButton);
-        QApplication::processEvents();
-        return true;
-    });
-    activate(pos);
-    pos->wid->setFocus();
-    key(pos, Qt::Key_F10);
-    QWidget *menu = QApplication::activePopupWidget();
-    ASSERT_EQ(menu, pos->mnuadditional);
-    QTest::keyClick(menu, Qt::Key_Down);
-    QTest::keyClick(menu, Qt::Key_Return);
-    settle();
-    ASSERT_TRUE(shown);
-    // the sale's own 500 off
-    activate(pos);
-    QTest::mouseClick(pos->wvaluedisc2, Qt::LeftButton);
-    QTest::keyClick(pos->wvaluedisc2, Qt::Key_A, Qt::ControlModifier);
-    QTest::keyClicks(pos->wvaluedisc2, Q("500"));
-    QTest::keyClick(pos->wvaluedisc2, Qt::Key_Tab);
-    settle();
+    delivery(pos, "700");
+    salediscount(pos, "500");
     EXPECT_EQ(s(pos->wsalesnet->text()), "37,290.0");
     paysave(pos, first, "30000");
     ASSERT_EQ(value("select group_concat(concat_ws('|',productid,0e0+salesqty,0e0+grossamount,0e0+valuedisc,"
@@ -356,10 +370,7 @@ TEST_F(PostRunWalk, AShortRangePostsNothingAndPreparesTheStockItNeedsPackagesAnd
     const double saucercost = std::stod(value("select invvalue from inventory where transid='" + adj +
                                               "' and productid='Q3'"));
 
-    activate(w);
-    messages.clear();
-    QTest::mouseClick(w->btnprocess, Qt::LeftButton);
-    QApplication::processEvents();
+    process(w);
     ASSERT_EQ(unposted(), "0") << s(messages.join(u'\n'));
     // three sets: 3 cups of the old lot, 6 saucers (its 4, then 2 of the
     // adjustment's), on the cup's and the saucer's own accounts
@@ -410,12 +421,7 @@ TEST_F(PostRunWalk, TheRestAndTheChequeNotClearedAreOwedByTheBillToInOneLine)
         QApplication::processEvents();
     }));
     ring(pos, "Q1");
-    activate(pos);
-    QTest::mouseClick(pos->wvaluedisc2, Qt::LeftButton);
-    QTest::keyClick(pos->wvaluedisc2, Qt::Key_A, Qt::ControlModifier);
-    QTest::keyClicks(pos->wvaluedisc2, Q("100"));
-    QTest::keyClick(pos->wvaluedisc2, Qt::Key_Tab);
-    settle();
+    salediscount(pos, "100");
     EXPECT_EQ(s(pos->wsalesnet->text()), "11,000.0");
     bool refshown = false;
     ASSERT_TRUE(inpayments(pos, [&](tfrmpaymentposfo *dialog, kit::DbGrid *grid) {
@@ -450,6 +456,52 @@ TEST_F(PostRunWalk, TheRestAndTheChequeNotClearedAreOwedByTheBillToInOneLine)
     EXPECT_EQ(value("select count(*) from journaltrans where jtid='" + id + "' and accountid='12.002'"), "1");
     EXPECT_EQ(value("select concat_ws('|',0e0+giroin,accepted) from customergiro where transid='" + id + "'"),
               "4000|0");
+}
+
+// A cup sold with a delivery charged (700) by a cashier who may charge
+// every kind. Run by a clerk who may charge the adjustments alone, the
+// delivery's account is not his to post to: the sale is refused naming
+// the kind, stays unposted and nothing of it is written. The cashier's own
+// run posts it, the delivery earned on its account.
+TEST_F(PostRunWalk, AnExpenseKindOutsideTheRunnersListIsRefusedAndTheCashiersRunPostsIt)
+{
+    lot("Q1", "QA", 3, 4000, 3, 1);
+    const QString poster = QStringLiteral("prx") + QString::number(::getpid());
+    const QString posterpw = QStringLiteral("post 18");
+    tilloptions(headoffice() + "[frmoptionsposfo.wposted]\nvalue=0\n");
+    start();
+    ASSERT_FALSE(HasFatalFailure());
+    saveclerk(poster, posterpw, {{Q("029003"), Q("2")}});
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_TRUE(relogin(user, password)) << s(messages.join(u'\n'));
+    saveclerk(clerk, clerkpw);
+    ASSERT_FALSE(HasFatalFailure());
+    tfrmsalesposfo *pos = till();
+    ASSERT_NE(pos, nullptr) << s(messages.join(u'\n'));
+    QTimer watchdog;
+    watchstuck(watchdog);
+    const std::string id = newsale(pos);
+    ring(pos, "Q1");
+    delivery(pos, "700");
+    paysave(pos, id, "10700");
+    ASSERT_EQ(value("select concat_ws('|',salesexpid,0e0+debit) from salesexpensesdetail where salesid='" + id + "'"),
+              "1|700");
+    pos->close();
+    QApplication::processEvents();
+
+    ASSERT_TRUE(relogin(poster, posterpw)) << s(messages.join(u'\n'));
+    ASSERT_NE(run(), nullptr);
+    EXPECT_EQ(unposted(), "1");
+    EXPECT_EQ(written({id}), "0/0");
+    ASSERT_EQ(messages.size(), 1);
+    EXPECT_TRUE(messages.front().startsWith(getstr(Q("str_postingdone")) + Q(" 0/1"))) << s(messages.front());
+    EXPECT_TRUE(messages.front().contains(Q(id.c_str()) + Q(": ") + getstr(Q("str_notfound")))) << s(messages.front());
+
+    ASSERT_TRUE(relogin(clerk, clerkpw)) << s(messages.join(u'\n'));
+    ASSERT_NE(run(), nullptr);
+    ASSERT_EQ(unposted(), "0") << s(messages.join(u'\n'));
+    EXPECT_TRUE(balanced(id));
+    EXPECT_EQ(journal(id), "11.001:10700:0 13.001:0:4000 41.001:0:10000 42.001:0:700 51.001:4000:0");
 }
 
 // A company that keeps goods received before their purchase out of its
@@ -546,18 +598,14 @@ TEST_F(PostRunWalk, WhatTheRunCannotPostIsToldAndNothingOfItIsWritten)
         }
     }
     typedate(w, w->wdate1, today.addDays(1));
-    messages.clear();
-    QTest::mouseClick(w->btnprocess, Qt::LeftButton);
-    QApplication::processEvents();
+    process(w);
     EXPECT_EQ(messages.size(), 1);
     EXPECT_TRUE(!messages.isEmpty() && messages.front().startsWith(getstr(Q("str_daterange"))))
         << s(messages.join(u'|'));
     // a day with nothing stored
     typedate(w, w->wdate2, today.addDays(-1));
     typedate(w, w->wdate1, today.addDays(-1));
-    messages.clear();
-    QTest::mouseClick(w->btnprocess, Qt::LeftButton);
-    QApplication::processEvents();
+    process(w);
     EXPECT_EQ(messages, QStringList{getstr(Q("str_nosalestopost"))});
     EXPECT_EQ(s(w->tlabel2->text()), s(getlabel(Q("lbl_postingtotal"))) + " 0");
     EXPECT_EQ(unposted(), "2");
@@ -568,10 +616,7 @@ TEST_F(PostRunWalk, WhatTheRunCannotPostIsToldAndNothingOfItIsWritten)
     // the accountant closes the head office's books through today
     exec("insert into journalclose (jtid,jtdate,jttime,accountid,division) values ('CL-1',curdate(),'23:59:59',"
          "'31.002','HO')");
-    activate(w);
-    messages.clear();
-    QTest::mouseClick(w->btnprocess, Qt::LeftButton);
-    QApplication::processEvents();
+    process(w);
     EXPECT_EQ(unposted(), "2");
     EXPECT_EQ(written({first, second}), "0/0");
     ASSERT_EQ(messages.size(), 1);
