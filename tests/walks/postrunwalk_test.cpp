@@ -11,6 +11,7 @@
 #include "inventory/frminventoryadjust.h"
 #include "kit/widgets/dateedit.h"
 #include "pos/frmoptionspos.h"
+#include "pos/frmposrows.h"
 #include "tests/walks/tillwalk.h"
 
 #include <QComboBox>
@@ -20,6 +21,7 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <tuple>
 
 #include <unistd.h>
 
@@ -396,6 +398,99 @@ TEST_F(PostRunWalk, AShortRangePostsNothingAndPreparesTheStockItNeedsPackagesAnd
     EXPECT_NEAR(net(box, "41.001"), -boxgross, 1e-6);
     EXPECT_NEAR(net(box, "51.001"), 2 * 4000 + 10 * cupcost, 1e-6);
     EXPECT_EQ(value("select 0e0+round(sum(invin-invout),4) from inventory where productid in ('Q1','Q3')"), "0");
+}
+
+// The hotel buys a cup (10,000 with its VAT of 1,100) and a tea (11,000,
+// 10% of it tax), and each gets an extra tax row: the cup's VAT once more,
+// 1,100 on the cup's tax account, and the tea's included 10%, 1,000 out of
+// the tea's revenue onto its tax account. A cup sold at the branch waits:
+// the head office's run neither counts nor posts it, and the branch's run
+// finds no cup there and posts nothing.
+TEST_F(PostRunWalk, ExtraTaxesGoToTheirProductsAccountsAndABranchSaleWaitsForTheBranchsRun)
+{
+    lot("Q1", "QA", 3, 4000, 3, 1);
+    lot("Q2", "QT", 10, 6000, 2, 3);
+    tfrmsalesposfo *pos = clerktill({{Q("023002"), Q("C0003")}});
+    ASSERT_NE(pos, nullptr) << s(messages.join(u'\n'));
+    QTimer watchdog;
+    watchstuck(watchdog);
+    const std::string id = newsale(pos);
+    ring(pos, "Q1");
+    ring(pos, "Q2");
+    bool shown = false;
+    onmodal([&](QWidget &modal) {
+        auto *d = qobject_cast<tfrmtaxposfo *>(&modal);
+        if (!d)
+            return false;
+        shown = true;
+        activate(d);
+        for (const auto &[row, product, tax] : {std::tuple<int, const char *, const char *>{0, "Q1", "1"},
+                                                {1, "Q2", "8"}}) {
+            newline(d->wgridtax);
+            EXPECT_TRUE(typecell(d->wgridtax, row, "productid", Q(product))) << product;
+            EXPECT_TRUE(typecell(d->wgridtax, row, "taxid", Q(tax))) << product;
+        }
+        QTest::mouseClick(d->btncancel, Qt::LeftButton);
+        QApplication::processEvents();
+        return true;
+    });
+    activate(pos);
+    pos->wid->setFocus();
+    key(pos, Qt::Key_F10);
+    ASSERT_EQ(QApplication::activePopupWidget(), pos->mnuadditional);
+    for (Qt::Key k : {Qt::Key_Down, Qt::Key_Down, Qt::Key_Return})
+        QTest::keyClick(pos->mnuadditional, k);
+    settle();
+    ASSERT_TRUE(shown);
+    paysave(pos, id, "999999");
+    ASSERT_EQ(value("select group_concat(concat_ws('|',productid,0e0+grossamount,taxid) order by transid) from "
+                    "salesextratax where salesid='" + id + "'"),
+              "Q1|10000|1,Q2|11000|8");
+    // what the till put on the extra taxes is what is paid: the rest, the
+    // payment and the taxes balance whatever it holds
+    const double paid = std::stod(value("select sum(debit) from salespayments where salesid='" + id + "'"));
+
+    newsale(pos);
+    EXPECT_TRUE(ingeneraldata(pos, [&](tfrmothersposfo *d) {
+        d->wdivision->setFocus();
+        EXPECT_TRUE(d->wdivision->hasFocus());
+        // the list by id: the branch above the head office
+        QTest::keyClick(d->wdivision, Qt::Key_Up);
+        QApplication::processEvents();
+        EXPECT_EQ(s(d->wdivision->currentData().toString()), "BR");
+        activate(d);
+        QTest::keyClick(d, Qt::Key_Escape);
+        QApplication::processEvents();
+    }));
+    // numbered by the branch's counter
+    const std::string branch = s(pos->wtransid->text());
+    ring(pos, "Q1");
+    paysave(pos, branch, "999999");
+    ASSERT_EQ(value("select division from sales where salesid='" + branch + "'"), "BR");
+    pos->close();
+    QApplication::processEvents();
+
+    tfrmpostingposfo *w = run();
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(value("select concat((select posted from sales where salesid='" + id + "'),(select posted from sales "
+                    "where salesid='" + branch + "'))"),
+              "10")
+        << s(messages.join(u'\n'));
+    EXPECT_EQ(s(w->tlabel2->text()), s(getlabel(Q("lbl_postingtotal"))) + " 1");
+    EXPECT_TRUE(balanced(id));
+    EXPECT_DOUBLE_EQ(net(id, "21.004"), -1100 - 1100);
+    EXPECT_DOUBLE_EQ(net(id, "14.001"), -1000 - 1000);
+    EXPECT_DOUBLE_EQ(net(id, "41.004"), -11000 + 1000 + 1000);
+    EXPECT_DOUBLE_EQ(net(id, "41.001"), -10000);
+    EXPECT_DOUBLE_EQ(net(id, "11.001"), paid);
+    EXPECT_EQ(written({branch}), "0/0");
+
+    choose(w->wdivision, "BR");
+    process(w);
+    EXPECT_EQ(messages, QStringList{getstr(Q("str_posposting1")) + u'\n' + getstr(Q("str_posposting2")) + u'\n' +
+                                    getstr(Q("str_posposting3"))});
+    EXPECT_EQ(value("select posted from sales where salesid='" + branch + "'"), "0");
+    EXPECT_EQ(written({branch}), "0/0");
 }
 
 // The hotel buys a cup (10,000 and its VAT of 1,100) billed to the shop
