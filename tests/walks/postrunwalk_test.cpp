@@ -493,6 +493,38 @@ TEST_F(PostRunWalk, ExtraTaxesGoToTheirProductsAccountsAndABranchSaleWaitsForThe
     EXPECT_EQ(written({branch}), "0/0");
 }
 
+// Two teas at 11,000, 10% of the price tax: one from the shop's own lot
+// (6,000), the next from a lot a supplier left on consignment (5,000). The
+// run splits the line by its lots: half the revenue, 11,000, on the tea's
+// sales account and half on its consignment revenue, the 2,000 of tax
+// taken out of each half alike; the own tea's cost to the cost of goods,
+// the consigned one's owed to the supplier out of the consignment revenue.
+TEST_F(PostRunWalk, ATaxIncludedLineHalfFromAConsignedLotSplitsItsRevenueAndTaxByItsLots)
+{
+    exec("update product set consignrevenueacc='51.002' where id='Q2'");
+    lot("Q2", "QT", 1, 6000, 3, 1);
+    exec("set foreign_key_checks=0");
+    exec("insert into inventory (transid,transdate,division,departement,supplier,productid,snproduct,invin,invout,"
+         "invvalue,reference,datereference,transtype) values ('CS2',now()-interval 2 day,'HO','WH','V0001','Q2','',1,0,"
+         "5000,'CS2','2026010100000002',19)");
+    exec("set foreign_key_checks=1");
+    tfrmsalesposfo *pos = clerktill({{Q("023002"), Q("C0003")}});
+    ASSERT_NE(pos, nullptr) << s(messages.join(u'\n'));
+    QTimer watchdog;
+    watchstuck(watchdog);
+    const std::string id = newsale(pos);
+    ring(pos, "Q2", "2");
+    paysave(pos, id, "22000");
+    pos->close();
+    QApplication::processEvents();
+    ASSERT_NE(run(), nullptr);
+    ASSERT_EQ(unposted(), "0") << s(messages.join(u'\n'));
+    EXPECT_EQ(stock(id), "Q2:1@5000:CS2 Q2:1@6000:QT");
+    EXPECT_TRUE(balanced(id));
+    EXPECT_EQ(journal(id), "11.001:22000:0 13.001:0:6000 14.001:0:2000 21.002:0:5000 41.004:0:10000 51.001:6000:0 "
+                           "51.002:0:5000");
+}
+
 // The hotel buys a cup (10,000 and its VAT of 1,100) billed to the shop
 // Toko Makmur, 100 off the sale: 11,000, of which 4,000 by a cheque not
 // yet cleared and the rest left owing. The run books one line owed by the
