@@ -37,7 +37,8 @@ protected:
     {
         TillWalk::SetUp();
         clerk = QStringLiteral("prw") + QString::number(::getpid());
-        clerks << clerk;
+        poster = QStringLiteral("prx") + QString::number(::getpid());
+        clerks << clerk << poster;
         // Cups with the added VAT (11%), tea whose price holds a 10% tax,
         // an installation (a service), saucers and a gift set of one cup
         // and two saucers; the set's own stock accounts stay unused.
@@ -83,6 +84,21 @@ protected:
         if (pos)
             EXPECT_FALSE(pos->frmoptionsposfo->wposted->isChecked());
         return pos;
+    }
+    // As clerktill(), with a second clerk `poster` saved first with
+    // `rights`, to run the posting.
+    tfrmsalesposfo *clerkandposter(const QHash<QString, QString> &rights)
+    {
+        tilloptions(headoffice() + "[frmoptionsposfo.wposted]\nvalue=0\n");
+        start();
+        if (HasFatalFailure())
+            return nullptr;
+        saveclerk(poster, posterpw, rights);
+        if (HasFatalFailure())
+            return nullptr;
+        EXPECT_TRUE(relogin(user, password)) << s(messages.join(u'\n'));
+        saveclerk(clerk, clerkpw);
+        return HasFatalFailure() ? nullptr : till();
     }
     // A new sale (F1); its number.
     std::string newsale(tfrmsalesposfo *pos)
@@ -214,8 +230,8 @@ protected:
                      ")),'/',(select count(*) from journaltrans where jtid in (" + in + ")))");
     }
 
-    QString clerk;
-    const QString clerkpw = QStringLiteral("post 17");
+    QString clerk, poster;
+    const QString clerkpw = QStringLiteral("post 17"), posterpw = QStringLiteral("post 18");
 };
 
 // A morning for the hotel (taxed): two cups less 1,000 with 11% VAT on the
@@ -593,17 +609,7 @@ TEST_F(PostRunWalk, TheRestAndTheChequeNotClearedAreOwedByTheBillToInOneLine)
 TEST_F(PostRunWalk, AnExpenseKindOutsideTheRunnersListIsRefusedAndTheCashiersRunPostsIt)
 {
     lot("Q1", "QA", 3, 4000, 3, 1);
-    const QString poster = QStringLiteral("prx") + QString::number(::getpid());
-    const QString posterpw = QStringLiteral("post 18");
-    tilloptions(headoffice() + "[frmoptionsposfo.wposted]\nvalue=0\n");
-    start();
-    ASSERT_FALSE(HasFatalFailure());
-    saveclerk(poster, posterpw, {{Q("029003"), Q("2")}});
-    ASSERT_FALSE(HasFatalFailure());
-    ASSERT_TRUE(relogin(user, password)) << s(messages.join(u'\n'));
-    saveclerk(clerk, clerkpw);
-    ASSERT_FALSE(HasFatalFailure());
-    tfrmsalesposfo *pos = till();
+    tfrmsalesposfo *pos = clerkandposter({{Q("029003"), Q("2")}});
     ASSERT_NE(pos, nullptr) << s(messages.join(u'\n'));
     QTimer watchdog;
     watchstuck(watchdog);
@@ -629,6 +635,30 @@ TEST_F(PostRunWalk, AnExpenseKindOutsideTheRunnersListIsRefusedAndTheCashiersRun
     ASSERT_EQ(unposted(), "0") << s(messages.join(u'\n'));
     EXPECT_TRUE(balanced(id));
     EXPECT_EQ(journal(id), "11.001:10700:0 13.001:0:4000 41.001:0:10000 42.001:0:700 51.001:4000:0");
+}
+
+// A sale stored for a clerk whose divisions name none the company has: his
+// posting window offers no division, and Process says the division may not
+// be empty and posts nothing.
+TEST_F(PostRunWalk, ARunWithoutADivisionIsRefused)
+{
+    lot("Q1", "QA", 3, 4000, 3, 1);
+    tfrmsalesposfo *pos = clerkandposter({{Q("003001"), Q("ZZ")}});
+    ASSERT_NE(pos, nullptr) << s(messages.join(u'\n'));
+    QTimer watchdog;
+    watchstuck(watchdog);
+    const std::string id = newsale(pos);
+    ring(pos, "Q1");
+    paysave(pos, id, "11100");
+    pos->close();
+    QApplication::processEvents();
+    ASSERT_TRUE(relogin(poster, posterpw)) << s(messages.join(u'\n'));
+    tfrmpostingposfo *w = run();
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(w->wdivision->count(), 0);
+    EXPECT_EQ(messages, QStringList{getlabel(Q("lbl_division")) + getstr(Q("str_notblank"))});
+    EXPECT_EQ(unposted(), "1");
+    EXPECT_EQ(written({id}), "0/0");
 }
 
 // A company that keeps goods received before their purchase out of its
