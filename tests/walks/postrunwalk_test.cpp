@@ -320,7 +320,8 @@ TEST_F(PostRunWalk, TheRunPostsEachSaleWithItsTaxesDiscountsExpenseAndRestOwed)
 // not cover the 15 and 6 the range needs: run from yesterday, nothing is
 // posted, the three texts are told and a stock adjustment of yesterday at
 // midnight counts 15 cups and 6 saucers in the main store, nothing for the
-// installation. That adjustment saved and posted, the run posts both: the
+// installation; run again before it is saved, the counts stay the same.
+// That adjustment saved and posted, the run posts both: the
 // sets' cups and saucers leave on their own accounts, the first sale
 // taking the oldest lots, the box of cups what they left and the
 // adjustment's lot.
@@ -360,13 +361,22 @@ TEST_F(PostRunWalk, AShortRangePostsNothingAndPreparesTheStockItNeedsPackagesAnd
     EXPECT_EQ(adjust->wdate->date(), yesterday);
     EXPECT_EQ(s(adjust->wtime->text()).substr(0, 8), "00:00:00");
     kit::DataSet *d = adjust->module().sqlinventoryadjustdetail;
-    std::string counted;
-    for (d->first(); !d->eof(); d->next())
-        counted += (counted.empty() ? "" : " ") + s(d->fieldByName(Q("productid"))->asString()) + ":" +
-                   s(d->fieldByName(Q("departement"))->asString()) + ":" +
-                   s(d->fieldByName(Q("unit"))->asString()) + ":" +
-                   s(QString::number(d->fieldByName(Q("physical"))->asFloat()));
-    EXPECT_EQ(counted, "Q1:WH:PCS:15 Q3:WH:PCS:6");
+    auto counted = [d] {
+        std::string out;
+        for (d->first(); !d->eof(); d->next())
+            out += (out.empty() ? "" : " ") + s(d->fieldByName(Q("productid"))->asString()) + ":" +
+                   s(d->fieldByName(Q("departement"))->asString()) + ":" + s(d->fieldByName(Q("unit"))->asString()) +
+                   ":" + s(QString::number(d->fieldByName(Q("physical"))->asFloat()));
+        return out;
+    };
+    EXPECT_EQ(counted(), "Q1:WH:PCS:15 Q3:WH:PCS:6");
+    // run again before the adjustment is saved: the same counts, not twice
+    process(w);
+    EXPECT_EQ(unposted(), "2");
+    ASSERT_FALSE(messages.isEmpty());
+    EXPECT_EQ(messages.back(), getstr(Q("str_posposting1")) + u'\n' + getstr(Q("str_posposting2")) + u'\n' +
+                                   getstr(Q("str_posposting3")));
+    EXPECT_EQ(counted(), "Q1:WH:PCS:15 Q3:WH:PCS:6");
 
     // the adjustment numbered where it has no number, its contra account
     // typed, posted
