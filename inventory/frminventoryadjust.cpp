@@ -584,7 +584,7 @@ void tfrminventoryadjustfo::mnuinputqty_onexecute()
 
 bool tfrminventoryadjustfo::feedmissing(const QString &division, const QString &departement,
                                         const QString &productid, const QString &defunit, double qty,
-                                        const QDateTime &at)
+                                        const QDateTime &at, bool replace)
 {
     struct Fed {
         bool &flag;
@@ -617,18 +617,18 @@ bool tfrminventoryadjustfo::feedmissing(const QString &division, const QString &
             h->fieldByName(QString::fromLatin1(module_->family().timecolumn))->setValue(at.time());
         }
     }
-    const bool ok = module_->addcounted(productid, departement, defunit, qty);
+    const bool ok = module_->addcounted(productid, departement, defunit, qty, replace);
     showtotals();
     return ok;
 }
 
 bool feedinventoryadjust(const QString &division, const QString &departement, const QString &productid,
-                         const QString &defunit, double qty, const QDateTime &at)
+                         const QString &defunit, double qty, const QDateTime &at, bool replace)
 {
     if (!mainfo)
         return false;
     twindowvar &var = windowvariable(QStringLiteral("frminventoryadjustfo"));
     mainfo->showmdichild([] { return new tfrminventoryadjustfo(); }, var);
     auto *w = qobject_cast<tfrminventoryadjustfo *>(var.data());
-    return w && w->feedmissing(division, departement, productid, defunit, qty, at);
+    return w && w->feedmissing(division, departement, productid, defunit, qty, at, replace);
 }

@@ -58,9 +58,11 @@ public:
     // `division` when none is, dated `at` when that is given: a saved
     // document being edited ends its edit first); saving and posting stay
     // with the user. False when the departement is not one of the
-    // document's division, or the edit of a saved one did not end.
+    // document's division, or the edit of a saved one did not end. A line
+    // of that product already there gets the quantity added, or with
+    // `replace` in place of its count.
     bool feedmissing(const QString &division, const QString &departement, const QString &productid,
-                     const QString &defunit, double qty, const QDateTime &at = {});
+                     const QString &defunit, double qty, const QDateTime &at = {}, bool replace = false);
     // Set while the point-of-sale posting feeds a line: moving between
     // lines then looks no product up.
     bool fedbyposting = false;
@@ -124,4 +126,4 @@ private:
 // then brought forward) and feeds it as tfrminventoryadjustfo::feedmissing
 // does; the point-of-sale posting's way in.
 bool feedinventoryadjust(const QString &division, const QString &departement, const QString &productid,
-                         const QString &defunit, double qty, const QDateTime &at = {});
+                         const QString &defunit, double qty, const QDateTime &at = {}, bool replace = false);

@@ -182,9 +182,15 @@ bool tfrmpostingposfo::btnprocess_onexecute()
     check_ = checkpostingstock(conn, range, ctx.units, ctx.salesordertoinventory, ctx.protectbeforepurchase);
     if (!check_.ok()) {
         // nothing is posted; what is short is counted into a stock
-        // adjustment dated before the sales, for the user to save and post
+        // adjustment dated before the sales, for the user to save and post.
+        // A count holds what is there at the adjustment's moment, so a run
+        // made again before that adjustment is saved puts its count in place
+        // of the one an earlier run prepared, never on top of it (each
+        // product and departement comes once in a run, its units, serial
+        // numbers and package components already summed).
         for (const tshortstock &s : check_.shortages)
-            feedinventoryadjust(range.division, s.departement, s.productid, s.defunit, s.counted, check_.adjustat);
+            feedinventoryadjust(range.division, s.departement, s.productid, s.defunit, s.counted, check_.adjustat,
+                                true);
         say(getstr(QStringLiteral("str_posposting1")) + u'\n' + getstr(QStringLiteral("str_posposting2")) + u'\n' +
             getstr(QStringLiteral("str_posposting3")));
         return false;

@@ -828,7 +828,7 @@ int tinventoryadjustmodule::fill(const QString &productgroup, bool replace)
 }
 
 bool tinventoryadjustmodule::addcounted(const QString &productid, const QString &departement, const QString &unit,
-                                        double qty)
+                                        double qty, bool replace)
 {
     kit::SqlQuery *d = sqlinventoryadjustdetail;
     if (!sqlinventoryadjust->editing() || !d->active())
@@ -848,7 +848,7 @@ bool tinventoryadjustmodule::addcounted(const QString &productid, const QString 
         }
     if (found) {
         d->edit();
-        setfield(d, family().qtycolumn, num(d, family().qtycolumn) + qty);
+        setfield(d, family().qtycolumn, replace ? qty : num(d, family().qtycolumn) + qty);
         calculate();
         return postline();
     }

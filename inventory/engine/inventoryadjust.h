@@ -123,9 +123,11 @@ public:
     bool departementhaslines() const;
 
     // A quantity counted into the document being entered: added to the line
-    // of that product and departement, or a new line (the point-of-sale
-    // posting puts the quantity it could not take out of stock here).
-    bool addcounted(const QString &productid, const QString &departement, const QString &unit, double qty);
+    // of that product and departement (with `replace`, put in place of its
+    // count), or a new line (the point-of-sale posting puts the quantity it
+    // could not take out of stock here).
+    bool addcounted(const QString &productid, const QString &departement, const QString &unit, double qty,
+                    bool replace = false);
 
     // Saving and posting, each one transaction; false after a refusal or a
     // database error (message() "str_rollbackmsg", error() the database's

@@ -46,7 +46,12 @@ struct tshortstock {
     QString departement, productid, defunit;
     double need = 0;     // what the sales of the range take in all
     double shortage = 0; // what is missing at the worst moment
-    double counted = 0;  // the physical quantity of the adjustment line: what is there at its moment plus the shortage
+    // The physical quantity of the adjustment line: what is there at its
+    // moment plus the shortage. Not the whole need: a count says what is
+    // there, so stock already on hand is counted as such and only what is
+    // missing comes in (the two agree when nothing moves between the
+    // adjustment's moment and the sales).
+    double counted = 0;
 };
 
 struct tstockcheck {
