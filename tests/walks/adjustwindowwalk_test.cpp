@@ -64,17 +64,6 @@ protected:
         return b;
     }
     std::string shown(tdocframefo *w, const char *name) { return s(boxtext(box(w, name))); }
-    // The entry of a drop-down whose text is `text`, chosen by the keys,
-    // the box left with Tab.
-    void pickentry(tdocframefo *w, const char *name, const char *text)
-    {
-        auto *list = w->findChild<QComboBox *>(Q(name));
-        ASSERT_NE(list, nullptr) << name;
-        const int at = list->findText(Q(text));
-        ASSERT_GE(at, 0) << text << " not in " << name;
-        pickrow(list, at);
-        key(w, Qt::Key_Tab);
-    }
     static QStringList entries(QComboBox *list)
     {
         QStringList l;

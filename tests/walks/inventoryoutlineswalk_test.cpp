@@ -67,6 +67,21 @@ protected:
         firstline(o->wgrid);
     }
     kit::SqlQuery *lines(tfrminventoryoutfo *o) { return o->module().sqlinventoryoutdetail; }
+    // F3, the issue saved; its number.
+    std::string save(tfrminventoryoutfo *o)
+    {
+        key(o, Qt::Key_Escape);
+        messages.clear();
+        barkey(o, Qt::Key_F3);
+        EXPECT_FALSE(o->module().sqlinventoryout->editing()) << s(messages.join(u'\n'));
+        return s(o->wtransid->text());
+    }
+    // The issue's stock rows, one `fields` text each in `order`.
+    std::string stock(const std::string &id, const char *fields, const char *order)
+    {
+        return value(std::string("select group_concat(concat(") + fields + ") order by " + order +
+                     " separator ' ') from inventory where transid='" + id + "'");
+    }
     double qty(tfrminventoryoutfo *o) { return lines(o)->fieldByName(Q("qty"))->asFloat(); }
     // The cell typed into on the current line; what was said.
     std::string typed(tfrminventoryoutfo *o, const char *field, const char *text)
@@ -117,16 +132,10 @@ TEST_F(InventoryOutLinesWalk, EachQuantityIsHeldToWhatMayLeaveInItsLinesUnit)
     EXPECT_EQ(typed(o, "productid", "SALT"), "");
     EXPECT_EQ(typed(o, "qty", "3"), adjusted);
     EXPECT_EQ(qty(o), 0);
-    key(o, Qt::Key_Escape);
 
     // saved: the half dozen leaves as six pieces at 5,000
-    messages.clear();
-    barkey(o, Qt::Key_F3);
-    ASSERT_FALSE(o->module().sqlinventoryout->editing()) << s(messages.join(u'\n'));
-    const std::string id = s(o->wtransid->text());
-    EXPECT_EQ(value("select group_concat(concat(productid,':',0e0+invout,'@',0e0+invvalue) order by productid "
-                    "separator ' ') from inventory where transid='" + id + "'"),
-              "SOAP1:6@5000");
+    const std::string id = save(o);
+    EXPECT_EQ(stock(id, "productid,':',0e0+invout,'@',0e0+invvalue", "productid"), "SOAP1:6@5000");
     EXPECT_EQ(value("select group_concat(concat(productid,':',0e0+qty,':',unit) order by id separator ' ') from "
                     "inventoryoutdetail where transid='" + id + "'"),
               "SOAP1:0.5:DOZ WRAP:25:PCS SALT:0:PCS");
@@ -163,14 +172,8 @@ TEST_F(InventoryOutLinesWalk, ALineTakesTheSerialThatExpiresFirstAndAFreshLineTh
     EXPECT_EQ(s(lines(o)->fieldByName(Q("productid"))->asString()), "SOAP1");
     EXPECT_EQ(lines(o)->fieldByName(Q("expireddate"))->asDate(), QDate(2027, 2, 1));
     EXPECT_EQ(typed(o, "qty", "1"), "");
-    key(o, Qt::Key_Escape);
-    messages.clear();
-    barkey(o, Qt::Key_F3);
-    ASSERT_FALSE(o->module().sqlinventoryout->editing()) << s(messages.join(u'\n'));
-    const std::string id = s(o->wtransid->text());
-    EXPECT_EQ(value("select group_concat(concat(snproduct,':',0e0+invout,'@',0e0+invvalue) order by snproduct "
-                    "separator ' ') from inventory where transid='" + id + "'"),
-              "SN-1:1@5200 SN-2:3@5000");
+    const std::string id = save(o);
+    EXPECT_EQ(stock(id, "snproduct,':',0e0+invout,'@',0e0+invvalue", "snproduct"), "SN-1:1@5200 SN-2:3@5000");
 }
 
 TEST_F(InventoryOutLinesWalk, ANumberDrawnInOneDivisionGoesBackWhenAnotherIsChosen)
@@ -227,21 +230,17 @@ TEST_F(InventoryOutLinesWalk, AnIssueTakesItsLotsOldestFirstAndSavedAgainWritesE
     newline(o->wgrid);
     EXPECT_EQ(typed(o, "productid", "TOWEL"), "");
     EXPECT_EQ(typed(o, "qty", "2"), "");
-    key(o, Qt::Key_Escape);
-    messages.clear();
-    barkey(o, Qt::Key_F3);
-    ASSERT_FALSE(o->module().sqlinventoryout->editing()) << s(messages.join(u'\n'));
-    const std::string id = s(o->wtransid->text());
-    auto stock = [&] {
-        return value("select group_concat(concat(productid,':',reference,':',0e0+invout,'@',0e0+invvalue,':',transtype) "
-                     "order by productid,datereference separator ' ') from inventory where transid='" + id + "'");
+    const std::string id = save(o);
+    const auto taken = [&] {
+        return stock(id, "productid,':',reference,':',0e0+invout,'@',0e0+invvalue,':',transtype",
+                     "productid,datereference");
     };
     auto journal = [&] {
         return value("select group_concat(concat(accountid,':',0e0+debit,':',0e0+credit) order by id separator ' ') "
                      "from journaltrans where jtid='" + id + "'");
     };
     // 10 x 5 + 14 x 6 = 134 of soap, 2 x 40 = 80 of towels
-    EXPECT_EQ(stock(), "SOAP1:I/PI-O00001:10@5:21 SOAP1:I/PI-O00002:14@6:21 TOWEL:I/PI-O00003:2@40:21");
+    EXPECT_EQ(taken(), "SOAP1:I/PI-O00001:10@5:21 SOAP1:I/PI-O00002:14@6:21 TOWEL:I/PI-O00003:2@40:21");
     EXPECT_EQ(value("select group_concat(concat(productid,':',0e0+cogs) order by id separator ' ') from "
                     "inventoryoutdetail where transid='" + id + "'"),
               "SOAP1:134 TOWEL:80");
@@ -257,11 +256,8 @@ TEST_F(InventoryOutLinesWalk, AnIssueTakesItsLotsOldestFirstAndSavedAgainWritesE
     barkey(o, Qt::Key_F2);
     ASSERT_TRUE(o->module().sqlinventoryout->editing()) << s(messages.join(u'\n'));
     ASSERT_TRUE(typecell(o->wgrid, 1, "qty", Q("1")));
-    key(o, Qt::Key_Escape);
-    messages.clear();
-    barkey(o, Qt::Key_F3);
-    ASSERT_FALSE(o->module().sqlinventoryout->editing()) << s(messages.join(u'\n'));
-    EXPECT_EQ(stock(), "SOAP1:I/PI-O00001:10@5:21 SOAP1:I/PI-O00002:14@6:21 TOWEL:I/PI-O00003:1@40:21");
+    EXPECT_EQ(save(o), id);
+    EXPECT_EQ(taken(), "SOAP1:I/PI-O00001:10@5:21 SOAP1:I/PI-O00002:14@6:21 TOWEL:I/PI-O00003:1@40:21");
     EXPECT_EQ(journal(), "13.001:0:174 52.003:174:0");
 }
 

@@ -70,17 +70,28 @@ protected:
              "salestax,netamount,departement) values (current_date - interval 2 day + interval 9 hour,'INV-W1',"
              "'INV-W1','P0001',1,'PCS',30000,30000,0,30000,'WH')");
     }
-    // The entry of a drop-down whose text is `text`, chosen by the keys.
-    void pickentry(tdocframefo *w, const char *name, const char *text)
-    {
-        auto *list = w->findChild<QComboBox *>(Q(name));
-        ASSERT_NE(list, nullptr) << name;
-        const int at = list->findText(Q(text));
-        ASSERT_GE(at, 0) << text << " not in " << name;
-        pickrow(list, at);
-        key(w, Qt::Key_Tab);
-    }
     kit::DbGrid *grid(tdocframefo *w) { return w->findChild<kit::DbGrid *>(Q("wgridpayments")); }
+    // The first line of the empty grid started by a click and its invoice
+    // typed; its amount too, when given.
+    void firstline(tdocframefo *w, const char *invoice, const char *amount = nullptr)
+    {
+        kit::DbGrid *g = grid(w);
+        ASSERT_NE(g, nullptr);
+        activate(g);
+        QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, QPoint(20, 10));
+        settle();
+        ASSERT_TRUE(typecell(g, 0, "salesidref", Q(invoice)));
+        if (amount) {
+            ASSERT_TRUE(typecell(g, 0, "debit", Q(amount)));
+        }
+    }
+    // F1 in the window, the division typed.
+    void begin(tdocframefo *w)
+    {
+        barkey(w, Qt::Key_F1);
+        ASSERT_TRUE(w->docmodule()->header()->editing()) << said();
+        typetab(w, box(w, "wdivision"), "HO");
+    }
     std::string counter() { return value("select salespaymentidno from division where id='HO'"); }
     std::string number(tdocframefo *w) { return s(w->docmodule()->header()->fieldByName(Q("transid"))->asString()); }
     QString counted, free, supervisor;
@@ -106,9 +117,7 @@ TEST_F(PaymentWindowWalk, ADrawnNumberStaysUsedWhenTheSupervisorLetsTheEntryGoAn
     tdocframefo *w = open();
     ASSERT_NE(w, nullptr) << said();
     kit::DataSet *h = w->docmodule()->header();
-    barkey(w, Qt::Key_F1);
-    ASSERT_TRUE(h->editing()) << said();
-    typetab(w, box(w, "wdivision"), "HO");
+    ASSERT_NO_FATAL_FAILURE(begin(w));
     EXPECT_EQ(counter(), "41");
     EXPECT_TRUE(number(w).find("41") != std::string::npos) << number(w);
     EXPECT_TRUE(static_cast<QLineEdit *>(box(w, "wtransid"))->isReadOnly());
@@ -136,9 +145,7 @@ TEST_F(PaymentWindowWalk, ADrawnNumberStaysUsedWhenTheSupervisorLetsTheEntryGoAn
     w = open();
     ASSERT_NE(w, nullptr) << said();
     h = w->docmodule()->header();
-    barkey(w, Qt::Key_F1);
-    ASSERT_TRUE(h->editing()) << said();
-    typetab(w, box(w, "wdivision"), "HO");
+    ASSERT_NO_FATAL_FAILURE(begin(w));
     EXPECT_EQ(counter(), "42");
     // the division's list opened: the number goes back while it is the last
     auto *divisions = static_cast<QComboBox *>(box(w, "wdivision"));
@@ -198,13 +205,7 @@ TEST_F(PaymentWindowWalk, ANewPaymentIsDueOnItsDayAcceptedAndIsKeptOnlyWithACust
     EXPECT_TRUE(h->editing());
     EXPECT_EQ(value("select count(*) from receivablepayment where transid='" + id + "'"), "0");
     // 25,000 paid on the invoice: kept; edited, the edit's memo is there
-    kit::DbGrid *grid = this->grid(w);
-    ASSERT_NE(grid, nullptr);
-    activate(grid);
-    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, QPoint(20, 10));
-    settle();
-    ASSERT_TRUE(typecell(grid, 0, "salesidref", Q("INV-W1")));
-    ASSERT_TRUE(typecell(grid, 0, "debit", Q("25000")));
+    ASSERT_NO_FATAL_FAILURE(firstline(w, "INV-W1", "25000"));
     key(w, Qt::Key_Escape);
     messages.clear();
     answer = QMessageBox::Yes;
@@ -229,9 +230,7 @@ TEST_F(PaymentWindowWalk, TheTypeAsksForAReferenceAndDueDateAndTheGridKeepsOnlyL
     tdocframefo *w = open();
     ASSERT_NE(w, nullptr) << said();
     kit::DataSet *h = w->docmodule()->header();
-    barkey(w, Qt::Key_F1);
-    ASSERT_TRUE(h->editing()) << said();
-    typetab(w, box(w, "wdivision"), "HO");
+    ASSERT_NO_FATAL_FAILURE(begin(w));
     typetab(w, box(w, "wcustomerid"), "C0002");
     auto *accepted = static_cast<QCheckBox *>(box(w, "waccepted"));
     auto *due = static_cast<kit::DbDateEdit *>(box(w, "wduedate"));
@@ -270,20 +269,12 @@ TEST_F(PaymentWindowWalk, TheTypeAsksForAReferenceAndDueDateAndTheGridKeepsOnlyL
 
     // a line naming the invoice with nothing on it goes when the grid is
     // left; one with 10,000 stays
-    kit::DbGrid *g = grid(w);
-    ASSERT_NE(g, nullptr);
-    activate(g);
-    QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, QPoint(20, 10));
-    settle();
-    ASSERT_TRUE(typecell(g, 0, "salesidref", Q("INV-W1")));
+    ASSERT_NO_FATAL_FAILURE(firstline(w, "INV-W1"));
     QTest::mouseClick(box(w, "wmemocreate"), Qt::LeftButton);
     settle();
+    kit::DbGrid *g = grid(w);
     EXPECT_EQ(g->model()->rowCount(), 0);
-    activate(g);
-    QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, QPoint(20, 10));
-    settle();
-    ASSERT_TRUE(typecell(g, 0, "salesidref", Q("INV-W1")));
-    ASSERT_TRUE(typecell(g, 0, "debit", Q("10000")));
+    ASSERT_NO_FATAL_FAILURE(firstline(w, "INV-W1", "10000"));
     QTest::mouseClick(box(w, "wmemocreate"), Qt::LeftButton);
     settle();
     EXPECT_EQ(g->model()->rowCount(), 1);
@@ -299,9 +290,7 @@ TEST_F(PaymentWindowWalk, TheTypeAsksForAReferenceAndDueDateAndTheGridKeepsOnlyL
               "1||1|10000");
 
     // a down payment Toko Makmur has none of: the amount is held to none
-    barkey(w, Qt::Key_F1);
-    ASSERT_TRUE(h->editing()) << said();
-    typetab(w, box(w, "wdivision"), "HO");
+    ASSERT_NO_FATAL_FAILURE(begin(w));
     typetab(w, box(w, "wcustomerid"), "C0002");
     ASSERT_NO_FATAL_FAILURE(pickentry(w, "wpaymentid", "Down payment"));
     auto *amount = box(w, "wpayment");

@@ -359,6 +359,17 @@ protected:
         QApplication::processEvents();
         ASSERT_EQ(box->currentIndex(), row);
     }
+    // The entry of a drop-down of `window` whose text is `text`, chosen by
+    // the keys, the box left with Tab.
+    void pickentry(QWidget *window, const char *name, const char *text)
+    {
+        auto *list = window->findChild<QComboBox *>(QString::fromLatin1(name));
+        ASSERT_NE(list, nullptr) << name;
+        const int at = list->findText(QString::fromLatin1(text));
+        ASSERT_GE(at, 0) << text << " not in " << name;
+        pickrow(list, at);
+        key(window, Qt::Key_Tab);
+    }
     // A drop-down's entry of data `id` chosen by typing its text.
     static void choose(QComboBox *box, const char *id)
     {
