@@ -17,6 +17,7 @@
 #include "tests/walks/tillwalk.h"
 
 #include <QMessageBox>
+#include <QTimer>
 
 #include <unistd.h>
 
@@ -34,6 +35,9 @@ protected:
         supervisor = QStringLiteral("tds") + pid;
         clerks << clerk << supervisor;
         tilloptions(headoffice());
+        // a box no step takes is closed (and the case fails) rather than
+        // left waiting
+        watchstuck(watchdog, true, 10000);
     }
 
     // The supervisor saved with `rights` (and the right to approve), by
@@ -214,6 +218,7 @@ protected:
     }
     const std::string ret1 = "RT-1", ret2 = "RT-2", pay = "RP-1", exp = "EX-1";
 
+    QTimer watchdog;
     QString pid, clerk, supervisor;
     const QString clerkpw = QStringLiteral("till 61"), supervisorpw = QStringLiteral("boss 62");
 };
