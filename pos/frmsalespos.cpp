@@ -1074,7 +1074,9 @@ void tfrmsalesposfo::recordbeforedelete(tqvdbbutton &bar)
         return;
     }
     // the module's delete of a sales document, which takes the later
-    // documents' rows with it; the audit row's total as the till shows it
+    // documents' rows with it; the audit row's total as the till shows it.
+    // The headers of the sale's returns go too: a return left without its
+    // lines, stock and journal would show as a return of nothing.
     if (!module_->deletedocument(wsalesnet->text())) {
         // nothing was deleted: a supervisor's approval stays for the next try
         const tdocresult &r = module_->result();

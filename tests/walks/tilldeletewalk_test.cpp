@@ -287,6 +287,8 @@ TEST_F(TillDeleteWalk, ASaleWithLaterDocumentsListsThemAndTakesTheirRowsWithItOn
         EXPECT_EQ(rows(table, column, doc), "0");
     }
     EXPECT_EQ(rows("journaltrans", "jtid", "OWN-1"), "1");
+    // the returns go whole: no header is left without its lines
+    EXPECT_EQ(value("select count(*) from sales where salesid in ('" + ret1 + "','" + ret2 + "')"), "0");
     EXPECT_EQ(onhand("P40"), "5");
     EXPECT_EQ(value("select concat(userid,'|',summary,'|',fromtransaction) from logtransactions where summary like "
                     "'DELETE%'"),
@@ -417,10 +419,11 @@ TEST_F(TillDeleteWalk, ACancelASupervisorAllowedKeepsTheNumberTheSaleDrew)
 // the sale's total is 46,500. The kettle's quantity made 3 brings the row
 // to 3 and 120,000, its tax to 12,000 (total 134,500). The expense dialog:
 // delivery 3,000 kept (137,500); a row of -5 is not taken by Down and is
-// dropped with the dialog, as is a row without a kind. Letters, an empty
+// dropped with the dialog, as is a row without a kind; an adjustment of
+// 0.5 is kept. Letters, an empty
 // cell and a number too large in each amount leave it as it was, the last
-// told. Saved, the sale holds the tax and the expense and its cash is
-// 137,500; deleted, they go with it.
+// told. Saved, the sale holds the tax and the expenses and its cash is
+// 137,500.5; deleted, they go with it.
 TEST_F(TillDeleteWalk, TheExtraTaxAndExpenseDialogsTakeTheirRowsByKeysAndTheDeleteTakesThemWithTheSale)
 {
     exec("replace into taxes (id,name,percent,inclusive) values (81,'EXC',10,0),(82,'INC',10,1)");
@@ -496,16 +499,24 @@ TEST_F(TillDeleteWalk, TheExtraTaxAndExpenseDialogsTakeTheirRowsByKeysAndTheDele
     EXPECT_EQ(kept, "3000");
     EXPECT_EQ(pos->module().sqlexpensesdetail->recordCount(), 1);
     EXPECT_EQ(s(pos->wsalesnet->text()), "137,500.0");
+    // half a rupiah is above nothing: kept as the dialog closes
+    ASSERT_TRUE(additional(pos, 1, [&](QDialog &) {
+        kit::DbGrid *grid = pos->frmexpensesposfo->wgridexpenses;
+        newline(grid);
+        ASSERT_TRUE(typecell(grid, 1, "salesexpid", QStringLiteral("2")));
+        ASSERT_TRUE(typecell(grid, 1, "debit", QStringLiteral("0.5")));
+    }));
+    EXPECT_EQ(pos->module().sqlexpensesdetail->recordCount(), 2);
 
     // a row without a kind is dropped as the dialog closes
     ASSERT_TRUE(additional(pos, 1, [&](QDialog &) {
         kit::DbGrid *grid = pos->frmexpensesposfo->wgridexpenses;
         newline(grid);
-        ASSERT_TRUE(typecell(grid, 1, "debit", QStringLiteral("100")));
+        ASSERT_TRUE(typecell(grid, 2, "debit", QStringLiteral("100")));
     }));
-    EXPECT_EQ(pos->module().sqlexpensesdetail->recordCount(), 1);
+    EXPECT_EQ(pos->module().sqlexpensesdetail->recordCount(), 2);
 
-    tender(pos, "137500");
+    tender(pos, "137500.5");
     messages.clear();
     poskey(pos, Qt::Key_F3);
     ASSERT_EQ(pos->state(), tposstate::saved) << s(messages.join(u'\n'));
@@ -514,10 +525,11 @@ TEST_F(TillDeleteWalk, TheExtraTaxAndExpenseDialogsTakeTheirRowsByKeysAndTheDele
               "P40:3:PCS:120000:81:12000");
     EXPECT_EQ(value("select group_concat(concat_ws(':',salesexpid,0e0+debit,memo)) from salesexpensesdetail where "
                     "salesid='" + id + "'"),
-              "1:3000:van");
+              "1:3000:van,2:0.5:-");
     EXPECT_TRUE(balanced(id));
-    EXPECT_DOUBLE_EQ(net(id, "11.001"), 137500);
+    EXPECT_DOUBLE_EQ(net(id, "11.001"), 137500.5);
     EXPECT_DOUBLE_EQ(net(id, "42.001"), -3000);
+    EXPECT_DOUBLE_EQ(net(id, "59.001"), -0.5);
 
     answer = QMessageBox::Yes;
     poskey(pos, Qt::Key_F5);
