@@ -420,9 +420,8 @@ TEST_F(TillDeleteWalk, ACancelASupervisorAllowedKeepsTheNumberTheSaleDrew)
 // to 3 and 120,000, its tax to 12,000 (total 134,500). The expense dialog:
 // delivery 3,000 kept (137,500); a row of -5 is not taken by Down and is
 // dropped with the dialog, as is a row without a kind; an adjustment of
-// 0.5 is kept. Letters, an empty
-// cell and a number too large in each amount leave it as it was, the last
-// told. Saved, the sale holds the tax and the expenses and its cash is
+// 0.5 is taken by Down. Letters, an empty cell and a number too large in
+// each amount leave it as it was, the last told. Saved, the sale holds the tax and the expenses and its cash is
 // 137,500.5; deleted, they go with it.
 TEST_F(TillDeleteWalk, TheExtraTaxAndExpenseDialogsTakeTheirRowsByKeysAndTheDeleteTakesThemWithTheSale)
 {
@@ -499,12 +498,15 @@ TEST_F(TillDeleteWalk, TheExtraTaxAndExpenseDialogsTakeTheirRowsByKeysAndTheDele
     EXPECT_EQ(kept, "3000");
     EXPECT_EQ(pos->module().sqlexpensesdetail->recordCount(), 1);
     EXPECT_EQ(s(pos->wsalesnet->text()), "137,500.0");
-    // half a rupiah is above nothing: kept as the dialog closes
+    // half a rupiah is above nothing: taken by Down
     ASSERT_TRUE(additional(pos, 1, [&](QDialog &) {
         kit::DbGrid *grid = pos->frmexpensesposfo->wgridexpenses;
         newline(grid);
         ASSERT_TRUE(typecell(grid, 1, "salesexpid", QStringLiteral("2")));
         ASSERT_TRUE(typecell(grid, 1, "debit", QStringLiteral("0.5")));
+        // Down takes it and starts the next row
+        rowdown(grid, 1);
+        EXPECT_EQ(gridrowcount(grid), 3);
     }));
     EXPECT_EQ(pos->module().sqlexpensesdetail->recordCount(), 2);
 
