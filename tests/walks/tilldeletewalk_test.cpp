@@ -92,6 +92,7 @@ protected:
             *text = box->text();
             *cancelfirst = box->defaultButton() == box->button(QMessageBox::Cancel);
             activate(box);
+            ztest::screenshot(box, QStringLiteral("walk-tilldelete-linked"));
             if (ok)
                 QTest::mouseClick(box->button(QMessageBox::Ok), Qt::LeftButton);
             else
