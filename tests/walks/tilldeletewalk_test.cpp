@@ -108,7 +108,8 @@ protected:
         bool shown = false;
         onmodal([&](QWidget &modal) {
             auto *d = qobject_cast<QDialog *>(&modal);
-            if (!d || (d != static_cast<QDialog *>(pos->frmtaxposfo) && d != static_cast<QDialog *>(pos->frmexpensesposfo)))
+            if (!d ||
+                (d != static_cast<QDialog *>(pos->frmtaxposfo) && d != static_cast<QDialog *>(pos->frmexpensesposfo)))
                 return false;
             shown = true;
             activate(d);
@@ -181,7 +182,8 @@ protected:
     std::string requests(const std::string &id)
     {
         return value("select ifnull(group_concat(concat_ws('|',kind,approved,done) order by id),'') from "
-                     "authorityrequest where reference='" + id + "'");
+                     "authorityrequest where reference='" +
+                     id + "'");
     }
     int counter() { return std::stoi(value("select salesidno from division where id='HO'")); }
 
@@ -193,28 +195,31 @@ protected:
     {
         for (const std::string &r : {ret1, ret2}) {
             exec("insert into sales (salesid,salesidref,salesdate,salestime,kind,customerid,division,usercreate) "
-                 "values ('" + r + "','" + id + "',curdate(),curtime(),1,'C0001','HO','x')");
+                 "values ('" +
+                 r + "','" + id + "',curdate(),curtime(),1,'C0001','HO','x')");
             exec("insert into salesdetail (salesid,salesidref,productid,returnqty,unit,price,grossamount,netamount,"
-                 "departement) values ('" + r + "','" + id + "','P40',1,'PCS',40000,40000,40000,'WH')");
+                 "departement) values ('" +
+                 r + "','" + id + "','P40',1,'PCS',40000,40000,40000,'WH')");
             exec("insert into inventory (transid,transdate,division,departement,productid,invin,invout,invvalue,"
-                 "reference,datereference,transtype) values ('" + r + "',now(),'HO','WH','P40',1,0,1000,'" + r +
-                 "','2026010100000009',4)");
+                 "reference,datereference,transtype) values ('" +
+                 r + "',now(),'HO','WH','P40',1,0,1000,'" + r + "','2026010100000009',4)");
             exec("insert into salespoint (salesid,salesidref,customer,qtyout) values ('" + r + "','" + id +
                  "','C0001',1)");
-            exec("insert into salesrewarddetail (salesid,salesidref,productid,returnqty,unit) values ('" + r +
-                 "','" + id + "','P2',1,'PCS')");
+            exec("insert into salesrewarddetail (salesid,salesidref,productid,returnqty,unit) values ('" + r + "','" +
+                 id + "','P2',1,'PCS')");
             exec("insert into salesextratax (salesid,productid) values ('" + r + "','P40')");
             exec("insert into journaltrans (jtid,jtdate,accountid,debit,credit,division) values ('" + r +
                  "',now(),'41.001',40000,0,'HO'),('" + r + "',now(),'11.001',0,40000,'HO')");
         }
-        exec("insert into salespayments (salesid,salesidref,transdate,debit,paymenttype,kind) values ('" + pay +
-             "','" + id + "',now(),5000,71,1)");
+        exec("insert into salespayments (salesid,salesidref,transdate,debit,paymenttype,kind) values ('" + pay + "','" +
+             id + "',now(),5000,71,1)");
         exec("insert into journaltrans (jtid,jtdate,accountid,debit,credit,division) values ('" + pay +
              "',now(),'11.001',5000,0,'HO'),('" + pay + "',now(),'12.001',0,5000,'HO')");
         exec("insert into salesexpensesdetail (salesid,salesidref,transdate,salesexpid,debit,memo) values ('" + exp +
              "','" + id + "',now(),1,700,'-')");
         exec("insert into journaltrans (jtid,jtdate,accountid,debit,credit,division) values ('" + exp +
-             "',now(),'12.001',700,0,'HO'),('" + exp + "',now(),'42.001',0,700,'HO'),"
+             "',now(),'12.001',700,0,'HO'),('" + exp +
+             "',now(),'42.001',0,700,'HO'),"
              "('OWN-1',now(),'11.001',1,0,'HO')");
     }
     const std::string ret1 = "RT-1", ret2 = "RT-2", pay = "RP-1", exp = "EX-1";
@@ -277,13 +282,24 @@ TEST_F(TillDeleteWalk, ASaleWithLaterDocumentsListsThemAndTakesTheirRowsWithItOn
     EXPECT_EQ(asked, (QStringList{QStringLiteral("Delete this record?"), QStringLiteral("Delete this record?")}));
     EXPECT_EQ(again, listed);
     EXPECT_EQ(pos->state(), tposstate::idle) << s(messages.join(u'\n'));
-    for (const auto &[table, column, doc] :
-         {std::tuple{"sales", "salesid", id}, {"salesdetail", "salesid", id}, {"salespayments", "salesid", id},
-          {"inventory", "transid", id}, {"journaltrans", "jtid", id}, {"salesdetail", "salesid", ret1},
-          {"salesdetail", "salesid", ret2}, {"inventory", "transid", ret1}, {"inventory", "transid", ret2},
-          {"salespoint", "salesid", ret1}, {"salesrewarddetail", "salesid", ret2}, {"salesextratax", "salesid", ret1},
-          {"journaltrans", "jtid", ret1}, {"journaltrans", "jtid", ret2}, {"salespayments", "salesid", pay},
-          {"journaltrans", "jtid", pay}, {"salesexpensesdetail", "salesid", exp}, {"journaltrans", "jtid", exp}}) {
+    for (const auto &[table, column, doc] : {std::tuple{"sales", "salesid", id},
+                                             {"salesdetail", "salesid", id},
+                                             {"salespayments", "salesid", id},
+                                             {"inventory", "transid", id},
+                                             {"journaltrans", "jtid", id},
+                                             {"salesdetail", "salesid", ret1},
+                                             {"salesdetail", "salesid", ret2},
+                                             {"inventory", "transid", ret1},
+                                             {"inventory", "transid", ret2},
+                                             {"salespoint", "salesid", ret1},
+                                             {"salesrewarddetail", "salesid", ret2},
+                                             {"salesextratax", "salesid", ret1},
+                                             {"journaltrans", "jtid", ret1},
+                                             {"journaltrans", "jtid", ret2},
+                                             {"salespayments", "salesid", pay},
+                                             {"journaltrans", "jtid", pay},
+                                             {"salesexpensesdetail", "salesid", exp},
+                                             {"journaltrans", "jtid", exp}}) {
         SCOPED_TRACE(std::string(table) + " " + doc);
         EXPECT_EQ(rows(table, column, doc), "0");
     }
@@ -306,13 +322,15 @@ TEST_F(TillDeleteWalk, AnotherUsersSaleGoesOnlyWithTheSupervisorsApprovalOfTheRi
 {
     start();
     ASSERT_FALSE(HasFatalFailure());
-    savesupervisor({{QStringLiteral("053005"), QStringLiteral("True")}, {QStringLiteral("053006"), QStringLiteral("True")}});
+    savesupervisor(
+        {{QStringLiteral("053005"), QStringLiteral("True")}, {QStringLiteral("053006"), QStringLiteral("True")}});
     tfrmsalesposfo *pos = till();
     ASSERT_NE(pos, nullptr) << s(messages.join(u'\n'));
     const std::string others = sell(pos, {"P2"}, "2500");
     ASSERT_FALSE(HasFailure());
 
-    pos = clerktill({{QStringLiteral("053005"), QStringLiteral("True")}, {QStringLiteral("053006"), QStringLiteral("False")}});
+    pos = clerktill(
+        {{QStringLiteral("053005"), QStringLiteral("True")}, {QStringLiteral("053006"), QStringLiteral("False")}});
     ASSERT_NE(pos, nullptr) << s(messages.join(u'\n'));
     findsale(pos, others);
     ASSERT_FALSE(HasFatalFailure());
@@ -337,15 +355,19 @@ TEST_F(TillDeleteWalk, AnotherUsersSaleGoesOnlyWithTheSupervisorsApprovalOfTheRi
     EXPECT_EQ(s(right), "053006");
     EXPECT_EQ(s(reference), others);
     EXPECT_EQ(pos->state(), tposstate::idle) << s(messages.join(u'\n'));
-    for (const auto &[table, column] : {std::pair{"sales", "salesid"}, {"salesdetail", "salesid"},
-                                        {"salespayments", "salesid"}, {"inventory", "transid"}, {"journaltrans", "jtid"}}) {
+    for (const auto &[table, column] : {std::pair{"sales", "salesid"},
+                                        {"salesdetail", "salesid"},
+                                        {"salespayments", "salesid"},
+                                        {"inventory", "transid"},
+                                        {"journaltrans", "jtid"}}) {
         SCOPED_TRACE(table);
         EXPECT_EQ(rows(table, column, others), "0");
     }
     EXPECT_EQ(onhand("P2"), "5");
     EXPECT_EQ(requests(others), "053006|1|1");
-    EXPECT_EQ(value("select userid from logtransactions where summary like 'DELETE TRANSACTION => ID:" + others + ";%'"),
-              s(clerk));
+    EXPECT_EQ(
+        value("select userid from logtransactions where summary like 'DELETE TRANSACTION => ID:" + others + ";%'"),
+        s(clerk));
 
     // a second clerk, who may not delete his own sales: his sale asks for
     // "053005"
@@ -445,8 +467,8 @@ TEST_F(TillDeleteWalk, TheExtraTaxAndExpenseDialogsTakeTheirRowsByKeysAndTheDele
         kit::DbGrid *grid = pos->frmtaxposfo->wgridtax;
         newline(grid);
         ASSERT_TRUE(typecell(grid, 0, "productid", QStringLiteral("P40")));
-        taxrows.push_back(cell(grid, 0, "productname") + "|" + cell(grid, 0, "salesqty") + "|" +
-                          cell(grid, 0, "unit") + "|" + cell(grid, 0, "grossamount"));
+        taxrows.push_back(cell(grid, 0, "productname") + "|" + cell(grid, 0, "salesqty") + "|" + cell(grid, 0, "unit") +
+                          "|" + cell(grid, 0, "grossamount"));
         for (const char *tax : {"81", "82", "81"}) {
             ASSERT_TRUE(typecell(grid, 0, "taxid", QString::fromLatin1(tax)));
             taxrows.push_back(cell(grid, 0, "salestax"));
@@ -524,10 +546,12 @@ TEST_F(TillDeleteWalk, TheExtraTaxAndExpenseDialogsTakeTheirRowsByKeysAndTheDele
     poskey(pos, Qt::Key_F3);
     ASSERT_EQ(pos->state(), tposstate::saved) << s(messages.join(u'\n'));
     EXPECT_EQ(value("select group_concat(concat_ws(':',productid,0e0+salesqty,unit,0e0+grossamount,taxid,"
-                    "0e0+salestax)) from salesextratax where salesid='" + id + "'"),
+                    "0e0+salestax)) from salesextratax where salesid='" +
+                    id + "'"),
               "P40:3:PCS:120000:81:12000");
     EXPECT_EQ(value("select group_concat(concat_ws(':',salesexpid,0e0+debit,memo)) from salesexpensesdetail where "
-                    "salesid='" + id + "'"),
+                    "salesid='" +
+                    id + "'"),
               "1:3000:van,2:0.5:-");
     EXPECT_TRUE(balanced(id));
     EXPECT_DOUBLE_EQ(net(id, "11.001"), 137500.5);
