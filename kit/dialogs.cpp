@@ -128,7 +128,8 @@ QMessageBox::StandardButton yesnocancelbox(const QString &text, const QString &c
     return r == QMessageBox::Yes || r == QMessageBox::No ? QMessageBox::StandardButton(r) : QMessageBox::Cancel;
 }
 
-QMessageBox::StandardButton okcancelbox(const QString &text, const QString &caption, QWidget *parent)
+QMessageBox::StandardButton okcancelbox(const QString &text, const QString &caption, QWidget *parent,
+                                        QMessageBox::StandardButton defaultbutton)
 {
     if (hook()) {
         QMessageBox::StandardButton b = hook()(BoxKind::OkCancel, text, caption);
@@ -136,7 +137,7 @@ QMessageBox::StandardButton okcancelbox(const QString &text, const QString &capt
     }
     QMessageBox box(QMessageBox::Question, boxtitle(caption), text, QMessageBox::Ok | QMessageBox::Cancel,
                     defaultparent(parent));
-    box.setDefaultButton(QMessageBox::Ok);
+    box.setDefaultButton(defaultbutton == QMessageBox::Cancel ? QMessageBox::Cancel : QMessageBox::Ok);
     box.setEscapeButton(QMessageBox::Cancel);
     namebuttons(box);
     return runbox(box) == QMessageBox::Ok ? QMessageBox::Ok : QMessageBox::Cancel;

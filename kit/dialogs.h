@@ -32,8 +32,10 @@ QMessageBox::StandardButton questionbox(const QString &text, const QString &capt
 // or Escape is Cancel).
 QMessageBox::StandardButton yesnocancelbox(const QString &text, const QString &caption, QWidget *parent = nullptr);
 
-// OK and Cancel, OK the default; returns Ok or Cancel (closing is Cancel).
-QMessageBox::StandardButton okcancelbox(const QString &text, const QString &caption, QWidget *parent = nullptr);
+// OK and Cancel, `defaultbutton` (Ok or Cancel) the default; returns Ok or
+// Cancel (closing is Cancel).
+QMessageBox::StandardButton okcancelbox(const QString &text, const QString &caption, QWidget *parent = nullptr,
+                                        QMessageBox::StandardButton defaultbutton = QMessageBox::Ok);
 
 // The save-file box: a file name to write, or an empty text when the user
 // cancelled. `filter` is a Qt name filter list ("PDF Files (*.pdf);;All

@@ -227,6 +227,18 @@ tfrmexpensesposfo::tfrmexpensesposfo(tsalesposmodule &module, QWidget *parent) :
             };
         showtotals();
     });
+    // No expense below nothing comes in through this grid: a row the grid
+    // posts as the cashier moves on (Down, a click on another row) is
+    // refused as one left when the grid is left, and stays in entry to be
+    // mended, or dropped as the dialog closes.
+    auto before = e->BeforePost;
+    e->BeforePost = [this, before](kit::DataSet &ds) {
+        const kit::Field *debit = ds.findField(QStringLiteral("debit"));
+        if (isVisible() && debit && !debit->isNull() && debit->asFloat() < 0)
+            kit::abortAction();
+        if (before)
+            before(ds);
+    };
     for (auto *hook : {&e->AfterPost, &e->AfterDelete}) {
         auto before = *hook;
         *hook = [this, before](kit::DataSet &ds) {

@@ -6,6 +6,7 @@
 #include "app/messages.h"
 #include "dataentry/qvdbbuttons.h"
 #include "kit/apppath.h"
+#include "kit/dialogs.h"
 #include "kit/db/field.h"
 #include "kit/db/lookupbuffer.h"
 #include "kit/db/mysqlconnection.h"
@@ -260,6 +261,9 @@ tfrmsalesposfo::tfrmsalesposfo(QWidget *parent) : tdocframefo(parent)
     frmpaymentposfo->hide();
     frmpaymentposfo->message = [](const QString &text) { showmessagesound(text, {}, 1); };
     frmpaymentposfo->changed = [this](double remain) { frmothersposfo->wreceivables->setText(shown(remain)); };
+    // an amount the grids do not take (no number, too large) is told
+    saycellrefusals(frmexpensesposfo->wgridexpenses);
+    saycellrefusals(frmtaxposfo->wgridtax);
     for (auto *changed : {&frmexpensesposfo->changed, &frmtaxposfo->changed})
         *changed = [this] { wsalesnet->setText(shown(module_->totals().salesnet)); };
 
@@ -1044,7 +1048,50 @@ void tfrmsalesposfo::recorddelete()
     updatebuttons();
 }
 
-void tfrmsalesposfo::documentdeleted() { gotoidle(); }
+void tfrmsalesposfo::recordbeforedelete(tqvdbbutton &bar)
+{
+    bar.abortaction = true; // the whole sale goes in one step: the bar has nothing left to remove
+    kit::SqlQuery *h = module_->sqlsales;
+    if (!h->active() || h->isEmpty())
+        return;
+    const QString linked = tfrmsalestransfo::linkedtransactiontext(module_->linkedtransactions());
+    // the question's default is Cancel: a Return by habit deletes nothing
+    if (!linked.isEmpty() &&
+        kit::okcancelbox(getstr(QStringLiteral("str_confirmlinkedtrans")) + u'\n' + linked + u'\n' +
+                             getstr(QStringLiteral("str_continueprocess")),
+                         getcaption(QStringLiteral("cap_confirmation")), this,
+                         QMessageBox::Cancel) != QMessageBox::Ok) {
+        wid->setFocus();
+        return;
+    }
+    // asked a second time, after the list, even when there was none
+    if (frmoptionsfo && frmoptionsfo->wconfirmdelete->isChecked() && !confirmdelete()) {
+        wid->setFocus();
+        return;
+    }
+    if (!needright(module_->deleteright(), module_->documentid())) {
+        wid->setFocus();
+        return;
+    }
+    // the module's delete of a sales document, which takes the later
+    // documents' rows with it; the audit row's total as the till shows it.
+    // The headers of the sale's returns go too: a return left without its
+    // lines, stock and journal would show as a return of nothing.
+    if (!module_->deletedocument(wsalesnet->text())) {
+        // nothing was deleted: a supervisor's approval stays for the next try
+        const tdocresult &r = module_->result();
+        message(getstr(r.key().isEmpty() ? QStringLiteral("str_rollbackmsg") : r.key()) + u'\n' + r.detail);
+        return;
+    }
+    approvaldone();
+    documentdeleted();
+}
+
+void tfrmsalesposfo::documentdeleted()
+{
+    gotoidle();
+    wid->setFocus();
+}
 
 void tfrmsalesposfo::showheader()
 {

@@ -242,6 +242,12 @@ protected:
     bool checkbeforesave() override;
     // "Save changes?" is asked only of a sale that passed the checks
     void recordbeforeconfirmsave(tqvdbbutton &bar) override;
+    // F5 on a saved sale: the later documents that point at it (returns,
+    // receivable payments, expenses) listed in an OK/Cancel question, the
+    // delete asked again, the right to delete (own or another user's sale,
+    // else a supervisor), then the sale removed with the rows of those
+    // documents; each refusal leaves everything as it was.
+    void recordbeforedelete(tqvdbbutton &bar) override;
     void documentdeleted() override;
     void showheader() override;
     void beforeeditrecord(tqvdbbutton &bar) override;

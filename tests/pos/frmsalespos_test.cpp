@@ -291,7 +291,8 @@ TEST_F(FrmSalesPos, EditingWithoutTheRightAsksASupervisorAndARefusalChangesNothi
 
 // Deleting a saved sale is decided by the delete rights ("053005" own,
 // "053006" another user's), never by the edit rights; without the right a
-// supervisor is asked, and the delete question comes once. Cancelling a
+// supervisor is asked, and the delete question comes twice (by the
+// command, and again after the sale's later documents). Cancelling a
 // sale in entry needs "053007" or a supervisor's approval, which keeps the
 // number used.
 TEST_F(FrmSalesPos, DeleteAndCancelFollowTheirOwnRightsOrASupervisor)
@@ -345,7 +346,7 @@ TEST_F(FrmSalesPos, DeleteAndCancelFollowTheirOwnRightsOrASupervisor)
         press(Qt::Key_F5);
         const std::string right = *c.owner ? "053006" : "053005";
         EXPECT_EQ(asked, c.asked ? std::vector<std::string>{right} : std::vector<std::string>{});
-        EXPECT_EQ(messages.size(), 1) << s(messages.join(u'|')); // the question, once
+        EXPECT_EQ(messages.size(), 2) << s(messages.join(u'|')); // the question, twice
         EXPECT_EQ(raw().value("select count(*) from sales where salesid='" + id + "'"), c.deleted ? "0" : "1");
         if (!c.deleted) {
             EXPECT_EQ(w->state(), tposstate::saved);
