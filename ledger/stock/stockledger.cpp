@@ -150,6 +150,31 @@ tlotident identof(const tstockrow &r)
     return {r.productid, r.division, r.departement, r.snproduct, r.supplier, r.reference, r.datereference};
 }
 
+// The expiry a row is written with: its own, or for an outgoing row that
+// names none, its lot's (of `expiries`, by lot).
+QDate expiryof(const tstockrow &r, const std::map<tlotident, QDate> &expiries)
+{
+    if (r.expireddate.isValid() || !takesout(r))
+        return r.expireddate;
+    const auto e = expiries.find(identof(r));
+    return e != expiries.end() ? e->second : QDate();
+}
+
+// Whether a row written with its expiry (`written`) is the row `r` would be
+// written as, with `expiry`.
+bool samerow(const tstockrow &written, const tstockrow &r, const QDate &expiry)
+{
+    return written.transid == r.transid && written.transdate == r.transdate && written.division == r.division &&
+           written.departement == r.departement && written.supplier == r.supplier &&
+           written.productid == r.productid && written.snproduct == r.snproduct && written.expireddate == expiry &&
+           std::bit_cast<quint64>(written.invin) == std::bit_cast<quint64>(r.invin) &&
+           std::bit_cast<quint64>(written.invout) == std::bit_cast<quint64>(r.invout) &&
+           std::bit_cast<quint64>(written.invvalue) == std::bit_cast<quint64>(r.invvalue) &&
+           written.reference == r.reference && written.datereference == r.datereference &&
+           written.transtype == r.transtype && written.memo.left(200) == r.memo.left(200) &&
+           written.usercreate == r.usercreate && written.useredit == r.useredit && written.isempty == r.isempty;
+}
+
 QByteArray when(const QDateTime &at)
 {
     return at.isValid() ? at.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")).toLatin1() : QByteArray();
@@ -689,53 +714,87 @@ std::map<std::array<QString, 7>, QDate> tstockledger::lotexpiries(const std::vec
     return out;
 }
 
+void tstockledger::writeahead(const std::vector<tstockrow> &rows) const
+{
+    ahead_.reset();
+    if (rows.empty())
+        return;
+    const std::map<tlotident, QDate> expiries = lotexpiries(rows);
+    insertrows(rows, 0, expiries, nullptr);
+    tahead a;
+    a.transid = rows.front().transid;
+    a.rows = rows;
+    for (tstockrow &r : a.rows)
+        r.expireddate = expiryof(r, expiries);
+    ahead_ = std::move(a);
+}
+
 void tstockledger::write(const std::vector<tstockrow> &rows) const
+{
+    const std::map<tlotident, QDate> expiries = lotexpiries(rows);
+    // Rows written ahead stay as long as they are the rows given, in their
+    // order; from the first that differs they go (the document's latest
+    // rows: it has no others), and the rows from there on are written.
+    size_t kept = 0;
+    if (ahead_) {
+        const std::vector<tstockrow> &early = ahead_->rows;
+        while (kept < early.size() && kept < rows.size() &&
+               samerow(early[kept], rows[kept], expiryof(rows[kept], expiries)))
+            ++kept;
+        if (kept < early.size())
+            conn_.execute("delete from inventory where transid=" + q(ahead_->transid) + " order by id desc limit " +
+                          QByteArray::number(static_cast<qulonglong>(early.size() - kept)));
+        ahead_.reset();
+    }
+    std::map<tlotident, tlotdelta> deltas;
+    insertrows(rows, kept, expiries, &deltas);
+    applylots(deltas, false);
+    locked_.clear(); // the rows written may change them
+}
+
+void tstockledger::insertrows(const std::vector<tstockrow> &rows, size_t from,
+                              const std::map<tlotident, QDate> &expiries,
+                              std::map<tlotident, tlotdelta> *deltas) const
 {
     // Rows go in batches: one statement per few hundred rows. The rows of a
     // document mostly share their moment: its text and its second are made
     // once for a run of rows alike, each value is escaped straight into
     // the statement.
     constexpr size_t batch = 500;
-    const std::map<tlotident, QDate> expiries = lotexpiries(rows);
-    std::map<tlotident, tlotdelta> deltas;
     QDateTime lastdate; // invalid: no row seen yet reads "null"
     QByteArray lastdatetext = "null";
     QDateTime lastat; // the ledger keeps seconds
     QDate lastexpiry;
     QByteArray lastexpirytext = "null";
     QByteArray sql;
+    size_t inbatch = 0;
     tquoted transid, division, departement, supplier, productid, snproduct, reference, datereference, memo,
         usercreate, useredit;
     tnumbertext invin, invout, invvalue;
-    for (size_t from = 0; from < rows.size(); from += batch) {
-        sql = "insert into inventory (transid,transdate,division,departement,supplier,productid,snproduct,"
-              "expireddate,invin,invout,invvalue,reference,datereference,transtype,memo,usercreate,"
-              "useredit,isempty) values ";
-        const size_t to = std::min(rows.size(), from + batch);
-        sql.reserve(sql.size() + static_cast<qsizetype>(to - from) * 256);
-        for (size_t i = from; i < to; ++i) {
-            const tstockrow &r = rows[i];
-            QDate expiry = r.expireddate;
-            if (!expiry.isValid() && takesout(r)) {
-                const auto e = expiries.find(identof(r));
-                if (e != expiries.end())
-                    expiry = e->second;
-            }
-            if (!sameclock(r.transdate, lastdate)) {
-                lastdate = r.transdate;
-                lastdatetext = r.transdate.isValid()
-                                   ? q(r.transdate.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")))
-                                   : QByteArray("null");
-                lastat = r.transdate;
-                if (lastat.isValid())
-                    lastat.setTime(QTime(lastat.time().hour(), lastat.time().minute(), lastat.time().second()));
+    for (size_t i = 0; i < rows.size(); ++i) {
+        const tstockrow &r = rows[i];
+        const QDate expiry = expiryof(r, expiries);
+        if (!sameclock(r.transdate, lastdate)) {
+            lastdate = r.transdate;
+            lastdatetext = r.transdate.isValid() ? q(r.transdate.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")))
+                                                 : QByteArray("null");
+            lastat = r.transdate;
+            if (lastat.isValid())
+                lastat.setTime(QTime(lastat.time().hour(), lastat.time().minute(), lastat.time().second()));
+        }
+        if (i >= from) {
+            if (inbatch == 0) {
+                sql = "insert into inventory (transid,transdate,division,departement,supplier,productid,snproduct,"
+                      "expireddate,invin,invout,invvalue,reference,datereference,transtype,memo,usercreate,"
+                      "useredit,isempty) values ";
+                sql.reserve(sql.size() + static_cast<qsizetype>(std::min(batch, rows.size() - i)) * 256);
             }
             if (expiry != lastexpiry) {
                 lastexpiry = expiry;
                 lastexpirytext =
                     expiry.isValid() ? q(expiry.toString(QStringLiteral("yyyy-MM-dd"))) : QByteArray("null");
             }
-            sql += i > from ? ",(" : "(";
+            sql += inbatch > 0 ? ",(" : "(";
             transid.append(sql, r.transid, conn_);
             sql += ',';
             sql += lastdatetext;
@@ -772,38 +831,39 @@ void tstockledger::write(const std::vector<tstockrow> &rows) const
             sql += ',';
             sql += QByteArray::number(r.isempty);
             sql += ')';
-            if (r.isempty != 0 || !r.transdate.isValid())
-                continue; // a row no figure counts
-            tlotdelta &d =
-                deltas[{r.productid, r.division, r.departement, r.snproduct, r.supplier, r.reference, r.datereference}];
-            const QDateTime &at = lastat;
-            const double change = r.invin - r.invout;
-            d.balance += change;
-            if (r.transtype == stockcode::salesorder)
-                d.ordered += change;
-            if (r.transtype == stockcode::goodsreceipt)
-                d.received += change;
-            d.consigned += r.transtype == stockcode::consignin ? 1 : 0;
-            if (drawsfrom(r.transid, r.reference, r.transtype))
-                d.drawn -= change;
-            if (d.rows == 0) {
-                d.expiry = expiry;
-                d.rowvalue = r.invvalue;
-            } else if (expiry != d.expiry || r.invvalue != d.rowvalue) {
-                d.mixed = true;
+            if (++inbatch == batch || i + 1 == rows.size()) {
+                conn_.execute(sql);
+                inbatch = 0;
             }
-            d.rows += 1;
-            if (!d.first.isValid() || at < d.first) {
-                d.first = at;
-                d.invvalue = r.invvalue;
-            }
-            if (!d.last.isValid() || at > d.last)
-                d.last = at;
         }
-        conn_.execute(sql);
+        if (!deltas || r.isempty != 0 || !r.transdate.isValid())
+            continue; // a row no figure counts
+        tlotdelta &d =
+            (*deltas)[{r.productid, r.division, r.departement, r.snproduct, r.supplier, r.reference, r.datereference}];
+        const QDateTime &at = lastat;
+        const double change = r.invin - r.invout;
+        d.balance += change;
+        if (r.transtype == stockcode::salesorder)
+            d.ordered += change;
+        if (r.transtype == stockcode::goodsreceipt)
+            d.received += change;
+        d.consigned += r.transtype == stockcode::consignin ? 1 : 0;
+        if (drawsfrom(r.transid, r.reference, r.transtype))
+            d.drawn -= change;
+        if (d.rows == 0) {
+            d.expiry = expiry;
+            d.rowvalue = r.invvalue;
+        } else if (expiry != d.expiry || r.invvalue != d.rowvalue) {
+            d.mixed = true;
+        }
+        d.rows += 1;
+        if (!d.first.isValid() || at < d.first) {
+            d.first = at;
+            d.invvalue = r.invvalue;
+        }
+        if (!d.last.isValid() || at > d.last)
+            d.last = at;
     }
-    applylots(deltas, false);
-    locked_.clear(); // the rows written may change them
 }
 
 void tstockledger::applylots(std::map<tlotident, tlotdelta> &deltas, bool removal) const
@@ -1041,7 +1101,9 @@ tstockledger::tlotsread tstockledger::openlots(const QStringList &productids, co
     // more than once comes as often, its rows side by side (they sort by the
     // lot's key, unique within the division): the reader below takes the
     // first of them.
-    if (!place.owntransid.isEmpty())
+    // A document whose rows are written ahead has none in the lots yet.
+    const bool ownrows = !place.owntransid.isEmpty() && !(ahead_ && ahead_->transid == place.owntransid);
+    if (ownrows)
         sql += " union all (select " + columns + ",1" + expiry +
                " from inventory" + (named ? " force index (transid)" : "") + " straight_join stocklot" +
                (named ? " force index (lot)" : "") + " on stocklot.productid=inventory.productid and "
@@ -1088,7 +1150,7 @@ tstockledger::tlotsread tstockledger::openlots(const QStringList &productids, co
         // the lots of one product and place share most of their texts: each
         // made once for a run of rows alike
         std::array<tsametext, 6> texts;
-        const bool owned = !place.owntransid.isEmpty();
+        const bool owned = ownrows;
         if (lockids)
             locked_.clear();
         while (r.next()) {

@@ -25,6 +25,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <tuple>
 #include <vector>
 
@@ -226,6 +227,17 @@ public:
     // An outgoing row that names no expiry takes the expiry of the lot it
     // draws from (a row's own expiry is kept).
     void write(const std::vector<tstockrow> &rows) const;
+    // A document's rows written before its products are locked, as its lots
+    // stood when it read them unlocked, the lot table left as it is: they
+    // are the caller's transaction's alone till it commits, and no other
+    // save waits for them. The document has no other rows. Till the next
+    // write() the figures read for the document count none of its rows (the
+    // lots hold nothing of them yet), and that write() is given the document's rows as worked out under the
+    // lock: the rows written ahead stand as far as they are those, in their
+    // order; from the first that differs they go and the rest are written;
+    // the lots then follow every row. Nothing else writes or removes rows
+    // of the document between the two.
+    void writeahead(const std::vector<tstockrow> &rows) const;
     void replace(const QString &transid, const std::vector<tstockrow> &rows) const
     {
         removedocument(transid);
@@ -267,6 +279,11 @@ private:
                         const QStringList *lockids = nullptr, const QByteArray &then = {},
                         const std::function<void(kit::RowReader &)> &readthen = {}) const;
     void applylots(std::map<std::array<QString, 7>, tlotdelta> &deltas, bool removal) const;
+    // The rows from `from` on inserted; with `deltas`, what every row gives
+    // its lot added to them.
+    void insertrows(const std::vector<tstockrow> &rows, size_t from,
+                    const std::map<std::array<QString, 7>, QDate> &expiries,
+                    std::map<std::array<QString, 7>, tlotdelta> *deltas) const;
     // The expiry of each lot that outgoing rows without one take from.
     std::map<std::array<QString, 7>, QDate> lotexpiries(const std::vector<tstockrow> &written) const;
     QByteArray where(const tstockplace &place) const;
@@ -283,4 +300,10 @@ private:
         bool mixed = false;
     };
     mutable std::map<std::array<QString, 7>, tlockedlot> locked_;
+    // The rows writeahead() wrote, each with the expiry it was written with.
+    struct tahead {
+        QString transid;
+        std::vector<tstockrow> rows;
+    };
+    mutable std::optional<tahead> ahead_;
 };
