@@ -653,7 +653,8 @@ void tstockledger::releaseout(const QString &transid, std::map<tproductplace, do
     applylots(deltas, true);
 }
 
-std::map<std::array<QString, 7>, QDate> tstockledger::lotexpiries(const std::vector<tstockrow> &written) const
+std::map<std::array<QString, 7>, QDate> tstockledger::lotexpiries(const std::vector<tstockrow> &written,
+                                                                  bool ahead) const
 {
     // The lots that outgoing rows without an expiry draw from; a lot that
     // came in with an expiry gives it to them (its earliest, should its
@@ -677,17 +678,22 @@ std::map<std::array<QString, 7>, QDate> tstockledger::lotexpiries(const std::vec
         if (!e.isValid() || r.expireddate < e)
             e = r.expireddate;
     }
-    // the others as the lots' read under the lock gave them, else from the
-    // ledger, found by their reference (indexed)
+    // the others as the lots' read under the lock gave them (rows written
+    // ahead: the unlocked read), else from the ledger, found by their
+    // reference (indexed)
+    const std::map<tlotident, tlockedlot> &known = ahead ? seen_ : locked_;
     std::set<std::pair<QString, QString>> references;
     for (const tlotident &k : wanted) {
         if (out.count(k))
             continue;
-        if (const auto kept = locked_.find(k); kept != locked_.end() && !kept->second.mixed) {
+        const auto kept = known.find(k);
+        if (kept != known.end() && !kept->second.mixed) {
             if (kept->second.expiry.isValid())
                 out.emplace(k, kept->second.expiry);
             continue;
         }
+        if (ahead && kept == known.end() && seenplaces_.count({k[0], k[1]}))
+            continue; // read, without an expiry
         references.insert({k[5], k[6]});
     }
     constexpr size_t batch = 200;
@@ -719,7 +725,9 @@ void tstockledger::writeahead(const std::vector<tstockrow> &rows) const
     ahead_.reset();
     if (rows.empty())
         return;
-    const std::map<tlotident, QDate> expiries = lotexpiries(rows);
+    const std::map<tlotident, QDate> expiries = lotexpiries(rows, true);
+    seen_.clear();
+    seenplaces_.clear();
     insertrows(rows, 0, expiries, nullptr);
     tahead a;
     a.transid = rows.front().transid;
@@ -1061,11 +1069,10 @@ tstockledger::tlotsread tstockledger::openlots(const QStringList &productids, co
         "stocklot.datereference as datereference,stocklot.balance,stocklot.ordered,stocklot.received,"
         "stocklot.consigned,stocklot.invvalue,stocklot.lastdate>" +
         cut + " as later,stocklot.firstdate";
-    // With the lock: each lot's expiry while its rows are alike, and
-    // whether they differ (the earliest their rows carry is read by
-    // lotexpiries(), for the lots an outgoing row takes from).
-    const QByteArray expiry =
-        lockids ? QByteArray(",stocklot.expireddate as expiry,stocklot.mixed") : QByteArray();
+    // Each lot's expiry while its rows are alike, and whether they differ
+    // (the earliest their rows carry is read by lotexpiries(), for the lots
+    // an outgoing row takes from).
+    const QByteArray expiry = ",stocklot.expireddate as expiry,stocklot.mixed";
     // The open lots, the lots with rows after the date, and the lots of the
     // document's own rows: only these can have stock for the document.
     const QByteArray opencondition =
@@ -1153,6 +1160,11 @@ tstockledger::tlotsread tstockledger::openlots(const QStringList &productids, co
         const bool owned = ownrows;
         if (lockids)
             locked_.clear();
+        // a read to take stock, kept for rows written ahead of the lock
+        const bool seeing = !lockids && named && place.taking;
+        if (seeing)
+            for (const QString &id : productids)
+                seenplaces_.insert({id, place.division});
         while (r.next()) {
             if (r.null(0))
                 continue; // a locked product without lots
@@ -1184,13 +1196,13 @@ tstockledger::tlotsread tstockledger::openlots(const QStringList &productids, co
             l.invvalue = r.real(11);
             f.balance = r.real(7) - (noorders ? r.real(8) : 0) - (noreceipts ? r.real(9) : 0);
             f.consigned = static_cast<int>(r.integer(10));
-            if (lockids)
-                locked_[{l.productid, place.division, departement, l.snproduct, l.supplier, l.reference,
-                         l.datereference}] = {id,
-                                              r.null(15) ? QDate()
-                                                         : QDate::fromString(QString::fromLatin1(r.raw(15)),
-                                                                             QStringLiteral("yyyy-MM-dd")),
-                                              r.integer(16) != 0};
+            if (lockids || (seeing && (!r.null(15) || r.integer(16) != 0)))
+                (lockids ? locked_ : seen_)[{l.productid, place.division, departement, l.snproduct, l.supplier,
+                                             l.reference, l.datereference}] = {
+                    id,
+                    r.null(15) ? QDate()
+                               : QDate::fromString(QString::fromLatin1(r.raw(15)), QStringLiteral("yyyy-MM-dd")),
+                    r.integer(16) != 0};
         }
     }
     if (together) {

@@ -26,6 +26,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <set>
 #include <tuple>
 #include <vector>
 
@@ -284,8 +285,10 @@ private:
     void insertrows(const std::vector<tstockrow> &rows, size_t from,
                     const std::map<std::array<QString, 7>, QDate> &expiries,
                     std::map<std::array<QString, 7>, tlotdelta> *deltas) const;
-    // The expiry of each lot that outgoing rows without one take from.
-    std::map<std::array<QString, 7>, QDate> lotexpiries(const std::vector<tstockrow> &written) const;
+    // The expiry of each lot that outgoing rows without one take from; with
+    // `ahead`, for rows written ahead: as the unlocked reads gave the lots.
+    std::map<std::array<QString, 7>, QDate> lotexpiries(const std::vector<tstockrow> &written,
+                                                        bool ahead = false) const;
     QByteArray where(const tstockplace &place) const;
     QByteArray q(const QString &text) const;
     void qa(QByteArray &sql, const QString &text) const; // q() appended to sql
@@ -300,6 +303,12 @@ private:
         bool mixed = false;
     };
     mutable std::map<std::array<QString, 7>, tlockedlot> locked_;
+    // The same of the lots an unlocked read to take stock gave (every
+    // departement and serial number of its products), for the rows written
+    // ahead: only those with an expiry or rows differing in it, with the
+    // products and divisions read (any other lot of theirs has none).
+    mutable std::map<std::array<QString, 7>, tlockedlot> seen_;
+    mutable std::set<std::pair<QString, QString>> seenplaces_;
     // The rows writeahead() wrote, each with the expiry it was written with.
     struct tahead {
         QString transid;
