@@ -1160,11 +1160,16 @@ tstockledger::tlotsread tstockledger::openlots(const QStringList &productids, co
         const bool owned = ownrows;
         if (lockids)
             locked_.clear();
-        // a read to take stock, kept for rows written ahead of the lock
+        // a read to take stock, kept for rows written ahead of the lock (in
+        // place of what an earlier read kept of its products)
         const bool seeing = !lockids && named && place.taking;
         if (seeing)
-            for (const QString &id : productids)
+            for (const QString &id : productids) {
                 seenplaces_.insert({id, place.division});
+                auto kept = seen_.lower_bound({id, place.division, {}, {}, {}, {}, {}});
+                while (kept != seen_.end() && kept->first[0] == id && kept->first[1] == place.division)
+                    kept = seen_.erase(kept);
+            }
         while (r.next()) {
             if (r.null(0))
                 continue; // a locked product without lots

@@ -448,10 +448,10 @@ TEST_F(SalesFault, TheWritesAfterTheProductsLockGoWithTheCommit)
 {
     open(1, false, {{QStringLiteral("053018"), true}, {QStringLiteral("053024"), true}});
     document();
-    // the stock rows, the lots, the journal and the count (an edit's lines'
-    // cost as well): the last finds the others waiting (an edit reads its
-    // lots after giving its rows back, and what it sent before goes with
-    // that read)
+    // the lots, the journal and the count (an edit's stock rows and lines'
+    // cost as well: a new invoice's rows go before the lock): the last finds
+    // the others waiting (an edit reads its lots after giving its rows back,
+    // and what it sent before goes with that read)
     const struct {
         double qty; // 0: the new invoice of 3
         int waiting;
@@ -569,7 +569,8 @@ TEST_F(SalesFault, StockRowsWrittenBeforeTheLockAreWrittenAgainFromTheFirstLineM
             addline("P2", 2);
         doc->getsummary();
         const std::string other = "OTHER" + std::to_string(++n);
-        bool before = taken > 0, locked = false, written = false, early = false, expiryread = false;
+        bool before = taken > 0, locked = false, written = false, expiryread = false;
+        int early = 0; // stock statements before the lock
         hook([&](const QByteArray &sql) {
             const bool lock = sql.contains(" for update") && sql.contains(" from product");
             if (lock && before) {
@@ -582,13 +583,13 @@ TEST_F(SalesFault, StockRowsWrittenBeforeTheLockAreWrittenAgainFromTheFirstLineM
             locked = locked || lock;
             const QByteArray text = sql.simplified();
             const bool stock = text.startsWith("insert into inventory") || text.startsWith("delete from inventory");
-            early = early || (stock && !locked);
+            early += stock && !locked ? 1 : 0;
             written = written || (stock && locked);
             expiryread = expiryread || text.contains("min(expireddate) from inventory");
         });
         ASSERT_TRUE(doc->save()) << why();
         hook(nullptr);
-        EXPECT_TRUE(early);
+        EXPECT_EQ(early, 1) << "the rows in one statement";
         EXPECT_EQ(written, again);
         EXPECT_FALSE(expiryread) << "the lots' reads gave their expiry";
         const std::string id = s(doc->sqlsales->fieldByName(QStringLiteral("salesid"))->asString());
