@@ -150,6 +150,31 @@ tlotident identof(const tstockrow &r)
     return {r.productid, r.division, r.departement, r.snproduct, r.supplier, r.reference, r.datereference};
 }
 
+// The expiry a row is written with: its own, or for an outgoing row that
+// names none, its lot's (of `expiries`, by lot).
+QDate expiryof(const tstockrow &r, const std::map<tlotident, QDate> &expiries)
+{
+    if (r.expireddate.isValid() || !takesout(r))
+        return r.expireddate;
+    const auto e = expiries.find(identof(r));
+    return e != expiries.end() ? e->second : QDate();
+}
+
+// Whether a row written with its expiry (`written`) is the row `r` would be
+// written as, with `expiry`.
+bool samerow(const tstockrow &written, const tstockrow &r, const QDate &expiry)
+{
+    return written.transid == r.transid && written.transdate == r.transdate && written.division == r.division &&
+           written.departement == r.departement && written.supplier == r.supplier &&
+           written.productid == r.productid && written.snproduct == r.snproduct && written.expireddate == expiry &&
+           std::bit_cast<quint64>(written.invin) == std::bit_cast<quint64>(r.invin) &&
+           std::bit_cast<quint64>(written.invout) == std::bit_cast<quint64>(r.invout) &&
+           std::bit_cast<quint64>(written.invvalue) == std::bit_cast<quint64>(r.invvalue) &&
+           written.reference == r.reference && written.datereference == r.datereference &&
+           written.transtype == r.transtype && written.memo.left(200) == r.memo.left(200) &&
+           written.usercreate == r.usercreate && written.useredit == r.useredit && written.isempty == r.isempty;
+}
+
 QByteArray when(const QDateTime &at)
 {
     return at.isValid() ? at.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")).toLatin1() : QByteArray();
@@ -628,7 +653,8 @@ void tstockledger::releaseout(const QString &transid, std::map<tproductplace, do
     applylots(deltas, true);
 }
 
-std::map<std::array<QString, 7>, QDate> tstockledger::lotexpiries(const std::vector<tstockrow> &written) const
+std::map<std::array<QString, 7>, QDate> tstockledger::lotexpiries(const std::vector<tstockrow> &written,
+                                                                  bool ahead) const
 {
     // The lots that outgoing rows without an expiry draw from; a lot that
     // came in with an expiry gives it to them (its earliest, should its
@@ -652,17 +678,22 @@ std::map<std::array<QString, 7>, QDate> tstockledger::lotexpiries(const std::vec
         if (!e.isValid() || r.expireddate < e)
             e = r.expireddate;
     }
-    // the others as the lots' read under the lock gave them, else from the
-    // ledger, found by their reference (indexed)
+    // the others as the lots' read under the lock gave them (rows written
+    // ahead: the unlocked read), else from the ledger, found by their
+    // reference (indexed)
+    const std::map<tlotident, tlockedlot> &known = ahead ? seen_ : locked_;
     std::set<std::pair<QString, QString>> references;
     for (const tlotident &k : wanted) {
         if (out.count(k))
             continue;
-        if (const auto kept = locked_.find(k); kept != locked_.end() && !kept->second.mixed) {
+        const auto kept = known.find(k);
+        if (kept != known.end() && !kept->second.mixed) {
             if (kept->second.expiry.isValid())
                 out.emplace(k, kept->second.expiry);
             continue;
         }
+        if (ahead && kept == known.end() && seenplaces_.count({k[0], k[1]}))
+            continue; // read, without an expiry
         references.insert({k[5], k[6]});
     }
     constexpr size_t batch = 200;
@@ -689,53 +720,89 @@ std::map<std::array<QString, 7>, QDate> tstockledger::lotexpiries(const std::vec
     return out;
 }
 
+void tstockledger::writeahead(const std::vector<tstockrow> &rows) const
+{
+    ahead_.reset();
+    if (rows.empty())
+        return;
+    const std::map<tlotident, QDate> expiries = lotexpiries(rows, true);
+    seen_.clear();
+    seenplaces_.clear();
+    insertrows(rows, 0, expiries, nullptr);
+    tahead a;
+    a.transid = rows.front().transid;
+    a.rows = rows;
+    for (tstockrow &r : a.rows)
+        r.expireddate = expiryof(r, expiries);
+    ahead_ = std::move(a);
+}
+
 void tstockledger::write(const std::vector<tstockrow> &rows) const
+{
+    const std::map<tlotident, QDate> expiries = lotexpiries(rows);
+    // Rows written ahead stay as long as they are the rows given, in their
+    // order; from the first that differs they go (the document's latest
+    // rows: it has no others), and the rows from there on are written.
+    size_t kept = 0;
+    if (ahead_) {
+        const std::vector<tstockrow> &early = ahead_->rows;
+        while (kept < early.size() && kept < rows.size() &&
+               samerow(early[kept], rows[kept], expiryof(rows[kept], expiries)))
+            ++kept;
+        if (kept < early.size())
+            conn_.execute("delete from inventory where transid=" + q(ahead_->transid) + " order by id desc limit " +
+                          QByteArray::number(static_cast<qulonglong>(early.size() - kept)));
+        ahead_.reset();
+    }
+    std::map<tlotident, tlotdelta> deltas;
+    insertrows(rows, kept, expiries, &deltas);
+    applylots(deltas, false);
+    locked_.clear(); // the rows written may change them
+}
+
+void tstockledger::insertrows(const std::vector<tstockrow> &rows, size_t from,
+                              const std::map<tlotident, QDate> &expiries,
+                              std::map<tlotident, tlotdelta> *deltas) const
 {
     // Rows go in batches: one statement per few hundred rows. The rows of a
     // document mostly share their moment: its text and its second are made
     // once for a run of rows alike, each value is escaped straight into
     // the statement.
     constexpr size_t batch = 500;
-    const std::map<tlotident, QDate> expiries = lotexpiries(rows);
-    std::map<tlotident, tlotdelta> deltas;
     QDateTime lastdate; // invalid: no row seen yet reads "null"
     QByteArray lastdatetext = "null";
     QDateTime lastat; // the ledger keeps seconds
     QDate lastexpiry;
     QByteArray lastexpirytext = "null";
     QByteArray sql;
+    size_t inbatch = 0;
     tquoted transid, division, departement, supplier, productid, snproduct, reference, datereference, memo,
         usercreate, useredit;
     tnumbertext invin, invout, invvalue;
-    for (size_t from = 0; from < rows.size(); from += batch) {
-        sql = "insert into inventory (transid,transdate,division,departement,supplier,productid,snproduct,"
-              "expireddate,invin,invout,invvalue,reference,datereference,transtype,memo,usercreate,"
-              "useredit,isempty) values ";
-        const size_t to = std::min(rows.size(), from + batch);
-        sql.reserve(sql.size() + static_cast<qsizetype>(to - from) * 256);
-        for (size_t i = from; i < to; ++i) {
-            const tstockrow &r = rows[i];
-            QDate expiry = r.expireddate;
-            if (!expiry.isValid() && takesout(r)) {
-                const auto e = expiries.find(identof(r));
-                if (e != expiries.end())
-                    expiry = e->second;
-            }
-            if (!sameclock(r.transdate, lastdate)) {
-                lastdate = r.transdate;
-                lastdatetext = r.transdate.isValid()
-                                   ? q(r.transdate.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")))
-                                   : QByteArray("null");
-                lastat = r.transdate;
-                if (lastat.isValid())
-                    lastat.setTime(QTime(lastat.time().hour(), lastat.time().minute(), lastat.time().second()));
+    for (size_t i = 0; i < rows.size(); ++i) {
+        const tstockrow &r = rows[i];
+        const QDate expiry = expiryof(r, expiries);
+        if (!sameclock(r.transdate, lastdate)) {
+            lastdate = r.transdate;
+            lastdatetext = r.transdate.isValid() ? q(r.transdate.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")))
+                                                 : QByteArray("null");
+            lastat = r.transdate;
+            if (lastat.isValid())
+                lastat.setTime(QTime(lastat.time().hour(), lastat.time().minute(), lastat.time().second()));
+        }
+        if (i >= from) {
+            if (inbatch == 0) {
+                sql = "insert into inventory (transid,transdate,division,departement,supplier,productid,snproduct,"
+                      "expireddate,invin,invout,invvalue,reference,datereference,transtype,memo,usercreate,"
+                      "useredit,isempty) values ";
+                sql.reserve(sql.size() + static_cast<qsizetype>(std::min(batch, rows.size() - i)) * 256);
             }
             if (expiry != lastexpiry) {
                 lastexpiry = expiry;
                 lastexpirytext =
                     expiry.isValid() ? q(expiry.toString(QStringLiteral("yyyy-MM-dd"))) : QByteArray("null");
             }
-            sql += i > from ? ",(" : "(";
+            sql += inbatch > 0 ? ",(" : "(";
             transid.append(sql, r.transid, conn_);
             sql += ',';
             sql += lastdatetext;
@@ -772,38 +839,39 @@ void tstockledger::write(const std::vector<tstockrow> &rows) const
             sql += ',';
             sql += QByteArray::number(r.isempty);
             sql += ')';
-            if (r.isempty != 0 || !r.transdate.isValid())
-                continue; // a row no figure counts
-            tlotdelta &d =
-                deltas[{r.productid, r.division, r.departement, r.snproduct, r.supplier, r.reference, r.datereference}];
-            const QDateTime &at = lastat;
-            const double change = r.invin - r.invout;
-            d.balance += change;
-            if (r.transtype == stockcode::salesorder)
-                d.ordered += change;
-            if (r.transtype == stockcode::goodsreceipt)
-                d.received += change;
-            d.consigned += r.transtype == stockcode::consignin ? 1 : 0;
-            if (drawsfrom(r.transid, r.reference, r.transtype))
-                d.drawn -= change;
-            if (d.rows == 0) {
-                d.expiry = expiry;
-                d.rowvalue = r.invvalue;
-            } else if (expiry != d.expiry || r.invvalue != d.rowvalue) {
-                d.mixed = true;
+            if (++inbatch == batch || i + 1 == rows.size()) {
+                conn_.execute(sql);
+                inbatch = 0;
             }
-            d.rows += 1;
-            if (!d.first.isValid() || at < d.first) {
-                d.first = at;
-                d.invvalue = r.invvalue;
-            }
-            if (!d.last.isValid() || at > d.last)
-                d.last = at;
         }
-        conn_.execute(sql);
+        if (!deltas || r.isempty != 0 || !r.transdate.isValid())
+            continue; // a row no figure counts
+        tlotdelta &d =
+            (*deltas)[{r.productid, r.division, r.departement, r.snproduct, r.supplier, r.reference, r.datereference}];
+        const QDateTime &at = lastat;
+        const double change = r.invin - r.invout;
+        d.balance += change;
+        if (r.transtype == stockcode::salesorder)
+            d.ordered += change;
+        if (r.transtype == stockcode::goodsreceipt)
+            d.received += change;
+        d.consigned += r.transtype == stockcode::consignin ? 1 : 0;
+        if (drawsfrom(r.transid, r.reference, r.transtype))
+            d.drawn -= change;
+        if (d.rows == 0) {
+            d.expiry = expiry;
+            d.rowvalue = r.invvalue;
+        } else if (expiry != d.expiry || r.invvalue != d.rowvalue) {
+            d.mixed = true;
+        }
+        d.rows += 1;
+        if (!d.first.isValid() || at < d.first) {
+            d.first = at;
+            d.invvalue = r.invvalue;
+        }
+        if (!d.last.isValid() || at > d.last)
+            d.last = at;
     }
-    applylots(deltas, false);
-    locked_.clear(); // the rows written may change them
 }
 
 void tstockledger::applylots(std::map<tlotident, tlotdelta> &deltas, bool removal) const
@@ -1001,11 +1069,10 @@ tstockledger::tlotsread tstockledger::openlots(const QStringList &productids, co
         "stocklot.datereference as datereference,stocklot.balance,stocklot.ordered,stocklot.received,"
         "stocklot.consigned,stocklot.invvalue,stocklot.lastdate>" +
         cut + " as later,stocklot.firstdate";
-    // With the lock: each lot's expiry while its rows are alike, and
-    // whether they differ (the earliest their rows carry is read by
-    // lotexpiries(), for the lots an outgoing row takes from).
-    const QByteArray expiry =
-        lockids ? QByteArray(",stocklot.expireddate as expiry,stocklot.mixed") : QByteArray();
+    // Each lot's expiry while its rows are alike, and whether they differ
+    // (the earliest their rows carry is read by lotexpiries(), for the lots
+    // an outgoing row takes from).
+    const QByteArray expiry = ",stocklot.expireddate as expiry,stocklot.mixed";
     // The open lots, the lots with rows after the date, and the lots of the
     // document's own rows: only these can have stock for the document.
     const QByteArray opencondition =
@@ -1041,7 +1108,9 @@ tstockledger::tlotsread tstockledger::openlots(const QStringList &productids, co
     // more than once comes as often, its rows side by side (they sort by the
     // lot's key, unique within the division): the reader below takes the
     // first of them.
-    if (!place.owntransid.isEmpty())
+    // A document whose rows are written ahead has none in the lots yet.
+    const bool ownrows = !place.owntransid.isEmpty() && !(ahead_ && ahead_->transid == place.owntransid);
+    if (ownrows)
         sql += " union all (select " + columns + ",1" + expiry +
                " from inventory" + (named ? " force index (transid)" : "") + " straight_join stocklot" +
                (named ? " force index (lot)" : "") + " on stocklot.productid=inventory.productid and "
@@ -1088,9 +1157,19 @@ tstockledger::tlotsread tstockledger::openlots(const QStringList &productids, co
         // the lots of one product and place share most of their texts: each
         // made once for a run of rows alike
         std::array<tsametext, 6> texts;
-        const bool owned = !place.owntransid.isEmpty();
+        const bool owned = ownrows;
         if (lockids)
             locked_.clear();
+        // a read to take stock, kept for rows written ahead of the lock (in
+        // place of what an earlier read kept of its products)
+        const bool seeing = !lockids && named && place.taking;
+        if (seeing)
+            for (const QString &id : productids) {
+                seenplaces_.insert({id, place.division});
+                auto kept = seen_.lower_bound({id, place.division, {}, {}, {}, {}, {}});
+                while (kept != seen_.end() && kept->first[0] == id && kept->first[1] == place.division)
+                    kept = seen_.erase(kept);
+            }
         while (r.next()) {
             if (r.null(0))
                 continue; // a locked product without lots
@@ -1122,13 +1201,13 @@ tstockledger::tlotsread tstockledger::openlots(const QStringList &productids, co
             l.invvalue = r.real(11);
             f.balance = r.real(7) - (noorders ? r.real(8) : 0) - (noreceipts ? r.real(9) : 0);
             f.consigned = static_cast<int>(r.integer(10));
-            if (lockids)
-                locked_[{l.productid, place.division, departement, l.snproduct, l.supplier, l.reference,
-                         l.datereference}] = {id,
-                                              r.null(15) ? QDate()
-                                                         : QDate::fromString(QString::fromLatin1(r.raw(15)),
-                                                                             QStringLiteral("yyyy-MM-dd")),
-                                              r.integer(16) != 0};
+            if (lockids || (seeing && (!r.null(15) || r.integer(16) != 0)))
+                (lockids ? locked_ : seen_)[{l.productid, place.division, departement, l.snproduct, l.supplier,
+                                             l.reference, l.datereference}] = {
+                    id,
+                    r.null(15) ? QDate()
+                               : QDate::fromString(QString::fromLatin1(r.raw(15)), QStringLiteral("yyyy-MM-dd")),
+                    r.integer(16) != 0};
         }
     }
     if (together) {

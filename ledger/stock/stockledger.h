@@ -25,6 +25,8 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
+#include <set>
 #include <tuple>
 #include <vector>
 
@@ -226,6 +228,17 @@ public:
     // An outgoing row that names no expiry takes the expiry of the lot it
     // draws from (a row's own expiry is kept).
     void write(const std::vector<tstockrow> &rows) const;
+    // A document's rows written before its products are locked, as its lots
+    // stood when it read them unlocked, the lot table left as it is: they
+    // are the caller's transaction's alone till it commits, and no other
+    // save waits for them. The document has no other rows. Till the next
+    // write() the figures read for the document count none of its rows (the
+    // lots hold nothing of them yet), and that write() is given the document's rows as worked out under the
+    // lock: the rows written ahead stand as far as they are those, in their
+    // order; from the first that differs they go and the rest are written;
+    // the lots then follow every row. Nothing else writes or removes rows
+    // of the document between the two.
+    void writeahead(const std::vector<tstockrow> &rows) const;
     void replace(const QString &transid, const std::vector<tstockrow> &rows) const
     {
         removedocument(transid);
@@ -267,8 +280,15 @@ private:
                         const QStringList *lockids = nullptr, const QByteArray &then = {},
                         const std::function<void(kit::RowReader &)> &readthen = {}) const;
     void applylots(std::map<std::array<QString, 7>, tlotdelta> &deltas, bool removal) const;
-    // The expiry of each lot that outgoing rows without one take from.
-    std::map<std::array<QString, 7>, QDate> lotexpiries(const std::vector<tstockrow> &written) const;
+    // The rows from `from` on inserted; with `deltas`, what every row gives
+    // its lot added to them.
+    void insertrows(const std::vector<tstockrow> &rows, size_t from,
+                    const std::map<std::array<QString, 7>, QDate> &expiries,
+                    std::map<std::array<QString, 7>, tlotdelta> *deltas) const;
+    // The expiry of each lot that outgoing rows without one take from; with
+    // `ahead`, for rows written ahead: as the unlocked reads gave the lots.
+    std::map<std::array<QString, 7>, QDate> lotexpiries(const std::vector<tstockrow> &written,
+                                                        bool ahead = false) const;
     QByteArray where(const tstockplace &place) const;
     QByteArray q(const QString &text) const;
     void qa(QByteArray &sql, const QString &text) const; // q() appended to sql
@@ -283,4 +303,16 @@ private:
         bool mixed = false;
     };
     mutable std::map<std::array<QString, 7>, tlockedlot> locked_;
+    // The same of the lots an unlocked read to take stock gave (every
+    // departement and serial number of its products), for the rows written
+    // ahead: only those with an expiry or rows differing in it, with the
+    // products and divisions read (any other lot of theirs has none).
+    mutable std::map<std::array<QString, 7>, tlockedlot> seen_;
+    mutable std::set<std::pair<QString, QString>> seenplaces_;
+    // The rows writeahead() wrote, each with the expiry it was written with.
+    struct tahead {
+        QString transid;
+        std::vector<tstockrow> rows;
+    };
+    mutable std::optional<tahead> ahead_;
 };

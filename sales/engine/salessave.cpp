@@ -117,6 +117,9 @@ struct tsaverun {
     // written again.
     bool estimating = false;
     std::vector<double> estimated;
+    // and its stock rows as those lots give them, written before the lock
+    // (the ledger writes again under it only the rows that then differ)
+    std::vector<tstockrow> ahead;
     // the saved header's kind and division as stored, read before the
     // datasets write it: its count moves when they change
     keptcounts::tcounts counted;
@@ -943,11 +946,15 @@ bool tsalesdocmodule::saveinvoice(tsaverun &run)
             estimatelinecosts(run);
         applydatasets();
         // A new document has no stock rows of its own: looking for them
-        // (and the lots they drew from) waits for nothing. An edited one
-        // gives its rows back under the lock, before its lots are read.
+        // (and the lots they drew from) waits for nothing, and its rows as
+        // the lots stood go out now, other saves waiting for none of them.
+        // An edited one gives its rows back under the lock, before its lots
+        // are read.
         if (!editingsaved()) {
             run.ledger->removedocument(run.id);
             run.ownrowsgone = true;
+            run.ledger->writeahead(run.ahead);
+            run.ahead.clear();
         }
         checkopenperiod(*conn_, str(sqlsales, "division"), run.stamp.date(), run.id);
         run.periodchecked = true;
@@ -961,7 +968,8 @@ bool tsalesdocmodule::saveinvoice(tsaverun &run)
 // and the locked one change a line's cost only when they move it onto a lot
 // of another value, and a line whose cost stands needs no second write.
 // Nothing of it stays in the run but the figures (a line the lots do not
-// cover gets none: under the lock it is refused, or written).
+// cover gets none: under the lock it is refused, or written) and the stock
+// rows those lots give, which go out before the lock in the same way.
 void tsalesdocmodule::estimatelinecosts(tsaverun &run)
 {
     if (!postsatsave())
@@ -989,6 +997,7 @@ void tsalesdocmodule::estimatelinecosts(tsaverun &run)
     }
     run.estimating = false;
     run.taken = tfifolots();
+    run.ahead = std::move(run.stock);
     run.stock.clear();
     run.lots.clear();
     run.lotsread = false;

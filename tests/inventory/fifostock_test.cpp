@@ -581,4 +581,98 @@ TEST_F(StockTest, TheLockedReadGivesALotWhoseRowsDifferTheEarliestExpiryTheyName
               "10:2027-06-30");
 }
 
+
+// Rows written ahead of the lots (a new document's, before its products'
+// lock) take the expiry of the lot they leave as the unlocked read of the
+// lots gave it, without reading the lot's rows, unless those rows differ in
+// it; the lots stay as they were, and the figures read meanwhile count none
+// of the rows, till the write after keeps the lots from them (and writes
+// a row more that it is given after them, as a reward taken under the
+// lock). Rows written
+// after an unlocked read without that step find their lot's expiry in the
+// ledger, as before.
+TEST_F(StockTest, RowsWrittenAheadTakeTheirLotsExpiryAsTheUnlockedReadGaveIt)
+{
+    const QDate june(2027, 6, 30), december(2027, 12, 31);
+    raw().exec("set foreign_key_checks=0");
+    raw().exec("insert ignore into product (id,name,defunit,isactive,category) values ('P1','One','PCS',1,0)");
+    raw().exec("set foreign_key_checks=1");
+    const struct {
+        const char *name;
+        QDate lotexpiry;
+        bool mixed;          // an earlier sale of the lot named December
+        bool ahead;          // written ahead, then written
+        int aheadstatements; // sent by the write ahead
+        const char *expiry;  // of the rows taken
+    } cases[] = {
+        {"a dated lot", june, false, true, 1, "2027-06-30"},
+        {"a dated lot whose rows differ in their expiry", june, true, true, 2, "2027-06-30"},
+        {"an undated lot whose rows differ in their expiry", {}, true, true, 2, "2027-12-31"},
+        {"an undated lot", {}, false, true, 1, "null"},
+        {"written after an unlocked read alone", june, false, false, 0, "2027-06-30"},
+    };
+    auto sent = [this] {
+        kit::SqlQuery q(QStringLiteral("sqlsent"), &conn);
+        q.setSql(QStringLiteral("show session status like 'Questions'"));
+        q.open();
+        return q.field(1)->asFloat();
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        raw().exec("delete from inventory");
+        raw().exec("delete from stocklot");
+        tstockrow dated = lot("PI1", "2026050100000001", 480, 5);
+        dated.expireddate = c.lotexpiry;
+        std::vector<tstockrow> in{dated};
+        if (c.mixed) {
+            tstockrow earlier = dated;
+            earlier.transid = QStringLiteral("OLD");
+            earlier.invin = 0;
+            earlier.invout = 5;
+            earlier.expireddate = december;
+            earlier.transtype = stockcode::sales;
+            in.push_back(earlier);
+        }
+        ledger->write(in);
+        const double held = c.mixed ? 475 : 480;
+        tstockplace p = place();
+        p.taking = true;
+        auto lotsheld = [&] {
+            const auto read = ledger->lotsof({QStringLiteral("P1")}, p);
+            return read.empty() ? 0.0 : read.begin()->second.at(0).balance;
+        };
+        const auto read = ledger->lotsof({QStringLiteral("P1")}, p);
+        ASSERT_EQ(read.size(), 1u);
+        tfifolots taken;
+        const tfifoout out = fifostockout(read.begin()->second, taken, need(24), units);
+        ASSERT_TRUE(out.ok());
+        std::vector<tstockrow> rows;
+        appendstockrows(out, sale(), rows);
+        conn.executeDirect(QStringLiteral("start transaction"));
+        if (c.ahead) {
+            const double before = sent(), counted = sent();
+            ledger->writeahead(rows);
+            EXPECT_EQ(sent() - counted, (counted - before) + c.aheadstatements);
+            EXPECT_EQ(raw().value("select count(*) from inventory where transid='DOC'"), "0")
+                << "the transaction's own till it commits";
+            EXPECT_DOUBLE_EQ(lotsheld(), held) << "the rows written ahead counted";
+        }
+        if (c.ahead) {
+            tstockrow reward = rows.front();
+            reward.invout = 1;
+            reward.transtype = stockcode::salesreward;
+            rows.push_back(reward);
+        }
+        ledger->write(rows);
+        const double gone = c.ahead ? 25 : 24;
+        EXPECT_DOUBLE_EQ(lotsheld(), held) << "the document's own rows left out";
+        conn.executeDirect(QStringLiteral("commit"));
+        EXPECT_EQ(raw().value("select group_concat(concat(invout,':',ifnull(expireddate,'null')) order by id) from "
+                              "inventory where transid='DOC'"),
+                  std::string("24:") + c.expiry + (c.ahead ? std::string(",1:") + c.expiry : std::string()));
+        EXPECT_EQ(raw().value("select concat(round(balance),':',rowcount) from stocklot"),
+                  QString::number(held - gone).toStdString() + ':' + std::to_string(in.size() + rows.size()));
+    }
+}
+
 } // namespace

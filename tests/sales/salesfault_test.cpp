@@ -448,10 +448,10 @@ TEST_F(SalesFault, TheWritesAfterTheProductsLockGoWithTheCommit)
 {
     open(1, false, {{QStringLiteral("053018"), true}, {QStringLiteral("053024"), true}});
     document();
-    // the stock rows, the lots, the journal and the count (an edit's lines'
-    // cost as well): the last finds the others waiting (an edit reads its
-    // lots after giving its rows back, and what it sent before goes with
-    // that read)
+    // the lots, the journal and the count (an edit's stock rows and lines'
+    // cost as well: a new invoice's rows go before the lock): the last finds
+    // the others waiting (an edit reads its lots after giving its rows back,
+    // and what it sent before goes with that read)
     const struct {
         double qty; // 0: the new invoice of 3
         int waiting;
@@ -530,6 +530,81 @@ TEST_F(SalesFault, ALineIsWrittenAgainUnderTheLockOnlyWhenAnotherSaveTookItsLotM
 // the message that takes it: a placement another clerk saves just before
 // the lock leaves its goods for its own sale, and the invoice waits for
 // nothing more before its writes and commit.
+// A new invoice's stock rows go out before the lock, as its lots stood
+// then (with the expiry of the lot they take from, as the lots' read gave
+// it); under the lock they stand where its lines take the same lots, and
+// from the first line another save moved onto another lot meanwhile they
+// are written again: the rows, the lines' cost and the lots as if all were
+// written under the lock.
+TEST_F(SalesFault, StockRowsWrittenBeforeTheLockAreWrittenAgainFromTheFirstLineMovedMeanwhile)
+{
+    raw().exec("insert into inventory (transid,transdate,division,departement,supplier,productid,snproduct,invin,"
+               "invout,invvalue,reference,datereference,transtype,expireddate) values ('PUR2',now()-interval 1 day,"
+               "'HO','WH','','P1','',40,0,900,'PUR2','2026010200000001',1,null),('PUR3',now()-interval 1 day,'HO',"
+               "'WH','','P2','',20,0,2000,'PUR3','2026010200000002',1,'2031-06-30')");
+    open(1, false, {{QStringLiteral("053018"), true}, {QStringLiteral("053024"), true}});
+    const struct {
+        bool p2first;       // the line of 2 of P2 before the line of 3 of P1
+        int takenmeanwhile; // of P1's older lot (40 at 600), just before the lock
+        const char *rows;   // the invoice's, in the order written
+        const char *cogs;   // of its lines
+        bool writtenagain;  // stock rows sent after the lock
+    } saves[] = {
+        {false, 0, "P1 PUR1 3@600,P2 PUR3 2@2000 2031-06-30", "1800,4000", false},
+        // the older lot still covers the line: its rows stand
+        {false, 1, "P1 PUR1 3@600,P2 PUR3 2@2000 2031-06-30", "1800,4000", false},
+        {false, 38, "P1 PUR1 2@600,P1 PUR2 1@900,P2 PUR3 2@2000 2031-06-30", "2100,4000", true},
+        // the line before the one moved keeps its row
+        {true, 38, "P2 PUR3 2@2000 2031-06-30,P1 PUR1 2@600,P1 PUR2 1@900", "4000,2100", true},
+    };
+    int n = 0;
+    for (const auto &[p2first, taken, rows, cogs, again] : saves) {
+        SCOPED_TRACE(std::to_string(taken) + (p2first ? " P2 first" : ""));
+        raw().exec("delete from inventory where transid like 'OTHER%'");
+        startdocument();
+        if (p2first)
+            addline("P2", 2);
+        addline("P1", 3);
+        if (!p2first)
+            addline("P2", 2);
+        doc->getsummary();
+        const std::string other = "OTHER" + std::to_string(++n);
+        bool before = taken > 0, locked = false, written = false, expiryread = false;
+        int early = 0; // stock statements before the lock
+        hook([&](const QByteArray &sql) {
+            const bool lock = sql.contains(" for update") && sql.contains(" from product");
+            if (lock && before) {
+                before = false;
+                raw().exec("insert into inventory (transid,transdate,division,departement,supplier,productid,"
+                           "snproduct,invin,invout,invvalue,reference,datereference,transtype) values ('" + other +
+                           "',now()-interval 1 hour,'HO','WH','','P1','',0," + std::to_string(taken) +
+                           ",600,'PUR1','2026010100000001',2)");
+            }
+            locked = locked || lock;
+            const QByteArray text = sql.simplified();
+            const bool stock = text.startsWith("insert into inventory") || text.startsWith("delete from inventory");
+            early += stock && !locked ? 1 : 0;
+            written = written || (stock && locked);
+            expiryread = expiryread || text.contains("min(expireddate) from inventory");
+        });
+        ASSERT_TRUE(doc->save()) << why();
+        hook(nullptr);
+        EXPECT_EQ(early, 1) << "the rows in one statement";
+        EXPECT_EQ(written, again);
+        EXPECT_FALSE(expiryread) << "the lots' reads gave their expiry";
+        const std::string id = s(doc->sqlsales->fieldByName(QStringLiteral("salesid"))->asString());
+        EXPECT_EQ(raw().value("select group_concat(concat(productid,' ',reference,' ',round(invout),'@',"
+                              "round(invvalue),coalesce(concat(' ',expireddate),'')) order by id) from inventory "
+                              "where transid='" + id + "'"),
+                  rows);
+        EXPECT_EQ(raw().value("select group_concat(round(cogs) order by transid) from salesdetail where salesid='" +
+                              id + "'"),
+                  cogs);
+        EXPECT_TRUE(balancedentry(raw(), id));
+        ASSERT_TRUE(remove()) << why();
+    }
+}
+
 TEST_F(SalesFault, GoodsPlacedJustBeforeTheLockAreLeftForTheirOwnSale)
 {
     open(1, false, {{QStringLiteral("053018"), true}, {QStringLiteral("053024"), true}});
