@@ -47,6 +47,7 @@ class DbGrid;
 struct GridColumn;
 class DbLineEdit;
 class DbLookupCombo;
+class DbImage;
 class DbNumberEdit;
 class LookupBuffer;
 class SqlQuery;
@@ -163,6 +164,7 @@ public:
     // Tests answer it.
     std::function<bool(QString &text)> askmassdisc;
     kit::DbLookupCombo *wunit2 = nullptr, *wdep1 = nullptr;
+    kit::DbImage *wpicture = nullptr;
     QLineEdit *wdepname = nullptr;
     tfrmpurchasehistorydlgfo *frmpurchasehistorydlgfo = nullptr;
     tfrmsaleshistorydlgfo *frmsaleshistorydlgfo = nullptr;

@@ -10,7 +10,9 @@
 // without the day summary that closing it prints. The stock the till sells
 // from leaves out the sales orders' rows unless the company books sales
 // orders into the stock, and the rows kept before a purchase when the
-// company protects them.
+// company protects them. The product's picture stands beside its line
+// only where the company shows pictures; the payment types and the
+// products the till offers are those of the cashier's rights.
 #include "app/langtexts.h"
 #include "dataentry/dbtoolstext.h"
 #include "pos/frmfindsalesid2.h"
@@ -18,6 +20,8 @@
 #include "reporting/engine/kelvoreport.h"
 #include "tests/walks/tillwalk.h"
 
+#include <QBuffer>
+#include <QImage>
 #include <QPointer>
 
 #include <unistd.h>
@@ -337,6 +341,88 @@ TEST_F(TillWindowWalk, TheStockTheTillSellsFromLeavesOutTheRowsTheCompanySwitche
         }
         closetill(pos);
     }
+}
+
+// A shampoo with a small picture of 4 by 3: where the company shows
+// pictures, scanning it shows the picture beside its line, and the
+// customer's query reads the customer's picture too; where it does not,
+// no picture box is there and no picture is read.
+TEST_F(TillWindowWalk, TheProductsPictureIsShownOnlyWhereTheCompanyShowsPictures)
+{
+    tilloptions(headoffice());
+    QImage picture(4, 3, QImage::Format_RGB32);
+    picture.fill(Qt::red);
+    QByteArray png;
+    QBuffer out(&png);
+    ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+    ASSERT_TRUE(picture.save(&out, "PNG"));
+    exec("update product set image=x'" + png.toHex().toStdString() + "' where id='P2'");
+    int n = 0;
+    for (const bool shown : {true, false}) {
+        SCOPED_TRACE(shown);
+        exec(std::string("update company set showpicturetransaction=") + (shown ? "1" : "0"));
+        tfrmsalesposfo *pos = cashier(n++);
+        ASSERT_NE(pos, nullptr) << s(messages.join(u'\n'));
+        ASSERT_NE(pos->wpicture, nullptr);
+        poskey(pos, Qt::Key_F1);
+        ASSERT_EQ(pos->state(), tposstate::newsale) << s(messages.join(u'\n'));
+        ztest::scan(*pos, "P2");
+        EXPECT_EQ(ztest::salelines(*pos), (std::vector<std::string>{"P2:1"}));
+        EXPECT_EQ(pos->wpicture->isVisible(), shown);
+        EXPECT_EQ(pos->wpicture->shownImage().size(), shown ? QSize(4, 3) : QSize(0, 0));
+        EXPECT_EQ(pos->module().sqlcustomer->findField(Q("image")) != nullptr, shown);
+        shot("walk-tillwindow-picture");
+        poskey(pos, Qt::Key_F4);
+        closetill(pos);
+    }
+}
+
+// A cashier given only the cash payment type and the kettles' product
+// group: the payment dialog's type lists the cash alone, and the
+// shampoo, of another group, is no product to the till.
+TEST_F(TillWindowWalk, ThePaymentTypesAndTheProductsTheTillOffersAreTheCashiersOwn)
+{
+    tilloptions(headoffice());
+    ASSERT_GT(std::stoi(value("select count(*) from paymenttype where id<>71")), 0);
+    exec("set foreign_key_checks=0");
+    exec("update product set productgroup=if(id='P40','G40','G2') where id in ('P40','P2')");
+    exec("set foreign_key_checks=1");
+    tfrmsalesposfo *pos = cashier(0, {{Q("009001"), Q("71")}, {Q("008001"), Q("G40")}});
+    ASSERT_NE(pos, nullptr) << s(messages.join(u'\n'));
+    poskey(pos, Qt::Key_F1);
+    ASSERT_EQ(pos->state(), tposstate::newsale) << s(messages.join(u'\n'));
+    messages.clear();
+    ztest::scan(*pos, "P2");
+    EXPECT_EQ(messages, QStringList{Q("P2") + getstr(Q("str_productnotfound"))});
+    EXPECT_TRUE(ztest::salelines(*pos).empty() ||
+                ztest::salelines(*pos) == (std::vector<std::string>{":0"}));
+    pos->wid->selectAll();
+    ztest::scan(*pos, "P40");
+    EXPECT_EQ(ztest::salelines(*pos), (std::vector<std::string>{"P40:1"}));
+    QStringList offered;
+    ASSERT_TRUE(inpayments(pos, [&](tfrmpaymentposfo *dialog, kit::DbGrid *grid) {
+        if (grid->model()->rowCount() == 0)
+            firstline(grid);
+        int col = -1;
+        for (int c = 0; c < grid->columnCountDefined(); ++c)
+            if (grid->column(c).field == QLatin1String("paymenttype"))
+                col = c;
+        ASSERT_GE(col, 0);
+        ASSERT_TRUE(clickcell(grid, 0, col));
+        QTest::keyClick(grid, Qt::Key_F2);
+        QApplication::processEvents();
+        auto *types = qobject_cast<QComboBox *>(QApplication::focusWidget());
+        ASSERT_NE(types, nullptr);
+        for (int i = 0; i < types->count(); ++i)
+            offered << types->itemText(i);
+        QTest::keyClick(types, Qt::Key_Escape);
+        QApplication::processEvents();
+        QTest::mouseClick(dialog->btncancel, Qt::LeftButton);
+        QApplication::processEvents();
+    }));
+    ASSERT_EQ(offered.size(), 1) << s(offered.join(u'|'));
+    EXPECT_TRUE(offered.front().contains(Q("Cash"))) << s(offered.front());
+    poskey(pos, Qt::Key_F4);
 }
 
 } // namespace
