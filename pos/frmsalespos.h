@@ -250,6 +250,9 @@ protected:
     void onclose() override;
     // asks while a slot holds a sale
     bool closequery(kit::ModalResult &result) override;
+    // A resized till lays its lines over the whole width again: the reward
+    // goods go back behind their splitter at the right edge.
+    void resizeEvent(QResizeEvent *event) override;
 
 private:
     void buildreceipt();

@@ -12,7 +12,10 @@
 // orders into the stock, and the rows kept before a purchase when the
 // company protects them. The product's picture stands beside its line
 // only where the company shows pictures; the payment types and the
-// products the till offers are those of the cashier's rights.
+// products the till offers are those of the cashier's rights. The lines'
+// grid shows its columns in their order, the spare ones hidden, and the
+// reward goods' grid, pulled open at the splitter, goes back behind it at
+// the right edge when the window is resized.
 #include "app/langtexts.h"
 #include "dataentry/dbtoolstext.h"
 #include "pos/frmfindsalesid2.h"
@@ -23,6 +26,7 @@
 #include <QBuffer>
 #include <QImage>
 #include <QPointer>
+#include <QSplitter>
 
 #include <unistd.h>
 
@@ -422,6 +426,51 @@ TEST_F(TillWindowWalk, ThePaymentTypesAndTheProductsTheTillOffersAreTheCashiersO
     }));
     ASSERT_EQ(offered.size(), 1) << s(offered.join(u'|'));
     EXPECT_TRUE(offered.front().contains(Q("Cash"))) << s(offered.front());
+    poskey(pos, Qt::Key_F4);
+}
+
+// The lines' grid: its seventeen columns in their order, the departement,
+// serial, expiry, service doer and memo hidden, the discount and tax
+// percent titled with " (%)". The splitter's handle dragged to the middle
+// opens the reward goods' grid; the main window made larger closes it
+// again at the right edge, the lines taking the whole width.
+TEST_F(TillWindowWalk, TheLinesGridShowsItsColumnsInOrderAndAResizedTillClosesTheRewardsGrid)
+{
+    tilloptions(headoffice());
+    tfrmsalesposfo *pos = cashier(0);
+    ASSERT_NE(pos, nullptr) << s(messages.join(u'\n'));
+    std::string fields, hidden;
+    QStringList titles;
+    for (int c = 0; c < pos->wgrid->columnCountDefined(); ++c) {
+        const std::string f = s(pos->wgrid->column(c).field);
+        fields += (fields.empty() ? "" : " ") + f;
+        if (pos->wgrid->isColumnHidden(c))
+            hidden += (hidden.empty() ? "" : " ") + f;
+        if (f == "percentdisc" || f == "taxid")
+            titles << pos->wgrid->model()->headerData(c, Qt::Horizontal).toString();
+    }
+    EXPECT_EQ(fields, "departement productid productname snproduct expireddate salesqty unit price grossamount "
+                      "percentdisc valuedisc taxid salestax netamount servicedoerid servicedoername memo");
+    EXPECT_EQ(hidden, "departement snproduct expireddate servicedoerid servicedoername memo");
+    EXPECT_EQ(titles, (QStringList{getstr(Q("str_discount")) + Q(" (%)"), getstr(Q("str_tax")) + Q(" (%)")}));
+    poskey(pos, Qt::Key_F1);
+    ASSERT_EQ(pos->state(), tposstate::newsale) << s(messages.join(u'\n'));
+    ASSERT_FALSE(pos->rewardsshown());
+    QSplitterHandle *handle = pos->tsplitter4->handle(1);
+    ASSERT_NE(handle, nullptr);
+    const int width = pos->tsplitter4->width();
+    const QPoint grip = handle->rect().center();
+    QTest::mousePress(handle, Qt::LeftButton, {}, grip);
+    QTest::mouseMove(handle, grip - QPoint(width / 2, 0));
+    QTest::mouseRelease(handle, Qt::LeftButton, {}, grip - QPoint(width / 2, 0));
+    QApplication::processEvents();
+    ASSERT_TRUE(pos->rewardsshown()) << pos->tsplitter4->sizes().value(0) << "/" << width;
+    shot("walk-tillwindow-rewardsopen");
+    main->resize(main->size() + QSize(120, 60));
+    QApplication::processEvents();
+    EXPECT_FALSE(pos->rewardsshown()) << pos->tsplitter4->sizes().value(1);
+    EXPECT_GT(pos->wgrid->width(), width / 2 + 60);
+    shot("walk-tillwindow-rewardsclosed");
     poskey(pos, Qt::Key_F4);
 }
 
