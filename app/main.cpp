@@ -609,9 +609,13 @@ void tmainfo::showlogout(QObject *)
             // Logging out goes on without its audit row.
         }
     }
+    // the windows close as at the program's end: a till prints no day
+    // summary for a cashier who only logs out
+    closingallwindows = true;
     const QList<kit::DockForm *> docked = wmaincont->dockedforms();
     for (auto it = docked.crbegin(); it != docked.crend(); ++it)
         (*it)->closeform(kit::ModalResult::Closed);
+    closingallwindows = false;
     if (frmoptionsfo)
         frmoptionsfo->closesession();
     // The connection is gone: its display says so.
