@@ -1217,7 +1217,7 @@ bool tfrmsalesposfo::closequery(kit::ModalResult &result)
 
 void tfrmsalesposfo::onclose()
 {
-    if (!closingallwindows) {
+    if (!closingallwindows && !loggingout) {
         if (frmoptionsposfo->wprintreport->isChecked())
             printdaysummary(true);
         companyscreen();

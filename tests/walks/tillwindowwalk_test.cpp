@@ -23,6 +23,7 @@
 #include "reporting/engine/kelvoreport.h"
 #include "tests/walks/tillwalk.h"
 
+#include <QAction>
 #include <QBuffer>
 #include <QImage>
 #include <QPointer>
@@ -295,6 +296,50 @@ TEST_F(TillWindowWalk, ALogoutClosesTheTillWithoutTheDaySummaryThatClosingItPrin
     closetill(pos);
     EXPECT_EQ(printed, 1);
     EXPECT_TRUE(QFile::exists(pdf));
+}
+
+// A sale held at the till when the cashier logs out: asked first; No keeps
+// the till, its held sale and the cashier's login; Yes lets them go.
+TEST_F(TillWindowWalk, ALogoutAsksBeforeAHeldSaleGoesAndNoKeepsTheCashierLoggedIn)
+{
+    tilloptions(headoffice());
+    tfrmsalesposfo *pos = cashier(0);
+    ASSERT_NE(pos, nullptr) << s(messages.join(u'\n'));
+    poskey(pos, Qt::Key_F1);
+    ASSERT_EQ(pos->state(), tposstate::newsale) << s(messages.join(u'\n'));
+    ztest::scan(*pos, "P2");
+    answer = QMessageBox::Yes;
+    poskey(pos, Qt::Key_F3, Qt::ControlModifier);
+    ASSERT_EQ(pos->held(0).lines.size() + pos->held(1).lines.size() + pos->held(2).lines.size(), 1u);
+    QPointer<tfrmsalesposfo> open(pos);
+    const QString logout = getstr(Q("str_logout")), heldclose = getstr(Q("str_heldsalesclose"));
+    bool keep = true;
+    kit::setdialoghook([&](kit::BoxKind, const QString &text, const QString &) {
+        messages << text;
+        if (text == heldclose)
+            return keep ? QMessageBox::No : QMessageBox::Yes;
+        return QMessageBox::Yes;
+    });
+    QAction *entry = main->mainmenu()->find(QStringLiteral("general|logout"));
+    ASSERT_NE(entry, nullptr);
+    messages.clear();
+    entry->trigger();
+    settle();
+    EXPECT_TRUE(messages.contains(heldclose)) << s(messages.join(u'|'));
+    ASSERT_FALSE(open.isNull());
+    EXPECT_TRUE(frmoptionsfo->isconnected());
+    EXPECT_TRUE(frmloginfo.isNull() || !frmloginfo->isVisible());
+    // asked again, Yes: the till and the login go
+    keep = false;
+    entry->trigger();
+    settle();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(open.isNull());
+    EXPECT_FALSE(frmoptionsfo->isconnected());
+    kit::setdialoghook([this](kit::BoxKind, const QString &text, const QString &) {
+        messages << text;
+        return answer;
+    });
 }
 
 // The kettles: 5 brought in, 2 out on a sales order's row and 1 on a row
