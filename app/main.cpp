@@ -33,6 +33,7 @@
 QString maintitle;
 bool backupdone = false;
 bool closingallwindows = false;
+bool loggingout = false;
 tmainfo *mainfo = nullptr;
 twindowvar frmpreviewpanelfo;
 twindowvar frmdesignpanelfo;
@@ -602,6 +603,19 @@ void tmainfo::showlogout(QObject *)
     if (!askyesnosound(getstr(QStringLiteral("str_logout")), getcaption(QStringLiteral("cap_confirmation")),
                        QMessageBox::No, 6))
         return;
+    // The windows are asked to close as the user closes them (a held sale
+    // or an entry asks first), but a till prints no day summary for a
+    // cashier who only logs out. A window that stays open keeps the user
+    // logged in: nothing it holds is lost with the session.
+    loggingout = true;
+    bool allclosed = true;
+    const QList<kit::DockForm *> docked = wmaincont->dockedforms();
+    for (auto it = docked.crbegin(); it != docked.crend(); ++it)
+        if (!(*it)->closeform(kit::ModalResult::Closed))
+            allclosed = false;
+    loggingout = false;
+    if (!allclosed)
+        return;
     if (frmoptionsfo && frmoptionsfo->isconnected()) {
         try {
             frmoptionsfo->writeauditrow(QStringLiteral("LOGOUT"), 32);
@@ -609,9 +623,6 @@ void tmainfo::showlogout(QObject *)
             // Logging out goes on without its audit row.
         }
     }
-    const QList<kit::DockForm *> docked = wmaincont->dockedforms();
-    for (auto it = docked.crbegin(); it != docked.crend(); ++it)
-        (*it)->closeform(kit::ModalResult::Closed);
     if (frmoptionsfo)
         frmoptionsfo->closesession();
     // The connection is gone: its display says so.

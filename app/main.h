@@ -32,6 +32,8 @@ struct KelvoOutputs;
 extern QString maintitle;
 extern bool backupdone;
 extern bool closingallwindows;
+// Set while a logout closes the windows.
+extern bool loggingout;
 
 // A label whose text runs bottom to top (the company name at the left).
 class trotatedlabel : public QLabel {

@@ -382,6 +382,22 @@ void tfrmsalesposfo::build()
     ig->addWidget(wsn1, 2, 2);
     ig->setColumnStretch(0, 2);
     ig->setColumnStretch(2, 3);
+    // the picture of the product just looked up, where the company shows
+    // pictures in its documents; without them none is read or shown and
+    // the panel closes up over its place
+    const auto company = [](const char *column) {
+        return frmoptionsfo && frmoptionsfo->companyvalue(L(column)).toInt() != 0;
+    };
+    wpicture = new kit::DbImage(item);
+    wpicture->setObjectName(QStringLiteral("wpicture"));
+    wpicture->setFixedSize(96, 96);
+    wpicture->setStretched(company("picturestretched"));
+    wpicture->setGrayed(company("picturegrayed"));
+    if (company("showpicturetransaction"))
+        wpicture->setField(module_->sqlfindproduct, QStringLiteral("image"));
+    else
+        wpicture->hide();
+    ig->addWidget(wpicture, 0, 4, 4, 1);
     buildpanelboxes(item, ig);
     connect(wid, &QLineEdit::returnPressed, this, &tfrmsalesposfo::identered);
     // the box's finder button: products, or customers after "/"
@@ -1248,7 +1264,7 @@ bool tfrmsalesposfo::closequery(kit::ModalResult &result)
 
 void tfrmsalesposfo::onclose()
 {
-    if (!closingallwindows) {
+    if (!closingallwindows && !loggingout) {
         if (frmoptionsposfo->wprintreport->isChecked())
             printdaysummary(true);
         companyscreen();

@@ -47,6 +47,7 @@ class DbGrid;
 struct GridColumn;
 class DbLineEdit;
 class DbLookupCombo;
+class DbImage;
 class DbNumberEdit;
 class LookupBuffer;
 class SqlQuery;
@@ -163,6 +164,7 @@ public:
     // Tests answer it.
     std::function<bool(QString &text)> askmassdisc;
     kit::DbLookupCombo *wunit2 = nullptr, *wdep1 = nullptr;
+    kit::DbImage *wpicture = nullptr;
     QLineEdit *wdepname = nullptr;
     tfrmpurchasehistorydlgfo *frmpurchasehistorydlgfo = nullptr;
     tfrmsaleshistorydlgfo *frmsaleshistorydlgfo = nullptr;
@@ -254,6 +256,9 @@ protected:
     void onclose() override;
     // asks while a slot holds a sale
     bool closequery(kit::ModalResult &result) override;
+    // A resized till lays its lines over the whole width again: the reward
+    // goods go back behind their splitter at the right edge.
+    void resizeEvent(QResizeEvent *event) override;
 
 private:
     void buildreceipt();

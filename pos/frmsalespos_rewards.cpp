@@ -431,6 +431,12 @@ void tfrmsalesposfo::collapserewards()
     tsplitter4->setSizes({std::max(total, 1), 0});
 }
 
+void tfrmsalesposfo::resizeEvent(QResizeEvent *event)
+{
+    tdocframefo::resizeEvent(event);
+    collapserewards();
+}
+
 bool tfrmsalesposfo::rewardsshown() const
 {
     return tsplitter4 && tsplitter4->sizes().value(1) > 0;

@@ -243,6 +243,19 @@ void tsalesdocmodule::openlists()
                         QStringLiteral(" order by id"));
     bindall(*sqldivision, binds);
     sqldivision->open();
+    // the departements of a division are those the user may use (right
+    // "004001"; empty: all of them)
+    QVariantMap depbinds;
+    const QString deps =
+        inlist(QStringLiteral("id"), listright(QStringLiteral("004001")), QStringLiteral("pdep"), depbinds);
+    const QVariant division = sqldepartement->paramValue(QStringLiteral("pdivision"));
+    sqldepartement->close();
+    sqldepartement->setSql(QStringLiteral("select id,name from departement where (isactive=1) and "
+                                          "(division=:pdivision)") +
+                           (deps.isEmpty() ? QString() : QStringLiteral(" and (") + deps + u')') +
+                           QStringLiteral(" order by id"));
+    bindall(*sqldepartement, depbinds);
+    sqldepartement->setParam(QStringLiteral("pdivision"), division);
     sqltaxes->close();
     sqltaxes->open();
     sqlcurrency->close();

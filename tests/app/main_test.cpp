@@ -355,6 +355,27 @@ TEST_F(MainWindowTest, LogoutAsksClosesWindowsAndLogsOnlyWhileConnected)
     EXPECT_TRUE(options->auditrows.isEmpty());
 }
 
+// A window that keeps itself open (a held sale, an entry) keeps the user
+// logged in: no audit row, the session and the window stay.
+TEST_F(MainWindowTest, ALogoutStopsWhileAWindowKeepsItselfOpen)
+{
+    static twindowvar a;
+    w->showmdichild([] { return new ttestform("frmafo", "A"); }, a);
+    w->notloggedin = false;
+    options->connected = true;
+    static_cast<ttestform *>(a.data())->refuse = true;
+    answers = {true};
+    w->showlogout();
+    flush();
+    EXPECT_TRUE(a);
+    EXPECT_EQ(options->sessionsclosed, 0);
+    EXPECT_TRUE(options->auditrows.isEmpty());
+    EXPECT_FALSE(loggingout);
+    static_cast<ttestform *>(a.data())->refuse = false;
+    a->kit::DockForm::closeform();
+    flush();
+}
+
 TEST_F(MainWindowTest, ClockRefreshesTheWorkingDateOnlyAtMidnightOrWhenCalledDirectly)
 {
     const QDate today(2026, 12, 15);
