@@ -39,6 +39,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QScopedValueRollback>
 #include <QShortcut>
 #include <QSplitter>
 #include <QTabWidget>
@@ -727,6 +728,19 @@ void tfrmpurchasefo::bindlines()
         // a return's serial from its own list
         bindproduct(ds, [this] { module_->fillreturnserial(false); });
         auto on = [&ds](const char *name) { return ds.findField(L(name)); };
+        // A product written by the line import fills its line as a typed
+        // one: name, unit, cost price and tax, with the messages of a code
+        // that is no product or a service. The file's own columns after the
+        // product (a price, a unit) are written over them.
+        if (kit::Field *f = on("productid"); f && !module_->isreturn())
+            f->onchange = [this](kit::Field &fl) {
+                const QString code = fl.asString().trimmed();
+                if (!importingrow_ || fillingimport_ || code.isEmpty())
+                    return;
+                QScopedValueRollback<bool> filling(fillingimport_, true);
+                if (module_->enterproduct(code) != tdocentry::ok && !module_->result().ok())
+                    message(messagetext());
+            };
         if (kit::Field *f = on("unit"))
             f->ondataentered = [this](kit::Field &fl) {
                 if (module_->enterunit(fl.asString()) == tdocentry::refused)
@@ -1710,11 +1724,22 @@ void tfrmpurchasefo::eximdetail()
         texim1 = new texim(this);
         texim1->datasource = module_->sqlpurchasedetail;
         // An imported line gets the rules a typed one gets: gross and
-        // discount from its text, then tax and net.
-        texim1->onafterrowimport = [this](teximform2 &) { module_->calcdisc(); };
-        texim1->onafterexecute = [this](teximform2 &) { showtotals(); };
+        // discount from its text, then tax and net from the line's tax. A
+        // tax or net the file gives is worked out again too: kept, the line's
+        // net would not be its gross less discount plus tax, and the
+        // purchase would owe and book what its lines do not add up to.
+        texim1->onbeforerowimport = [this](teximform2 &) { importingrow_ = true; };
+        texim1->onafterrowimport = [this](teximform2 &) {
+            importingrow_ = false;
+            module_->calcdisc();
+        };
+        texim1->onafterexecute = [this](teximform2 &) {
+            importingrow_ = false; // a row refused midway
+            showtotals();
+        };
     }
     texim1->execute();
+    importingrow_ = false;
 }
 
 void tfrmpurchasefo::mnuinputqty_onexecute()

@@ -1,0 +1,291 @@
+// The purchase window's line tools as a clerk uses them, through the
+// program's own login: the line menu's import of lines from a delimited
+// text file (the file's columns matched to the line's fields in the import
+// box, every row read by F5), the quantity keypad (F10), the purchase price
+// history (Ctrl+F10) while a purchase is only looked at, and the Ctrl keys
+// of the pages. The lines, the saved purchase, its stock and its journal
+// are compared with amounts worked out by hand from the demo company's
+// products: rice at a cost of 60,000 with the 11 % value added tax,
+// noodles at 2,500 without tax.
+#include "app/langtexts.h"
+#include "dataentry/pricehistory.h"
+#include "dataentry/qvdbexim.h"
+#include "kit/db/field.h"
+#include "kit/db/sqlquery.h"
+#include "kit/widgets/dbgrid.h"
+#include "purchasing/frmpurchase.h"
+#include "sales/inputqtybarcode.h"
+#include "support/userlogin.h"
+#include "tests/walks/programwalk.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFile>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTableWidget>
+
+#include <unistd.h>
+
+namespace {
+
+std::string s(const QString &q) { return q.toStdString(); }
+QString Q(const char *t) { return QString::fromLatin1(t); }
+
+class PurchaseLineToolsWalk : public ztest::ProgramWalk {
+protected:
+    void TearDown() override
+    {
+        ProgramWalk::TearDown();
+        dropaccount(clerk);
+    }
+    // A clerk saved as the users window saves a new user, with `rights`
+    // over a new user's, logged in by the login window.
+    void asclerk(const char *name, const QHash<QString, QString> &rights = {})
+    {
+        clerk = Q(name) + QString::number(::getpid());
+        const QString pw = QStringLiteral("clerk pass 7");
+        ztest::saveprogramuser(frmoptionsfo->wmysql, user, clerk, pw, rights);
+        ASSERT_TRUE(relogin(clerk, pw)) << s(messages.join(u'\n'));
+        ASSERT_EQ(s(frmoptionsfo->wmysql.UserName), s(clerk));
+    }
+    // The purchase window of the main menu (`order`: the order window).
+    tfrmpurchasefo *window(bool order = false)
+    {
+        const char *name = order ? "frmpurchaseorderfo" : "frmpurchasefo";
+        openmenu<tfrmpurchasefo>(order ? "purchase|purchaseorder" : "purchase|purchase");
+        for (tfrmpurchasefo *w : main->findChildren<tfrmpurchasefo *>())
+            if (w->objectName() == QLatin1String(name)) {
+                activate(w);
+                return w;
+            }
+        ADD_FAILURE() << "no " << name << ": " << s(messages.join(u'\n'));
+        return nullptr;
+    }
+    // F1, the head office and the food supplier typed (the purchaser too
+    // when nothing put one in).
+    void newpurchase(tfrmpurchasefo *w)
+    {
+        messages.clear();
+        barkey(w, Qt::Key_F1);
+        ASSERT_TRUE(w->module().sqlpurchase->editing()) << s(messages.join(u'\n'));
+        typetab(w, w->wdivision, "HO");
+        typetab(w, w->wsupplierid, "V0001");
+        if (w->wpurchaserid->text().isEmpty())
+            typetab(w, w->wpurchaserid, "E001");
+    }
+    void save(tfrmpurchasefo *w)
+    {
+        messages.clear();
+        barkey(w, Qt::Key_F3);
+        ASSERT_FALSE(w->module().sqlpurchase->editing()) << s(messages.join(u'\n'));
+        ASSERT_TRUE(w->lastsaveok()) << s(messages.join(u'\n'));
+    }
+    std::string number(tfrmpurchasefo *w)
+    {
+        return s(w->module().sqlpurchase->fieldByName(Q("purchaseid"))->asString());
+    }
+    // The lines as the window holds them: product|name|unit|qty|price|
+    // gross|discount text|discount|tax|net, one per line (the empty line
+    // the grid starts by itself left out).
+    static std::string lines(tfrmpurchasefo *w)
+    {
+        kit::DataSet *l = w->module().sqlpurchasedetail;
+        QStringList out;
+        for (int r = 0; r < l->displayRowCount(); ++r) {
+            if (l->displayValue(r, l->fieldByName(Q("productid"))->index()).toString().isEmpty())
+                continue;
+            QStringList cells;
+            for (const char *f : {"productid", "productname", "unit", "purchaseqty", "price", "grossamount",
+                                  "percentdisc", "valuedisc", "purchasetax", "netamount"}) {
+                const QVariant v = l->displayValue(r, l->fieldByName(Q(f))->index());
+                cells << (v.typeId() == QMetaType::Double ? QString::number(v.toDouble(), 'g', 12) : v.toString());
+            }
+            out << cells.join(u'|');
+        }
+        return s(out.join(u" / "));
+    }
+    QString file(const char *name, const QByteArray &bytes)
+    {
+        const QString path = appdir.filePath(Q(name));
+        QFile f(path);
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(bytes);
+        return path;
+    }
+    // The line menu opened by a right click on the lines, `item` reached by
+    // Down and Return; `inmodal` runs on the modal window that comes.
+    void lineitem(tfrmpurchasefo *w, QAction *item, const std::function<bool(QWidget &)> &inmodal)
+    {
+        bool shown = false;
+        QObject step;
+        onmodal([&](QWidget &modal) { return shown = inmodal(modal); }, 100, &step);
+        activate(w->wgrid);
+        w->wgrid->setFocus();
+        QWidget *top = w->wgrid->window();
+        QTest::mouseClick(top->windowHandle(), Qt::RightButton, {}, w->wgrid->viewport()->mapTo(top, QPoint(30, 8)));
+        QApplication::processEvents();
+        auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+        ASSERT_NE(menu, nullptr) << "no line menu";
+        for (int i = 0; i < 12 && menu->activeAction() != item; ++i)
+            QTest::keyClick(menu, Qt::Key_Down);
+        ASSERT_EQ(menu->activeAction(), item);
+        QTest::keyClick(menu, Qt::Key_Return);
+        QApplication::processEvents();
+        (void)QTest::qWaitFor([&] { return shown && !QApplication::activeModalWidget(); }, 5000);
+        ASSERT_TRUE(shown) << "the item brought no window";
+    }
+    // The import box: the file's name typed, ";" chosen as its delimiter,
+    // F2 opens it, each line field (by its caption) given the file column
+    // named beside it and every other field none, F5 reads every row;
+    // Escape closes the box.
+    void importlines(tfrmpurchasefo *w, const QString &path, const std::vector<std::pair<const char *, const char *>> &match)
+    {
+        kit::DataSet *l = w->module().sqlpurchasedetail;
+        lineitem(w, w->exim, [&](QWidget &modal) {
+            auto *box = qobject_cast<tqvdbeximfo *>(&modal);
+            if (!box)
+                return false;
+            activate(box);
+            auto *tabs = box->findChild<QTabWidget *>(Q("tabs"));
+            clicktab(tabs, tabs->indexOf(box->findChild<QWidget *>(Q("tabimport"))));
+            auto *name = box->findChild<QLineEdit *>(Q("wfilename"));
+            type(name, path);
+            auto *delimiter = box->findChild<QComboBox *>(Q("wdelimimp"));
+            delimiter->setFocus();
+            QTest::keyClick(delimiter, Qt::Key_Home);
+            for (int i = 0; i < delimiter->count() && delimiter->currentText() != Q(";"); ++i)
+                QTest::keyClick(delimiter, Qt::Key_Down);
+            EXPECT_EQ(s(delimiter->currentText()), ";");
+            name->setFocus();
+            QTest::keyClick(name, Qt::Key_F2);
+            QApplication::processEvents();
+            // every field the file does not fill left without a column (the
+            // box keeps what the last import matched)
+            auto *fields = box->findChild<QTableWidget *>(Q("wcolsmatch"));
+            int matched = 0;
+            for (int r = 0; r < fields->rowCount(); ++r) {
+                QString column;
+                for (const auto &[field, named] : match)
+                    if (fields->item(r, 0)->text() == l->fieldByName(Q(field))->displayLabel()) {
+                        column = Q(named);
+                        ++matched;
+                    }
+                auto *choice = qobject_cast<QComboBox *>(fields->cellWidget(r, 2));
+                activate(choice);
+                choice->setFocus();
+                QTest::keyClick(choice, Qt::Key_Home);
+                for (int i = 0; i < choice->count() && choice->currentText() != column; ++i)
+                    QTest::keyClick(choice, Qt::Key_Down);
+                EXPECT_EQ(s(choice->currentText()), s(column));
+            }
+            EXPECT_EQ(matched, int(match.size()));
+            name->setFocus();
+            QTest::keyClick(name, Qt::Key_F5);
+            QApplication::processEvents();
+            modalkey(*box, Qt::Key_Escape);
+            return true;
+        });
+    }
+    // The purchase's saved lines: product|unit|qty|price|gross|discount
+    // text|discount|tax id|tax|net|departement.
+    std::string savedlines(const std::string &id)
+    {
+        return value("select group_concat(concat_ws('|',productid,unit,0e0+purchaseqty,0e0+price,0e0+grossamount,"
+                     "percentdisc,0e0+valuedisc,taxid,0e0+purchasetax,0e0+netamount,departement) order by transid "
+                     "separator ' / ') from purchasedetail where purchaseid='" + id + "'");
+    }
+    std::string journal(const std::string &id)
+    {
+        return value("select group_concat(concat(accountid,':',d,':',c) order by accountid separator ' ') from (select "
+                     "accountid,0e0+round(sum(debit),2) d,0e0+round(sum(credit),2) c from journaltrans where jtid='" +
+                     id + "' group by accountid) x");
+    }
+    std::string stock(const std::string &id)
+    {
+        return value("select group_concat(concat(productid,' ',0e0+invin,'@',0e0+round(invvalue,2)) order by id "
+                     "separator ', ') from inventory where transid='" + id + "'");
+    }
+
+    QString clerk;
+};
+
+// A clerk reads a purchase's lines from a file that gives only the product,
+// the quantity and the discount text: each row takes the product's name,
+// unit, cost price and tax as a typed product does, then its discount and
+// gross from its own text, price and quantity. The file's reader refuses a
+// file whose quantity is letters, or a number no quantity holds, naming the
+// row, and no line of it is taken. A file's price written after the
+// product stands; its tax and net are worked out again. Rice 3 at 60,000 with "10" off: 180,000
+// gross, 18,000 off, 11 % of 162,000 is 17,820, 179,820 net; noodles 20 at
+// 2,500 with "5" off: 50,000, 2,500 off, no tax, 47,500. Saved, the goods
+// come in at their net cost (54,000 a bag of rice, 2,375 a box of noodles)
+// and the supplier is owed 227,320 for them; coffee 2 at the file's 30,000
+// adds 66,600. The menu's import item is there only
+// while the purchase is being entered.
+TEST_F(PurchaseLineToolsWalk, LinesReadFromAFileTakeTheirProductsAsTypedAndABadFileIsRefusedWhole)
+{
+    start();
+    asclerk("plt");
+    tfrmpurchasefo *w = window();
+    ASSERT_NE(w, nullptr);
+    EXPECT_FALSE(w->exim->isEnabled()) << "import while looking at purchases";
+    newpurchase(w);
+    EXPECT_TRUE(w->exim->isEnabled());
+    const std::vector<std::pair<const char *, const char *>> match{
+        {"productid", "kode"}, {"purchaseqty", "jumlah"}, {"percentdisc", "diskon"}};
+    const QByteArray header = "kode;jumlah;diskon\r\n", rice = "P0001;3;10\r\n";
+    const QString qty = w->module().sqlpurchasedetail->fieldByName(Q("purchaseqty"))->displayLabel();
+    struct Bad {
+        const char *name;
+        QByteArray rows;
+        QString says;
+    } bad[] = {
+        {"letters.csv", rice + "P0003;dua puluh;5\r\n",
+         Q("Row 3 of the file: field ") + qty + Q(": \"dua puluh\" is an invalid float")},
+        {"huge.csv", rice + "P0003;1e999;5\r\n", Q("Row 3 of the file: field ") + qty + Q(": \"1e999\" is an invalid float")},
+        {"ragged.csv", rice + "P0003;20\r\n", Q("Row 3 of the file: the row has 2 entries, the first row has 3.")},
+    };
+    for (const Bad &b : bad) {
+        SCOPED_TRACE(b.name);
+        messages.clear();
+        importlines(w, file(b.name, header + b.rows), match);
+        EXPECT_NE(messages.join(u'\n').indexOf(b.says), -1) << s(messages.join(u'\n'));
+        EXPECT_EQ(lines(w), "");
+        EXPECT_TRUE(w->module().sqlpurchase->editing());
+    }
+    messages.clear();
+    importlines(w, file("good.csv", header + rice + "P0003;20;5\r\n"), match);
+    EXPECT_TRUE(messages.isEmpty()) << s(messages.join(u'\n'));
+    const std::string two = "P0001|Rice 5 kg|PCS|3|60000|180000|10|18000|17820|179820 / "
+                            "P0003|Instant noodles|PCS|20|2500|50000|5|2500|0|47500";
+    EXPECT_EQ(lines(w), two);
+    // a file giving the price after the product, and a tax and net of its
+    // own: coffee 2 at 30,000 (its cost is 25,000), 60,000 and 11 % 6,600,
+    // 66,600 whatever the file said; a code of no product is told and its
+    // row keeps no name, unit or cost, only what the file gives after it
+    messages.clear();
+    importlines(w, file("priced.csv", "kode;jumlah;harga;ppn;neto\r\nP0005;2;30000;7;1\r\nP9999;4;1000;0;0\r\n"),
+                {{"productid", "kode"}, {"purchaseqty", "jumlah"}, {"price", "harga"}, {"purchasetax", "ppn"},
+                 {"netamount", "neto"}});
+    EXPECT_EQ(s(messages.join(u'|')), "P9999" + s(getstr(Q("str_productnotfound"))));
+    EXPECT_EQ(lines(w), two + " / P0005|Coffee 200 g|PCS|2|30000|60000||0|6600|66600 / P9999|||4|1000|4000||0|0|4000");
+    // the unknown product's line removed by Ctrl+Delete
+    ASSERT_TRUE(clickcell(w->wgrid, 3));
+    answer = QMessageBox::Yes;
+    key(w, Qt::Key_Delete, Qt::ControlModifier);
+    EXPECT_EQ(lines(w), two + " / P0005|Coffee 200 g|PCS|2|30000|60000||0|6600|66600");
+    save(w);
+    const std::string id = number(w);
+    EXPECT_EQ(savedlines(id), "P0001|PCS|3|60000|180000|10|18000|1|17820|179820|WH / "
+                              "P0003|PCS|20|2500|50000|5|2500|0|0|47500|WH / "
+                              "P0005|PCS|2|30000|60000||0|1|6600|66600|WH");
+    EXPECT_EQ(stock(id), "P0001 3@54000, P0003 20@2375, P0005 2@30000");
+    // 162,000 + 47,500 + 60,000 of goods, 17,820 + 6,600 of tax
+    EXPECT_EQ(journal(id), "13.001:269500:0 21.002:0:293920 21.004:24420:0");
+    EXPECT_FALSE(w->exim->isEnabled());
+}
+
+} // namespace
