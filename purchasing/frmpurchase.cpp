@@ -1658,12 +1658,19 @@ void tfrmpurchasefo::nextbatchline()
         wgrid->focusField(QStringLiteral("snproduct"));
 }
 
+// The page of Ctrl+number shown; the keyboard goes where typing on it
+// starts (pagechosen: the reward page's points, the terms' discount, the
+// payments' amount, else the page itself) rather than to the tab bar, so
+// that the keys after Ctrl+number type on the page.
 void tfrmpurchasefo::taction_onexecute(int number)
 {
     if (!wpages || number < 1 || number > wpages->count())
         return;
+    const bool shown = wpages->currentIndex() == number - 1;
     wpages->setFocus();
     wpages->setCurrentIndex(number - 1);
+    if (shown)
+        pagechosen(number - 1); // the page shown already: its typing place all the same
 }
 
 void tfrmpurchasefo::showinventorybalance()

@@ -36,6 +36,12 @@ QString Q(const char *t) { return QString::fromLatin1(t); }
 
 class PurchaseLineToolsWalk : public ztest::ProgramWalk {
 protected:
+    void SetUp() override
+    {
+        ProgramWalk::SetUp();
+        // as the program's start: the document windows open the sales keypad
+        registerinputqtykeypad();
+    }
     void TearDown() override
     {
         ProgramWalk::TearDown();
@@ -209,6 +215,82 @@ protected:
                      "separator ', ') from inventory where transid='" + id + "'");
     }
 
+    // One line typed: the product, the quantity and the price, each by its
+    // cell; the next cell's editor left by Escape.
+    void typeline(tfrmpurchasefo *w, const char *product, const char *qty, const char *price)
+    {
+        kit::DataSet *l = w->module().sqlpurchasedetail;
+        newline(w->wgrid);
+        ASSERT_TRUE(typecell(w->wgrid, l->currentDisplayRow(), "productid", Q(product))) << s(messages.join(u'\n'));
+        ASSERT_TRUE(typecell(w->wgrid, l->currentDisplayRow(), "purchaseqty", Q(qty)));
+        ASSERT_TRUE(typecell(w->wgrid, l->currentDisplayRow(), "price", Q(price)));
+        key(w, Qt::Key_Escape);
+    }
+    // The history of the current line's price by Ctrl+F10 in the lines: its
+    // rows as shown go to `rows`; the row `pick` clicked and OK, or Escape
+    // when `pick` is below 0. False when no history came.
+    bool history(tfrmpurchasefo *w, int pick, QStringList *rows = nullptr)
+    {
+        bool shown = false;
+        QObject step;
+        onmodal([&](QWidget &modal) {
+            auto *h = qobject_cast<tfrmpurchasehistorydlgfo *>(&modal);
+            if (!h)
+                return false;
+            shown = true;
+            activate(h);
+            QAbstractItemModel *m = h->wgrid->model();
+            for (int r = 0; rows && r < m->rowCount(); ++r) {
+                QStringList cells;
+                for (int c = 0; c < m->columnCount(); ++c)
+                    if (!h->wgrid->isColumnHidden(c))
+                        cells << m->index(r, c).data(Qt::DisplayRole).toString();
+                *rows << cells.join(u'|');
+            }
+            if (pick < 0 || pick >= m->rowCount()) {
+                modalkey(*h, Qt::Key_Escape);
+                return true;
+            }
+            const QModelIndex at = m->index(pick, 0);
+            QTest::mouseClick(h->wgrid->viewport(), Qt::LeftButton, {}, h->wgrid->visualRect(at).center());
+            QTest::mouseClick(h->btnok, Qt::LeftButton);
+            return true;
+        }, 100, &step);
+        activate(w->wgrid);
+        w->wgrid->setFocus();
+        QTest::keyClick(w->wgrid, Qt::Key_F10, Qt::ControlModifier);
+        settle();
+        return shown;
+    }
+    // F10 in the lines: the keypad's keys `keys` clicked, then OK (or
+    // Cancel); what it showed at the end goes to `total`. False when no
+    // keypad came.
+    bool keypad(tfrmpurchasefo *w, const QString &keys, bool ok, QString *total = nullptr)
+    {
+        bool shown = false;
+        QObject step;
+        onmodal([&](QWidget &modal) {
+            auto *k = qobject_cast<tinputqtybarcodefo *>(&modal);
+            if (!k)
+                return false;
+            shown = true;
+            activate(k);
+            for (const QChar c : keys)
+                QTest::mouseClick(c == u'x' ? k->btnmul : c == u'=' ? k->btnenter : k->btn[c.digitValue()],
+                                  Qt::LeftButton);
+            if (total)
+                *total = k->wqty1->text();
+            QTest::mouseClick(ok ? k->btnok : k->btncancel, Qt::LeftButton);
+            return true;
+        }, 100, &step);
+        activate(w->wgrid);
+        w->wgrid->setFocus();
+        QTest::keyClick(w->wgrid, Qt::Key_F10);
+        settle();
+        return shown;
+    }
+    static double field(kit::DataSet *d, const char *name) { return d->fieldByName(Q(name))->asFloat(); }
+
     QString clerk;
 };
 
@@ -286,6 +368,100 @@ TEST_F(PurchaseLineToolsWalk, LinesReadFromAFileTakeTheirProductsAsTypedAndABadF
     // 162,000 + 47,500 + 60,000 of goods, 17,820 + 6,600 of tax
     EXPECT_EQ(journal(id), "13.001:269500:0 21.002:0:293920 21.004:24420:0");
     EXPECT_FALSE(w->exim->isEnabled());
+}
+
+// The keys of the line tools and the pages, by a clerk. Rice bought twice
+// from the food supplier, 3 bags at 58,000 and then at 61,000. The second
+// purchase only looked at: its history (Ctrl+F10) lists the 61,000 first,
+// then the 58,000; the 58,000 chosen and OK changes nothing, on screen or
+// saved, and F10 brings no keypad. Opened again by F2: the 58,000 chosen
+// is the line's price (3 x 58,000 = 174,000, 11 % 19,140, 193,140); the
+// keypad's 4 x 5, Enter, cancelled leaves the 3 bags; taken, the line holds
+// what the keypad showed, its gross that many bags at 58,000. Ctrl+1 to
+// Ctrl+6 show the six pages in their order, Ctrl+7 and Ctrl+8 leave the
+// page shown. In the order window the clerk, without its price history
+// right, has no price history.
+TEST_F(PurchaseLineToolsWalk, TheLineKeysTakeAPastPriceOrAKeypadQuantityOnlyWhileThePurchaseIsEntered)
+{
+    start();
+    asclerk("plk", {{Q("033015"), Q("True")}, {Q("031015"), Q("False")}});
+    tfrmpurchasefo *w = window();
+    ASSERT_NE(w, nullptr);
+    kit::SqlQuery *h = w->module().sqlpurchase;
+    kit::SqlQuery *l = w->module().sqlpurchasedetail;
+    EXPECT_TRUE(w->purchaseprice->isEnabled());
+    newpurchase(w);
+    typeline(w, "P0001", "3", "58000");
+    save(w);
+    newpurchase(w);
+    typeline(w, "P0001", "3", "61000");
+    save(w);
+    const std::string id = number(w);
+    const std::string saved = "P0001|PCS|3|61000|183000||0|1|20130|203130|WH";
+    ASSERT_EQ(savedlines(id), saved);
+
+    ASSERT_TRUE(clickcell(w->wgrid, 0));
+    QStringList rows;
+    ASSERT_TRUE(history(w, 1, &rows));
+    ASSERT_EQ(rows.size(), 2) << s(rows.join(u'\n'));
+    EXPECT_TRUE(rows[0].contains(Q("61,000"))) << s(rows[0]);
+    EXPECT_TRUE(rows[1].contains(Q("58,000"))) << s(rows[1]);
+    EXPECT_FALSE(h->editing());
+    EXPECT_EQ(field(l, "price"), 61000);
+    EXPECT_EQ(savedlines(id), saved);
+    EXPECT_FALSE(keypad(w, Q("5"), true)) << "a keypad on a purchase looked at";
+    EXPECT_EQ(field(l, "purchaseqty"), 3);
+
+    messages.clear();
+    barkey(w, Qt::Key_F2);
+    ASSERT_TRUE(h->editing()) << s(messages.join(u'\n'));
+    ASSERT_TRUE(clickcell(w->wgrid, 0));
+    ASSERT_TRUE(history(w, 1));
+    EXPECT_EQ(field(l, "price"), 58000);
+    EXPECT_EQ(field(l, "grossamount"), 174000);
+    EXPECT_EQ(field(l, "purchasetax"), 19140);
+    EXPECT_EQ(field(l, "netamount"), 193140);
+    ASSERT_TRUE(keypad(w, Q("4x5="), false));
+    EXPECT_EQ(field(l, "purchaseqty"), 3);
+    QString shown;
+    ASSERT_TRUE(keypad(w, Q("4x5="), true, &shown));
+    const double bags = shown.toDouble();
+    EXPECT_GT(bags, 3) << s(shown);
+    EXPECT_EQ(field(l, "purchaseqty"), bags);
+    EXPECT_EQ(field(l, "grossamount"), bags * 58000);
+
+    // the pages by their Ctrl keys
+    // (each page, and where the typing on it starts: the points of the
+    // reward page, the discount of the terms)
+    const std::vector<std::pair<QWidget *, QWidget *>> pages{
+        {w->wgrid, w->wgrid},           {w->wgridreward, w->wpurchasepoint}, {w->wgridexpenses, w->wgridexpenses},
+        {w->wgridtax, w->wgridtax},     {w->wtop, w->wearlydiscvalue},       {w->wpaytab, w->wgridpayments}};
+    for (int n = 1; n <= 8; ++n) {
+        SCOPED_TRACE(n);
+        const int before = w->wpages->currentIndex();
+        activate(w);
+        key(w, static_cast<Qt::Key>(Qt::Key_0 + n), Qt::ControlModifier);
+        if (n <= 6) {
+            const auto &[page, typing] = pages[size_t(n - 1)];
+            EXPECT_EQ(w->wpages->currentWidget(), page);
+            QWidget *f = QApplication::focusWidget();
+            EXPECT_TRUE(f && (f == typing || typing->isAncestorOf(f))) << (f ? s(f->objectName()) : "none");
+        } else
+            EXPECT_EQ(w->wpages->currentIndex(), before);
+    }
+    answer = QMessageBox::Yes;
+    barkey(w, Qt::Key_F4);
+    EXPECT_EQ(savedlines(id), saved);
+
+    tfrmpurchasefo *o = window(true);
+    ASSERT_NE(o, nullptr);
+    EXPECT_FALSE(o->purchaseprice->isEnabled());
+    newpurchase(o);
+    typeline(o, "P0001", "3", "58000");
+    EXPECT_FALSE(history(o, 0)) << "the order window's history without its right";
+    EXPECT_EQ(field(o->module().sqlpurchasedetail, "price"), 58000);
+    answer = QMessageBox::Yes;
+    barkey(o, Qt::Key_F4);
 }
 
 } // namespace
