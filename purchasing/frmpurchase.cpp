@@ -1060,8 +1060,9 @@ void tfrmpurchasefo::headershown() { showreturn(); }
 
 void tfrmpurchasefo::buildparty(QWidget *w, QGridLayout *g)
 {
-    QWidget *purchaserbox = partybox(w, "purchaser", "purchaser", {}, frmfindemployeefo, wpurchaserid,
-                                     btnpurchaser, wpurchasername);
+    // the user's right holds the purchaser (a return's follows its invoice)
+    QWidget *purchaserbox = partybox(w, "purchaser", "purchaser", module_->isreturn() ? QString() : QStringLiteral("024003"),
+                                     frmfindemployeefo, wpurchaserid, btnpurchaser, wpurchasername);
     buildshipment(w, QStringLiteral("shipment"));
 
     // the terms in words (a return's are its invoice's, shown with it)
@@ -1206,6 +1207,8 @@ void tfrmpurchasefo::fillremainder()
 void tfrmpurchasefo::documentstarted()
 {
     consumedwarned_ = false;
+    // A new document has no edit note: its box stays in its place, only
+    // off, so that the header keeps one layout in every state.
     wmemoedit->setEnabled(false);
     wpages->setCurrentIndex(0);
     supplierentered();

@@ -464,4 +464,101 @@ TEST_F(PurchaseLineToolsWalk, TheLineKeysTakeAPastPriceOrAKeypadQuantityOnlyWhil
     barkey(o, Qt::Key_F4);
 }
 
+// The ids a lookup of the window offers, in its order.
+std::string offered(kit::DataSet *lookup)
+{
+    QStringList ids;
+    for (int r = 0; r < lookup->displayRowCount(); ++r)
+        ids << lookup->displayValue(r, lookup->fieldByName(Q("id"))->index()).toString();
+    return s(ids.join(u','));
+}
+
+// A new purchase by a clerk whose rights preset and hold the head office,
+// the food supplier, the purchaser and the shipment by delivery, hold the
+// date and leave him the cash, the bank transfer and the down payment to
+// pay with. The owner's new purchase takes the company's working date; the
+// clerk, without that right, gets today. His purchase holds what the rights
+// gave, the boxes read-only and the keyboard in the lines; saved (coffee 2
+// at 25,000, 11 %: 55,500 owed) it is accepted on its own date, its own
+// reference, his, at the company's rate. Opened again by F2 the edit note
+// shows and the edit is logged with the total shown; 3 bags saved make it
+// 83,250, last edited by him. His order of the same takes no payment by
+// down payment, is not accepted, and has no goods receipt box.
+TEST_F(PurchaseLineToolsWalk, ANewPurchaseTakesTheClerksPresetsHeldAndIsAcceptedOnItsDate)
+{
+    exec("update company set currentdate='2026-12-15'");
+    start();
+    tfrmpurchasefo *w = window();
+    ASSERT_NE(w, nullptr);
+    barkey(w, Qt::Key_F1);
+    ASSERT_TRUE(w->module().sqlpurchase->editing()) << s(messages.join(u'\n'));
+    EXPECT_EQ(w->wdate->date(), QDate(2026, 12, 15));
+    answer = QMessageBox::Yes;
+    barkey(w, Qt::Key_F4);
+    ASSERT_FALSE(w->module().sqlpurchase->editing());
+
+    asclerk("plw", {{Q("001003"), Q("False")}, {Q("001001"), Q("True")}, {Q("003002"), Q("HO")},
+                    {Q("003003"), Q("True")}, {Q("022002"), Q("V0001")}, {Q("022003"), Q("True")},
+                    {Q("024002"), Q("E001")}, {Q("024003"), Q("True")}, {Q("010001"), Q("1")},
+                    {Q("009001"), Q("1;2;5")}});
+    w = window();
+    ASSERT_NE(w, nullptr);
+    kit::SqlQuery *h = w->module().sqlpurchase;
+    kit::SqlQuery *l = w->module().sqlpurchasedetail;
+    EXPECT_EQ(offered(w->module().sqlpayments), "1,2,5");
+    messages.clear();
+    barkey(w, Qt::Key_F1);
+    ASSERT_TRUE(h->editing()) << s(messages.join(u'\n'));
+    const QDate today = QDate::currentDate();
+    EXPECT_EQ(w->wdate->date(), today);
+    EXPECT_EQ(s(h->fieldByName(Q("division"))->asString()), "HO");
+    EXPECT_EQ(s(w->wsupplierid->text()), "V0001");
+    EXPECT_EQ(s(w->wpurchaserid->text()), "E001");
+    EXPECT_EQ(s(w->wshipment->currentText()), "Delivery");
+    EXPECT_FALSE(w->wdivision->isEnabled());
+    EXPECT_FALSE(w->wdate->isEnabled() && !w->wdate->isReadOnly());
+    EXPECT_TRUE(w->wsupplierid->isReadOnly());
+    EXPECT_TRUE(w->wpurchaserid->isReadOnly());
+    QWidget *f = QApplication::focusWidget();
+    EXPECT_TRUE(f && (f == w->wgrid || w->wgrid->isAncestorOf(f))) << (f ? s(f->objectName()) : "none");
+    EXPECT_FALSE(w->wmemoedit->isEnabled());
+    typeline(w, "P0005", "2", "25000");
+    save(w);
+    const std::string id = number(w);
+    EXPECT_EQ(value("select concat_ws('|',division,supplierid,purchaser,shipment,kind,accepted,dateaccepted,"
+                    "purchasedate,printed,paidinfull,purchaseidref,usercreate,useredit,currtrans,"
+                    "0e0+ratedefault,0e0+rateused) from purchase where purchaseid='" + id + "'"),
+              "HO|V0001|E001|1|0|1|" + s(today.toString(Q("yyyy-MM-dd"))) + " 00:00:00|" +
+                  s(today.toString(Q("yyyy-MM-dd"))) + "|0|0|" + id + "|" + s(clerk) + "||IDR|15500|15500");
+    EXPECT_EQ(journal(id), "13.001:50000:0 21.002:0:55500 21.004:5500:0");
+
+    messages.clear();
+    barkey(w, Qt::Key_F2);
+    ASSERT_TRUE(h->editing()) << s(messages.join(u'\n'));
+    EXPECT_TRUE(w->wmemoedit->isVisible() && w->wmemoedit->isEnabled());
+    ASSERT_TRUE(clickcell(w->wgrid, 0));
+    ASSERT_TRUE(typecell(w->wgrid, 0, "purchaseqty", Q("3")));
+    key(w, Qt::Key_Escape);
+    save(w);
+    EXPECT_EQ(value("select group_concat(concat_ws('|',userid,summary,fromtransaction)) from logtransactions where "
+                    "summary like '%" + id + "%'"),
+              s(clerk) + "|EDIT TRANSACTION => ID:" + id + "; SUPPLIER:V0001; TOTAL:55,500.0|4");
+    EXPECT_EQ(savedlines(id), "P0005|PCS|3|25000|75000||0|1|8250|83250|WH");
+    EXPECT_EQ(journal(id), "13.001:75000:0 21.002:0:83250 21.004:8250:0");
+    EXPECT_EQ(value("select concat_ws('|',usercreate,useredit) from purchase where purchaseid='" + id + "'"),
+              s(clerk) + "|" + s(clerk));
+
+    tfrmpurchasefo *o = window(true);
+    ASSERT_NE(o, nullptr);
+    EXPECT_EQ(offered(o->module().sqlpayments), "1,2");
+    EXPECT_FALSE(o->wriid->isVisible());
+    newpurchase(o);
+    typeline(o, "P0005", "2", "25000");
+    save(o);
+    const std::string order = number(o);
+    EXPECT_EQ(value("select concat_ws('|',accepted,ifnull(dateaccepted,'none'),shipment,purchaseidref) from "
+                    "purchaseorder where purchaseid='" + order + "'"),
+              "0|none|1|" + order);
+}
+
 } // namespace
