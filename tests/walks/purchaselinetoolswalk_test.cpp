@@ -16,6 +16,7 @@
 #include "purchasing/frmpurchase.h"
 #include "sales/inputqtybarcode.h"
 #include "support/userlogin.h"
+#include "tests/walks/approvalsteps.h"
 #include "tests/walks/programwalk.h"
 
 #include <QCheckBox>
@@ -46,6 +47,7 @@ protected:
     {
         ProgramWalk::TearDown();
         dropaccount(clerk);
+        dropaccount(supervisor);
     }
     // A clerk saved as the users window saves a new user, with `rights`
     // over a new user's, logged in by the login window.
@@ -291,7 +293,32 @@ protected:
     }
     static double field(kit::DataSet *d, const char *name) { return d->fieldByName(Q(name))->asFloat(); }
 
-    QString clerk;
+    // The bar's close button clicked, the modal windows that come answered
+    // by `steps`; true when the window is gone.
+    bool closewindow(tfrmpurchasefo *w, std::deque<std::function<bool(QWidget &)>> steps)
+    {
+        QPointer<QWidget> open(w);
+        seen.clear();
+        script(std::move(steps), 200);
+        auto *close = w->wbuttonsdetail->findChild<QAbstractButton *>(Q("fclose"));
+        EXPECT_TRUE(close && close->isVisible() && close->isEnabled());
+        if (!close)
+            return false;
+        activate(close);
+        QTest::mouseClick(close, Qt::LeftButton);
+        settle();
+        QApplication::processEvents();
+        return !open || !open->isVisible();
+    }
+    // The approval requests: right|document|approved|done, oldest first.
+    std::string requests()
+    {
+        return value("select ifnull(group_concat(concat_ws('|',kind,reference,approved,done) order by id separator "
+                     "' / '),'') from authorityrequest");
+    }
+
+    QString clerk, supervisor;
+    const QString supervisorpw = QStringLiteral("super pass 3");
 };
 
 // A clerk reads a purchase's lines from a file that gives only the product,
@@ -559,6 +586,75 @@ TEST_F(PurchaseLineToolsWalk, ANewPurchaseTakesTheClerksPresetsHeldAndIsAccepted
     EXPECT_EQ(value("select concat_ws('|',accepted,ifnull(dateaccepted,'none'),shipment,purchaseidref) from "
                     "purchaseorder where purchaseid='" + order + "'"),
               "0|none|1|" + order);
+}
+
+// A clerk who may neither edit his own purchases nor throw away what he
+// typed: F2 on his purchase asks his supervisor for the edit (033003); the
+// request approved at the supervisor's own login, the purchase opens and
+// the request stays open until the purchase is saved. Opened again, 5 bags
+// typed over the 2, the window's close button: the closing question and the
+// cancel's answered Yes, the cancel asks for 033007, refused: the window
+// stays open with the 5 typed; approved, it closes and the purchase stays
+// as saved (3 bags at 25,000, 83,250 owed). Each approval is done once
+// used: the edit's when the header is saved, or when the cancel asks for
+// its own, so that none stays open to be taken again.
+TEST_F(PurchaseLineToolsWalk, ClosingWhileEditingRunsTheCancelAndTheApprovalIsDoneOnceTheHeaderMoves)
+{
+    start();
+    const QString pid = QString::number(::getpid());
+    supervisor = Q("pls") + pid;
+    ztest::saveprogramuser(frmoptionsfo->wmysql, user, supervisor, supervisorpw,
+                           {{Q("033003"), Q("True")}, {Q("033007"), Q("True")}, {Q("002003"), Q("True")}});
+    asclerk("plc", {{Q("033003"), Q("False")}, {Q("033007"), Q("False")}});
+    tfrmpurchasefo *w = window();
+    ASSERT_NE(w, nullptr);
+    kit::SqlQuery *h = w->module().sqlpurchase;
+    kit::SqlQuery *l = w->module().sqlpurchasedetail;
+    newpurchase(w);
+    typeline(w, "P0005", "2", "25000");
+    save(w);
+    const std::string id = number(w);
+
+    QString right, reference;
+    script({ztest::approvedby(db, supervisor, supervisorpw, &right, &reference)}, 200);
+    messages.clear();
+    barkey(w, Qt::Key_F2);
+    settle();
+    ASSERT_TRUE(h->editing()) << s(messages.join(u'\n'));
+    EXPECT_EQ(s(right), "033003");
+    EXPECT_EQ(s(reference), id);
+    EXPECT_EQ(requests(), "033003|" + id + "|1|0");
+    ASSERT_TRUE(clickcell(w->wgrid, 0));
+    ASSERT_TRUE(typecell(w->wgrid, 0, "purchaseqty", Q("3")));
+    key(w, Qt::Key_Escape);
+    save(w);
+    EXPECT_EQ(requests(), "033003|" + id + "|1|1");
+    const std::string saved = "P0005|PCS|3|25000|75000||0|1|8250|83250|WH";
+    EXPECT_EQ(savedlines(id), saved);
+
+    script({ztest::approvedby(db, supervisor, supervisorpw, nullptr, nullptr)}, 200);
+    barkey(w, Qt::Key_F2);
+    settle();
+    ASSERT_TRUE(h->editing()) << s(messages.join(u'\n'));
+    ASSERT_TRUE(clickcell(w->wgrid, 0));
+    ASSERT_TRUE(typecell(w->wgrid, 0, "purchaseqty", Q("5")));
+    key(w, Qt::Key_Escape);
+    answer = QMessageBox::Yes;
+    messages.clear();
+    QString asked;
+    EXPECT_FALSE(closewindow(w, {ztest::requestrefused(&asked)}));
+    EXPECT_EQ(s(asked), "033007");
+    EXPECT_TRUE(h->editing());
+    EXPECT_EQ(field(l, "purchaseqty"), 5);
+    EXPECT_FALSE(messages.isEmpty()) << "no closing question";
+    // the edit's approval used up once another is asked for
+    EXPECT_EQ(requests(), "033003|" + id + "|1|1 / 033003|" + id + "|1|1");
+
+    EXPECT_TRUE(closewindow(w, {ztest::approvedby(db, supervisor, supervisorpw, &asked, nullptr)}));
+    EXPECT_EQ(s(asked), "033007");
+    EXPECT_EQ(savedlines(id), saved);
+    EXPECT_EQ(journal(id), "13.001:75000:0 21.002:0:83250 21.004:8250:0");
+    EXPECT_EQ(requests(), "033003|" + id + "|1|1 / 033003|" + id + "|1|1 / 033007|" + id + "|1|1");
 }
 
 } // namespace
