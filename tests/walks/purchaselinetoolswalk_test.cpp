@@ -308,7 +308,33 @@ protected:
         QTest::mouseClick(close, Qt::LeftButton);
         settle();
         QApplication::processEvents();
-        return !open || !open->isVisible();
+        if (open && open->isVisible())
+            return false;
+        // a window closed frees itself: gone before the menu opens the next
+        (void)QTest::qWaitFor([&open] { return !open; }, 5000);
+        return !open;
+    }
+    // The request dialog: the supervisor picked by the keys, Send clicked,
+    // then left by Escape before any answer came. The right asked for goes
+    // to `right`.
+    std::function<bool(QWidget &)> sentunanswered(QString *right)
+    {
+        return [this, right](QWidget &modal) {
+            auto *d = qobject_cast<tfrmreqauhorityfo *>(&modal);
+            if (!d)
+                return false;
+            *right = d->kind;
+            activate(d);
+            d->wtouserid->setFocus();
+            QTest::keyClick(d->wtouserid, Qt::Key_Home);
+            for (int i = 0; i < d->wtouserid->count() && d->wtouserid->currentText() != supervisor; ++i)
+                QTest::keyClick(d->wtouserid, Qt::Key_Down);
+            EXPECT_EQ(d->wtouserid->currentText(), supervisor);
+            QTest::mouseClick(d->btnsend, Qt::LeftButton);
+            QTest::keyClick(d, Qt::Key_Escape);
+            QApplication::processEvents();
+            return true;
+        };
     }
     // The approval requests: right|document|approved|done, oldest first.
     std::string requests()
@@ -595,9 +621,11 @@ TEST_F(PurchaseLineToolsWalk, ANewPurchaseTakesTheClerksPresetsHeldAndIsAccepted
 // typed over the 2, the window's close button: the closing question and the
 // cancel's answered Yes, the cancel asks for 033007, refused: the window
 // stays open with the 5 typed; approved, it closes and the purchase stays
-// as saved (3 bags at 25,000, 83,250 owed). Each approval is done once
-// used: the edit's when the header is saved, or when the cancel asks for
-// its own, so that none stays open to be taken again.
+// as saved (3 bags at 25,000, 83,250 owed). Opened once more, 7 typed, F4's
+// request sent and left unanswered: F3 saves the 7 and that request stays
+// open. Each approval is done once used: the edit's when the header is
+// saved, or when the cancel asks for its own, so that none stays open to be
+// taken again; one nobody answered is left for its answer.
 TEST_F(PurchaseLineToolsWalk, ClosingWhileEditingRunsTheCancelAndTheApprovalIsDoneOnceTheHeaderMoves)
 {
     start();
@@ -648,13 +676,35 @@ TEST_F(PurchaseLineToolsWalk, ClosingWhileEditingRunsTheCancelAndTheApprovalIsDo
     EXPECT_EQ(field(l, "purchaseqty"), 5);
     EXPECT_FALSE(messages.isEmpty()) << "no closing question";
     // the edit's approval used up once another is asked for
-    EXPECT_EQ(requests(), "033003|" + id + "|1|1 / 033003|" + id + "|1|1");
-
+    const std::string edits = "033003|" + id + "|1|1 / 033003|" + id + "|1|1";
+    EXPECT_EQ(requests(), edits);
     EXPECT_TRUE(closewindow(w, {ztest::approvedby(db, supervisor, supervisorpw, &asked, nullptr)}));
     EXPECT_EQ(s(asked), "033007");
     EXPECT_EQ(savedlines(id), saved);
     EXPECT_EQ(journal(id), "13.001:75000:0 21.002:0:83250 21.004:8250:0");
-    EXPECT_EQ(requests(), "033003|" + id + "|1|1 / 033003|" + id + "|1|1 / 033007|" + id + "|1|1");
+    EXPECT_EQ(requests(), edits + " / 033007|" + id + "|1|1");
+
+    // opened again, 7 typed; F4's request for 033007 sent and left
+    // unanswered: still in edit, F3 saves the 7 (7 x 25,000, 11 %: 194,250)
+    // and the request nobody answered stays open
+    w = window();
+    ASSERT_NE(w, nullptr);
+    h = w->module().sqlpurchase;
+    script({ztest::approvedby(db, supervisor, supervisorpw, nullptr, nullptr)}, 200);
+    barkey(w, Qt::Key_F2);
+    settle();
+    ASSERT_TRUE(h->editing()) << s(messages.join(u'\n'));
+    ASSERT_TRUE(clickcell(w->wgrid, 0));
+    ASSERT_TRUE(typecell(w->wgrid, 0, "purchaseqty", Q("7")));
+    key(w, Qt::Key_Escape);
+    script({sentunanswered(&asked)}, 200);
+    barkey(w, Qt::Key_F4);
+    settle();
+    EXPECT_EQ(s(asked), "033007");
+    ASSERT_TRUE(h->editing());
+    save(w);
+    EXPECT_EQ(savedlines(id), "P0005|PCS|7|25000|175000||0|1|19250|194250|WH");
+    EXPECT_EQ(requests(), edits + " / 033007|" + id + "|1|1 / 033003|" + id + "|1|1 / 033007|" + id + "|0|0");
 }
 
 } // namespace
