@@ -613,6 +613,20 @@ void tfrmpurchasefo::makereadonly(bool readonly)
     if (exim)
         exim->setEnabled(!readonly);
     btnpurchaser->setEnabled(!wpurchaserid->isReadOnly());
+    // the columns the user's rights hold in every state: the departement of
+    // the lines and reward goods, a payment's type, an expense's kind
+    const bool returning = module_->isreturn();
+    const bool departementheld = !returning && userright(QStringLiteral("004003"));
+    const auto held = [&](kit::DbGrid *g, const QString &f) {
+        return (departementheld && f == QLatin1String("departement") && (g == wgrid || g == wgridreward)) ||
+               (!returning && g == wgridpayments && f == QLatin1String("paymenttype") &&
+                userright(QStringLiteral("009003"))) ||
+               (!returning && g == wgridexpenses && f == QLatin1String("purchaseexpid") &&
+                userright(QStringLiteral("028005")));
+    };
+    for (int c = 0; c < wgrid->columnCountDefined(); ++c)
+        if (held(wgrid, wgrid->column(c).field))
+            wgrid->gridmodel().setColumnReadOnly(c, true);
     for (kit::DbGrid *g : {wgridreward, wgridtax, wgridexpenses, wgridpayments}) {
         g->setEditable(!readonly);
         g->dataSet()->setReadOnly(readonly);
@@ -623,7 +637,8 @@ void tfrmpurchasefo::makereadonly(bool readonly)
                                (g == wgridtax && (f == QLatin1String(module_->qtycolumn()) ||
                                                   f == QLatin1String("unit") || f == QLatin1String("grossamount"))) ||
                                (g == wgridreward && (f == QLatin1String("grossamount") ||
-                                                     f == QLatin1String("netamount")));
+                                                     f == QLatin1String("netamount"))) ||
+                               held(g, f);
             g->gridmodel().setColumnReadOnly(c, fixed);
         }
     }

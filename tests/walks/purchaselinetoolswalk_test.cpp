@@ -292,6 +292,16 @@ protected:
         return shown;
     }
     static double field(kit::DataSet *d, const char *name) { return d->fieldByName(Q(name))->asFloat(); }
+    // Whether the cell of `field` in the grid's current row takes typing.
+    static bool typeable(kit::DbGrid *grid, const char *field)
+    {
+        const int row = std::max(0, grid->currentIndex().row());
+        for (int c = 0; c < grid->columnCountDefined(); ++c)
+            if (grid->column(c).field == QLatin1String(field))
+                return (grid->model()->flags(grid->model()->index(row, c)) & Qt::ItemIsEditable) != 0;
+        ADD_FAILURE() << "no column " << field;
+        return false;
+    }
 
     // The bar's close button clicked, the modal windows that come answered
     // by `steps`; true when the window is gone.
@@ -705,6 +715,60 @@ TEST_F(PurchaseLineToolsWalk, ClosingWhileEditingRunsTheCancelAndTheApprovalIsDo
     save(w);
     EXPECT_EQ(savedlines(id), "P0005|PCS|7|25000|175000||0|1|19250|194250|WH");
     EXPECT_EQ(requests(), edits + " / 033007|" + id + "|1|1 / 033003|" + id + "|1|1 / 033007|" + id + "|0|0");
+}
+
+// A clerk limited to the head office, its warehouse and the freight
+// expense, buying in dollars only, with the line's departement, the
+// payment's type and the expense's kind held: the window offers only those,
+// the new purchase is in dollars at the day's rates (15,500 rupiah a
+// dollar), the currency and rate boxes and the held columns take no typing
+// (the quantity still does). Coffee 2 at 2 dollars, 11 %: 4.44 dollars,
+// booked 62,000 of goods, 6,820 of tax, 68,820 owed.
+TEST_F(PurchaseLineToolsWalk, AClerksHeldColumnsAndListsLeaveHimWhatHisRightsGive)
+{
+    start();
+    asclerk("plh", {{Q("003001"), Q("HO")}, {Q("004001"), Q("WH")}, {Q("028003"), Q("1")}, {Q("005001"), Q("USD")},
+                    {Q("005002"), Q("True")}, {Q("004003"), Q("True")}, {Q("009003"), Q("True")},
+                    {Q("028005"), Q("True")}});
+    tfrmpurchasefo *w = window();
+    ASSERT_NE(w, nullptr);
+    kit::SqlQuery *h = w->module().sqlpurchase;
+    kit::SqlQuery *l = w->module().sqlpurchasedetail;
+    EXPECT_EQ(offered(w->module().sqldivision), "HO");
+    EXPECT_EQ(offered(w->module().sqlexpenses), "1");
+    newpurchase(w);
+    EXPECT_EQ(offered(w->module().sqldepartement), "WH");
+    EXPECT_EQ(s(h->fieldByName(Q("currtrans"))->asString()), "USD");
+    EXPECT_EQ(field(h, "ratedefault"), 15500);
+    EXPECT_EQ(field(h, "rateused"), 1);
+    EXPECT_FALSE(w->wcurrency->isEnabled());
+    EXPECT_TRUE(w->wratedefault->isReadOnly());
+    EXPECT_TRUE(w->wrateused->isReadOnly());
+    typeline(w, "P0005", "2", "2");
+    EXPECT_EQ(s(l->fieldByName(Q("departement"))->asString()), "WH");
+    EXPECT_FALSE(typeable(w->wgrid, "departement"));
+    EXPECT_TRUE(typeable(w->wgrid, "purchaseqty"));
+    activate(w);
+    key(w, Qt::Key_3, Qt::ControlModifier);
+    EXPECT_FALSE(typeable(w->wgridexpenses, "purchaseexpid"));
+    EXPECT_TRUE(typeable(w->wgridexpenses, "debit"));
+    key(w, Qt::Key_6, Qt::ControlModifier);
+    EXPECT_FALSE(typeable(w->wgridpayments, "paymenttype"));
+    EXPECT_TRUE(typeable(w->wgridpayments, "debit"));
+    key(w, Qt::Key_2, Qt::ControlModifier);
+    newline(w->wgridreward);
+    ASSERT_EQ(w->wgridreward->model()->rowCount(), 1);
+    EXPECT_FALSE(typeable(w->wgridreward, "departement"));
+    EXPECT_TRUE(typeable(w->wgridreward, "productid"));
+    key(w, Qt::Key_Escape);
+    key(w, Qt::Key_1, Qt::ControlModifier);
+    save(w);
+    const std::string id = number(w);
+    EXPECT_EQ(savedlines(id), "P0005|PCS|2|2|4||0|1|0.44|4.44|WH");
+    EXPECT_EQ(journal(id), "13.001:62000:0 21.002:0:68820 21.004:6820:0");
+    EXPECT_EQ(value("select concat_ws('|',currtrans,0e0+ratedefault,0e0+rateused) from purchase where purchaseid='" +
+                    id + "'"),
+              "USD|15500|1");
 }
 
 } // namespace
