@@ -1076,8 +1076,9 @@ void tfrmpurchasefo::headershown() { showreturn(); }
 void tfrmpurchasefo::buildparty(QWidget *w, QGridLayout *g)
 {
     // the user's right holds the purchaser (a return's follows its invoice)
-    QWidget *purchaserbox = partybox(w, "purchaser", "purchaser", module_->isreturn() ? QString() : QStringLiteral("024003"),
-                                     frmfindemployeefo, wpurchaserid, btnpurchaser, wpurchasername);
+    const QString purchaserheld = module_->isreturn() ? QString() : QStringLiteral("024003");
+    QWidget *purchaserbox = partybox(w, "purchaser", "purchaser", purchaserheld, frmfindemployeefo, wpurchaserid,
+                                     btnpurchaser, wpurchasername);
     buildshipment(w, QStringLiteral("shipment"));
 
     // the terms in words (a return's are its invoice's, shown with it)
@@ -1758,13 +1759,10 @@ void tfrmpurchasefo::eximdetail()
             importingrow_ = false;
             module_->calcdisc();
         };
-        texim1->onafterexecute = [this](teximform2 &) {
-            importingrow_ = false; // a row refused midway
-            showtotals();
-        };
+        texim1->onafterexecute = [this](teximform2 &) { showtotals(); };
     }
     texim1->execute();
-    importingrow_ = false;
+    importingrow_ = false; // a row refused midway leaves it set
 }
 
 void tfrmpurchasefo::mnuinputqty_onexecute()

@@ -149,7 +149,8 @@ protected:
     // F2 opens it, each line field (by its caption) given the file column
     // named beside it and every other field none, F5 reads every row;
     // Escape closes the box.
-    void importlines(tfrmpurchasefo *w, const QString &path, const std::vector<std::pair<const char *, const char *>> &match)
+    void importlines(tfrmpurchasefo *w, const QString &path,
+                     const std::vector<std::pair<const char *, const char *>> &match)
     {
         kit::DataSet *l = w->module().sqlpurchasedetail;
         lineitem(w, w->exim, [&](QWidget &modal) {
@@ -390,7 +391,8 @@ TEST_F(PurchaseLineToolsWalk, LinesReadFromAFileTakeTheirProductsAsTypedAndABadF
     } bad[] = {
         {"letters.csv", rice + "P0003;dua puluh;5\r\n",
          Q("Row 3 of the file: field ") + qty + Q(": \"dua puluh\" is an invalid float")},
-        {"huge.csv", rice + "P0003;1e999;5\r\n", Q("Row 3 of the file: field ") + qty + Q(": \"1e999\" is an invalid float")},
+        {"huge.csv", rice + "P0003;1e999;5\r\n",
+         Q("Row 3 of the file: field ") + qty + Q(": \"1e999\" is an invalid float")},
         {"ragged.csv", rice + "P0003;20\r\n", Q("Row 3 of the file: the row has 2 entries, the first row has 3.")},
     };
     for (const Bad &b : bad) {
@@ -456,6 +458,7 @@ TEST_F(PurchaseLineToolsWalk, TheLineKeysTakeAPastPriceOrAKeypadQuantityOnlyWhil
     newpurchase(w);
     typeline(w, "P0001", "3", "58000");
     save(w);
+    QTest::qWait(1100); // the second bought a second later: the history orders by the moment
     newpurchase(w);
     typeline(w, "P0001", "3", "61000");
     save(w);
