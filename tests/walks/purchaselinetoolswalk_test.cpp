@@ -774,4 +774,42 @@ TEST_F(PurchaseLineToolsWalk, AClerksHeldColumnsAndListsLeaveHimWhatHisRightsGiv
               "USD|15500|1");
 }
 
+// A clerk without automatic numbering types the purchase's number: a number
+// already used is refused saying so and the box keeps what it held; one
+// longer than the 30 characters a number holds takes no more than 30 as it
+// is typed (the database refused it at the save before), and his purchase
+// is saved under it.
+TEST_F(PurchaseLineToolsWalk, ANumberTypedByHandIsRefusedWhenUsedAndHeldToItsLength)
+{
+    start();
+    tfrmpurchasefo *w = window();
+    ASSERT_NE(w, nullptr);
+    newpurchase(w);
+    typeline(w, "P0005", "1", "25000");
+    save(w);
+    const std::string used = number(w);
+    ASSERT_FALSE(used.empty());
+
+    asclerk("pln", {{Q("033013"), Q("False")}});
+    w = window();
+    ASSERT_NE(w, nullptr);
+    kit::SqlQuery *h = w->module().sqlpurchase;
+    newpurchase(w);
+    EXPECT_FALSE(w->wtransid->isReadOnly());
+    messages.clear();
+    typetab(w, w->wtransid, used.c_str());
+    EXPECT_EQ(s(messages.join(u'|')), "This number is already used.");
+    EXPECT_NE(s(h->fieldByName(Q("purchaseid"))->asString()), used);
+    const std::string mine = "HAND-" + std::string(30, '7');
+    messages.clear();
+    typetab(w, w->wtransid, mine.c_str());
+    EXPECT_EQ(s(w->wtransid->text()), mine.substr(0, 30));
+    typeline(w, "P0005", "2", "25000");
+    save(w);
+    EXPECT_EQ(number(w), mine.substr(0, 30));
+    EXPECT_EQ(savedlines(mine.substr(0, 30)), "P0005|PCS|2|25000|50000||0|1|5500|55500|WH");
+    EXPECT_EQ(value("select purchaseidref from purchase where purchaseid='" + mine.substr(0, 30) + "'"),
+              mine.substr(0, 30));
+}
+
 } // namespace
