@@ -346,6 +346,12 @@ tauthorityapproval::~tauthorityapproval() = default;
 bool tauthorityapproval::askapproval(const QString &kind, const QString &reference, const QString &userid,
                                      const QString &memo)
 {
+    // An approval still pending allowed an action that has run (an edit
+    // approved, then cancelled under another approval): it is done before
+    // the dialog takes the next request, else it would stay open, approved,
+    // for the next time the same right is asked on the document.
+    if (pending_)
+        actiondone();
     if (!dialog_)
         dialog_ = std::make_unique<tfrmreqauhorityfo>(connection_, transaction_);
     tfrmreqauhorityfo &d = *dialog_;

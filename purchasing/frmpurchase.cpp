@@ -39,6 +39,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QScopedValueRollback>
 #include <QShortcut>
 #include <QSplitter>
 #include <QTabWidget>
@@ -612,6 +613,20 @@ void tfrmpurchasefo::makereadonly(bool readonly)
     if (exim)
         exim->setEnabled(!readonly);
     btnpurchaser->setEnabled(!wpurchaserid->isReadOnly());
+    // the columns the user's rights hold in every state: the departement of
+    // the lines and reward goods, a payment's type, an expense's kind
+    const bool returning = module_->isreturn();
+    const bool departementheld = !returning && userright(QStringLiteral("004003"));
+    const auto held = [&](kit::DbGrid *g, const QString &f) {
+        return (departementheld && f == QLatin1String("departement") && (g == wgrid || g == wgridreward)) ||
+               (!returning && g == wgridpayments && f == QLatin1String("paymenttype") &&
+                userright(QStringLiteral("009003"))) ||
+               (!returning && g == wgridexpenses && f == QLatin1String("purchaseexpid") &&
+                userright(QStringLiteral("028005")));
+    };
+    for (int c = 0; c < wgrid->columnCountDefined(); ++c)
+        if (held(wgrid, wgrid->column(c).field))
+            wgrid->gridmodel().setColumnReadOnly(c, true);
     for (kit::DbGrid *g : {wgridreward, wgridtax, wgridexpenses, wgridpayments}) {
         g->setEditable(!readonly);
         g->dataSet()->setReadOnly(readonly);
@@ -622,7 +637,8 @@ void tfrmpurchasefo::makereadonly(bool readonly)
                                (g == wgridtax && (f == QLatin1String(module_->qtycolumn()) ||
                                                   f == QLatin1String("unit") || f == QLatin1String("grossamount"))) ||
                                (g == wgridreward && (f == QLatin1String("grossamount") ||
-                                                     f == QLatin1String("netamount")));
+                                                     f == QLatin1String("netamount"))) ||
+                               held(g, f);
             g->gridmodel().setColumnReadOnly(c, fixed);
         }
     }
@@ -727,6 +743,19 @@ void tfrmpurchasefo::bindlines()
         // a return's serial from its own list
         bindproduct(ds, [this] { module_->fillreturnserial(false); });
         auto on = [&ds](const char *name) { return ds.findField(L(name)); };
+        // A product written by the line import fills its line as a typed
+        // one: name, unit, cost price and tax, with the messages of a code
+        // that is no product or a service. The file's own columns after the
+        // product (a price, a unit) are written over them.
+        if (kit::Field *f = on("productid"); f && !module_->isreturn())
+            f->onchange = [this](kit::Field &fl) {
+                const QString code = fl.asString().trimmed();
+                if (!importingrow_ || fillingimport_ || code.isEmpty())
+                    return;
+                QScopedValueRollback<bool> filling(fillingimport_, true);
+                if (module_->enterproduct(code) != tdocentry::ok && !module_->result().ok())
+                    message(messagetext());
+            };
         if (kit::Field *f = on("unit"))
             f->ondataentered = [this](kit::Field &fl) {
                 if (module_->enterunit(fl.asString()) == tdocentry::refused)
@@ -1046,7 +1075,9 @@ void tfrmpurchasefo::headershown() { showreturn(); }
 
 void tfrmpurchasefo::buildparty(QWidget *w, QGridLayout *g)
 {
-    QWidget *purchaserbox = partybox(w, "purchaser", "purchaser", {}, frmfindemployeefo, wpurchaserid,
+    // the user's right holds the purchaser (a return's follows its invoice)
+    const QString purchaserheld = module_->isreturn() ? QString() : QStringLiteral("024003");
+    QWidget *purchaserbox = partybox(w, "purchaser", "purchaser", purchaserheld, frmfindemployeefo, wpurchaserid,
                                      btnpurchaser, wpurchasername);
     buildshipment(w, QStringLiteral("shipment"));
 
@@ -1192,6 +1223,8 @@ void tfrmpurchasefo::fillremainder()
 void tfrmpurchasefo::documentstarted()
 {
     consumedwarned_ = false;
+    // A new document has no edit note: its box stays in its place, only
+    // off, so that the header keeps one layout in every state.
     wmemoedit->setEnabled(false);
     wpages->setCurrentIndex(0);
     supplierentered();
@@ -1644,12 +1677,19 @@ void tfrmpurchasefo::nextbatchline()
         wgrid->focusField(QStringLiteral("snproduct"));
 }
 
+// The page of Ctrl+number shown; the keyboard goes where typing on it
+// starts (pagechosen: the reward page's points, the terms' discount, the
+// payments' amount, else the page itself) rather than to the tab bar, so
+// that the keys after Ctrl+number type on the page.
 void tfrmpurchasefo::taction_onexecute(int number)
 {
     if (!wpages || number < 1 || number > wpages->count())
         return;
+    const bool shown = wpages->currentIndex() == number - 1;
     wpages->setFocus();
     wpages->setCurrentIndex(number - 1);
+    if (shown)
+        pagechosen(number - 1); // the page shown already: its typing place all the same
 }
 
 void tfrmpurchasefo::showinventorybalance()
@@ -1710,11 +1750,19 @@ void tfrmpurchasefo::eximdetail()
         texim1 = new texim(this);
         texim1->datasource = module_->sqlpurchasedetail;
         // An imported line gets the rules a typed one gets: gross and
-        // discount from its text, then tax and net.
-        texim1->onafterrowimport = [this](teximform2 &) { module_->calcdisc(); };
+        // discount from its text, then tax and net from the line's tax. A
+        // tax or net the file gives is worked out again too: kept, the line's
+        // net would not be its gross less discount plus tax, and the
+        // purchase would owe and book what its lines do not add up to.
+        texim1->onbeforerowimport = [this](teximform2 &) { importingrow_ = true; };
+        texim1->onafterrowimport = [this](teximform2 &) {
+            importingrow_ = false;
+            module_->calcdisc();
+        };
         texim1->onafterexecute = [this](teximform2 &) { showtotals(); };
     }
     texim1->execute();
+    importingrow_ = false; // a row refused midway leaves it set
 }
 
 void tfrmpurchasefo::mnuinputqty_onexecute()

@@ -125,6 +125,9 @@ public:
     void mnuinputqty_onexecute();
     void taction_onexecute(int number);
     texim *texim1 = nullptr;
+    // Set while the line import writes one row (its product then fills
+    // the line as a typed one does); `fillingimport_` while that fill runs.
+    bool importingrow_ = false, fillingimport_ = false;
     tfrmpurchasehistorydlgfo *purchasehistory = nullptr;
     // The payment reference dialog of the payment lines, and how it is shown
     // (modally; a test answers it in place).

@@ -197,6 +197,10 @@ void tpurchaseframefo::bindcommonheader()
                     message(messagetext());
                 lbdivision_->load();
             };
+        // a number typed by hand holds no more than its column does (more
+        // would be refused by the database only at the save)
+        if (kit::Field *f = on("purchaseid"); f && f->size() > 0)
+            wtransid->setMaxLength(f->size());
         if (kit::Field *f = on("purchaseid"))
             f->onsetvalue = [this](kit::Field &fl, QVariant &v, bool &accept) {
                 const QString typed = v.toString().trimmed();

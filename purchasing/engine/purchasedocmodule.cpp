@@ -327,6 +327,13 @@ void tpurchasedocmodule::newdocument()
     for (const char *c : {"paidinfullref", "memo", "memoedit", "orderid", "goodreceiptid", "purchaseidref"})
         setfield(h, c, QString());
     setfield(h, "memo", QStringLiteral("-"));
+    // the shipment the user's right names (none readable: the first)
+    if (!pkind_.isreturn) {
+        bool ok = false;
+        const int shipment = right(QStringLiteral("010001")).toString().toInt(&ok);
+        if (ok)
+            setfield(h, "shipment", shipment);
+    }
     setfield(h, "accepted", pkind_.newaccepted);
     setfield(h, "dateaccepted", pkind_.newaccepted ? QVariant(QDateTime(day, QTime(0, 0))) : QVariant());
     // presets from the user's rights
