@@ -346,11 +346,14 @@ tauthorityapproval::~tauthorityapproval() = default;
 bool tauthorityapproval::askapproval(const QString &kind, const QString &reference, const QString &userid,
                                      const QString &memo)
 {
-    // An approval still pending allowed an action that has run (an edit
-    // approved, then cancelled under another approval): it is done before
-    // the dialog takes the next request, else it would stay open, approved,
-    // for the next time the same right is asked on the document.
-    if (pending_)
+    // An approval still pending for another right or document allowed an
+    // action that has run (an edit approved, then cancelled under another
+    // approval): it is done before the dialog takes the next request, else
+    // it would stay open, approved, for the next time its right is asked on
+    // the document. The same right asked again on the same document is the
+    // action tried again (a delete or a print that failed): its approval
+    // serves the retry.
+    if (pending_ && (kind != pendingkind_ || reference != pendingreference_))
         actiondone();
     if (!dialog_)
         dialog_ = std::make_unique<tfrmreqauhorityfo>(connection_, transaction_);
@@ -362,8 +365,11 @@ bool tauthorityapproval::askapproval(const QString &kind, const QString &referen
     d.memo = memo;
     d.setauthorityparams();
     runmodal(d);
-    if (d.approved)
+    if (d.approved) {
         pending_ = true;
+        pendingkind_ = kind;
+        pendingreference_ = reference;
+    }
     return d.approved;
 }
 

@@ -123,4 +123,5 @@ private:
     kit::SqlTransaction *transaction_;
     std::unique_ptr<tfrmreqauhorityfo> dialog_;
     bool pending_ = false;
+    QString pendingkind_, pendingreference_; // what the pending approval allows
 };
