@@ -1147,6 +1147,10 @@ protected:
             return false;
         entry->trigger();
         QApplication::processEvents();
+        // the windows the logout closed are gone before anything is looked
+        // for again (a window closed but not yet deleted is still a child of
+        // the main window)
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QWidget *w = frmloginfo.data();
         EXPECT_TRUE(w && w->isVisible());
         if (!w)
