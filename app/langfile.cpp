@@ -52,6 +52,9 @@ QString changelanguage(const QString &name)
     if (!QFile::exists(path))
         throw kit::SqliteError(path.toStdString(), "unable to open database file", 14);
     kit::SqliteDatabase db(path.toStdString(), kit::SqliteOpenMode::ReadOnly);
+    // a language being saved meanwhile (another station on the same program
+    // folder) is waited for, not taken as a broken file
+    db.setBusyTimeout(5000);
     auto &texts = tlangtexts::instance();
     for (int i = 0; i < 4; ++i) {
         auto q = db.prepare(std::string("select * from ") + tablenames[i] + " order by id");
