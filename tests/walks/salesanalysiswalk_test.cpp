@@ -1,6 +1,6 @@
 // The sales analyses of the analysis centre, through the program, against
-// amounts worked by hand: a small June of sales made by the sales engine
-// as the owner saves them, then a clerk made by the users window logs in
+// amounts worked by hand: a small June of sales typed by the owner in the
+// sales windows, then a clerk made by the users window logs in
 // and reads the product ranking, the sales summary and the customer
 // visits, by keys and mouse.
 #include "kit/db/dataset.h"
@@ -8,7 +8,6 @@
 #include "kit/db/sqlquery.h"
 #include "reports/finance/dmanalysis.h"
 #include "reports/finance/frmanalysiscenter.h"
-#include "sales/engine/salesdocmodule.h"
 #include "sales/frmsalestrans.h"
 #include "tests/support/userlogin.h"
 #include "tests/walks/programwalk.h"
@@ -19,6 +18,7 @@
 
 #include "dataentry/frmselectcommon.h"
 
+#include <QCheckBox>
 #include <QLabel>
 #include <QPointer>
 #include <QSpinBox>
@@ -44,43 +44,73 @@ protected:
         double qty;
         const char *disc; // the discount typed, or empty
     };
-    // A sale saved by the sales engine as the invoice window saves one.
+    // A sale typed by the owner in the invoice window (a return in the
+    // returns window, without its invoice, its refund looked at on the
+    // payment page and saved again), saved with F3: the division,
+    // the customer, the date and time, the currency when not the
+    // company's, then each line's product, quantity and discount.
     std::string sell(const char *division, const char *customer, const char *when, std::vector<Line> lines,
                      const char *currency = nullptr, bool giveback = false)
     {
-        tsalesdocmodule d(giveback ? salesreturnmode() : *salestransmode(1), &options->wmysql, options->wtrans,
-                          makesalescontext());
-        d.openlists();
-        d.openlist();
-        d.newdocument();
-        if (giveback)
-            d.setperinvoice(false);
-        EXPECT_EQ(d.choosedivision(Q(division)), tentry::ok);
-        d.sqlsales->fieldByName(Q("customerid"))->setAsString(Q(customer));
-        d.entercustomer();
+        tdocframefo *w = giveback ? docwindow("sales|salesreturn", "frmsalesreturnfo")
+                                  : docwindow("sales|sales", "frmsalestransfo");
+        EXPECT_NE(w, nullptr) << s(messages.join(u'\n'));
+        if (!w)
+            return {};
+        auto box = [w](const char *name) {
+            QWidget *b = w->findChild<QWidget *>(Q(name));
+            EXPECT_NE(b, nullptr) << name;
+            return b;
+        };
+        messages.clear();
+        barkey(w, Qt::Key_F1);
+        EXPECT_TRUE(w->docmodule()->header()->editing()) << s(messages.join(u'\n'));
+        // the division picked by its name, as the box lists it
+        pickentry(w, "wdivision", value("select description from division where id='" + std::string(division) + "'").c_str());
+        typetab(w, box("wcustomerid"), customer);
+        if (giveback) {
+            auto *perinvoice = w->findChild<QCheckBox *>(Q("wperinvoice"));
+            EXPECT_NE(perinvoice, nullptr);
+            if (perinvoice && perinvoice->isChecked()) {
+                activate(perinvoice);
+                perinvoice->setFocus();
+                QTest::keyClick(perinvoice, Qt::Key_Space);
+                QApplication::processEvents();
+            }
+        }
         const QDateTime at = QDateTime::fromString(Q(when), Qt::ISODate);
-        d.sqlsales->fieldByName(Q("salesdate"))->setAsDate(at.date());
-        d.sqlsales->fieldByName(Q("salestime"))->setValue(at.time());
-        d.datechanged();
-        if (currency) {
-            d.sqlsales->fieldByName(Q("currtrans"))->setAsString(Q(currency));
-            d.entercurrency();
+        typedate(w, w->findChild<kit::DateEdit *>(Q("wdate")), at.date());
+        typetab(w, box("wtime"), at.time().toString(Q("HH:mm:ss")).toLatin1().constData());
+        if (currency)
+            pickentry(w, "wcurrency", currency);
+        auto *grid = w->findChild<kit::DbGrid *>(Q("wgrid"));
+        EXPECT_NE(grid, nullptr);
+        if (!grid)
+            return {};
+        const int first = grid->model()->rowCount();
+        for (size_t i = 0; i < lines.size(); ++i) {
+            const Line &l = lines[i];
+            if (i == 0 && first == 0)
+                firstline(grid);
+            else
+                newline(grid);
+            const int row = grid->currentIndex().row();
+            EXPECT_TRUE(typecell(grid, row, "productid", Q(l.product))) << l.product << s(messages.join(u'\n'));
+            EXPECT_TRUE(typecell(grid, row, giveback ? "returnqty" : "salesqty", QString::number(l.qty)));
+            if (l.disc && *l.disc) {
+                EXPECT_TRUE(typecell(grid, row, "valuedisc", Q(l.disc)));
+            }
         }
-        for (const Line &l : lines) {
-            d.newline();
-            QString code = Q(l.product);
-            EXPECT_EQ(d.checkproduct(code), tentry::ok);
-            d.sqlsalesdetail->fieldByName(Q("productid"))->setAsString(code);
-            EXPECT_EQ(d.enterproduct(code), tentry::ok) << s(d.message());
-            d.enterqty(l.qty, true);
-            if (l.disc && *l.disc)
-                d.typediscountvalue(Q(l.disc));
-            EXPECT_TRUE(d.postline()) << s(d.message());
+        barkey(w, Qt::Key_F3);
+        if (giveback && !w->lastsaveok()) {
+            // the money going back waits on the payment page: looked at, saved again
+            EXPECT_TRUE(messages.contains(getstr(Q("str_paidreturn")))) << s(messages.join(u'\n'));
+            barkey(w, Qt::Key_F3);
         }
-        EXPECT_TRUE(d.save()) << s(d.message()) << s(d.error());
-        return s(d.sqlsales->fieldByName(Q("salesid"))->asString());
+        EXPECT_TRUE(w->lastsaveok()) << when << ": " << s(messages.join(u'\n'));
+        return s(w->docmodule()->header()->fieldByName(Q("salesid"))->asString());
     }
-    // June 2026, working date 10 June, sold by the owner through the engine:
+    // June 2026, working date 10 June, sold by the owner in the sales windows:
     //  I/SI-1 HO Toko Makmur 10 Jun 10:00 rice 2 at 70,000 less 10,000
     //         (tax 11 % of 130,000: 14,300; cost 2 x 60,000) and noodles 10
     //         at 3,300 (no tax, cost 10 x 2,500)
