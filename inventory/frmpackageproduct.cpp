@@ -101,8 +101,8 @@ tfrmpackageproductfo::tfrmpackageproductfo(QWidget *parent) : tmasterframefo(pac
     sqlfindproduct->setReadOnly(true);
 
     sqlpackagedetail->BeforePost = [this](kit::DataSet &ds) {
-        // A component without a product is never stored.
-        if (text(ds, "productid").trimmed().isEmpty())
+        // A component without a product, or of no package, is never stored.
+        if (text(ds, "productid").trimmed().isEmpty() || text(*sqlpackage(), "id").isEmpty())
             kit::abortAction();
         ds.fieldByName(QStringLiteral("packageid"))->setAsString(text(*sqlpackage(), "id"));
         const QString user = frmoptionsfo ? frmoptionsfo->currentuserid() : QString();
@@ -215,10 +215,14 @@ void tfrmpackageproductfo::preparewindow()
         sql += QStringLiteral(" and ") + kit::sqlinlist(&frmoptionsfo->wmysql, QStringLiteral("productgroup"), groups);
     sqlfindproduct->setSql(sql + QStringLiteral(" order by id<>:pid limit 1"));
     sqlfindproduct->setParam(QStringLiteral("pid"), QString());
-    // Without the package right the components cannot be changed either.
-    const bool edit = !def().editright || frmoptionsfo->userright(QString::fromLatin1(def().editright));
-    sqlpackagedetail->setReadOnly(!edit);
-    wproductpackage->setEditable(edit);
+    // The package right keeps the package list; the components stay the
+    // clerk's to make up, each one stored writing the package's cost.
+    sqlpackagedetail->setReadOnly(false);
+    wproductpackage->setEditable(true);
+    // Insert, Ctrl+Delete (asked first) and Down past the last row, as in
+    // any grid: a row started and left with nothing typed goes.
+    wproductpackage->setRowOptions({.inserting = true, .deleting = true, .autofirstrow = false, .autoappend = true});
+    wproductpackage->confirmdelete = [] { return confirmdelete(); };
 }
 
 bool tfrmpackageproductfo::eventFilter(QObject *watched, QEvent *event)
@@ -232,49 +236,7 @@ bool tfrmpackageproductfo::eventFilter(QObject *watched, QEvent *event)
             return true;
         }
     }
-    if (watched == wproductpackage && event->type() == QEvent::KeyPress) {
-        auto *k = static_cast<QKeyEvent *>(event);
-        const int row = wproductpackage->currentIndex().row();
-        const bool last = !sqlpackagedetail->active() || sqlpackagedetail->isEmpty() || row < 0 ||
-                          row >= wproductpackage->model()->rowCount() - 1;
-        if (k->modifiers() == Qt::NoModifier && (k->key() == Qt::Key_Insert || (k->key() == Qt::Key_Down && last))) {
-            componentkey(true);
-            return true;
-        }
-        if (k->key() == Qt::Key_Delete && (k->modifiers() & Qt::ControlModifier)) {
-            componentkey(false);
-            return true;
-        }
-    }
     return tmasterframefo::eventFilter(watched, event);
-}
-
-void tfrmpackageproductfo::componentkey(bool add)
-{
-    kit::SqlQuery *d = sqlpackagedetail;
-    if (!d->active() || d->readOnly() || !sqlpackage()->active() || sqlpackage()->isEmpty())
-        return;
-    try {
-        if (add) {
-            // a new component past the last one; one still empty stays the new one
-            if (d->editing()) {
-                if (d->state() == kit::DataSetState::Insert && text(*d, "productid").trimmed().isEmpty())
-                    return;
-                d->post();
-            }
-            d->append();
-            wproductpackage->setCurrentIndex(wproductpackage->model()->index(d->currentDisplayRow(), 0));
-            return;
-        }
-        if (d->editing())
-            d->cancel();
-        if (d->isEmpty() || !confirmdelete())
-            return;
-        d->remove();
-    } catch (const kit::SilentAbort &) {
-    } catch (const std::exception &e) {
-        showmessagesound(QString::fromUtf8(e.what()), getcaption(QStringLiteral("cap_error")), 1);
-    }
 }
 
 void tfrmpackageproductfo::updatelang()

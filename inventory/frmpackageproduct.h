@@ -41,7 +41,6 @@ protected:
                           kelvo::tkelvolookupbuffers &) override;
 
 private:
-    void componentkey(bool add);
     void findproduct(const QString &id);
     void componentapplied();
     void subtotal();

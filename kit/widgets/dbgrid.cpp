@@ -642,8 +642,15 @@ void DbGrid::setDataSet(DataSet *ds, std::vector<GridColumn> columns)
                     DataSet *d = dataSet();
                     if (fresh_ && d && d->state() == DataSetState::Insert && !d->isInsertRow(row)) {
                         const int at = d->currentDisplayRow();
-                        if (dropUntouched() && row > at)
-                            --row;
+                        if (dropUntouched()) {
+                            if (row > at)
+                                --row;
+                            // the rows read again put the view back at their
+                            // start: the cell clicked stays the current one
+                            following_ = true;
+                            setCurrentIndex(model_.index(row, cur.column()));
+                            following_ = false;
+                        }
                     }
                     model_.setCurrentRow(row);
                 });

@@ -130,9 +130,12 @@ TEST_F(PackageDb, ComponentsAreAddedAndDeletedByKeyAndTheGridKeepsItsTitles)
     ASSERT_TRUE(w->sqlpackage()->locate(QStringLiteral("id"), QStringLiteral("P")));
     kit::SqlQuery *d = w->sqlpackagedetail;
     kit::DbGrid *g = w->wproductpackage;
-    auto typed = [d](const char *product, double qty) {
-        ASSERT_TRUE(d->fieldByName(QStringLiteral("productid"))->enterValue(QString::fromLatin1(product)));
-        ASSERT_TRUE(d->fieldByName(QStringLiteral("qty"))->enterValue(qty));
+    // typed into the grid's cells (code, then quantity), as its editors
+    // hand them on: the row becomes the user's
+    auto typed = [d, g](const char *product, double qty) {
+        const int row = d->currentDisplayRow();
+        ASSERT_TRUE(g->gridmodel().setData(g->model()->index(row, 0), QString::fromLatin1(product), Qt::EditRole));
+        ASSERT_TRUE(g->gridmodel().setData(g->model()->index(row, 2), qty, Qt::EditRole));
     };
     QTest::keyClick(g, Qt::Key_Insert);
     ASSERT_EQ(d->state(), kit::DataSetState::Insert);
@@ -192,19 +195,25 @@ TEST_F(PackageDb, APackageSavedAfterItsComponentsChangedKeepsTheirCost)
     EXPECT_EQ(w->sqlpackage()->fieldByName(QStringLiteral("costprice"))->asFloat(), 3700);
 }
 
-TEST_F(PackageDb, WithoutThePackageRightNeitherListChanges)
+// The package right keeps the package list: without it the packages are
+// read only, while their components are still made up, each one stored
+// writing the package's cost.
+TEST_F(PackageDb, WithoutThePackageRightThePackagesAreReadOnlyButNotTheirComponents)
 {
     setright("020021", "False");
     auto w = open();
     ASSERT_TRUE(w->sqlpackage()->locate(QStringLiteral("id"), QStringLiteral("P")));
     EXPECT_FALSE(w->editallowed());
     EXPECT_ANY_THROW(w->sqlpackage()->edit());
-    EXPECT_ANY_THROW(w->sqlpackagedetail->append());
-    QTest::keyClick(w->wproductpackage, Qt::Key_Insert);
-    EXPECT_FALSE(w->sqlpackagedetail->editing());
-    EXPECT_FALSE(w->wproductpackage->editTriggers() != QAbstractItemView::NoEditTriggers &&
-                 w->wproductpackage->gridmodel().flags(w->wproductpackage->model()->index(0, 0)) & Qt::ItemIsEditable);
-    EXPECT_EQ(raw().value("select count(*) from productpackage"), "0");
+    kit::DbGrid *g = w->wproductpackage;
+    QTest::keyClick(g, Qt::Key_Insert);
+    ASSERT_TRUE(w->sqlpackagedetail->editing());
+    const int row = w->sqlpackagedetail->currentDisplayRow();
+    ASSERT_TRUE(g->gridmodel().setData(g->model()->index(row, 0), QStringLiteral("A"), Qt::EditRole));
+    ASSERT_TRUE(g->gridmodel().setData(g->model()->index(row, 2), 2.0, Qt::EditRole));
+    QTest::keyClick(g, Qt::Key_Down);
+    EXPECT_EQ(raw().value("select count(*) from productpackage"), "1");
+    EXPECT_EQ(cost("P"), "3000/2800");
 }
 
 } // namespace

@@ -876,6 +876,37 @@ TEST(DbGridRows, TheKeysAndTheFocusStartAndEndRowsAsTheOptionsSay)
     EXPECT_FALSE(g.rows.editing());
 }
 
+// A row started and left untouched goes when another row's cell is
+// clicked, and the cell clicked is the one the keyboard is in, on the row
+// it showed, above the dropped row or below it.
+TEST(DbGridRows, AClickOnAnotherRowsCellDropsTheUntouchedRowAndLandsOnThatCell)
+{
+    for (const bool above : {true, false}) {
+        SCOPED_TRACE(above ? "the fresh row last" : "the fresh row first");
+        RowGrid g;
+        g.grid.setFocus();
+        QApplication::processEvents();
+        g.line("A");
+        g.line("B");
+        g.press(Qt::Key_Escape); // the third row's editor; the row stays fresh
+        if (!above) {
+            g.grid.dropUntouched();
+            g.rows.first();
+            QApplication::processEvents();
+            RowGrid::press(Qt::Key_Insert); // fresh, above A
+        }
+        ASSERT_EQ(g.rows.displayRowCount(), 3) << g.codes().toStdString();
+        // A's quantity (the fresh row below it), or B's (the fresh row above)
+        const QModelIndex at = g.grid.model()->index(above ? 0 : 2, 1);
+        QTest::mouseClick(g.grid.viewport(), Qt::LeftButton, {}, g.grid.visualRect(at).center());
+        QApplication::processEvents();
+        EXPECT_EQ(g.codes(), QStringLiteral("A,B"));
+        EXPECT_EQ(g.rows.displayValue(g.grid.currentIndex().row(), 0).toString().toStdString(), above ? "A" : "B");
+        EXPECT_EQ(g.grid.currentIndex().column(), 1);
+        EXPECT_EQ(g.rows.currentDisplayRow(), above ? 0 : 1);
+    }
+}
+
 TEST(DbGridRows, TypingIntoTheEmptyGridStartsItsFirstRowWithTheKey)
 {
     RowGrid g(false);

@@ -311,16 +311,17 @@ TEST_F(InventoryToolsWalk, APackagesCostIsTheSumOfItsComponentsAndNoQuantityIsBe
               "P0002 2 30000 60000");
     // 60,000; less 200 plus 500
     EXPECT_EQ(value("select concat(costprice,'/',netpurchase) from product where id='PK01'"), "60000/60300");
-    insert();
-    ASSERT_TRUE(typecell(g, 1, "productid", Q("P0005")));
+    insert(); // a row before the current one
+    const int row = g->currentIndex().row();
+    ASSERT_TRUE(typecell(g, row, "productid", Q("P0005")));
     messages.clear();
-    ASSERT_TRUE(typecell(g, 1, "qty", Q("-3")));
+    ASSERT_TRUE(typecell(g, row, "qty", Q("-3")));
     EXPECT_EQ(s(messages.join(u'|')), s(getstr(Q("str_qtynegative"))));
     // nought is a quantity a component may have (it is what a new one starts with)
     messages.clear();
-    ASSERT_TRUE(typecell(g, 1, "qty", Q("0")));
+    ASSERT_TRUE(typecell(g, row, "qty", Q("0")));
     EXPECT_TRUE(messages.isEmpty()) << s(messages.join(u'|'));
-    ASSERT_TRUE(typecell(g, 1, "qty", Q("1")));
+    ASSERT_TRUE(typecell(g, row, "qty", Q("1")));
     key(w, Qt::Key_Down);
     EXPECT_EQ(value("select group_concat(concat(productid,' ',qty,' ',cogs,' ',subtotal) order by productid) from "
                     "productpackage"),

@@ -339,18 +339,6 @@ protected:
             press(Qt::Key_Return);
         return g->model()->rowCount() == rows + 1;
     }
-    // A button of the window's bar clicked.
-    static void clickbar(QWidget *w, const char *button)
-    {
-        QWidget *b = nullptr;
-        for (auto *t : w->findChildren<QAbstractButton *>(Q(button)))
-            if (t->isVisible())
-                b = t;
-        ASSERT_NE(b, nullptr) << button;
-        activate(w);
-        QTest::mouseClick(b, Qt::LeftButton);
-        QApplication::processEvents();
-    }
     // What the grid shows in a row's cell.
     static std::string shown(kit::DbGrid *g, int row, const char *field)
     {

@@ -390,6 +390,18 @@ protected:
         QApplication::processEvents();
         EXPECT_EQ(box->currentData().toString().toStdString(), id);
     }
+    // A button of the window's bar (its shown one) clicked with the mouse.
+    static void clickbar(QWidget *w, const char *button)
+    {
+        QWidget *b = nullptr;
+        for (auto *t : w->findChildren<QAbstractButton *>(QString::fromLatin1(button)))
+            if (t->isVisible())
+                b = t;
+        ASSERT_NE(b, nullptr) << button;
+        activate(w);
+        QTest::mouseClick(b, Qt::LeftButton);
+        QApplication::processEvents();
+    }
     // A page of a tab box clicked on its tab.
     static void clicktab(QTabWidget *tabs, int page)
     {
