@@ -125,8 +125,8 @@ protected:
 };
 
 // Four kits at 10:15:30 from six bolts (three at 10, three at 12: 66),
-// two nuts at 30 (60) and two hours of work at 50 (100): 226, 56.5 a kit.
-// The kit's account takes the 226 and gives the nuts' 60, each on its own
+// one nut at 30 and two hours of work at 50 (100): 196, 49 a kit. The
+// kit's account takes the 196 and gives the nut's 30, each on its own
 // line; the bolts' and the work's account gives 166.
 TEST_F(AssemblySaveWalk, TheSaveTakesTheLotsCostsTheKitsAndPostsEachSideOfAnAccount)
 {
@@ -141,15 +141,15 @@ TEST_F(AssemblySaveWalk, TheSaveTakesTheLotsCostsTheKitsAndPostsEachSideOfAnAcco
     ASSERT_FALSE(id.empty());
     const QDate day = w->wdate->date();
     component(w, "BOLT1", "6");
-    component(w, "NUT1", "2");
+    component(w, "NUT1", "1");
     component(w, "WORK1", "2", "50");
     ASSERT_TRUE(save(w)) << said();
 
     const std::string c = s(clerk);
-    EXPECT_EQ(stock(id), "BOLT1:0-3@10/I/PI-A00001 8 " + c + "/, BOLT1:0-3@12/I/PI-A00002 8 " + c + "/, NUT1:0-2@30/"
-                         "I/PI-A00004 8 " + c + "/, KIT01:4-0@56.5/" + id + " 8 " + c + "/");
-    EXPECT_EQ(lines(id), "BOLT1:6x11=66,NUT1:2x30=60,WORK1:2x50=100");
-    EXPECT_EQ(value("select 0e0+cogs from productassemble where id='" + id + "'"), "56.5");
+    EXPECT_EQ(stock(id), "BOLT1:0-3@10/I/PI-A00001 8 " + c + "/, BOLT1:0-3@12/I/PI-A00002 8 " + c + "/, NUT1:0-1@30/"
+                         "I/PI-A00004 8 " + c + "/, KIT01:4-0@49/" + id + " 8 " + c + "/");
+    EXPECT_EQ(lines(id), "BOLT1:6x11=66,NUT1:1x30=30,WORK1:2x50=100");
+    EXPECT_EQ(value("select 0e0+cogs from productassemble where id='" + id + "'"), "49");
     // the moment typed on every row; the kits' lot keyed by its day and
     // the milliseconds of 10:15:30 (36,930,000 and the clock's own)
     EXPECT_EQ(value("select group_concat(distinct date_format(transdate,'%Y-%m-%d %H:%i:%s')) from inventory where "
@@ -162,7 +162,7 @@ TEST_F(AssemblySaveWalk, TheSaveTakesTheLotsCostsTheKitsAndPostsEachSideOfAnAcco
     EXPECT_GE(std::stol(key.substr(8)), 36930000);
     EXPECT_LE(std::stol(key.substr(8)), 36930999);
 
-    EXPECT_EQ(journal(id), "HO:13.001:0:166 HO:13.002:0:60 HO:13.002:226:0");
+    EXPECT_EQ(journal(id), "HO:13.001:0:166 HO:13.002:0:30 HO:13.002:196:0");
     const std::string named = s(getstr(Q("str_productassemble")));
     EXPECT_EQ(value("select group_concat(distinct concat(jtdate,'|',reftransaction,'|',memo,'|',usercreate,'/',"
                     "useredit)) from journaltrans where jtid='" + id + "'"),
@@ -171,10 +171,10 @@ TEST_F(AssemblySaveWalk, TheSaveTakesTheLotsCostsTheKitsAndPostsEachSideOfAnAcco
     // follows, its purchase figures stay
     EXPECT_EQ(value("select concat_ws('/',0e0+costprice,0e0+purchasedisc,0e0+purchasetax,0e0+netpurchase) from "
                     "productmanagement where productid='KIT01' and divisionid='HO' and departementid='WH'"),
-              "56.5/0/0/56.5");
+              "49/0/0/49");
     EXPECT_EQ(value("select concat_ws('/',0e0+costprice,0e0+purchasedisc,0e0+purchasetax,0e0+netpurchase) from product "
                     "where id='KIT01'"),
-              "56.5/3/4/0");
+              "49/3/4/0");
 }
 
 // The owner's assembly of four kits (41.5 each), one of them sold since;

@@ -47,6 +47,7 @@
 #include "rental/frmrenttrans.h"
 #include "rental/frmstartrent.h"
 #include "rental/rentalforms.h"
+#include "sales/inputqtybarcode.h"
 #include "sales/forms/salesforms.h"
 #include "support/screenshot.h"
 #include "support/testdb.h"
@@ -164,6 +165,8 @@ protected:
         options->frmoptionsfo_onloaded();
         createfinders();
         registerdbbuttondialogs();
+        registerkeyboard();      // as the program's start: the screen keyboard's switch
+        registerinputqtykeypad(); // and the sales keypad the other document windows open
         registeradminforms();
         registermasterforms();
         registerruleforms();

@@ -37,12 +37,6 @@ QString Q(const char *t) { return QString::fromLatin1(t); }
 
 class PurchaseLineToolsWalk : public ztest::ProgramWalk {
 protected:
-    void SetUp() override
-    {
-        ProgramWalk::SetUp();
-        // as the program's start: the document windows open the sales keypad
-        registerinputqtykeypad();
-    }
     void TearDown() override
     {
         ProgramWalk::TearDown();
