@@ -8,8 +8,9 @@
 //   life, and the life back from the rate the same way: 0.4 is five
 //   years; sum of the years' digits no rate at all); the cost gives the booked value and no salvage; a booked
 //   value above the cost falls back to it; an account not found is told;
-// - the save refuses a depreciable asset without a life, and without a
-//   rate where the method has one, naming the field; another group chosen
+// - the save refuses a depreciable asset without a life, without a rate
+//   where the method has one, or with a salvage above its cost, naming
+//   the field; another group chosen
 //   in the dialog is only the asset's group, the rules and the asset
 //   account staying those of the group it was opened on;
 // - saved: the asset, its purchase record and the two journal lines at
@@ -189,6 +190,13 @@ TEST_F(AssetBuyWalk, ThePurchaseDialogWorksOutTheRateAndLifeAndBooksTheAssetAtIt
         EXPECT_EQ(said(), s(getstr(Q("str_notzero"))));
         EXPECT_TRUE(rate->hasFocus() || rate->isAncestorOf(QApplication::focusWidget()));
         typetab(&d, rate, "25");
+        // a salvage above the cost: refused the same way
+        typetab(&d, salvage, "12500");
+        messages.clear();
+        click(save);
+        EXPECT_EQ(said(), s(getstr(Q("str_notzero"))));
+        EXPECT_TRUE(salvage->hasFocus() || salvage->isAncestorOf(QApplication::focusWidget()));
+        typetab(&d, salvage, "0");
 
         // the counter account: one not found is told, the name cleared
         auto *account = box<QLineEdit>(d, "waccount");
