@@ -15,6 +15,10 @@ bool startrounding(troundingprice &r, bool hasproduct, double qty, double price,
     r.disc = gross == 0 ? 0 : valuedisc / gross * 100.0;
     r.subtotal = net;
     r.kind = 0;
+    // A taxed line's net holds its tax: the target typed is taken back to
+    // a price before tax (and the discount's bound up to the gross with
+    // tax), so the line nets what was typed rather than the target taxed
+    // once more.
     if (const double base = gross - valuedisc; base > 0 && net > base)
         r.taxfactor = net / base;
     return true;
