@@ -1,0 +1,219 @@
+// The rules of a sales invoice met as a clerk types it: the price and the
+// discount each line takes from the rules its product and its customer both
+// name, combined or not by the division, the document discount the
+// customer's own rules give after every line, and the cash discount of a
+// payment; each line typed cell by cell in the window opened from the main
+// menu, the figures read in the grid and the boxes, and the saved invoice
+// read in the database. The rule rows and the lists naming them are the
+// company's data before the window opens.
+#include "kit/db/field.h"
+#include "sales/frmsalestrans.h"
+#include "support/userlogin.h"
+#include "tests/walks/programwalk.h"
+
+namespace {
+
+std::string s(const QString &q) { return q.toStdString(); }
+QString Q(const char *t) { return QString::fromLatin1(t); }
+
+class RulePriceWalk : public ztest::ProgramWalk {
+protected:
+    void SetUp() override
+    {
+        ProgramWalk::SetUp();
+        // Line rules (category 0): texts 10, 0 and 5, amounts 100 and 50 a
+        // piece, a price of 8,000 a piece, two cuts of 100 off the price the
+        // rule sees; 1, 12 and 20 are there to be skipped.
+        exec("insert into salesdiscrules (id,description,category,kind,formula) values "
+             "(11,'ten',0,1,'10'),(13,'none',0,1,'0'),(14,'five',0,1,'5'),(15,'hundred off',0,2,'100'),"
+             "(16,'fifty off',0,2,'50'),(17,'at eight thousand',0,0,'8000'),"
+             "(18,'cut',0,0,'v.ProductSalesPrice - 100'),(19,'cut again',0,0,'v.ProductSalesPrice - 100'),"
+             "(1,'not the customer''s',0,0,'2'),(12,'not the product''s',0,0,'1'),(20,'neither',0,0,'3'),"
+             // document rules (category 1): two amounts and two percents
+             "(21,'hundred',1,2,'100'),(22,'fifty',1,2,'50'),(23,'ten percent',1,1,'10'),"
+             "(24,'five percent',1,1,'5')");
+        // Services at 9,000 (level 1), no tax, each naming its rules.
+        struct tproduct {
+            const char *id, *rules;
+        } const products[] = {{"RTEXT", "11;14"}, {"RZERO", "13 ; 14"}, {"RAMT", "15;16"},
+                              {"RBOX", "17"},     {"RCHAIN", "18;19"},  {"RNONE", "1;;20"}};
+        for (const tproduct &p : products) {
+            foodproduct(p.id, "", p.id, 5000, 1, 0);
+            exec(std::string("update product set salesdiscrules='") + p.rules + "' where id='" + p.id + "'");
+        }
+        exec("update product set salesdisc='5%' where id='RNONE'");
+        // Hotel Sejahtera (level 1) names every rule but 1 and 20.
+        exec("update customer set salesdiscrules='11;12;13;14;15;16;17;18;19;21;22;23;24' where id='C0003'");
+        exec("update division set acumsalesdisc=1 where id='HO'");
+        exec("update division set acumsalesdisc=0 where id='BR'");
+    }
+    void TearDown() override
+    {
+        ProgramWalk::TearDown();
+        dropaccount(clerk);
+    }
+    // A clerk saved as the users window saves a new user, logged in on his
+    // own account.
+    void loginclerk()
+    {
+        clerk = QStringLiteral("rp") + QString::number(::getpid());
+        ztest::saveprogramuser(frmoptionsfo->wmysql, user, clerk, clerkpassword, {{QStringLiteral("003003"), QStringLiteral("False")}});
+        ASSERT_TRUE(relogin(clerk, clerkpassword)) << s(messages.join(u'\n'));
+    }
+    // The invoice window from the main menu, a new invoice begun with F1,
+    // its division and customer typed: the number drawn.
+    std::string newinvoice(tfrmsalestransfo *&w, const char *division, const char *customer)
+    {
+        w = qobject_cast<tfrmsalestransfo *>(docwindow("sales|sales", "frmsalesfo"));
+        EXPECT_NE(w, nullptr) << s(messages.join(u'\n'));
+        if (!w)
+            return {};
+        barkey(w, Qt::Key_F1);
+        EXPECT_TRUE(w->module().sqlsales->editing()) << s(messages.join(u'\n'));
+        pickdivision(w, division);
+        typetab(w, w->wcustomerid, customer);
+        return s(w->module().sqlsales->fieldByName(Q("salesid"))->asString());
+    }
+    // The division picked in its drop-down by the arrow keys from the top
+    // of the list, the box left with Tab.
+    void pickdivision(tfrmsalestransfo *w, const char *division)
+    {
+        kit::Field *f = w->module().sqlsales->fieldByName(Q("division"));
+        activate(w->wdivision);
+        w->wdivision->setFocus();
+        key(w, Qt::Key_Home);
+        for (int i = 0; i < w->wdivision->count() && f->asString() != Q(division); ++i)
+            key(w, Qt::Key_Down);
+        key(w, Qt::Key_Tab);
+        EXPECT_EQ(s(f->asString()), division);
+    }
+    // A cell of the current line typed.
+    bool cell(tfrmsalestransfo *w, const char *field, const QString &text)
+    {
+        return typecell(w->wgrid, w->module().sqlsalesdetail->currentDisplayRow(), field, text);
+    }
+    // A line typed: a new row (the first by a click on the empty grid),
+    // the product, its unit when given, the quantity.
+    void typeline(tfrmsalestransfo *w, const char *product, const char *unit, const char *qty)
+    {
+        if (w->wgrid->model()->rowCount() == 0)
+            firstline(w->wgrid);
+        else
+            newline(w->wgrid);
+        ASSERT_TRUE(cell(w, "productid", Q(product))) << s(messages.join(u'\n'));
+        if (*unit) {
+            ASSERT_TRUE(cell(w, "unit", Q(unit))) << s(messages.join(u'\n'));
+        }
+        ASSERT_TRUE(cell(w, "salesqty", Q(qty))) << s(messages.join(u'\n'));
+    }
+    // What the grid shows in a cell of the current line, as a number.
+    static double shown(kit::DbGrid *grid, int row, const char *field)
+    {
+        for (int c = 0; c < grid->columnCountDefined(); ++c)
+            if (grid->column(c).field == QLatin1String(field)) {
+                QString t = grid->model()->index(row, c).data(Qt::DisplayRole).toString();
+                return t.remove(u',').toDouble();
+            }
+        ADD_FAILURE() << "no column " << field;
+        return -1;
+    }
+    // A number as the database's double gives it.
+    static std::string num(double v) { return s(QString::number(v, 'g', 12)); }
+    static double shown(QLineEdit *box) { return QString(box->text()).remove(u',').toDouble(); }
+    void save(tfrmsalestransfo *w)
+    {
+        messages.clear();
+        barkey(w, Qt::Key_F3);
+        EXPECT_TRUE(w->lastsaveok()) << s(messages.join(u'\n'));
+    }
+    std::string line(const std::string &id, const char *product)
+    {
+        return value("select concat_ws('|',cast(price as double),cast(round(valuedisc,4) as double),"
+                     "cast(grossamount as double)) from salesdetail where salesid='" + id + "' and productid='" +
+                     product + "'");
+    }
+    QString clerk;
+    const QString clerkpassword = QStringLiteral("rules 9");
+};
+
+// Each line as it is typed, worked by hand on the level-1 price of 9,000:
+// at the head office (rules of one kind add up) the texts 10 and 5 join as
+// "10+5" (900 off, then 405 off 8,100: 1,305 a piece), a first text "0"
+// gives way to the next, the amounts 100 and 50 a piece add up (150 on
+// three: 450), a rule price of 8,000 a piece is 96,000 for a box of 12,
+// the second cut sees the first (8,800); at the branch (the last rule
+// wins) the text is the second alone, the amount 50 a piece and the price
+// 8,900. A product whose rules the customer does not name (rule 1 is not
+// rule 11 or 12 of its list) keeps the level price and its own discount of
+// 5 %. The document's rules after every line: the last percent, 5, of the
+// lines' net and the amounts 100 and 50 on top.
+TEST_F(RulePriceWalk, EachLineTakesThePriceAndDiscountOfTheRulesBothListsNameAsItIsTyped)
+{
+    start();
+    loginclerk();
+    struct tcase {
+        const char *product, *unit, *qty;
+        double price;
+        const char *text;
+        double valuedisc, gross;
+    };
+    struct tinvoice {
+        const char *division;
+        std::vector<tcase> lines;
+    } const invoices[] = {
+        {"HO",
+         {{"RTEXT", "", "3", 9000, "10+5", 3915, 27000},
+          {"RZERO", "", "3", 9000, "5", 1350, 27000},
+          {"RAMT", "", "3", 9000, "", 450, 27000},
+          {"RBOX", "BOX", "2", 96000, "", 0, 192000},
+          {"RCHAIN", "", "2", 8800, "", 0, 17600},
+          {"RNONE", "", "2", 9000, "5%", 900, 18000}}},
+        {"BR",
+         {{"RTEXT", "", "3", 9000, "5", 1350, 27000},
+          {"RAMT", "", "3", 9000, "", 150, 27000},
+          {"RCHAIN", "", "2", 8900, "", 0, 17800}}},
+    };
+    for (const tinvoice &inv : invoices) {
+        SCOPED_TRACE(inv.division);
+        tfrmsalestransfo *w = nullptr;
+        const std::string id = newinvoice(w, inv.division, "C0003");
+        ASSERT_FALSE(id.empty()) << s(messages.join(u'\n'));
+        EXPECT_EQ(s(w->module().sqlsales->fieldByName(Q("division"))->asString()), inv.division) << id;
+        kit::SqlQuery *l = w->module().sqlsalesdetail;
+        double net = 0;
+        for (const tcase &c : inv.lines) {
+            SCOPED_TRACE(c.product);
+            typeline(w, c.product, c.unit, c.qty);
+            const int row = l->currentDisplayRow();
+            EXPECT_NEAR(shown(w->wgrid, row, "price"), c.price, 0.005);
+            EXPECT_NEAR(shown(w->wgrid, row, "valuedisc"), c.valuedisc, 0.005);
+            EXPECT_NEAR(shown(w->wgrid, row, "grossamount"), c.gross, 0.005);
+            if (*c.text) { // an amount of the rules shows the percent it is of the line
+                EXPECT_EQ(s(l->fieldByName(Q("percentdisc"))->asString()), c.text);
+            }
+            net += c.gross - c.valuedisc;
+        }
+        // the last line posted by leaving the grid for the summary page
+        key(w, Qt::Key_1, Qt::ControlModifier);
+        const double docdisc = net * 5 / 100 + 150;
+        EXPECT_NEAR(shown(w->wvaluedisc2), docdisc, 0.05); // shown to one place
+        EXPECT_NEAR(w->wpercentdisc2->text().toDouble(), 5, 0.005);
+        save(w);
+        for (const tcase &c : inv.lines) {
+            SCOPED_TRACE(c.product);
+            EXPECT_EQ(line(id, c.product), num(c.price) + "|" + num(c.valuedisc) + "|" + num(c.gross));
+            if (*c.text) {
+                EXPECT_EQ(value("select percentdisc from salesdetail where salesid='" + id + "' and productid='" +
+                                c.product + "'"),
+                          c.text);
+            }
+        }
+        EXPECT_EQ(value("select concat_ws('|',cast(salespercentdisc as double),cast(round(salesvaluedisc,4) as double))"
+                        " from sales where salesid='" + id + "'"),
+                  "5|" + num(docdisc));
+        w->close();
+        QApplication::processEvents();
+    }
+}
+
+} // namespace
