@@ -6,6 +6,7 @@
 // menu, the figures read in the grid and the boxes, and the saved invoice
 // read in the database. The rule rows and the lists naming them are the
 // company's data before the window opens.
+#include "app/langtexts.h"
 #include "kit/db/field.h"
 #include "sales/frmsalestrans.h"
 #include "support/userlogin.h"
@@ -214,6 +215,106 @@ TEST_F(RulePriceWalk, EachLineTakesThePriceAndDiscountOfTheRulesBothListsNameAsI
         w->close();
         QApplication::processEvents();
     }
+}
+
+// A rule of 500 off a piece from three pieces on, the only rule Toko Makmur
+// names: two pieces at its level-2 price of 8,000 take nothing off. There
+// is no document rule, so the document discount typed by hand (1,000)
+// stays through the next line. Saved, taken into edit again with F2 and
+// the first line typed as 3: 1,500 off, 22,500 for the line, saved so.
+TEST_F(RulePriceWalk, AQuantityEditedInASavedInvoiceRunsTheRulesAgainAndAHandDiscountOfTheDocumentStays)
+{
+    exec("insert into salesdiscrules (id,description,category,kind,formula) values "
+         "(25,'three or more',0,2,'iif(v.ProductQuantity >= 3, 500, 0)')");
+    foodproduct("RQTY", "", "Fitting", 5000, 1, 0);
+    exec("update product set salesdiscrules='25',salesprice2=8000 where id='RQTY'");
+    exec("update customer set salesdiscrules='25' where id='C0002'");
+    start();
+    loginclerk();
+    tfrmsalestransfo *w = nullptr;
+    const std::string id = newinvoice(w, "HO", "C0002");
+    ASSERT_FALSE(id.empty()) << s(messages.join(u'\n'));
+    typeline(w, "RQTY", "", "2");
+    EXPECT_NEAR(shown(w->wgrid, 0, "price"), 8000, 0.005);
+    EXPECT_NEAR(shown(w->wgrid, 0, "valuedisc"), 0, 0.005);
+    EXPECT_NEAR(shown(w->wgrid, 0, "netamount"), 16000, 0.005);
+
+    key(w, Qt::Key_1, Qt::ControlModifier);
+    typetab(w, w->wvaluedisc2, "1000");
+    typeline(w, "RQTY", "", "1");
+    EXPECT_NEAR(shown(w->wgrid, 1, "valuedisc"), 0, 0.005);
+    key(w, Qt::Key_1, Qt::ControlModifier);
+    EXPECT_NEAR(shown(w->wvaluedisc2), 1000, 0.05);
+    save(w);
+    EXPECT_EQ(value("select group_concat(concat_ws('|',cast(salesqty as double),cast(valuedisc as double)) "
+                    "order by transid) from salesdetail where salesid='" + id + "'"),
+              "2|0,1|0");
+    EXPECT_EQ(value("select cast(salesvaluedisc as double) from sales where salesid='" + id + "'"), "1000");
+
+    messages.clear();
+    barkey(w, Qt::Key_F2);
+    ASSERT_TRUE(w->module().sqlsales->editing()) << s(messages.join(u'\n'));
+    ASSERT_TRUE(clickcell(w->wgrid, 0));
+    ASSERT_TRUE(cell(w, "salesqty", Q("3")));
+    EXPECT_NEAR(shown(w->wgrid, 0, "valuedisc"), 1500, 0.005);
+    EXPECT_NEAR(shown(w->wgrid, 0, "netamount"), 22500, 0.005);
+    save(w);
+    EXPECT_EQ(value("select group_concat(concat_ws('|',cast(salesqty as double),cast(valuedisc as double)) "
+                    "order by transid) from salesdetail where salesid='" + id + "'"),
+              "3|1500,1|0");
+    EXPECT_EQ(value("select cast(salesvaluedisc as double) from sales where salesid='" + id + "'"), "1000");
+}
+
+// Hotel Sejahtera's payment rules: 2 and 1 percent of the payment, and for
+// cash a four-hundredth of it as an amount. 10,000 typed in cash: 3 %, 300
+// and 25, 325 off; typed again as 5,000: 150 and 12.50. The percent typed
+// by hand as 4 is 4 % of the 5,000, 200, and so saved. Letters, a minus
+// sign, a number too large or an emptied cell in the percent are not
+// taken: the percent and its amount stay.
+TEST_F(RulePriceWalk, PaymentRulesDiscountAPaymentAsItsAmountIsTypedAndThePercentTypedByHandIsItsShare)
+{
+    exec("insert into paymentdiscrules (id,description,kind,formula) values (1,'two',0,'2'),(2,'one',0,'1'),"
+         "(3,'cash',1,'iif(v.SalesPaymentID = 1, v.SalesPayment / 400, 0)')");
+    exec("update customer set paymentdiscrules='1;2;3' where id='C0003'");
+    start();
+    loginclerk();
+    tfrmsalestransfo *w = nullptr;
+    const std::string id = newinvoice(w, "HO", "C0003");
+    ASSERT_FALSE(id.empty()) << s(messages.join(u'\n'));
+    typeline(w, "RAMT", "", "3");
+    key(w, Qt::Key_6, Qt::ControlModifier);
+    kit::DbGrid *g = w->wgridpayments;
+    ASSERT_EQ(g->model()->rowCount(), 1) << s(messages.join(u'\n'));
+    kit::DataSet *p = w->module().sqlpaymentdetail;
+    auto discount = [&] {
+        return std::make_pair(p->fieldByName(Q("discountpercent"))->asFloat(),
+                              p->fieldByName(Q("discountvalue"))->asFloat());
+    };
+    ASSERT_TRUE(typecell(g, 0, "debit", Q("10000")));
+    EXPECT_EQ(discount(), std::make_pair(3.0, 325.0));
+    EXPECT_NEAR(shown(g, 0, "discountvalue"), 325, 0.005);
+    ASSERT_TRUE(typecell(g, 0, "debit", Q("5000")));
+    EXPECT_EQ(discount(), std::make_pair(3.0, 162.5));
+    ASSERT_TRUE(typecell(g, 0, "discountpercent", Q("4")));
+    EXPECT_EQ(discount(), std::make_pair(4.0, 200.0));
+    // what is no percent, each with the word it is refused with (none for
+    // letters, which the cell does not take)
+    const struct {
+        const char *typed, *word;
+    } bad[] = {{"abc", nullptr}, {"-5", "str_paydiscnegative"}, {"1e400", "str_invalidnumber"}, {"", nullptr}};
+    for (const auto &b : bad) {
+        SCOPED_TRACE(b.typed);
+        messages.clear();
+        typecell(g, 0, "discountpercent", Q(b.typed));
+        EXPECT_EQ(discount(), std::make_pair(4.0, 200.0)) << s(messages.join(u'\n'));
+        if (b.word) {
+            EXPECT_TRUE(messages.contains(getstr(Q(b.word)))) << s(messages.join(u'\n'));
+        }
+    }
+    save(w);
+    EXPECT_EQ(value("select concat_ws('|',paymenttype,cast(debit as double),cast(discountpercent as double),"
+                    "cast(discountvalue as double)) from salespayments where salesid='" + id + "'"),
+              "1|5000|4|200");
 }
 
 } // namespace
