@@ -1,8 +1,8 @@
 // The rules of a sales invoice met as a clerk types it: the price and the
 // discount each line takes from the rules its product and its customer both
 // name, combined or not by the division, the document discount the
-// customer's own rules give after every line, and the cash discount of a
-// payment; each line typed cell by cell in the window opened from the main
+// customer's own rules give after every line, the cash discount of a
+// payment, and the reward goods and points the reward rules give; each line typed cell by cell in the window opened from the main
 // menu, the figures read in the grid and the boxes, and the saved invoice
 // read in the database. The rule rows and the lists naming them are the
 // company's data before the window opens.
@@ -17,7 +17,7 @@ namespace {
 std::string s(const QString &q) { return q.toStdString(); }
 QString Q(const char *t) { return QString::fromLatin1(t); }
 
-class RulePriceWalk : public ztest::ProgramWalk {
+class InvoiceRulesWalk : public ztest::ProgramWalk {
 protected:
     void SetUp() override
     {
@@ -148,7 +148,7 @@ protected:
 // rule 11 or 12 of its list) keeps the level price and its own discount of
 // 5 %. The document's rules after every line: the last percent, 5, of the
 // lines' net and the amounts 100 and 50 on top.
-TEST_F(RulePriceWalk, EachLineTakesThePriceAndDiscountOfTheRulesBothListsNameAsItIsTyped)
+TEST_F(InvoiceRulesWalk, EachLineTakesThePriceAndDiscountOfTheRulesBothListsNameAsItIsTyped)
 {
     start();
     loginclerk();
@@ -222,7 +222,7 @@ TEST_F(RulePriceWalk, EachLineTakesThePriceAndDiscountOfTheRulesBothListsNameAsI
 // is no document rule, so the document discount typed by hand (1,000)
 // stays through the next line. Saved, taken into edit again with F2 and
 // the first line typed as 3: 1,500 off, 22,500 for the line, saved so.
-TEST_F(RulePriceWalk, AQuantityEditedInASavedInvoiceRunsTheRulesAgainAndAHandDiscountOfTheDocumentStays)
+TEST_F(InvoiceRulesWalk, AQuantityEditedInASavedInvoiceRunsTheRulesAgainAndAHandDiscountOfTheDocumentStays)
 {
     exec("insert into salesdiscrules (id,description,category,kind,formula) values "
          "(25,'three or more',0,2,'iif(v.ProductQuantity >= 3, 500, 0)')");
@@ -268,10 +268,11 @@ TEST_F(RulePriceWalk, AQuantityEditedInASavedInvoiceRunsTheRulesAgainAndAHandDis
 // Hotel Sejahtera's payment rules: 2 and 1 percent of the payment, and for
 // cash a four-hundredth of it as an amount. 10,000 typed in cash: 3 %, 300
 // and 25, 325 off; typed again as 5,000: 150 and 12.50. The percent typed
-// by hand as 4 is 4 % of the 5,000, 200, and so saved. Letters, a minus
-// sign, a number too large or an emptied cell in the percent are not
-// taken: the percent and its amount stay.
-TEST_F(RulePriceWalk, PaymentRulesDiscountAPaymentAsItsAmountIsTypedAndThePercentTypedByHandIsItsShare)
+// by hand as 4 is 4 % of the 5,000, 200. Letters, a minus sign, a number
+// too large or an emptied cell in the percent are not taken: the percent
+// and its amount stay; a half percent (25) and none are. Typed as 4 again
+// and saved so.
+TEST_F(InvoiceRulesWalk, PaymentRulesDiscountAPaymentAsItsAmountIsTypedAndThePercentTypedByHandIsItsShare)
 {
     exec("insert into paymentdiscrules (id,description,kind,formula) values (1,'two',0,'2'),(2,'one',0,'1'),"
          "(3,'cash',1,'iif(v.SalesPaymentID = 1, v.SalesPayment / 400, 0)')");
@@ -311,10 +312,125 @@ TEST_F(RulePriceWalk, PaymentRulesDiscountAPaymentAsItsAmountIsTypedAndThePercen
             EXPECT_TRUE(messages.contains(getstr(Q(b.word)))) << s(messages.join(u'\n'));
         }
     }
+    // a half percent and none are percents: 25 off, then nothing
+    ASSERT_TRUE(typecell(g, 0, "discountpercent", Q("0.5")));
+    EXPECT_EQ(discount(), std::make_pair(0.5, 25.0)) << s(messages.join(u'\n'));
+    ASSERT_TRUE(typecell(g, 0, "discountpercent", Q("0")));
+    EXPECT_EQ(discount(), std::make_pair(0.0, 0.0)) << s(messages.join(u'\n'));
+    ASSERT_TRUE(typecell(g, 0, "discountpercent", Q("4")));
     save(w);
     EXPECT_EQ(value("select concat_ws('|',paymenttype,cast(debit as double),cast(discountpercent as double),"
                     "cast(discountvalue as double)) from salespayments where salesid='" + id + "'"),
               "1|5000|4|200");
+}
+
+// The reward and point rules, the goods coming from the head office store.
+// Hotel Sejahtera names reward rules 1, 2, 3, 5 and 14 and point rules 1
+// and 2; rice names reward rules 1, 2, 4 and 6 and point rules 1 and 3,
+// the lamp reward rule 3 and point rule 1.
+class InvoiceRewardsWalk : public InvoiceRulesWalk {
+protected:
+    void SetUp() override
+    {
+        InvoiceRulesWalk::SetUp();
+        exec("insert into salesproductrewardrules (id,description,category,formula,productid,unit,departement) values "
+             "(1,'water from five',0,'iif(v.ProductQuantity >= 5, 1, 0)','P0004','PCS','WH'),"
+             "(2,'two waters',0,'2','P0004','PCS','WH'),(3,'a box of water',0,'1','P0004','BOX','WH'),"
+             "(4,'oil',0,'5','P0002','PCS','WH'),(14,'oil too',0,'5','P0002','PCS','WH'),"
+             "(6,'not the customer''s',0,'3','P0002','PCS','WH'),"
+             "(5,'coffee for the bill',1,'1','P0005','PCS','WH')");
+        exec("insert into salespointrewardrules (id,description,category,formula) values "
+             "(1,'a point a thousand',0,'v.ProductBrutto / 1000'),(2,'seven for the bill',1,'7'),"
+             "(3,'not the customer''s',0,'100')");
+        exec("update customer set salesproductrewardrules='1;2;3;5;14',salespointrewardrules='1;2' where id='C0003'");
+        exec("update product set salesproductrewardrules='1;2;4;6',salespointrewardrules='1;3' where id='P0001'");
+        exec("update product set salesproductrewardrules='3',salespointrewardrules='1' where id='P0006'");
+        // 30 points the hotel earned yesterday
+        exec("insert into salespoint (transdate,salesid,salesidref,customer,qtyin) values "
+             "(now() - interval 1 day,'I/SI-OLD001','I/SI-OLD001','C0003',30)");
+    }
+    // The reward lines as the grid shows them: "product unit qty price gross
+    // tax net" each.
+    static std::string rewardrows(tfrmsalestransfo *w)
+    {
+        kit::DbGrid *g = w->wgridreward;
+        std::string rows;
+        for (int r = 0; r < g->model()->rowCount(); ++r) {
+            rows += rows.empty() ? "" : " / ";
+            for (const char *f : {"productid", "unit"})
+                for (int c = 0; c < g->columnCountDefined(); ++c)
+                    if (g->column(c).field == QLatin1String(f))
+                        rows += s(g->model()->index(r, c).data(Qt::DisplayRole).toString()) + " ";
+            for (const char *f : {"salesqty", "price", "grossamount", "salestax", "netamount"})
+                rows += num(shown(g, r, f)) + (f[0] == 'n' ? "" : " ");
+        }
+        return rows;
+    }
+    std::string savedrewards(const std::string &id)
+    {
+        return value("select group_concat(concat_ws(' ',productid,unit,cast(salesqty as double),cast(price as double),"
+                     "cast(grossamount as double),cast(salestax as double),cast(netamount as double),departement) "
+                     "order by transid separator ' / ') from salesrewarddetail where salesid='" + id + "'");
+    }
+    std::string stockout(const std::string &id)
+    {
+        return value("select group_concat(concat(productid,':',out_) order by productid) from (select productid,"
+                     "cast(sum(invout) as double) as out_ from inventory where transid='" + id +
+                     "' group by productid) as t");
+    }
+    // The reward page's point boxes: before, this document's, in all.
+    static std::string pointboxes(tfrmsalestransfo *w)
+    {
+        return num(shown(w->wamtpointbefore)) + " " + num(shown(w->wsalespoint)) + " " + num(shown(w->wamtallpoint));
+    }
+};
+
+// Five bags of rice (360,000 before tax) and two lamps (44,000). Rice
+// reaches rule 1 (a water from five) and rule 2 (two waters): one line of
+// three waters at the level-1 price of 3,000; the lamp's box of water is
+// a line of its own (12 x 3,000 = 36,000); the bill's coffee (32,000 and
+// its 11 % tax, 3,520) comes from the customer's rule alone. Rice's rules 4
+// and 6 and point rule 3 the hotel does not name (its 14 is not 4). Points:
+// 360 and 44 of the lines and the bill's 7, 411, with the 30 before 441.
+// Leaving the lines gives them and shows the page; Ctrl+2 on the page and
+// the button run the rules again to the same lines. Saved: the goods leave
+// the store with the lines, 15 waters among them; the point row holds 411.
+// The saved invoice shown, the lines clicked and left: nothing changes.
+TEST_F(InvoiceRewardsWalk, TheRulesGiveRewardGoodsAndPointsOnceHoweverOftenRunAndTheSaveStocksThemOut)
+{
+    start();
+    loginclerk();
+    tfrmsalestransfo *w = nullptr;
+    const std::string id = newinvoice(w, "HO", "C0003");
+    ASSERT_FALSE(id.empty()) << s(messages.join(u'\n'));
+    typeline(w, "P0001", "", "5");
+    typeline(w, "P0006", "", "2");
+    const std::string given = "P0004 PCS 3 3000 9000 0 9000 / P0004 BOX 1 36000 36000 0 36000 / "
+                              "P0005 PCS 1 32000 32000 3520 35520";
+    key(w, Qt::Key_2, Qt::ControlModifier); // the lines left for the reward page
+    EXPECT_EQ(w->ttabwidget1->currentIndex(), 1);
+    EXPECT_EQ(rewardrows(w), given) << s(messages.join(u'\n'));
+    EXPECT_EQ(pointboxes(w), "30 411 441");
+    key(w, Qt::Key_2, Qt::ControlModifier);
+    EXPECT_EQ(rewardrows(w), given);
+    activate(w->btnrecalc);
+    QTest::mouseClick(w->btnrecalc, Qt::LeftButton);
+    QApplication::processEvents();
+    EXPECT_EQ(rewardrows(w), given);
+    EXPECT_EQ(pointboxes(w), "30 411 441");
+    save(w);
+    EXPECT_EQ(savedrewards(id), "P0004 PCS 3 3000 9000 0 9000 WH / P0004 BOX 1 36000 36000 0 36000 WH / "
+                                "P0005 PCS 1 32000 32000 3520 35520 WH");
+    EXPECT_EQ(stockout(id), "P0001:5,P0004:15,P0005:1,P0006:2");
+    EXPECT_EQ(value("select concat_ws(' ',customer,cast(qtyin as double)) from salespoint where salesid='" + id + "'"),
+              "C0003 411");
+
+    ASSERT_TRUE(clickcell(w->wgrid, 0));
+    key(w, Qt::Key_2, Qt::ControlModifier);
+    EXPECT_EQ(savedrewards(id), "P0004 PCS 3 3000 9000 0 9000 WH / P0004 BOX 1 36000 36000 0 36000 WH / "
+                                "P0005 PCS 1 32000 32000 3520 35520 WH");
+    EXPECT_EQ(rewardrows(w), given);
+    EXPECT_EQ(pointboxes(w), "30 411 441");
 }
 
 } // namespace
