@@ -118,6 +118,32 @@ protected:
         ADD_FAILURE() << "no column " << field;
         return -1;
     }
+    // A box emptied as a person empties it: its text selected and deleted,
+    // the box left with Tab.
+    void emptybox(QWidget *window, QLineEdit *box)
+    {
+        type(box, QString());
+        QTest::keyClick(box, Qt::Key_Delete);
+        key(window, Qt::Key_Tab);
+    }
+    // A grid cell emptied the same way: its editor opened (F2), its text
+    // selected and deleted, Return.
+    static void emptycell(kit::DbGrid *grid, int row, const char *field)
+    {
+        int column = -1;
+        for (int c = 0; c < grid->columnCountDefined(); ++c)
+            if (grid->column(c).field == QLatin1String(field))
+                column = c;
+        ASSERT_TRUE(column >= 0 && clickcell(grid, row, column)) << field;
+        QTest::keyClick(grid, Qt::Key_F2);
+        QApplication::processEvents();
+        QWidget *editor = QApplication::focusWidget();
+        ASSERT_TRUE(editor && editor != grid) << field;
+        QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClick(editor, Qt::Key_Delete);
+        QTest::keyClick(editor, Qt::Key_Return);
+        QApplication::processEvents();
+    }
     // A number as the database's double gives it.
     static std::string num(double v) { return s(QString::number(v, 'g', 12)); }
     static double shown(QLineEdit *box) { return QString(box->text()).remove(u',').toDouble(); }
@@ -431,6 +457,86 @@ TEST_F(InvoiceRewardsWalk, TheRulesGiveRewardGoodsAndPointsOnceHoweverOftenRunAn
                                 "P0005 PCS 1 32000 32000 3520 35520 WH");
     EXPECT_EQ(rewardrows(w), given);
     EXPECT_EQ(pointboxes(w), "30 411 441");
+}
+
+// Toko Makmur names no reward or point rule, though the rice it buys names
+// some: two bags give nothing. Its 12 points typed by hand stay through
+// the rules run again, and so does a reward line typed by hand: three
+// waters at its level-2 price of 2,800, 8,400. What is not a product code
+// is refused with the window's word; a quantity of letters or too large is
+// not taken, one emptied or below nought is none. Points below nought, too
+// large or emptied are refused with a word, the 12 shown again. Saved: the waters leave
+// the store, the point row holds the 12.
+TEST_F(InvoiceRewardsWalk, PointsAndARewardLineTypedByHandStayWhereTheCustomerNamesNoRule)
+{
+    start();
+    loginclerk();
+    tfrmsalestransfo *w = nullptr;
+    const std::string id = newinvoice(w, "HO", "C0002");
+    ASSERT_FALSE(id.empty()) << s(messages.join(u'\n'));
+    typeline(w, "P0001", "", "2");
+    key(w, Qt::Key_2, Qt::ControlModifier);
+    ASSERT_EQ(w->ttabwidget1->currentIndex(), 1);
+    EXPECT_EQ(rewardrows(w).find("P0"), std::string::npos) << rewardrows(w); // no reward goods
+    EXPECT_EQ(pointboxes(w), "0 0 0");
+    typetab(w, w->wsalespoint, "12");
+    EXPECT_EQ(pointboxes(w), "0 12 12");
+    // what are no points, each with the word it is refused with (none for
+    // letters, which the box does not take)
+    const struct {
+        const char *typed, *word;
+    } badpoints[] = {{"abc", nullptr}, {"-5", "str_pointnegative"}, {"1e400", "str_invalidnumber"},
+                     {"", "str_invalidnumber"}};
+    for (const auto &b : badpoints) {
+        SCOPED_TRACE(b.typed);
+        messages.clear();
+        if (*b.typed)
+            typetab(w, w->wsalespoint, b.typed);
+        else
+            emptybox(w, w->wsalespoint);
+        EXPECT_EQ(pointboxes(w), "0 12 12") << s(messages.join(u'\n'));
+        EXPECT_DOUBLE_EQ(w->module().points(), 12);
+        if (b.word) {
+            EXPECT_TRUE(messages.contains(getstr(Q(b.word)))) << s(messages.join(u'\n'));
+        }
+    }
+
+    // the reward line typed on the page's empty grid
+    kit::DbGrid *g = w->wgridreward;
+    firstline(g);
+    messages.clear();
+    typecell(g, 0, "productid", Q("ZZZ"));
+    EXPECT_TRUE(messages.contains(Q("ZZZ") + getstr(Q("str_productnotfound")))) << s(messages.join(u'\n'));
+    EXPECT_EQ(s(w->module().sqlRewardDetail->fieldByName(Q("productid"))->asString()), "");
+    ASSERT_TRUE(typecell(g, 0, "productid", Q("P0004")));
+    const struct {
+        const char *typed;
+        double qty;
+        const char *word;
+    } quantities[] = {{"3", 3, nullptr},  {"abc", 3, nullptr}, {"1e400", 3, "str_invalidnumber"},
+                      {"", 0, nullptr},   {"3", 3, nullptr},   {"-2", 0, nullptr}, {"3", 3, nullptr}};
+    for (const auto &q : quantities) {
+        SCOPED_TRACE(q.typed);
+        messages.clear();
+        if (*q.typed)
+            typecell(g, 0, "salesqty", Q(q.typed));
+        else
+            emptycell(g, 0, "salesqty");
+        EXPECT_EQ(rewardrows(w), "P0004 PCS " + num(q.qty) + " 2800 " + num(q.qty * 2800) + " 0 " +
+                                     num(q.qty * 2800))
+            << s(messages.join(u'\n'));
+        if (q.word) {
+            EXPECT_TRUE(messages.contains(getstr(Q(q.word)))) << s(messages.join(u'\n'));
+        }
+    }
+    key(w, Qt::Key_2, Qt::ControlModifier); // the rules run again
+    EXPECT_EQ(rewardrows(w), "P0004 PCS 3 2800 8400 0 8400");
+    EXPECT_EQ(pointboxes(w), "0 12 12");
+    save(w);
+    EXPECT_EQ(savedrewards(id), "P0004 PCS 3 2800 8400 0 8400 WH");
+    EXPECT_EQ(stockout(id), "P0001:2,P0004:3");
+    EXPECT_EQ(value("select concat_ws(' ',customer,cast(qtyin as double)) from salespoint where salesid='" + id + "'"),
+              "C0002 12");
 }
 
 } // namespace
