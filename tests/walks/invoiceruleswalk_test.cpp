@@ -366,7 +366,9 @@ protected:
              "(6,'not the customer''s',0,'3','P0002','PCS','WH'),"
              "(5,'coffee for the bill',1,'1','P0005','PCS','WH')");
         exec("insert into salespointrewardrules (id,description,category,formula) values "
-             "(1,'a point a thousand',0,'v.ProductBrutto / 1000'),(2,'seven for the bill',1,'7'),"
+             "(1,'a point a thousand',0,'v.ProductBrutto / 1000'),"
+             // the bill's rule sees no line: nought for its quantity and factory
+             "(2,'seven for the bill',1,'7 + v.ProductQuantity + v.ProductFactory'),"
              "(3,'not the customer''s',0,'100')");
         exec("update customer set salesproductrewardrules='1;2;3;5;14',salespointrewardrules='1;2' where id='C0003'");
         exec("update product set salesproductrewardrules='1;2;4;6',salespointrewardrules='1;3' where id='P0001'");
@@ -422,7 +424,8 @@ protected:
 // the button run the rules again to the same lines. Saved: the goods leave
 // the store with the lines, 15 waters among them; the point row holds 411.
 // The saved invoice shown, the lines clicked and left: nothing changes.
-TEST_F(InvoiceRewardsWalk, TheRulesGiveRewardGoodsAndPointsOnceHoweverOftenRunAndTheSaveStocksThemOut)
+// Edited, the goods and points follow the lines again.
+TEST_F(InvoiceRewardsWalk, TheRulesGiveRewardGoodsAndPointsOnceHoweverOftenRunTheSaveStocksThemOutAndAnEditFollows)
 {
     start();
     loginclerk();
@@ -457,6 +460,28 @@ TEST_F(InvoiceRewardsWalk, TheRulesGiveRewardGoodsAndPointsOnceHoweverOftenRunAn
                                 "P0005 PCS 1 32000 32000 3520 35520 WH");
     EXPECT_EQ(rewardrows(w), given);
     EXPECT_EQ(pointboxes(w), "30 411 441");
+
+    // taken into edit with F2 and the rice typed as 4 bags: below rule 1's
+    // five, two waters; asked whether the saved reward lines follow, Yes:
+    // 288 + 44 + 7 = 339 points; saved, 14 waters leave the store
+    messages.clear();
+    barkey(w, Qt::Key_F2);
+    ASSERT_TRUE(w->module().sqlsales->editing()) << s(messages.join(u'\n'));
+    ASSERT_TRUE(clickcell(w->wgrid, 0));
+    ASSERT_TRUE(cell(w, "salesqty", Q("4")));
+    answer = QMessageBox::Yes;
+    key(w, Qt::Key_2, Qt::ControlModifier);
+    EXPECT_TRUE(messages.contains(getstr(Q("str_recalcreward")))) << s(messages.join(u'\n'));
+    const std::string edited = "P0004 PCS 2 3000 6000 0 6000 / P0004 BOX 1 36000 36000 0 36000 / "
+                               "P0005 PCS 1 32000 32000 3520 35520";
+    EXPECT_EQ(rewardrows(w), edited);
+    EXPECT_EQ(pointboxes(w), "30 339 369");
+    save(w);
+    EXPECT_EQ(savedrewards(id), "P0004 PCS 2 3000 6000 0 6000 WH / P0004 BOX 1 36000 36000 0 36000 WH / "
+                                "P0005 PCS 1 32000 32000 3520 35520 WH");
+    EXPECT_EQ(stockout(id), "P0001:4,P0004:14,P0005:1,P0006:2");
+    EXPECT_EQ(value("select concat_ws(' ',customer,cast(qtyin as double)) from salespoint where salesid='" + id + "'"),
+              "C0003 339");
 }
 
 // Toko Makmur names no reward or point rule, though the rice it buys names
