@@ -436,8 +436,10 @@ TEST_F(InvoiceRewardsWalk, TheRulesGiveRewardGoodsAndPointsOnceHoweverOftenRunTh
     typeline(w, "P0006", "", "2");
     const std::string given = "P0004 PCS 3 3000 9000 0 9000 / P0004 BOX 1 36000 36000 0 36000 / "
                               "P0005 PCS 1 32000 32000 3520 35520";
+    messages.clear();
     key(w, Qt::Key_2, Qt::ControlModifier); // the lines left for the reward page
     EXPECT_EQ(w->ttabwidget1->currentIndex(), 1);
+    EXPECT_FALSE(messages.contains(getstr(Q("str_recalcreward")))); // nothing saved to ask about
     EXPECT_EQ(rewardrows(w), given) << s(messages.join(u'\n'));
     EXPECT_EQ(pointboxes(w), "30 411 441");
     key(w, Qt::Key_2, Qt::ControlModifier);
@@ -487,11 +489,12 @@ TEST_F(InvoiceRewardsWalk, TheRulesGiveRewardGoodsAndPointsOnceHoweverOftenRunTh
 // Toko Makmur names no reward or point rule, though the rice it buys names
 // some: two bags give nothing. Its 12 points typed by hand stay through
 // the rules run again, and so does a reward line typed by hand: three
-// waters at its level-2 price of 2,800, 8,400. What is not a product code
-// is refused with the window's word; a quantity of letters or too large is
-// not taken, one emptied or below nought is none. Points below nought, too
-// large or emptied are refused with a word, the 12 shown again. Saved: the waters leave
-// the store, the point row holds the 12.
+// bottles of oil at its level-2 price of 35,500, 106,500 and 11 % tax, then
+// three boxes, its unit, tax and tax id typed in turn. What is not a
+// product code is refused with the window's word; a quantity of letters or
+// too large is not taken, one emptied or below nought is none. Points below nought, too
+// large or emptied are refused with a word, the 12 shown again. Saved: the
+// 36 bottles leave the store, the point row holds the 12.
 TEST_F(InvoiceRewardsWalk, PointsAndARewardLineTypedByHandStayWhereTheCustomerNamesNoRule)
 {
     start();
@@ -533,7 +536,7 @@ TEST_F(InvoiceRewardsWalk, PointsAndARewardLineTypedByHandStayWhereTheCustomerNa
     typecell(g, 0, "productid", Q("ZZZ"));
     EXPECT_TRUE(messages.contains(Q("ZZZ") + getstr(Q("str_productnotfound")))) << s(messages.join(u'\n'));
     EXPECT_EQ(s(w->module().sqlRewardDetail->fieldByName(Q("productid"))->asString()), "");
-    ASSERT_TRUE(typecell(g, 0, "productid", Q("P0004")));
+    ASSERT_TRUE(typecell(g, 0, "productid", Q("P0002")));
     const struct {
         const char *typed;
         double qty;
@@ -547,19 +550,34 @@ TEST_F(InvoiceRewardsWalk, PointsAndARewardLineTypedByHandStayWhereTheCustomerNa
             typecell(g, 0, "salesqty", Q(q.typed));
         else
             emptycell(g, 0, "salesqty");
-        EXPECT_EQ(rewardrows(w), "P0004 PCS " + num(q.qty) + " 2800 " + num(q.qty * 2800) + " 0 " +
-                                     num(q.qty * 2800))
+        const double gross = q.qty * 35500;
+        EXPECT_EQ(rewardrows(w), "P0002 PCS " + num(q.qty) + " 35500 " + num(gross) + " " + num(gross * 0.11) + " " +
+                                     num(gross * 1.11))
             << s(messages.join(u'\n'));
         if (q.word) {
             EXPECT_TRUE(messages.contains(getstr(Q(q.word)))) << s(messages.join(u'\n'));
         }
     }
+    // in boxes of 12: 426,000 a box, 1,278,000 and its 11 % tax, 140,580;
+    // a tax of 100 typed over it, 1,278,100; no tax chosen, none; the
+    // value added tax chosen again, its 140,580
+    const struct {
+        const char *field, *typed, *row;
+    } cells[] = {{"unit", "BOX", "P0002 BOX 3 426000 1278000 140580 1418580"},
+                 {"salestax", "100", "P0002 BOX 3 426000 1278000 100 1278100"},
+                 {"taxid", "0", "P0002 BOX 3 426000 1278000 0 1278000"},
+                 {"taxid", "11", "P0002 BOX 3 426000 1278000 140580 1418580"}};
+    for (const auto &c : cells) {
+        SCOPED_TRACE(c.typed);
+        ASSERT_TRUE(typecell(g, 0, c.field, Q(c.typed)));
+        EXPECT_EQ(rewardrows(w), c.row) << s(gridrows(g));
+    }
     key(w, Qt::Key_2, Qt::ControlModifier); // the rules run again
-    EXPECT_EQ(rewardrows(w), "P0004 PCS 3 2800 8400 0 8400");
+    EXPECT_EQ(rewardrows(w), "P0002 BOX 3 426000 1278000 140580 1418580");
     EXPECT_EQ(pointboxes(w), "0 12 12");
     save(w);
-    EXPECT_EQ(savedrewards(id), "P0004 PCS 3 2800 8400 0 8400 WH");
-    EXPECT_EQ(stockout(id), "P0001:2,P0004:3");
+    EXPECT_EQ(savedrewards(id), "P0002 BOX 3 426000 1278000 140580 1418580 WH");
+    EXPECT_EQ(stockout(id), "P0001:2,P0002:36");
     EXPECT_EQ(value("select concat_ws(' ',customer,cast(qtyin as double)) from salespoint where salesid='" + id + "'"),
               "C0002 12");
 }
