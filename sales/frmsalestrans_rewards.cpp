@@ -333,6 +333,8 @@ void tfrmsalestransfo::showpoints()
     const double points = module_->points();
     wamtpointbefore->setText(displayreal(before));
     wsalespoint->setText(QLocale().toString(points, 'f', 2));
+    // the sum as it stands: the points typed are never below nought, and a
+    // balance before is only below nought where redemptions took more
     wamtallpoint->setText(displayreal(before + points));
     wsalespoint->setReadOnly(!(module_->sqlsales->active() && module_->sqlsales->editing()));
 }

@@ -2,10 +2,11 @@
 // discount each line takes from the rules its product and its customer both
 // name, combined or not by the division, the document discount the
 // customer's own rules give after every line, the cash discount of a
-// payment, and the reward goods and points the reward rules give; each line typed cell by cell in the window opened from the main
-// menu, the figures read in the grid and the boxes, and the saved invoice
-// read in the database. The rule rows and the lists naming them are the
-// company's data before the window opens.
+// payment, and the reward goods and points the reward rules give; each line
+// typed cell by cell in the window opened from the main menu, the figures
+// read in the grid and the boxes, and the saved invoice read in the
+// database. The rule rows and the lists naming them are the company's data
+// before the window opens.
 #include "app/langtexts.h"
 #include "kit/db/field.h"
 #include "sales/frmsalestrans.h"
@@ -58,7 +59,8 @@ protected:
     void loginclerk()
     {
         clerk = QStringLiteral("rp") + QString::number(::getpid());
-        ztest::saveprogramuser(frmoptionsfo->wmysql, user, clerk, clerkpassword, {{QStringLiteral("003003"), QStringLiteral("False")}});
+        ztest::saveprogramuser(frmoptionsfo->wmysql, user, clerk, clerkpassword,
+                               {{QStringLiteral("003003"), QStringLiteral("False")}});
         ASSERT_TRUE(relogin(clerk, clerkpassword)) << s(messages.join(u'\n'));
     }
     // The invoice window from the main menu, a new invoice begun with F1,
@@ -156,8 +158,8 @@ protected:
     std::string line(const std::string &id, const char *product)
     {
         return value("select concat_ws('|',cast(price as double),cast(round(valuedisc,4) as double),"
-                     "cast(grossamount as double)) from salesdetail where salesid='" + id + "' and productid='" +
-                     product + "'");
+                     "cast(grossamount as double)) from salesdetail where salesid='" +
+                     id + "' and productid='" + product + "'");
     }
     QString clerk;
     const QString clerkpassword = QStringLiteral("rules 9");
@@ -236,7 +238,8 @@ TEST_F(InvoiceRulesWalk, EachLineTakesThePriceAndDiscountOfTheRulesBothListsName
             }
         }
         EXPECT_EQ(value("select concat_ws('|',cast(salespercentdisc as double),cast(round(salesvaluedisc,4) as double))"
-                        " from sales where salesid='" + id + "'"),
+                        " from sales where salesid='" +
+                        id + "'"),
                   "5|" + num(docdisc));
         w->close();
         QApplication::processEvents();
@@ -273,7 +276,8 @@ TEST_F(InvoiceRulesWalk, AQuantityEditedInASavedInvoiceRunsTheRulesAgainAndAHand
     EXPECT_NEAR(shown(w->wvaluedisc2), 1000, 0.05);
     save(w);
     EXPECT_EQ(value("select group_concat(concat_ws('|',cast(salesqty as double),cast(valuedisc as double)) "
-                    "order by transid) from salesdetail where salesid='" + id + "'"),
+                    "order by transid) from salesdetail where salesid='" +
+                    id + "'"),
               "2|0,1|0");
     EXPECT_EQ(value("select cast(salesvaluedisc as double) from sales where salesid='" + id + "'"), "1000");
 
@@ -286,7 +290,8 @@ TEST_F(InvoiceRulesWalk, AQuantityEditedInASavedInvoiceRunsTheRulesAgainAndAHand
     EXPECT_NEAR(shown(w->wgrid, 0, "netamount"), 22500, 0.005);
     save(w);
     EXPECT_EQ(value("select group_concat(concat_ws('|',cast(salesqty as double),cast(valuedisc as double)) "
-                    "order by transid) from salesdetail where salesid='" + id + "'"),
+                    "order by transid) from salesdetail where salesid='" +
+                    id + "'"),
               "3|1500,1|0");
     EXPECT_EQ(value("select cast(salesvaluedisc as double) from sales where salesid='" + id + "'"), "1000");
 }
@@ -346,7 +351,8 @@ TEST_F(InvoiceRulesWalk, PaymentRulesDiscountAPaymentAsItsAmountIsTypedAndThePer
     ASSERT_TRUE(typecell(g, 0, "discountpercent", Q("4")));
     save(w);
     EXPECT_EQ(value("select concat_ws('|',paymenttype,cast(debit as double),cast(discountpercent as double),"
-                    "cast(discountvalue as double)) from salespayments where salesid='" + id + "'"),
+                    "cast(discountvalue as double)) from salespayments where salesid='" +
+                    id + "'"),
               "1|5000|4|200");
 }
 
@@ -398,13 +404,14 @@ protected:
     {
         return value("select group_concat(concat_ws(' ',productid,unit,cast(salesqty as double),cast(price as double),"
                      "cast(grossamount as double),cast(salestax as double),cast(netamount as double),departement) "
-                     "order by transid separator ' / ') from salesrewarddetail where salesid='" + id + "'");
+                     "order by transid separator ' / ') from salesrewarddetail where salesid='" +
+                     id + "'");
     }
     std::string stockout(const std::string &id)
     {
         return value("select group_concat(concat(productid,':',out_) order by productid) from (select productid,"
-                     "cast(sum(invout) as double) as out_ from inventory where transid='" + id +
-                     "' group by productid) as t");
+                     "cast(sum(invout) as double) as out_ from inventory where transid='" +
+                     id + "' group by productid) as t");
     }
     // The reward page's point boxes: before, this document's, in all.
     static std::string pointboxes(tfrmsalestransfo *w)
@@ -513,8 +520,8 @@ TEST_F(InvoiceRewardsWalk, PointsAndARewardLineTypedByHandStayWhereTheCustomerNa
     // letters, which the box does not take)
     const struct {
         const char *typed, *word;
-    } badpoints[] = {{"abc", nullptr}, {"-5", "str_pointnegative"}, {"1e400", "str_invalidnumber"},
-                     {"", "str_invalidnumber"}};
+    } badpoints[] = {
+        {"abc", nullptr}, {"-5", "str_pointnegative"}, {"1e400", "str_invalidnumber"}, {"", "str_invalidnumber"}};
     for (const auto &b : badpoints) {
         SCOPED_TRACE(b.typed);
         messages.clear();
@@ -541,8 +548,9 @@ TEST_F(InvoiceRewardsWalk, PointsAndARewardLineTypedByHandStayWhereTheCustomerNa
         const char *typed;
         double qty;
         const char *word;
-    } quantities[] = {{"3", 3, nullptr},  {"abc", 3, nullptr}, {"1e400", 3, "str_invalidnumber"},
-                      {"", 0, nullptr},   {"3", 3, nullptr},   {"-2", 0, nullptr}, {"3", 3, nullptr}};
+    } quantities[] = {{"3", 3, nullptr}, {"abc", 3, nullptr}, {"1e400", 3, "str_invalidnumber"},
+                      {"", 0, nullptr},  {"3", 3, nullptr},   {"-2", 0, nullptr},
+                      {"3", 3, nullptr}};
     for (const auto &q : quantities) {
         SCOPED_TRACE(q.typed);
         messages.clear();
