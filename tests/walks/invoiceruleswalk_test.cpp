@@ -358,8 +358,8 @@ TEST_F(InvoiceRulesWalk, PaymentRulesDiscountAPaymentAsItsAmountIsTypedAndThePer
 
 // The reward and point rules, the goods coming from the head office store.
 // Hotel Sejahtera names reward rules 1, 2, 3, 5 and 14 and point rules 1
-// and 2; rice names reward rules 1, 2, 4 and 6 and point rules 1 and 3,
-// the lamp reward rule 3 and point rule 1.
+// and 2 (a line's percent discount is nought to the rules); rice names reward rules 1, 2, 4 and 6 and point rules 1 and
+// 3, the lamp reward rule 3 and point rule 1.
 class InvoiceRewardsWalk : public InvoiceRulesWalk {
 protected:
     void SetUp() override
@@ -372,7 +372,7 @@ protected:
              "(6,'not the customer''s',0,'3','P0002','PCS','WH'),"
              "(5,'coffee for the bill',1,'1','P0005','PCS','WH')");
         exec("insert into salespointrewardrules (id,description,category,formula) values "
-             "(1,'a point a thousand',0,'v.ProductBrutto / 1000'),"
+             "(1,'a point a thousand',0,'v.ProductBrutto / 1000 + 1000 * v.ProductPercentDiscount'),"
              // the bill's rule sees no line: nought for its quantity and factory
              "(2,'seven for the bill',1,'7 + v.ProductQuantity + v.ProductFactory'),"
              "(3,'not the customer''s',0,'100')");
