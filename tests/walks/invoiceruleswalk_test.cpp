@@ -590,4 +590,59 @@ TEST_F(InvoiceRewardsWalk, PointsAndARewardLineTypedByHandStayWhereTheCustomerNa
               "C0002 12");
 }
 
+// The lamp's line taken out again (Ctrl+Delete, Yes): its box of water
+// goes with it and its 44 points; 360 and the bill's 7 are 367, 397 with
+// the 30 before. Saved so.
+TEST_F(InvoiceRewardsWalk, ALineTakenOutTakesItsRewardGoodsAndPointsWithIt)
+{
+    start();
+    loginclerk();
+    tfrmsalestransfo *w = nullptr;
+    const std::string id = newinvoice(w, "HO", "C0003");
+    ASSERT_FALSE(id.empty()) << s(messages.join(u'\n'));
+    typeline(w, "P0001", "", "5");
+    typeline(w, "P0006", "", "2");
+    key(w, Qt::Key_2, Qt::ControlModifier);
+    ASSERT_EQ(pointboxes(w), "30 411 441");
+    ASSERT_TRUE(clickcell(w->wgrid, 1));
+    ASSERT_EQ(s(w->module().sqlsalesdetail->fieldByName(Q("productid"))->asString()), "P0006");
+    answer = QMessageBox::Yes;
+    barkey(w, Qt::Key_Delete, Qt::ControlModifier);
+    ASSERT_EQ(w->module().sqlsalesdetail->recordCount(), 1) << s(messages.join(u'\n'));
+    EXPECT_EQ(rewardrows(w), "P0004 PCS 3 3000 9000 0 9000 / P0005 PCS 1 32000 32000 3520 35520");
+    EXPECT_EQ(pointboxes(w), "30 367 397");
+    save(w);
+    EXPECT_EQ(savedrewards(id), "P0004 PCS 3 3000 9000 0 9000 WH / P0005 PCS 1 32000 32000 3520 35520 WH");
+    EXPECT_EQ(stockout(id), "P0001:5,P0004:3,P0005:1");
+}
+
+// A quote checks no stock as its lines are typed: 150 bottles of oil on a
+// reward line though the store holds 100. Its departement changed to the
+// shop, which holds none, the quantity comes down to what is there, with a
+// word.
+TEST_F(InvoiceRewardsWalk, ARewardLinesNewDepartementHoldsItsQuantityToStockEvenInAQuote)
+{
+    exec("insert into departement (id,name,description,division,isactive) values ('SHOP','Shop','Shop floor','HO',1)");
+    start();
+    loginclerk();
+    auto *w = qobject_cast<tfrmsalestransfo *>(docwindow("sales|salesquote", "frmsalesquotefo"));
+    ASSERT_NE(w, nullptr) << s(messages.join(u'\n'));
+    barkey(w, Qt::Key_F1);
+    ASSERT_TRUE(w->module().sqlsales->editing()) << s(messages.join(u'\n'));
+    pickdivision(w, "HO");
+    typetab(w, w->wcustomerid, "C0002");
+    typeline(w, "P0001", "", "2");
+    key(w, Qt::Key_2, Qt::ControlModifier);
+    kit::DbGrid *g = w->wgridreward;
+    firstline(g);
+    ASSERT_TRUE(typecell(g, 0, "productid", Q("P0002")));
+    ASSERT_TRUE(typecell(g, 0, "salesqty", Q("150")));
+    EXPECT_EQ(rewardrows(w), "P0002 PCS 150 35500 5325000 585750 5910750") << s(messages.join(u'\n'));
+    messages.clear();
+    ASSERT_TRUE(typecell(g, 0, "departement", Q("SHOP")));
+    EXPECT_EQ(s(w->module().sqlRewardDetail->fieldByName(Q("departement"))->asString()), "SHOP");
+    EXPECT_EQ(rewardrows(w), "P0002 PCS 0 35500 0 0 0");
+    EXPECT_TRUE(messages.contains(getstr(Q("str_qtyadjusted")))) << s(messages.join(u'\n'));
+}
+
 } // namespace
