@@ -619,7 +619,7 @@ TEST_F(InvoiceRewardsWalk, ALineTakenOutTakesItsRewardGoodsAndPointsWithIt)
 // A quote checks no stock as its lines are typed: 150 bottles of oil on a
 // reward line though the store holds 100. Its departement changed to the
 // shop, which holds none, the quantity comes down to what is there, with a
-// word.
+// word; so does a single bottle.
 TEST_F(InvoiceRewardsWalk, ARewardLinesNewDepartementHoldsItsQuantityToStockEvenInAQuote)
 {
     exec("insert into departement (id,name,description,division,isactive) values ('SHOP','Shop','Shop floor','HO',1)");
@@ -641,6 +641,14 @@ TEST_F(InvoiceRewardsWalk, ARewardLinesNewDepartementHoldsItsQuantityToStockEven
     messages.clear();
     ASSERT_TRUE(typecell(g, 0, "departement", Q("SHOP")));
     EXPECT_EQ(s(w->module().sqlRewardDetail->fieldByName(Q("departement"))->asString()), "SHOP");
+    EXPECT_EQ(rewardrows(w), "P0002 PCS 0 35500 0 0 0");
+    EXPECT_TRUE(messages.contains(getstr(Q("str_qtyadjusted")))) << s(messages.join(u'\n'));
+    // back to the store, one bottle, and to the shop again: none
+    ASSERT_TRUE(typecell(g, 0, "departement", Q("WH")));
+    ASSERT_TRUE(typecell(g, 0, "salesqty", Q("1")));
+    EXPECT_EQ(rewardrows(w), "P0002 PCS 1 35500 35500 3905 39405");
+    messages.clear();
+    ASSERT_TRUE(typecell(g, 0, "departement", Q("SHOP")));
     EXPECT_EQ(rewardrows(w), "P0002 PCS 0 35500 0 0 0");
     EXPECT_TRUE(messages.contains(getstr(Q("str_qtyadjusted")))) << s(messages.join(u'\n'));
 }
