@@ -616,8 +616,9 @@ TEST_F(InvoiceRewardsWalk, ALineTakenOutTakesItsRewardGoodsAndPointsWithIt)
     EXPECT_EQ(stockout(id), "P0001:5,P0004:3,P0005:1");
 }
 
-// A quote checks no stock as its lines are typed: 150 bottles of oil on a
-// reward line though the store holds 100. Its departement changed to the
+// A quote checks no stock as its lines are typed: 150 bottles of oil, found
+// by Return in the empty product cell, on a reward line though the store
+// holds 100. Its departement changed to the
 // shop, which holds none, the quantity comes down to what is there, with a
 // word; so does a single bottle.
 TEST_F(InvoiceRewardsWalk, ARewardLinesNewDepartementHoldsItsQuantityToStockEvenInAQuote)
@@ -635,7 +636,20 @@ TEST_F(InvoiceRewardsWalk, ARewardLinesNewDepartementHoldsItsQuantityToStockEven
     key(w, Qt::Key_2, Qt::ControlModifier);
     kit::DbGrid *g = w->wgridreward;
     firstline(g);
-    ASSERT_TRUE(typecell(g, 0, "productid", Q("P0002")));
+    // Return in the empty product cell: the finder, the oil found in it
+    int column = -1;
+    for (int c = 0; c < g->columnCountDefined(); ++c)
+        if (g->column(c).field == QLatin1String("productid"))
+            column = c;
+    ASSERT_TRUE(clickcell(g, 0, column));
+    auto picked = std::make_shared<bool>(false);
+    pickfound(Q("P0002"), picked);
+    QTest::keyClick(g, Qt::Key_F2);
+    QApplication::processEvents();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    QApplication::processEvents();
+    ASSERT_TRUE(QTest::qWaitFor([picked] { return *picked; }, 5000)) << s(messages.join(u'\n'));
+    EXPECT_EQ(s(w->module().sqlRewardDetail->fieldByName(Q("productid"))->asString()), "P0002");
     ASSERT_TRUE(typecell(g, 0, "salesqty", Q("150")));
     EXPECT_EQ(rewardrows(w), "P0002 PCS 150 35500 5325000 585750 5910750") << s(messages.join(u'\n'));
     messages.clear();
