@@ -499,7 +499,8 @@ TEST_F(InvoiceRewardsWalk, TheRulesGiveRewardGoodsAndPointsOnceHoweverOftenRunTh
 // bottles of oil at its level-2 price of 35,500, 106,500 and 11 % tax, then
 // three boxes, its unit, tax and tax id typed in turn. What is not a
 // product code is refused with the window's word; a quantity of letters or
-// too large is not taken, one emptied or below nought is none. Points below nought, too
+// too large is not taken, one emptied or below nought is none, 150 is held
+// to the 100 in store with a word. Points below nought, too
 // large or emptied are refused with a word, the 12 shown again. Saved: the
 // 36 bottles leave the store, the point row holds the 12.
 TEST_F(InvoiceRewardsWalk, PointsAndARewardLineTypedByHandStayWhereTheCustomerNamesNoRule)
@@ -548,9 +549,9 @@ TEST_F(InvoiceRewardsWalk, PointsAndARewardLineTypedByHandStayWhereTheCustomerNa
         const char *typed;
         double qty;
         const char *word;
-    } quantities[] = {{"3", 3, nullptr}, {"abc", 3, nullptr}, {"1e400", 3, "str_invalidnumber"},
-                      {"", 0, nullptr},  {"3", 3, nullptr},   {"-2", 0, nullptr},
-                      {"3", 3, nullptr}};
+    } quantities[] = {{"3", 3, nullptr},  {"abc", 3, nullptr}, {"1e400", 3, "str_invalidnumber"},
+                      {"", 0, nullptr},   {"3", 3, nullptr},   {"150", 100, "str_qtyadjusted"},
+                      {"-2", 0, nullptr}, {"3", 3, nullptr}};
     for (const auto &q : quantities) {
         SCOPED_TRACE(q.typed);
         messages.clear();
