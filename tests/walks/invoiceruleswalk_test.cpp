@@ -496,7 +496,8 @@ TEST_F(InvoiceRewardsWalk, TheRulesGiveRewardGoodsAndPointsOnceHoweverOftenRunTh
 // Toko Makmur names no reward or point rule, though the rice it buys names
 // some: two bags give nothing. Its 12 points typed by hand stay through
 // the rules run again, and so does a reward line typed by hand: three
-// bottles of oil at its level-2 price of 35,500, 106,500 and 11 % tax, then
+// bottles of oil at the store's level-2 price of 34,000 (the product's is
+// 35,500), 102,000 and 11 % tax, then
 // three boxes, its unit, tax and tax id typed in turn. What is not a
 // product code is refused with the window's word; a quantity of letters or
 // too large is not taken, one emptied or below nought is none, 150 is held
@@ -505,6 +506,8 @@ TEST_F(InvoiceRewardsWalk, TheRulesGiveRewardGoodsAndPointsOnceHoweverOftenRunTh
 // 36 bottles leave the store, the point row holds the 12.
 TEST_F(InvoiceRewardsWalk, PointsAndARewardLineTypedByHandStayWhereTheCustomerNamesNoRule)
 {
+    // the store's own level-2 price of oil
+    exec("update productmanagement set salesprice2=34000 where productid='P0002' and departementid='WH'");
     start();
     loginclerk();
     tfrmsalestransfo *w = nullptr;
@@ -559,33 +562,33 @@ TEST_F(InvoiceRewardsWalk, PointsAndARewardLineTypedByHandStayWhereTheCustomerNa
             typecell(g, 0, "salesqty", Q(q.typed));
         else
             emptycell(g, 0, "salesqty");
-        const double gross = q.qty * 35500;
-        EXPECT_EQ(rewardrows(w), "P0002 PCS " + num(q.qty) + " 35500 " + num(gross) + " " + num(gross * 0.11) + " " +
+        const double gross = q.qty * 34000;
+        EXPECT_EQ(rewardrows(w), "P0002 PCS " + num(q.qty) + " 34000 " + num(gross) + " " + num(gross * 0.11) + " " +
                                      num(gross * 1.11))
             << s(messages.join(u'\n'));
         if (q.word) {
             EXPECT_TRUE(messages.contains(getstr(Q(q.word)))) << s(messages.join(u'\n'));
         }
     }
-    // in boxes of 12: 426,000 a box, 1,278,000 and its 11 % tax, 140,580;
-    // a tax of 100 typed over it, 1,278,100; no tax chosen, none; the
-    // value added tax chosen again, its 140,580
+    // in boxes of 12: 408,000 a box, 1,224,000 and its 11 % tax, 134,640;
+    // a tax of 100 typed over it, 1,224,100; no tax chosen, none; the
+    // value added tax chosen again, its 134,640
     const struct {
         const char *field, *typed, *row;
-    } cells[] = {{"unit", "BOX", "P0002 BOX 3 426000 1278000 140580 1418580"},
-                 {"salestax", "100", "P0002 BOX 3 426000 1278000 100 1278100"},
-                 {"taxid", "0", "P0002 BOX 3 426000 1278000 0 1278000"},
-                 {"taxid", "11", "P0002 BOX 3 426000 1278000 140580 1418580"}};
+    } cells[] = {{"unit", "BOX", "P0002 BOX 3 408000 1224000 134640 1358640"},
+                 {"salestax", "100", "P0002 BOX 3 408000 1224000 100 1224100"},
+                 {"taxid", "0", "P0002 BOX 3 408000 1224000 0 1224000"},
+                 {"taxid", "11", "P0002 BOX 3 408000 1224000 134640 1358640"}};
     for (const auto &c : cells) {
         SCOPED_TRACE(c.typed);
         ASSERT_TRUE(typecell(g, 0, c.field, Q(c.typed)));
         EXPECT_EQ(rewardrows(w), c.row) << s(gridrows(g));
     }
     key(w, Qt::Key_2, Qt::ControlModifier); // the rules run again
-    EXPECT_EQ(rewardrows(w), "P0002 BOX 3 426000 1278000 140580 1418580");
+    EXPECT_EQ(rewardrows(w), "P0002 BOX 3 408000 1224000 134640 1358640");
     EXPECT_EQ(pointboxes(w), "0 12 12");
     save(w);
-    EXPECT_EQ(savedrewards(id), "P0002 BOX 3 426000 1278000 140580 1418580 WH");
+    EXPECT_EQ(savedrewards(id), "P0002 BOX 3 408000 1224000 134640 1358640 WH");
     EXPECT_EQ(stockout(id), "P0001:2,P0002:36");
     EXPECT_EQ(value("select concat_ws(' ',customer,cast(qtyin as double)) from salespoint where salesid='" + id + "'"),
               "C0002 12");
