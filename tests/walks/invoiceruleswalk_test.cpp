@@ -73,22 +73,23 @@ protected:
             return {};
         barkey(w, Qt::Key_F1);
         EXPECT_TRUE(w->module().sqlsales->editing()) << s(messages.join(u'\n'));
-        pickdivision(w, division);
+        pickheader(w, w->wdivision, "division", division);
         typetab(w, w->wcustomerid, customer);
         return s(w->module().sqlsales->fieldByName(Q("salesid"))->asString());
     }
-    // The division picked in its drop-down by the arrow keys from the top
-    // of the list, the box left with Tab.
-    void pickdivision(tfrmsalestransfo *w, const char *division)
+    // A header drop-down's entry picked by the arrow keys from the top of
+    // its list until the header's `field` holds `value`, the box left with
+    // Tab.
+    void pickheader(tfrmsalestransfo *w, QComboBox *box, const char *field, const char *value)
     {
-        kit::Field *f = w->module().sqlsales->fieldByName(Q("division"));
-        activate(w->wdivision);
-        w->wdivision->setFocus();
+        kit::Field *f = w->module().sqlsales->fieldByName(Q(field));
+        activate(box);
+        box->setFocus();
         key(w, Qt::Key_Home);
-        for (int i = 0; i < w->wdivision->count() && f->asString() != Q(division); ++i)
+        for (int i = 0; i < box->count() && f->asString() != Q(value); ++i)
             key(w, Qt::Key_Down);
         key(w, Qt::Key_Tab);
-        EXPECT_EQ(s(f->asString()), division);
+        EXPECT_EQ(s(f->asString()), value);
     }
     // A cell of the current line typed.
     bool cell(tfrmsalestransfo *w, const char *field, const QString &text)
@@ -294,6 +295,29 @@ TEST_F(InvoiceRulesWalk, AQuantityEditedInASavedInvoiceRunsTheRulesAgainAndAHand
                     id + "'"),
               "3|1500,1|0");
     EXPECT_EQ(value("select cast(salesvaluedisc as double) from sales where salesid='" + id + "'"), "1000");
+}
+
+// A rule price is in the company's currency: 31,000 rupiah a piece is 2
+// dollars in an invoice in dollars (a dollar at 15,500), three pieces 6;
+// the cash customer names that rule alone.
+TEST_F(InvoiceRulesWalk, ARulePriceInTheCompanysCurrencyIsConvertedForAnInvoiceInDollars)
+{
+    exec("insert into salesdiscrules (id,description,category,kind,formula) values (30,'in rupiah',0,0,'31000')");
+    foodproduct("RUSD", "", "RUSD", 5000, 1, 0);
+    exec("update product set salesdiscrules='30' where id='RUSD'");
+    exec("update customer set salesdiscrules='30' where id='C0001'");
+    start();
+    loginclerk();
+    tfrmsalestransfo *w = nullptr;
+    const std::string id = newinvoice(w, "HO", "C0001");
+    ASSERT_FALSE(id.empty()) << s(messages.join(u'\n'));
+    pickheader(w, w->wcurrency, "currtrans", "USD");
+    typeline(w, "RUSD", "", "3");
+    EXPECT_NEAR(shown(w->wgrid, 0, "price"), 2, 0.005);
+    EXPECT_NEAR(shown(w->wgrid, 0, "grossamount"), 6, 0.005);
+    save(w);
+    EXPECT_EQ(line(id, "RUSD"), "2|0|6");
+    EXPECT_EQ(value("select currtrans from sales where salesid='" + id + "'"), "USD");
 }
 
 // Hotel Sejahtera's payment rules: 2 and 1 percent of the payment, and for
@@ -634,7 +658,7 @@ TEST_F(InvoiceRewardsWalk, ARewardLinesNewDepartementHoldsItsQuantityToStockEven
     ASSERT_NE(w, nullptr) << s(messages.join(u'\n'));
     barkey(w, Qt::Key_F1);
     ASSERT_TRUE(w->module().sqlsales->editing()) << s(messages.join(u'\n'));
-    pickdivision(w, "HO");
+    pickheader(w, w->wdivision, "division", "HO");
     typetab(w, w->wcustomerid, "C0002");
     typeline(w, "P0001", "", "2");
     key(w, Qt::Key_2, Qt::ControlModifier);
