@@ -231,7 +231,7 @@ void tfrmsalestransfo::bindpayments()
         if (kit::Field *f = ds.findField(QStringLiteral("debit")))
             bindpaymentamount(*f, *module_);
         if (kit::Field *f = ds.findField(QStringLiteral("discountpercent")))
-            f->ondataentered = [this](kit::Field &fl) { module_->enterpaymentdiscpercent(fl.asFloat()); };
+            bindpaymentdiscpercent(*f, *module_);
         if (kit::Field *f = ds.findField(QStringLiteral("expensepercent")))
             f->ondataentered = [this](kit::Field &fl) { module_->enterexpensepercent(fl.asFloat()); };
         refresh(ds);

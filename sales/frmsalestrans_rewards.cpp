@@ -23,6 +23,8 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
+#include <cmath>
+
 namespace {
 
 QString L(const char *s) { return QString::fromLatin1(s); }
@@ -36,6 +38,17 @@ bool within(QWidget *w, QWidget *area)
             return true;
     return false;
 }
+
+// Letters do not get into the points box; whatever else is typed (a number
+// below nought, one too large, nothing) is judged when the box is left.
+class tpointsvalidator : public QDoubleValidator {
+public:
+    using QDoubleValidator::QDoubleValidator;
+    State validate(QString &input, int &pos) const override
+    {
+        return QDoubleValidator::validate(input, pos) == Invalid ? Invalid : Acceptable;
+    }
+};
 
 } // namespace
 
@@ -123,7 +136,7 @@ void tfrmsalestransfo::bindrewards()
         };
         wamtpointbefore = edit("lblpointbefore", "wamtpointbefore", false);
         wsalespoint = edit("lblsalespoint", "wsalespoint", true);
-        wsalespoint->setValidator(new QDoubleValidator(wsalespoint));
+        wsalespoint->setValidator(new tpointsvalidator(wsalespoint));
         wamtallpoint = edit("lblamtallpoint", "wamtallpoint", false);
         btnrecalc = new QPushButton(box);
         btnrecalc->setObjectName(QStringLiteral("btnrecalc"));
@@ -138,7 +151,15 @@ void tfrmsalestransfo::bindrewards()
         connect(wsalespoint, &QLineEdit::editingFinished, this, [this] {
             if (wsalespoint->isReadOnly() || !module_->sqlsales->active() || !module_->sqlsales->editing())
                 return;
-            module_->enterpoints(QLocale().toDouble(wsalespoint->text()));
+            // points are earned, never taken: a number below nought, as
+            // what is no number, is refused and the points held shown again
+            bool ok = false;
+            const double points = QLocale().toDouble(wsalespoint->text(), &ok);
+            if (!ok || points < 0 || !std::isfinite(points))
+                message(getstr(ok && points < 0 ? QStringLiteral("str_pointnegative")
+                                                : QStringLiteral("str_invalidnumber")));
+            else
+                module_->enterpoints(points);
             showpoints();
         });
     }
@@ -312,6 +333,8 @@ void tfrmsalestransfo::showpoints()
     const double points = module_->points();
     wamtpointbefore->setText(displayreal(before));
     wsalespoint->setText(QLocale().toString(points, 'f', 2));
+    // the sum as it stands: the points typed are never below nought, and a
+    // balance before is only below nought where redemptions took more
     wamtallpoint->setText(displayreal(before + points));
     wsalespoint->setReadOnly(!(module_->sqlsales->active() && module_->sqlsales->editing()));
 }

@@ -27,6 +27,17 @@ void bindpaymentamount(kit::Field &f, tsalesdocmodule &module)
     f.ondataentered = [&module](kit::Field &) { module.enterpayment(); };
 }
 
+void bindpaymentdiscpercent(kit::Field &f, tsalesdocmodule &module)
+{
+    f.onsetvalue = [](kit::Field &, QVariant &v, bool &accept) {
+        if (v.toDouble() < 0) {
+            showmessagesound(getstr(QStringLiteral("str_paydiscnegative")), {}, 1);
+            accept = false;
+        }
+    };
+    f.ondataentered = [&module](kit::Field &fl) { module.enterpaymentdiscpercent(fl.asFloat()); };
+}
+
 void bindextrataxrows(tsalesdocmodule &module, std::function<void()> showtotals)
 {
     kit::SqlQuery *x = module.sqlextratax;

@@ -20,6 +20,13 @@ void locktypecolumn(kit::DbGrid *grid, const char *field, bool locked);
 // the payment's rules.
 void bindpaymentamount(kit::Field &f, tsalesdocmodule &module);
 
+// A payment row's discount percent `f`: one typed below zero is refused
+// saying so ("str_paydiscnegative"), the row keeping its percent and
+// amount (a cash discount below nought would take more from the customer
+// than he paid); another, once entered, gives the discount amount as its
+// share of the payment.
+void bindpaymentdiscpercent(kit::Field &f, tsalesdocmodule &module);
+
 // The extra-tax rows of the module's document: a row names one of the
 // lines' products (another is refused), which gives its quantity and base;
 // its tax follows the base and the tax id; every change of the rows shows

@@ -161,18 +161,20 @@ TEST_F(SalesRules, TheCostsARuleSeesAreInTheDocumentsCurrency)
 {
     salesdiscrule(1, 0, 2, "v.ProductCostPrice");
     salesdiscrule(2, 0, 2, "v.ProductPurchaseNet");
-    raw().exec("update product set salesdiscrules='1;2',costprice=15500,netpurchase=31000,salesprice1=31000 where "
-               "id='P1'");
-    raw().exec("update productmanagement set costprice=15500,netpurchase=31000,salesprice1=31000 where "
-               "productid='P1'");
-    raw().exec("update customer set salesdiscrules='1;2' where id='C1'");
+    salesdiscrule(3, 0, 2, "10 * v.ProductPurchaseDisc + 100 * v.ProductPurchaseTax");
+    raw().exec("update product set salesdiscrules='1;2;3',costprice=15500,netpurchase=31000,salesprice1=31000,"
+               "purchasedisc=1550,purchasetax=155 where id='P1'");
+    raw().exec("update productmanagement set costprice=15500,netpurchase=31000,salesprice1=31000,purchasedisc=1550,"
+               "purchasetax=155 where productid='P1'");
+    raw().exec("update customer set salesdiscrules='1;2;3' where id='C1'");
     raw().exec("update division set acumsalesdisc=1 where id='HO'");
     open(1);
     startdocument();
     doc->sqlsales->fieldByName(QStringLiteral("currtrans"))->setAsString(QStringLiteral("USD"));
     doc->entercurrency();
     enterline(2);
-    EXPECT_NEAR(line("valuedisc"), 6, 1e-9);
+    // 1 + 2 + 10 x 0.1 + 100 x 0.01 a piece
+    EXPECT_NEAR(line("valuedisc"), 10, 1e-9);
     EXPECT_NEAR(doc->pricelowerbound(), 2, 1e-9);
 }
 
