@@ -429,4 +429,48 @@ TEST_F(TillIdBoxWalk, ASerialNumberScannedFindsItsPhoneAndAPhoneTypedAsksForItsS
     EXPECT_EQ(stockout(id), "SN9/IMEI-1:1 SN9/IMEI-2:1 SN9/IMEI-3:1");
 }
 
+// The company fixes the orders it sells: an order of two kettles for
+// Hotel Sejahtera taken over (Ctrl+O, picked in its finder) comes as it
+// was ordered, the code box and the quantity box shut and the payment box
+// waiting: a shampoo typed adds nothing. Saved so, 80,000; the next sale's
+// code box is open again.
+TEST_F(TillIdBoxWalk, AnOrderTheCompanyFixesShutsTheCodeAndQuantityBoxesUntilItsSaleIsSaved)
+{
+    exec("update company set locksalesorder=1");
+    exec("insert into salesorder (salesid,salesidref,salesdate,salestime,kind,customerid,currtrans,ratedefault,"
+         "rateused,division,salesmanid,memo,usercreate) values ('SO-LK','SO-LK',curdate(),'08:00:00',0,'C0003','IDR',"
+         "1,1,'HO','S002','Two kettles','" + s(user) + "')");
+    exec("insert into salesorderdetail (transdate,salesid,salesidref,productid,salesqty,unit,price,grossamount,"
+         "percentdisc,valuedisc,netamount,taxid,memo,departement) values (now(),'SO-LK','SO-LK','P40',2,'PCS',40000,"
+         "80000,'',0,80000,0,'-','WH')");
+    tfrmsalesposfo *pos = newsale();
+    ASSERT_NE(pos, nullptr) << s(messages.join(u'\n'));
+    QTimer watchdog;
+    watchstuck(watchdog);
+    auto picked = std::make_shared<bool>(false);
+    pickfound(Q("SO-LK"), picked);
+    poskey(pos, Qt::Key_O, Qt::ControlModifier);
+    ASSERT_TRUE(*picked);
+    EXPECT_EQ(lines(pos), (std::vector<std::string>{"P40:2"})) << s(messages.join(u'\n'));
+    EXPECT_EQ(QApplication::focusWidget(), pos->wpayment);
+    EXPECT_TRUE(pos->wid->isReadOnly());
+    EXPECT_TRUE(pos->wqty1->isReadOnly());
+    activate(pos);
+    QTest::mouseClick(pos->wid, Qt::LeftButton);
+    ztest::scan(*pos, "P2");
+    EXPECT_TRUE(pos->wid->text().isEmpty());
+    EXPECT_EQ(lines(pos), (std::vector<std::string>{"P40:2"}));
+
+    const std::string id = paysave(pos, "80000");
+    EXPECT_EQ(savedlines(id), "P40/:2@40000");
+    EXPECT_EQ(value("select concat(orderid,'/',customerid) from sales where salesid='" + id + "'"), "SO-LK/C0003");
+    poskey(pos, Qt::Key_F1);
+    ASSERT_EQ(pos->state(), tposstate::newsale) << s(messages.join(u'\n'));
+    EXPECT_FALSE(pos->wid->isReadOnly());
+    EXPECT_FALSE(pos->wqty1->isReadOnly());
+    backtobox(pos);
+    ztest::scan(*pos, "P2");
+    EXPECT_EQ(lines(pos), (std::vector<std::string>{"P2:1"}));
+}
+
 } // namespace
