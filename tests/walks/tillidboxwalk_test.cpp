@@ -12,6 +12,7 @@
 
 #include <QCheckBox>
 #include <QLineEdit>
+#include <QToolButton>
 
 #include <memory>
 #include <unistd.h>
@@ -252,8 +253,9 @@ TEST_F(TillIdBoxWalk, TheCommandsAndARepeatedProductWorkTheLinesAndTheSaleIsSave
 // label 21 12345 01250 7 is cheese, 1,250 grams (250); under IIIIIWWWWW,
 // whose last position is a weight digit too, 23456 00400 is ham, 400 grams
 // (200); under DDIIIIIPPPPPC, 20 54321 05000 9 is coffee for 5,000, two
-// packets at 2,500, and a label one digit short is told and adds nothing.
-// Each quantity waits in the quantity box; Return takes the line. 5,450.
+// packets at 2,500. Each quantity waits in the quantity box; Return takes
+// the line. The cheese's label again, 500 grams: asked, Yes, its line now
+// 500 (100). A label one digit short is told and adds nothing. 5,300.
 TEST_F(TillIdBoxWalk, AScalesLabelGivesItsProductAndItsWeightOrItsPriceOverTheUnitPrice)
 {
     exec("set foreign_key_checks=0");
@@ -295,16 +297,28 @@ TEST_F(TillIdBoxWalk, AScalesLabelGivesItsProductAndItsWeightOrItsPriceOverTheUn
         EXPECT_EQ(lines(pos), l.after) << l.label;
         EXPECT_EQ(QApplication::focusWidget(), pos->wid) << l.label;
     }
+    // the cheese's label again, 500 grams: its line (asked, Yes) takes the new weight
+    barcodemask(pos, "DDIIIIIWWWWWC");
+    ASSERT_FALSE(HasFatalFailure());
+    messages.clear();
+    ztest::scan(*pos, "2112345005005");
+    EXPECT_EQ(messages, QStringList{getstr(Q("str_productexists"))});
+    EXPECT_EQ(QApplication::focusWidget(), pos->wqty1);
+    EXPECT_EQ(s(pos->wqty1->text()), "500");
+    ztest::scan(*pos, "");
+    EXPECT_EQ(lines(pos), (std::vector<std::string>{"12345:500", "23456:400", "54321:2"}));
+    barcodemask(pos, "DDIIIIIPPPPPC");
+    ASSERT_FALSE(HasFatalFailure());
     messages.clear();
     ztest::scan(*pos, "205432105000");
     EXPECT_EQ(messages, QStringList{getstr(Q("str_bardecodenotmatch"))});
     EXPECT_EQ(lines(pos).size(), 3u);
-    EXPECT_DOUBLE_EQ(pos->module().totals().salesnet, 250 + 200 + 5000);
+    EXPECT_DOUBLE_EQ(pos->module().totals().salesnet, 100 + 200 + 5000);
     backtobox(pos);
 
-    const std::string id = paysave(pos, "5450");
-    EXPECT_EQ(savedlines(id), "12345/:1250@0.2 23456/:400@0.5 54321/:2@2500");
-    EXPECT_EQ(stockout(id), "12345/:1250 23456/:400 54321/:2");
+    const std::string id = paysave(pos, "5300");
+    EXPECT_EQ(savedlines(id), "12345/:500@0.2 23456/:400@0.5 54321/:2@2500");
+    EXPECT_EQ(stockout(id), "12345/:500 23456/:400 54321/:2");
 }
 
 // The quantity of 1 off (F8, Ctrl+1): a kettle typed waits with 0 in the
@@ -471,6 +485,91 @@ TEST_F(TillIdBoxWalk, AnOrderTheCompanyFixesShutsTheCodeAndQuantityBoxesUntilIts
     backtobox(pos);
     ztest::scan(*pos, "P2");
     EXPECT_EQ(lines(pos), (std::vector<std::string>{"P2:1"}));
+}
+
+// The shampoo's barcode 8991002 (its alias) finds it; scanned again it is
+// no product's own code, so nothing is asked and a second line comes. A
+// code no product has is told, the box keeps it selected and the sale's
+// new line waits empty; the shampoo's code typed over it is asked about.
+// The box's finder button opens the product finder on what the box holds;
+// after "/" it opens the customer finder, whose pick is the sale's new
+// customer and bill-to.
+TEST_F(TillIdBoxWalk, ABarcodeAnUnknownCodeAndTheFindersButtonEachDoWhatTheBoxHoldsAsks)
+{
+    exec("update product set aliasid='8991002' where id='P2'");
+    // the workstation finds products by their alias codes too
+    {
+        QFile sta(appdir.filePath(QStringLiteral("config/config.sta")));
+        ASSERT_TRUE(sta.open(QIODevice::WriteOnly));
+        sta.write("[wusealias]\nvalue=1\n");
+    }
+    tfrmsalesposfo *pos = newsale();
+    ASSERT_NE(pos, nullptr) << s(messages.join(u'\n'));
+    QTimer watchdog;
+    watchstuck(watchdog);
+    kit::SqlQuery *d = pos->module().sqlsalesdetail;
+    messages.clear();
+    ztest::scan(*pos, "8991002");
+    ztest::scan(*pos, "8991002");
+    EXPECT_TRUE(messages.isEmpty()) << s(messages.join(u'\n'));
+    EXPECT_EQ(lines(pos), (std::vector<std::string>{"P2:1", "P2:1"}));
+
+    ztest::scan(*pos, "NOSUCH");
+    EXPECT_EQ(messages, QStringList{Q("NOSUCH") + getstr(Q("str_productnotfound"))});
+    EXPECT_EQ(s(pos->wid->text()), "NOSUCH");
+    EXPECT_EQ(s(pos->wid->selectedText()), "NOSUCH");
+    EXPECT_EQ(d->state(), kit::DataSetState::Insert);
+    EXPECT_TRUE(d->fieldByName(Q("productid"))->asString().isEmpty());
+    messages.clear();
+    ztest::scan(*pos, "P2");
+    EXPECT_EQ(messages, QStringList{getstr(Q("str_productexists"))});
+    EXPECT_EQ(QApplication::focusWidget(), pos->wqty1);
+    ztest::scan(*pos, "");
+    EXPECT_EQ(lines(pos), (std::vector<std::string>{"P2:1", "P2:1"}));
+
+    // the finder's button: the product finder on "P4", Escape; after "/"
+    // the customer finder, C0003 picked
+    auto button = [pos] {
+        const auto buttons = pos->wid->findChildren<QToolButton *>();
+        for (QToolButton *b : buttons)
+            if (b->defaultAction() && b->defaultAction()->objectName() == QLatin1String("wid_onexecute"))
+                return b;
+        return static_cast<QToolButton *>(nullptr);
+    };
+    ASSERT_NE(button(), nullptr);
+    backtobox(pos);
+    QTest::keyClicks(pos->wid, Q("P4"));
+    QString searched;
+    onmodal([&](QWidget &modal) {
+        auto *find = modal.findChild<QLineEdit *>(QStringLiteral("wfind"));
+        if (!find)
+            return false;
+        searched = find->text();
+        modalkey(modal, Qt::Key_Escape);
+        return true;
+    });
+    QTest::mouseClick(button(), Qt::LeftButton);
+    settle();
+    EXPECT_EQ(s(searched), "P4");
+    EXPECT_EQ(s(pos->wid->text()), "P4");
+    backtobox(pos);
+    ztest::scan(*pos, "/");
+    auto picked = std::make_shared<bool>(false);
+    pickfound(Q("C0003"), picked);
+    QTest::mouseClick(button(), Qt::LeftButton);
+    settle();
+    activate(pos);
+    ASSERT_TRUE(*picked);
+    EXPECT_EQ(s(pos->wid->text()), "C0003");
+    pos->wid->setFocus();
+    QTest::keyClick(pos->wid, Qt::Key_Return);
+    QApplication::processEvents();
+    EXPECT_EQ(header(pos, "customerid"), "C0003");
+    EXPECT_EQ(header(pos, "billto"), "C0003");
+
+    const std::string id = paysave(pos, "5000");
+    EXPECT_EQ(savedlines(id), "P2/:1@2500 P2/:1@2500");
+    EXPECT_EQ(value("select concat(customerid,'/',billto) from sales where salesid='" + id + "'"), "C0003/C0003");
 }
 
 } // namespace
