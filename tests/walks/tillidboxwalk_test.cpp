@@ -166,6 +166,7 @@ TEST_F(TillIdBoxWalk, TheCommandsAndARepeatedProductWorkTheLinesAndTheSaleIsSave
     ztest::scan(*pos, "p2");
     EXPECT_EQ(lines(pos), (std::vector<std::string>{"P40:1", "P2:1"}));
     EXPECT_TRUE(pos->wid->text().isEmpty());
+    EXPECT_TRUE(pos->wqty1->text().isEmpty()); // the next line has no product yet
     EXPECT_EQ(QApplication::focusWidget(), pos->wid);
 
     ztest::scan(*pos, "");
