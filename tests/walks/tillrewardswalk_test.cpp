@@ -26,8 +26,9 @@ protected:
     // - 95, for the sale: sugar, a bag per 1,000 of the price of the last
     //   line the rules ran for;
     // - 97, for the sale: sugar, that price less 5,000 (below nothing here);
-    // - 92, per line: five points a piece, and the sale's totals, which a
-    //   line's point rule sees as nothing;
+    // - 92, per line: five points a piece and one per 100 of the cost, and
+    //   the sale's totals, which a line's point rule sees as nothing; the
+    //   biscuits cost 500, but 800 in the head office's store;
     // - 94, for the sale: a point per 100 of the lines' net total and one
     //   per 1,000 of the sale's total.
     void SetUp() override
@@ -49,12 +50,15 @@ protected:
         exec("insert into inventory (transid,transdate,division,departement,supplier,productid,snproduct,invin,invout,"
              "invvalue,reference,datereference,transtype) select 'PUR9',now()-interval 2 day,'HO','WH','',id,'',100,0,"
              "netpurchase,'PUR9','2026010100000009',1 from product where id in ('B10','B20','R1','R2')");
+        exec("update product set costprice=500 where id='B10'");
+        exec("insert into productmanagement (id,divisionid,departementid,productid,costprice,salesprice1) values "
+             "('HOWHB10','HO','WH','B10',800,1000)");
         exec("insert into salesproductrewardrules (id,description,category,formula,productid,unit,departement) values "
              "(91,'rice a piece',0,'ProductQuantity','R1','PCS','WH'),(93,'a box of rice',0,'1','R1','BX12','WH'),"
              "(96,'sugar',0,'5','R2','PCS','WH'),(95,'sugar by the price',1,'ProductSalesPrice/1000','R2','PCS','WH'),"
              "(97,'sugar over 5,000',1,'ProductSalesPrice-5000','R2','PCS','WH')");
         exec("insert into salespointrewardrules (id,description,category,formula) values "
-             "(92,'a line',0,'ProductQuantity*5+SalesBrutto+SalesNetto'),"
+             "(92,'a line',0,'ProductQuantity*5+ProductCostPrice/100+SalesBrutto+SalesNetto'),"
              "(94,'the sale',1,'SalesBrutto/100+SalesNetto/1000')");
         exec("set foreign_key_checks=1");
     }
@@ -110,8 +114,9 @@ protected:
 // boxes; rule 96 nothing, the customer does not name it; rule 95 sees the
 // price of the biscuits, the last line its rules ran for (the cakes have
 // none of them), 1,000: a bag of sugar; rule 97 gives 1,000 - 5,000, which
-// adds nothing. Points: 5 for each of the three pieces (rule 92), 15, and
-// for the sale 5,000/100 + 5,000/1,000 = 55 (rule 94), 70. Saved: the
+// adds nothing. Points: 5 for each of the three pieces and 8 for each
+// line of biscuits (rule 92), 31, and for the sale 5,000/100 + 5,000/1,000
+// = 55 (rule 94), 86. Saved: the
 // reward goods free, the points the customer's; the rice leaves the store
 // 2 + 24 pieces, the sugar 1.
 TEST_F(TillRewardsWalk, TheRulesTheCustomerNamesGiveGoodsByProductUnitAndDepartementAndPointsOnTheirOwnTotals)
@@ -132,7 +137,7 @@ TEST_F(TillRewardsWalk, TheRulesTheCustomerNamesGiveGoodsByProductUnitAndDeparte
     EXPECT_TRUE(messages.isEmpty()) << s(messages.join(u'\n'));
     EXPECT_EQ(goods(pos), "R1:2 PCS:0 R1:2 BX12:0 R2:1 PCS:0");
     EXPECT_TRUE(pos->rewardsshown());
-    EXPECT_EQ(s(pos->wsalespoint->text()), "70");
+    EXPECT_EQ(s(pos->wsalespoint->text()), "86");
     EXPECT_DOUBLE_EQ(pos->module().totals().salesnet, 5000);
 
     const std::string id = s(pos->wtransid->text());
@@ -143,7 +148,7 @@ TEST_F(TillRewardsWalk, TheRulesTheCustomerNamesGiveGoodsByProductUnitAndDeparte
     EXPECT_EQ(value("select group_concat(concat(productid,':',0e0+salesqty,' ',unit,':',0e0+price,':',departement) "
                     "order by transid separator ' ') from salesrewarddetail where salesid='" + id + "'"),
               "R1:2 PCS:0:WH R1:2 BX12:0:WH R2:1 PCS:0:WH");
-    EXPECT_EQ(value("select concat(customer,':',0e0+qtyin) from salespoint where salesid='" + id + "'"), "C0001:70");
+    EXPECT_EQ(value("select concat(customer,':',0e0+qtyin) from salespoint where salesid='" + id + "'"), "C0001:86");
     EXPECT_EQ(value("select group_concat(concat(productid,':',0e0+invout) order by productid separator ' ') from "
                     "(select productid,sum(invout) invout from inventory where transid='" + id + "' and transtype=12 "
                     "group by productid) x"),
@@ -151,12 +156,12 @@ TEST_F(TillRewardsWalk, TheRulesTheCustomerNamesGiveGoodsByProductUnitAndDeparte
 }
 
 // Biscuits and cakes, 4,000: a piece and a box of rice, a bag of sugar,
-// 5 + 5 + 44 = 54 points. A bag of sugar added by hand in the reward grid
+// 13 + 5 + 44 = 62 points. A bag of sugar added by hand in the reward grid
 // (Down below the last line): the new line's quantity 1, no price, the
 // cashier's store; "ZZ" is no product and is told, "r2" is the sugar at
 // its 1,500. Another line of biscuits (No: a line of its own), 5,000: at
 // the payment the rules' goods are worked out again, two pieces and two
-// boxes and a bag, the hand-typed bag stays; 15 + 55 = 70 points. Saved:
+// boxes and a bag, the hand-typed bag stays; 31 + 55 = 86 points. Saved:
 // the hand bag priced, the rules' free; the sugar leaves the store twice.
 TEST_F(TillRewardsWalk, TheRulesGoodsFollowTheSaleWhileAHandTypedRewardLineStaysAsTyped)
 {
@@ -168,7 +173,7 @@ TEST_F(TillRewardsWalk, TheRulesGoodsFollowTheSaleWhileAHandTypedRewardLineStays
     ztest::scan(*pos, "B20");
     topayment(pos);
     EXPECT_EQ(goods(pos), "R1:1 PCS:0 R1:1 BX12:0 R2:1 PCS:0");
-    EXPECT_EQ(s(pos->wsalespoint->text()), "54");
+    EXPECT_EQ(s(pos->wsalespoint->text()), "62");
 
     kit::DbGrid *grid = pos->wgridreward;
     kit::DataSet *r = pos->module().sqlRewardDetail;
@@ -199,7 +204,7 @@ TEST_F(TillRewardsWalk, TheRulesGoodsFollowTheSaleWhileAHandTypedRewardLineStays
     EXPECT_EQ(ztest::salelines(*pos), (std::vector<std::string>{"B10:1", "B20:1", "B10:1"}));
     topayment(pos);
     EXPECT_EQ(goods(pos), "R2:1 PCS:1500 R1:2 PCS:0 R1:2 BX12:0 R2:1 PCS:0") << s(messages.join(u'\n'));
-    EXPECT_EQ(s(pos->wsalespoint->text()), "70");
+    EXPECT_EQ(s(pos->wsalespoint->text()), "86");
 
     const std::string id = s(pos->wtransid->text());
     tender(pos, "5000");
@@ -209,7 +214,7 @@ TEST_F(TillRewardsWalk, TheRulesGoodsFollowTheSaleWhileAHandTypedRewardLineStays
     EXPECT_EQ(value("select group_concat(concat(productid,':',0e0+salesqty,' ',unit,':',0e0+price) order by transid "
                     "separator ' ') from salesrewarddetail where salesid='" + id + "'"),
               "R2:1 PCS:1500 R1:2 PCS:0 R1:2 BX12:0 R2:1 PCS:0");
-    EXPECT_EQ(value("select 0e0+qtyin from salespoint where salesid='" + id + "'"), "70");
+    EXPECT_EQ(value("select 0e0+qtyin from salespoint where salesid='" + id + "'"), "86");
     EXPECT_EQ(value("select group_concat(concat(productid,':',0e0+invout) order by productid,invout separator ' ') "
                     "from inventory where transid='" + id + "' and transtype=12"),
               "R1:2 R1:24 R2:1 R2:1");
