@@ -101,8 +101,9 @@ protected:
 
 // Screen 2's "X" between the quantity and the price: typed over with "x"
 // and OK, the sample shows it in character 10; typed over with "*" and
-// Cancel, the screen keeps its "x". Three kettles at 40,000: the customer
-// sees 3, x and 40,000.0 in their fields. Logged out and in again, the
+// Cancel, the screen keeps its "x". The first screen's company name typed
+// over with "Toko": a new sale shows it. Three kettles at 40,000: the
+// customer sees 3, x and 40,000.0 in their fields. Logged out and in again, the
 // till opened anew shows the same "x", kept in its state file.
 TEST_F(TillPoleWalk, AScreenEditedInTheOptionsIsTriedInItsSampleAndShownAsKept)
 {
@@ -122,10 +123,15 @@ TEST_F(TillPoleWalk, AScreenEditedInTheOptionsIsTriedInItsSampleAndShownAsKept)
     editscreen(pos, 2, 1, "*", false, sample);
     ASSERT_FALSE(HasFatalFailure());
     EXPECT_EQ(s(sample.mid(9, 1)), "*") << s(sample);
+    // the first screen, the company's name: "Toko" over it
+    editscreen(pos, 0, 0, "Toko", true, sample);
+    ASSERT_FALSE(HasFatalFailure());
+    EXPECT_EQ(s(sample), "Toko                ");
     catchdisplay(pos);
 
     poskey(pos, Qt::Key_F1);
     ASSERT_EQ(pos->state(), tposstate::newsale) << s(messages.join(u'\n'));
+    EXPECT_EQ(s(pole.left(20)), "Toko                ");
     EXPECT_EQ(threekettles(pos), "        3x  40,000.0");
     poskey(pos, Qt::Key_F4); // the sale given up
     messages.clear();
