@@ -103,7 +103,8 @@ protected:
 // and OK, the sample shows it in character 10; typed over with "*" and
 // Cancel, the screen keeps its "x". The first screen's company name typed
 // over with "Toko": a new sale shows it. Three kettles at 40,000: the
-// customer sees 3, x and 40,000.0 in their fields. Logged out and in again, the
+// customer sees 3, x and 40,000.0 in their fields; the kettle typed again
+// shows its code, then the line again. Logged out and in again, the
 // till opened anew shows the same "x", kept in its state file.
 TEST_F(TillPoleWalk, AScreenEditedInTheOptionsIsTriedInItsSampleAndShownAsKept)
 {
@@ -133,6 +134,13 @@ TEST_F(TillPoleWalk, AScreenEditedInTheOptionsIsTriedInItsSampleAndShownAsKept)
     ASSERT_EQ(pos->state(), tposstate::newsale) << s(messages.join(u'\n'));
     EXPECT_EQ(s(pole.left(20)), "Toko                ");
     EXPECT_EQ(threekettles(pos), "        3x  40,000.0");
+    // the kettle typed again (Yes): its code on the product screen, then
+    // its quantity kept
+    ztest::scan(*pos, "P40");
+    EXPECT_EQ(s(pole.left(20)), "P40                 ");
+    ASSERT_EQ(QApplication::focusWidget(), pos->wqty1);
+    ztest::scan(*pos, "3");
+    EXPECT_EQ(s(pole.left(20)), "        3x  40,000.0");
     poskey(pos, Qt::Key_F4); // the sale given up
     messages.clear();
 
