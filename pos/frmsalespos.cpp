@@ -1375,6 +1375,7 @@ void tfrmsalesposfo::gofocus(tposfocus f)
         break;
     case tposfocus::serial:
         wsn1->setFocus();
+        wsn1->selectAll();
         break;
     case tposfocus::payment:
         wpayment->setFocus();
@@ -1392,10 +1393,21 @@ void tfrmsalesposfo::showitem(tposidbox &box, QLineEdit *id, QLineEdit *qty)
         id->setText(box.text);
     kit::SqlQuery *d = module_->sqlsalesdetail;
     const bool line = d->active() && !(d->isEmpty() && !d->editing());
-    if (qty)
+    if (qty) {
         qty->setText(line && !d->fieldByName(QStringLiteral("productid"))->asString().isEmpty()
                          ? floatToText(box.qty1)
                          : QString());
+        // the quantity the box was sent to is typed over, not added to
+        if (qty->hasFocus())
+            qty->selectAll();
+    }
+    // the panel's serial box is the line's serial (the lot it was given, to
+    // be taken by Return or typed over)
+    if (qty == wqty1) {
+        wsn1->setText(line ? d->fieldByName(QStringLiteral("snproduct"))->asString() : QString());
+        if (wsn1->hasFocus())
+            wsn1->selectAll();
+    }
     wname->setText(line ? d->fieldByName(QStringLiteral("productname"))->asString() : QString());
     showsalesnet();
     showpanelline();

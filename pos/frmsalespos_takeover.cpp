@@ -98,6 +98,7 @@ bool tfrmsalesposfo::takeorders(const QString &ids, bool accumulated)
         return false;
     // orders the company closes at once are sold as they were ordered
     if (module_->context().locksalesorder) {
+        makereadonlyproduct(true);
         wqty1->setReadOnly(true);
         wpayment->setFocus();
     }

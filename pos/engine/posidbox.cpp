@@ -329,7 +329,10 @@ void tposidbox::item(QString code)
     if (m_.enterproduct(code) != tentry::ok) {
         say(QStringLiteral("str_productnotfound"), typed);
         tag_ = none;
-        text = typed; // the box keeps what was scanned
+        // The new line would leave the box empty; it keeps what was
+        // scanned instead (selected by the window), so that a mistyped code
+        // is mended or scanned over rather than typed again.
+        text = typed;
         return;
     }
     if (host_.productentered)
@@ -372,6 +375,8 @@ void tposidbox::enter()
 {
     kit::SqlQuery *d = m_.sqlsalesdetail;
     if (text.isEmpty()) {
+        // a line is one the sale holds: the empty one appended for the next
+        // item does not count, so a sale with nothing rung up stays in the box
         bool lines = false;
         if (d->active())
             for (int row = 0; row < d->displayRowCount() && !lines; ++row)
@@ -431,6 +436,8 @@ void tposidbox::enter()
         const int row = findline(byserial ? "snproduct" : "productid", t);
         if (row < 0)
             return; // no such line: nothing said
+        // moving to the line runs its scroll step, which looks its product,
+        // stock place and lots up again: the stock check of the go-to
         gotoline(row);
         qty1 = number(d, "salesqty");
         focus(tposfocus::qty);

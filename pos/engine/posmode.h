@@ -133,6 +133,9 @@ protected:
     // a product rung up with serials in stock gets the first of them at
     // once (the next ones come by the question after each serial)
     bool offersfirstserial() const override { return true; }
+    // a line's point rules see the sale's totals as nothing: points by the
+    // sale's amount are the customer's own rules'
+    bool linepointsseetotals() const override { return false; }
 
 private:
     bool tellshortage();

@@ -549,6 +549,9 @@ protected:
     // Whether a line entered while no other line holds a serial is given
     // the first serial in stock (off: it waits for one to be typed).
     virtual bool offersfirstserial() const { return false; }
+    // Whether a line's point rules read the document's totals as they
+    // stand (off: as nothing; only the document's own point rules see them).
+    virtual bool linepointsseetotals() const { return true; }
 
 private:
     struct tsaverunend {

@@ -433,9 +433,16 @@ bool tsalesdocmodule::calcreward()
     const QString pointlist = customer ? str(sqlcustomer, "salespointrewardrules") : QString();
     tsalesrulebook &book = rulebook();
     const truleset R = truleset::productreward, P = truleset::pointreward;
-    auto setboth = [this, R, P](const QString &name, const QVariant &value) {
-        setrule(R, name, value);
-        setrule(P, name, value);
+    // A line's variables go to the evaluator of each kind of rule its
+    // product names, and only to those: the sale's reward rules read the
+    // last line that had reward rules, whatever lines with points alone
+    // came after it.
+    bool linerewards = false, linepoints = false;
+    auto setboth = [this, R, P, &linerewards, &linepoints](const QString &name, const QVariant &value) {
+        if (linerewards)
+            setrule(R, name, value);
+        if (linepoints)
+            setrule(P, name, value);
     };
     // A return's reward lines and points change only when every rule ran:
     // a formula failing leaves them as they were, with the evaluator's text.
@@ -595,6 +602,11 @@ bool tsalesdocmodule::calcreward()
                 ptax = place->second[2];
                 pnet = place->second[3];
             }
+            linerewards = !p.rewardrules.isEmpty();
+            linepoints = !p.pointrules.isEmpty();
+            if (linepoints && !linepointsseetotals())
+                for (const char *v : {"SalesBrutto", "SalesNetto"})
+                    setrule(P, QString::fromLatin1(v), 0);
             setboth(QStringLiteral("ProductQuantity"), qtybase);
             setboth(QStringLiteral("ProductPercentDiscount"), 0);
             setboth(QStringLiteral("ProductCostPrice"), cost * currencyfactor_);
