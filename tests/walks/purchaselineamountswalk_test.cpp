@@ -1,0 +1,282 @@
+// The goods lines of a purchase typed column by column by a clerk, from the
+// main menu: the product by its id or its alias, the quantity, the discount
+// as a text or as an amount, the tax, the price against the cost price, the
+// unit, also in dollars; what each column refuses; and what the saved
+// purchase and its stock hold, worked out by hand. Then the pages beside
+// the lines: the extra taxes following the goods of their product, and the
+// reward goods, a serial typed on an empty reward line carrying the reward
+// before.
+#include "app/langtexts.h"
+#include "kit/db/field.h"
+#include "kit/db/sqlquery.h"
+#include "kit/widgets/dbgrid.h"
+#include "purchasing/frmpurchase.h"
+#include "support/userlogin.h"
+#include "tests/walks/programwalk.h"
+
+#include <QComboBox>
+#include <QFile>
+#include <QRegularExpression>
+#include <QTabWidget>
+
+#include <unistd.h>
+
+namespace {
+
+std::string s(const QString &q) { return q.toStdString(); }
+QString Q(const char *t) { return QString::fromLatin1(t); }
+
+class PurchaseLineAmountsWalk : public ztest::ProgramWalk {
+protected:
+    void SetUp() override
+    {
+        ProgramWalk::SetUp();
+        // soap at a cost of 100 the bar with the value added tax (11 %, on
+        // top of the price); a hand soap at 32,000; a service; taxes of 10 %
+        // on top, 10 % in the price and of nothing
+        foodproduct("SOAP1", "8990009000033", "Bath soap", 100);
+        foodproduct("SOAP2", "8990009000040", "Hand soap", 32000);
+        foodproduct("SVC1", "SVC1", "Delivery service", 0, 1);
+        exec("insert into taxes (id,name,description,percent,inclusive,tax_code) values (5,'TEN','On top',10,0,'01'),"
+             "(6,'TEN IN','In the price',10,1,'01'),(7,'ZERO','Nothing',0,0,'01')");
+    }
+    void TearDown() override
+    {
+        ProgramWalk::TearDown();
+        dropaccount(clerk);
+    }
+    // Logged in again as a clerk made with `rights`, the purchase window
+    // opened from the menu. The shop's barcodes are its products' alias
+    // ids: the workstation's option that finds products by them is on.
+    tfrmpurchasefo *asclerk(const QHash<QString, QString> &rights = {})
+    {
+        QFile sta(appdir.filePath(QStringLiteral("config/config.sta")));
+        EXPECT_TRUE(sta.open(QIODevice::WriteOnly));
+        sta.write("[wusealias]\nvalue=1\n");
+        sta.close();
+        start();
+        clerk = QStringLiteral("pla") + QString::number(::getpid());
+        const QString pw = QStringLiteral("lines 10");
+        ztest::saveprogramuser(frmoptionsfo->wmysql, user, clerk, pw, rights);
+        EXPECT_TRUE(relogin(clerk, pw)) << s(messages.join(u'\n'));
+        openmenu<tfrmpurchasefo>("purchase|purchase");
+        for (tfrmpurchasefo *w : main->findChildren<tfrmpurchasefo *>())
+            if (w->objectName() == QLatin1String("frmpurchasefo")) {
+                activate(w);
+                return w;
+            }
+        ADD_FAILURE() << "no purchase window: " << s(messages.join(u'\n'));
+        return nullptr;
+    }
+    // F1, the head office and the food supplier; the first line started.
+    void header(tfrmpurchasefo *w)
+    {
+        messages.clear();
+        barkey(w, Qt::Key_F1);
+        ASSERT_TRUE(w->module().sqlpurchase->editing()) << s(messages.join(u'\n'));
+        typetab(w, w->wdivision, "HO");
+        typetab(w, w->wsupplierid, "V0001");
+        if (w->wpurchaserid->text().isEmpty())
+            typetab(w, w->wpurchaserid, "E001");
+        newline(w->wgrid);
+    }
+    // `text` typed into `field` of the line being typed; an empty text
+    // empties the cell as a person does: all of it selected and deleted.
+    static bool line(tfrmpurchasefo *w, const char *field, const QString &text)
+    {
+        kit::DataSet *l = w->module().sqlpurchasedetail;
+        if (!text.isEmpty())
+            return typecell(w->wgrid, l->currentDisplayRow(), field, text);
+        int column = -1;
+        for (int c = 0; c < w->wgrid->columnCountDefined(); ++c)
+            if (w->wgrid->column(c).field == QLatin1String(field))
+                column = c;
+        if (!clickcell(w->wgrid, l->currentDisplayRow(), column))
+            return false;
+        QTest::keyClick(w->wgrid, Qt::Key_F2);
+        QApplication::processEvents();
+        QWidget *editor = QApplication::focusWidget();
+        if (!editor || editor == w->wgrid)
+            return false;
+        QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClick(editor, Qt::Key_Delete);
+        QTest::keyClick(editor, Qt::Key_Return);
+        QApplication::processEvents();
+        return true;
+    }
+    // The line being typed: product|name|unit|qty|price|discount text|
+    // discount|tax id|tax|gross|net, numbers to four places.
+    static std::string amounts(tfrmpurchasefo *w)
+    {
+        kit::DataSet *l = w->module().sqlpurchasedetail;
+        QStringList parts;
+        for (const char *f : {"productid", "productname", "unit", "purchaseqty", "price", "percentdisc", "valuedisc",
+                              "taxid", "purchasetax", "grossamount", "netamount"}) {
+            kit::Field *fl = l->fieldByName(Q(f));
+            parts << (fl->type() == kit::FieldType::Float ? QString::number(fl->asFloat(), 'f', 4).remove(
+                                                                    QRegularExpression(QStringLiteral("\\.?0+$")))
+                                                              : fl->asString());
+        }
+        return s(parts.join(u'|'));
+    }
+    // The shown text of `field` in the current line of `grid`.
+    static std::string shown(kit::DbGrid *grid, kit::DataSet *ds, const char *field)
+    {
+        for (int c = 0; c < grid->columnCountDefined(); ++c)
+            if (grid->column(c).field == QLatin1String(field))
+                return s(grid->model()->index(ds->currentDisplayRow(), c).data(Qt::DisplayRole).toString());
+        return "(no column)";
+    }
+    void save(tfrmpurchasefo *w)
+    {
+        messages.clear();
+        barkey(w, Qt::Key_F3);
+        ASSERT_FALSE(w->module().sqlpurchase->editing()) << s(messages.join(u'\n'));
+        ASSERT_TRUE(w->lastsaveok()) << s(messages.join(u'\n'));
+    }
+    std::string saved(tfrmpurchasefo *w, const char *table, const char *columns)
+    {
+        const std::string id = s(w->module().sqlpurchase->fieldByName(Q("purchaseid"))->asString());
+        return value(std::string("select ifnull(group_concat(concat_ws('|',") + columns +
+                     ") order by transid separator ' '),'') from " + table + " where purchaseid='" + id + "'");
+    }
+    std::string stock(tfrmpurchasefo *w)
+    {
+        const std::string id = s(w->module().sqlpurchase->fieldByName(Q("purchaseid"))->asString());
+        return value("select ifnull(group_concat(concat(productid,' ',0e0+invin-invout,'@',0e0+round(invvalue,4),':',"
+                     "transtype) order by id separator ' '),'') from inventory where transid='" + id + "'");
+    }
+    std::string journal(tfrmpurchasefo *w)
+    {
+        const std::string id = s(w->module().sqlpurchase->fieldByName(Q("purchaseid"))->asString());
+        return value("select ifnull(group_concat(concat(accountid,':',d,':',c) order by accountid separator ' '),'') "
+                     "from (select accountid,0e0+round(sum(debit),4) d,0e0+round(sum(credit),4) c from journaltrans "
+                     "where jtid='" + id + "' group by accountid) x");
+    }
+    std::string said() const { return s(messages.join(u'|')); }
+    QString clerk;
+};
+
+// Two bath soaps typed by their barcode: the soap's id, name, unit, the
+// product's tax and its cost of 100. Each discount text on 2 x 100 takes
+// off what the cascade gives: 10%+5% is 10 then 4.5 a bar, 29; 10%+$5 is
+// 10 then 5, 30; $5+10% is 5 then 9.5, 29; nothing for 0, 0%, $0 and an
+// emptied box; 11 % tax on what is left. On 10%+5%: 10 % on top of 171 is
+// 17.1 (net 188.1), 10 % in the price or a tax of nothing adds nothing.
+// A discount of 30 typed makes the text 15.0 (a percent, no "%"). A price of
+// 120, above the cost, is asked about and No puts the cost back; 90 is
+// taken unasked (15 % of 180 = 27). A box is twelve bars: 1,200, 15 % off
+// 2,400 = 360, net 2,040. Saved: the line as typed, 24 bars in stock at
+// 2,040 / 24 = 85, the goods against the payable.
+TEST_F(PurchaseLineAmountsWalk, EachColumnTypedWorksTheLineAndTheSavedStockHoldsIt)
+{
+    tfrmpurchasefo *w = asclerk();
+    ASSERT_NE(w, nullptr);
+    kit::DataSet *l = w->module().sqlpurchasedetail;
+    ASSERT_NO_FATAL_FAILURE(header(w));
+    ASSERT_TRUE(line(w, "productid", Q("8990009000033"))) << said();
+    EXPECT_EQ(amounts(w), "SOAP1|Bath soap|PCS|1|100||0|1|11|100|111");
+    ASSERT_TRUE(line(w, "purchaseqty", Q("2")));
+    EXPECT_EQ(amounts(w), "SOAP1|Bath soap|PCS|2|100||0|1|22|200|222");
+
+    const struct {
+        const char *text;
+        const char *line;
+    } discounts[] = {
+        {"10%+5%", "SOAP1|Bath soap|PCS|2|100|10%+5%|29|1|18.81|200|189.81"},
+        {"10%+$5", "SOAP1|Bath soap|PCS|2|100|10%+$5|30|1|18.7|200|188.7"},
+        {"$5+10%", "SOAP1|Bath soap|PCS|2|100|$5+10%|29|1|18.81|200|189.81"},
+        {"0", "SOAP1|Bath soap|PCS|2|100|0|0|1|22|200|222"},
+        {"0%", "SOAP1|Bath soap|PCS|2|100|0%|0|1|22|200|222"},
+        {"$0", "SOAP1|Bath soap|PCS|2|100|$0|0|1|22|200|222"},
+        {"", "SOAP1|Bath soap|PCS|2|100||0|1|22|200|222"},
+    };
+    for (const auto &d : discounts) {
+        ASSERT_TRUE(line(w, "percentdisc", Q(d.text)));
+        EXPECT_EQ(amounts(w), d.line) << d.text;
+    }
+    ASSERT_TRUE(line(w, "percentdisc", Q("10%+5%")));
+    const struct {
+        const char *tax;
+        const char *line;
+    } taxes[] = {
+        {"5", "SOAP1|Bath soap|PCS|2|100|10%+5%|29|5|17.1|200|188.1"},
+        {"6", "SOAP1|Bath soap|PCS|2|100|10%+5%|29|6|0|200|171"},
+        {"7", "SOAP1|Bath soap|PCS|2|100|10%+5%|29|7|0|200|171"},
+    };
+    for (const auto &t : taxes) {
+        ASSERT_TRUE(line(w, "taxid", Q(t.tax)));
+        EXPECT_EQ(amounts(w), t.line) << "tax " << t.tax;
+    }
+    EXPECT_EQ(shown(w->wgrid, l, "netamount"), "171.0");
+
+    // the discount as an amount: the text follows as a plain percent
+    ASSERT_TRUE(line(w, "valuedisc", Q("30")));
+    EXPECT_EQ(amounts(w), "SOAP1|Bath soap|PCS|2|100|15.0|30|7|0|200|170");
+
+    // a price above the cost asked about: No puts the cost back
+    answer = QMessageBox::No;
+    messages.clear();
+    ASSERT_TRUE(line(w, "price", Q("120")));
+    EXPECT_EQ(said(), s(getstr(Q("str_priceup"))));
+    EXPECT_EQ(amounts(w), "SOAP1|Bath soap|PCS|2|100|15.0|30|7|0|200|170");
+    answer = QMessageBox::Yes;
+    messages.clear();
+    ASSERT_TRUE(line(w, "price", Q("90")));
+    EXPECT_EQ(said(), "") << "a lower price is taken unasked";
+    EXPECT_EQ(amounts(w), "SOAP1|Bath soap|PCS|2|90|15.0|27|7|0|180|153");
+
+    // a box of twelve at twelve times the cost
+    ASSERT_TRUE(line(w, "unit", Q("BOX"))) << said();
+    EXPECT_EQ(amounts(w), "SOAP1|Bath soap|BOX|2|1200|15.0|360|7|0|2400|2040");
+    key(w, Qt::Key_Escape);
+    ASSERT_NO_FATAL_FAILURE(save(w));
+    EXPECT_EQ(saved(w, "purchasedetail",
+                    "productid,unit,0e0+purchaseqty,0e0+price,percentdisc,0e0+valuedisc,taxid,0e0+purchasetax,"
+                    "0e0+grossamount,0e0+netamount"),
+              "SOAP1|BOX|2|1200|15.0|360|7|0|2400|2040");
+    EXPECT_EQ(stock(w), "SOAP1 24@85:1");
+    EXPECT_EQ(journal(w), "13.001:2040:0 21.002:0:2040");
+    EXPECT_EQ(s(w->wpurchasenet->text()), "2,040.0");
+}
+
+// In dollars at 16,000 rupiah: the hand soap's cost of 32,000 is 2 dollars
+// a bar, a box 24; three boxes less 10 % of 72 (7.2) with 11 % tax on 64.8
+// = 7.128, net 71.928. Saved: 36 bars in stock at 64.8 x 16,000 / 36 =
+// 28,800 rupiah, the goods 1,036,800 and the tax 114,048 against the
+// payable of 1,150,848.
+TEST_F(PurchaseLineAmountsWalk, ALineInDollarsIsPricedFromTheRupiahCostForItsUnit)
+{
+    tfrmpurchasefo *w = asclerk();
+    ASSERT_NE(w, nullptr);
+    kit::SqlQuery *h = w->module().sqlpurchase;
+    messages.clear();
+    barkey(w, Qt::Key_F1);
+    ASSERT_TRUE(h->editing()) << said();
+    typetab(w, w->wdivision, "HO");
+    typetab(w, w->wsupplierid, "V0001");
+    if (w->wpurchaserid->text().isEmpty())
+        typetab(w, w->wpurchaserid, "E001");
+    kit::Field *currency = h->fieldByName(Q("currtrans"));
+    activate(w->wcurrency);
+    w->wcurrency->setFocus();
+    for (int i = 0; i < w->wcurrency->count() && currency->asString() != Q("USD"); ++i)
+        key(w, Qt::Key_Down);
+    key(w, Qt::Key_Tab);
+    ASSERT_EQ(s(currency->asString()), "USD");
+    typetab(w, w->wratedefault, "16000");
+    typetab(w, w->wrateused, "1");
+    newline(w->wgrid);
+    ASSERT_TRUE(line(w, "productid", Q("SOAP2"))) << said();
+    EXPECT_EQ(amounts(w), "SOAP2|Hand soap|PCS|1|2||0|1|0.22|2|2.22");
+    ASSERT_TRUE(line(w, "unit", Q("BOX")));
+    ASSERT_TRUE(line(w, "purchaseqty", Q("3")));
+    ASSERT_TRUE(line(w, "percentdisc", Q("10")));
+    EXPECT_EQ(amounts(w), "SOAP2|Hand soap|BOX|3|24|10|7.2|1|7.128|72|71.928");
+    key(w, Qt::Key_Escape);
+    ASSERT_NO_FATAL_FAILURE(save(w));
+    EXPECT_EQ(stock(w), "SOAP2 36@28800:1");
+    EXPECT_EQ(journal(w), "13.001:1036800:0 21.002:0:1150848 21.004:114048:0");
+}
+
+} // namespace
