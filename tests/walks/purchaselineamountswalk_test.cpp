@@ -154,6 +154,50 @@ protected:
                      "where jtid='" + id + "' group by accountid) x");
     }
     std::string said() const { return s(messages.join(u'|')); }
+    // A page of the window by its Ctrl+number.
+    void page(tfrmpurchasefo *w, Qt::Key number, QWidget *shows)
+    {
+        activate(w);
+        key(w, number, Qt::ControlModifier);
+        ASSERT_EQ(w->wpages->currentWidget(), shows);
+    }
+    // The product of the current extra-tax line picked in its list: the
+    // cell opened by F2, the product reached by the arrow keys, Return.
+    void pickextra(tfrmpurchasefo *w, const char *product)
+    {
+        kit::DataSet *x = w->module().sqlextratax;
+        if (x->recordCount() == 0 && !x->editing())
+            firstline(w->wgridtax);
+        int column = -1;
+        for (int c = 0; c < w->wgridtax->columnCountDefined(); ++c)
+            if (w->wgridtax->column(c).field == QLatin1String("productid"))
+                column = c;
+        ASSERT_TRUE(clickcell(w->wgridtax, x->currentDisplayRow(), column));
+        QTest::keyClick(w->wgridtax, Qt::Key_F2);
+        QApplication::processEvents();
+        auto *list = qobject_cast<QComboBox *>(QApplication::focusWidget());
+        ASSERT_NE(list, nullptr);
+        const int at = list->findData(Q(product));
+        ASSERT_GE(at, 0) << product;
+        QTest::keyClick(list, Qt::Key_Home);
+        for (int i = 0; i < at; ++i)
+            QTest::keyClick(list, Qt::Key_Down);
+        QTest::keyClick(list, Qt::Key_Return);
+        QApplication::processEvents();
+    }
+    // A row of a grid's dataset as it stands: the fields' texts, numbers
+    // to four places, "|" between.
+    static std::string row(kit::DataSet *ds, std::initializer_list<const char *> fields)
+    {
+        QStringList parts;
+        for (const char *f : fields) {
+            kit::Field *fl = ds->fieldByName(Q(f));
+            parts << (fl->type() == kit::FieldType::Float
+                          ? QString::number(fl->asFloat(), 'f', 4).remove(QRegularExpression(QStringLiteral("\\.?0+$")))
+                          : fl->asString());
+        }
+        return s(parts.join(u'|'));
+    }
     QString clerk;
 };
 
@@ -277,6 +321,208 @@ TEST_F(PurchaseLineAmountsWalk, ALineInDollarsIsPricedFromTheRupiahCostForItsUni
     ASSERT_NO_FATAL_FAILURE(save(w));
     EXPECT_EQ(stock(w), "SOAP2 36@28800:1");
     EXPECT_EQ(journal(w), "13.001:1036800:0 21.002:0:1150848 21.004:114048:0");
+}
+
+// Without serials, a product typed that another line holds is asked about:
+// No empties the cell, Yes takes it. The bath soap's barcode is another
+// text: taken unasked, stored as the soap. A service is refused and named,
+// so is a code of no product. A line without its product is dropped as the
+// cursor leaves the grid. The first line taken up again: its own product
+// typed again asks nothing, the product of another line does, and No
+// leaves the line as it was. Each number column typed with letters, a
+// minus, a number too large and nothing.
+TEST_F(PurchaseLineAmountsWalk, TheProductCellAsksOnATwinAndRefusesWhatCannotBeBought)
+{
+    exec("update company set usesnproduct=0");
+    tfrmpurchasefo *w = asclerk();
+    ASSERT_NE(w, nullptr);
+    kit::DataSet *l = w->module().sqlpurchasedetail;
+    kit::Field *product = l->fieldByName(Q("productid"));
+    ASSERT_NO_FATAL_FAILURE(header(w));
+    ASSERT_TRUE(line(w, "productid", Q("SOAP1")));
+    ASSERT_TRUE(line(w, "purchaseqty", Q("2")));
+    newline(w->wgrid);
+    ASSERT_EQ(l->recordCount(), 1) << said();
+
+    answer = QMessageBox::No;
+    messages.clear();
+    ASSERT_TRUE(line(w, "productid", Q("SOAP1")));
+    EXPECT_EQ(said(), s(getstr(Q("str_duplicateid"))));
+    EXPECT_EQ(s(product->asString()), "");
+    answer = QMessageBox::Yes;
+    messages.clear();
+    ASSERT_TRUE(line(w, "productid", Q("SOAP1")));
+    EXPECT_EQ(said(), s(getstr(Q("str_duplicateid"))));
+    EXPECT_EQ(amounts(w), "SOAP1|Bath soap|PCS|1|100||0|1|11|100|111");
+    newline(w->wgrid);
+    messages.clear();
+    ASSERT_TRUE(line(w, "productid", Q("8990009000033")));
+    EXPECT_EQ(said(), "") << "the barcode is not the text another line holds";
+    EXPECT_EQ(s(product->asString()), "SOAP1");
+
+    // a service and a code of no product: named, the cell stays empty
+    newline(w->wgrid);
+    ASSERT_EQ(l->recordCount(), 3) << said();
+    for (const char *code : {"SVC1", "NOPE1"}) {
+        messages.clear();
+        ASSERT_TRUE(line(w, "productid", Q(code)));
+        EXPECT_EQ(s(product->asString()), "") << code;
+        EXPECT_TRUE(messages.join(u'|').contains(Q(code))) << said();
+        EXPECT_TRUE(messages.join(u'|').contains(
+            getstr(Q(code == std::string("SVC1") ? "str_servicecantpurchased" : "str_productnotfound"))))
+            << said();
+    }
+    // the empty line goes as the cursor leaves the grid
+    activate(w);
+    w->wsupplierid->setFocus();
+    QApplication::processEvents();
+    EXPECT_EQ(l->recordCount(), 3);
+    EXPECT_FALSE(l->editing());
+
+    // the first line taken up again: its own product typed again asks
+    // nothing, the other soap on the second line is asked about
+    ASSERT_TRUE(clickcell(w->wgrid, 0));
+    messages.clear();
+    ASSERT_TRUE(line(w, "productid", Q("SOAP1")));
+    EXPECT_EQ(said(), "");
+    ASSERT_TRUE(line(w, "productid", Q("SOAP2")));
+    answer = QMessageBox::No;
+    ASSERT_TRUE(line(w, "productid", Q("SOAP1")));
+    EXPECT_EQ(said(), s(getstr(Q("str_duplicateid"))));
+    EXPECT_EQ(s(product->asString()), "SOAP2") << "No leaves the line's product";
+    answer = QMessageBox::Yes;
+    ASSERT_TRUE(line(w, "productid", Q("SOAP1")));
+    ASSERT_TRUE(line(w, "purchaseqty", Q("2")));
+    EXPECT_EQ(s(product->asString()), "SOAP1");
+
+    // bad numbers: what the column holds after each, and what is said
+    const std::string nonumber = s(getstr(Q("str_invalidnumber")));
+    const struct {
+        const char *field, *typed, *holds;
+        std::string told;
+    } bad[] = {
+        {"purchaseqty", "abc", "2", ""},
+        {"purchaseqty", "-3", "3", ""}, // the minus is not taken: never below 0
+        {"purchaseqty", "", "", ""},
+        {"purchaseqty", "99999999999999999999", "", nonumber},
+        {"purchaseqty", "2", "2", ""},
+        {"price", "abc", "100", ""},
+        {"price", "", "", ""},
+        {"price", "99999999999999999999", "", nonumber},
+        {"price", "-5", "-5", ""},
+        {"price", "100", "100", ""},
+    };
+    for (const auto &b : bad) {
+        messages.clear();
+        ASSERT_TRUE(line(w, b.field, Q(b.typed)));
+        EXPECT_EQ(s(l->fieldByName(Q(b.field))->asString()), b.holds) << b.field << " typed " << b.typed;
+        EXPECT_EQ(said(), b.told) << b.field << " typed " << b.typed;
+    }
+}
+
+// The extra taxes and the reward goods. Two lines of bath soap, 2 at 100
+// less 10 % (a base of 180) and 3 at 100 (300), make one base of 5 soaps
+// and 480; the extra tax of 10 % on it is 48. A third soap at 100 makes it
+// 6, 580 and 58; that line deleted, 5, 480 and 48 again. The reward page: a
+// hand soap at its cost of 32,000 with serial RS-1, 11 % tax 3,520; a
+// second line started by Down takes serial RS-2 alone and is one more hand
+// soap at 32,000. A reward of bath soap priced 0 has no value and is not
+// kept: the save says so, and goes through once it is deleted. Saved: the
+// extra tax, the two rewards, the goods' lots at 90 (100 less 10 %) and
+// 100, the rewards' at 32,000 under their serials; the payable is the
+// goods' 480 and 11 % tax, the extra tax and the rewards' tax: 7,620.8.
+TEST_F(PurchaseLineAmountsWalk, TheExtraTaxFollowsItsGoodsAndASerialAloneRepeatsTheRewardBefore)
+{
+    tfrmpurchasefo *w = asclerk();
+    ASSERT_NE(w, nullptr);
+    kit::DataSet *l = w->module().sqlpurchasedetail;
+    kit::DataSet *x = w->module().sqlextratax;
+    kit::DataSet *r = w->module().sqlRewardDetail;
+    ASSERT_NO_FATAL_FAILURE(header(w));
+    ASSERT_TRUE(line(w, "productid", Q("SOAP1")));
+    ASSERT_TRUE(line(w, "purchaseqty", Q("2")));
+    ASSERT_TRUE(line(w, "percentdisc", Q("10")));
+    newline(w->wgrid);
+    ASSERT_TRUE(line(w, "productid", Q("SOAP1"))) << said();
+    ASSERT_TRUE(line(w, "purchaseqty", Q("3")));
+    ASSERT_NO_FATAL_FAILURE(page(w, Qt::Key_4, w->wgridtax));
+    EXPECT_EQ(l->recordCount(), 2) << "the line is posted as the cursor leaves the grid";
+    ASSERT_NO_FATAL_FAILURE(pickextra(w, "SOAP1"));
+    const std::initializer_list<const char *> extra = {"productid", "productname", "purchaseqty", "unit",
+                                                        "grossamount", "taxid", "purchasetax"};
+    EXPECT_EQ(row(x, extra), "SOAP1|Bath soap|5|PCS|480|0|0");
+    ASSERT_TRUE(typecell(w->wgridtax, x->currentDisplayRow(), "taxid", Q("5")));
+    EXPECT_EQ(row(x, extra), "SOAP1|Bath soap|5|PCS|480|5|48");
+
+    // one more soap: the extra tax follows
+    ASSERT_NO_FATAL_FAILURE(page(w, Qt::Key_1, w->wgrid));
+    EXPECT_EQ(x->recordCount(), 1) << "the extra tax is posted as the cursor leaves its grid";
+    newline(w->wgrid);
+    ASSERT_TRUE(line(w, "productid", Q("SOAP1"))) << said();
+    ASSERT_NO_FATAL_FAILURE(page(w, Qt::Key_4, w->wgridtax));
+    ASSERT_EQ(l->recordCount(), 3);
+    EXPECT_EQ(row(x, extra), "SOAP1|Bath soap|6|PCS|580|5|58");
+    // and it deleted: back to five soaps
+    ASSERT_NO_FATAL_FAILURE(page(w, Qt::Key_1, w->wgrid));
+    ASSERT_TRUE(clickcell(w->wgrid, 2));
+    QTest::keyClick(w->wgrid, Qt::Key_Delete, Qt::ControlModifier);
+    QApplication::processEvents();
+    ASSERT_EQ(l->recordCount(), 2) << said();
+    ASSERT_NO_FATAL_FAILURE(page(w, Qt::Key_4, w->wgridtax));
+    EXPECT_EQ(row(x, extra), "SOAP1|Bath soap|5|PCS|480|5|48");
+
+    // the reward goods
+    ASSERT_NO_FATAL_FAILURE(page(w, Qt::Key_2, w->wgridreward));
+    if (r->recordCount() == 0 && !r->editing())
+        firstline(w->wgridreward);
+    const std::initializer_list<const char *> reward = {"productid", "productname", "snproduct", "unit", "purchaseqty",
+                                                         "price", "grossamount", "taxid", "purchasetax", "netamount"};
+    ASSERT_TRUE(typecell(w->wgridreward, r->currentDisplayRow(), "productid", Q("SOAP2"))) << said();
+    ASSERT_TRUE(typecell(w->wgridreward, r->currentDisplayRow(), "snproduct", Q("RS-1")));
+    EXPECT_EQ(row(r, reward), "SOAP2|Hand soap|RS-1|PCS|1|32000|32000|1|3520|35520");
+    activate(w->wgridreward);
+    QTest::keyClick(w->wgridreward, Qt::Key_Down);
+    QApplication::processEvents();
+    ASSERT_EQ(r->recordCount(), 1) << said();
+    ASSERT_TRUE(r->editing());
+    ASSERT_TRUE(typecell(w->wgridreward, r->currentDisplayRow(), "snproduct", Q("RS-2")));
+    EXPECT_EQ(row(r, reward), "SOAP2|Hand soap|RS-2|PCS|1|32000|32000|1|3520|35520");
+    activate(w->wgridreward);
+    QTest::keyClick(w->wgridreward, Qt::Key_Down);
+    QApplication::processEvents();
+    ASSERT_EQ(r->recordCount(), 2) << said();
+    // a reward of no value stays open; the save says why, and the line
+    // deleted it goes through
+    ASSERT_TRUE(typecell(w->wgridreward, r->currentDisplayRow(), "productid", Q("SOAP1"))) << said();
+    ASSERT_TRUE(typecell(w->wgridreward, r->currentDisplayRow(), "price", Q("0")));
+    EXPECT_EQ(row(r, {"productid", "grossamount"}), "SOAP1|0");
+    ASSERT_NO_FATAL_FAILURE(page(w, Qt::Key_1, w->wgrid));
+    EXPECT_EQ(r->recordCount(), 2);
+    EXPECT_TRUE(r->editing());
+    messages.clear();
+    barkey(w, Qt::Key_F3);
+    EXPECT_TRUE(w->module().sqlpurchase->editing());
+    EXPECT_EQ(said(), s(getstr(Q("str_gross")) + u' ' + getstr(Q("str_notblank"))));
+    ASSERT_NO_FATAL_FAILURE(page(w, Qt::Key_2, w->wgridreward));
+    ASSERT_TRUE(clickcell(w->wgridreward, 2));
+    QTest::keyClick(w->wgridreward, Qt::Key_Delete, Qt::ControlModifier);
+    QApplication::processEvents();
+    EXPECT_FALSE(r->editing());
+    ASSERT_NO_FATAL_FAILURE(save(w));
+    EXPECT_EQ(saved(w, "purchaseextratax", "productid,0e0+purchaseqty,unit,0e0+grossamount,taxid,0e0+purchasetax"),
+              "SOAP1|5|PCS|480|5|48");
+    EXPECT_EQ(saved(w, "purchaserewarddetail",
+                    "productid,snproduct,unit,0e0+purchaseqty,0e0+price,0e0+grossamount,taxid,0e0+purchasetax,"
+                    "0e0+netamount"),
+              "SOAP2|RS-1|PCS|1|32000|32000|1|3520|35520 SOAP2|RS-2|PCS|1|32000|32000|1|3520|35520");
+    EXPECT_EQ(stock(w), "SOAP1 2@90:1 SOAP1 3@100:1 SOAP2 1@32000:11 SOAP2 1@32000:11");
+    const std::string id = s(w->module().sqlpurchase->fieldByName(Q("purchaseid"))->asString());
+    EXPECT_EQ(value("select group_concat(snproduct order by id) from inventory where transtype=11 and transid='" + id +
+                    "'"),
+              "RS-1,RS-2");
+    // goods 480, their tax 52.8, the extra tax 48, the rewards' tax 7,040
+    EXPECT_EQ(journal(w), "13.001:64480:0 21.002:0:7620.8 21.004:7140.8:0 42.003:0:64000");
+    EXPECT_EQ(s(w->wpurchasenet->text()), "7,620.8");
 }
 
 } // namespace
