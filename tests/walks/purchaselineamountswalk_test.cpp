@@ -427,10 +427,11 @@ TEST_F(PurchaseLineAmountsWalk, TheProductCellAsksOnATwinAndRefusesWhatCannotBeB
 // hand soap at its cost of 32,000 with serial RS-1, 11 % tax 3,520; a
 // second line started by Down takes serial RS-2 alone and is one more hand
 // soap at 32,000. A reward of bath soap priced 0 has no value and is not
-// kept: the save says so, and goes through once it is deleted. Saved: the
-// extra tax, the two rewards, the goods' lots at 90 (100 less 10 %) and
-// 100, the rewards' at 32,000 under their serials; the payable is the
-// goods' 480 and 11 % tax, the extra tax and the rewards' tax: 7,620.8.
+// posted: the save says so; priced 0.5 it goes with the save. Saved: the
+// extra tax, the three rewards, the goods' lots at 90 (100 less 10 %) and
+// 100, the rewards' at 32,000 under their serials and at 0.5; the payable
+// is the goods' 480 and 11 % tax, the extra tax and the rewards' tax of
+// 7,040.055: 7,620.855.
 TEST_F(PurchaseLineAmountsWalk, TheExtraTaxFollowsItsGoodsAndASerialAloneRepeatsTheRewardBefore)
 {
     tfrmpurchasefo *w = asclerk();
@@ -503,26 +504,25 @@ TEST_F(PurchaseLineAmountsWalk, TheExtraTaxFollowsItsGoodsAndASerialAloneRepeats
     barkey(w, Qt::Key_F3);
     EXPECT_TRUE(w->module().sqlpurchase->editing());
     EXPECT_EQ(said(), s(getstr(Q("str_gross")) + u' ' + getstr(Q("str_notblank"))));
+    // half a rupiah is a value: the line goes with the save
     ASSERT_NO_FATAL_FAILURE(page(w, Qt::Key_2, w->wgridreward));
-    ASSERT_TRUE(clickcell(w->wgridreward, 2));
-    QTest::keyClick(w->wgridreward, Qt::Key_Delete, Qt::ControlModifier);
-    QApplication::processEvents();
-    EXPECT_FALSE(r->editing());
+    ASSERT_TRUE(typecell(w->wgridreward, 2, "price", Q("0.5")));
     ASSERT_NO_FATAL_FAILURE(save(w));
     EXPECT_EQ(saved(w, "purchaseextratax", "productid,0e0+purchaseqty,unit,0e0+grossamount,taxid,0e0+purchasetax"),
               "SOAP1|5|PCS|480|5|48");
     EXPECT_EQ(saved(w, "purchaserewarddetail",
                     "productid,snproduct,unit,0e0+purchaseqty,0e0+price,0e0+grossamount,taxid,0e0+purchasetax,"
                     "0e0+netamount"),
-              "SOAP2|RS-1|PCS|1|32000|32000|1|3520|35520 SOAP2|RS-2|PCS|1|32000|32000|1|3520|35520");
-    EXPECT_EQ(stock(w), "SOAP1 2@90:1 SOAP1 3@100:1 SOAP2 1@32000:11 SOAP2 1@32000:11");
+              "SOAP2|RS-1|PCS|1|32000|32000|1|3520|35520 SOAP2|RS-2|PCS|1|32000|32000|1|3520|35520 "
+              "SOAP1||PCS|1|0.5|0.5|1|0.055|0.555");
+    EXPECT_EQ(stock(w), "SOAP1 2@90:1 SOAP1 3@100:1 SOAP2 1@32000:11 SOAP2 1@32000:11 SOAP1 1@0.5:11");
     const std::string id = s(w->module().sqlpurchase->fieldByName(Q("purchaseid"))->asString());
     EXPECT_EQ(value("select group_concat(snproduct order by id) from inventory where transtype=11 and transid='" + id +
                     "'"),
-              "RS-1,RS-2");
-    // goods 480, their tax 52.8, the extra tax 48, the rewards' tax 7,040
-    EXPECT_EQ(journal(w), "13.001:64480:0 21.002:0:7620.8 21.004:7140.8:0 42.003:0:64000");
-    EXPECT_EQ(s(w->wpurchasenet->text()), "7,620.8");
+              "RS-1,RS-2,");
+    // goods 480, their tax 52.8, the extra tax 48, the rewards' tax 7,040.055
+    EXPECT_EQ(journal(w), "13.001:64480.5:0 21.002:0:7620.855 21.004:7140.855:0 42.003:0:64000.5");
+    EXPECT_EQ(s(w->wpurchasenet->text()), "7,620.9");
 }
 
 } // namespace
