@@ -927,7 +927,10 @@ void tpurchasedocmodule::rebuildextratax()
             b->post();
         }
     }
-    // the extra taxes entered follow their product's base; none is added here
+    // The extra taxes entered follow their product's base; none is added
+    // here. So they do after a goods line is deleted (the page shown again
+    // makes the bases anew): no tax stays on goods gone from the lines. An
+    // extra tax whose product has no line left is kept as it is.
     kit::SqlQuery *x = sqlextratax;
     if (!x->active() || x->isEmpty())
         return;
@@ -1000,6 +1003,8 @@ tdocentry tpurchasedocmodule::checkrewardproduct(QString &code)
     sqlfindproduct2->setParam(QStringLiteral("pid"), code);
     sqlfindproduct2->open();
     if (sqlfindproduct2->isEmpty()) {
+        // a code of no product is named at once, as on a goods line, not
+        // only once the cell is left
         refuse(QStringLiteral("str_productnotfound"), code);
         return tdocentry::notfound;
     }

@@ -100,7 +100,8 @@ protected:
             return false;
         QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
         QTest::keyClick(editor, Qt::Key_Delete);
-        QTest::keyClick(editor, Qt::Key_Return);
+        // Return in an emptied product cell opens the finder: Tab leaves it
+        QTest::keyClick(editor, qstrcmp(field, "productid") == 0 ? Qt::Key_Tab : Qt::Key_Return);
         QApplication::processEvents();
         return true;
     }
@@ -326,8 +327,9 @@ TEST_F(PurchaseLineAmountsWalk, ALineInDollarsIsPricedFromTheRupiahCostForItsUni
 // Without serials, a product typed that another line holds is asked about:
 // No empties the cell, Yes takes it. The bath soap's barcode is another
 // text: taken unasked, stored as the soap. A service is refused and named,
-// so is a code of no product. A line without its product is dropped as the
-// cursor leaves the grid. The first line taken up again: its own product
+// so is a code of no product, and an emptied product cell, which leaves
+// the line without name, unit, quantity and price. A line without its
+// product is dropped as the cursor leaves the grid. The first line taken up again: its own product
 // typed again asks nothing, the product of another line does, and No
 // leaves the line as it was. Each number column typed with letters, a
 // minus, a number too large and nothing.
@@ -372,6 +374,13 @@ TEST_F(PurchaseLineAmountsWalk, TheProductCellAsksOnATwinAndRefusesWhatCannotBeB
             getstr(Q(code == std::string("SVC1") ? "str_servicecantpurchased" : "str_productnotfound"))))
             << said();
     }
+    // a product typed, then its cell emptied: said, and the line is bare
+    ASSERT_TRUE(line(w, "productid", Q("SOAP2")));
+    EXPECT_EQ(amounts(w), "SOAP2|Hand soap|PCS|1|32000||0|1|3520|32000|35520");
+    messages.clear();
+    ASSERT_TRUE(line(w, "productid", QString()));
+    EXPECT_EQ(said(), s(getstr(Q("str_productnotfound"))));
+    EXPECT_EQ(amounts(w), "|||0|0||0|1|3520|32000|35520");
     // the empty line goes as the cursor leaves the grid
     activate(w);
     w->wsupplierid->setFocus();
