@@ -80,23 +80,22 @@ protected:
             typetab(w, w->wpurchaserid, "E001");
         newline(w->wgrid);
     }
-    // `text` typed into `field` of the line being typed; an empty text
-    // empties the cell as a person does: all of it selected and deleted.
-    static bool line(tfrmpurchasefo *w, const char *field, const QString &text)
+    // `text` typed into `field` of the row being typed in `grid`; an empty
+    // text empties the cell as a person does: all of it selected and deleted.
+    static bool typein(kit::DbGrid *grid, kit::DataSet *rows, const char *field, const QString &text)
     {
-        kit::DataSet *l = w->module().sqlpurchasedetail;
         if (!text.isEmpty())
-            return typecell(w->wgrid, l->currentDisplayRow(), field, text);
+            return typecell(grid, rows->currentDisplayRow(), field, text);
         int column = -1;
-        for (int c = 0; c < w->wgrid->columnCountDefined(); ++c)
-            if (w->wgrid->column(c).field == QLatin1String(field))
+        for (int c = 0; c < grid->columnCountDefined(); ++c)
+            if (grid->column(c).field == QLatin1String(field))
                 column = c;
-        if (!clickcell(w->wgrid, l->currentDisplayRow(), column))
+        if (!clickcell(grid, rows->currentDisplayRow(), column))
             return false;
-        QTest::keyClick(w->wgrid, Qt::Key_F2);
+        QTest::keyClick(grid, Qt::Key_F2);
         QApplication::processEvents();
         QWidget *editor = QApplication::focusWidget();
-        if (!editor || editor == w->wgrid)
+        if (!editor || editor == grid)
             return false;
         QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
         QTest::keyClick(editor, Qt::Key_Delete);
@@ -104,6 +103,25 @@ protected:
         QTest::keyClick(editor, qstrcmp(field, "productid") == 0 ? Qt::Key_Tab : Qt::Key_Return);
         QApplication::processEvents();
         return true;
+    }
+    static bool line(tfrmpurchasefo *w, const char *field, const QString &text)
+    {
+        return typein(w->wgrid, w->module().sqlpurchasedetail, field, text);
+    }
+    // Each bad number typed into its column of the row being typed: what
+    // the column holds after it, and what is said.
+    struct tbadnumber {
+        const char *field, *typed, *holds;
+        std::string told;
+    };
+    void badnumbers(kit::DbGrid *grid, kit::DataSet *rows, std::initializer_list<tbadnumber> cases)
+    {
+        for (const tbadnumber &b : cases) {
+            messages.clear();
+            ASSERT_TRUE(typein(grid, rows, b.field, Q(b.typed)));
+            EXPECT_EQ(s(rows->fieldByName(Q(b.field))->asString()), b.holds) << b.field << " typed " << b.typed;
+            EXPECT_EQ(said(), b.told) << b.field << " typed " << b.typed;
+        }
     }
     // The line being typed: product|name|unit|qty|price|discount text|
     // discount|tax id|tax|gross|net, numbers to four places.
@@ -406,27 +424,19 @@ TEST_F(PurchaseLineAmountsWalk, TheProductCellAsksOnATwinAndRefusesWhatCannotBeB
 
     // bad numbers: what the column holds after each, and what is said
     const std::string nonumber = s(getstr(Q("str_invalidnumber")));
-    const struct {
-        const char *field, *typed, *holds;
-        std::string told;
-    } bad[] = {
-        {"purchaseqty", "abc", "2", ""},
-        {"purchaseqty", "-3", "3", ""}, // the minus is not taken: never below 0
-        {"purchaseqty", "", "", ""},
-        {"purchaseqty", "99999999999999999999", "", nonumber},
-        {"purchaseqty", "2", "2", ""},
-        {"price", "abc", "100", ""},
-        {"price", "", "", ""},
-        {"price", "99999999999999999999", "", nonumber},
-        {"price", "-5", "-5", ""},
-        {"price", "100", "100", ""},
-    };
-    for (const auto &b : bad) {
-        messages.clear();
-        ASSERT_TRUE(line(w, b.field, Q(b.typed)));
-        EXPECT_EQ(s(l->fieldByName(Q(b.field))->asString()), b.holds) << b.field << " typed " << b.typed;
-        EXPECT_EQ(said(), b.told) << b.field << " typed " << b.typed;
-    }
+    badnumbers(w->wgrid, l,
+               {
+                   {"purchaseqty", "abc", "2", ""},
+                   {"purchaseqty", "-3", "3", ""}, // the minus is not taken: never below 0
+                   {"purchaseqty", "", "", ""},
+                   {"purchaseqty", "99999999999999999999", "", nonumber},
+                   {"purchaseqty", "2", "2", ""},
+                   {"price", "abc", "100", ""},
+                   {"price", "", "", ""},
+                   {"price", "99999999999999999999", "", nonumber},
+                   {"price", "-5", "-5", ""},
+                   {"price", "100", "100", ""},
+               });
 }
 
 // The extra taxes and the reward goods. Two lines of bath soap, 2 at 100
@@ -435,12 +445,13 @@ TEST_F(PurchaseLineAmountsWalk, TheProductCellAsksOnATwinAndRefusesWhatCannotBeB
 // 6, 580 and 58; that line deleted, 5, 480 and 48 again. The reward page: a
 // hand soap at its cost of 32,000 with serial RS-1, 11 % tax 3,520; a
 // second line started by Down takes serial RS-2 alone and is one more hand
-// soap at 32,000. A reward of bath soap priced 0 has no value and is not
-// posted: the save says so; priced 0.5 it goes with the save. Saved: the
-// extra tax, the three rewards, the goods' lots at 90 (100 less 10 %) and
-// 100, the rewards' at 32,000 under their serials and at 0.5; the payable
-// is the goods' 480 and 11 % tax, the extra tax and the rewards' tax of
-// 7,040.055: 7,620.855.
+// soap at 32,000. A reward of bath soap: its quantity and price refuse
+// letters, a minus, 0 and a number too large; priced 0 it has no value and
+// is not posted, and the save says so; priced 0.5 it goes with the save.
+// Saved: the extra tax, the three rewards, the goods' lots at 90 (100 less
+// 10 %) and 100, the rewards' at 32,000 under their serials and at 0.5;
+// the payable is the goods' 480 and 11 % tax, the extra tax and the
+// rewards' tax of 7,040.055: 7,620.855.
 TEST_F(PurchaseLineAmountsWalk, TheExtraTaxFollowsItsGoodsAndASerialAloneRepeatsTheRewardBefore)
 {
     tfrmpurchasefo *w = asclerk();
@@ -501,9 +512,20 @@ TEST_F(PurchaseLineAmountsWalk, TheExtraTaxFollowsItsGoodsAndASerialAloneRepeats
     QTest::keyClick(w->wgridreward, Qt::Key_Down);
     QApplication::processEvents();
     ASSERT_EQ(r->recordCount(), 2) << said();
-    // a reward of no value stays open; the save says why, and the line
-    // deleted it goes through
+    // a bath soap on the third reward line: bad numbers in its quantity
+    // and price first
     ASSERT_TRUE(typecell(w->wgridreward, r->currentDisplayRow(), "productid", Q("SOAP1"))) << said();
+    const std::string nonumber = s(getstr(Q("str_invalidnumber")));
+    badnumbers(w->wgridreward, r,
+               {
+                   {"purchaseqty", "abc", "1", ""},
+                   {"purchaseqty", "-2", "2", ""}, // the minus is not taken
+                   {"purchaseqty", "0", "1", s(getstr(Q("str_notzero")))},
+                   {"purchaseqty", "99999999999999999999", "1", nonumber},
+                   {"price", "abc", "100", ""},
+                   {"price", "99999999999999999999", "100", nonumber},
+               });
+    // priced 0 it has no value and stays open; the save says why
     ASSERT_TRUE(typecell(w->wgridreward, r->currentDisplayRow(), "price", Q("0")));
     EXPECT_EQ(row(r, {"productid", "grossamount"}), "SOAP1|0");
     ASSERT_NO_FATAL_FAILURE(page(w, Qt::Key_1, w->wgrid));
