@@ -508,6 +508,7 @@ TEST_F(PurchaseLineAmountsWalk, TheExtraTaxFollowsItsGoodsAndASerialAloneRepeats
     ASSERT_TRUE(r->editing());
     ASSERT_TRUE(typecell(w->wgridreward, r->currentDisplayRow(), "snproduct", Q("RS-2")));
     EXPECT_EQ(row(r, reward), "SOAP2|Hand soap|RS-2|PCS|1|32000|32000|1|3520|35520");
+    shot("walk-purchase-rewardserials");
     activate(w->wgridreward);
     QTest::keyClick(w->wgridreward, Qt::Key_Down);
     QApplication::processEvents();
