@@ -93,10 +93,11 @@ const std::vector<tdoclinecolumn> linecolumns = [] {
 // The columns of the other grids: field, kind letter, title key.
 using tcolumn = const char *const[3];
 const tcolumn rewardcolumns[] = {
-    {"departement", "L", "str_departement"}, {"productid", "B", "str_id"}, {"productname", "T", "str_name"},
-    {"purchaseqty", "R", "str_quantity"},    {"unit", "L", "str_unit"},    {"price", "R", "str_price"},
-    {"grossamount", "R", "str_gross"},       {"taxid", "L", "str_tax"},    {"purchasetax", "R", "str_tax"},
-    {"netamount", "R", "str_net"},
+    {"departement", "L", "str_departement"}, {"productid", "B", "str_id"},          {"productname", "T", "str_name"},
+    {"snproduct", "T", "str_serialnumber"},  {"expireddate", "D", "str_expireddate"},
+    {"purchaseqty", "R", "str_quantity"},    {"unit", "L", "str_unit"},             {"price", "R", "str_price"},
+    {"grossamount", "R", "str_gross"},       {"taxid", "L", "str_tax"},             {"purchasetax", "R", "str_tax"},
+    {"netamount", "R", "str_net"},           {"memo", "T", "str_memo"},
 };
 // the extra tax's product is one of the goods lines' (their bases); its
 // quantity, unit and base follow from them
@@ -235,6 +236,11 @@ void tfrmpurchasefo::build()
     wgrid->horizontalHeader()->setStretchLastSection(true);
     tstatfile1->keep(wgrid);
     wgridreward = makegrid("wgridreward", module_->sqlRewardDetail, rewardcolumns, std::size(rewardcolumns));
+    // a reward's serial and expiry only where the company keeps serials
+    for (int c = 0; c < wgridreward->columnCountDefined(); ++c)
+        if (const QString f = wgridreward->column(c).field;
+            f == QLatin1String("snproduct") || f == QLatin1String("expireddate"))
+            wgridreward->setColumnHidden(c, !module_->context().usesnproduct);
     wgridtax = makegrid("wgridtax", module_->sqlextratax, taxcolumns, std::size(taxcolumns));
     wgridexpenses = makegrid("wgridexpenses", module_->sqlexpensesdetail, expensecolumns, std::size(expensecolumns));
     wgridpayments = makegrid("wgridpayments", module_->sqlpaymentdetail, paymentcolumns, std::size(paymentcolumns));
@@ -243,6 +249,14 @@ void tfrmpurchasefo::build()
     connect(f11, &QShortcut::activated, this, [this] { fillremainder(); });
     for (kit::DbGrid *g : {wgridreward, wgridtax, wgridexpenses, wgridpayments})
         bindrows(g); // their rows started and removed by the keys, as the lines'
+    // A reward line the keys or the save cannot post says why (no product,
+    // no value) and stays as typed: a save is not refused unsaid.
+    wgridreward->postrow = [this] {
+        kit::DataSet *r = module_->sqlRewardDetail;
+        if (!module_->postreward() && !module_->result().ok())
+            message(messagetext());
+        return !r->editing();
+    };
     // the lines, reward goods, expenses, extra taxes, the terms (a return
     // has its invoice's in the header) and the payments: Ctrl+1 .. Ctrl+6
     for (kit::DbGrid *g : {wgrid, wgridreward, wgridexpenses, wgridtax})
@@ -638,6 +652,10 @@ void tfrmpurchasefo::makereadonly(bool readonly)
                                                   f == QLatin1String("unit") || f == QLatin1String("grossamount"))) ||
                                (g == wgridreward && (f == QLatin1String("grossamount") ||
                                                      f == QLatin1String("netamount"))) ||
+                               // a reward sent back goes out under a serial and
+                               // its expiry from the stock, chosen by the window
+                               (g == wgridreward && returning &&
+                                (f == QLatin1String("snproduct") || f == QLatin1String("expireddate"))) ||
                                held(g, f);
             g->gridmodel().setColumnReadOnly(c, fixed);
         }
@@ -934,6 +952,32 @@ void tfrmpurchasefo::bindlines()
                     showpaymentref(*paymentref);
             };
     };
+    // Leaving a grid of lines for another part of the window settles the
+    // line being entered: posted when it holds its product and a quantity
+    // above 0 (a line its own rules still refuse stays open), else
+    // dropped. A message, a dialog or a drop-down list on top of the window
+    // leaves the line as it is.
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget *old, QWidget *now) {
+        if (!now || !isAncestorOf(now) || now->window() != window())
+            return;
+        const auto inside = [](QWidget *w, QWidget *area) { return w && (w == area || area->isAncestorOf(w)); };
+        const std::pair<kit::DbGrid *, kit::DataSet *> grids[] = {{wgrid, module_->sqlpurchasedetail},
+                                                                  {wgridreward, module_->sqlRewardDetail},
+                                                                  {wgridtax, module_->sqlextratax}};
+        for (const auto &[grid, rows] : grids) {
+            if (!grid || !inside(old, grid) || inside(now, grid) || !rows->active() || !rows->editing())
+                continue;
+            kit::Field *qty = rows->findField(L(module_->qtycolumn()));
+            if (text(rows, "productid").isEmpty() || !qty || !(qty->asFloat() > 0)) {
+                rows->cancel();
+                continue;
+            }
+            try {
+                rows->post();
+            } catch (const kit::SilentAbort &) {
+            }
+        }
+    });
     paymentref = new tpurchasepaymentreffo(this);
     paymentref->setObjectName(QStringLiteral("paymentref"));
     paymentref->hide();
@@ -975,6 +1019,13 @@ void tfrmpurchasefo::bindrewards(kit::DataSet &ds)
         f->ondataentered = [this](kit::Field &fl) {
             if (module_->enterrewardunit(fl.asString()) == tdocentry::refused)
                 message(messagetext());
+        };
+    // a serial typed on a reward line without a product is one more of
+    // the reward before
+    if (kit::Field *f = on("snproduct"))
+        f->ondataentered = [this](kit::Field &) {
+            if (module_->continuelastreward())
+                showtotals();
         };
     if (kit::Field *f = on(module_->qtycolumn()))
         f->onsetvalue = [this](kit::Field &, QVariant &v, bool &) {

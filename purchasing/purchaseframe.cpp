@@ -277,7 +277,9 @@ void tpurchaseframefo::bindproduct(kit::DataSet &ds, const std::function<void()>
             accept = false;
             break;
         case tdocentry::duplicate:
+            // No to the twin: the code refused and gone, nothing looked up
             v = QString();
+            accept = false;
             break;
         default:
             v = code;

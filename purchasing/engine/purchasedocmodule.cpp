@@ -161,6 +161,22 @@ tpurchasedocmodule::tpurchasedocmodule(const tdocmode &mode, const tpurchasekind
                      str(&ds, "unit"),        str(&ds, "percentdisc"), num(&ds, "price"),
                      num(&ds, "valuedisc"),   num(&ds, tax_),          integer(&ds, "taxid")};
     };
+    // a new extra tax: one of no product yet, on a base of 0, under the tax
+    // of nothing until one is chosen; both numbers are the document's own
+    sqlextratax->AfterInsert = [this](kit::DataSet &ds) {
+        setfield(&ds, "purchaseid", str(sqlpurchase, "purchaseid"));
+        setfield(&ds, "purchaseidref", str(sqlpurchase, "purchaseid"));
+        setfield(&ds, qty_, 1.0);
+        setfield(&ds, "grossamount", 0.0);
+        setfield(&ds, "taxid", 0);
+        setfield(&ds, tax_, 0.0);
+    };
+    sqlRewardDetail->AfterPost = [this](kit::DataSet &ds) {
+        if (stamping_)
+            return;
+        lastreward_ = {QString(), str(&ds, "productid"), str(&ds, "productname"), str(&ds, "unit"), QString(),
+                       num(&ds, "price"), 0, num(&ds, tax_), integer(&ds, "taxid")};
+    };
     sqlpaymentdetail->AfterInsert = [this](kit::DataSet &ds) {
         setfield(&ds, "purchaseid", str(sqlpurchase, "purchaseid"));
         setfield(&ds, "purchaseidref", str(sqlpurchase, pkind_.isreturn ? "purchaseidref" : "purchaseid"));
@@ -840,17 +856,35 @@ bool tpurchasedocmodule::continuelastline()
 
 bool tpurchasedocmodule::postreward()
 {
+    clearresult();
     kit::DataSet *d = sqlRewardDetail;
     if (!d->editing())
         return true;
+    // named as a field left empty: the column's title, "may not be blank"
     if (str(d, "productid").isEmpty())
-        return false;
-    if (!(num(d, "grossamount") > 0)) {
-        refuse(QStringLiteral("str_notblank"), QStringLiteral("grossamount"));
-        return false;
-    }
+        return refuse(QStringList{QStringLiteral("str_productid"), QStringLiteral("str_notblank")});
+    if (!(num(d, "grossamount") > 0))
+        return refuse(QStringList{QStringLiteral("str_gross"), QStringLiteral("str_notblank")});
     d->post();
     emit totalschanged();
+    return true;
+}
+
+bool tpurchasedocmodule::continuelastreward()
+{
+    kit::DataSet *r = sqlRewardDetail;
+    if (!r->editing() || !str(r, "productid").isEmpty() || lastreward_.productid.isEmpty() ||
+        str(r, "snproduct").isEmpty())
+        return false;
+    const tlastline &l = lastreward_;
+    setfield(r, "productid", l.productid);
+    setfield(r, "productname", l.productname);
+    setfield(r, "price", l.price);
+    // As on a goods line continued so: without its unit and tax the reward
+    // would come into stock at no unit, and its gross of 0 would never post.
+    setfield(r, "unit", l.unit);
+    setfield(r, "taxid", l.taxid);
+    calcreward();
     return true;
 }
 
@@ -893,7 +927,10 @@ void tpurchasedocmodule::rebuildextratax()
             b->post();
         }
     }
-    // the extra taxes entered follow their product's base; none is added here
+    // The extra taxes entered follow their product's base; none is added
+    // here. So they do after a goods line is deleted (the page shown again
+    // makes the bases anew): no tax stays on goods gone from the lines. An
+    // extra tax whose product has no line left is kept as it is.
     kit::SqlQuery *x = sqlextratax;
     if (!x->active() || x->isEmpty())
         return;
@@ -966,6 +1003,8 @@ tdocentry tpurchasedocmodule::checkrewardproduct(QString &code)
     sqlfindproduct2->setParam(QStringLiteral("pid"), code);
     sqlfindproduct2->open();
     if (sqlfindproduct2->isEmpty()) {
+        // a code of no product is named at once, as on a goods line, not
+        // only once the cell is left
         refuse(QStringLiteral("str_productnotfound"), code);
         return tdocentry::notfound;
     }

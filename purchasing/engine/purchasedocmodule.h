@@ -137,8 +137,15 @@ public:
     // no line was posted yet or the serial number is empty.
     bool continuelastline();
 
-    // Reward goods: a line priced 0 has nothing to post ("str_notblank").
+    // Reward goods: a line without its product or priced 0 has nothing to
+    // post ("str_notblank" of the column).
     bool postreward();
+    // A serial number entered on a reward line without a product: the line
+    // becomes one more of the reward line posted last, at its product,
+    // price, unit and tax, its amounts worked out for its own quantity.
+    // False when the line already has its product, no reward line was
+    // posted yet or the serial number is empty.
+    bool continuelastreward();
     // The extra-tax bases (sqlextrataxdata): one row per product of the
     // goods lines, its quantity and gross less discount summed; the extra
     // taxes entered take their product's base again (none is added).
@@ -410,6 +417,7 @@ private:
         int taxid = 0;
     };
     tlastline lastline_;
+    tlastline lastreward_; // the reward line posted last
 
     const tpurchasekind &pkind_;
     std::unique_ptr<tsaverun> run_;

@@ -297,6 +297,9 @@ QStringList tpurchaseheadermodule::otherproducts() const
     kit::Field *f = d->active() ? d->findField(QStringLiteral("productid")) : nullptr;
     if (!f)
         return out;
+    // The line being typed is left out: its own product typed again is no
+    // change of its cell and asks nothing, and another product typed over
+    // it is measured against the other lines only.
     const int current = d->currentDisplayRow();
     for (int r = 0; r < d->displayRowCount(); ++r)
         if (r != current) {
