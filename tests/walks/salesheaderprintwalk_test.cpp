@@ -9,8 +9,12 @@
 #include "kit/db/field.h"
 #include "kit/db/sqlquery.h"
 #include "kit/widgets/dbeditors.h"
+#include "kit/widgets/dbgrid.h"
+#include "reporting/engine/kelvoreport.h"
+#include "reporting/rules/kelvoevaluator.h"
 #include "reporting/engine/universalprinter.h"
 #include "sales/frmsalestrans.h"
+#include "sales/salesprint.h"
 #include "support/keptprinter.h"
 #include "support/userlogin.h"
 #include "tests/walks/approvalsteps.h"
@@ -26,6 +30,8 @@ namespace {
 
 std::string s(const QString &q) { return q.toStdString(); }
 QString Q(const char *t) { return QString::fromLatin1(t); }
+// What a box shows read as a number, without its grouping.
+double shown(QLineEdit *box) { return box->text().remove(u',').toDouble(); }
 
 // One kind of sales document: its menu entry, its header table and the
 // prefix of its rights.
@@ -232,6 +238,72 @@ TEST_F(SalesHeaderPrintWalk, TheTaxInvoiceDrawsItsNumberOnceAndIsPrintedAgainOnl
     EXPECT_EQ(newestrequest(), "053017|" + id + "|1");
     EXPECT_EQ(drawn(), counter + 1);
     EXPECT_EQ(head(invoice, id, "taxprintid,taxprinted"), number + "|1");
+}
+
+// What the printed invoice reads of the payments and points: a payment of
+// 50,000 with a 3% cash discount and a 2% charge is 48,500 received after
+// 1,500 off and 1,000 on; the customer had 12 points before, none given by
+// this invoice. The tax invoice shows the payments as their rows hold them.
+TEST_F(SalesHeaderPrintWalk, ThePrintedInvoiceReadsThePaymentsDiscountChargeAndPointsShown)
+{
+    exec("insert into salespoint (transdate,salesid,salesidref,customer,qtyin,qtyout) values "
+         "(now() - interval 2 day,'OLD-1','OLD-1','C0002',15,0),(now() - interval 1 day,'OLD-2','OLD-2','C0002',0,3)");
+    start();
+    ASSERT_TRUE(clerklogin({{Q("053018"), yes}})) << s(messages.join(u'\n'));
+    tfrmsalestransfo *w = window(invoice);
+    ASSERT_NE(w, nullptr);
+    barkey(w, Qt::Key_F1);
+    typetab(w, w->wdivision, "HO");
+    typetab(w, w->wcustomerid, "C0002");
+    const std::string id = s(w->module().sqlsales->fieldByName(Q("salesid"))->asString());
+    newline(w->wgrid);
+    kit::SqlQuery *l = w->module().sqlsalesdetail;
+    ASSERT_TRUE(typecell(w->wgrid, l->currentDisplayRow(), "productid", Q("P0001")));
+    ASSERT_TRUE(typecell(w->wgrid, l->currentDisplayRow(), "salesqty", Q("2")));
+    // the payments page: one cash payment, its discount and charge typed
+    key(w, Qt::Key_6, Qt::ControlModifier);
+    QApplication::processEvents();
+    kit::DbGrid *g = w->wgridpayments;
+    activate(g);
+    g->setFocus();
+    QApplication::processEvents();
+    for (const auto &[field, text] : {std::pair{"paymenttype", "1"}, {"debit", "50000"}, {"discountpercent", "3"},
+                                      {"expensepercent", "2"}})
+        ASSERT_TRUE(typecell(g, 0, field, Q(text))) << field;
+    key(w, Qt::Key_1, Qt::ControlModifier);
+    QApplication::processEvents();
+    answer = QMessageBox::Yes;
+    messages.clear();
+    barkey(w, Qt::Key_F3);
+    ASSERT_TRUE(w->lastsaveok()) << s(messages.join(u'\n'));
+    ASSERT_EQ(value("select concat_ws('|',round(debit),round(discountvalue),round(expensevalue)) from "
+                    "salespayments where salesid='" + id + "'"),
+              "50000|1500|1000");
+    EXPECT_EQ(shown(w->wrealpayment), 49500);
+    EXPECT_EQ(shown(w->wamtpointbefore), 12);
+
+    answer = QMessageBox::Yes; // the tax invoice too
+    ASSERT_EQ(print(w, {printaction("Printer"), printaction("Printer")}), 2u) << s(seen.join(u' '));
+    const auto read = [](kelvo::TKelvo *report, const char *variable) {
+        rules::tkelvoevaluator *e = report->evaluator();
+        e->setexpression(Q("v.") + Q(variable));
+        e->evaluate();
+        return e->evalresult().toDouble();
+    };
+    struct tvariable {
+        const char *name;
+        double document, tax; // what each report read; -1: not given
+    };
+    const tvariable variables[] = {
+        {"Payment", 50000, 50000},       {"PaymentDiscount", 1500, -1}, {"PaymentCharge", 1000, -1},
+        {"RealPayment", 49500, 49500},   {"PointBefore", 12, -1},       {"CurrentPoint", 0, -1},
+        {"PointAfter", 12, -1},
+    };
+    for (const tvariable &v : variables) {
+        EXPECT_DOUBLE_EQ(read(w->printer().TKelvo1, v.name), v.document) << v.name;
+        if (v.tax >= 0)
+            EXPECT_DOUBLE_EQ(read(w->printer().TKelvo2, v.name), v.tax) << v.name;
+    }
 }
 
 } // namespace
