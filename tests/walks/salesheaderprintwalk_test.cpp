@@ -240,11 +240,13 @@ TEST_F(SalesHeaderPrintWalk, TheTaxInvoiceDrawsItsNumberOnceAndIsPrintedAgainOnl
     EXPECT_EQ(head(invoice, id, "taxprintid,taxprinted"), number + "|1");
 }
 
-// What the printed invoice reads of the payments and points: a payment of
-// 50,000 with a 3% cash discount and a 2% charge is 48,500 received after
-// 1,500 off and 1,000 on; the customer had 12 points before, none given by
-// this invoice. The tax invoice shows the payments as their rows hold them.
-TEST_F(SalesHeaderPrintWalk, ThePrintedInvoiceReadsThePaymentsDiscountChargeAndPointsShown)
+// What the printed invoice reads of the payments, rewards and points: a
+// payment of 50,000 with a 3% cash discount and a 2% charge is 49,500
+// received after 1,500 off and 1,000 on; a reward line typed on its page
+// counts as the reward goods; the customer had 12 points before, none
+// given by this invoice. The tax invoice shows the payments as their rows
+// hold them and its taxed reward goods.
+TEST_F(SalesHeaderPrintWalk, ThePrintedInvoiceReadsThePaymentsRewardsAndPointsTheWindowShows)
 {
     exec("insert into salespoint (transdate,salesid,salesidref,customer,qtyin,qtyout) values "
          "(now() - interval 2 day,'OLD-1','OLD-1','C0002',15,0),(now() - interval 1 day,'OLD-2','OLD-2','C0002',0,3)");
@@ -270,12 +272,25 @@ TEST_F(SalesHeaderPrintWalk, ThePrintedInvoiceReadsThePaymentsDiscountChargeAndP
     for (const auto &[field, text] : {std::pair{"paymenttype", "1"}, {"debit", "50000"}, {"discountpercent", "3"},
                                       {"expensepercent", "2"}})
         ASSERT_TRUE(typecell(g, 0, field, Q(text))) << field;
+    // the rewards page, its tab clicked: one piece of noodles given
+    for (int page = 0; page < w->ttabwidget1->count(); ++page)
+        if (w->ttabwidget1->widget(page)->isAncestorOf(w->wgridreward))
+            clicktab(w->ttabwidget1, page);
+    ASSERT_TRUE(w->wgridreward->isVisible());
+    firstline(w->wgridreward);
+    kit::DataSet *r = w->module().sqlRewardDetail;
+    ASSERT_TRUE(typecell(w->wgridreward, r->currentDisplayRow(), "productid", Q("P0002")));
+    ASSERT_TRUE(typecell(w->wgridreward, r->currentDisplayRow(), "salesqty", Q("1")));
     key(w, Qt::Key_1, Qt::ControlModifier);
     QApplication::processEvents();
     answer = QMessageBox::Yes;
     messages.clear();
     barkey(w, Qt::Key_F3);
     ASSERT_TRUE(w->lastsaveok()) << s(messages.join(u'\n'));
+    const std::string reward = value("select concat_ws('|',count(*),sum(salesqty),sum(grossamount),sum(salestax),"
+                                     "sum(netamount)) from salesrewarddetail where salesid='" + id + "'");
+    // a bottle of oil at the customer's 35,500, its 11% tax 3,905
+    EXPECT_EQ(reward, "1|1|35500|3905|39405");
     ASSERT_EQ(value("select concat_ws('|',round(debit),round(discountvalue),round(expensevalue)) from "
                     "salespayments where salesid='" + id + "'"),
               "50000|1500|1000");
@@ -297,7 +312,8 @@ TEST_F(SalesHeaderPrintWalk, ThePrintedInvoiceReadsThePaymentsDiscountChargeAndP
     const tvariable variables[] = {
         {"Payment", 50000, 50000},       {"PaymentDiscount", 1500, -1}, {"PaymentCharge", 1000, -1},
         {"RealPayment", 49500, 49500},   {"PointBefore", 12, -1},       {"CurrentPoint", 0, -1},
-        {"PointAfter", 12, -1},
+        {"PointAfter", 12, -1},          {"RewardCount", 1, 1},         {"RewardBrutto", 35500, 35500},
+        {"RewardTax", 3905, 3905},       {"RewardNetto", 39405, 39405},
     };
     for (const tvariable &v : variables) {
         EXPECT_DOUBLE_EQ(read(w->printer().TKelvo1, v.name), v.document) << v.name;
