@@ -70,24 +70,45 @@ protected:
         EXPECT_NE(w, nullptr) << k.menu << " " << s(messages.join(u'\n'));
         return w;
     }
-    // F1, the head office typed, the customer typed, one line of `qty`
-    // bags of rice, F3: the number saved.
-    std::string savedocument(tfrmsalestransfo *w, const char *customer, const char *qty = "2")
+    // F1, the head office typed, the customer typed: the number drawn.
+    std::string begin(tfrmsalestransfo *w, const char *customer)
     {
         barkey(w, Qt::Key_F1);
         EXPECT_TRUE(w->module().sqlsales->editing()) << s(messages.join(u'\n'));
         typetab(w, w->wdivision, "HO");
         typetab(w, w->wcustomerid, customer);
-        const std::string id = s(w->module().sqlsales->fieldByName(Q("salesid"))->asString());
+        return field(w, "salesid");
+    }
+    // A line of `qty` of `product` typed into a new row of the grid.
+    void addline(tfrmsalestransfo *w, const char *product = "P0001", const char *qty = "2")
+    {
         newline(w->wgrid);
         kit::SqlQuery *l = w->module().sqlsalesdetail;
-        EXPECT_TRUE(typecell(w->wgrid, l->currentDisplayRow(), "productid", Q("P0001")));
+        EXPECT_TRUE(typecell(w->wgrid, l->currentDisplayRow(), "productid", Q(product)));
         EXPECT_TRUE(typecell(w->wgrid, l->currentDisplayRow(), "salesqty", Q(qty)));
+    }
+    // F3, the bar's question (where it asks) answered Yes.
+    bool save(tfrmsalestransfo *w)
+    {
         messages.clear();
-        answer = QMessageBox::Yes; // saved, where the bar asks
+        answer = QMessageBox::Yes;
         barkey(w, Qt::Key_F3);
         EXPECT_TRUE(w->lastsaveok()) << s(messages.join(u'\n'));
+        return w->lastsaveok();
+    }
+    // A document of two bags of rice to `customer` saved: its number.
+    std::string savedocument(tfrmsalestransfo *w, const char *customer)
+    {
+        const std::string id = begin(w, customer);
+        addline(w);
+        save(w);
         return id;
+    }
+    // A header column as the window holds it; "-" where the kind has none.
+    static std::string field(tfrmsalestransfo *w, const char *name)
+    {
+        kit::Field *f = w->module().sqlsales->findField(Q(name));
+        return f ? s(f->asString()) : "-";
     }
     // F6, the modal windows to come taken by `steps`; the printer's jobs
     // it sent. The tax invoice's question is answered by `answer`.
@@ -254,14 +275,8 @@ TEST_F(SalesHeaderPrintWalk, ThePrintedInvoiceReadsThePaymentsRewardsAndPointsTh
     ASSERT_TRUE(clerklogin({{Q("053018"), yes}})) << s(messages.join(u'\n'));
     tfrmsalestransfo *w = window(invoice);
     ASSERT_NE(w, nullptr);
-    barkey(w, Qt::Key_F1);
-    typetab(w, w->wdivision, "HO");
-    typetab(w, w->wcustomerid, "C0002");
-    const std::string id = s(w->module().sqlsales->fieldByName(Q("salesid"))->asString());
-    newline(w->wgrid);
-    kit::SqlQuery *l = w->module().sqlsalesdetail;
-    ASSERT_TRUE(typecell(w->wgrid, l->currentDisplayRow(), "productid", Q("P0001")));
-    ASSERT_TRUE(typecell(w->wgrid, l->currentDisplayRow(), "salesqty", Q("2")));
+    const std::string id = begin(w, "C0002");
+    addline(w);
     // the payments page: one cash payment, its discount and charge typed
     key(w, Qt::Key_6, Qt::ControlModifier);
     QApplication::processEvents();
@@ -283,10 +298,7 @@ TEST_F(SalesHeaderPrintWalk, ThePrintedInvoiceReadsThePaymentsRewardsAndPointsTh
     ASSERT_TRUE(typecell(w->wgridreward, r->currentDisplayRow(), "salesqty", Q("1")));
     key(w, Qt::Key_1, Qt::ControlModifier);
     QApplication::processEvents();
-    answer = QMessageBox::Yes;
-    messages.clear();
-    barkey(w, Qt::Key_F3);
-    ASSERT_TRUE(w->lastsaveok()) << s(messages.join(u'\n'));
+    ASSERT_TRUE(save(w));
     const std::string reward = value("select concat_ws('|',count(*),sum(salesqty),sum(grossamount),sum(salestax),"
                                      "sum(netamount)) from salesrewarddetail where salesid='" + id + "'");
     // a bottle of oil at the customer's 35,500, its 11% tax 3,905
@@ -319,6 +331,86 @@ TEST_F(SalesHeaderPrintWalk, ThePrintedInvoiceReadsThePaymentsRewardsAndPointsTh
         EXPECT_DOUBLE_EQ(read(w->printer().TKelvo1, v.name), v.document) << v.name;
         if (v.tax >= 0)
             EXPECT_DOUBLE_EQ(read(w->printer().TKelvo2, v.name), v.tax) << v.name;
+    }
+}
+
+class SalesHeaderWalk : public SalesHeaderPrintWalk {};
+
+// Each kind: "new" draws no number; the division typed draws the kind's
+// next one. The customer typed brings its terms (net days put the sale on
+// terms and open the terms group), its salesman, itself as the bill-to,
+// its ship-to (not in a quote) and whether it takes tax invoices; one
+// without terms or tax leaves the sale on terms as it was and closes the
+// tax-invoice box. The saved header holds the last customer's and what
+// the kind sets on a new document.
+TEST_F(SalesHeaderWalk, TheCustomerTypedBringsItsTermsSalesmanBillToAndShipToAndTheSavedHeaderHoldsThem)
+{
+    start();
+    struct tcase {
+        const tkind *kind;
+        const char *counter;
+        bool billto, shipto;
+        const char *accepted; // accepted, and whether dateaccepted is the document's date
+    };
+    const tcase cases[] = {{&invoice, "salesidno", true, true, "1|1"},
+                           {&order, "salesorderidno", true, true, "0|0"},
+                           {&quote, "salesquoteidno", false, false, "0|0"}};
+    QHash<QString, QString> rights{{Q("010001"), Q("1")}};
+    for (const tcase &c : cases)
+        rights.insert(QString::fromLatin1(c.kind->prefix) + Q("018"), yes);
+    ASSERT_TRUE(clerklogin(rights)) << s(messages.join(u'\n'));
+    for (const tcase &c : cases) {
+        SCOPED_TRACE(c.kind->menu);
+        tfrmsalestransfo *w = window(*c.kind);
+        ASSERT_NE(w, nullptr);
+        const auto counter = [&] {
+            return std::stoll(value(std::string("select ") + c.counter + " from division where id='HO'"));
+        };
+        const long long before = counter();
+        barkey(w, Qt::Key_F1);
+        ASSERT_TRUE(w->module().sqlsales->editing());
+        EXPECT_EQ(field(w, "salesid"), "");
+        EXPECT_EQ(counter(), before);
+        typetab(w, w->wdivision, "HO");
+        EXPECT_EQ(counter(), before + 1);
+        const std::string id = field(w, "salesid");
+        EXPECT_FALSE(id.empty());
+
+        const auto terms = [&] {
+            return field(w, "salestype") + "|" + field(w, "earlydiscdays") + "|" + field(w, "earlydiscvalue") + "|" +
+                   field(w, "duedays") + "|" + (w->wframetop->isEnabled() ? "open" : "closed");
+        };
+        const auto brought = [&] {
+            return field(w, "salesmanid") + "|" + s(w->wsalesmanname->text()) + "|" + field(w, "billto") + "|" +
+                   (c.shipto ? field(w, "shipto") : std::string("-")) + "|" + field(w, "taxprint");
+        };
+        EXPECT_EQ(terms(), "0|0|0|0|closed");
+        // N/30, Rina's customer, taxed
+        typetab(w, w->wcustomerid, "C0003");
+        EXPECT_EQ(terms(), "2|0|0|30|open");
+        EXPECT_EQ(brought(), std::string("S002|Rina Lestari|") + (c.billto ? "C0003" : "-") + "|" +
+                                 (c.shipto ? "Jl. Sudirman 20, Jakarta" : "-") + "|" + (c.billto ? "1" : "-"));
+        EXPECT_EQ(s(w->wtopstring->text()).empty(), false);
+        // no terms, no ship-to, untaxed: the sale stays on terms, no days
+        typetab(w, w->wcustomerid, "C0001");
+        EXPECT_EQ(terms(), "2|0|0|0|open");
+        EXPECT_EQ(brought(), std::string("S001|Andi Wijaya|") + (c.billto ? "C0001" : "-") + "|" +
+                                 (c.shipto ? "Jl. Sudirman 20, Jakarta" : "-") + "|" + (c.billto ? "0" : "-"));
+        // 2% off within 10 days, net 30
+        typetab(w, w->wcustomerid, "C0002");
+        EXPECT_EQ(terms(), "2|10|2|30|open");
+        addline(w);
+        ASSERT_TRUE(save(w));
+        EXPECT_EQ(head(*c.kind, id, "salesidref,customerid,salesmanid,salestype,earlydiscdays,earlydiscvalue,duedays,"
+                                    "printed,shipment,usercreate,useredit"),
+                  id + "|C0002|S001|2|10|2|30|0|1|" + s(clerk) + "|");
+        EXPECT_EQ(head(*c.kind, id, "accepted,ifnull(date(dateaccepted)=salesdate,0)"), c.accepted);
+        if (c.billto)
+            EXPECT_EQ(head(*c.kind, id, "billto,shipto,paidinfull,paidinfullref,taxprint,ifnull(orderid,'-')"),
+                      "C0002|Jl. Pasar Baru 7, Jakarta|0||1|");
+        EXPECT_EQ(counter(), before + 1);
+        w->close();
+        QApplication::processEvents();
     }
 }
 
