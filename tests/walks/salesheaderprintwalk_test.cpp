@@ -414,4 +414,71 @@ TEST_F(SalesHeaderWalk, TheCustomerTypedBringsItsTermsSalesmanBillToAndShipToAnd
     }
 }
 
+// Each kind: a clerk without the right to edit his own saved documents
+// asks a supervisor; refused, the document stays as saved; approved, it
+// opens for editing, and orders and invoices log the edit once with the
+// customer and the total shown (a quote logs none). Without the right to
+// cancel an entry the cancel asks too: refused, the entry goes on.
+TEST_F(SalesHeaderWalk, EditingAndCancellingWithoutTheKindsRightsWaitForASupervisor)
+{
+    start();
+    struct tcase {
+        const tkind *kind;
+        const char *logcode; // none: no edit is logged
+    };
+    const tcase cases[] = {{&invoice, "10"}, {&order, "8"}, {&quote, nullptr}};
+    QHash<QString, QString> rights;
+    for (const tcase &c : cases)
+        for (const char *item : {"003", "007"})
+            rights.insert(QString::fromLatin1(c.kind->prefix) + Q(item), no);
+    ASSERT_TRUE(clerklogin(rights)) << s(messages.join(u'\n'));
+    for (const tcase &c : cases) {
+        SCOPED_TRACE(c.kind->menu);
+        const std::string editright = std::string(c.kind->prefix) + "003",
+                          cancelright = std::string(c.kind->prefix) + "007";
+        tfrmsalestransfo *w = window(*c.kind);
+        ASSERT_NE(w, nullptr);
+        const std::string id = savedocument(w, "C0002");
+        ASSERT_FALSE(id.empty());
+        kit::SqlQuery *h = w->module().sqlsales;
+        const auto logged = [&] {
+            return value("select group_concat(concat_ws('|',userid,fromtransaction,summary)) from logtransactions "
+                         "where summary like 'EDIT TRANSACTION => ID:" + id + ";%'");
+        };
+        const auto step = [&](Qt::Key k, std::function<bool(QWidget &)> answerit) {
+            seen.clear();
+            script({std::move(answerit)}, 200);
+            barkey(w, k);
+            settle();
+            activate(w);
+        };
+        QString right, reference;
+        step(Qt::Key_F2, ztest::requestrefused(&right));
+        EXPECT_EQ(seen, QStringList{Q("tfrmreqauhorityfo")});
+        EXPECT_EQ(s(right), editright);
+        EXPECT_FALSE(h->editing());
+        EXPECT_EQ(logged(), "");
+
+        const std::string total = s(w->wsalesnet->text());
+        step(Qt::Key_F2, ztest::approvedby(db, user, password, &right, &reference));
+        EXPECT_EQ(s(right), editright);
+        EXPECT_EQ(s(reference), id);
+        ASSERT_TRUE(h->editing());
+        EXPECT_EQ(logged(), c.logcode ? s(clerk) + "|" + c.logcode + "|EDIT TRANSACTION => ID:" + id +
+                                            "; CUSTOMER:C0002; TOTAL:" + total
+                                      : std::string());
+
+        answer = QMessageBox::Yes; // the bar's "cancel?" answered Yes
+        step(Qt::Key_F4, ztest::requestrefused(&right));
+        EXPECT_EQ(s(right), cancelright);
+        EXPECT_TRUE(h->editing());
+        step(Qt::Key_F4, ztest::approvedby(db, user, password, &right, &reference));
+        EXPECT_EQ(s(right), cancelright);
+        EXPECT_FALSE(h->editing());
+        EXPECT_EQ(newestrequest(), cancelright + "|" + id + "|1");
+        w->close();
+        QApplication::processEvents();
+    }
+}
+
 } // namespace
