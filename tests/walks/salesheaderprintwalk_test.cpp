@@ -76,8 +76,9 @@ protected:
         barkey(w, Qt::Key_F1);
         EXPECT_TRUE(w->module().sqlsales->editing()) << s(messages.join(u'\n'));
         typetab(w, w->wdivision, "HO");
+        const std::string id = field(w, "salesid");
         typetab(w, w->wcustomerid, customer);
-        return field(w, "salesid");
+        return id;
     }
     // A line of `qty` of `product` typed into a new row of the grid.
     void addline(tfrmsalestransfo *w, const char *product = "P0001", const char *qty = "2")
@@ -479,6 +480,96 @@ TEST_F(SalesHeaderWalk, EditingAndCancellingWithoutTheKindsRightsWaitForASupervi
         w->close();
         QApplication::processEvents();
     }
+}
+
+// Hotel Sejahtera may owe one invoice at a time: with one open, a new
+// invoice (and an order, when the company limits orders too) refuses it and
+// the entry is cancelled; a quote takes it and shows the count by the
+// balance.
+TEST_F(SalesHeaderWalk, ACustomerAtItsOpenInvoiceCountIsRefusedInAnInvoiceAndTakenInAQuote)
+{
+    exec("update customer set creditlimittype=1,creditlimit=1 where id='C0003'");
+    start();
+    ASSERT_TRUE(clerklogin({{Q("053018"), yes}, {Q("051018"), yes}, {Q("050018"), yes}})) << s(messages.join(u'\n'));
+    const bool orders = value("select salesordercredit from company") != "0";
+    tfrmsalestransfo *w = window(invoice);
+    ASSERT_NE(w, nullptr);
+    const std::string first = savedocument(w, "C0003"); // on terms, owed
+    ASSERT_FALSE(first.empty());
+    struct tcase {
+        const tkind *kind;
+        bool refused;
+    };
+    for (const tcase &c : {tcase{&invoice, true}, tcase{&order, orders}, tcase{&quote, false}}) {
+        SCOPED_TRACE(c.kind->menu);
+        w = window(*c.kind);
+        ASSERT_NE(w, nullptr);
+        answer = QMessageBox::Yes; // the cancel confirmed
+        messages.clear();
+        const std::string id = begin(w, "C0003");
+        const std::string overlimit = s(getstr(Q("str_overcreditlimit")));
+        EXPECT_EQ(messages.contains(Q(overlimit.c_str())), c.refused) << s(messages.join(u'|'));
+        EXPECT_EQ(w->module().sqlsales->editing(), !c.refused);
+        if (!c.refused) {
+            EXPECT_EQ(field(w, "customerid"), "C0003");
+            EXPECT_EQ(shown(w->wcreditlimit), 1);
+            EXPECT_TRUE(w->lblbalance->text().endsWith(Q(" (1)"))) << s(w->lblbalance->text());
+            barkey(w, Qt::Key_F4);
+        }
+        EXPECT_FALSE(w->module().sqlsales->editing());
+        EXPECT_EQ(value(std::string("select count(*) from ") + c.kind->table + " where salesid='" + id + "'"), "0");
+        w->close();
+        QApplication::processEvents();
+    }
+}
+
+// An expired customer typed into a new invoice: told, the box emptied and
+// the customer finder opened, the one picked there taken. A saved invoice
+// whose customer has expired since is edited with him. Unknown customers,
+// salesmen and bill-tos are named as not found and keep the focus.
+TEST_F(SalesHeaderWalk, AnExpiredOrUnknownCustomerIsToldAndTheFinderGivesAnother)
+{
+    exec("update customer set activeuntil=now() - interval 1 day where id='C0001'");
+    start();
+    ASSERT_TRUE(clerklogin({{Q("053018"), yes}, {Q("053003"), yes}})) << s(messages.join(u'\n'));
+    tfrmsalestransfo *w = window(invoice);
+    ASSERT_NE(w, nullptr);
+    auto picked = std::make_shared<bool>(false);
+    pickfound(Q("C0002"), picked);
+    const std::string id = begin(w, "C0001");
+    settle();
+    activate(w);
+    EXPECT_EQ(messages, QStringList{getstr(Q("str_customerexpired"))});
+    EXPECT_TRUE(*picked);
+    EXPECT_EQ(field(w, "customerid"), "C0002");
+
+    struct tbox {
+        QWidget *box;
+        const char *typed;
+    };
+    for (const tbox &b : {tbox{w->wcustomerid, "C9999"}, tbox{w->wsalesmanid, "S999"}, tbox{w->wbillto, "C9998"}}) {
+        SCOPED_TRACE(b.typed);
+        messages.clear();
+        typetab(w, b.box, b.typed);
+        EXPECT_EQ(messages, QStringList{Q(b.typed) + getstr(Q("str_notfound"))});
+        EXPECT_EQ(QApplication::focusWidget(), b.box)
+            << (QApplication::focusWidget() ? s(QApplication::focusWidget()->objectName()) : "none");
+    }
+    for (const tbox &b : {tbox{w->wcustomerid, "C0002"}, tbox{w->wsalesmanid, "S001"}, tbox{w->wbillto, "C0002"}})
+        typetab(w, b.box, b.typed);
+    addline(w);
+    ASSERT_TRUE(save(w));
+
+    exec("update customer set activeuntil=now() - interval 1 day where id='C0002'");
+    messages.clear();
+    barkey(w, Qt::Key_F2);
+    ASSERT_TRUE(w->module().sqlsales->editing()) << s(messages.join(u'\n'));
+    messages.clear();
+    typetab(w, w->wcustomerid, "C0002");
+    EXPECT_TRUE(messages.isEmpty()) << s(messages.join(u'|'));
+    EXPECT_EQ(field(w, "customerid"), "C0002");
+    ASSERT_TRUE(save(w));
+    EXPECT_EQ(head(invoice, id, "customerid"), "C0002");
 }
 
 } // namespace
