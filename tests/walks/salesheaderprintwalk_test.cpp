@@ -572,4 +572,50 @@ TEST_F(SalesHeaderWalk, AnExpiredOrUnknownCustomerIsToldAndTheFinderGivesAnother
     EXPECT_EQ(head(invoice, id, "customerid"), "C0002");
 }
 
+// A clerk who numbers his invoices by hand: the division draws nothing; a
+// number already saved is refused and not taken; one longer than the
+// column is cut to it in the box (never a database error at the save); an
+// empty one keeps the save from going on.
+TEST_F(SalesHeaderWalk, ANumberTypedByHandIsRefusedWhenItExistsOrIsEmpty)
+{
+    start();
+    ASSERT_TRUE(clerklogin({{Q("053018"), no}})) << s(messages.join(u'\n'));
+    tfrmsalestransfo *w = window(invoice);
+    ASSERT_NE(w, nullptr);
+    const std::string counter = value("select salesidno from division where id='HO'");
+    EXPECT_EQ(begin(w, "C0002"), "");
+    typetab(w, w->wtransid, "HP-1");
+    addline(w);
+    ASSERT_TRUE(save(w));
+    EXPECT_EQ(head(invoice, "HP-1", "customerid"), "C0002");
+
+    begin(w, "C0002");
+    messages.clear();
+    typetab(w, w->wtransid, "HP-1");
+    EXPECT_EQ(messages, QStringList{getstr(Q("str_transidexists"))});
+    EXPECT_EQ(field(w, "salesid"), "");
+    // the box takes as much as the column holds
+    const std::string longer = "HP-34567890123456789012345678901234";
+    typetab(w, w->wtransid, longer.c_str());
+    EXPECT_EQ(field(w, "salesid"), longer.substr(0, 30));
+    // emptied: Ctrl+A, Backspace, Tab
+    activate(w->wtransid);
+    w->wtransid->setFocus();
+    QTest::keyClick(w->wtransid, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(w->wtransid, Qt::Key_Backspace);
+    key(w, Qt::Key_Tab);
+    EXPECT_EQ(field(w, "salesid"), "");
+    addline(w);
+    messages.clear();
+    answer = QMessageBox::Yes;
+    barkey(w, Qt::Key_F3);
+    EXPECT_FALSE(w->lastsaveok());
+    EXPECT_TRUE(w->module().sqlsales->editing());
+    EXPECT_TRUE(messages.join(u'|').contains(getstr(Q("str_notblank")))) << s(messages.join(u'|'));
+    typetab(w, w->wtransid, longer.c_str());
+    ASSERT_TRUE(save(w));
+    EXPECT_EQ(head(invoice, longer.substr(0, 30), "customerid,salesidref"), "C0002|" + longer.substr(0, 30));
+    EXPECT_EQ(value("select salesidno from division where id='HO'"), counter);
+}
+
 } // namespace
