@@ -262,6 +262,42 @@ TEST_F(SalesHeaderPrintWalk, TheTaxInvoiceDrawsItsNumberOnceAndIsPrintedAgainOnl
     EXPECT_EQ(head(invoice, id, "taxprintid,taxprinted"), number + "|1");
 }
 
+// The tax invoice sent to the preview: not marked until it is printed from
+// there, then marked with the number it shows; printed from the preview
+// once more, it asks for its reprint right like any second print.
+TEST_F(SalesHeaderPrintWalk, ATaxInvoicePreviewedIsMarkedWhenPrintedFromThereAndAsksTheSecondTime)
+{
+    start();
+    ASSERT_TRUE(clerklogin({{Q("053012"), yes}, {Q("053017"), no}, {Q("053018"), yes}})) << s(messages.join(u'\n'));
+    tfrmsalestransfo *w = window(invoice);
+    ASSERT_NE(w, nullptr);
+    const std::string id = savedocument(w, "C0002");
+    ASSERT_FALSE(id.empty()) << s(messages.join(u'\n'));
+    const long long counter = std::stoll(value("select taxidno from division where id='HO'"));
+    answer = QMessageBox::Yes;
+    EXPECT_EQ(print(w, {printaction("Printer"), printaction("Preview")}), 1u) << s(seen.join(u' '));
+    kelvo::TPreviewForm *preview = shownpreview();
+    ASSERT_NE(preview, nullptr) << s(messages.join(u'\n'));
+    EXPECT_EQ(head(invoice, id, "taxprinted"), "0");
+
+    size_t jobs = printer->jobs.size();
+    printfrompreview(preview, {printerdialog()});
+    EXPECT_EQ(printer->jobs.size(), jobs + 1);
+    EXPECT_EQ(head(invoice, id, "taxprinted"), "1");
+    EXPECT_EQ(std::stoll(value("select taxidno from division where id='HO'")), counter + 1);
+    const std::string number = head(invoice, id, "taxprintid");
+    EXPECT_FALSE(number.empty());
+
+    QString right;
+    jobs = printer->jobs.size();
+    printfrompreview(preview, {ztest::requestrefused(&right)});
+    EXPECT_EQ(seen, QStringList{Q("tfrmreqauhorityfo")});
+    EXPECT_EQ(s(right), "053017");
+    EXPECT_EQ(printer->jobs.size(), jobs);
+    EXPECT_EQ(head(invoice, id, "taxprintid,taxprinted"), number + "|1");
+    EXPECT_EQ(std::stoll(value("select taxidno from division where id='HO'")), counter + 1);
+}
+
 // What the printed invoice reads of the payments, rewards and points: a
 // payment of 50,000 with a 3% cash discount and a 2% charge is 49,500
 // received after 1,500 off and 1,000 on; a reward line typed on its page
@@ -514,6 +550,16 @@ TEST_F(SalesHeaderWalk, ACustomerAtItsOpenInvoiceCountIsRefusedInAnInvoiceAndTak
             EXPECT_EQ(field(w, "customerid"), "C0003");
             EXPECT_EQ(shown(w->wcreditlimit), 1);
             EXPECT_TRUE(w->lblbalance->text().endsWith(Q(" (1)"))) << s(w->lblbalance->text());
+            // in dollars the limit is still a count of invoices, not an amount
+            activate(w->wcurrency);
+            w->wcurrency->setFocus();
+            QTest::keyClick(w->wcurrency, Qt::Key_Home);
+            for (int i = 0; i < w->wcurrency->count() && field(w, "currtrans") != "USD"; ++i)
+                QTest::keyClick(w->wcurrency, Qt::Key_Down);
+            key(w, Qt::Key_Tab);
+            ASSERT_EQ(field(w, "currtrans"), "USD");
+            ASSERT_NE(field(w, "rateused"), field(w, "ratedefault"));
+            EXPECT_EQ(shown(w->wcreditlimit), 1);
             barkey(w, Qt::Key_F4);
         }
         EXPECT_FALSE(w->module().sqlsales->editing());
@@ -555,8 +601,12 @@ TEST_F(SalesHeaderWalk, AnExpiredOrUnknownCustomerIsToldAndTheFinderGivesAnother
         EXPECT_EQ(QApplication::focusWidget(), b.box)
             << (QApplication::focusWidget() ? s(QApplication::focusWidget()->objectName()) : "none");
     }
+    // known ones are taken without a word
+    messages.clear();
     for (const tbox &b : {tbox{w->wcustomerid, "C0002"}, tbox{w->wsalesmanid, "S001"}, tbox{w->wbillto, "C0002"}})
         typetab(w, b.box, b.typed);
+    EXPECT_TRUE(messages.isEmpty()) << s(messages.join(u'|'));
+    EXPECT_EQ(field(w, "billto"), "C0002");
     addline(w);
     ASSERT_TRUE(save(w));
 
