@@ -226,6 +226,7 @@ QWidget *tfrmsalestransfo::buildheader()
     wdivision->setLookup(lbdivision_, QStringLiteral("id"), QStringLiteral("description"));
     wtransid = new kit::DbLineEdit(w);
     wtransid->setObjectName(QStringLiteral("wtransid"));
+    wtransid->setMaxLength(30); // as long as the number's column
     wdate = new kit::DbDateEdit(w);
     wdate->setObjectName(QStringLiteral("wdate"));
     wtime = new kit::DbLineEdit(w);
@@ -258,6 +259,7 @@ QWidget *tfrmsalestransfo::buildheader()
         h->setSpacing(1);
         edit = new kit::DbLineEdit(box);
         edit->setObjectName(L(name));
+        edit->setMaxLength(30); // the id columns' length
         button = new QToolButton(box);
         button->setObjectName(L(buttonname));
         button->setText(QStringLiteral("..."));
@@ -491,6 +493,7 @@ QWidget *tfrmsalestransfo::buildpages()
     auto *billrow = new QHBoxLayout;
     billrow->setSpacing(1);
     wbillto = new kit::DbLineEdit(wbilltoframe);
+    wbillto->setMaxLength(30);
     wbillto->setObjectName(QStringLiteral("wbillto"));
     btnbillto = new QToolButton(wbilltoframe);
     btnbillto->setObjectName(QStringLiteral("btnbillto"));

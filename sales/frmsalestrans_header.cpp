@@ -248,8 +248,12 @@ void tfrmsalestransfo::customerentered(bool byscroll)
     showpoints(); // the customer's points before this document
     switch (e) {
     case tentry::notfound:
-        if (!byscroll)
+        if (!byscroll) {
             message(id + getstr(QStringLiteral("str_notfound")));
+            // the id is typed again where it was wrong
+            if (!wcustomerid->isReadOnly())
+                wcustomerid->setFocus();
+        }
         break;
     case tentry::expired: {
         message(getstr(QStringLiteral("str_customerexpired")));
@@ -286,8 +290,10 @@ void tfrmsalestransfo::salesmanentered()
     const bool found = e == tentry::ok;
     wsalesmanname->setText(found ? text(q, "name") : QString());
     wsalesmanaddress->setText(found ? text(q, "address") : QString());
-    if (e == tentry::notfound && !scrolling_)
+    if (e == tentry::notfound && !scrolling_) {
         message(id + getstr(QStringLiteral("str_notfound")));
+        wsalesmanid->setFocus();
+    }
 }
 
 void tfrmsalestransfo::billtoentered(bool byscroll)
@@ -298,8 +304,10 @@ void tfrmsalestransfo::billtoentered(bool byscroll)
     const bool found = e == tentry::ok && q->active() && !q->isEmpty();
     wbilltoname->setText(found ? text(q, "name") : QString());
     wbilltoaddress->setText(found ? text(q, "address") : QString());
-    if (e == tentry::notfound && !byscroll && !scrolling_)
+    if (e == tentry::notfound && !byscroll && !scrolling_) {
         message(id + getstr(QStringLiteral("str_notfound")));
+        wbillto->setFocus();
+    }
 }
 
 void tfrmsalestransfo::showterms()

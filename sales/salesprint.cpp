@@ -70,7 +70,11 @@ tsalesprintamounts tsalesprintamounts::fromtotals(const tsalestotals &t)
     a.transactionnetto = t.salesnet;
     a.expensetotal = t.amtexpenses;
     a.payment = t.amtpayment;
-    a.realpayment = t.amtpayment;
+    a.paymentdiscount = t.cashdisc;
+    a.paymentcharge = t.paymentcharge;
+    // the money received: the payments less their cash discounts, plus
+    // their charges, as the payments page shows it
+    a.realpayment = t.amtpayment - t.cashdisc + t.paymentcharge;
     a.receivablebalance = t.balance;
     a.receivable = t.receivables;
     return a;
@@ -98,9 +102,6 @@ tsalesprintamounts taxinvoiceamounts(const tsalesprintamounts &document, const s
     a.transactiondiscountvalue =
         documentdiscount(document.transactiondiscountpercent, a.productbrutto, a.productdiscount);
     a.expensetotal = 0;
-    // what the payments hold, not what was handed over at the till (the
-    // change is no payment)
-    a.payment = document.realpayment;
     // as the document's net: goods less the document discount, plus the
     // tax charged on reward goods (their price is not)
     a.transactionnetto = a.productnetto - a.transactiondiscountvalue + a.rewardtax;
@@ -508,7 +509,31 @@ QString tsalesprint::lineunittext(bool big)
 
 tsalesprintamounts tsalesprint::documentamounts() const
 {
-    return hooks_.amounts ? hooks_.amounts() : tsalesprintamounts::fromtotals(doc_.totals());
+    if (hooks_.amounts)
+        return hooks_.amounts();
+    tsalesprintamounts a = tsalesprintamounts::fromtotals(doc_.totals());
+    // the reward goods as the reward page sums its rows
+    // (a return's reward rows count what goes back under names of their own)
+    kit::DataSet *r = doc_.sqlRewardDetail;
+    if (r && r->active() && hasfield(r, "salesqty") && hasfield(r, "grossamount") && hasfield(r, "salestax") &&
+        hasfield(r, "netamount")) {
+        const auto column = [r](const char *field) { return r->fieldByName(L(field))->index(); };
+        const int qty = column("salesqty"), gross = column("grossamount"), tax = column("salestax"),
+                  net = column("netamount");
+        for (int row = 0; row < r->displayRowCount(); ++row) {
+            a.rewardcount += r->displayValue(row, qty).toDouble();
+            a.rewardbrutto += r->displayValue(row, gross).toDouble();
+            a.rewardtax += r->displayValue(row, tax).toDouble();
+            a.rewardnetto += r->displayValue(row, net).toDouble();
+        }
+    }
+    // the customer's points before the document, the document's, after
+    if (!str(doc_.sqlsales, "customerid").isEmpty()) {
+        a.pointbefore = doc_.pointbefore();
+        a.currentpoint = doc_.points();
+        a.pointafter = a.pointbefore + a.currentpoint;
+    }
+    return a;
 }
 
 void tsalesprint::setvariables(kelvo::TKelvo &report, bool document, const tsalesprintamounts &a)

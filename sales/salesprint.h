@@ -55,8 +55,8 @@ struct tsalesprintamounts {
     double pointbefore = 0, currentpoint = 0, pointafter = 0;
     double changedue = 0; // what the cashier hands back
 
-    // The amounts the module's totals carry (rewards, points and payment
-    // discounts stay 0 for the window to fill).
+    // The amounts the module's totals carry (rewards and points stay 0:
+    // they come from the reward rows and the customer's points).
     static tsalesprintamounts fromtotals(const tsalestotals &t);
 };
 
@@ -69,8 +69,8 @@ struct ttaxedline {
 // The amounts of a tax invoice: its totals are those of the lines it lists,
 // not of the whole document. The goods and reward sums come from the lines;
 // the document discount takes its percent of the listed goods; other
-// expenses belong to no line and stay off; the payments are the document's,
-// as its payment lines hold them.
+// expenses belong to no line and stay off; the payments and the money
+// received are the document's.
 tsalesprintamounts taxinvoiceamounts(const tsalesprintamounts &document, const std::vector<ttaxedline> &lines);
 
 // The window fills these from the shared data module; with its

@@ -468,7 +468,7 @@ TEST(TaxInvoiceAmounts, DocumentDiscountTakesItsShareAndExpensesStayOff)
     document.transactiondiscountvalue = 1100;
     document.expensetotal = 500;
     document.transactionnetto = 11280;
-    document.payment = 10000; // handed over, 1,000 of it given back
+    document.payment = 10000; // the payment rows, 1,000 of cash discount on them
     document.realpayment = 9000;
     const std::vector<ttaxedline> lines{
         {3, 3000, 0, 330, 3330, false},
@@ -487,7 +487,8 @@ TEST(TaxInvoiceAmounts, DocumentDiscountTakesItsShareAndExpensesStayOff)
     EXPECT_DOUBLE_EQ(a.transactiondiscountvalue, 700) << "10% of 8,000 less 1,000";
     EXPECT_DOUBLE_EQ(a.expensetotal, 0);
     EXPECT_DOUBLE_EQ(a.transactionnetto, 7770 - 700 + 110);
-    EXPECT_DOUBLE_EQ(a.payment, 9000) << "the payments stay the document's";
+    EXPECT_DOUBLE_EQ(a.payment, 10000) << "the payments stay the document's";
+    EXPECT_DOUBLE_EQ(a.realpayment, 9000) << "and so does the money received";
     const tsalesprintamounts none = taxinvoiceamounts(document, {});
     EXPECT_DOUBLE_EQ(none.transactionnetto, 0);
     EXPECT_DOUBLE_EQ(none.transactiondiscountvalue, 0);
