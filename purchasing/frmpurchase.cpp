@@ -1268,6 +1268,17 @@ void tfrmpurchasefo::beforeeditrecord(tqvdbbutton &bar)
     tdocframefo::beforeeditrecord(bar);
 }
 
+void tfrmpurchasefo::recordbeforedelete(tqvdbbutton &bar)
+{
+    if (!module_->lotsuntouched()) {
+        bar.abortaction = true;
+        const tdocresult &r = module_->result();
+        message(getstr(r.key()) + u'\n' + r.detail);
+        return;
+    }
+    tdocframefo::recordbeforedelete(bar);
+}
+
 void tfrmpurchasefo::editstarted()
 {
     wmemoedit->setEnabled(module_->editingsaved());
@@ -1481,6 +1492,10 @@ bool tfrmpurchasefo::checkbeforesave()
         wtransid->setFocus();
     else if (c.focus == QLatin1String("supplierid"))
         wsupplierid->setFocus();
+    else if (c.focus == QLatin1String("purchaser"))
+        wpurchaserid->setFocus();
+    else if (c.focus == QLatin1String("shipment"))
+        wshipment->setFocus();
     else if (c.focus == QLatin1String("currtrans"))
         wcurrency->setFocus();
     else if (c.focus == QLatin1String("payments"))

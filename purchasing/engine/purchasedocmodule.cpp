@@ -2065,6 +2065,15 @@ bool tpurchasedocmodule::consumedlater() const
     return !q.isEmpty();
 }
 
+bool tpurchasedocmodule::lotsuntouched()
+{
+    clearresult();
+    if (!pkind_.receivesgoods || pkind_.isreturn || !hasrow(sqlpurchase))
+        return true;
+    const QString id = documentid();
+    return id.isEmpty() || nolotsdrawn(id);
+}
+
 bool tpurchasedocmodule::deletechecks()
 {
     const QString id = documentid();

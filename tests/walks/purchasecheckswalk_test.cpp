@@ -1,0 +1,365 @@
+// What a purchasing clerk is told when a purchase or an order cannot be
+// saved or deleted yet, by the keys from the main menu, as his own account
+// made by the users window and logged in through the program's login:
+// the fields a save needs named one at a time with the keyboard put in the
+// box; the supplier's credit limit and payments over the total, both sides
+// rounded to whole numbers, with the payments page shown; the paid-in-full
+// mark and the terms the save leaves; a purchase whose goods another
+// document took refused before any right is asked, then deleted with a
+// supervisor's leave and its audit row. Amounts are worked out by hand.
+#include "app/langtexts.h"
+#include "dataentry/frmreqauhority.h"
+#include "kit/db/field.h"
+#include "kit/db/sqlquery.h"
+#include "kit/widgets/dbeditors.h"
+#include "kit/widgets/dbgrid.h"
+#include "purchasing/frmpurchase.h"
+#include "support/userlogin.h"
+#include "tests/walks/approvalsteps.h"
+#include "tests/walks/programwalk.h"
+
+#include <QTabWidget>
+
+#include <unistd.h>
+
+namespace {
+
+std::string s(const QString &q) { return q.toStdString(); }
+QString Q(const char *t) { return QString::fromLatin1(t); }
+
+class PurchaseChecksWalk : public ztest::ProgramWalk {
+protected:
+    void SetUp() override
+    {
+        ProgramWalk::SetUp();
+        // cashew nuts, without tax, so that the totals are the lines'
+        foodproduct("NUT5", "8990005000055", "Cashew nuts", 500, 0, 0, "V0008");
+        // a supplier given no credit (2% within 10 days, net 30, as he
+        // would have it) and one given 100,000 on cash terms
+        exec("insert into supplier (id,name,suppliergroup,address,category,country,creditlimit,registerdate,"
+             "activeuntil,taxid,isactive,payableacc,downpaymentacc,rewardacc,purchasediscacc,gainlosspayableacc,"
+             "termofpayment) values ('V0009','Toko Tunai','GENERAL','Jl. Pasar 1',0,'ID',0,'2026-01-01',"
+             "'2099-12-31','',1,'21.002','14.002','42.003','42.002','42.004','2/10 N/30'),"
+             "('V0008','CV Kacang','GENERAL','Jl. Pasar 2',0,'ID',100000,'2026-01-01','2099-12-31','',1,'21.002',"
+             "'14.002','42.003','42.002','42.004','')");
+    }
+    void TearDown() override
+    {
+        ProgramWalk::TearDown();
+        dropaccount(clerk);
+        dropaccount(supervisor);
+    }
+    std::string said() const { return s(messages.join(u'\n')); }
+    // The program started, the clerk made with `rights` over a new user's
+    // (and a supervisor with `supervising`, when given) and logged in.
+    void clerkin(const QHash<QString, QString> &rights, const QHash<QString, QString> &supervising = {})
+    {
+        start();
+        clerk = Q("pcw") + QString::number(::getpid());
+        ztest::saveprogramuser(frmoptionsfo->wmysql, user, clerk, pw, rights);
+        if (!supervising.isEmpty()) {
+            supervisor = Q("pcs") + QString::number(::getpid());
+            ztest::saveprogramuser(frmoptionsfo->wmysql, user, supervisor, supervisorpw, supervising);
+        }
+        ASSERT_TRUE(relogin(clerk, pw)) << said();
+        ASSERT_EQ(s(frmoptionsfo->wmysql.UserName), s(clerk));
+    }
+    tfrmpurchasefo *window(const char *path, const char *name)
+    {
+        openmenu<tfrmpurchasefo>(path);
+        for (tfrmpurchasefo *w : main->findChildren<tfrmpurchasefo *>())
+            if (w->objectName() == QLatin1String(name)) {
+                activate(w);
+                return w;
+            }
+        ADD_FAILURE() << "no " << name << ": " << said();
+        return nullptr;
+    }
+    // F1 and the head office; the supplier and the purchaser when given.
+    void newdocument(tfrmpurchasefo *w, const char *supplier, const char *purchaser = "E001")
+    {
+        messages.clear();
+        barkey(w, Qt::Key_F1);
+        ASSERT_TRUE(w->module().sqlpurchase->editing()) << said();
+        typetab(w, w->wdivision, "HO");
+        if (supplier)
+            typetab(w, w->wsupplierid, supplier);
+        if (purchaser)
+            typetab(w, w->wpurchaserid, purchaser);
+    }
+    // A line of cashew nuts typed into the grid and left.
+    void nuts(tfrmpurchasefo *w, const char *qty, const char *price)
+    {
+        kit::SqlQuery *l = w->module().sqlpurchasedetail;
+        newline(w->wgrid);
+        ASSERT_TRUE(typecell(w->wgrid, l->currentDisplayRow(), "productid", Q("NUT5")));
+        ASSERT_TRUE(typecell(w->wgrid, l->currentDisplayRow(), "purchaseqty", Q(qty)));
+        ASSERT_TRUE(typecell(w->wgrid, l->currentDisplayRow(), "price", Q(price)));
+        key(w, Qt::Key_Escape);
+    }
+    // The first line's price typed over, on the lines page (Ctrl+1).
+    void reprice(tfrmpurchasefo *w, const char *price)
+    {
+        activate(w);
+        key(w, Qt::Key_1, Qt::ControlModifier);
+        ASSERT_EQ(w->wpages->currentIndex(), 0);
+        ASSERT_TRUE(typecell(w->wgrid, 0, "price", Q(price)));
+        key(w, Qt::Key_Escape);
+    }
+    // A cash payment typed on the payments page (Ctrl+6).
+    void paycash(tfrmpurchasefo *w, const char *amount)
+    {
+        activate(w);
+        key(w, Qt::Key_6, Qt::ControlModifier);
+        if (w->module().sqlpaymentdetail->recordCount() == 0)
+            firstline(w->wgridpayments);
+        ASSERT_TRUE(typecell(w->wgridpayments, 0, "paymenttype", Q("1")));
+        ASSERT_TRUE(typecell(w->wgridpayments, 0, "debit", Q(amount)));
+        key(w, Qt::Key_Escape);
+    }
+    // F3 from the lines page: true when it was saved.
+    bool save(tfrmpurchasefo *w)
+    {
+        activate(w);
+        key(w, Qt::Key_1, Qt::ControlModifier);
+        messages.clear();
+        barkey(w, Qt::Key_F3);
+        return w->lastsaveok() && !w->module().sqlpurchase->editing();
+    }
+    // A refused save: after the bar's question whether to save (answered
+    // Yes) the one message, beginning with the texts of `keys` (joined by a
+    // space); still in entry; nothing stored.
+    void refused(tfrmpurchasefo *w, const std::string &table, std::initializer_list<const char *> keys)
+    {
+        QStringList texts;
+        for (const char *k : keys)
+            texts << getstr(Q(k));
+        EXPECT_FALSE(save(w));
+        ASSERT_EQ(messages.size(), 2) << said();
+        EXPECT_TRUE(messages.last().startsWith(texts.join(u' '))) << said();
+        EXPECT_TRUE(w->module().sqlpurchase->editing());
+        EXPECT_EQ(value("select count(*) from " + table), "0");
+    }
+    static bool focused(QWidget *box)
+    {
+        QWidget *f = QApplication::focusWidget();
+        return f && (f == box || box->isAncestorOf(f));
+    }
+    static std::string focusname()
+    {
+        QWidget *f = QApplication::focusWidget();
+        return f ? s(f->objectName()) + " " + f->metaObject()->className() : std::string("(none)");
+    }
+    // What the save left on the header: paid in full|its date is
+    // today|its reference|terms type|early discount %|days|due days.
+    std::string marks(const char *table, const std::string &id)
+    {
+        return value(std::string("select concat(paidinfull,'|',ifnull(date(paidinfulldate)=curdate(),'-'),'|',"
+                                 "paidinfullref,'|',purchasetype,'|',0e0+earlydiscvalue,'|',earlydiscdays,'|',duedays)"
+                                 " from ") + table + " where purchaseid='" + id + "'");
+    }
+    static std::string number(tfrmpurchasefo *w)
+    {
+        return s(w->module().sqlpurchase->fieldByName(Q("purchaseid"))->asString());
+    }
+    QString clerk, supervisor;
+    const QString pw = QStringLiteral("checker 3"), supervisorpw = QStringLiteral("Sup#2027pw");
+};
+
+// A clerk without the numbering right and without a default purchaser
+// starts a purchase with nothing but the head office. F3 names the number
+// alone, the keyboard in its box; with the number typed it names the
+// supplier, then the purchaser, each time with the keyboard in that box and
+// nothing stored; once all three are there the purchase saves.
+TEST_F(PurchaseChecksWalk, TheFieldsASaveNeedsAreNamedOneAtATimeWithTheKeyboardInTheirBox)
+{
+    clerkin({{Q("033013"), Q("False")}});
+    ASSERT_FALSE(HasFatalFailure());
+    tfrmpurchasefo *w = window("purchase|purchase", "frmpurchasefo");
+    ASSERT_NE(w, nullptr);
+    newdocument(w, nullptr, nullptr);
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_EQ(s(w->wtransid->text()), "");
+    ASSERT_EQ(s(w->wpurchaserid->text()), "");
+
+    refused(w, "purchase", {"str_transid", "str_notblank"});
+    EXPECT_TRUE(focused(w->wtransid)) << focusname();
+    typetab(w, w->wtransid, "HO-CHK-1");
+    refused(w, "purchase", {"str_supplier", "str_notblank"});
+    EXPECT_TRUE(focused(w->wsupplierid)) << focusname();
+    typetab(w, w->wsupplierid, "V0008");
+    refused(w, "purchase", {"str_purchaser", "str_notblank"});
+    EXPECT_TRUE(focused(w->wpurchaserid)) << focusname();
+
+    typetab(w, w->wpurchaserid, "E001");
+    nuts(w, "2", "500");
+    ASSERT_TRUE(save(w)) << said();
+    EXPECT_EQ(value("select concat(purchaseid,'|',supplierid,'|',purchaser,'|',usercreate) from purchase"),
+              "HO-CHK-1|V0008|E001|" + s(clerk));
+}
+
+// The supplier who gives no credit: two bags at 500.30 (1,000.60) owing
+// everything round to 1,001 against a limit of 0: refused with the credit
+// limit's message, the payments page shown. Paid 1,000.60 in cash and the
+// price lowered to 500.20: payments of 1,001 against a total of 1,000
+// (1,000.40), refused as over the total, the payments page shown again.
+// The payment typed as 1,000.40 and the price lowered to 500.10
+// (1,000.20): both round to 1,000, saved, 0.20 more paid than owed, so
+// paid in full today under its own number, the journal stock 1,000.20 and
+// the 0.20 owed back on the payable against the cash 1,000.40; the supplier's 2/10 net 30
+// that his code brought in goes, the purchase a cash one. An order to the
+// same supplier, nothing paid, is no credit and saves open.
+TEST_F(PurchaseChecksWalk, TheCreditLimitAndThePaymentsAreComparedInWholeNumbers)
+{
+    clerkin({});
+    ASSERT_FALSE(HasFatalFailure());
+    tfrmpurchasefo *w = window("purchase|purchase", "frmpurchasefo");
+    ASSERT_NE(w, nullptr);
+    newdocument(w, "V0009");
+    ASSERT_FALSE(HasFatalFailure());
+    // his terms, as the code brought them in
+    EXPECT_EQ(s(w->wearlydiscvalue->text()) + "|" + s(w->wearlydiscdays->text()) + "|" + s(w->wduedays->text()),
+              "2.0|10|30");
+    nuts(w, "2", "500.30");
+    ASSERT_FALSE(HasFatalFailure());
+    refused(w, "purchase", {"str_overcreditlimit"});
+    EXPECT_EQ(w->wpages->currentIndex(), 5);
+
+    paycash(w, "1000.60");
+    ASSERT_FALSE(HasFatalFailure());
+    reprice(w, "500.20");
+    refused(w, "purchase", {"str_overpayment"});
+    EXPECT_EQ(w->wpages->currentIndex(), 5);
+
+    paycash(w, "1000.40");
+    ASSERT_FALSE(HasFatalFailure());
+    reprice(w, "500.10");
+    ASSERT_TRUE(save(w)) << said();
+    const std::string id = number(w);
+    EXPECT_EQ(value("select concat(0e0+round(sum(debit),2)) from purchasepayments where purchaseid='" + id + "'"),
+              "1000.4");
+    EXPECT_EQ(marks("purchase", id), "1|1|" + id + "|0|0|0|0");
+    EXPECT_EQ(value("select group_concat(concat(accountid,':',0e0+round(debit,2),':',0e0+round(credit,2)) order by "
+                    "accountid) from journaltrans where jtid='" + id + "'"),
+              "11.001:0:1000.4,13.001:1000.2:0,21.002:0.2:0");
+
+    tfrmpurchasefo *o = window("purchase|purchaseorder", "frmpurchaseorderfo");
+    ASSERT_NE(o, nullptr);
+    newdocument(o, "V0009");
+    ASSERT_FALSE(HasFatalFailure());
+    nuts(o, "2", "500");
+    ASSERT_TRUE(save(o)) << said();
+    const std::string order = number(o);
+    EXPECT_EQ(value("select concat(kind,'|',paidinfull,'|',purchasetype,'|',duedays) from purchaseorder where "
+                    "purchaseid='" + order + "'"),
+              "0|0|2|30");
+}
+
+// The supplier with 100,000 of credit on cash terms: 120 bags at 500
+// (60,000) owed is within it, and the cash purchase saved owing becomes a
+// credit one, not paid in full. The next, 100 bags (50,000), would bring
+// what is owed to 110,000: refused, the payments page shown; at 80 bags
+// (40,000) it comes to the limit itself and saves.
+TEST_F(PurchaseChecksWalk, WhatIsOwedAlreadyCountsAgainstTheLimitAndAnUnpaidCashPurchaseBecomesCredit)
+{
+    clerkin({});
+    ASSERT_FALSE(HasFatalFailure());
+    tfrmpurchasefo *w = window("purchase|purchase", "frmpurchasefo");
+    ASSERT_NE(w, nullptr);
+    newdocument(w, "V0008");
+    ASSERT_FALSE(HasFatalFailure());
+    nuts(w, "120", "500");
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_TRUE(save(w)) << said();
+    const std::string first = number(w);
+    EXPECT_EQ(marks("purchase", first), "0|-||2|0|0|0");
+
+    newdocument(w, "V0008");
+    ASSERT_FALSE(HasFatalFailure());
+    nuts(w, "100", "500");
+    ASSERT_FALSE(HasFatalFailure());
+    refused(w, "purchase where purchaseid<>'" + first + "'", {"str_overcreditlimit"});
+    EXPECT_EQ(s(w->wcurbalance->text()), "110,000.0");
+    EXPECT_EQ(w->wpages->currentIndex(), 5);
+    activate(w);
+    key(w, Qt::Key_1, Qt::ControlModifier);
+    ASSERT_TRUE(typecell(w->wgrid, 0, "purchaseqty", Q("80")));
+    key(w, Qt::Key_Escape);
+    ASSERT_TRUE(save(w)) << said();
+    EXPECT_EQ(value("select 0e0+sum(invin) from inventory where transid='" + number(w) + "'"), "80");
+}
+
+// The clerk may not delete even his own purchases (033005) without a
+// supervisor. Two bags bought; a sale took one of them out of its lot (its
+// stock row stands for the sale here). F5 is refused naming the sale, and
+// no supervisor is asked: no leave could let it go. The sale gone, F5 asks
+// for 033005 on the purchase's number: refused, everything stays and
+// nothing is logged; approved at the supervisor's own login, the purchase
+// goes with its lines, stock and journal, logged under the clerk.
+TEST_F(PurchaseChecksWalk, APurchaseWhoseGoodsWereTakenIsRefusedBeforeAnyRightIsAsked)
+{
+    clerkin({{Q("033005"), Q("False")}}, {{Q("033005"), Q("True")}, {Q("002003"), Q("True")}});
+    ASSERT_FALSE(HasFatalFailure());
+    tfrmpurchasefo *w = window("purchase|purchase", "frmpurchasefo");
+    ASSERT_NE(w, nullptr);
+    newdocument(w, "V0008");
+    ASSERT_FALSE(HasFatalFailure());
+    nuts(w, "2", "500");
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_TRUE(save(w)) << said();
+    const std::string id = number(w);
+    const auto rows = [&] {
+        return value("select concat((select count(*) from purchase where purchaseid='" + id +
+                     "'),'|',(select count(*) from purchasedetail where purchaseid='" + id +
+                     "'),'|',(select count(*) from inventory where transid='" + id +
+                     "'),'|',(select count(*) from journaltrans where jtid='" + id + "'))");
+    };
+    const std::string kept = rows();
+    ASSERT_EQ(kept.substr(0, 6), "1|1|1|");
+    exec("insert into inventory (transid,transdate,division,departement,supplier,productid,snproduct,invin,invout,"
+         "invvalue,reference,datereference,transtype,memo,isempty,usercreate,useredit) select 'SALE-W1',now(),"
+         "division,departement,supplier,productid,snproduct,0,1,invvalue,reference,datereference,3,'',0,'x','' "
+         "from inventory where transid='" + id + "'");
+    const auto logged = [&] {
+        return value("select ifnull(group_concat(concat(userid,'|',fromtransaction,'|',summary)),'') from "
+                     "logtransactions where summary like 'DELETE%'");
+    };
+
+    QString right, reference;
+    {
+        QObject step; // no more looking once the step is over
+        onmodal([&right](QWidget &modal) { return ztest::requestrefused(&right)(modal); }, 100, &step);
+        answer = QMessageBox::Yes;
+        messages.clear();
+        barkey(w, Qt::Key_F5);
+        settle();
+        QTest::qWait(300);
+    }
+    EXPECT_EQ(s(right), "") << "a supervisor was asked for a purchase no leave can delete";
+    EXPECT_TRUE(messages.join(u'\n').contains(getstr(Q("str_usedlater"))) &&
+                messages.join(u'\n').contains(Q("SALE-W1")))
+        << said();
+    EXPECT_EQ(rows(), kept);
+
+    exec("delete from inventory where transid='SALE-W1'");
+    script({ztest::requestrefused(&right)});
+    messages.clear();
+    barkey(w, Qt::Key_F5);
+    settle();
+    EXPECT_EQ(s(right), "033005");
+    EXPECT_EQ(rows(), kept);
+    EXPECT_EQ(logged(), "");
+
+    activate(w);
+    right.clear();
+    script({ztest::approvedby(db, supervisor, supervisorpw, &right, &reference)}, 200);
+    messages.clear();
+    barkey(w, Qt::Key_F5);
+    settle();
+    EXPECT_EQ(s(right), "033005");
+    EXPECT_EQ(s(reference), id);
+    EXPECT_EQ(rows(), "0|0|0|0") << said();
+    EXPECT_EQ(logged(), s(clerk) + "|4|DELETE TRANSACTION => ID:" + id + "; SUPPLIER:V0008; TOTAL:1,000.0");
+}
+
+} // namespace
