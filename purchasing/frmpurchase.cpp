@@ -1472,6 +1472,8 @@ bool tfrmpurchasefo::checkbeforesave()
     const tpurchasecheck c = module_->isreturn() ? module_->checkreturnbeforesave() : module_->checkbeforesave();
     if (c.ok())
         return true;
+    // the field's name and "str_notblank" stand apart by a space: neither
+    // text carries one of its own
     QStringList texts;
     for (const QString &key : c.keys)
         texts << getstr(key);

@@ -1611,7 +1611,8 @@ bool tpurchasedocmodule::saveheader()
     if (str(h, "usercreate").isEmpty())
         setfield(h, "usercreate", ctx_.userid);
     // paid in full once nothing is owed, unaccepted giros counting as owed;
-    // an order keeps its kind (taken over or open)
+    // an order keeps its kind (taken over or open): one a purchase took over
+    // and saved again is not offered to be taken over a second time
     std::vector<tpaidline> paid;
     for (const tpurchasepayment &p : run.doc.payments)
         paid.push_back({p.accepted, p.kind, p.debit});

@@ -9,6 +9,7 @@
 // supervisor's leave and its audit row. Amounts are worked out by hand.
 #include "app/langtexts.h"
 #include "dataentry/frmreqauhority.h"
+#include "dataentry/paymentref.h"
 #include "kit/db/field.h"
 #include "kit/db/sqlquery.h"
 #include "kit/widgets/dbeditors.h"
@@ -116,6 +117,44 @@ protected:
         ASSERT_TRUE(typecell(w->wgridpayments, 0, "paymenttype", Q("1")));
         ASSERT_TRUE(typecell(w->wgridpayments, 0, "debit", Q(amount)));
         key(w, Qt::Key_Escape);
+    }
+    // The giro type typed into the first payment line (a new one when the
+    // page has none): its reference dialog, once up, given the number
+    // `ref` and `amount` when given and its accepted mark set to
+    // `accepted` by Space, closed by OK. True when the dialog came.
+    bool giro(tfrmpurchasefo *w, const char *ref, const char *amount, bool accepted)
+    {
+        bool shown = false;
+        QObject step;
+        onmodal([&](QWidget &m) {
+            auto *d = qobject_cast<tpurchasepaymentreffo *>(&m);
+            if (!d)
+                return false;
+            shown = true;
+            activate(d);
+            type(d->wmemo, Q(ref));
+            if (amount) {
+                type(d->wvalue, Q(amount));
+                QTest::keyClick(d->wvalue, Qt::Key_Tab);
+            }
+            if (d->waccepted->isChecked() != accepted) {
+                d->waccepted->setFocus();
+                QTest::keyClick(d->waccepted, Qt::Key_Space);
+            }
+            EXPECT_EQ(d->waccepted->isChecked(), accepted);
+            QTest::mouseClick(d->tbutton1, Qt::LeftButton);
+            QApplication::processEvents();
+            return true;
+        }, 100, &step);
+        activate(w);
+        key(w, Qt::Key_6, Qt::ControlModifier);
+        if (w->module().sqlpaymentdetail->recordCount() == 0)
+            firstline(w->wgridpayments);
+        EXPECT_TRUE(typecell(w->wgridpayments, 0, "paymenttype", Q("4")));
+        settle();
+        activate(w);
+        key(w, Qt::Key_Escape);
+        return shown;
     }
     // F3 from the lines page: true when it was saved.
     bool save(tfrmpurchasefo *w)
@@ -287,6 +326,163 @@ TEST_F(PurchaseChecksWalk, WhatIsOwedAlreadyCountsAgainstTheLimitAndAnUnpaidCash
     key(w, Qt::Key_Escape);
     ASSERT_TRUE(save(w)) << said();
     EXPECT_EQ(value("select 0e0+sum(invin) from inventory where transid='" + number(w) + "'"), "80");
+}
+
+// Two bags (1,000) from the supplier on cash terms, paid by the giro GW-7
+// not cleared yet: saved owing the giro, so not paid in full and a credit
+// purchase, the giro waiting (1,000 out) and the payable credited 1,000.
+// Opened again (F2) and the giro marked cleared in its dialog: the save
+// marks it paid in full today under its number, a cash purchase again; the
+// bank pays the 1,000 and no giro waits.
+TEST_F(PurchaseChecksWalk, AGiroNotClearedKeepsAPurchaseOpenUntilItIsMarkedCleared)
+{
+    clerkin({});
+    ASSERT_FALSE(HasFatalFailure());
+    tfrmpurchasefo *w = window("purchase|purchase", "frmpurchasefo");
+    ASSERT_NE(w, nullptr);
+    newdocument(w, "V0008");
+    ASSERT_FALSE(HasFatalFailure());
+    nuts(w, "2", "500");
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_TRUE(giro(w, "GW-7", "1000", false));
+    ASSERT_TRUE(save(w)) << said();
+    const std::string id = number(w);
+    const auto journal = [&] {
+        return value("select group_concat(concat(accountid,':',0e0+round(debit,2),':',0e0+round(credit,2)) order "
+                     "by accountid) from journaltrans where jtid='" + id + "'");
+    };
+    const auto waiting = [&] {
+        return value("select ifnull(group_concat(concat(paymentref,':',0e0+giroout,':',accepted)),'') from "
+                     "suppliergiro where transid='" + id + "' and accepted=0");
+    };
+    EXPECT_EQ(marks("purchase", id), "0|-||2|0|0|0");
+    EXPECT_EQ(journal(), "13.001:1000:0,21.002:0:1000");
+    EXPECT_EQ(waiting(), "GW-7:1000:0");
+
+    messages.clear();
+    barkey(w, Qt::Key_F2);
+    ASSERT_TRUE(w->module().sqlpurchase->editing()) << said();
+    ASSERT_TRUE(giro(w, "GW-7", nullptr, true));
+    ASSERT_TRUE(save(w)) << said();
+    EXPECT_EQ(marks("purchase", id), "1|1|" + id + "|0|0|0|0");
+    EXPECT_EQ(journal(), "11.002:0:1000,13.001:1000:0");
+    EXPECT_EQ(waiting(), "");
+}
+
+// An invoice of two bags (1,000) paid 800 in cash: 200 still owed on it.
+// A return against it typed by its number, no line yet: F3 names the
+// product, the keyboard in the lines. Both bags typed: the return's 1,000
+// is more than the 200 the invoice owes, so the save is refused once with
+// the refund of 800 entered on the payments page, the keyboard in the
+// payments; the next F3 saves, and the return settles the invoice (paid in
+// full). Deleted, the invoice owes its 200 again: no longer paid in full,
+// and the delete is logged with the invoice returned against.
+TEST_F(PurchaseChecksWalk, AReturnOverWhatTheInvoiceOwesIsRefusedOnceWithItsRefund)
+{
+    clerkin({});
+    ASSERT_FALSE(HasFatalFailure());
+    tfrmpurchasefo *w = window("purchase|purchase", "frmpurchasefo");
+    ASSERT_NE(w, nullptr);
+    newdocument(w, "V0008");
+    ASSERT_FALSE(HasFatalFailure());
+    nuts(w, "2", "500");
+    ASSERT_FALSE(HasFatalFailure());
+    paycash(w, "800");
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_TRUE(save(w)) << said();
+    const std::string invoice = number(w);
+    EXPECT_EQ(marks("purchase", invoice), "0|-||2|0|0|0");
+
+    tfrmpurchasefo *r = window("purchase|purchasereturn", "frmpurchasereturnfo");
+    ASSERT_NE(r, nullptr);
+    kit::SqlQuery *h = r->module().sqlpurchase;
+    newdocument(r, "V0008", nullptr);
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_TRUE(r->wperinvoice->isChecked());
+    typetab(r, r->wpurchaseidref, invoice.c_str());
+    EXPECT_EQ(s(r->winvoicebalance->text()), "200.0") << said();
+    const std::string returns = "purchase where kind=1";
+    refused(r, returns, {"str_product", "str_notblank"});
+    EXPECT_TRUE(focused(r->wgrid)) << focusname();
+
+    kit::SqlQuery *l = r->module().sqlpurchasedetail;
+    newline(r->wgrid);
+    ASSERT_TRUE(typecell(r->wgrid, l->currentDisplayRow(), "productid", Q("NUT5")));
+    ASSERT_TRUE(typecell(r->wgrid, l->currentDisplayRow(), "returnqty", Q("2")));
+    key(r, Qt::Key_Escape);
+    refused(r, returns, {"str_paidreturn"});
+    EXPECT_EQ(r->wpages->currentIndex(), 4);
+    EXPECT_TRUE(focused(r->wgridpayments)) << focusname();
+    kit::DataSet *pay = r->module().sqlpaymentdetail;
+    ASSERT_EQ(pay->recordCount(), 1);
+    EXPECT_DOUBLE_EQ(pay->fieldByName(Q("credit"))->asFloat(), 800);
+
+    ASSERT_TRUE(save(r)) << said();
+    const std::string back = s(h->fieldByName(Q("purchaseid"))->asString());
+    EXPECT_EQ(value("select concat(purchaseidref,'|',kind,'|',(select 0e0+sum(credit) from purchasepayments where "
+                    "purchaseid=p.purchaseid)) from purchase p where purchaseid='" + back + "'"),
+              invoice + "|1|800");
+    EXPECT_EQ(marks("purchase", invoice).substr(0, 4), "1|1|");
+
+    answer = QMessageBox::Yes;
+    messages.clear();
+    barkey(r, Qt::Key_F5);
+    EXPECT_EQ(value("select count(*) from purchase where purchaseid='" + back + "'"), "0") << said();
+    EXPECT_EQ(value("select concat(paidinfull,'|',ifnull(paidinfulldate,'-'),'|',paidinfullref) from purchase where "
+                    "purchaseid='" + invoice + "'"),
+              "0|-|");
+    EXPECT_EQ(value("select concat(fromtransaction,'|',summary) from logtransactions where summary like 'DELETE%'"),
+              "5|DELETE TRANSACTION => ID:" + back + "; SUPPLIER:V0008; RETURNED ID:" + invoice + "; TOTAL:1,000.0");
+}
+
+// An order of two bags saved and taken over by a purchase (its number
+// typed into the order box, the question whether to keep it open answered
+// No): the order is used. Deleted from the order window all the same, as
+// an open one would be, logged as an order's delete; the purchase stands
+// with its line and stock.
+TEST_F(PurchaseChecksWalk, AnOrderTakenOverIsDeletedLikeAnOpenOne)
+{
+    clerkin({});
+    ASSERT_FALSE(HasFatalFailure());
+    tfrmpurchasefo *o = window("purchase|purchaseorder", "frmpurchaseorderfo");
+    ASSERT_NE(o, nullptr);
+    newdocument(o, "V0008");
+    ASSERT_FALSE(HasFatalFailure());
+    nuts(o, "2", "500");
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_TRUE(save(o)) << said();
+    const std::string order = number(o);
+
+    tfrmpurchasefo *w = window("purchase|purchase", "frmpurchasefo");
+    ASSERT_NE(w, nullptr);
+    newdocument(w, nullptr);
+    ASSERT_FALSE(HasFatalFailure());
+    typetab(w, w->worderid, order.c_str());
+    ASSERT_EQ(w->module().sqlpurchasedetail->recordCount(), 1) << said();
+    const QString keepopen = getstr(Q("str_reuseorder"));
+    kit::setdialoghook([this, keepopen](kit::BoxKind, const QString &text, const QString &) {
+        messages << text;
+        return text == keepopen ? QMessageBox::No : QMessageBox::Yes;
+    });
+    ASSERT_TRUE(save(w)) << said();
+    EXPECT_TRUE(messages.contains(keepopen)) << said();
+    const std::string id = number(w);
+    EXPECT_EQ(value("select kind from purchaseorder where purchaseid='" + order + "'"), "1");
+
+    o = window("purchase|purchaseorder", "frmpurchaseorderfo");
+    ASSERT_NE(o, nullptr);
+    ASSERT_EQ(number(o), order);
+    messages.clear();
+    barkey(o, Qt::Key_F5);
+    EXPECT_EQ(value("select concat((select count(*) from purchaseorder where purchaseid='" + order +
+                    "'),'|',(select count(*) from purchaseorderdetail where purchaseid='" + order + "'))"),
+              "0|0")
+        << said();
+    EXPECT_EQ(value("select concat(fromtransaction,'|',summary) from logtransactions where summary like 'DELETE%'"),
+              "2|DELETE TRANSACTION => ID:" + order + "; SUPPLIER:V0008; TOTAL:1,000.0");
+    EXPECT_EQ(value("select concat(orderid,'|',(select 0e0+sum(invin) from inventory where transid=p.purchaseid)) "
+                    "from purchase p where purchaseid='" + id + "'"),
+              order + "|2");
 }
 
 // The clerk may not delete even his own purchases (033005) without a
