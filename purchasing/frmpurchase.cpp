@@ -109,7 +109,8 @@ const tcolumn expensecolumns[] = {
     {"purchaseexpid", "L", "str_expenses"}, {"debit", "R", "str_amount"}, {"memo", "T", "str_memo"}};
 const tcolumn paymentcolumns[] = {
     {"paymenttype", "L", "str_payment"},      {"debit", "R", "str_amount"},
-    {"discountvalue", "R", "str_discount"},   {"duedate", "D", "str_duedate"},
+    {"discountpercent", "R", "str_discount"}, {"discountvalue", "R", "str_discount"},
+    {"duedate", "D", "str_duedate"},
     {"accepted", "C", "str_accepted"},        {"refpayment", "T", "str_reference"},
 };
 
@@ -594,8 +595,10 @@ void tfrmpurchasefo::fieldlabels(kit::DataSet &ds)
 
 QString tfrmpurchasefo::percentsuffix(const QString &field)
 {
-    return field == QLatin1String("taxid") || field == QLatin1String("percentdisc") ? QStringLiteral(" (%)")
-                                                                                    : QString();
+    return field == QLatin1String("taxid") || field == QLatin1String("percentdisc") ||
+                   field == QLatin1String("discountpercent")
+               ? QStringLiteral(" (%)")
+               : QString();
 }
 
 void tfrmpurchasefo::makereadonly(bool readonly)
@@ -645,7 +648,8 @@ void tfrmpurchasefo::makereadonly(bool readonly)
     // orders take no payment discounts
     if (!module_->purchasekind().receivesgoods)
         for (int c = 0; c < wgridpayments->columnCountDefined(); ++c)
-            if (wgridpayments->column(c).field == QLatin1String("discountvalue"))
+            if (wgridpayments->column(c).field == QLatin1String("discountvalue") ||
+                wgridpayments->column(c).field == QLatin1String("discountpercent"))
                 wgridpayments->setColumnHidden(c, true);
 }
 
@@ -926,6 +930,21 @@ void tfrmpurchasefo::bindlines()
                 const int type = p->fieldByName(QStringLiteral("paymenttype"))->asInteger();
                 v = module_->limitpayment(v.toDouble(), fl.asFloat(), type);
             };
+        // a payment's discount in percent of its amount, 0 to 100
+        if (kit::Field *f = ds.findField(QStringLiteral("discountpercent"))) {
+            f->onsetvalue = [this](kit::Field &, QVariant &v, bool &accept) {
+                bool number = false;
+                const double percent = v.toDouble(&number);
+                if (number && !tpurchasedocmodule::paymentpercentvalid(percent)) {
+                    message(getstr(QStringLiteral("str_percentrange")));
+                    accept = false;
+                }
+            };
+            f->ondataentered = [this](kit::Field &) {
+                module_->enterpaymentpercent();
+                showtotals();
+            };
+        }
         // a cheque, transfer or giro: its reference, due date and accepted mark
         if (kit::Field *f = ds.findField(QStringLiteral("paymenttype")))
             f->ondataentered = [this](kit::Field &fl) {

@@ -1156,6 +1156,16 @@ void tpurchasedocmodule::downpaymenttypechosen()
         setfield(p, amount_, left);
 }
 
+void tpurchasedocmodule::enterpaymentpercent()
+{
+    kit::DataSet *p = sqlpaymentdetail;
+    if (!p->active() || (!p->editing() && p->isEmpty()))
+        return;
+    if (!p->editing())
+        p->edit();
+    setfield(p, "discountvalue", num(p, "discountpercent") / 100.0 * num(p, amount_));
+}
+
 double tpurchasedocmodule::remainder() const
 {
     const tpurchasetotals t = totals();

@@ -193,6 +193,10 @@ public:
     double downpaymentleft(int paymenttype) const;
     double limitpayment(double amount, double previous, int paymenttype) const;
     double remainder() const; // F11: the part not yet paid
+    // A payment's discount typed in percent (0 to 100) gives its amount:
+    // that share of the payment line's amount.
+    static bool paymentpercentvalid(double percent) { return percent >= 0 && percent <= 100; }
+    void enterpaymentpercent();
     // A down-payment type chosen for the current payment line after its
     // amount: the amount cut to what the supplier has left of that type (0
     // when nothing is left). A down payment an order carried into the

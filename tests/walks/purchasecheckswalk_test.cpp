@@ -298,7 +298,9 @@ TEST_F(PurchaseChecksWalk, TheCreditLimitAndThePaymentsAreComparedInWholeNumbers
 // (60,000) owed is within it, and the cash purchase saved owing becomes a
 // credit one, not paid in full. The next, 100 bags (50,000), would bring
 // what is owed to 110,000: refused, the payments page shown; at 80 bags
-// (40,000) it comes to the limit itself and saves.
+// (40,000) it comes to the limit itself and saves. His credit withdrawn
+// (the limit made 0), the 100,000 he is owed no longer counts: a bag paid
+// in full saves, one owed is refused.
 TEST_F(PurchaseChecksWalk, WhatIsOwedAlreadyCountsAgainstTheLimitAndAnUnpaidCashPurchaseBecomesCredit)
 {
     clerkin({});
@@ -325,7 +327,19 @@ TEST_F(PurchaseChecksWalk, WhatIsOwedAlreadyCountsAgainstTheLimitAndAnUnpaidCash
     ASSERT_TRUE(typecell(w->wgrid, 0, "purchaseqty", Q("80")));
     key(w, Qt::Key_Escape);
     ASSERT_TRUE(save(w)) << said();
-    EXPECT_EQ(value("select 0e0+sum(invin) from inventory where transid='" + number(w) + "'"), "80");
+    const std::string second = number(w);
+    EXPECT_EQ(value("select 0e0+sum(invin) from inventory where transid='" + second + "'"), "80");
+
+    exec("update supplier set creditlimit=0 where id='V0008'");
+    newdocument(w, "V0008");
+    ASSERT_FALSE(HasFatalFailure());
+    nuts(w, "1", "500");
+    ASSERT_FALSE(HasFatalFailure());
+    refused(w, "purchase where purchaseid not in ('" + first + "','" + second + "')", {"str_overcreditlimit"});
+    paycash(w, "500");
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_TRUE(save(w)) << said();
+    EXPECT_EQ(marks("purchase", number(w)).substr(0, 4), "1|1|");
 }
 
 // Two bags (1,000) from the supplier on cash terms, paid by the giro GW-7
@@ -483,6 +497,122 @@ TEST_F(PurchaseChecksWalk, AnOrderTakenOverIsDeletedLikeAnOpenOne)
     EXPECT_EQ(value("select concat(orderid,'|',(select 0e0+sum(invin) from inventory where transid=p.purchaseid)) "
                     "from purchase p where purchaseid='" + id + "'"),
               order + "|2");
+}
+
+// Two bags (1,000) and 50 of freight: 1,050 to pay. The freight's line at
+// 0 is not kept and nothing is said; at 50 it raises the total. On the
+// payments page 1,500 in cash is held to the 1,050; typed down to 400, a
+// second cash line takes the 650 left by F11; the first raised to 900 is
+// held to 400, its 400 and the 0 still left. 10 percent off the second
+// payment is 65: 985 really paid. Saved paid in full; the journal: stock
+// 1,000 and freight 50 against cash 985 and the discount 65.
+TEST_F(PurchaseChecksWalk, PaymentsAreHeldToWhatIsToBePaidAndF11PaysTheRest)
+{
+    clerkin({});
+    ASSERT_FALSE(HasFatalFailure());
+    tfrmpurchasefo *w = window("purchase|purchase", "frmpurchasefo");
+    ASSERT_NE(w, nullptr);
+    newdocument(w, "V0008");
+    ASSERT_FALSE(HasFatalFailure());
+    nuts(w, "2", "500");
+    ASSERT_FALSE(HasFatalFailure());
+
+    kit::DataSet *e = w->module().sqlexpensesdetail;
+    activate(w);
+    key(w, Qt::Key_3, Qt::ControlModifier);
+    ASSERT_EQ(w->wpages->currentWidget(), w->wgridexpenses);
+    if (e->recordCount() == 0)
+        firstline(w->wgridexpenses);
+    ASSERT_TRUE(typecell(w->wgridexpenses, 0, "purchaseexpid", Q("1")));
+    messages.clear();
+    ASSERT_TRUE(typecell(w->wgridexpenses, 0, "debit", Q("0")));
+    EXPECT_TRUE(messages.isEmpty()) << said();
+    ASSERT_TRUE(typecell(w->wgridexpenses, 0, "debit", Q("50")));
+    key(w, Qt::Key_Escape);
+    w->getsummary();
+    EXPECT_EQ(s(w->wamtexpenses->text()) + "|" + s(w->wpurchasenet->text()), "50.0|1,050.0");
+
+    kit::DataSet *pay = w->module().sqlpaymentdetail;
+    const auto amount = [pay] { return pay->fieldByName(Q("debit"))->asFloat(); };
+    paycash(w, "1500");
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_TRUE(clickcell(w->wgridpayments, 0));
+    EXPECT_DOUBLE_EQ(amount(), 1050);
+    ASSERT_TRUE(typecell(w->wgridpayments, 0, "debit", Q("400")));
+    EXPECT_DOUBLE_EQ(amount(), 400);
+    newline(w->wgridpayments);
+    const int second = pay->currentDisplayRow();
+    ASSERT_EQ(second, 1);
+    ASSERT_TRUE(typecell(w->wgridpayments, second, "paymenttype", Q("1")));
+    activate(w->wgridpayments);
+    QTest::keyClick(w->wgridpayments, Qt::Key_F11);
+    QApplication::processEvents();
+    EXPECT_DOUBLE_EQ(amount(), 650);
+    ASSERT_TRUE(typecell(w->wgridpayments, 0, "debit", Q("900")));
+    EXPECT_DOUBLE_EQ(amount(), 400);
+    ASSERT_TRUE(typecell(w->wgridpayments, second, "discountpercent", Q("10")));
+    EXPECT_DOUBLE_EQ(pay->fieldByName(Q("discountvalue"))->asFloat(), 65);
+    key(w, Qt::Key_Escape);
+    w->getsummary();
+    EXPECT_EQ(s(w->wamtpayment2->text() + u'|' + w->wcashdisc->text() + u'|' + w->wsurplus->text()),
+              "1,050.0|65.0|985.0");
+
+    ASSERT_TRUE(save(w)) << said();
+    const std::string id = number(w);
+    EXPECT_EQ(value("select group_concat(concat(paymenttype,':',0e0+debit,':',0e0+discountpercent,':',"
+                    "0e0+discountvalue) order by debit) from purchasepayments where purchaseid='" + id + "'"),
+              "1:400:0:0,1:650:10:65");
+    EXPECT_EQ(value("select group_concat(concat(purchaseexpid,':',0e0+debit)) from purchaseexpensesdetail where "
+                    "purchaseid='" + id + "'"),
+              "1:50");
+    EXPECT_EQ(value("select group_concat(concat(accountid,':',0e0+round(debit,2),':',0e0+round(credit,2)) order by "
+                    "accountid) from journaltrans where jtid='" + id + "'"),
+              "11.001:0:985,13.001:1000:0,41.002:0:65,53.002:50:0");
+    EXPECT_EQ(marks("purchase", id).substr(0, 4), "1|1|");
+}
+
+// A payment's discount percent takes 0 to 100: 120 and a minus are refused
+// with their message and the line keeps what it had; letters cannot be
+// typed into the cell.
+TEST_F(PurchaseChecksWalk, APaymentsDiscountPercentTakesOnlyZeroToAHundred)
+{
+    clerkin({});
+    ASSERT_FALSE(HasFatalFailure());
+    tfrmpurchasefo *w = window("purchase|purchase", "frmpurchasefo");
+    ASSERT_NE(w, nullptr);
+    newdocument(w, "V0008");
+    ASSERT_FALSE(HasFatalFailure());
+    nuts(w, "2", "500");
+    ASSERT_FALSE(HasFatalFailure());
+    paycash(w, "1000");
+    ASSERT_FALSE(HasFatalFailure());
+    kit::DataSet *pay = w->module().sqlpaymentdetail;
+    ASSERT_TRUE(typecell(w->wgridpayments, 0, "discountpercent", Q("5")));
+    const auto line = [pay] {
+        return s(QString::number(pay->fieldByName(Q("discountpercent"))->asFloat()) + u'|' +
+                 QString::number(pay->fieldByName(Q("discountvalue"))->asFloat()));
+    };
+    EXPECT_EQ(line(), "5|50");
+    // what is typed, and what is said (letters do not reach the cell)
+    const struct {
+        const char *typed;
+        QStringList said;
+    } cases[] = {
+        {"120", {getstr(Q("str_percentrange"))}},
+        {"-5", {getstr(Q("str_percentrange"))}},
+        {"abc", {}},
+    };
+    for (const auto &c : cases) {
+        messages.clear();
+        ASSERT_TRUE(typecell(w->wgridpayments, 0, "discountpercent", Q(c.typed))) << c.typed;
+        EXPECT_EQ(line(), "5|50") << c.typed;
+        EXPECT_EQ(messages, c.said) << c.typed << ": " << said();
+    }
+    key(w, Qt::Key_Escape);
+    ASSERT_TRUE(save(w)) << said();
+    EXPECT_EQ(value("select concat(0e0+discountpercent,':',0e0+discountvalue) from purchasepayments where "
+                    "purchaseid='" + number(w) + "'"),
+              "5:50");
 }
 
 // The clerk may not delete even his own purchases (033005) without a
