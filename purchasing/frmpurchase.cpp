@@ -29,6 +29,7 @@
 #include "reporting/engine/kelvoreport.h"
 #include "reporting/rules/kelvodatasources.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGridLayout>
@@ -244,6 +245,26 @@ void tfrmpurchasefo::build()
     connect(f11, &QShortcut::activated, this, [this] { fillremainder(); });
     for (kit::DbGrid *g : {wgridreward, wgridtax, wgridexpenses, wgridpayments})
         bindrows(g); // their rows started and removed by the keys, as the lines'
+    // Leaving the expense or payment grid for another part of the window
+    // settles the row being typed: kept when it has its kind (type) and an
+    // amount of 0 or more (above 0 for a payment), else dropped. A message,
+    // a dialog or a list on top of the window leaves it as it is.
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget *old, QWidget *now) {
+        const auto in = [](QWidget *w, QWidget *area) { return w && area && (w == area || area->isAncestorOf(w)); };
+        if (!in(now, this) || now->window() != window())
+            return;
+        const auto settle = [this](kit::DataSet *ds, const char *kind, bool positive) {
+            const kit::Field *k = ds->active() ? ds->findField(L(kind)) : nullptr;
+            const kit::Field *a = ds->active() ? ds->findField(L(module_->amountcolumn())) : nullptr;
+            const double amount = a ? a->asFloat() : 0;
+            leaverow(ds, k && !k->isNull() && !k->asString().isEmpty() && (positive ? amount > 0 : amount >= 0));
+            showtotals();
+        };
+        if (in(old, wgridexpenses) && !in(now, wgridexpenses))
+            settle(module_->sqlexpensesdetail, "purchaseexpid", false);
+        if (in(old, wgridpayments) && !in(now, wgridpayments))
+            settle(module_->sqlpaymentdetail, "paymenttype", true);
+    });
     // the lines, reward goods, expenses, extra taxes, the terms (a return
     // has its invoice's in the header) and the payments: Ctrl+1 .. Ctrl+6
     for (kit::DbGrid *g : {wgrid, wgridreward, wgridexpenses, wgridtax})

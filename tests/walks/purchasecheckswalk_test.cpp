@@ -14,6 +14,7 @@
 #include "kit/db/sqlquery.h"
 #include "kit/widgets/dbeditors.h"
 #include "kit/widgets/dbgrid.h"
+#include "purchasing/frmprepurchase.h"
 #include "purchasing/frmpurchase.h"
 #include "support/userlogin.h"
 #include "tests/walks/approvalsteps.h"
@@ -246,7 +247,9 @@ TEST_F(PurchaseChecksWalk, TheFieldsASaveNeedsAreNamedOneAtATimeWithTheKeyboardI
 // (1,000.20): both round to 1,000, saved, 0.20 more paid than owed, so
 // paid in full today under its own number, the journal stock 1,000.20 and
 // the 0.20 owed back on the payable against the cash 1,000.40; the supplier's 2/10 net 30
-// that his code brought in goes, the purchase a cash one. An order to the
+// that his code brought in goes, the purchase a cash one. A bag at 1,000.40
+// paid 1,000 owes 0.40, nothing in whole numbers: saved, owing it on his
+// terms. An order to the
 // same supplier, nothing paid, is no credit and saves open.
 TEST_F(PurchaseChecksWalk, TheCreditLimitAndThePaymentsAreComparedInWholeNumbers)
 {
@@ -262,6 +265,8 @@ TEST_F(PurchaseChecksWalk, TheCreditLimitAndThePaymentsAreComparedInWholeNumbers
     nuts(w, "2", "500.30");
     ASSERT_FALSE(HasFatalFailure());
     refused(w, "purchase", {"str_overcreditlimit"});
+    EXPECT_EQ(s(messages.last()), s(getstr(Q("str_overcreditlimit")) + Q(" V0009 Toko Tunai: ") +
+                                    getstr(Q("str_creditlimit")) + Q(" 0.0. ") + getstr(Q("str_creditlimitwhere"))));
     EXPECT_EQ(w->wpages->currentIndex(), 5);
 
     paycash(w, "1000.60");
@@ -281,6 +286,20 @@ TEST_F(PurchaseChecksWalk, TheCreditLimitAndThePaymentsAreComparedInWholeNumbers
     EXPECT_EQ(value("select group_concat(concat(accountid,':',0e0+round(debit,2),':',0e0+round(credit,2)) order by "
                     "accountid) from journaltrans where jtid='" + id + "'"),
               "11.001:0:1000.4,13.001:1000.2:0,21.002:0.2:0");
+
+    // owing 0.40, which rounds to nothing: within the limit of 0, and owed
+    newdocument(w, "V0009");
+    ASSERT_FALSE(HasFatalFailure());
+    nuts(w, "1", "1000.40");
+    ASSERT_FALSE(HasFatalFailure());
+    paycash(w, "1000");
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_TRUE(save(w)) << said();
+    const std::string owing = number(w);
+    EXPECT_EQ(marks("purchase", owing), "0|-||2|2|10|30");
+    EXPECT_EQ(value("select group_concat(concat(accountid,':',0e0+round(debit,2),':',0e0+round(credit,2)) order by "
+                    "accountid) from journaltrans where jtid='" + owing + "'"),
+              "11.001:0:1000,13.001:1000.4:0,21.002:0:0.4");
 
     tfrmpurchasefo *o = window("purchase|purchaseorder", "frmpurchaseorderfo");
     ASSERT_NE(o, nullptr);
@@ -613,6 +632,127 @@ TEST_F(PurchaseChecksWalk, APaymentsDiscountPercentTakesOnlyZeroToAHundred)
     EXPECT_EQ(value("select concat(0e0+discountpercent,':',0e0+discountvalue) from purchasepayments where "
                     "purchaseid='" + number(w) + "'"),
               "5:50");
+}
+
+// Two orders to the supplier on cash terms: one of two bags at 500 with a
+// giro of 500 paid down and not cleared yet, one of three bags at 400 with
+// nothing paid. A purchase started with 30 of freight typed first (the
+// line kept as the keyboard leaves the expenses for the order box): the
+// first order's number is refused as its down payment is not cleared,
+// nothing of it comes in (no supplier, no line) and the box is empty
+// again; the second's brings its supplier and its line and leaves the
+// freight, which it has none of, and the purchase's date as they were.
+// Saved: 1,230 owed, stock 1,200 and freight 30.
+TEST_F(PurchaseChecksWalk, AnOrderWhoseDownPaymentIsNotClearedIsNotTakenOverAndOneWithoutExpensesLeavesThem)
+{
+    clerkin({});
+    ASSERT_FALSE(HasFatalFailure());
+    tfrmpurchasefo *o = window("purchase|purchaseorder", "frmpurchaseorderfo");
+    ASSERT_NE(o, nullptr);
+    newdocument(o, "V0008");
+    ASSERT_FALSE(HasFatalFailure());
+    nuts(o, "2", "500");
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_TRUE(giro(o, "GW-9", "500", false));
+    ASSERT_TRUE(save(o)) << said();
+    const std::string waiting = number(o);
+    EXPECT_EQ(value("select concat(kind,':',accepted,':',0e0+debit) from purchaseorderpayments where purchaseid='" +
+                    waiting + "'"),
+              "2:0:500");
+    newdocument(o, "V0008");
+    ASSERT_FALSE(HasFatalFailure());
+    nuts(o, "3", "400");
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_TRUE(save(o)) << said();
+    const std::string open = number(o);
+
+    tfrmpurchasefo *w = window("purchase|purchase", "frmpurchasefo");
+    ASSERT_NE(w, nullptr);
+    newdocument(w, nullptr);
+    ASSERT_FALSE(HasFatalFailure());
+    const QDate today = w->wdate->date();
+    activate(w);
+    key(w, Qt::Key_3, Qt::ControlModifier);
+    if (w->module().sqlexpensesdetail->recordCount() == 0)
+        firstline(w->wgridexpenses);
+    ASSERT_TRUE(typecell(w->wgridexpenses, 0, "purchaseexpid", Q("1")));
+    ASSERT_TRUE(typecell(w->wgridexpenses, 0, "debit", Q("30")));
+    key(w, Qt::Key_Escape);
+
+    messages.clear();
+    typetab(w, w->worderid, waiting.c_str());
+    ASSERT_EQ(messages.size(), 1) << said();
+    EXPECT_TRUE(messages.first().startsWith(getstr(Q("str_dpnotaccepted")))) << said();
+    EXPECT_EQ(s(w->wsupplierid->text()), "");
+    EXPECT_EQ(w->module().sqlpurchasedetail->recordCount(), 0);
+    EXPECT_EQ(s(w->worderid->text()), "");
+
+    typetab(w, w->worderid, open.c_str());
+    EXPECT_EQ(s(w->wsupplierid->text()), "V0008") << said();
+    kit::DataSet *l = w->module().sqlpurchasedetail;
+    ASSERT_EQ(l->recordCount(), 1);
+    EXPECT_DOUBLE_EQ(l->fieldByName(Q("purchaseqty"))->asFloat(), 3);
+    EXPECT_DOUBLE_EQ(l->fieldByName(Q("price"))->asFloat(), 400);
+    EXPECT_EQ(w->module().sqlexpensesdetail->recordCount(), 1);
+    EXPECT_EQ(w->wdate->date(), today);
+    ASSERT_TRUE(save(w)) << said();
+    const std::string id = number(w);
+    EXPECT_EQ(value("select group_concat(concat(accountid,':',0e0+round(debit,2),':',0e0+round(credit,2)) order by "
+                    "accountid) from journaltrans where jtid='" + id + "'"),
+              "13.001:1200:0,21.002:0:1230,53.002:30:0");
+    EXPECT_EQ(value("select concat(orderid,'|',date(purchasedate)=curdate()) from purchase where purchaseid='" + id +
+                    "'"),
+              open + "|1");
+}
+
+// Three bags received yesterday on a goods receipt (its date typed). The
+// invoice made from the receipt today takes the receipt's day and
+// time as its own, and its goods.
+TEST_F(PurchaseChecksWalk, AGoodsReceiptGivesThePurchaseItsOwnDayAndTime)
+{
+    clerkin({});
+    ASSERT_FALSE(HasFatalFailure());
+    openmenu<tfrmprepurchasefo>("purchase|goodsreceipt");
+    tfrmprepurchasefo *gr = nullptr;
+    for (tfrmprepurchasefo *f : main->findChildren<tfrmprepurchasefo *>())
+        if (f->objectName() == QLatin1String("frmgoodsreceiptfo"))
+            gr = f;
+    ASSERT_NE(gr, nullptr) << said();
+    activate(gr);
+    kit::SqlQuery *gh = gr->module().sqlpurchase;
+    messages.clear();
+    barkey(gr, Qt::Key_F1);
+    ASSERT_TRUE(gh->editing()) << said();
+    typetab(gr, gr->wdivision, "HO");
+    typetab(gr, gr->wsupplierid, "V0008");
+    pickentry(gr, "wshipment", "Pick-up");
+    const QDate yesterday = QDate::currentDate().addDays(-1);
+    typedate(gr, gr->wdate, yesterday);
+    kit::SqlQuery *gl = gr->module().sqlpurchasedetail;
+    newline(gr->wgrid);
+    ASSERT_TRUE(typecell(gr->wgrid, gl->currentDisplayRow(), "productid", Q("NUT5")));
+    ASSERT_TRUE(typecell(gr->wgrid, gl->currentDisplayRow(), "purchaseqty", Q("3")));
+    key(gr, Qt::Key_Escape);
+    messages.clear();
+    barkey(gr, Qt::Key_F3);
+    ASSERT_TRUE(gr->lastsaveok() && !gh->editing()) << said();
+    const std::string receipt = s(gh->fieldByName(Q("purchaseid"))->asString());
+    const std::string moment =
+        value("select concat(date(purchasedate),' ',purchasetime) from goodsreceipt where purchaseid='" + receipt + "'");
+    ASSERT_EQ(moment.substr(0, 10), s(yesterday.toString(Qt::ISODate)));
+
+    tfrmpurchasefo *w = window("purchase|purchase", "frmpurchasefo");
+    ASSERT_NE(w, nullptr);
+    newdocument(w, nullptr);
+    ASSERT_FALSE(HasFatalFailure());
+    typetab(w, w->wriid, receipt.c_str());
+    EXPECT_EQ(w->wdate->date(), yesterday) << said();
+    EXPECT_EQ(s(w->wsupplierid->text()), "V0008");
+    ASSERT_TRUE(save(w)) << said();
+    EXPECT_EQ(value("select concat(date(purchasedate),' ',purchasetime,'|',goodreceiptid) from purchase where "
+                    "purchaseid='" + number(w) + "'"),
+              moment + "|" + receipt);
+    EXPECT_EQ(value("select 0e0+sum(invin) from inventory where transid='" + number(w) + "'"), "3");
 }
 
 // The clerk may not delete even his own purchases (033005) without a
