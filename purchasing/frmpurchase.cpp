@@ -29,6 +29,7 @@
 #include "reporting/engine/kelvoreport.h"
 #include "reporting/rules/kelvodatasources.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGridLayout>
@@ -110,7 +111,8 @@ const tcolumn expensecolumns[] = {
     {"purchaseexpid", "L", "str_expenses"}, {"debit", "R", "str_amount"}, {"memo", "T", "str_memo"}};
 const tcolumn paymentcolumns[] = {
     {"paymenttype", "L", "str_payment"},      {"debit", "R", "str_amount"},
-    {"discountvalue", "R", "str_discount"},   {"duedate", "D", "str_duedate"},
+    {"discountpercent", "R", "str_discount"}, {"discountvalue", "R", "str_discount"},
+    {"duedate", "D", "str_duedate"},
     {"accepted", "C", "str_accepted"},        {"refpayment", "T", "str_reference"},
 };
 
@@ -257,6 +259,26 @@ void tfrmpurchasefo::build()
             message(messagetext());
         return !r->editing();
     };
+    // Leaving the expense or payment grid for another part of the window
+    // settles the row being typed: kept when it has its kind (type) and an
+    // amount of 0 or more (above 0 for a payment), else dropped. A message,
+    // a dialog or a list on top of the window leaves it as it is.
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget *old, QWidget *now) {
+        const auto in = [](QWidget *w, QWidget *area) { return w && area && (w == area || area->isAncestorOf(w)); };
+        if (!in(now, this) || now->window() != window())
+            return;
+        const auto settle = [this](kit::DataSet *ds, const char *kind, bool positive) {
+            const kit::Field *k = ds->active() ? ds->findField(L(kind)) : nullptr;
+            const kit::Field *a = ds->active() ? ds->findField(L(module_->amountcolumn())) : nullptr;
+            const double amount = a ? a->asFloat() : 0;
+            leaverow(ds, k && !k->isNull() && !k->asString().isEmpty() && (positive ? amount > 0 : amount >= 0));
+            showtotals();
+        };
+        if (in(old, wgridexpenses) && !in(now, wgridexpenses))
+            settle(module_->sqlexpensesdetail, "purchaseexpid", false);
+        if (in(old, wgridpayments) && !in(now, wgridpayments))
+            settle(module_->sqlpaymentdetail, "paymenttype", true);
+    });
     // the lines, reward goods, expenses, extra taxes, the terms (a return
     // has its invoice's in the header) and the payments: Ctrl+1 .. Ctrl+6
     for (kit::DbGrid *g : {wgrid, wgridreward, wgridexpenses, wgridtax})
@@ -608,8 +630,10 @@ void tfrmpurchasefo::fieldlabels(kit::DataSet &ds)
 
 QString tfrmpurchasefo::percentsuffix(const QString &field)
 {
-    return field == QLatin1String("taxid") || field == QLatin1String("percentdisc") ? QStringLiteral(" (%)")
-                                                                                    : QString();
+    return field == QLatin1String("taxid") || field == QLatin1String("percentdisc") ||
+                   field == QLatin1String("discountpercent")
+               ? QStringLiteral(" (%)")
+               : QString();
 }
 
 void tfrmpurchasefo::makereadonly(bool readonly)
@@ -663,7 +687,8 @@ void tfrmpurchasefo::makereadonly(bool readonly)
     // orders take no payment discounts
     if (!module_->purchasekind().receivesgoods)
         for (int c = 0; c < wgridpayments->columnCountDefined(); ++c)
-            if (wgridpayments->column(c).field == QLatin1String("discountvalue"))
+            if (wgridpayments->column(c).field == QLatin1String("discountvalue") ||
+                wgridpayments->column(c).field == QLatin1String("discountpercent"))
                 wgridpayments->setColumnHidden(c, true);
 }
 
@@ -944,6 +969,21 @@ void tfrmpurchasefo::bindlines()
                 const int type = p->fieldByName(QStringLiteral("paymenttype"))->asInteger();
                 v = module_->limitpayment(v.toDouble(), fl.asFloat(), type);
             };
+        // a payment's discount in percent of its amount, 0 to 100
+        if (kit::Field *f = ds.findField(QStringLiteral("discountpercent"))) {
+            f->onsetvalue = [this](kit::Field &, QVariant &v, bool &accept) {
+                bool number = false;
+                const double percent = v.toDouble(&number);
+                if (number && !tpurchasedocmodule::paymentpercentvalid(percent)) {
+                    message(getstr(QStringLiteral("str_percentrange")));
+                    accept = false;
+                }
+            };
+            f->ondataentered = [this](kit::Field &) {
+                module_->enterpaymentpercent();
+                showtotals();
+            };
+        }
         // a cheque, transfer or giro: its reference, due date and accepted mark
         if (kit::Field *f = ds.findField(QStringLiteral("paymenttype")))
             f->ondataentered = [this](kit::Field &fl) {
@@ -1319,6 +1359,17 @@ void tfrmpurchasefo::beforeeditrecord(tqvdbbutton &bar)
     tdocframefo::beforeeditrecord(bar);
 }
 
+void tfrmpurchasefo::recordbeforedelete(tqvdbbutton &bar)
+{
+    if (!module_->lotsuntouched()) {
+        bar.abortaction = true;
+        const tdocresult &r = module_->result();
+        message(getstr(r.key()) + u'\n' + r.detail);
+        return;
+    }
+    tdocframefo::recordbeforedelete(bar);
+}
+
 void tfrmpurchasefo::editstarted()
 {
     wmemoedit->setEnabled(module_->editingsaved());
@@ -1512,6 +1563,8 @@ bool tfrmpurchasefo::checkbeforesave()
     const tpurchasecheck c = module_->isreturn() ? module_->checkreturnbeforesave() : module_->checkbeforesave();
     if (c.ok())
         return true;
+    // the field's name and "str_notblank" stand apart by a space: neither
+    // text carries one of its own
     QStringList texts;
     for (const QString &key : c.keys)
         texts << getstr(key);
@@ -1532,6 +1585,10 @@ bool tfrmpurchasefo::checkbeforesave()
         wtransid->setFocus();
     else if (c.focus == QLatin1String("supplierid"))
         wsupplierid->setFocus();
+    else if (c.focus == QLatin1String("purchaser"))
+        wpurchaserid->setFocus();
+    else if (c.focus == QLatin1String("shipment"))
+        wshipment->setFocus();
     else if (c.focus == QLatin1String("currtrans"))
         wcurrency->setFocus();
     else if (c.focus == QLatin1String("payments"))

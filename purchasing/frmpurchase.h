@@ -150,6 +150,9 @@ public:
 protected:
     // Editing a purchase whose goods were sold since asks first.
     void beforeeditrecord(tqvdbbutton &bar) override;
+    // A purchase whose goods another document took is refused before the
+    // delete right is looked at.
+    void recordbeforedelete(tqvdbbutton &bar) override;
     void headershown() override;
     void bindheaderfields(kit::DataSet &header) override;
     void documentstarted() override;

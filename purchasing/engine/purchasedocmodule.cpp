@@ -1195,6 +1195,16 @@ void tpurchasedocmodule::downpaymenttypechosen()
         setfield(p, amount_, left);
 }
 
+void tpurchasedocmodule::enterpaymentpercent()
+{
+    kit::DataSet *p = sqlpaymentdetail;
+    if (!p->active() || (!p->editing() && p->isEmpty()))
+        return;
+    if (!p->editing())
+        p->edit();
+    setfield(p, "discountvalue", num(p, "discountpercent") / 100.0 * num(p, amount_));
+}
+
 double tpurchasedocmodule::remainder() const
 {
     const tpurchasetotals t = totals();
@@ -1650,7 +1660,8 @@ bool tpurchasedocmodule::saveheader()
     if (str(h, "usercreate").isEmpty())
         setfield(h, "usercreate", ctx_.userid);
     // paid in full once nothing is owed, unaccepted giros counting as owed;
-    // an order keeps its kind (taken over or open)
+    // an order keeps its kind (taken over or open): one a purchase took over
+    // and saved again is not offered to be taken over a second time
     std::vector<tpaidline> paid;
     for (const tpurchasepayment &p : run.doc.payments)
         paid.push_back({p.accepted, p.kind, p.debit});
@@ -2102,6 +2113,15 @@ bool tpurchasedocmodule::consumedlater() const
     q.setParam(QStringLiteral("pdate"), documentmoment().toString(QStringLiteral("yyyyMMddHHmmss")));
     q.open();
     return !q.isEmpty();
+}
+
+bool tpurchasedocmodule::lotsuntouched()
+{
+    clearresult();
+    if (!pkind_.receivesgoods || pkind_.isreturn || !hasrow(sqlpurchase))
+        return true;
+    const QString id = documentid();
+    return id.isEmpty() || nolotsdrawn(id);
 }
 
 bool tpurchasedocmodule::deletechecks()

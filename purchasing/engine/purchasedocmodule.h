@@ -200,6 +200,10 @@ public:
     double downpaymentleft(int paymenttype) const;
     double limitpayment(double amount, double previous, int paymenttype) const;
     double remainder() const; // F11: the part not yet paid
+    // A payment's discount typed in percent (0 to 100) gives its amount:
+    // that share of the payment line's amount.
+    static bool paymentpercentvalid(double percent) { return percent >= 0 && percent <= 100; }
+    void enterpaymentpercent();
     // A down-payment type chosen for the current payment line after its
     // amount: the amount cut to what the supplier has left of that type (0
     // when nothing is left). A down payment an order carried into the
@@ -229,9 +233,16 @@ public:
 
     // The checks before a save, from the document's values: the required
     // fields, the supplier's credit limit (purchases; a limit of 0 is no
-    // credit), payments over the total. The window shows the refusal.
-    // (There is no purchaser or shipment editor yet: those are not asked.)
+    // credit), payments over the total. The window shows the refusal and
+    // puts the focus on the field it names.
     tpurchasecheck checkbeforesave();
+
+    // Whether another document took goods out of this purchase's lots: the
+    // first thing a delete looks at, before any right is asked, as no
+    // approval could let it go (the refusal "str_usedlater" names that
+    // document). An order or a return brings no lots in: nothing stands on
+    // them here. The delete itself looks again inside its transaction.
+    bool lotsuntouched();
 
     // Goods of this saved purchase (or of the goods receipts it took over)
     // went out in sales dated from the purchase's moment on: editing it

@@ -190,6 +190,11 @@ tpurchaseposting postpurchase(const tpurchasedocument &doc)
         const double open = doc.payable + out.girosum;
         if (open > 0)
             j.adddirect(doc.payableacc, tside::credit, (open - out.girodisc) * r);
+        else if (open < -0.0001)
+            // paid a little over the total (the check before the save lets
+            // through what rounds to the same whole number): the supplier
+            // owes the rest back
+            j.adddirect(doc.payableacc, tside::debit, -open * r);
         return out;
     }
 
