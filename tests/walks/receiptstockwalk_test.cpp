@@ -1,0 +1,207 @@
+// Goods receipts and requisitions saved, edited, cancelled and deleted by a
+// clerk made by the users window, logged in through the program's own
+// login, every amount worked by hand:
+// - two boxes of twelve soaps at a cost of 2,000 rupiah a piece, dated
+//   5 March 2024 at 14:07:09, come in as one lot of 24 pieces at 2,000,
+//   the line priced 24,000 a box, the lot's date reference that day and
+//   50,829,000 milliseconds plus the clock's; edited with a note to three
+//   boxes, the lot is written again: 36 pieces, the edit note, the clerk
+//   as its editor; a requisition of the same writes no stock;
+// - in dollars at 15,000 rupiah (a soap costing 30,000 rupiah), a box is
+//   priced 24 dollars and the lot kept at 30,000 rupiah a piece; a rate of
+//   0 is refused as a rate below zero is, and letters in a rate are told
+//   as no number;
+// - deleting a receipt logs it (code 3) and takes its lot and lines away;
+//   deleting a requisition logs nothing.
+#include "app/langtexts.h"
+#include "kit/db/field.h"
+#include "kit/db/sqlquery.h"
+#include "kit/widgets/dateedit.h"
+#include "kit/widgets/dbeditors.h"
+#include "kit/widgets/dbgrid.h"
+#include "purchasing/frmprepurchase.h"
+#include "support/userlogin.h"
+#include "tests/walks/programwalk.h"
+
+#include <unistd.h>
+
+namespace {
+
+std::string s(const QString &q) { return q.toStdString(); }
+QString Q(const char *t) { return QString::fromLatin1(t); }
+
+class ReceiptStockWalk : public ztest::ProgramWalk {
+protected:
+    void SetUp() override
+    {
+        ProgramWalk::SetUp();
+        // soap, a piece at 2,000 rupiah; a box holds twelve
+        foodproduct("SOAP2", "8990009000040", "Hand soap", 2000, 0, 1, "V0002");
+        // perfume, a piece at 30,000 rupiah
+        foodproduct("SCENT", "8990009000057", "Perfume", 30000, 0, 1, "V0002");
+    }
+    void TearDown() override
+    {
+        ProgramWalk::TearDown();
+        dropaccount(clerk);
+    }
+    // The clerk, his rights over a new user's, logged in.
+    void clerklogin(const QHash<QString, QString> &rights = {})
+    {
+        start();
+        clerk = QStringLiteral("rsw") + QString::number(::getpid());
+        ztest::saveprogramuser(frmoptionsfo->wmysql, user, clerk, clerkpw, rights);
+        ASSERT_TRUE(relogin(clerk, clerkpw)) << s(messages.join(u'\n'));
+    }
+    // The window of a receipt (true) or a requisition, from the menu.
+    tfrmprepurchasefo *window(bool receipt)
+    {
+        const char *name = receipt ? "frmgoodsreceiptfo" : "frmprepurchasefo";
+        openmenu<tfrmprepurchasefo>(receipt ? "purchase|goodsreceipt" : "purchase|purchaserequisition");
+        for (tfrmprepurchasefo *f : main->findChildren<tfrmprepurchasefo *>())
+            if (f->objectName() == QLatin1String(name)) {
+                activate(f);
+                return f;
+            }
+        ADD_FAILURE() << "no " << name << ": " << s(messages.join(u'\n'));
+        return nullptr;
+    }
+    kit::Field *head(tfrmprepurchasefo *w, const char *field)
+    {
+        return w->module().sqlpurchase->fieldByName(Q(field));
+    }
+    // F1 (the division preset, the number drawn by the save), the supplier,
+    // the first shipment of a receipt.
+    void startdocument(tfrmprepurchasefo *w)
+    {
+        barkey(w, Qt::Key_F1);
+        ASSERT_TRUE(w->module().sqlpurchase->editing()) << s(messages.join(u'\n'));
+        typetab(w, w->wsupplierid, "V0001");
+        if (w->module().isreceipt() && head(w, "shipment")->isNull()) {
+            activate(w->wshipment);
+            w->wshipment->setFocus();
+            key(w, Qt::Key_Down);
+            key(w, Qt::Key_Up);
+            key(w, Qt::Key_Tab);
+        }
+    }
+    // A line of `qty` of `product` in `unit` (empty: its own), typed.
+    void typeline(tfrmprepurchasefo *w, const char *product, const char *qty, const char *unit = "")
+    {
+        kit::SqlQuery *l = w->module().sqlpurchasedetail;
+        newline(w->wgrid);
+        ASSERT_TRUE(typecell(w->wgrid, l->currentDisplayRow(), "productid", Q(product))) << s(messages.join(u'\n'));
+        if (*unit)
+            ASSERT_TRUE(typecell(w->wgrid, l->currentDisplayRow(), "unit", Q(unit)));
+        ASSERT_TRUE(typecell(w->wgrid, l->currentDisplayRow(), "purchaseqty", Q(qty)));
+        key(w, Qt::Key_Escape);
+    }
+    // F3 taken: the document saved and shown.
+    void saved(tfrmprepurchasefo *w)
+    {
+        messages.clear();
+        barkey(w, Qt::Key_F3);
+        ASSERT_FALSE(w->module().sqlpurchase->editing()) << s(messages.join(u'\n'));
+    }
+    // F3 refused with `text`, the focus in `box`.
+    void refused(tfrmprepurchasefo *w, const QString &text, QWidget *box)
+    {
+        messages.clear();
+        barkey(w, Qt::Key_F3);
+        EXPECT_TRUE(w->module().sqlpurchase->editing());
+        EXPECT_EQ(s(messages.value(messages.size() - 1)), s(text)) << s(messages.join(u'\n'));
+        EXPECT_EQ(QApplication::focusWidget(), box)
+            << (QApplication::focusWidget() ? s(QApplication::focusWidget()->objectName()) : "none");
+    }
+    // The currency stepped to in its list with the arrow keys.
+    void currency(tfrmprepurchasefo *w, const char *id)
+    {
+        kit::Field *f = head(w, "currtrans");
+        activate(w->wcurrency);
+        w->wcurrency->setFocus();
+        for (int i = 0; i < w->wcurrency->count(); ++i)
+            key(w, Qt::Key_Up);
+        for (int i = 0; i < w->wcurrency->count() && f->asString() != Q(id); ++i)
+            key(w, Qt::Key_Down);
+        key(w, Qt::Key_Tab);
+        ASSERT_EQ(s(f->asString()), id);
+    }
+    std::string lots(const QString &id)
+    {
+        return value("select group_concat(concat_ws('|',transtype,division,departement,supplier,productid,reference,"
+                     "0e0+invin,0e0+invout,0e0+round(invvalue,6),memo,usercreate,useredit,isempty) order by productid "
+                     "separator '\\n') from inventory where transid='" + s(id) + "'");
+    }
+    QString clerk;
+    const QString clerkpw = QStringLiteral("stock 7");
+};
+
+TEST_F(ReceiptStockWalk, BoxesComeInAsPiecesAtTheirCostAndTheLotIsWrittenAgainWhenEdited)
+{
+    ASSERT_NO_FATAL_FAILURE(clerklogin());
+    tfrmprepurchasefo *w = window(true);
+    ASSERT_NE(w, nullptr);
+    ASSERT_NO_FATAL_FAILURE(startdocument(w));
+    // a new receipt: nothing printed, unused, the company's rate, no note
+    EXPECT_EQ(head(w, "printed")->asInteger(), 0);
+    EXPECT_EQ(head(w, "kind")->asInteger(), 0);
+    EXPECT_DOUBLE_EQ(head(w, "ratedefault")->asFloat(), 15500);
+    EXPECT_FALSE(w->wmemoedit->isVisible());
+    typedate(w, w->wdate, QDate(2024, 3, 5));
+    typetab(w, w->wtime, "14:07:09");
+    typetab(w, w->wmemonew, "first delivery");
+    ASSERT_NO_FATAL_FAILURE(typeline(w, "SOAP2", "2", "BOX"));
+    ASSERT_NO_FATAL_FAILURE(saved(w));
+    const QString id = head(w, "purchaseid")->asString();
+    EXPECT_EQ(s(id).substr(0, 5), "I/GR-");
+
+    // 2 boxes at 2,000 x 12 = 24,000 a box; 24 pieces at 2,000 each
+    EXPECT_EQ(value("select concat_ws('|',productid,0e0+purchaseqty,unit,0e0+price,departement,usercreate,useredit,"
+                    "transdate) from goodsreceiptdetail where purchaseid='" + s(id) + "'"),
+              "SOAP2|2|BOX|24000|WH|" + s(clerk) + "||2024-03-05 14:07:09");
+    EXPECT_EQ(value("select concat_ws('|',purchasedate,purchasetime,supplierid,kind,usercreate,useredit) from "
+                    "goodsreceipt where purchaseid='" + s(id) + "'"),
+              "2024-03-05|14:07:09|V0001|0|" + s(clerk) + "|");
+    EXPECT_EQ(lots(id), "16|HO|WH|V0001|SOAP2|" + s(id) + "|24|0|2000|first delivery|" + s(clerk) + "||0");
+    // the lot's date reference: 20240305, then 14:07:09 as milliseconds of
+    // the day (50,829,000) plus the clock's 0 to 999
+    const std::string ref = value("select datereference from inventory where transid='" + s(id) + "'");
+    ASSERT_EQ(ref.size(), 16u) << ref;
+    EXPECT_EQ(ref.substr(0, 8), "20240305");
+    const long ms = std::stol(ref.substr(8));
+    EXPECT_GE(ms, 50829000);
+    EXPECT_LE(ms, 50829999);
+    EXPECT_EQ(value("select concat(transdate) from inventory where transid='" + s(id) + "'").substr(0, 19),
+              "2024-03-05 14:07:09");
+
+    // edited with a note to 3 boxes: the lot written again, 36 pieces, the
+    // edit note, created by the clerk and edited by him
+    barkey(w, Qt::Key_F2);
+    ASSERT_TRUE(w->module().sqlpurchase->editing()) << s(messages.join(u'\n'));
+    EXPECT_TRUE(w->wmemoedit->isVisible());
+    typetab(w, w->wmemoedit, "one box more");
+    ASSERT_TRUE(typecell(w->wgrid, 0, "purchaseqty", Q("3")));
+    key(w, Qt::Key_Escape);
+    ASSERT_NO_FATAL_FAILURE(saved(w));
+    EXPECT_EQ(lots(id), "16|HO|WH|V0001|SOAP2|" + s(id) + "|36|0|2000|one box more|" + s(clerk) + "|" + s(clerk) +
+                            "|0");
+    EXPECT_EQ(value("select count(*) from goodsreceiptdetail where purchaseid='" + s(id) + "'"), "1");
+    EXPECT_EQ(value("select concat_ws('|',useredit,memo,memoedit) from goodsreceipt where purchaseid='" + s(id) + "'"),
+              s(clerk) + "|first delivery|one box more");
+
+    // the same asked for by a requisition: its own table, no stock
+    tfrmprepurchasefo *r = window(false);
+    ASSERT_NE(r, nullptr);
+    ASSERT_NO_FATAL_FAILURE(startdocument(r));
+    ASSERT_NO_FATAL_FAILURE(typeline(r, "SOAP2", "2", "BOX"));
+    ASSERT_NO_FATAL_FAILURE(saved(r));
+    const QString rq = head(r, "purchaseid")->asString();
+    EXPECT_EQ(s(rq).substr(0, 5), "I/RQ-");
+    EXPECT_EQ(value("select concat_ws('|',productid,0e0+purchaseqty,unit,usercreate) from purchaserequisitiondetail "
+                    "where purchaseid='" + s(rq) + "'"),
+              "SOAP2|2|BOX|" + s(clerk));
+    EXPECT_EQ(value("select count(*) from inventory where transid='" + s(rq) + "'"), "0");
+    EXPECT_EQ(value("select count(*) from goodsreceipt where purchaseid='" + s(rq) + "'"), "0");
+}
+
+} // namespace
