@@ -165,8 +165,11 @@ QWidget *tpurchaseframefo::buildsupplier(QWidget *w)
     wtime = lineeditor(w, "wtime", f.timecolumn, QLatin1String(docright::datelocked));
     QWidget *supplierbox = partybox(w, "supplier", "supplierid", QStringLiteral("022003"), frmfindsupplierfo,
                                     wsupplierid, btnsupplier, wsuppliername);
-    wratedefault = lineeditor(w, "wratedefault", "ratedefault", QStringLiteral("005002"));
-    wrateused = lineeditor(w, "wrateused", "rateused", QStringLiteral("005002"));
+    // number boxes: letters typed into a rate are told as no number, not
+    // with the header field's own text
+    wratedefault = headereditor<kit::DbNumberEdit>(w, "wratedefault", QStringLiteral("ratedefault"),
+                                                   QStringLiteral("005002"));
+    wrateused = headereditor<kit::DbNumberEdit>(w, "wrateused", QStringLiteral("rateused"), QStringLiteral("005002"));
     return supplierbox;
 }
 

@@ -470,13 +470,16 @@ tpurchasecheck checkprepurchasesave(const tprepurchasecheckvalues &v)
     // The factors of the rates (each 1 where its divisor is not above 0):
     // a price in the document's currency is the cost price times the rate
     // used over the default one, unless the order gave it; a stock value is
-    // the price times the default rate over the rate used.
+    // the price times the default rate over the rate used. A factor of 0
+    // is refused as one below zero: the goods would come in at nothing
+    // (their prices, or their stock values, 0). Both rates at or below 0
+    // make both factors 1, and the cost prices stand.
     const double todefault = v.rateused > 0 ? v.ratedefault / v.rateused : 1;
     const double toused = v.ratedefault > 0 ? v.rateused / v.ratedefault : 1;
-    if (todefault < 0) {
+    if (todefault <= 0) {
         c.keys = QStringList{QStringLiteral("str_ratenotpositive")};
         c.focus = QStringLiteral("ratedefault");
-    } else if (!v.fromorder && toused < 0) {
+    } else if (!v.fromorder && toused <= 0) {
         c.keys = QStringList{QStringLiteral("str_ratenotpositive")};
         c.focus = QStringLiteral("rateused");
     }
