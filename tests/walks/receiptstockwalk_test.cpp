@@ -21,6 +21,7 @@
 #include "kit/widgets/dbgrid.h"
 #include "purchasing/frmprepurchase.h"
 #include "support/userlogin.h"
+#include "tests/walks/approvalsteps.h"
 #include "tests/walks/programwalk.h"
 
 #include <unistd.h>
@@ -44,13 +45,19 @@ protected:
     {
         ProgramWalk::TearDown();
         dropaccount(clerk);
+        dropaccount(supervisor);
     }
-    // The clerk, his rights over a new user's, logged in.
-    void clerklogin(const QHash<QString, QString> &rights = {})
+    // The clerk, his rights over a new user's, logged in; his supervisor
+    // made beside him when `chief` holds rights.
+    void clerklogin(const QHash<QString, QString> &rights = {}, const QHash<QString, QString> &chief = {})
     {
         start();
         clerk = QStringLiteral("rsw") + QString::number(::getpid());
         ztest::saveprogramuser(frmoptionsfo->wmysql, user, clerk, clerkpw, rights);
+        if (!chief.isEmpty()) {
+            supervisor = QStringLiteral("rss") + QString::number(::getpid());
+            ztest::saveprogramuser(frmoptionsfo->wmysql, user, supervisor, supervisorpw, chief);
+        }
         ASSERT_TRUE(relogin(clerk, clerkpw)) << s(messages.join(u'\n'));
     }
     // The window of a receipt (true) or a requisition, from the menu.
@@ -132,8 +139,13 @@ protected:
                      "0e0+invin,0e0+invout,0e0+round(invvalue,6),memo,usercreate,useredit,isempty) order by productid "
                      "separator '\\n') from inventory where transid='" + s(id) + "'");
     }
-    QString clerk;
-    const QString clerkpw = QStringLiteral("stock 7");
+    std::string deletelog(const QString &id)
+    {
+        return value("select group_concat(concat(fromtransaction,'|',userid,'|',summary) separator '\\n') from "
+                     "logtransactions where summary like 'DELETE%ID:" + s(id) + ";%'");
+    }
+    QString clerk, supervisor;
+    const QString clerkpw = QStringLiteral("stock 7"), supervisorpw = QStringLiteral("chief 3");
 };
 
 TEST_F(ReceiptStockWalk, BoxesComeInAsPiecesAtTheirCostAndTheLotIsWrittenAgainWhenEdited)
@@ -202,6 +214,109 @@ TEST_F(ReceiptStockWalk, BoxesComeInAsPiecesAtTheirCostAndTheLotIsWrittenAgainWh
               "SOAP2|2|BOX|" + s(clerk));
     EXPECT_EQ(value("select count(*) from inventory where transid='" + s(rq) + "'"), "0");
     EXPECT_EQ(value("select count(*) from goodsreceipt where purchaseid='" + s(rq) + "'"), "0");
+}
+
+TEST_F(ReceiptStockWalk, InDollarsABoxIsPricedAtTheRateAndTheLotKeptInRupiahARateOfZeroRefused)
+{
+    ASSERT_NO_FATAL_FAILURE(clerklogin());
+    tfrmprepurchasefo *w = window(true);
+    ASSERT_NE(w, nullptr);
+    ASSERT_NO_FATAL_FAILURE(startdocument(w));
+    ASSERT_NO_FATAL_FAILURE(currency(w, "USD"));
+    // a dollar at 1, the rupiah's own rate beside it, both shown
+    EXPECT_TRUE(w->wrateused->isVisible());
+    EXPECT_TRUE(w->wratedefault->isVisible());
+    EXPECT_DOUBLE_EQ(head(w, "rateused")->asFloat(), 1);
+    EXPECT_DOUBLE_EQ(head(w, "ratedefault")->asFloat(), 15500);
+    typetab(w, w->wratedefault, "15000");
+    ASSERT_NO_FATAL_FAILURE(typeline(w, "SCENT", "2", "BOX"));
+    // letters in a rate: told as no number, the rate kept
+    for (QWidget *box : {static_cast<QWidget *>(w->wratedefault), static_cast<QWidget *>(w->wrateused)}) {
+        SCOPED_TRACE(s(box->objectName()));
+        messages.clear();
+        typetab(w, box, "abc");
+        EXPECT_EQ(s(messages.join(u'|')), s(getstr(Q("str_invalidnumber"))));
+    }
+    EXPECT_DOUBLE_EQ(head(w, "ratedefault")->asFloat(), 15000);
+    EXPECT_DOUBLE_EQ(head(w, "rateused")->asFloat(), 1);
+    // a rate of 0 would price the perfume at nothing, or keep it in stock
+    // at nothing: refused as a rate below zero is
+    typetab(w, w->wratedefault, "0");
+    ASSERT_NO_FATAL_FAILURE(refused(w, getstr(Q("str_ratenotpositive")), w->wratedefault));
+    typetab(w, w->wratedefault, "15000");
+    typetab(w, w->wrateused, "0");
+    ASSERT_NO_FATAL_FAILURE(refused(w, getstr(Q("str_ratenotpositive")), w->wrateused));
+    typetab(w, w->wrateused, "1");
+    ASSERT_NO_FATAL_FAILURE(saved(w));
+    const QString id = head(w, "purchaseid")->asString();
+    // 30,000 rupiah x 1 / 15,000 x 12 = 24 dollars a box; in stock as 24
+    // pieces at 24 x 15,000 / 12 = 30,000 rupiah
+    EXPECT_EQ(value("select concat_ws('|',0e0+round(price,6),unit,0e0+purchaseqty) from goodsreceiptdetail where "
+                    "purchaseid='" + s(id) + "'"),
+              "24|BOX|2");
+    EXPECT_EQ(lots(id), "16|HO|WH|V0001|SCENT|" + s(id) + "|24|0|30000||" + s(clerk) + "||0");
+    EXPECT_EQ(value("select concat_ws('|',currtrans,0e0+ratedefault,0e0+rateused) from goodsreceipt where "
+                    "purchaseid='" + s(id) + "'"),
+              "USD|15000|1");
+}
+
+TEST_F(ReceiptStockWalk, DeletingAReceiptLogsItAndTakesItsLotAwayARequisitionLogsNothing)
+{
+    // the clerk may not delete his own receipts without his supervisor
+    ASSERT_NO_FATAL_FAILURE(
+        clerklogin({{Q("032005"), Q("False")}}, {{Q("032005"), Q("True")}, {Q("002003"), Q("True")}}));
+    tfrmprepurchasefo *w = window(true);
+    ASSERT_NE(w, nullptr);
+    ASSERT_NO_FATAL_FAILURE(startdocument(w));
+    ASSERT_NO_FATAL_FAILURE(typeline(w, "SOAP2", "3", "BOX"));
+    ASSERT_NO_FATAL_FAILURE(saved(w));
+    const QString id = head(w, "purchaseid")->asString();
+    const QString total = w->wamtqty->text();
+    EXPECT_EQ(s(total), "3.0");
+    ASSERT_EQ(value("select concat(0e0+sum(invin)) from inventory where transid='" + s(id) + "'"), "36");
+
+    // refused by Escape: nothing deleted, nothing logged
+    QString right, reference;
+    answer = QMessageBox::Yes;
+    script({ztest::requestrefused(&right)});
+    barkey(w, Qt::Key_F5);
+    settle();
+    EXPECT_EQ(s(right), "032005");
+    EXPECT_EQ(value("select count(*) from goodsreceipt where purchaseid='" + s(id) + "'"), "1");
+    EXPECT_EQ(value("select concat(0e0+sum(invin)) from inventory where transid='" + s(id) + "'"), "36");
+    EXPECT_EQ(deletelog(id), "");
+    // approved at the supervisor's own login: the header, lines and lot
+    // gone, one log row of code 3 with the total the window showed
+    activate(w);
+    right.clear();
+    script({ztest::approvedby(db, supervisor, supervisorpw, &right, &reference)}, 200);
+    barkey(w, Qt::Key_F5);
+    settle();
+    EXPECT_EQ(s(right), "032005");
+    EXPECT_EQ(s(reference), s(id));
+    EXPECT_EQ(value("select count(*) from goodsreceipt where purchaseid='" + s(id) + "'"), "0") << s(messages.join(u'\n'));
+    EXPECT_EQ(value("select count(*) from goodsreceiptdetail where purchaseid='" + s(id) + "'"), "0");
+    EXPECT_EQ(value("select count(*) from inventory where transid='" + s(id) + "'"), "0");
+    EXPECT_EQ(deletelog(id), "3|" + s(clerk) + "|DELETE TRANSACTION => ID:" + s(id) + "; SUPPLIER:V0001; TOTAL:" +
+                                 s(total));
+    EXPECT_EQ(value("select concat_ws('|',kind,reference,approved,done) from authorityrequest where reference='" +
+                    s(id) + "' and approved=1"),
+              "032005|" + s(id) + "|1|1");
+
+    // his own requisition: deleted at once, its lines with it, no log row
+    tfrmprepurchasefo *r = window(false);
+    ASSERT_NE(r, nullptr);
+    ASSERT_NO_FATAL_FAILURE(startdocument(r));
+    ASSERT_NO_FATAL_FAILURE(typeline(r, "SOAP2", "2"));
+    ASSERT_NO_FATAL_FAILURE(saved(r));
+    const QString rq = head(r, "purchaseid")->asString();
+    messages.clear();
+    barkey(r, Qt::Key_F5);
+    settle();
+    EXPECT_EQ(value("select count(*) from purchaserequisition where purchaseid='" + s(rq) + "'"), "0")
+        << s(messages.join(u'\n'));
+    EXPECT_EQ(value("select count(*) from purchaserequisitiondetail where purchaseid='" + s(rq) + "'"), "0");
+    EXPECT_EQ(deletelog(rq), "");
 }
 
 } // namespace
