@@ -139,6 +139,15 @@ protected:
                      "0e0+invin,0e0+invout,0e0+round(invvalue,6),memo,usercreate,useredit,isempty) order by productid "
                      "separator '\\n') from inventory where transid='" + s(id) + "'");
     }
+    // The question whether the order is used again answered `keep`, every
+    // other box Yes, their texts kept.
+    void reuseorder(bool keep)
+    {
+        kit::setdialoghook([this, keep](kit::BoxKind, const QString &text, const QString &) {
+            messages << text;
+            return text == getstr(Q("str_reuseorder")) && !keep ? QMessageBox::No : QMessageBox::Yes;
+        });
+    }
     std::string deletelog(const QString &id)
     {
         return value("select group_concat(concat(fromtransaction,'|',userid,'|',summary) separator '\\n') from "
@@ -317,6 +326,53 @@ TEST_F(ReceiptStockWalk, DeletingAReceiptLogsItAndTakesItsLotAwayARequisitionLog
         << s(messages.join(u'\n'));
     EXPECT_EQ(value("select count(*) from purchaserequisitiondetail where purchaseid='" + s(rq) + "'"), "0");
     EXPECT_EQ(deletelog(rq), "");
+}
+
+TEST_F(ReceiptStockWalk, AReceiptFromAnOrderKeepsTheOrdersPriceKeptOpenOnYesAndClosedOnNo)
+{
+    // an order of 5 boxes of soap at 20,000 a box, below the 24,000 the
+    // cost price would give
+    exec("insert into purchaseorder (purchaseid,purchasedate,purchasetime,kind,supplierid,currtrans,ratedefault,"
+         "rateused,division,shipment,memo,memoedit,usercreate) values ('I/PO-RSW01',curdate(),'09:00:00',0,'V0001',"
+         "'IDR',15500,15500,'HO',1,'five boxes','','admin')");
+    exec("insert into purchaseorderdetail (purchaseid,productid,purchaseqty,unit,departement,price,taxid,transdate) "
+         "values ('I/PO-RSW01','SOAP2',5,'BOX','WH',20000,1,now())");
+    ASSERT_NO_FATAL_FAILURE(clerklogin());
+    tfrmprepurchasefo *w = window(true);
+    ASSERT_NE(w, nullptr);
+    kit::SqlQuery *l = w->module().sqlpurchasedetail;
+    // two boxes received, the order kept open (Yes)
+    barkey(w, Qt::Key_F1);
+    ASSERT_TRUE(w->module().sqlpurchase->editing()) << s(messages.join(u'\n'));
+    typetab(w, w->worderid, "I/PO-RSW01");
+    EXPECT_EQ(s(w->module().sqlpurchase->fieldByName(Q("memo"))->asString()), "five boxes");
+    ASSERT_EQ(l->recordCount(), 1);
+    EXPECT_DOUBLE_EQ(l->fieldByName(Q("purchaseqty"))->asFloat(), 5);
+    ASSERT_TRUE(typecell(w->wgrid, 0, "purchaseqty", Q("2")));
+    key(w, Qt::Key_Escape);
+    reuseorder(true);
+    ASSERT_NO_FATAL_FAILURE(saved(w));
+    EXPECT_EQ(messages.count(getstr(Q("str_reuseorder"))), 1) << s(messages.join(u'\n'));
+    const QString first = head(w, "purchaseid")->asString();
+    EXPECT_EQ(value("select kind from purchaseorder where purchaseid='I/PO-RSW01'"), "0");
+    // 20,000 a box kept; 24 pieces at 20,000 / 12
+    EXPECT_EQ(value("select concat_ws('|',0e0+price,0e0+purchaseqty,unit) from goodsreceiptdetail where purchaseid='" +
+                    s(first) + "'"),
+              "20000|2|BOX");
+    EXPECT_EQ(lots(first), "16|HO|WH|V0001|SOAP2|" + s(first) + "|24|0|1666.666667|five boxes|" + s(clerk) + "||0");
+    // the three boxes left come over to the next; No closes the order
+    barkey(w, Qt::Key_F1);
+    ASSERT_TRUE(w->module().sqlpurchase->editing()) << s(messages.join(u'\n'));
+    typetab(w, w->worderid, "I/PO-RSW01");
+    ASSERT_EQ(l->recordCount(), 1);
+    EXPECT_DOUBLE_EQ(l->fieldByName(Q("purchaseqty"))->asFloat(), 3);
+    reuseorder(false);
+    ASSERT_NO_FATAL_FAILURE(saved(w));
+    EXPECT_EQ(messages.count(getstr(Q("str_reuseorder"))), 1) << s(messages.join(u'\n'));
+    const QString second = head(w, "purchaseid")->asString();
+    EXPECT_NE(s(second), s(first));
+    EXPECT_EQ(value("select kind from purchaseorder where purchaseid='I/PO-RSW01'"), "1");
+    EXPECT_EQ(lots(second), "16|HO|WH|V0001|SOAP2|" + s(second) + "|36|0|1666.666667|five boxes|" + s(clerk) + "||0");
 }
 
 } // namespace
