@@ -540,6 +540,15 @@ bool tprepurchasedocmodule::beforesave()
     kit::SqlQuery *h = sqlpurchase;
     if (!drawpresetnumber())
         return false;
+    // A requisition saved is open for an order to take over again, even one
+    // an order used. A receipt a purchase took over keeps its mark: the
+    // purchase holds its goods (their lot moved to it), and a receipt open
+    // again would bring them into stock a second time.
+    if (!isreceipt() && integer(h, "kind") != 0) {
+        if (!h->editing())
+            h->edit();
+        setfield(h, "kind", 0);
+    }
     if (h->editing())
         h->post();
     run_ = std::make_unique<tsaverun>();

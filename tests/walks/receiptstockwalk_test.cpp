@@ -375,4 +375,50 @@ TEST_F(ReceiptStockWalk, AReceiptFromAnOrderKeepsTheOrdersPriceKeptOpenOnYesAndC
     EXPECT_EQ(lots(second), "16|HO|WH|V0001|SOAP2|" + s(second) + "|36|0|1666.666667|five boxes|" + s(clerk) + "||0");
 }
 
+TEST_F(ReceiptStockWalk, AUsedRequisitionEditedIsOpenAgainAndACancelWithoutTheRightAsksTheSupervisor)
+{
+    // the clerk may not throw away what he typed
+    ASSERT_NO_FATAL_FAILURE(clerklogin({{Q("030007"), Q("False")}}));
+    tfrmprepurchasefo *r = window(false);
+    ASSERT_NE(r, nullptr);
+    ASSERT_NO_FATAL_FAILURE(startdocument(r));
+    ASSERT_NO_FATAL_FAILURE(typeline(r, "SOAP2", "2"));
+    ASSERT_NO_FATAL_FAILURE(saved(r));
+    const QString rq = head(r, "purchaseid")->asString();
+    // an order took it over meanwhile
+    exec("update purchaserequisition set kind=1 where purchaseid='" + s(rq) + "'");
+    r->close();
+    QApplication::processEvents();
+    r = window(false);
+    ASSERT_NE(r, nullptr);
+    ASSERT_EQ(s(head(r, "purchaseid")->asString()), s(rq));
+    EXPECT_TRUE(r->wbought->isChecked());
+    barkey(r, Qt::Key_F2);
+    ASSERT_TRUE(r->module().sqlpurchase->editing()) << s(messages.join(u'\n'));
+
+    // F4 and closing the window each ask for the cancel; refused by
+    // Escape, the edit and the window stay
+    for (const bool closing : {false, true}) {
+        SCOPED_TRACE(closing ? "closing" : "F4");
+        QString right;
+        script({ztest::requestrefused(&right)});
+        if (closing)
+            r->close();
+        else
+            barkey(r, Qt::Key_F4);
+        settle();
+        EXPECT_EQ(s(right), "030007");
+        EXPECT_TRUE(r->module().sqlpurchase->editing());
+        EXPECT_TRUE(r->isVisible());
+        activate(r);
+    }
+    // saved with four: open for an order again
+    ASSERT_TRUE(typecell(r->wgrid, 0, "purchaseqty", Q("4")));
+    key(r, Qt::Key_Escape);
+    ASSERT_NO_FATAL_FAILURE(saved(r));
+    EXPECT_EQ(value("select concat_ws('|',h.kind,0e0+d.purchaseqty,h.useredit) from purchaserequisition h join "
+                    "purchaserequisitiondetail d on d.purchaseid=h.purchaseid where h.purchaseid='" + s(rq) + "'"),
+              "0|4|" + s(clerk));
+}
+
 } // namespace
