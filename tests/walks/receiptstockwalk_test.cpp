@@ -11,6 +11,14 @@
 //   priced 24 dollars and the lot kept at 30,000 rupiah a piece; a rate of
 //   0 is refused as a rate below zero is, and letters in a rate are told
 //   as no number;
+// - taken over from an order of 5 boxes at 20,000, a receipt of 2 keeps
+//   the order's price (a piece in stock at 20,000 / 12) and the order open
+//   on Yes; the next takes the 3 left and closes it on No;
+// - a requisition an order used, edited and saved, is open again; a
+//   cancel without the right, by F4 or by closing the window, asks the
+//   supervisor and, refused, leaves the edit;
+// - a receipt printed for the first time asks nobody and is marked
+//   printed; printed again without the right, the supervisor is asked;
 // - deleting a receipt logs it (code 3) and takes its lot and lines away;
 //   deleting a requisition logs nothing.
 #include "app/langtexts.h"
@@ -20,6 +28,8 @@
 #include "kit/widgets/dbeditors.h"
 #include "kit/widgets/dbgrid.h"
 #include "purchasing/frmprepurchase.h"
+#include "reporting/engine/universalprinter.h"
+#include "support/keptprinter.h"
 #include "support/userlogin.h"
 #include "tests/walks/approvalsteps.h"
 #include "tests/walks/programwalk.h"
@@ -419,6 +429,51 @@ TEST_F(ReceiptStockWalk, AUsedRequisitionEditedIsOpenAgainAndACancelWithoutTheRi
     EXPECT_EQ(value("select concat_ws('|',h.kind,0e0+d.purchaseqty,h.useredit) from purchaserequisition h join "
                     "purchaserequisitiondetail d on d.purchaseid=h.purchaseid where h.purchaseid='" + s(rq) + "'"),
               "0|4|" + s(clerk));
+}
+
+TEST_F(ReceiptStockWalk, AReceiptPrintedOnceIsMarkedAndAReprintWithoutTheRightAsksTheSupervisor)
+{
+    // the clerk may not print a receipt again by himself
+    ASSERT_NO_FATAL_FAILURE(clerklogin({{Q("032012"), Q("False")}}));
+    tfrmprepurchasefo *w = window(true);
+    ASSERT_NE(w, nullptr);
+    ASSERT_NO_FATAL_FAILURE(startdocument(w));
+    ASSERT_NO_FATAL_FAILURE(typeline(w, "SOAP2", "2", "BOX"));
+    ASSERT_NO_FATAL_FAILURE(saved(w));
+    const QString id = head(w, "purchaseid")->asString();
+    const std::string printed = "select printed from goodsreceipt where purchaseid='" + s(id) + "'";
+    ASSERT_EQ(value(printed), "0");
+    // the printout: the receipt's number, its line, the pieces it holds
+    const QString text = printtopdf(Q("walk-receipt-print"), [&] { barkey(w, Qt::Key_F6); });
+    EXPECT_TRUE(text.contains(id)) << s(text);
+    EXPECT_TRUE(text.contains(Q("Hand soap"))) << s(text);
+    EXPECT_TRUE(text.contains(Q("24 Pieces"))) << s(text);
+    // the first print on a printer asks nothing and marks the receipt
+    auto printer = std::make_shared<ztest::KeptPrinter>();
+    struct Restore {
+        std::shared_ptr<PrintSystem> before;
+        ~Restore() { tuniversalprinter::setprintsystem(before); }
+    } restore{tuniversalprinter::setprintsystem(printer)};
+    const auto print = [&](std::deque<std::function<bool(QWidget &)>> steps) {
+        activate(w);
+        seen.clear();
+        script(std::move(steps), 200);
+        barkey(w, Qt::Key_F6);
+        settle();
+        activate(w);
+    };
+    print({printaction("Printer")});
+    EXPECT_EQ(printer->jobs.size(), 1u) << s(messages.join(u'\n'));
+    EXPECT_EQ(value(printed), "1");
+    EXPECT_TRUE(w->wprinted->isChecked());
+    EXPECT_EQ(value("select count(*) from authorityrequest"), "0");
+    // again: the supervisor asked for the reprint; refused, nothing printed
+    QString right;
+    print({ztest::requestrefused(&right)});
+    EXPECT_EQ(s(right), "032012");
+    EXPECT_EQ(seen, QStringList{Q("tfrmreqauhorityfo")});
+    EXPECT_EQ(printer->jobs.size(), 1u);
+    EXPECT_EQ(value(printed), "1");
 }
 
 } // namespace
