@@ -690,6 +690,8 @@ bool tprepurchasedocmodule::savestock()
     doc.ratetodefault = ratetodefault_;
     tlotreplace lots;
     QString unit;
+    // A unit of no quantity stops the save; the window tells it as it tells
+    // every refusal inside a save, in one box under the rollback's text.
     if (!receiptstockrows(doc, run.lines, ctx_.units, lots.rows, unit))
         return refuse(QStringLiteral("str_unitnotfound"), unit);
     lots.transid = run.id;

@@ -19,6 +19,8 @@
 //   supervisor and, refused, leaves the edit;
 // - a receipt printed for the first time asks nobody and is marked
 //   printed; printed again without the right, the supervisor is asked;
+// - a line in a unit of no quantity stops the save with the unit named,
+//   nothing written; in boxes it saves;
 // - deleting a receipt logs it (code 3) and takes its lot and lines away;
 //   deleting a requisition logs nothing.
 #include "app/langtexts.h"
@@ -474,6 +476,35 @@ TEST_F(ReceiptStockWalk, AReceiptPrintedOnceIsMarkedAndAReprintWithoutTheRightAs
     EXPECT_EQ(seen, QStringList{Q("tfrmreqauhorityfo")});
     EXPECT_EQ(printer->jobs.size(), 1u);
     EXPECT_EQ(value(printed), "1");
+}
+
+TEST_F(ReceiptStockWalk, AUnitOfNoQuantityStopsTheSaveWholeAndTheReceiptSavesOnceItIsPutRight)
+{
+    // a case of soaps whose size nobody entered
+    exec("insert into units (unit,quantity,qtyfrom,description) values ('CASE',0,'PCS','Case')");
+    ASSERT_NO_FATAL_FAILURE(clerklogin());
+    tfrmprepurchasefo *w = window(true);
+    ASSERT_NE(w, nullptr);
+    ASSERT_NO_FATAL_FAILURE(startdocument(w));
+    ASSERT_NO_FATAL_FAILURE(typeline(w, "SOAP2", "2", "CASE"));
+    messages.clear();
+    barkey(w, Qt::Key_F3);
+    // told in one box, as the saves tell what stopped them, with the unit;
+    // nothing of the receipt written, back in edit
+    EXPECT_TRUE(w->module().sqlpurchase->editing());
+    EXPECT_EQ(s(messages.join(u'|')), "Save changes?|" + s(getstr(Q("str_rollbackmsg"))) + "\n" +
+                                          s(getstr(Q("str_unitnotfound"))) + " CASE");
+    const QString id = head(w, "purchaseid")->asString();
+    ASSERT_FALSE(id.isEmpty());
+    EXPECT_EQ(value("select count(*) from goodsreceipt"), "0");
+    EXPECT_EQ(value("select count(*) from goodsreceiptdetail"), "0");
+    EXPECT_EQ(value("select count(*) from inventory where productid='SOAP2'"), "0");
+    // the line in boxes: saved under the number it holds
+    ASSERT_TRUE(typecell(w->wgrid, 0, "unit", Q("BOX")));
+    key(w, Qt::Key_Escape);
+    ASSERT_NO_FATAL_FAILURE(saved(w));
+    EXPECT_EQ(s(head(w, "purchaseid")->asString()), s(id));
+    EXPECT_EQ(lots(id), "16|HO|WH|V0001|SOAP2|" + s(id) + "|24|0|2000||" + s(clerk) + "||0");
 }
 
 } // namespace
