@@ -363,6 +363,13 @@ TEST_F(ReceiptStockWalk, AReceiptFromAnOrderKeepsTheOrdersPriceKeptOpenOnYesAndC
     ASSERT_TRUE(typecell(w->wgrid, 0, "purchaseqty", Q("2")));
     key(w, Qt::Key_Escape);
     reuseorder(true);
+    // another receipt closed the order meanwhile: nothing received against it
+    exec("update purchaseorder set kind=1 where purchaseid='I/PO-RSW01'");
+    barkey(w, Qt::Key_F3);
+    EXPECT_TRUE(w->module().sqlpurchase->editing());
+    EXPECT_TRUE(messages.join(u'|').contains(getstr(Q("str_documentused")))) << s(messages.join(u'\n'));
+    EXPECT_EQ(value("select count(*) from goodsreceipt"), "0");
+    exec("update purchaseorder set kind=0 where purchaseid='I/PO-RSW01'");
     ASSERT_NO_FATAL_FAILURE(saved(w));
     EXPECT_EQ(messages.count(getstr(Q("str_reuseorder"))), 1) << s(messages.join(u'\n'));
     const QString first = head(w, "purchaseid")->asString();
@@ -480,20 +487,37 @@ TEST_F(ReceiptStockWalk, AReceiptPrintedOnceIsMarkedAndAReprintWithoutTheRightAs
 
 TEST_F(ReceiptStockWalk, AUnitOfNoQuantityStopsTheSaveWholeAndTheReceiptSavesOnceItIsPutRight)
 {
-    // a case of soaps whose size nobody entered
+    // a case of soaps whose size nobody entered, and perfume counted in
+    // such cases
     exec("insert into units (unit,quantity,qtyfrom,description) values ('CASE',0,'PCS','Case')");
+    exec("update product set defunit='CASE' where id='SCENT'");
     ASSERT_NO_FATAL_FAILURE(clerklogin());
     tfrmprepurchasefo *w = window(true);
     ASSERT_NE(w, nullptr);
     ASSERT_NO_FATAL_FAILURE(startdocument(w));
+    // the line's unit, or the product's own, of no quantity
+    const struct {
+        const char *product, *unit;
+    } lines[] = {{"SOAP2", "CASE"}, {"SCENT", "BOX"}};
+    for (const auto &c : lines) {
+        SCOPED_TRACE(c.product);
+        ASSERT_NO_FATAL_FAILURE(typeline(w, c.product, "2", c.unit));
+        messages.clear();
+        barkey(w, Qt::Key_F3);
+        // told in one box, as the saves tell what stopped them, with the
+        // line's unit; nothing of the receipt written, back in edit
+        EXPECT_TRUE(w->module().sqlpurchase->editing());
+        EXPECT_EQ(s(messages.join(u'|')), "Save changes?|" + s(getstr(Q("str_rollbackmsg"))) + "\n" +
+                                              s(getstr(Q("str_unitnotfound"))) + " " + c.unit);
+        EXPECT_EQ(value("select count(*) from goodsreceipt"), "0");
+        EXPECT_EQ(value("select count(*) from inventory where transid like 'I/GR-%'"), "0");
+        // the line taken away with Ctrl+Delete
+        ASSERT_TRUE(clickcell(w->wgrid, 0, 1));
+        QTest::keyClick(w->wgrid, Qt::Key_Delete, Qt::ControlModifier);
+        QApplication::processEvents();
+        ASSERT_EQ(w->module().sqlpurchasedetail->recordCount(), 0);
+    }
     ASSERT_NO_FATAL_FAILURE(typeline(w, "SOAP2", "2", "CASE"));
-    messages.clear();
-    barkey(w, Qt::Key_F3);
-    // told in one box, as the saves tell what stopped them, with the unit;
-    // nothing of the receipt written, back in edit
-    EXPECT_TRUE(w->module().sqlpurchase->editing());
-    EXPECT_EQ(s(messages.join(u'|')), "Save changes?|" + s(getstr(Q("str_rollbackmsg"))) + "\n" +
-                                          s(getstr(Q("str_unitnotfound"))) + " CASE");
     const QString id = head(w, "purchaseid")->asString();
     ASSERT_FALSE(id.isEmpty());
     EXPECT_EQ(value("select count(*) from goodsreceipt"), "0");
