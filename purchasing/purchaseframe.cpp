@@ -18,6 +18,8 @@
 #include <QLineEdit>
 #include <QToolButton>
 
+#include <utility>
+
 namespace {
 QString L(const char *s) { return QString::fromLatin1(s); }
 } // namespace
@@ -273,6 +275,7 @@ void tpurchaseframefo::bindproduct(kit::DataSet &ds, const std::function<void()>
         return;
     f->onsetvalue = [this](kit::Field &, QVariant &v, bool &accept) {
         QString code = v.toString().trimmed();
+        duplicaterefused_ = false;
         switch (pmodule_->checkproduct(code)) {
         case tdocentry::notfound:
         case tdocentry::refused:
@@ -280,14 +283,18 @@ void tpurchaseframefo::bindproduct(kit::DataSet &ds, const std::function<void()>
             accept = false;
             break;
         case tdocentry::duplicate:
+            // No to the question: the cell cleared, and nothing more said
+            // of the code it no longer holds
             v = QString();
+            duplicaterefused_ = true;
             break;
         default:
             v = code;
         }
     };
     f->ondataentered = [this, entered](kit::Field &fl) {
-        if (pmodule_->enterproduct(fl.asString()) != tdocentry::ok && !pmodule_->result().ok())
+        const bool cleared = std::exchange(duplicaterefused_, false);
+        if (pmodule_->enterproduct(fl.asString()) != tdocentry::ok && !pmodule_->result().ok() && !cleared)
             message(messagetext());
         if (entered)
             entered();

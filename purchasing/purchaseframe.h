@@ -109,4 +109,5 @@ protected:
     kit::LookupBuffer *lbdivision_ = nullptr, *lbcurrency_ = nullptr, *lbshipment_ = nullptr;
     bool scrolling_ = false;
     bool entering_ = false;
+    bool duplicaterefused_ = false; // the code just cleared on No to the question
 };

@@ -6,7 +6,8 @@
 //   the line priced 24,000 a box, the lot's date reference that day and
 //   50,829,000 milliseconds plus the clock's; edited with a note to three
 //   boxes, the lot is written again: 36 pieces, the edit note, the clerk
-//   as its editor; a requisition of the same writes no stock;
+//   as its editor; 6 bags of a tea kept in boxes of twelve at 24,000 come
+//   in as half a box at 24,000; a requisition of the same writes no stock;
 // - in dollars at 15,000 rupiah (a soap costing 30,000 rupiah), a box is
 //   priced 24 dollars and the lot kept at 30,000 rupiah a piece; a rate of
 //   0 is refused as a rate below zero is, and letters in a rate are told
@@ -52,6 +53,10 @@ protected:
         foodproduct("SOAP2", "8990009000040", "Hand soap", 2000, 0, 1, "V0002");
         // perfume, a piece at 30,000 rupiah
         foodproduct("SCENT", "8990009000057", "Perfume", 30000, 0, 1, "V0002");
+        // tea, kept in boxes of twelve bags at 24,000 a box
+        foodproduct("TEA1", "8990009000095", "Tea bags", 24000, 0, 1, "V0002");
+        exec("update product set defunit='BOX' where id='TEA1'");
+        exec("insert into units (unit,quantity,qtyfrom,description) values ('BAG',1,'PCS','Bag')");
     }
     void TearDown() override
     {
@@ -110,8 +115,10 @@ protected:
         kit::SqlQuery *l = w->module().sqlpurchasedetail;
         newline(w->wgrid);
         ASSERT_TRUE(typecell(w->wgrid, l->currentDisplayRow(), "productid", Q(product))) << s(messages.join(u'\n'));
-        if (*unit)
+        if (*unit) {
             ASSERT_TRUE(typecell(w->wgrid, l->currentDisplayRow(), "unit", Q(unit)));
+            ASSERT_EQ(s(l->fieldByName(Q("unit"))->asString()), unit); // one of the product's units
+        }
         ASSERT_TRUE(typecell(w->wgrid, l->currentDisplayRow(), "purchaseqty", Q(qty)));
         key(w, Qt::Key_Escape);
     }
@@ -184,27 +191,38 @@ TEST_F(ReceiptStockWalk, BoxesComeInAsPiecesAtTheirCostAndTheLotIsWrittenAgainWh
     typetab(w, w->wtime, "14:07:09");
     typetab(w, w->wmemonew, "first delivery");
     ASSERT_NO_FATAL_FAILURE(typeline(w, "SOAP2", "2", "BOX"));
+    ASSERT_NO_FATAL_FAILURE(typeline(w, "TEA1", "6", "BAG"));
     ASSERT_NO_FATAL_FAILURE(saved(w));
     const QString id = head(w, "purchaseid")->asString();
     EXPECT_EQ(s(id).substr(0, 5), "I/GR-");
+    // 6 tea bags: 24,000 / 12 = 2,000 a bag; half a box at 24,000 a box
+    EXPECT_EQ(value("select concat_ws('|',0e0+price,0e0+purchaseqty,unit) from goodsreceiptdetail where purchaseid='" +
+                    s(id) + "' and productid='TEA1'"),
+              "2000|6|BAG");
+    EXPECT_EQ(value("select concat_ws('|',0e0+invin,0e0+invvalue) from inventory where transid='" + s(id) +
+                    "' and productid='TEA1'"),
+              "0.5|24000");
 
     // 2 boxes at 2,000 x 12 = 24,000 a box; 24 pieces at 2,000 each
     EXPECT_EQ(value("select concat_ws('|',productid,0e0+purchaseqty,unit,0e0+price,departement,usercreate,useredit,"
-                    "transdate) from goodsreceiptdetail where purchaseid='" + s(id) + "'"),
+                    "transdate) from goodsreceiptdetail where purchaseid='" + s(id) + "' and productid='SOAP2'"),
               "SOAP2|2|BOX|24000|WH|" + s(clerk) + "||2024-03-05 14:07:09");
     EXPECT_EQ(value("select concat_ws('|',purchasedate,purchasetime,supplierid,kind,usercreate,useredit) from "
                     "goodsreceipt where purchaseid='" + s(id) + "'"),
               "2024-03-05|14:07:09|V0001|0|" + s(clerk) + "|");
-    EXPECT_EQ(lots(id), "16|HO|WH|V0001|SOAP2|" + s(id) + "|24|0|2000|first delivery|" + s(clerk) + "||0");
+    EXPECT_EQ(lots(id), "16|HO|WH|V0001|SOAP2|" + s(id) + "|24|0|2000|first delivery|" + s(clerk) + "||0\n"
+                        "16|HO|WH|V0001|TEA1|" + s(id) + "|0.5|0|24000|first delivery|" + s(clerk) + "||0");
     // the lot's date reference: 20240305, then 14:07:09 as milliseconds of
     // the day (50,829,000) plus the clock's 0 to 999
-    const std::string ref = value("select datereference from inventory where transid='" + s(id) + "'");
+    const std::string ref =
+        value("select datereference from inventory where transid='" + s(id) + "' and productid='SOAP2'");
     ASSERT_EQ(ref.size(), 16u) << ref;
     EXPECT_EQ(ref.substr(0, 8), "20240305");
     const long ms = std::stol(ref.substr(8));
     EXPECT_GE(ms, 50829000);
     EXPECT_LE(ms, 50829999);
-    EXPECT_EQ(value("select concat(transdate) from inventory where transid='" + s(id) + "'").substr(0, 19),
+    EXPECT_EQ(value("select group_concat(distinct substr(concat(transdate),1,19)) from inventory where transid='" +
+                    s(id) + "'"),
               "2024-03-05 14:07:09");
 
     // edited with a note to 3 boxes: the lot written again, 36 pieces, the
@@ -217,8 +235,9 @@ TEST_F(ReceiptStockWalk, BoxesComeInAsPiecesAtTheirCostAndTheLotIsWrittenAgainWh
     key(w, Qt::Key_Escape);
     ASSERT_NO_FATAL_FAILURE(saved(w));
     EXPECT_EQ(lots(id), "16|HO|WH|V0001|SOAP2|" + s(id) + "|36|0|2000|one box more|" + s(clerk) + "|" + s(clerk) +
-                            "|0");
-    EXPECT_EQ(value("select count(*) from goodsreceiptdetail where purchaseid='" + s(id) + "'"), "1");
+                            "|0\n16|HO|WH|V0001|TEA1|" + s(id) + "|0.5|0|24000|one box more|" + s(clerk) + "|" +
+                            s(clerk) + "|0");
+    EXPECT_EQ(value("select count(*) from goodsreceiptdetail where purchaseid='" + s(id) + "'"), "2");
     EXPECT_EQ(value("select concat_ws('|',useredit,memo,memoedit) from goodsreceipt where purchaseid='" + s(id) + "'"),
               s(clerk) + "|first delivery|one box more");
 
@@ -529,6 +548,107 @@ TEST_F(ReceiptStockWalk, AUnitOfNoQuantityStopsTheSaveWholeAndTheReceiptSavesOnc
     ASSERT_NO_FATAL_FAILURE(saved(w));
     EXPECT_EQ(s(head(w, "purchaseid")->asString()), s(id));
     EXPECT_EQ(lots(id), "16|HO|WH|V0001|SOAP2|" + s(id) + "|24|0|2000||" + s(clerk) + "||0");
+}
+
+TEST_F(ReceiptStockWalk, EachLineTakesItsProductsCostAndIsHeldUnderTheRoomLeftBesideTheStockOnHand)
+{
+    // soap kept at most 100 pieces, 90 on hand; oil kept at 1,800 and at
+    // most 50 in the main store (the product's own: 2,000 and no maximum);
+    // a delivery charge that is a service
+    foodproduct("SOAP3", "8990009000064", "Bar soap", 2000, 0, 1, "V0002");
+    exec("update product set maximum=100 where id='SOAP3'");
+    exec("insert into inventory (transid,transdate,division,departement,supplier,productid,invin,invout,invvalue,"
+         "reference,datereference,transtype) values ('I/IN-RSW1','2024-01-02 08:00:00','HO','WH','V0002','SOAP3',90,0,"
+         "2000,'I/IN-RSW1','2024010228800000',99)");
+    foodproduct("OIL1", "8990009000071", "Cooking oil", 2000, 0, 1, "V0002");
+    exec("insert into productmanagement (id,divisionid,departementid,productid,costprice,maximum) values "
+         "('HO-WH-OIL1','HO','WH','OIL1',1800,50)");
+    foodproduct("FREIGHT", "8990009000088", "Delivery charge", 5000, 1, 1, "V0002");
+    // no serial numbers: a product twice on a receipt is asked about
+    exec("update company set usesnproduct=0");
+    ASSERT_NO_FATAL_FAILURE(clerklogin());
+    tfrmprepurchasefo *w = window(true);
+    ASSERT_NE(w, nullptr);
+    kit::SqlQuery *l = w->module().sqlpurchasedetail;
+    ASSERT_NO_FATAL_FAILURE(startdocument(w));
+    auto cell = [l](const char *field) { return s(l->fieldByName(Q(field))->asString()); };
+
+    // 20 soaps beside the 90 on hand: the 10 of room left
+    newline(w->wgrid);
+    EXPECT_DOUBLE_EQ(l->fieldByName(Q("purchaseqty"))->asFloat(), 1); // a new line's one
+    EXPECT_EQ(cell("departement"), "WH");
+    ASSERT_TRUE(typecell(w->wgrid, l->currentDisplayRow(), "productid", Q("SOAP3"))) << s(messages.join(u'\n'));
+    EXPECT_EQ(cell("productname"), "Bar soap");
+    EXPECT_EQ(cell("unit"), "PCS");
+    EXPECT_DOUBLE_EQ(l->fieldByName(Q("price"))->asFloat(), 2000);
+    EXPECT_EQ(l->fieldByName(Q("taxid"))->asInteger(), 1);
+    ASSERT_TRUE(typecell(w->wgrid, l->currentDisplayRow(), "purchaseqty", Q("20")));
+    EXPECT_DOUBLE_EQ(l->fieldByName(Q("purchaseqty"))->asFloat(), 10);
+    // the oil at the store's cost and under the store's maximum
+    newline(w->wgrid);
+    ASSERT_TRUE(typecell(w->wgrid, l->currentDisplayRow(), "productid", Q("OIL1")));
+    EXPECT_DOUBLE_EQ(l->fieldByName(Q("price"))->asFloat(), 1800);
+    ASSERT_TRUE(typecell(w->wgrid, l->currentDisplayRow(), "purchaseqty", Q("80")));
+    EXPECT_DOUBLE_EQ(l->fieldByName(Q("purchaseqty"))->asFloat(), 50);
+
+    // codes refused as typed: a service, one no product has
+    newline(w->wgrid);
+    const int row = l->currentDisplayRow();
+    const struct {
+        const char *code;
+        QString said;
+    } refusals[] = {
+        {"FREIGHT", getstr(Q("str_servicecantpurchased")) + Q(" FREIGHT")},
+        {"NOPE9", Q("NOPE9") + getstr(Q("str_productnotfound"))},
+    };
+    for (const auto &r : refusals) {
+        SCOPED_TRACE(r.code);
+        messages.clear();
+        typecell(w->wgrid, row, "productid", Q(r.code));
+        EXPECT_EQ(s(messages.join(u'|')), s(r.said));
+        EXPECT_EQ(cell("productid"), "");
+    }
+    // the soap a second time: asked; No leaves the code empty, Yes takes it
+    for (const bool yes : {false, true}) {
+        SCOPED_TRACE(yes ? "Yes" : "No");
+        messages.clear();
+        answer = yes ? QMessageBox::Yes : QMessageBox::No;
+        typecell(w->wgrid, row, "productid", Q("SOAP3"));
+        answer = QMessageBox::Yes;
+        EXPECT_EQ(s(messages.join(u'|')), s(getstr(Q("str_duplicateid"))));
+        EXPECT_EQ(cell("productid"), yes ? "SOAP3" : "");
+    }
+    // what no quantity is: letters the cell does not take, a number too
+    // large is told, the quantity kept either way; the minus sign of -5 the
+    // cell does not take either (no quantity below 0), so 5 is taken
+    ASSERT_TRUE(typecell(w->wgrid, row, "purchaseqty", Q("3")));
+    const struct {
+        const char *typed;
+        bool told;
+        double kept;
+    } quantities[] = {{"abc", false, 3}, {"99999999999999999999", true, 3}, {"-5", false, 5}};
+    for (const auto &q : quantities) {
+        SCOPED_TRACE(q.typed);
+        messages.clear();
+        typecell(w->wgrid, row, "purchaseqty", Q(q.typed));
+        EXPECT_EQ(!messages.isEmpty(), q.told) << s(messages.join(u'|'));
+        EXPECT_DOUBLE_EQ(l->fieldByName(Q("purchaseqty"))->asFloat(), q.kept);
+    }
+    key(w, Qt::Key_Escape);
+    ASSERT_NO_FATAL_FAILURE(saved(w));
+    const QString id = head(w, "purchaseid")->asString();
+    EXPECT_EQ(value("select group_concat(concat_ws(':',productid,0e0+purchaseqty,0e0+price) order by transid) from "
+                    "goodsreceiptdetail where purchaseid='" + s(id) + "'"),
+              "SOAP3:10:2000,OIL1:50:1800,SOAP3:5:2000");
+
+    // edited: the 10 it brought in are not counted against it, so 10 fit
+    // again and 11 are cut to 10
+    barkey(w, Qt::Key_F2);
+    ASSERT_TRUE(w->module().sqlpurchase->editing()) << s(messages.join(u'\n'));
+    ASSERT_TRUE(typecell(w->wgrid, 0, "purchaseqty", Q("11")));
+    EXPECT_DOUBLE_EQ(l->fieldByName(Q("purchaseqty"))->asFloat(), 10);
+    key(w, Qt::Key_Escape);
+    barkey(w, Qt::Key_F4);
 }
 
 } // namespace
