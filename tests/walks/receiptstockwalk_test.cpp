@@ -152,6 +152,13 @@ protected:
         key(w, Qt::Key_Tab);
         ASSERT_EQ(s(f->asString()), id);
     }
+    static int gridcolumn(kit::DbGrid *grid, const char *field)
+    {
+        for (int c = 0; c < grid->columnCountDefined(); ++c)
+            if (grid->column(c).field == QLatin1String(field))
+                return c;
+        return -1;
+    }
     std::string lots(const QString &id)
     {
         return value("select group_concat(concat_ws('|',transtype,division,departement,supplier,productid,reference,"
@@ -303,8 +310,10 @@ TEST_F(ReceiptStockWalk, InDollarsABoxIsPricedAtTheRateAndTheLotKeptInRupiahARat
 TEST_F(ReceiptStockWalk, DeletingAReceiptLogsItAndTakesItsLotAwayARequisitionLogsNothing)
 {
     // the clerk may not delete his own receipts without his supervisor
-    ASSERT_NO_FATAL_FAILURE(
-        clerklogin({{Q("032005"), Q("False")}}, {{Q("032005"), Q("True")}, {Q("002003"), Q("True")}}));
+    // his own store is the head office's shop floor
+    exec("insert into departement (id,name,description,division,isactive) values ('SHOP','Shop floor','','HO',1)");
+    ASSERT_NO_FATAL_FAILURE(clerklogin({{Q("032005"), Q("False")}, {Q("004002"), Q("SHOP")}},
+                                       {{Q("032005"), Q("True")}, {Q("002003"), Q("True")}}));
     tfrmprepurchasefo *w = window(true);
     ASSERT_NE(w, nullptr);
     ASSERT_NO_FATAL_FAILURE(startdocument(w));
@@ -314,6 +323,9 @@ TEST_F(ReceiptStockWalk, DeletingAReceiptLogsItAndTakesItsLotAwayARequisitionLog
     const QString total = w->wamtqty->text();
     EXPECT_EQ(s(total), "3.0");
     ASSERT_EQ(value("select concat(0e0+sum(invin)) from inventory where transid='" + s(id) + "'"), "36");
+    EXPECT_EQ(value("select concat(d.departement,'|',i.departement) from goodsreceiptdetail d join inventory i on "
+                    "i.transid=d.purchaseid where d.purchaseid='" + s(id) + "'"),
+              "SHOP|SHOP");
 
     // refused by Escape: nothing deleted, nothing logged
     QString right, reference;
@@ -462,15 +474,27 @@ TEST_F(ReceiptStockWalk, AUsedRequisitionEditedIsOpenAgainAndACancelWithoutTheRi
 TEST_F(ReceiptStockWalk, AReceiptPrintedOnceIsMarkedAndAReprintWithoutTheRightAsksTheSupervisor)
 {
     // the clerk may not print a receipt again by himself
-    ASSERT_NO_FATAL_FAILURE(clerklogin({{Q("032012"), Q("False")}}));
+    // his own store is one of the branch: the head office's lines take
+    // the store its list shows
+    ASSERT_NO_FATAL_FAILURE(clerklogin({{Q("032012"), Q("False")}, {Q("004002"), Q("BRS")}}));
     tfrmprepurchasefo *w = window(true);
     ASSERT_NE(w, nullptr);
     ASSERT_NO_FATAL_FAILURE(startdocument(w));
     ASSERT_NO_FATAL_FAILURE(typeline(w, "SOAP2", "2", "BOX"));
+    // a serial typed on a line that has its product keeps the product
+    kit::SqlQuery *l = w->module().sqlpurchasedetail;
+    newline(w->wgrid);
+    ASSERT_TRUE(typecell(w->wgrid, l->currentDisplayRow(), "productid", Q("SCENT")));
+    ASSERT_TRUE(typecell(w->wgrid, l->currentDisplayRow(), "snproduct", Q("SN-9")));
+    EXPECT_EQ(s(l->fieldByName(Q("productid"))->asString()), "SCENT");
+    key(w, Qt::Key_Escape);
     ASSERT_NO_FATAL_FAILURE(saved(w));
     const QString id = head(w, "purchaseid")->asString();
     const std::string printed = "select printed from goodsreceipt where purchaseid='" + s(id) + "'";
     ASSERT_EQ(value(printed), "0");
+    EXPECT_EQ(value("select group_concat(concat_ws(':',productid,snproduct,departement) order by transid) from "
+                    "goodsreceiptdetail where purchaseid='" + s(id) + "'"),
+              "SOAP2::WH,SCENT:SN-9:WH");
     // the printout: the receipt's number, its line, the pieces it holds
     const QString text = printtopdf(Q("walk-receipt-print"), [&] { barkey(w, Qt::Key_F6); });
     EXPECT_TRUE(text.contains(id)) << s(text);
@@ -634,12 +658,34 @@ TEST_F(ReceiptStockWalk, EachLineTakesItsProductsCostAndIsHeldUnderTheRoomLeftBe
         EXPECT_EQ(!messages.isEmpty(), q.told) << s(messages.join(u'|'));
         EXPECT_DOUBLE_EQ(l->fieldByName(Q("purchaseqty"))->asFloat(), q.kept);
     }
-    key(w, Qt::Key_Escape);
+    // the name is the product's own: F2 on it opens no editor; the code
+    // emptied is told as no product, the line left with nothing to receive
+    ASSERT_TRUE(clickcell(w->wgrid, row, gridcolumn(w->wgrid, "productname")));
+    QTest::keyClick(w->wgrid, Qt::Key_F2);
+    QApplication::processEvents();
+    EXPECT_EQ(QApplication::focusWidget(), w->wgrid);
+    EXPECT_EQ(cell("productname"), "Bar soap");
+    messages.clear();
+    ASSERT_TRUE(clickcell(w->wgrid, row, gridcolumn(w->wgrid, "productid")));
+    QTest::keyClick(w->wgrid, Qt::Key_F2);
+    QApplication::processEvents();
+    ASSERT_NE(QApplication::focusWidget(), w->wgrid);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Delete);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab); // Return in an empty code opens the finder
+    QApplication::processEvents();
+    EXPECT_EQ(s(messages.join(u'|')), s(getstr(Q("str_productnotfound"))));
+    EXPECT_EQ(cell("productname") + "|" + cell("unit"), "|");
+    EXPECT_DOUBLE_EQ(l->fieldByName(Q("purchaseqty"))->asFloat(), 0);
+    // Escape leaves the cell, then drops the line
+    for (int i = 0; i < 3 && l->editing(); ++i)
+        key(w, Qt::Key_Escape);
+    EXPECT_FALSE(l->editing());
     ASSERT_NO_FATAL_FAILURE(saved(w));
     const QString id = head(w, "purchaseid")->asString();
     EXPECT_EQ(value("select group_concat(concat_ws(':',productid,0e0+purchaseqty,0e0+price) order by transid) from "
                     "goodsreceiptdetail where purchaseid='" + s(id) + "'"),
-              "SOAP3:10:2000,OIL1:50:1800,SOAP3:5:2000");
+              "SOAP3:10:2000,OIL1:50:1800");
 
     // edited: the 10 it brought in are not counted against it, so 10 fit
     // again and 11 are cut to 10
