@@ -22,6 +22,11 @@
 //   printed; printed again without the right, the supervisor is asked;
 // - a line in a unit of no quantity stops the save with the unit named,
 //   nothing written; in boxes it saves;
+// - each line takes its product's name, unit, cost (its store's where the
+//   store keeps one) and tax, is cut to the room its maximum leaves beside
+//   the stock on hand (its own lot left out once saved), and refuses a
+//   service, a code of no product and, on No, a product already on it;
+//   the clerk's own store, else the one the list shows;
 // - deleting a receipt logs it (code 3) and takes its lot and lines away;
 //   deleting a requisition logs nothing.
 #include "app/langtexts.h"
@@ -310,9 +315,9 @@ TEST_F(ReceiptStockWalk, InDollarsABoxIsPricedAtTheRateAndTheLotKeptInRupiahARat
 TEST_F(ReceiptStockWalk, DeletingAReceiptLogsItAndTakesItsLotAwayARequisitionLogsNothing)
 {
     // the clerk may not delete his own receipts without his supervisor
-    // his own store is the head office's shop floor
-    exec("insert into departement (id,name,description,division,isactive) values ('SHOP','Shop floor','','HO',1)");
-    ASSERT_NO_FATAL_FAILURE(clerklogin({{Q("032005"), Q("False")}, {Q("004002"), Q("SHOP")}},
+    // his own store is the head office's yard (listed after its main store)
+    exec("insert into departement (id,name,description,division,isactive) values ('YARD','Yard','','HO',1)");
+    ASSERT_NO_FATAL_FAILURE(clerklogin({{Q("032005"), Q("False")}, {Q("004002"), Q("YARD")}},
                                        {{Q("032005"), Q("True")}, {Q("002003"), Q("True")}}));
     tfrmprepurchasefo *w = window(true);
     ASSERT_NE(w, nullptr);
@@ -325,7 +330,7 @@ TEST_F(ReceiptStockWalk, DeletingAReceiptLogsItAndTakesItsLotAwayARequisitionLog
     ASSERT_EQ(value("select concat(0e0+sum(invin)) from inventory where transid='" + s(id) + "'"), "36");
     EXPECT_EQ(value("select concat(d.departement,'|',i.departement) from goodsreceiptdetail d join inventory i on "
                     "i.transid=d.purchaseid where d.purchaseid='" + s(id) + "'"),
-              "SHOP|SHOP");
+              "YARD|YARD");
 
     // refused by Escape: nothing deleted, nothing logged
     QString right, reference;
