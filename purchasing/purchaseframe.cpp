@@ -18,6 +18,8 @@
 #include <QLineEdit>
 #include <QToolButton>
 
+#include <utility>
+
 namespace {
 QString L(const char *s) { return QString::fromLatin1(s); }
 } // namespace
@@ -165,8 +167,11 @@ QWidget *tpurchaseframefo::buildsupplier(QWidget *w)
     wtime = lineeditor(w, "wtime", f.timecolumn, QLatin1String(docright::datelocked));
     QWidget *supplierbox = partybox(w, "supplier", "supplierid", QStringLiteral("022003"), frmfindsupplierfo,
                                     wsupplierid, btnsupplier, wsuppliername);
-    wratedefault = lineeditor(w, "wratedefault", "ratedefault", QStringLiteral("005002"));
-    wrateused = lineeditor(w, "wrateused", "rateused", QStringLiteral("005002"));
+    // number boxes: letters typed into a rate are told as no number, not
+    // with the header field's own text
+    wratedefault = headereditor<kit::DbNumberEdit>(w, "wratedefault", QStringLiteral("ratedefault"),
+                                                   QStringLiteral("005002"));
+    wrateused = headereditor<kit::DbNumberEdit>(w, "wrateused", QStringLiteral("rateused"), QStringLiteral("005002"));
     return supplierbox;
 }
 
@@ -278,6 +283,7 @@ void tpurchaseframefo::bindproduct(kit::DataSet &ds, const std::function<void()>
             break;
         case tdocentry::duplicate:
             // No to the twin: the code refused and gone, nothing looked up
+            // and nothing more said of it
             v = QString();
             accept = false;
             break;

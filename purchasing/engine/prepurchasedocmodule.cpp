@@ -470,13 +470,16 @@ tpurchasecheck checkprepurchasesave(const tprepurchasecheckvalues &v)
     // The factors of the rates (each 1 where its divisor is not above 0):
     // a price in the document's currency is the cost price times the rate
     // used over the default one, unless the order gave it; a stock value is
-    // the price times the default rate over the rate used.
+    // the price times the default rate over the rate used. A factor of 0
+    // is refused as one below zero: the goods would come in at nothing
+    // (their prices, or their stock values, 0). Both rates at or below 0
+    // make both factors 1, and the cost prices stand.
     const double todefault = v.rateused > 0 ? v.ratedefault / v.rateused : 1;
     const double toused = v.ratedefault > 0 ? v.rateused / v.ratedefault : 1;
-    if (todefault < 0) {
+    if (todefault <= 0) {
         c.keys = QStringList{QStringLiteral("str_ratenotpositive")};
         c.focus = QStringLiteral("ratedefault");
-    } else if (!v.fromorder && toused < 0) {
+    } else if (!v.fromorder && toused <= 0) {
         c.keys = QStringList{QStringLiteral("str_ratenotpositive")};
         c.focus = QStringLiteral("rateused");
     }
@@ -537,6 +540,15 @@ bool tprepurchasedocmodule::beforesave()
     kit::SqlQuery *h = sqlpurchase;
     if (!drawpresetnumber())
         return false;
+    // A requisition saved is open for an order to take over again, even one
+    // an order used. A receipt a purchase took over keeps its mark: the
+    // purchase holds its goods (their lot moved to it), and a receipt open
+    // again would bring them into stock a second time.
+    if (!isreceipt() && integer(h, "kind") != 0) {
+        if (!h->editing())
+            h->edit();
+        setfield(h, "kind", 0);
+    }
     if (h->editing())
         h->post();
     run_ = std::make_unique<tsaverun>();
@@ -678,6 +690,8 @@ bool tprepurchasedocmodule::savestock()
     doc.ratetodefault = ratetodefault_;
     tlotreplace lots;
     QString unit;
+    // A unit of no quantity stops the save; the window tells it as it tells
+    // every refusal inside a save, in one box under the rollback's text.
     if (!receiptstockrows(doc, run.lines, ctx_.units, lots.rows, unit))
         return refuse(QStringLiteral("str_unitnotfound"), unit);
     lots.transid = run.id;

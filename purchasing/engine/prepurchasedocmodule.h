@@ -56,7 +56,8 @@ struct tprepurchasecheckvalues {
 // The first refusal, in the order the boxes are named: the number, the
 // supplier, the currency, the shipment (receipts), the division, a line;
 // then, of a receipt, rates that would give its prices or its stock values
-// below zero. A requisition holds no amounts: its rates are not looked at.
+// at or below zero (a rate of 0 would take the goods in at nothing). A
+// requisition holds no amounts: its rates are not looked at.
 tpurchasecheck checkprepurchasesave(const tprepurchasecheckvalues &v);
 
 class tprepurchasedocmodule : public tpurchaseheadermodule {

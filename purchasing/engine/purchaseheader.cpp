@@ -338,6 +338,7 @@ tdocentry tpurchaseheadermodule::checkproduct(QString &code)
         return tdocentry::notfound;
     }
     if (integer(sqlfindproduct, "category") == 1) {
+        // told with the code typed after the text, as a code not found is
         refuse(QStringLiteral("str_servicecantpurchased"), code);
         return tdocentry::refused;
     }

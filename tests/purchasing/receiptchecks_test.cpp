@@ -1,7 +1,7 @@
 // The checks before a requisition's or a goods receipt's save, from the
 // document's values alone: the first empty box in the order the boxes are
 // named, then the rates of a receipt that would make its prices or its
-// stock values negative.
+// stock values negative or nothing.
 #include "purchasing/engine/prepurchasedocmodule.h"
 
 #include <gtest/gtest.h>
@@ -66,8 +66,10 @@ TEST(PrepurchaseSaveChecks, AReceiptIsRefusedARateThatTurnsItsPriceOrStockValueN
         {-16000, 1, true, "ratedefault"},   // the order's price, in stock at -16,000 times it
         {16000, -1, false, "rateused"},     // -0.3125 a bar, in stock at -0.3125
         {16000, -1, true, ""},              // the order's price, in stock at it
-        {0, 1, false, ""},                  // 5,000 a bar, in stock at 0: nothing, not below
-        {16000, 0, false, ""},              // 0 a bar
+        {0, 1, false, "ratedefault"},       // 5,000 a bar, in stock at 0: for nothing
+        {16000, 0, false, "rateused"},      // 0 a bar
+        {16000, 0, true, ""},               // the order's price, in stock at it
+        {0, 1, true, "ratedefault"},        // the order's price, in stock at 0
         {-16000, -1, false, ""},            // both factors 1: 5,000, in stock at 5,000
         {-16000, 0, false, ""},             // both factors 1 again
         {0, -1, false, ""},                 // both factors 1 again

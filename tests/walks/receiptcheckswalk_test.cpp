@@ -140,9 +140,10 @@ TEST_F(ReceiptChecksWalk, EachEmptyBoxAndARateBelowZeroIsNamedBeforeTheSaveWithT
                 for (const char *typed : {"abc", "99999999999999999999", "-", ""}) {
                     SCOPED_TRACE(s(box->objectName()) + " typed [" + typed + "]");
                     messages.clear();
-                    const QString before = boxtext(box);
+                    // the box's rate as it shows it (focused or not)
+                    const double before = boxtext(box).remove(u',').toDouble();
                     typetab(w, box, typed);
-                    EXPECT_EQ(s(boxtext(box)), s(before));
+                    EXPECT_DOUBLE_EQ(boxtext(box).remove(u',').toDouble(), before) << s(boxtext(box));
                     EXPECT_DOUBLE_EQ(h->fieldByName(Q("ratedefault"))->asFloat(), 15500);
                     EXPECT_DOUBLE_EQ(h->fieldByName(Q("rateused"))->asFloat(), 1);
                     EXPECT_EQ(messages.isEmpty(), !*typed) << s(messages.join(u'|'));
