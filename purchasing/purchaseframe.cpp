@@ -18,7 +18,6 @@
 #include <QLineEdit>
 #include <QToolButton>
 
-#include <utility>
 
 namespace {
 QString L(const char *s) { return QString::fromLatin1(s); }

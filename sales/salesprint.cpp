@@ -102,6 +102,9 @@ tsalesprintamounts taxinvoiceamounts(const tsalesprintamounts &document, const s
     a.transactiondiscountvalue =
         documentdiscount(document.transactiondiscountpercent, a.productbrutto, a.productdiscount);
     a.expensetotal = 0;
+    // the payments' rows, less what the till handed back (the change is
+    // no payment)
+    a.payment = document.payment - document.changedue;
     // as the document's net: goods less the document discount, plus the
     // tax charged on reward goods (their price is not)
     a.transactionnetto = a.productnetto - a.transactiondiscountvalue + a.rewardtax;
