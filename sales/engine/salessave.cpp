@@ -960,13 +960,12 @@ bool tsalesdocmodule::saveinvoice(tsaverun &run)
         if (!editingsaved())
             estimatelinecosts(run);
         applydatasets();
-        // A new document has no stock rows of its own: looking for them
-        // (and the lots they drew from) waits for nothing, and its rows as
-        // the lots stood go out now, other saves waiting for none of them.
-        // An edited one gives its rows back under the lock, before its lots
-        // are read.
+        // A new document has no stock rows of its own: its number is the
+        // header's just written, which no other save of the number passes,
+        // so nothing is looked for; its rows as the lots stood go out now,
+        // other saves waiting for none of them. An edited one gives its rows
+        // back under the lock, before its lots are read.
         if (!editingsaved()) {
-            run.ledger->removedocument(run.id);
             run.ownrowsgone = true;
             run.ledger->writeahead(run.ahead);
             run.ahead.clear();
