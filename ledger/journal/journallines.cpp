@@ -8,6 +8,7 @@
 #include "kit/db/sqlquery.h"
 
 #include <cmath>
+#include <set>
 
 namespace {
 
@@ -235,15 +236,31 @@ bool hasjournal(kit::tmysqlconnection &connection, const QString &jtid)
     return s.field(0)->asFloat() > 0;
 }
 
+namespace {
+
+void checkbalanced(const tjournalheader &h, const std::vector<tjournalline> &lines, tjournalcheck check)
+{
+    if (check == tjournalcheck::balanced && !balanced(lines))
+        throw tunbalancedjournal(QStringLiteral("The journal of %1 does not balance: %2 debit, %3 credit.")
+                                     .arg(h.jtid, QString::number(totaldebit(lines), 'f', 2),
+                                          QString::number(totalcredit(lines), 'f', 2)));
+}
+
+// The same line but for its amounts.
+bool samebutamounts(const tjournalline &a, const tjournalline &b)
+{
+    return a.accountid == b.accountid && a.own == b.own && a.memo == b.memo && a.approved == b.approved &&
+           a.usercreate == b.usercreate && a.useredit == b.useredit;
+}
+
+} // namespace
+
 void writejournal(kit::tmysqlconnection &connection, const tjournalheader &h, const std::vector<tjournalline> &lines,
                   tjournalcheck check)
 {
     if (lines.empty())
         return;
-    if (check == tjournalcheck::balanced && !balanced(lines))
-        throw tunbalancedjournal(QStringLiteral("The journal of %1 does not balance: %2 debit, %3 credit.")
-                                     .arg(h.jtid, QString::number(totaldebit(lines), 'f', 2),
-                                          QString::number(totalcredit(lines), 'f', 2)));
+    checkbalanced(h, lines, check);
     if (h.jtdate.isValid()) {
         if (!h.periodchecked)
             checkopenperiod(connection, h.division, h.jtdate.date(), h.jtid);
@@ -275,6 +292,42 @@ void writejournal(kit::tmysqlconnection &connection, const tjournalheader &h, co
                number(l.credit) + common2 + (l.own && l.approved == 0 ? "0," : "1,") + users;
     }
     connection.execute(sql);
+}
+
+void rewritejournal(kit::tmysqlconnection &connection, const tjournalheader &h,
+                    const std::vector<tjournalline> &written, const std::vector<tjournalline> &lines,
+                    tjournalcheck check)
+{
+    // the amounts that differ, by account, while every line is the one
+    // written but for them
+    bool inplace = written.size() == lines.size();
+    std::set<QString> accounts;
+    QByteArray debits, credits, in;
+    for (size_t i = 0; inplace && i < lines.size(); ++i) {
+        const tjournalline &was = written[i], &is = lines[i];
+        inplace = samebutamounts(was, is) && accounts.insert(is.accountid).second;
+        if (!inplace || (was.debit == is.debit && was.credit == is.credit))
+            continue;
+        const QByteArray a = quoted(connection, is.accountid);
+        debits += " when " + a + " then " + number(is.debit);
+        credits += " when " + a + " then " + number(is.credit);
+        in += (in.isEmpty() ? "" : ",") + a;
+    }
+    if (inplace && in.isEmpty())
+        return;
+    checkbalanced(h, lines, check);
+    if (inplace) {
+        connection.execute("update journaltrans set debit=case accountid" + debits + " end,credit=case accountid" +
+                           credits + " end where jtid=" + quoted(connection, h.jtid) + " and accountid in (" + in +
+                           ')');
+        return;
+    }
+    if (!written.empty())
+        connection.execute("delete from journaltrans where jtid=" + quoted(connection, h.jtid));
+    // the period as checked when the lines were written
+    tjournalheader again = h;
+    again.periodchecked = true;
+    writejournal(connection, again, lines, check);
 }
 
 qint64 approvejournal(kit::tmysqlconnection &connection, const QString &jtid, bool approved, const QString &useredit)

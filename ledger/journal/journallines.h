@@ -139,6 +139,18 @@ enum class tjournalcheck { balanced, asgiven };
 void writejournal(kit::tmysqlconnection &connection, const tjournalheader &header,
                   const std::vector<tjournalline> &lines, tjournalcheck check = tjournalcheck::balanced);
 
+// A document's lines written before the figures under them were final
+// (`written`, as writejournal() wrote them under `header`, which names the
+// same document, date and period checked) brought to `lines`, in the
+// caller's transaction, as if `lines` had been written in their place:
+// nothing is sent when they are the same; where they name the same
+// accounts in the same order, each account once, only the amounts that
+// differ are rewritten (one statement); otherwise the lines written go and
+// `lines` are written.
+void rewritejournal(kit::tmysqlconnection &connection, const tjournalheader &header,
+                    const std::vector<tjournalline> &written, const std::vector<tjournalline> &lines,
+                    tjournalcheck check = tjournalcheck::balanced);
+
 // The refusal of lines that do not balance; a database error to every
 // save, as tclosedbooks.
 class tunbalancedjournal : public kit::DatabaseError {

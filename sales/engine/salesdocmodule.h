@@ -567,6 +567,7 @@ private:
     void estimatelinecosts(tsaverun &run);
     bool takeinvoicelines(tsaverun &run, std::vector<double> &cogs);
     void writepostings(tsaverun &run);
+    tjournalheader journalheader(const tsaverun &run);
     void applydatasets();
     bool keepnewinvoice();
     bool saveorder(tsaverun &run);

@@ -120,6 +120,11 @@ struct tsaverun {
     // and its stock rows as those lots give them, written before the lock
     // (the ledger writes again under it only the rows that then differ)
     std::vector<tstockrow> ahead;
+    // Its journal too, when those lots covered every line and reward (their
+    // lots kept in `post` till the lock): under the lock only the amounts
+    // that then differ are written again.
+    bool estimatedall = false;
+    std::optional<std::vector<tjournalline>> journalahead;
     // the saved header's kind and division as stored, read before the
     // datasets write it: its count moves when they change
     keptcounts::tcounts counted;
@@ -324,11 +329,8 @@ bool tsalesdocmodule::savepostings()
     return true;
 }
 
-void tsalesdocmodule::writepostings(tsaverun &run)
+tjournalheader tsalesdocmodule::journalheader(const tsaverun &run)
 {
-    step("journal");
-    const tpostresult posted = salespostings(run.post);
-    lastjournal_ = posted.journal.lines();
     tjournalheader h;
     h.jtid = run.id;
     h.jtdate = run.stamp;
@@ -339,7 +341,20 @@ void tsalesdocmodule::writepostings(tsaverun &run)
     h.usercreate = run.usercreate;
     h.useredit = run.useredit;
     h.periodchecked = run.periodchecked;
-    writejournal(*conn_, h, lastjournal_);
+    return h;
+}
+
+void tsalesdocmodule::writepostings(tsaverun &run)
+{
+    step("journal");
+    const tpostresult posted = salespostings(run.post);
+    lastjournal_ = posted.journal.lines();
+    if (run.journalahead) {
+        rewritejournal(*conn_, journalheader(run), *run.journalahead, lastjournal_);
+        run.journalahead.reset();
+    } else {
+        writejournal(*conn_, journalheader(run), lastjournal_);
+    }
     if (mode_.isreturn)
         markreturnedinvoice(run, posted.receivable / (run.post.factor > 0 ? run.post.factor : 1));
 }
@@ -945,13 +960,12 @@ bool tsalesdocmodule::saveinvoice(tsaverun &run)
         if (!editingsaved())
             estimatelinecosts(run);
         applydatasets();
-        // A new document has no stock rows of its own: looking for them
-        // (and the lots they drew from) waits for nothing, and its rows as
-        // the lots stood go out now, other saves waiting for none of them.
-        // An edited one gives its rows back under the lock, before its lots
-        // are read.
+        // A new document has no stock rows of its own: its number is the
+        // header's just written, which no other save of the number passes,
+        // so nothing is looked for; its rows as the lots stood go out now,
+        // other saves waiting for none of them. An edited one gives its rows
+        // back under the lock, before its lots are read.
         if (!editingsaved()) {
-            run.ledger->removedocument(run.id);
             run.ownrowsgone = true;
             run.ledger->writeahead(run.ahead);
             run.ahead.clear();
@@ -959,6 +973,13 @@ bool tsalesdocmodule::saveinvoice(tsaverun &run)
         checkopenperiod(*conn_, str(sqlsales, "division"), run.stamp.date(), run.id);
         run.periodchecked = true;
         run.salesmantocustomer = salesmantocustomer() ? 1 : 0;
+        // the journal as those lots give it, the period checked
+        run.journalahead.reset();
+        if (run.estimatedall) {
+            std::vector<tjournalline> lines = salespostings(run.post).journal.lines();
+            writejournal(*conn_, journalheader(run), lines);
+            run.journalahead = std::move(lines);
+        }
     }
     return true;
 }
@@ -979,22 +1000,41 @@ void tsalesdocmodule::estimatelinecosts(tsaverun &run)
     for (auto &[key, lots] : run.ledger->lotsof(run.componentproducts, run.lotplace, false))
         run.lots[key] = std::move(lots);
     run.lotsread = true;
+    bool all = true;
+    size_t i = 0;
     kit::DataSet *lines = sqlsalesdetail;
-    for (lines->first(); !lines->eof(); lines->next()) {
+    for (lines->first(); !lines->eof(); lines->next(), ++i) {
         double linecost = 0;
-        std::vector<tpostlot> lots;
+        std::vector<tpostlot> &lots = run.post.lines.at(i).lots;
+        lots.clear();
         const double cost = stockout(run, linekind, lines, linecost, lots)
                                 ? linecost * currencyfactor_
                                 : std::numeric_limits<double>::quiet_NaN();
         run.estimated.push_back(cost);
-        if (std::isnan(cost))
+        if (std::isnan(cost)) {
+            all = false;
             continue;
+        }
         stamping_ = true;
         lines->edit();
         setfield(lines, "cogs", cost);
         lines->post();
         stamping_ = false;
     }
+    // the rewards after the lines, as under the lock
+    kit::DataSet *rewards = sqlRewardDetail;
+    if (all && rewards->active()) {
+        size_t k = 0;
+        for (rewards->first(); all && !rewards->eof(); rewards->next()) {
+            if (str(rewards, "productid").isEmpty())
+                continue;
+            double cost = 0;
+            std::vector<tpostlot> &lots = run.post.rewards.at(k++).lots;
+            lots.clear();
+            all = stockout(run, rewardkind, rewards, cost, lots);
+        }
+    }
+    run.estimatedall = all;
     run.estimating = false;
     run.taken = tfifolots();
     run.ahead = std::move(run.stock);

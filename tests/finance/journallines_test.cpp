@@ -3,6 +3,7 @@
 
 #include "app/companyconnection.h"
 #include "kit/db/mysqlconnection.h"
+#include "kit/db/statementhook.h"
 #include "support/ledgerchecks.h"
 #include "support/templatedb.h"
 
@@ -142,6 +143,80 @@ TEST_F(JournalWrite, WritesApprovedLinesAndReplacesThem)
     EXPECT_EQ(raw().value("select count(*) from journaltrans"), "2");
     EXPECT_NE(raw().value("select group_concat(id) from journaltrans"), firstids);
     EXPECT_TRUE(balancedentry(raw(), "I/SI-000001"));
+}
+
+// Lines written before their amounts were final, brought to the lines
+// worked out later: nothing sent when they are the same, the amounts alone
+// rewritten where the accounts stand as written (each once), else the lines
+// written again; the stored lines are those given in every case, and the
+// other document's stay.
+TEST_F(JournalWrite, LinesWrittenEarlyAreBroughtToTheLinesWorkedOutLater)
+{
+    using tlines = std::vector<tjournalline>;
+    const QString a = QStringLiteral("11.001"), b = QStringLiteral("41.001"), c = QStringLiteral("51.001");
+    const struct {
+        const char *what;
+        tlines written, lines;
+        const char *sent;   // the statements' first words (a write of these back-dated lines
+                            // marks the month sums first)
+        bool sameids;       // the rows written first still stand
+        const char *stored; // account debit/credit in id order
+    } cases[] = {
+        {"the same lines", {{a, 10, 0}, {b, 0, 10}}, {{a, 10, 0}, {b, 0, 10}}, "", true, "11.001 10/0,41.001 0/10"},
+        {"other amounts", {{a, 10, 0}, {b, 0, 10}}, {{a, 12, 0}, {b, 0, 12}}, "update", true,
+         "11.001 12/0,41.001 0/12"},
+        {"one amount of three", {{a, 10, 0}, {c, 5, 0}, {b, 0, 15}}, {{a, 10, 0}, {c, 7, 0}, {b, 0, 17}}, "update",
+         true, "11.001 10/0,51.001 7/0,41.001 0/17"},
+        {"another account in a line's place", {{a, 10, 0}, {b, 0, 10}}, {{c, 10, 0}, {b, 0, 10}}, "delete,insert,insert",
+         false, "51.001 10/0,41.001 0/10"},
+        {"an account twice", {{a, 4, 0}, {a, 6, 0}, {b, 0, 10}}, {{a, 5, 0}, {a, 7, 0}, {b, 0, 12}}, "delete,insert,insert",
+         false, "11.001 5/0,11.001 7/0,41.001 0/12"},
+        {"a line more", {{a, 10, 0}, {b, 0, 10}}, {{a, 10, 0}, {c, 2, 0}, {b, 0, 12}}, "delete,insert,insert", false,
+         "11.001 10/0,51.001 2/0,41.001 0/12"},
+    };
+    tjournalheader other;
+    other.jtid = QStringLiteral("I/SI-000009");
+    other.jtdate = QDateTime(QDate(2026, 3, 4), QTime(9, 0));
+    other.division = QStringLiteral("HO");
+    writejournal(conn, other, {{a, 1, 0}, {b, 0, 1}});
+    for (const auto &k : cases) {
+        SCOPED_TRACE(k.what);
+        tjournalheader h;
+        h.jtid = QStringLiteral("I/SI-000001");
+        h.jtdate = QDateTime(QDate(2026, 3, 4), QTime(10, 11, 12));
+        h.memo = QStringLiteral("Sales");
+        h.division = QStringLiteral("HO");
+        h.usercreate = QStringLiteral("tester");
+        removejournal(conn, h.jtid);
+        writejournal(conn, h, k.written);
+        const std::string ids = raw().value("select group_concat(id order by id) from journaltrans where jtid='I/SI-000001'");
+        std::string sent;
+        kit::setstatementhook([&](const kit::tmysqlconnection &, const QByteArray &sql) {
+            sent += (sent.empty() ? "" : ",") + sql.simplified().split(' ').value(0).toLower().toStdString();
+        });
+        rewritejournal(conn, h, k.written, k.lines);
+        kit::setstatementhook(nullptr);
+        EXPECT_EQ(sent, k.sent);
+        EXPECT_EQ(raw().value("select group_concat(id order by id) from journaltrans where jtid='I/SI-000001'") == ids,
+                  k.sameids);
+        EXPECT_EQ(raw().value("select group_concat(concat(accountid,' ',round(debit),'/',round(credit)) order by id) "
+                              "from journaltrans where jtid='I/SI-000001'"),
+                  k.stored);
+        EXPECT_EQ(raw().value("select count(*) from journaltrans where jtid='I/SI-000001' and (memo<>'Sales' or "
+                              "division<>'HO' or usercreate<>'tester' or approved<>1 or jtdate<>'2026-03-04 10:11:12')"),
+                  "0");
+        EXPECT_EQ(raw().value("select count(*) from journaltrans where jtid='I/SI-000009'"), "2");
+    }
+    // lines that do not balance are refused before anything changes
+    tjournalheader h;
+    h.jtid = QStringLiteral("I/SI-000001");
+    h.jtdate = QDateTime(QDate(2026, 3, 4), QTime(10, 11, 12));
+    removejournal(conn, h.jtid);
+    writejournal(conn, h, {{a, 10, 0}, {b, 0, 10}});
+    EXPECT_THROW(rewritejournal(conn, h, {{a, 10, 0}, {b, 0, 10}}, {{a, 12, 0}, {b, 0, 10}}), tunbalancedjournal);
+    EXPECT_EQ(raw().value("select group_concat(round(debit+credit) order by id) from journaltrans where "
+                          "jtid='I/SI-000001'"),
+              "10,10");
 }
 
 // The last guard of every posting: lines that do not balance beyond half

@@ -448,14 +448,14 @@ TEST_F(SalesFault, TheWritesAfterTheProductsLockGoWithTheCommit)
 {
     open(1, false, {{QStringLiteral("053018"), true}, {QStringLiteral("053024"), true}});
     document();
-    // the lots, the journal and the count (an edit's stock rows and lines'
-    // cost as well: a new invoice's rows go before the lock): the last finds
-    // the others waiting (an edit reads its lots after giving its rows back,
-    // and what it sent before goes with that read)
+    // the lots and the count (an edit's stock rows, lines' cost and journal
+    // as well: a new invoice's rows and journal go before the lock): the
+    // last finds the others waiting (an edit reads its lots after giving its
+    // rows back, and what it sent before goes with that read)
     const struct {
         double qty; // 0: the new invoice of 3
         int waiting;
-    } saves[] = {{0, 3}, {2, 2}};
+    } saves[] = {{0, 2}, {2, 2}};
     for (const auto &[qty, waiting] : saves) {
         SCOPED_TRACE(qty > 0 ? "edited" : "new");
         if (qty > 0)
@@ -600,6 +600,87 @@ TEST_F(SalesFault, StockRowsWrittenBeforeTheLockAreWrittenAgainFromTheFirstLineM
         EXPECT_EQ(raw().value("select group_concat(round(cogs) order by transid) from salesdetail where salesid='" +
                               id + "'"),
                   cogs);
+        EXPECT_TRUE(balancedentry(raw(), id));
+        ASSERT_TRUE(remove()) << why();
+    }
+}
+
+// A new invoice's journal goes out before the lock too, as the lots read
+// then give it. Under the lock nothing of it is sent while its lines take
+// the same lots; where another save moved a line onto a lot of another value
+// meanwhile, the amounts that differ are written again, and where onto a
+// consigned lot (other accounts), the lines: the journal, the lines' cost
+// and the stock as if all were written under the lock.
+TEST_F(SalesFault, JournalWrittenBeforeTheLockFollowsTheLotsItsLinesTakeUnderTheLock)
+{
+    raw().exec("set foreign_key_checks=0");
+    raw().exec("insert into supplier (id,name,payableacc,rewardacc,isactive) values ('S9','Consignor','21.001','',1)");
+    raw().exec("set foreign_key_checks=1");
+    open(1, false, {{QStringLiteral("053018"), true}, {QStringLiteral("053024"), true}});
+    const struct {
+        int taken;          // of P1's older lot (40 at 600), just before the lock
+        int nexttype;       // the code of P1's next lot (40 at 900): 1 bought, 19 consigned
+        const char *after;  // journal statements after the lock
+        const char *cogs;   // of the line of 3 of P1
+        const char *journal; // account debit/credit: cash and receivable, inventory, payable, tax, sales,
+                             // consignment revenue, cost of goods
+    } saves[] = {
+        {0, 1, "", "1800", "11.001 100/0,12.001 3230/0,13.001 0/1800,21.002 0/330,41.001 0/3000,51.001 1800/0"},
+        // the older lot still covers the line
+        {1, 1, "", "1800", "11.001 100/0,12.001 3230/0,13.001 0/1800,21.002 0/330,41.001 0/3000,51.001 1800/0"},
+        // 2 at 600 and 1 at 900
+        {38, 1, "update", "2100", "11.001 100/0,12.001 3230/0,13.001 0/2100,21.002 0/330,41.001 0/3000,51.001 2100/0"},
+        // the piece at 900 the consignor's: a third of the revenue his, his 900 owed
+        {38, 19, "delete,insert", "2100",
+         "11.001 100/0,12.001 3230/0,13.001 0/1200,21.001 0/900,21.002 0/330,41.001 0/2000,41.005 0/100,51.001 1200/0"},
+    };
+    int n = 0;
+    for (const auto &[taken, nexttype, after, cogs, journal] : saves) {
+        SCOPED_TRACE(std::to_string(taken) + " taken, next lot of code " + std::to_string(nexttype));
+        raw().exec("delete from inventory where transid like 'OTHER%' or transid='PUR2'");
+        raw().exec("insert into inventory (transid,transdate,division,departement,supplier,productid,snproduct,invin,"
+                   "invout,invvalue,reference,datereference,transtype) values ('PUR2',now()-interval 1 day,'HO','WH',"
+                   "'S9','P1','',40,0,900,'PUR2','2026010200000001'," + std::to_string(nexttype) + ")");
+        document();
+        const std::string other = "OTHER" + std::to_string(++n);
+        bool before = taken > 0, locked = false;
+        int early = 0; // journal statements before the lock
+        std::vector<std::string> late;
+        hook([&](const QByteArray &sql) {
+            const bool lock = sql.contains(" for update") && sql.contains(" from product");
+            if (lock && before) {
+                before = false;
+                raw().exec("insert into inventory (transid,transdate,division,departement,supplier,productid,"
+                           "snproduct,invin,invout,invvalue,reference,datereference,transtype) values ('" + other +
+                           "',now()-interval 1 hour,'HO','WH','','P1','',0," + std::to_string(taken) +
+                           ",600,'PUR1','2026010100000001',2)");
+            }
+            locked = locked || lock;
+            const QByteArray text = sql.simplified();
+            if (!text.contains(" journaltrans "))
+                return;
+            if (!locked)
+                early += text.startsWith("insert into journaltrans") ? 1 : 0;
+            else if (!text.startsWith("select"))
+                late.push_back(text.split(' ').value(0).toStdString());
+        });
+        ASSERT_TRUE(doc->save()) << why();
+        hook(nullptr);
+        EXPECT_EQ(early, 1);
+        std::string sent;
+        for (const std::string &w : late)
+            sent += (sent.empty() ? "" : ",") + w;
+        EXPECT_EQ(sent, after);
+        const std::string id = s(doc->sqlsales->fieldByName(QStringLiteral("salesid"))->asString());
+        EXPECT_EQ(raw().value("select round(cogs) from salesdetail where salesid='" + id + "'"), cogs);
+        EXPECT_EQ(raw().value("select round(sum(invout*invvalue)) from inventory where transid='" + id + "'"), cogs);
+        EXPECT_EQ(raw().value("select group_concat(concat(accountid,' ',round(debit),'/',round(credit)) order by "
+                              "accountid) from journaltrans where jtid='" + id + "'"),
+                  journal);
+        EXPECT_EQ(raw().value("select count(*) from journaltrans where jtid='" + id + "' and (memo<>'" +
+                              raw().value("select memo from journaltrans where jtid='" + id + "' limit 1") +
+                              "' or approved<>1 or division<>'HO')"),
+                  "0");
         EXPECT_TRUE(balancedentry(raw(), id));
         ASSERT_TRUE(remove()) << why();
     }
