@@ -23,6 +23,7 @@
 #include <QSpinBox>
 #include <QTabWidget>
 
+#include <algorithm>
 #include <array>
 
 #include <unistd.h>
@@ -128,6 +129,43 @@ protected:
             giro(side, "G14", 8, 10, "WK", party, 0, "USD", 15500, 1);
             giro(side, "G15", 13, 8192, "WK", "X9999");
         }
+    }
+    // An invoice of the side (receivable: a sale, payable: a purchase) of
+    // one line of `amount`, on thirty days, due `days` days from the
+    // working date.
+    void invoice(tanalysisside side, const char *id, int days, double amount, const char *division,
+                 const char *party, int kind = 0, int paid = 0)
+    {
+        const bool sales = side == tanalysisside::receivable;
+        const std::string q = std::string("'") + id + "'", p = std::string("'") + party + "'";
+        const std::string when = "curdate()-interval 44 day+interval " + std::to_string(days) + " day";
+        const std::string a = std::to_string(amount);
+        const std::string common = "," + std::to_string(kind) + ",30,'IDR',1,1,'" + division + "'," +
+                                   std::to_string(paid) + ",1)";
+        if (sales) {
+            exec("insert into sales (salesid,salesidref,salesdate,salestime,customerid,billto,kind,duedays,currtrans,"
+                 "ratedefault,rateused,division,paidinfull,accepted) values (" + q + "," + q + "," + when +
+                 ",'10:00:00'," + p + "," + p + common);
+            exec("insert into salesdetail (transdate,salesid,salesidref,productid,salesqty,returnqty,unit,price,"
+                 "grossamount,taxid,salestax,returntax,valuedisc,netamount,cogs,departement) values (" + when +
+                 "," + q + "," + q + ",'P0001',1,0,'PCS'," + a + "," + a + ",0,0,0,0," + a + ",0,'WH')");
+        } else {
+            exec("insert into purchase (purchaseid,purchaseidref,purchasedate,purchasetime,supplierid,kind,duedays,"
+                 "currtrans,ratedefault,rateused,division,paidinfull,accepted) values (" + q + "," + q + "," +
+                 when + ",'09:00:00'," + p + common);
+            exec("insert into purchasedetail (transdate,purchaseid,purchaseidref,productid,purchaseqty,returnqty,"
+                 "unit,price,grossamount,taxid,purchasetax,returntax,valuedisc,netamount,departement) values (" +
+                 when + "," + q + "," + q + ",'P0001',1,0,'PCS'," + a + "," + a + ",0,0,0,0," + a + ",'WH')");
+        }
+    }
+    // A payment of `amount` against the invoice, accepted yesterday.
+    void paid(tanalysisside side, const char *id, double amount)
+    {
+        const bool sales = side == tanalysisside::receivable;
+        exec(std::string("insert into ") + (sales ? "salespayments (salesid,salesidref" : "purchasepayments "
+                                                                                        "(purchaseid,purchaseidref") +
+             ",transdate,debit,accepted,paymenttype,currtrans,ratedefault,rateused) values ('P-" + id + "','" + id +
+             "',curdate()-interval 1 day,'" + std::to_string(amount) + "',1,0,'IDR',1,1)");
     }
     tfrmanalysiscenterfo *openwindow()
     {
@@ -480,6 +518,148 @@ TEST_F(DueSchedulesWalk, TheScheduleTabsNameTheirPartsTakeOnlyNumbersAndKeepThei
     refresh(w, side);
     EXPECT_EQ(s(again.sumcount->text()), "4");
     EXPECT_EQ(number(again.sum), 4096 + 32768 + 8 + 4);
+}
+
+// The open invoices of each side, due d days from the working date (two
+// weeks before today), periods of 7 days, three each side, 30 days ahead
+// of today (44 from the working date); C0002 or V0002 unless named:
+//   D01 d -28 8: earlier; D11 d -27 4 (C0003 / V0001): -21; D03 d -7 2: -7;
+//   D07 d -6 1: 0; D09 d 0 128 of kind 2: 0; D13 d 3, 1,000.00005 less
+//   1,000 paid: 0, counted and summed but not listed; D04 d 8 2,048 of W2:
+//   7; D05 d 21 16: 21; D02 d 44 32 (C0003 / V0001): later
+//   not taken: D06 d 45 64 (past the horizon), D08 of kind 1, D10 paid in
+//   full, D12 of HO
+// So 9 invoices, 2,239.00005, 8 of them listed: earlier 8, -21 4, -7 2,
+// 0 129.00005, 7 2,048, 21 16, later 32.
+TEST_F(DueSchedulesWalk, OpenInvoicesDueInTheDaysAheadFallIntoPeriodsAndSortByEachColumn)
+{
+    for (tanalysisside side : {tanalysisside::receivable, tanalysisside::payable}) {
+        const bool sales = side == tanalysisside::receivable;
+        const char *party = sales ? "C0002" : "V0002", *other = sales ? "C0003" : "V0001";
+        struct I {
+            const char *id;
+            int days;
+            double amount;
+            const char *division;
+            bool other;
+            int kind, paid;
+        } const invoices[] = {
+            {"D01", -28, 8, "WK", false, 0, 0},   {"D11", -27, 4, "WK", true, 0, 0},
+            {"D03", -7, 2, "WK", false, 0, 0},    {"D07", -6, 1, "WK", false, 0, 0},
+            {"D09", 0, 128, "WK", false, 2, 0},   {"D13", 3, 1000.00005, "WK", false, 0, 0},
+            {"D04", 8, 2048, "W2", false, 0, 0},  {"D05", 21, 16, "WK", false, 0, 0},
+            {"D02", 44, 32, "WK", true, 0, 0},    {"D06", 45, 64, "WK", false, 0, 0},
+            {"D08", 0, 256, "WK", false, 1, 0},   {"D10", 0, 512, "WK", false, 0, 1},
+            {"D12", 0, 1024, "HO", false, 0, 0},
+        };
+        for (const I &i : invoices)
+            invoice(side, i.id, i.days, i.amount, i.division, i.other ? other : party, i.kind, i.paid);
+        paid(side, "D13", 1000);
+    }
+    asclerk();
+    if (HasFatalFailure())
+        return;
+    auto *w = openwindow();
+    ASSERT_NE(w, nullptr);
+    const std::string all = "Earlier:8 -21:4 -14:0 -7:2 0:129.00005 7:2048 14:0 21:16 Later:32";
+    for (tanalysisside side : {tanalysisside::receivable, tanalysisside::payable}) {
+        const bool sales = side == tanalysisside::receivable;
+        SCOPED_TRACE(sales ? "receivables" : "payables");
+        tscheduletab &t = showside(w, side);
+        ASSERT_TRUE(w->computed(info(side).page));
+        EXPECT_EQ(s(t.sumcount->text()), "9");
+        EXPECT_NEAR(number(t.sum), 2239.00005, 0.05) << s(t.sum->text());
+        EXPECT_EQ(chartrows(w, side), all);
+        EXPECT_EQ(column(t.grid, 0), "D01 D11 D03 D07 D09 D04 D05 D02");
+        EXPECT_EQ(column(t.grid, 3), "8.0 4.0 2.0 1.0 128.0 2,048.0 16.0 32.0");
+        const char *titles[] = {"str_transid", "str_id", sales ? "str_customername" : "str_suppliername",
+                                "str_balance", sales ? "str_salesdate" : "str_purchasedate", "str_duedate"};
+        for (int c = 0; c < 6; ++c)
+            EXPECT_EQ(s(t.grid->model()->headerData(c, Qt::Horizontal).toString()), s(getstr(Q(titles[c]))))
+                << c;
+
+        // each title clicked sorts by its column, clicked again the other way
+        const std::string main = value(sales ? "select name from customer where id='C0002'"
+                                             : "select name from supplier where id='V0002'");
+        const std::string second = value(sales ? "select name from customer where id='C0003'"
+                                               : "select name from supplier where id='V0001'");
+        auto repeat = [](const std::string &text, int n) {
+            std::string out;
+            for (int i = 0; i < n; ++i)
+                out += (out.empty() ? "" : " ") + text;
+            return out;
+        };
+        const std::string ids[] = {sales ? repeat("C0002", 6) + " " + repeat("C0003", 2)
+                                         : repeat("V0001", 2) + " " + repeat("V0002", 6),
+                                   sales ? repeat("C0003", 2) + " " + repeat("C0002", 6)
+                                         : repeat("V0002", 6) + " " + repeat("V0001", 2)};
+        const std::string few = repeat(second, 2), many = repeat(main, 6);
+        const std::string names[] = {main < second ? many + " " + few : few + " " + many,
+                                     main < second ? few + " " + many : many + " " + few};
+        struct tsort {
+            int title, shown; // the title clicked, the column read
+            std::string ascending, descending;
+        } const sorts[] = {
+            {0, 0, "D01 D02 D03 D04 D05 D07 D09 D11", "D11 D09 D07 D05 D04 D03 D02 D01"},
+            {1, 1, ids[0], ids[1]},
+            {2, 2, names[0], names[1]},
+            {3, 3, "1.0 2.0 4.0 8.0 16.0 32.0 128.0 2,048.0", "2,048.0 128.0 32.0 16.0 8.0 4.0 2.0 1.0"},
+            {4, 3, "8.0 4.0 2.0 1.0 128.0 2,048.0 16.0 32.0", "32.0 16.0 2,048.0 128.0 1.0 2.0 4.0 8.0"},
+            {5, 3, "8.0 4.0 2.0 1.0 128.0 2,048.0 16.0 32.0", "32.0 16.0 2,048.0 128.0 1.0 2.0 4.0 8.0"},
+        };
+        for (const tsort &x : sorts) {
+            SCOPED_TRACE(x.title);
+            clicktitle(t.grid, x.title);
+            EXPECT_EQ(column(t.grid, x.shown), x.ascending);
+            clicktitle(t.grid, x.title);
+            EXPECT_EQ(column(t.grid, x.shown), x.descending);
+        }
+        // back in due order for what follows
+        clicktitle(t.grid, 5);
+
+        // the three earliest due; then six, the last of them the one not listed
+        options(w, side, {"30", "3", "7", "3", "3", "1"});
+        EXPECT_EQ(s(t.sumcount->text()), "3");
+        EXPECT_EQ(number(t.sum), 14);
+        EXPECT_EQ(chartrows(w, side), "Earlier:8 -21:4 -14:0 -7:2 0:0 7:0 14:0 21:0 Later:0");
+        options(w, side, {"30", "6", "7", "3", "3", "1"});
+        EXPECT_EQ(s(t.sumcount->text()), "6");
+        EXPECT_EQ(column(t.grid, 0), "D01 D11 D03 D07 D09");
+        // fourteen days before today, the working date itself: up to D09
+        options(w, side, {"-14", "0", "7", "3", "3", "1"});
+        EXPECT_EQ(s(t.sumcount->text()), "5");
+        EXPECT_EQ(number(t.sum), 143);
+        // none due so long ago: the single earlier row, 0 and 0
+        options(w, side, {"-400", "0", "7", "3", "3", "1"});
+        EXPECT_EQ(s(t.sumcount->text()), "0");
+        EXPECT_EQ(number(t.sum), 0);
+        EXPECT_EQ(chartrows(w, side), "Earlier:0");
+        EXPECT_EQ(t.grid->model()->rowCount(), 0);
+        // scaled by a hundred
+        options(w, side, {"30", "0", "7", "3", "3", "100"});
+        EXPECT_EQ(chartrows(w, side),
+                  "Earlier:0.08 -21:0.04 -14:0 -7:0.02 0:1.2900005 7:20.48 14:0 21:0.16 Later:0.32");
+        EXPECT_EQ(s(t.chart.chart->Chart()->Y_AxisCaption),
+                  s(getstr(Q(info(side).ykey)) + QStringLiteral(" (") + getstr(Q("str_in")) + QStringLiteral(" 100)")));
+        EXPECT_NEAR(number(t.sum), 2239.00005, 0.05);
+
+        // printed: the invoices listed, not the one past the horizon nor the one not listed
+        auto *print = w->findChild<QPushButton *>(QStringLiteral("btn") + Q(info(side).name) + QStringLiteral("print"));
+        ASSERT_NE(print, nullptr);
+        const QString printed = printtopdf(print, QStringLiteral("walk-dueschedules-") + Q(info(side).name));
+        for (const char *id : {"D01", "D11", "D04", "D02"})
+            EXPECT_TRUE(printed.contains(Q(id))) << id << "\n" << s(printed);
+        for (const char *id : {"D06", "D13", "D12"})
+            EXPECT_FALSE(printed.contains(Q(id))) << id << "\n" << s(printed);
+
+        // WK alone: D04 of W2 out
+        typebox(w, w->wdivision, "WK");
+        refresh(w, side);
+        EXPECT_EQ(s(t.sumcount->text()), "8");
+        EXPECT_NEAR(number(t.sum), 191.00005, 0.05);
+        emptybox(w, w->wdivision);
+        options(w, side, {"30", "0", "7", "3", "3", "1"});
+    }
 }
 
 } // namespace
