@@ -134,14 +134,16 @@ protected:
     // one line of `amount`, on thirty days, due `days` days from the
     // working date.
     void invoice(tanalysisside side, const char *id, int days, double amount, const char *division,
-                 const char *party, int kind = 0, int paid = 0)
+                 const char *party, int kind = 0, int paid = 0, const char *currency = "IDR", double ratedefault = 1,
+                 double rateused = 1)
     {
         const bool sales = side == tanalysisside::receivable;
         const std::string q = std::string("'") + id + "'", p = std::string("'") + party + "'";
         const std::string when = "curdate()-interval 44 day+interval " + std::to_string(days) + " day";
         const std::string a = std::to_string(amount);
-        const std::string common = "," + std::to_string(kind) + ",30,'IDR',1,1,'" + division + "'," +
-                                   std::to_string(paid) + ",1)";
+        const std::string common = "," + std::to_string(kind) + ",30,'" + currency + "'," +
+                                   std::to_string(ratedefault) + "," + std::to_string(rateused) + ",'" + division +
+                                   "'," + std::to_string(paid) + ",1)";
         if (sales) {
             exec("insert into sales (salesid,salesidref,salesdate,salestime,customerid,billto,kind,duedays,currtrans,"
                  "ratedefault,rateused,division,paidinfull,accepted) values (" + q + "," + q + "," + when +
@@ -330,6 +332,12 @@ TEST_F(DueSchedulesWalk, OpenChequesDueInTheDaysAheadFallIntoPeriodsAroundTheWor
         options(w, side, {"30", "0", "7", "-1", "-1", "1"});
         EXPECT_EQ(chartrows(w, side), "Earlier:4110 0:18433 Later:163432");
         EXPECT_EQ(number(t.sum), 185975);
+        // none due within 500 days before today: the single earlier row, 0 and 0
+        options(w, side, {"-500", "0", "7", "3", "3", "1"});
+        EXPECT_EQ(s(t.sumcount->text()), "0");
+        EXPECT_EQ(number(t.sum), 0);
+        EXPECT_EQ(chartrows(w, side), "Earlier:0");
+        EXPECT_EQ(t.grid->model()->rowCount(), 0);
         options(w, side, {"30", "0", "7", "3", "3", "1"});
         EXPECT_EQ(chartrows(w, side), all);
 
@@ -510,8 +518,9 @@ TEST_F(DueSchedulesWalk, TheScheduleTabsNameTheirPartsTakeOnlyNumbersAndKeepThei
     EXPECT_EQ(s(again.sumcount->text()), "4");
     EXPECT_EQ(number(again.sum), 4110);
     EXPECT_EQ(chartrows(w, side), "Earlier:410.8 -5:0.2 0:0 5:0 10:0 Later:0");
-    // a giro added meanwhile: not seen by a visit, seen by the refresh
-    giro(side, "G17", -30, 32768, "WK", "V0002");
+    // a giro added meanwhile: not seen by a visit, seen by the refresh; its
+    // rate used not above 0, its amount counts as it stands
+    giro(side, "G17", -30, 32768, "WK", "V0002", 0, "USD", 15500, 0);
     clicktab(w->ttabwidget1, 4);
     clicktab(w->ttabwidget1, info(side).page);
     EXPECT_EQ(s(again.sumcount->text()), "4");
@@ -659,6 +668,15 @@ TEST_F(DueSchedulesWalk, OpenInvoicesDueInTheDaysAheadFallIntoPeriodsAndSortByEa
         EXPECT_NEAR(number(t.sum), 191.00005, 0.05);
         emptybox(w, w->wdivision);
         options(w, side, {"30", "0", "7", "3", "3", "1"});
+        // 100 in a money worth half the company's, due on day 10: 50 more in
+        // the total and the row 7, listed as the 100 it is in its own money
+        invoice(side, "D14", 10, 100, "WK", sales ? "C0002" : "V0002", 0, 0, "USD", 0.5, 1);
+        refresh(w, side);
+        EXPECT_EQ(s(t.sumcount->text()), "10");
+        EXPECT_NEAR(number(t.sum), 2289.00005, 0.05);
+        EXPECT_EQ(chartrows(w, side), "Earlier:8 -21:4 -14:0 -7:2 0:129.00005 7:2098 14:0 21:16 Later:32");
+        EXPECT_EQ(column(t.grid, 0), "D01 D11 D03 D07 D09 D04 D14 D05 D02");
+        EXPECT_EQ(column(t.grid, 3), "8.0 4.0 2.0 1.0 128.0 2,048.0 100.0 16.0 32.0");
     }
 }
 
