@@ -531,23 +531,15 @@ QWidget *tfrmanalysiscenterfo::buildschedule(tanalysisside side)
     t.nextper = spin(right, QStringLiteral("wnextper") + n, 3);
     t.priorper = spin(right, QStringLiteral("wpriorper") + n, 3);
     t.scale = spin(right, QStringLiteral("wscale") + n, 1);
-    // The two period counts share one row under their caption, each box
-    // after its own label.
-    auto *periods = new QHBoxLayout;
     for (QSpinBox *s : {t.next, t.count, t.period, t.nextper, t.priorper, t.scale}) {
-        auto *label = new QLabel(right);
-        label->setObjectName(QStringLiteral("label_") + s->objectName());
-        if (s == t.nextper || s == t.priorper) {
-            periods->addWidget(label);
-            periods->addWidget(s, 1);
-        } else {
-            form->addRow(label, s);
-        }
-        if (s == t.priorper) {
+        if (s == t.nextper) { // the two period counts under one caption
             QLabel *caption = keyedlabel(right, "lbl_periodnumber");
             caption->setObjectName(QStringLiteral("wperiod") + n + QStringLiteral("count"));
-            form->addRow(caption, periods);
+            form->addRow(caption);
         }
+        auto *label = new QLabel(right);
+        label->setObjectName(QStringLiteral("label_") + s->objectName());
+        form->addRow(label, s);
         tstatfile1->keep(s);
     }
     rightlay->addLayout(form);
@@ -566,6 +558,8 @@ QWidget *tfrmanalysiscenterfo::buildschedule(tanalysisside side)
     chartcaption->setObjectName(QStringLiteral("lbl") + n + QStringLiteral("chart"));
     rightlay->addWidget(chartcaption);
     rightlay->addWidget(chartpanel(right, n, t.chart, tstatfile1, true), 1);
+    // The captions above take from the chart's least height what they need.
+    t.chart.chart->setMinimumHeight(170);
     bindchart(t.chart, module->chart(side), QStringLiteral("period"), {QStringLiteral("value")});
     page->setObjectName(QStringLiteral("w") + n + QStringLiteral("splitter2"));
     tstatfile1->keep(page, page->objectName());
