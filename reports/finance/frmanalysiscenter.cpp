@@ -147,9 +147,10 @@ QLabel *keyedlabel(QWidget *parent, const char *key)
 }
 
 // A chart with its type and show boxes under it, kept in the state file;
-// `labelled`, the type box under its caption.
+// with `captioned` (a schedule tab's name), the type box's row also
+// captions the chart and the type box.
 QWidget *chartpanel(QWidget *parent, const QString &name, tchartbox &box, kit::StatFile *stat,
-                    bool labelled = false)
+                    const QString &captioned = QString())
 {
     auto *w = new QWidget(parent);
     auto *lay = new QVBoxLayout(w);
@@ -172,8 +173,11 @@ QWidget *chartpanel(QWidget *parent, const QString &name, tchartbox &box, kit::S
     box.percent->setObjectName(QStringLiteral("w") + name + QStringLiteral("showpercent"));
     for (QCheckBox *c : {box.value, box.real, box.percent})
         c->setChecked(true);
-    if (labelled) {
+    if (!captioned.isEmpty()) {
         auto *row = new QHBoxLayout;
+        QLabel *chart = keyedlabel(w, "lbl_chart");
+        chart->setObjectName(QStringLiteral("lbl") + captioned + QStringLiteral("chart"));
+        row->addWidget(chart);
         QLabel *caption = keyedlabel(w, "lbl_charttype");
         caption->setObjectName(QStringLiteral("label_") + box.type->objectName());
         row->addWidget(caption);
@@ -532,11 +536,6 @@ QWidget *tfrmanalysiscenterfo::buildschedule(tanalysisside side)
     t.priorper = spin(right, QStringLiteral("wpriorper") + n, 3);
     t.scale = spin(right, QStringLiteral("wscale") + n, 1);
     for (QSpinBox *s : {t.next, t.count, t.period, t.nextper, t.priorper, t.scale}) {
-        if (s == t.nextper) { // the two period counts under one caption
-            QLabel *caption = keyedlabel(right, "lbl_periodnumber");
-            caption->setObjectName(QStringLiteral("wperiod") + n + QStringLiteral("count"));
-            form->addRow(caption);
-        }
         auto *label = new QLabel(right);
         label->setObjectName(QStringLiteral("label_") + s->objectName());
         form->addRow(label, s);
@@ -554,12 +553,7 @@ QWidget *tfrmanalysiscenterfo::buildschedule(tanalysisside side)
     rightlay->addLayout(buttons);
     connect(refresh, &QPushButton::clicked, this, [this, side] { schedulerun(side); });
     connect(print, &QPushButton::clicked, this, [this, side] { printschedule(side); });
-    QLabel *chartcaption = keyedlabel(right, "lbl_chart");
-    chartcaption->setObjectName(QStringLiteral("lbl") + n + QStringLiteral("chart"));
-    rightlay->addWidget(chartcaption);
-    rightlay->addWidget(chartpanel(right, n, t.chart, tstatfile1, true), 1);
-    // The captions above take from the chart's least height what they need.
-    t.chart.chart->setMinimumHeight(170);
+    rightlay->addWidget(chartpanel(right, n, t.chart, tstatfile1, n), 1);
     bindchart(t.chart, module->chart(side), QStringLiteral("period"), {QStringLiteral("value")});
     page->setObjectName(QStringLiteral("w") + n + QStringLiteral("splitter2"));
     tstatfile1->keep(page, page->objectName());

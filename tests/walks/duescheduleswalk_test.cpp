@@ -195,6 +195,21 @@ protected:
     {
         press(w, QStringLiteral("btn") + Q(info(side).name) + QStringLiteral("refresh"));
     }
+    // The tab printed to a PDF file by its print button, read back.
+    QString printed(tfrmanalysiscenterfo *w, tanalysisside side)
+    {
+        auto *print = w->findChild<QPushButton *>(QStringLiteral("btn") + Q(info(side).name) + QStringLiteral("print"));
+        EXPECT_NE(print, nullptr);
+        return print ? printtopdf(print, QStringLiteral("walk-dueschedules-") + Q(info(side).name)) : QString();
+    }
+    // A check box turned by Space.
+    static void tick(QCheckBox *box)
+    {
+        activate(box);
+        box->setFocus();
+        QTest::keyClick(box, Qt::Key_Space);
+        QApplication::processEvents();
+    }
     // Text typed into a box over what it held, the box left with Tab.
     void typebox(tfrmanalysiscenterfo *w, QWidget *box, const char *text)
     {
@@ -342,12 +357,10 @@ TEST_F(DueSchedulesWalk, OpenChequesDueInTheDaysAheadFallIntoPeriodsAroundTheWor
         EXPECT_EQ(chartrows(w, side), all);
 
         // printed: the list as it stands, the giro past the horizon not on it
-        auto *print = w->findChild<QPushButton *>(QStringLiteral("btn") + Q(info(side).name) + QStringLiteral("print"));
-        ASSERT_NE(print, nullptr);
-        const QString printed = printtopdf(print, QStringLiteral("walk-dueschedules-") + Q(info(side).name));
-        EXPECT_TRUE(printed.contains(QString::fromStdString(name))) << s(printed);
-        EXPECT_TRUE(printed.contains(QStringLiteral("16,384"))) << s(printed);
-        EXPECT_FALSE(printed.contains(QString::fromStdString(othername))) << s(printed);
+        const QString printout = printed(w, side);
+        EXPECT_TRUE(printout.contains(QString::fromStdString(name))) << s(printout);
+        EXPECT_TRUE(printout.contains(QStringLiteral("16,384"))) << s(printout);
+        EXPECT_FALSE(printout.contains(QString::fromStdString(othername))) << s(printout);
 
         // WK alone, typed: W2's giro of 2,048 gone from the 0 row
         typebox(w, w->wdivision, "WK");
@@ -364,7 +377,7 @@ TEST_F(DueSchedulesWalk, OpenChequesDueInTheDaysAheadFallIntoPeriodsAroundTheWor
     }
 }
 
-// Each schedule tab names its list, its chart and its period boxes. On the
+// Each schedule tab names its list, its chart, its chart type and its option boxes. On the
 // cheques-out tab every option box takes digits alone: letters and an
 // emptied box leave what it held, a minus goes only where a number below 0
 // means something (not into the row limit), and no number past 1,000,000
@@ -392,8 +405,7 @@ TEST_F(DueSchedulesWalk, TheScheduleTabsNameTheirPartsTakeOnlyNumbersAndKeepThei
             if (l->isVisible())
                 shown << l->text();
         for (const QString &text :
-             {getstr(Q(gridkeys[i.page - 1])), getlabel(Q("lbl_chart")), getlabel(Q("lbl_periodnumber")),
-              getlabel(Q("lbl_charttype")), getlabel(Q("lbl_nextduedate")), getlabel(Q("lbl_invoicecount")),
+             {getstr(Q(gridkeys[i.page - 1])), getlabel(Q("lbl_chart")), getlabel(Q("lbl_charttype")), getlabel(Q("lbl_nextduedate")), getlabel(Q("lbl_invoicecount")),
               getlabel(Q("lbl_beforeduedate")), getlabel(Q("lbl_afterduedate")), getlabel(Q("lbl_scalevalue"))})
             EXPECT_TRUE(shown.contains(text)) << s(text) << " among " << s(shown.join(u'|'));
         kelvo::TxoCustomChartWidget *c = w->schedule(i.side).chart.chart->Chart();
@@ -473,10 +485,7 @@ TEST_F(DueSchedulesWalk, TheScheduleTabsNameTheirPartsTakeOnlyNumbersAndKeepThei
     };
     for (const tshow &x : shows) {
         SCOPED_TRACE(s(x.box->objectName()));
-        activate(x.box);
-        x.box->setFocus();
-        QTest::keyClick(x.box, Qt::Key_Space);
-        QApplication::processEvents();
+        tick(x.box);
         EXPECT_EQ(t.chart.real->isEnabled(), x.othersenabled);
         EXPECT_EQ(t.chart.percent->isEnabled(), x.othersenabled);
         EXPECT_EQ(c->ShowValue, x.showvalue);
@@ -492,9 +501,7 @@ TEST_F(DueSchedulesWalk, TheScheduleTabsNameTheirPartsTakeOnlyNumbersAndKeepThei
 
     // options typed, the value box cleared, the window closed by Escape and opened again
     options(w, side, {"45", "4", "5", "2", "1", "10"});
-    activate(t.chart.value);
-    t.chart.value->setFocus();
-    QTest::keyClick(t.chart.value, Qt::Key_Space);
+    tick(t.chart.value);
     QPointer<tfrmanalysiscenterfo> open(w);
     messages.clear();
     key(w, Qt::Key_Escape);
@@ -653,13 +660,11 @@ TEST_F(DueSchedulesWalk, OpenInvoicesDueInTheDaysAheadFallIntoPeriodsAndSortByEa
         EXPECT_NEAR(number(t.sum), 2239.00005, 0.05);
 
         // printed: the invoices listed, not the one past the horizon nor the one not listed
-        auto *print = w->findChild<QPushButton *>(QStringLiteral("btn") + Q(info(side).name) + QStringLiteral("print"));
-        ASSERT_NE(print, nullptr);
-        const QString printed = printtopdf(print, QStringLiteral("walk-dueschedules-") + Q(info(side).name));
+        const QString printout = printed(w, side);
         for (const char *id : {"D01", "D11", "D04", "D02"})
-            EXPECT_TRUE(printed.contains(Q(id))) << id << "\n" << s(printed);
+            EXPECT_TRUE(printout.contains(Q(id))) << id << "\n" << s(printout);
         for (const char *id : {"D06", "D13", "D12"})
-            EXPECT_FALSE(printed.contains(Q(id))) << id << "\n" << s(printed);
+            EXPECT_FALSE(printout.contains(Q(id))) << id << "\n" << s(printout);
 
         // WK alone: D04 of W2 out
         typebox(w, w->wdivision, "WK");
