@@ -138,8 +138,19 @@ void tchartbox::apply()
 
 namespace {
 
-// A chart with its type and show boxes under it, kept in the state file.
-QWidget *chartpanel(QWidget *parent, const QString &name, tchartbox &box, kit::StatFile *stat)
+// A label whose text updatelang sets from a key.
+QLabel *keyedlabel(QWidget *parent, const char *key)
+{
+    auto *l = new QLabel(parent);
+    l->setProperty("langkey", QString::fromLatin1(key));
+    return l;
+}
+
+// A chart with its type and show boxes under it, kept in the state file;
+// with `captioned` (a schedule tab's name), the type box's row also
+// captions the chart and the type box.
+QWidget *chartpanel(QWidget *parent, const QString &name, tchartbox &box, kit::StatFile *stat,
+                    const QString &captioned = QString())
 {
     auto *w = new QWidget(parent);
     auto *lay = new QVBoxLayout(w);
@@ -162,7 +173,19 @@ QWidget *chartpanel(QWidget *parent, const QString &name, tchartbox &box, kit::S
     box.percent->setObjectName(QStringLiteral("w") + name + QStringLiteral("showpercent"));
     for (QCheckBox *c : {box.value, box.real, box.percent})
         c->setChecked(true);
-    opts->addWidget(box.type, 0, 0);
+    if (!captioned.isEmpty()) {
+        auto *row = new QHBoxLayout;
+        QLabel *chart = keyedlabel(w, "lbl_chart");
+        chart->setObjectName(QStringLiteral("lbl") + captioned + QStringLiteral("chart"));
+        row->addWidget(chart);
+        QLabel *caption = keyedlabel(w, "lbl_charttype");
+        caption->setObjectName(QStringLiteral("label_") + box.type->objectName());
+        row->addWidget(caption);
+        row->addWidget(box.type, 1);
+        opts->addLayout(row, 0, 0);
+    } else {
+        opts->addWidget(box.type, 0, 0);
+    }
     opts->addWidget(box.value, 0, 1);
     opts->addWidget(box.real, 1, 0);
     opts->addWidget(box.percent, 1, 1);
@@ -181,14 +204,6 @@ QWidget *chartpanel(QWidget *parent, const QString &name, tchartbox &box, kit::S
     }
     stat->keep(box.type);
     return w;
-}
-
-// A label whose text updatelang sets from a key.
-QLabel *keyedlabel(QWidget *parent, const char *key)
-{
-    auto *l = new QLabel(parent);
-    l->setProperty("langkey", QString::fromLatin1(key));
-    return l;
 }
 
 // A tab's refresh and print buttons take their captions in updatelang.
@@ -305,6 +320,9 @@ tfrmanalysiscenterfo::tfrmanalysiscenterfo(QWidget *parent) : tdockform(parent)
         };
         connect(b, &QToolButton::clicked, this, open);
         new treturnopens(e, open);
+        // The box keeps only the ids the user may see, whenever it is left
+        // changed (a preset text too): a list of none of them leaves it
+        // empty, which then means every one he may see, not none.
         connect(e, &QLineEdit::editingFinished, this, [e, kind, allowed] {
             if (e->text().isEmpty())
                 return;
@@ -478,6 +496,9 @@ QWidget *tfrmanalysiscenterfo::buildschedule(tanalysisside side)
     auto *page = new QSplitter(Qt::Horizontal, this);
     auto *left = new QWidget(page);
     auto *leftlay = new QVBoxLayout(left);
+    auto *gridcaption = new QLabel(left);
+    gridcaption->setObjectName(QStringLiteral("lbl") + n + QStringLiteral("duedate"));
+    leftlay->addWidget(gridcaption);
     t.grid = new kit::DbGrid(left);
     t.grid->setObjectName(QStringLiteral("wgrid") + n);
     std::vector<kit::GridColumn> columns;
@@ -532,7 +553,7 @@ QWidget *tfrmanalysiscenterfo::buildschedule(tanalysisside side)
     rightlay->addLayout(buttons);
     connect(refresh, &QPushButton::clicked, this, [this, side] { schedulerun(side); });
     connect(print, &QPushButton::clicked, this, [this, side] { printschedule(side); });
-    rightlay->addWidget(chartpanel(right, n, t.chart, tstatfile1), 1);
+    rightlay->addWidget(chartpanel(right, n, t.chart, tstatfile1, n), 1);
     bindchart(t.chart, module->chart(side), QStringLiteral("period"), {QStringLiteral("value")});
     page->setObjectName(QStringLiteral("w") + n + QStringLiteral("splitter2"));
     tstatfile1->keep(page, page->objectName());
@@ -766,6 +787,8 @@ void tfrmanalysiscenterfo::updatelang()
         tscheduletab &t = schedule(d.side);
         for (int c = 0; c < 6; ++c)
             t.grid->setColumnTitle(c, getstr(L(d.columnkeys[size_t(c)])));
+        if (auto *l = findChild<QLabel *>(QStringLiteral("lbl") + L(d.name) + QStringLiteral("duedate")))
+            l->setText(getstr(L(d.gridkey)));
         const char *keys[] = {"lbl_nextduedate", "lbl_invoicecount", nullptr, "lbl_beforeduedate",
                               "lbl_afterduedate", "lbl_scalevalue"};
         QSpinBox *boxes[] = {t.next, t.count, t.period, t.nextper, t.priorper, t.scale};
