@@ -427,9 +427,17 @@ TEST_F(ServerEndedTest, ACommitRefusedAsADeadlockIsTriedAgainWholeUntilItGoesThr
         EXPECT_EQ(raw().value("select count(*) from sales"), k.saved ? "1" : "0");
         EXPECT_EQ(raw().value("select qty from stock where id=1"), k.saved ? "9" : "10");
         EXPECT_EQ(header()->pendingCount(), k.saved ? 0 : 1); // a refused save keeps its entries
-        EXPECT_EQ(raw().value("select count(*) from information_schema.innodb_trx where trx_mysql_thread_id=" +
-                              std::to_string(conn.threadId())),
-                  "0");
+        // no transaction left open on the connection (the server refreshes
+        // its list of transactions at most every tenth of a second: a list
+        // read just before may still name the last try's)
+        const std::string open = "select count(*) from information_schema.innodb_trx where trx_mysql_thread_id=" +
+                                 std::to_string(conn.threadId());
+        std::string left = raw().value(open);
+        for (int i = 0; i < 10 && left != "0"; ++i) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            left = raw().value(open);
+        }
+        EXPECT_EQ(left, "0");
     }
 }
 
