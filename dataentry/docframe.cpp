@@ -224,7 +224,7 @@ tauthorityapproval &tdocframefo::approval()
     return *approval_;
 }
 
-void tdocframefo::postlinewhenleaving(kit::DbGrid *grid, kit::DataSet *lines)
+void tdocframefo::postlinewhenleaving(kit::DbGrid *grid, kit::DataSet *lines, std::function<void()> settle)
 {
     // Only the widget that takes the focus is looked at (the one losing it
     // may be on its way out): whether the focus was in the grid is kept
@@ -232,8 +232,8 @@ void tdocframefo::postlinewhenleaving(kit::DbGrid *grid, kit::DataSet *lines)
     // once they go.
     auto wasin = std::make_shared<bool>(false);
     connect(qApp, &QApplication::focusChanged, lines,
-            [this, grid = QPointer<kit::DbGrid>(grid), module = QPointer<tdocmodule>(module_), lines,
-             wasin](QWidget *, QWidget *now) {
+            [this, grid = QPointer<kit::DbGrid>(grid), module = QPointer<tdocmodule>(module_), lines, wasin,
+             settle = std::move(settle)](QWidget *, QWidget *now) {
         // (a module on its way out takes the focus from its grid's editor as
         // its datasets go: nothing to post then)
         if (!grid || !module || !now || QApplication::activeModalWidget() || QApplication::activePopupWidget())
@@ -244,7 +244,9 @@ void tdocframefo::postlinewhenleaving(kit::DbGrid *grid, kit::DataSet *lines)
         kit::DataSet *h = headerset();
         if (!left || !h || !h->editing() || !lines->active() || !lines->editing())
             return;
-        if (!module_->postline() && lines->editing())
+        if (settle)
+            settle();
+        else if (!module_->postline() && lines->editing())
             lines->cancel();
     });
 }

@@ -131,8 +131,9 @@ public:
     // Leaving `grid` (from a cell or its editor) posts the line being typed
     // through the module, or drops it when the module will not post it (no
     // product, no quantity); a question or a menu opened meanwhile is no
-    // leaving.
-    void postlinewhenleaving(kit::DbGrid *grid, kit::DataSet *lines);
+    // leaving. A grid of other rows gives its own `settle` for the row being
+    // typed in place of the module's line.
+    void postlinewhenleaving(kit::DbGrid *grid, kit::DataSet *lines, std::function<void()> settle = {});
 
     // A right the user lacks, granted case by case: true when the user
     // holds it or a supervisor approved it for this document (the approval

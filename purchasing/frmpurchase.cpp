@@ -259,26 +259,22 @@ void tfrmpurchasefo::build()
             message(messagetext());
         return !r->editing();
     };
-    // Leaving the expense or payment grid for another part of the window
-    // settles the row being typed: kept when it has its kind (type) and an
-    // amount of 0 or more (above 0 for a payment), else dropped. A message,
-    // a dialog or a list on top of the window leaves it as it is.
-    connect(qApp, &QApplication::focusChanged, this, [this](QWidget *old, QWidget *now) {
-        const auto in = [](QWidget *w, QWidget *area) { return w && area && (w == area || area->isAncestorOf(w)); };
-        if (!in(now, this) || now->window() != window())
-            return;
-        const auto settle = [this](kit::DataSet *ds, const char *kind, bool positive) {
-            const kit::Field *k = ds->active() ? ds->findField(L(kind)) : nullptr;
-            const kit::Field *a = ds->active() ? ds->findField(L(module_->amountcolumn())) : nullptr;
+    // Leaving the expense or payment grid settles the row being typed:
+    // kept when it has its kind (type) and an amount of 0 or more (above 0
+    // for a payment), else dropped.
+    const auto settlerow = [this](kit::DataSet *ds, const char *kind, bool positive) {
+        return [this, ds, kind, positive] {
+            const kit::Field *k = ds->findField(L(kind));
+            const kit::Field *a = ds->findField(L(module_->amountcolumn()));
             const double amount = a ? a->asFloat() : 0;
             leaverow(ds, k && !k->isNull() && !k->asString().isEmpty() && (positive ? amount > 0 : amount >= 0));
             showtotals();
         };
-        if (in(old, wgridexpenses) && !in(now, wgridexpenses))
-            settle(module_->sqlexpensesdetail, "purchaseexpid", false);
-        if (in(old, wgridpayments) && !in(now, wgridpayments))
-            settle(module_->sqlpaymentdetail, "paymenttype", true);
-    });
+    };
+    postlinewhenleaving(wgridexpenses, module_->sqlexpensesdetail,
+                        settlerow(module_->sqlexpensesdetail, "purchaseexpid", false));
+    postlinewhenleaving(wgridpayments, module_->sqlpaymentdetail,
+                        settlerow(module_->sqlpaymentdetail, "paymenttype", true));
     // the lines, reward goods, expenses, extra taxes, the terms (a return
     // has its invoice's in the header) and the payments: Ctrl+1 .. Ctrl+6
     for (kit::DbGrid *g : {wgrid, wgridreward, wgridexpenses, wgridtax})
@@ -992,32 +988,23 @@ void tfrmpurchasefo::bindlines()
                     showpaymentref(*paymentref);
             };
     };
-    // Leaving a grid of lines for another part of the window settles the
-    // line being entered: posted when it holds its product and a quantity
-    // above 0 (a line its own rules still refuse stays open), else
-    // dropped. A message, a dialog or a drop-down list on top of the window
-    // leaves the line as it is.
-    connect(qApp, &QApplication::focusChanged, this, [this](QWidget *old, QWidget *now) {
-        if (!now || !isAncestorOf(now) || now->window() != window())
-            return;
-        const auto inside = [](QWidget *w, QWidget *area) { return w && (w == area || area->isAncestorOf(w)); };
-        const std::pair<kit::DbGrid *, kit::DataSet *> grids[] = {{wgrid, module_->sqlpurchasedetail},
-                                                                  {wgridreward, module_->sqlRewardDetail},
-                                                                  {wgridtax, module_->sqlextratax}};
-        for (const auto &[grid, rows] : grids) {
-            if (!grid || !inside(old, grid) || inside(now, grid) || !rows->active() || !rows->editing())
-                continue;
+    // Leaving a grid of lines settles the line being entered: posted when
+    // it holds its product and a quantity above 0 (a line its own rules
+    // still refuse stays open), else dropped.
+    for (const auto &[grid, rows] : {std::pair{wgrid, module_->sqlpurchasedetail},
+                                     std::pair{wgridreward, module_->sqlRewardDetail},
+                                     std::pair{wgridtax, module_->sqlextratax}})
+        postlinewhenleaving(grid, rows, [this, rows = rows] {
             kit::Field *qty = rows->findField(L(module_->qtycolumn()));
             if (text(rows, "productid").isEmpty() || !qty || !(qty->asFloat() > 0)) {
                 rows->cancel();
-                continue;
+                return;
             }
             try {
                 rows->post();
             } catch (const kit::SilentAbort &) {
             }
-        }
-    });
+        });
     paymentref = new tpurchasepaymentreffo(this);
     paymentref->setObjectName(QStringLiteral("paymentref"));
     paymentref->hide();
